@@ -1,0 +1,97 @@
+// The console host's session: the user, the company file and the module's life.
+#include "console.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "host/appbase.h"
+#include "host/hostenv.h"
+
+#include "terminal_user.h"
+
+namespace {
+
+using StartFn = unsigned char (*)();
+using VoidFn = void (*)();
+
+}  // namespace
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "lorvanix: %s\n", message.c_str());
+  return 1;
+}
+
+bool Console::SetUpUser(std::string& error) {
+  if (!m_options.answersFile.empty()) {
+    std::ifstream in(m_options.answersFile);
+    if (!in) {
+      error = "cannot read the answers file " + m_options.answersFile;
+      return false;
+    }
+    auto user = std::make_unique<Host::ScriptedUser>();
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == '#') continue;
+      user->Queue(line);
+    }
+    user->SetAffirmativeWhenEmpty(m_options.yes);
+    user->SetEcho(stdout, stderr);
+    m_user = std::move(user);
+  } else if (m_options.yes) {
+    auto user = std::make_unique<Host::ScriptedUser>();
+    user->SetAffirmativeWhenEmpty(true);
+    user->SetEcho(stdout, stderr);
+    m_user = std::move(user);
+  } else {
+    m_user = std::make_unique<TerminalUser>();
+  }
+  Host::SetUser(m_user.get());
+  return true;
+}
+
+bool Console::OpenCompany(std::string& error) {
+  Util::Status status = Host::OpenCompany(
+      m_options.company, true,
+      m_options.multiUser ? Host::OpenMode::kMultiUser : Host::OpenMode::kSingleUser);
+  if (status.Failed()) {
+    error = status.GetText();
+    return false;
+  }
+  return true;
+}
+
+bool Console::StartModule(std::string& error) {
+  if (!m_module.Load(DefaultModulePath(), error)) return false;
+  auto start = m_module.FindAs<StartFn>("LXBankInitModule");
+  if (!start) {
+    error = "the online module has no LXBankInitModule";
+    return false;
+  }
+  if (!start()) {
+    error = "the online module did not start";
+    StopModule();
+    return false;
+  }
+  m_started = true;
+  CNotifyDataOpenSystem opened(false);
+  CNotify<CNotifyDataOpenSystem>::NotifyAll(&opened);
+  Host::PumpMessages();
+  return true;
+}
+
+void Console::StopModule() {
+  if (!m_module.IsLoaded()) return;
+  Host::PumpMessages();
+  if (m_started) {
+    if (auto close = m_module.FindAs<VoidFn>("LXBankCloseSystem")) close();
+  }
+  if (auto stop = m_module.FindAs<VoidFn>("OnlineTermModule")) stop();
+  m_started = false;
+  m_module.Unload();
+}
+
+void Console::ReportPostedCommands() {
+  for (const Host::PostedCommand& c : Host::TakePostedCommands())
+    std::printf("posted host command %d (%d, %d)\n", c.command, c.arg1, c.arg2);
+}

@@ -1,0 +1,56 @@
+// The console host's run: options, the company file, the loaded module and the commands.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/hostui.h"
+
+#include "module_loader.h"
+
+struct Options {
+  std::string company;
+  std::string settings;
+  std::string answersFile;
+  bool yes = false;
+  bool multiUser = false;
+  std::string command;
+  std::vector<std::string> args;
+};
+
+class Console {
+ public:
+  explicit Console(Options options) : m_options(std::move(options)) {}
+  const Options& options() const { return m_options; }
+
+  // Installs the user that answers the questions (terminal, --yes or --answers FILE).
+  bool SetUpUser(std::string& error);
+  bool OpenCompany(std::string& error);
+  // Loads and starts the module, then tells it that the company file is open.
+  bool StartModule(std::string& error);
+  // Closes the company for the module, stops and unloads it.
+  void StopModule();
+  ModuleLoader& module() { return m_module; }
+  // Prints host commands posted while the module ran.
+  void ReportPostedCommands();
+
+ private:
+  Options m_options;
+  ModuleLoader m_module;
+  std::unique_ptr<Host::User> m_user;
+  bool m_started = false;
+};
+
+struct CommandSpec {
+  const char* name;
+  const char* usage;
+  bool needsCompany;
+  bool needsModule;
+  int (*run)(Console& console, const std::vector<std::string>& args);
+};
+
+const std::vector<CommandSpec>& Commands();
+const CommandSpec* FindCommand(const std::string& name);
+// One clear line on standard error.
+int Fail(const std::string& message);

@@ -1,0 +1,79 @@
+// Terminal answers: a button by its text or number, fields one by one, a path for files.
+#include "terminal_user.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+bool ReadLine(std::string& line, bool secret) {
+  bool tty = secret && ::isatty(STDIN_FILENO);
+  termios saved{};
+  if (tty) {
+    ::tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  bool ok = static_cast<bool>(std::getline(std::cin, line));
+  if (tty) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stdout);
+  }
+  if (ok && !line.empty() && line.back() == '\r') line.pop_back();
+  return ok;
+}
+
+}  // namespace
+
+Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
+  std::fputs(Host::DescribePrompt(prompt).c_str(), stdout);
+  Host::Answer answer;
+  std::string line;
+  if (prompt.kind == Host::Prompt::Kind::kOpenFile ||
+      prompt.kind == Host::Prompt::Kind::kSaveFile) {
+    std::fputs("file> ", stdout);
+    std::fflush(stdout);
+    if (!ReadLine(line, false) || line.empty()) return answer;
+    answer.given = true;
+    answer.path = line;
+    return answer;
+  }
+  for (const Host::PromptField& f : prompt.fields) {
+    std::printf("%s> ", f.label.c_str());
+    std::fflush(stdout);
+    if (!ReadLine(line, f.secret)) return answer;
+    answer.fields.emplace_back(f.id, line);
+  }
+  for (;;) {
+    std::fputs("> ", stdout);
+    std::fflush(stdout);
+    if (!ReadLine(line, false)) return Host::Answer{};
+    if (line.empty()) {
+      if (const Host::PromptButton* b = Host::AffirmativeButton(prompt)) {
+        answer.given = true;
+        answer.button = b->id;
+        return answer;
+      }
+      continue;
+    }
+    char* end = nullptr;
+    long number = std::strtol(line.c_str(), &end, 10);
+    if (*end == '\0' && number >= 1 && static_cast<size_t>(number) <= prompt.buttons.size()) {
+      answer.given = true;
+      answer.button = prompt.buttons[static_cast<size_t>(number) - 1].id;
+      return answer;
+    }
+    Host::Answer typed;
+    std::string error;
+    if (Host::ParseAnswerLine(prompt, line, typed, error)) {
+      if (typed.fields.empty()) typed.fields = answer.fields;
+      return typed;
+    }
+    std::printf("  %s\n", error.c_str());
+  }
+}

@@ -1,0 +1,57 @@
+// Application state the module asks about: rights of the current user, modes, the open
+// company file and the host's version.
+#include <sqlite3.h>
+
+#include "host/appbase.h"
+#include "host/hostenv.h"
+
+#include "company/company_file.h"
+#include "formlib/messages.h"
+
+namespace {
+
+bool g_webConnectMode = false;
+
+}  // namespace
+
+bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRefusal) {
+  bool allowed = true;  // rights not recorded are granted, as to the file's administrator
+  if (Company::Db()) {
+    Company::Stmt q(
+        "SELECT allowed FROM user_rights WHERE user = ? AND feature = ? AND action = ?");
+    q.Bind(1, Host::UserName()).Bind(2, feature).Bind(3, action);
+    if (q.Step() == SQLITE_ROW) allowed = q.Int(0) != 0;
+  }
+  if (!allowed && showRefusal)
+    Forms::AskMessage("Permission Denied",
+                      "You do not have permission to use this feature. Ask your Lorvanix "
+                      "administrator to give you access.",
+                      {{1, "OK", true}}, 1);
+  return allowed;
+}
+
+Util::Status ApproveLaunchFeature::ApproveAll() const {
+  if (FeaturePermissionAvailable(m_feature, m_action, m_showRefusal ? 1 : 0))
+    return Util::Status::GetSucceeded();
+  return Util::Status::Failure(-1, "feature " + std::to_string(m_feature) + " not permitted");
+}
+
+bool SystemIsOpen() { return Host::CompanyIsOpen(); }
+
+bool IsWebConnectMode() { return g_webConnectMode; }
+
+void SetWebConnectMode(bool on) { g_webConnectMode = on; }
+
+const char* GetLXCurDataFSSpec() { return Host::CompanyPath().c_str(); }
+
+extern "C" const LXResourceSection LXHostResources;
+
+HINSTANCE GetLXWinInstance() {
+  static HINSTANCE instance = LXRegisterModule("liblxhost", &LXHostResources);
+  return instance;
+}
+
+const CLXSysVersion* GetCurrentSystemVersion() {
+  static const CLXSysVersion version{1, 34, 0};
+  return &version;
+}

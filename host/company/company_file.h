@@ -1,0 +1,54 @@
+// The company file as the host libraries reach it: one SQLite database, opened by
+// Host::OpenCompany. Statements are prepared once and cached; every write goes through
+// Stmt::Step, where the failure injection of the tests can refuse it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Company {
+
+sqlite3* Db();  // null while no company file is open
+
+class Stmt {
+ public:
+  explicit Stmt(const char* sql);
+  ~Stmt();
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+
+  bool Ok() const { return m_stmt != nullptr; }
+  Stmt& Bind(int index, int64_t value);
+  Stmt& Bind(int index, const std::string& text);
+  Stmt& BindText(int index, const char* text);
+  Stmt& BindBlob(int index, const void* data, size_t size);
+  Stmt& BindNull(int index);
+  // SQLITE_ROW, SQLITE_DONE or an error code; a refused write answers SQLITE_IOERR.
+  int Step();
+  // Steps a statement that returns no rows; true on SQLITE_DONE.
+  bool Run();
+  int64_t Int(int column) const;
+  std::string Text(int column) const;
+  const void* Blob(int column) const;
+  int BlobSize(int column) const;
+  bool IsNull(int column) const;
+
+ private:
+  sqlite3_stmt* m_stmt;
+};
+
+int64_t LastInsertRowId();
+int Changes();
+// Runs statements that need no binding (schema, transaction control).
+bool Exec(const char* sql);
+const char* LastError();
+// Nesting write transactions: the outermost is an immediate transaction, inner ones
+// savepoints. End with commit false rolls back what the level wrote.
+bool Begin();
+bool End(bool commit);
+int Depth();
+
+}  // namespace Company

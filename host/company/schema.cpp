@@ -1,0 +1,77 @@
+// Schema steps of the company file. Step N brings a file from schema N to N + 1; a step once
+// released never changes, later needs add steps.
+#include "company/schema.h"
+
+#include <sqlite3.h>
+
+#include <iterator>
+#include <string>
+
+#include "company/company_file.h"
+
+namespace Company {
+namespace {
+
+const char* const kSteps[] = {
+    // 0 -> 1: records of the host record layer, the host's own lists and preferences.
+    R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE records(
+  kind INTEGER NOT NULL, key INTEGER NOT NULL, number INTEGER NOT NULL, data BLOB NOT NULL,
+  PRIMARY KEY(kind, key, number)) WITHOUT ROWID;
+CREATE TABLE accounts(
+  recnum INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL,
+  parent INTEGER NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0,
+  deleted INTEGER NOT NULL DEFAULT 0, balance_cents INTEGER NOT NULL DEFAULT 0,
+  online_enabled INTEGER NOT NULL DEFAULT 0, online_bid INTEGER NOT NULL DEFAULT 0,
+  online_banking INTEGER NOT NULL DEFAULT 0, online_billpay INTEGER NOT NULL DEFAULT 0,
+  show_online_tab INTEGER NOT NULL DEFAULT 0, online_info BLOB);
+CREATE UNIQUE INDEX accounts_by_name ON accounts(name) WHERE deleted = 0;
+CREATE TABLE names(
+  recnum INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0, data BLOB);
+CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE user_rights(
+  user TEXT NOT NULL COLLATE NOCASE, feature INTEGER NOT NULL, action INTEGER NOT NULL,
+  allowed INTEGER NOT NULL, PRIMARY KEY(user, feature, action));
+CREATE TABLE paychecks(
+  id INTEGER PRIMARY KEY, employee TEXT NOT NULL, amount_cents INTEGER NOT NULL,
+  sent INTEGER NOT NULL DEFAULT 0);
+)sql",
+};
+
+}  // namespace
+
+int64_t SchemaVersion() { return static_cast<int64_t>(std::size(kSteps)); }
+
+bool UpgradeSchema(bool fresh, std::string& error) {
+  int64_t version = 0;
+  if (!fresh) {
+    Stmt read("SELECT value FROM meta WHERE key = 'schema_version'");
+    if (read.Step() == SQLITE_ROW) version = std::stoll(read.Text(0));
+  }
+  for (int64_t step = version; step < SchemaVersion(); ++step) {
+    if (!Begin()) {
+      error = LastError();
+      return false;
+    }
+    bool ok = Exec(kSteps[step]);
+    if (ok) {
+      Stmt write("INSERT OR REPLACE INTO meta(key, value) VALUES('schema_version', ?)");
+      ok = write.Bind(1, std::to_string(step + 1)).Run();
+    }
+    if (ok && step == 0) {
+      Stmt write("INSERT OR REPLACE INTO meta(key, value) VALUES('data_version', ?)");
+      ok = write.Bind(1, std::to_string(kDataVersion)).Run() &&
+           Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+    }
+    if (!ok) error = LastError();
+    if (!End(ok)) {
+      if (error.empty()) error = LastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace Company

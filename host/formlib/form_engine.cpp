@@ -1,0 +1,323 @@
+// The headless form engine. A form holds its objects' state and calls its procedure with
+// events; a modal form is put to the user until its procedure (or the close control) ends it.
+// Texts are Windows-1252 inside the engine and UTF-8 toward the user.
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <memory>
+
+#include "host/formlib.h"
+#include "host/hostui.h"
+
+#include "formlib/form_resource.h"
+
+struct FormObj {
+  Forms::ObjectSpec spec;
+  std::string text;
+  bool enabled = true;
+  bool visible = true;
+  intptr_t value = 0;  // progress, check state, bitmap, font
+  HWND__* owner = nullptr;
+};
+
+struct HWND__ {
+  HINSTANCE instance = nullptr;
+  int32_t formId = 0;
+  std::string title;
+  std::list<FormObj> objects;
+  FormProcPtr proc = nullptr;
+  void* refCon = nullptr;
+  void* data = nullptr;
+  HWND parent = nullptr;
+  bool modal = false;
+  short* result = nullptr;
+  std::vector<FormBinding> bindings;
+  bool open = true;
+  bool accepted = false;
+};
+
+namespace {
+
+// Open windows, front last.
+std::list<std::unique_ptr<HWND__>>& Windows() {
+  static std::list<std::unique_ptr<HWND__>> windows;
+  return windows;
+}
+
+constexpr int kMaxRounds = 64;  // a form that never closes is ended after this many answers
+
+long Send(HWND form, short event, int32_t object, intptr_t param = 0) {
+  return form->proc ? form->proc(form, event, object, param) : 0;
+}
+
+FormObj* Find(HWND form, int32_t id) {
+  for (FormObj& o : form->objects)
+    if (o.spec.id == id) return &o;
+  return nullptr;
+}
+
+bool IsButton(const FormObj& o) { return o.spec.kind == "button" || o.spec.kind == "close"; }
+bool IsField(const FormObj& o) { return o.spec.kind == "edit" || o.spec.kind == "password"; }
+
+const FormBinding* BindingOf(HWND form, int32_t id) {
+  for (const FormBinding& b : form->bindings)
+    if (b.object == id) return &b;
+  return nullptr;
+}
+
+// Bound text fields start with the caller's text.
+void LoadBindings(HWND form) {
+  for (const FormBinding& b : form->bindings) {
+    FormObj* o = Find(form, b.object);
+    if (o && b.kind == kBindText && b.target && b.size)
+      o->text.assign(static_cast<const char*>(b.target),
+                     strnlen(static_cast<const char*>(b.target), b.size));
+  }
+}
+
+void StoreBinding(HWND form, const FormObj& o) {
+  const FormBinding* b = BindingOf(form, o.spec.id);
+  if (!b || b->kind != kBindText || !b->target || !b->size) return;
+  size_t n = std::min<size_t>(o.text.size(), b->size - 1);
+  std::memcpy(b->target, o.text.data(), n);
+  static_cast<char*>(b->target)[n] = '\0';
+}
+
+Host::Prompt ViewOf(HWND form) {
+  Host::Prompt p;
+  p.kind = Host::Prompt::Kind::kForm;
+  p.formId = form->formId;
+  p.title = Util::Cp1252ToUtf8(form->title);
+  bool haveDefault = false;
+  for (const FormObj& o : form->objects) {
+    if (!o.visible) continue;
+    if (o.spec.kind == "text" && !o.text.empty()) {
+      p.lines.push_back(Util::Cp1252ToUtf8(o.text));
+    } else if (IsField(o)) {
+      Host::PromptField f;
+      f.id = o.spec.id;
+      f.label = Util::Cp1252ToUtf8(o.spec.text);
+      f.value = Util::Cp1252ToUtf8(o.text);
+      f.secret = o.spec.kind == "password";
+      f.maxLength = o.spec.maxLength;
+      p.fields.push_back(f);
+    } else if (IsButton(o) && o.enabled) {
+      Host::PromptButton b;
+      b.id = o.spec.id;
+      b.text =
+          Util::Cp1252ToUtf8(o.spec.kind == "close" ? (o.text.empty() ? "Close" : o.text) : o.text);
+      b.affirmative = o.spec.isDefault;
+      b.cancel = o.spec.isCancel || o.spec.kind == "close";
+      haveDefault = haveDefault || b.affirmative;
+      p.buttons.push_back(b);
+    }
+  }
+  if (!haveDefault) {
+    for (Host::PromptButton& b : p.buttons) {
+      if (!b.cancel) {
+        b.affirmative = true;
+        break;
+      }
+    }
+  }
+  return p;
+}
+
+void Destroy(HWND form) {
+  Send(form, kFormEventDestroy, 0);
+  Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
+}
+
+// Puts the form to the user until it closes.
+void RunModal(HWND form) {
+  Host::User* user = Host::GetUser();
+  for (int round = 0; form->open && round < kMaxRounds; ++round) {
+    Host::Prompt prompt = ViewOf(form);
+    Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+    if (!answer.given) {
+      const Host::PromptButton* cancel = Host::CancelButton(prompt);
+      if (!cancel) break;
+      answer.button = cancel->id;
+    }
+    bool refused = false;
+    for (const auto& [id, value] : answer.fields) {
+      FormObj* o = Find(form, id);
+      if (!o || !IsField(*o)) continue;
+      o->text = Util::Utf8ToCp1252(value);
+      if (o->spec.maxLength > 0 && o->text.size() > static_cast<size_t>(o->spec.maxLength))
+        o->text.resize(static_cast<size_t>(o->spec.maxLength));
+      StoreBinding(form, *o);
+      if (Send(form, kFormEventValidate, id) != 0) refused = true;
+      if (!form->open) return;
+    }
+    if (refused) continue;
+    FormObj* pressed = Find(form, answer.button);
+    if (!pressed || !IsButton(*pressed) || !pressed->enabled) continue;
+    bool isClose = pressed->spec.kind == "close";
+    Send(form, kFormEventButton, answer.button);
+    // The standard buttons end a form their procedure leaves open, with their id as result.
+    if (form->open && (answer.button == kFormObjOK || answer.button == kFormObjCancel)) {
+      FormWinSetResult(form, static_cast<short>(answer.button));
+      if (answer.button == kFormObjOK) {
+        FormWinClose(form);
+      } else {
+        FormWinAbort(form);
+      }
+    }
+    if (form->open && isClose) FormWinAbort(form);
+    if (!answer.given && form->open) break;  // no answer and the cancel button did not close it
+  }
+  if (form->open) FormWinAbort(form);  // the user left, or the form never closed
+}
+
+}  // namespace
+
+HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
+                   HWND parent, bool modal, short* result,
+                   const std::vector<FormBinding>& bindings) {
+  Forms::FormSpec spec;
+  std::string error;
+  if (!Forms::LoadForm(instance, formId, spec, error)) {
+    Util::GetOps().Verify(false, LX_HERE, error.c_str());
+    return nullptr;
+  }
+  auto window = std::make_unique<HWND__>();
+  HWND form = window.get();
+  form->instance = instance;
+  form->formId = formId;
+  form->title = spec.title;
+  for (const Forms::ObjectSpec& s : spec.objects) {
+    FormObj o;
+    o.spec = s;
+    o.text = s.text;
+    o.visible = !s.hidden;
+    o.owner = form;
+    if (IsField(o)) o.text.clear();
+    form->objects.push_back(o);
+  }
+  form->proc = proc;
+  form->refCon = refCon;
+  form->data = data;
+  form->parent = parent;
+  form->modal = modal;
+  form->result = result;
+  form->bindings = bindings;
+  LoadBindings(form);
+  Windows().push_back(std::move(window));
+
+  Send(form, kFormEventInit, 0);
+  if (form->open) Send(form, kFormEventFirstIdle, 0);
+  if (!modal) {
+    if (!form->open) {
+      Destroy(form);
+      return nullptr;
+    }
+    return form;
+  }
+  if (form->open) RunModal(form);
+  Destroy(form);
+  return nullptr;
+}
+
+void* FormWinGetRefCon(HWND form) { return form ? form->refCon : nullptr; }
+
+void FormWinSetRefCon(HWND form, void* refCon) {
+  if (form) form->refCon = refCon;
+}
+
+void* FormProcGetDataHandle(HWND form) { return form ? form->data : nullptr; }
+
+int32_t FormWinGetFormId(HWND form) { return form ? form->formId : 0; }
+
+void FormWinSetResult(HWND form, short result) {
+  if (form && form->result) *form->result = result;
+}
+
+void FormWinAbort(HWND form) {
+  if (!form || !form->open) return;
+  form->open = false;
+  form->accepted = false;
+  if (!form->modal) Destroy(form);
+}
+
+void FormWinClose(HWND form) {
+  if (!form || !form->open) return;
+  for (const FormObj& o : form->objects)
+    if (IsField(o)) StoreBinding(form, o);
+  form->open = false;
+  form->accepted = true;
+  if (!form->modal) Destroy(form);
+}
+
+bool FormWinIsOpen(HWND form) {
+  for (const auto& w : Windows())
+    if (w.get() == form) return w->open;
+  return false;
+}
+
+HWND FindOurWindow(short type, int32_t formId, HINSTANCE instance) {
+  if (type != kWindowTypeForm) return nullptr;
+  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
+    if ((*it)->open && (*it)->formId == formId && (!instance || (*it)->instance == instance))
+      return it->get();
+  return nullptr;
+}
+
+FormObjHandle FormWinGetObjHandle(HWND form, int32_t object) {
+  return form ? Find(form, object) : nullptr;
+}
+
+intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param) {
+  if (!object) return 0;
+  switch (message) {
+    case kObjMsgSetText:
+      object->text = param ? reinterpret_cast<const char*>(param) : "";
+      return 1;
+    case kObjMsgGetText:
+      return reinterpret_cast<intptr_t>(object->text.c_str());
+    case kObjMsgSetProgress:
+    case kObjMsgSetBitmap:
+    case kObjMsgSetFont:
+      object->value = param;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void FormMgrSetObjTitle(HWND form, int32_t object, const char* text) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->text = text ? text : "";
+}
+
+std::string FormMgrGetObjTitle(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o ? o->text : std::string();
+}
+
+void FormMgrEnableObj(HWND form, int32_t object) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->enabled = true;
+}
+
+void FormMgrDisableObj(HWND form, int32_t object) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->enabled = false;
+}
+
+void FormMgrHideObj(HWND form, int32_t object) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->visible = false;
+}
+
+void FormMgrShowObj(HWND form, int32_t object) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->visible = true;
+}
+
+HWND WMFrontWindow() {
+  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
+    if ((*it)->open) return it->get();
+  return nullptr;
+}
+
+HWND WMFrontChildWindow() {
+  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
+    if ((*it)->open && !(*it)->modal) return it->get();
+  return nullptr;
+}

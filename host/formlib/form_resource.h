@@ -1,0 +1,35 @@
+// Form resources: the text description of a form (title and objects) as the module's
+// resources carry it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/win.h"
+
+namespace Forms {
+
+struct ObjectSpec {
+  std::string kind;  // text, edit, password, picture, progress, button, check, list, close
+  int32_t id = 0;
+  std::string text;
+  bool isDefault = false;
+  bool isCancel = false;
+  bool hidden = false;
+  int maxLength = 0;
+};
+
+struct FormSpec {
+  int32_t id = 0;
+  std::string title;
+  std::vector<ObjectSpec> objects;
+};
+
+// Lines: `form ID "Title"`, then one object a line: `KIND ID ["TEXT"] [default] [cancel]
+// [hidden] [max=N]`. Quoted texts take \n, \" and \\. '#' lines are comments.
+bool ParseForm(const std::string& text, FormSpec& form, std::string& error);
+// The form of a module's resources; false when it is absent or malformed.
+bool LoadForm(HINSTANCE instance, int32_t id, FormSpec& form, std::string& error);
+
+}  // namespace Forms

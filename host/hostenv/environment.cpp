@@ -1,0 +1,211 @@
+// The host environment: folders, clock, log file and capture, file helpers.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "hostenv/internal.h"
+
+namespace Host {
+namespace {
+
+std::string DefaultSettingsDir() {
+  if (const char* dir = std::getenv("LORVANIX_SETTINGS"); dir && *dir) return dir;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/lorvanix";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.config/lorvanix";
+}
+
+std::string DefaultInstallDir() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&DefaultInstallDir), &info) && info.dli_fname) {
+    std::string lib = info.dli_fname;
+    size_t slash = lib.find_last_of('/');
+    std::string libDir = slash == std::string::npos ? "." : lib.substr(0, slash);
+    slash = libDir.find_last_of('/');
+    return slash == std::string::npos ? "." : libDir.substr(0, slash);
+  }
+  return ".";
+}
+
+struct Environment {
+  std::string settingsDir = DefaultSettingsDir();
+  std::string installDir = DefaultInstallDir();
+  int64_t clock = 0;
+  std::deque<LogLine> capture;
+  FILE* logFile = nullptr;
+  std::string logPath;
+  std::string userName = "Admin";
+};
+
+Environment& Env() {
+  static Environment env;
+  return env;
+}
+
+constexpr size_t kCaptureLimit = 20000;
+
+}  // namespace
+
+void SetSettingsDir(const std::string& dir) {
+  Environment& env = Env();
+  env.settingsDir = dir;
+  MakeDirectories(dir);
+  if (env.logFile) {
+    std::fclose(env.logFile);
+    env.logFile = nullptr;
+  }
+}
+
+const std::string& SettingsDir() { return Env().settingsDir; }
+
+void SetInstallDir(const std::string& dir) { Env().installDir = dir; }
+
+const std::string& InstallDir() { return Env().installDir; }
+
+std::string LogDir() { return Env().settingsDir + "/Logs"; }
+
+int64_t Now() {
+  int64_t set = Env().clock;
+  return set ? set : static_cast<int64_t>(std::time(nullptr));
+}
+
+void SetClock(int64_t secondsSince1970) { Env().clock = secondsSince1970; }
+
+void SetUserName(const std::string& name) { Env().userName = name; }
+
+const std::string& UserName() { return Env().userName; }
+
+void WriteLogLine(LogLine line) {
+  Environment& env = Env();
+  if (!env.logFile) {
+    MakeDirectories(LogDir());
+    env.logPath = LogDir() + "/lorvanix.log";
+    int fd = ::open(env.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) env.logFile = ::fdopen(fd, "a");
+  }
+  if (env.logFile) {
+    std::time_t t = static_cast<std::time_t>(Now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::fprintf(env.logFile, "%s L%d E%d %s:%d %s: %s\n", stamp, line.level, line.eventType,
+                 line.source.c_str(), line.line, line.function.c_str(),
+                 Util::Cp1252ToUtf8(line.text).c_str());
+    std::fflush(env.logFile);
+  }
+  env.capture.push_back(std::move(line));
+  if (env.capture.size() > kCaptureLimit) env.capture.pop_front();
+}
+
+std::vector<LogLine> TakeLogLines() {
+  Environment& env = Env();
+  std::vector<LogLine> lines(env.capture.begin(), env.capture.end());
+  env.capture.clear();
+  return lines;
+}
+
+bool LogContains(const std::string& text) {
+  for (const LogLine& line : Env().capture)
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string NormalizePath(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  struct stat st {};
+  if (p.empty() || ::stat(p.c_str(), &st) == 0) return p;
+  // Walk the components; where one is missing, look for it under another case.
+  bool absolute = p[0] == '/';
+  std::string resolved;
+  std::stringstream parts(p);
+  std::string part;
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) continue;
+    auto join = [&](const std::string& name) {
+      return resolved.empty() ? (absolute ? "/" + name : name) : resolved + "/" + name;
+    };
+    std::string candidate = join(part);
+    if (::stat(candidate.c_str(), &st) != 0) {
+      std::string folder = resolved.empty() ? (absolute ? "/" : ".") : resolved;
+      if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+          if (Util::CompareStrings(entry->d_name, part.c_str(), 0) == Util::kEqual) {
+            candidate = join(entry->d_name);
+            break;
+          }
+        }
+        ::closedir(dir);
+      }
+    }
+    resolved = candidate;
+  }
+  return resolved.empty() ? p : resolved;
+}
+
+bool MakeDirectories(const std::string& dir) {
+  if (dir.empty()) return false;
+  std::string partial;
+  std::stringstream parts(dir);
+  std::string part;
+  if (dir[0] == '/') partial = "";
+  bool first = true;
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) {
+      first = false;
+      continue;
+    }
+    partial = (first && dir[0] != '/') ? part : partial + "/" + part;
+    first = false;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, int mode) {
+  std::string temp = path + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  bool ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  bytes = ss.str();
+  return true;
+}
+
+}  // namespace Host

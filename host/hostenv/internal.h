@@ -1,0 +1,21 @@
+// What the host libraries share among themselves about the environment.
+#pragma once
+
+#include <string>
+
+#include "host/hostenv.h"
+
+namespace Host {
+
+// Appends one line to the host log and to the in-memory capture.
+void WriteLogLine(LogLine line);
+// A path with backslashes made Linux-style, resolved ignoring case where a component exists
+// under another case, as file names are found on Windows.
+std::string NormalizePath(const std::string& path);
+// Makes the folder and its parents; true when it exists afterwards.
+bool MakeDirectories(const std::string& dir);
+// Writes a whole file atomically (temporary file, then rename); mode as for open(2).
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, int mode = 0644);
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+}  // namespace Host

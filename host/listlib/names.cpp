@@ -1,0 +1,32 @@
+// Host names (customers, vendors, employees, others) in the names table.
+#include <sqlite3.h>
+
+#include "host/listlib.h"
+
+#include "company/company_file.h"
+
+CName::CName(int32_t recNum) {
+  m_recNum = recNum;
+  Company::Stmt q("SELECT name, type FROM names WHERE recnum = ? AND deleted = 0");
+  q.Bind(1, recNum);
+  if (q.Step() == SQLITE_ROW) {
+    m_name = q.Text(0).c_str();
+    m_type = static_cast<short>(q.Int(1));
+    m_valid = true;
+  }
+}
+
+bool CName::Save() {
+  if (m_recNum <= 0) {
+    Company::Stmt w("INSERT INTO names(name, type) VALUES(?, ?)");
+    w.BindText(1, m_name.c_str()).Bind(2, m_type);
+    if (!w.Run()) return false;
+    m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
+  } else {
+    Company::Stmt w("UPDATE names SET name = ?, type = ? WHERE recnum = ?");
+    w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_recNum);
+    if (!w.Run() || Company::Changes() == 0) return false;
+  }
+  m_valid = true;
+  return true;
+}

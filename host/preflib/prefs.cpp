@@ -1,0 +1,70 @@
+// Company and dynamic preferences, kept in the prefs table of the open company file.
+#include <sqlite3.h>
+
+#include <string>
+
+#include "host/preflib.h"
+
+#include "company/company_file.h"
+#include "preflib/prefs_store.h"
+
+namespace Prefs {
+
+std::string ReadString(const char* key, const std::string& fallback) {
+  Company::Stmt q("SELECT value FROM prefs WHERE key = ?");
+  q.BindText(1, key);
+  return q.Step() == SQLITE_ROW ? q.Text(0) : fallback;
+}
+
+bool WriteString(const char* key, const std::string& value) {
+  Company::Stmt w("INSERT OR REPLACE INTO prefs(key, value) VALUES(?, ?)");
+  return w.BindText(1, key).Bind(2, value).Run();
+}
+
+}  // namespace Prefs
+
+namespace {
+
+std::string Read(const char* key, const std::string& fallback) {
+  return Prefs::ReadString(key, fallback);
+}
+
+void Write(const char* key, const std::string& value) { Prefs::WriteString(key, value); }
+
+int64_t ReadInt(const char* key, int64_t fallback) {
+  std::string text = Read(key, "");
+  char* end = nullptr;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  return text.empty() || *end ? fallback : value;
+}
+
+}  // namespace
+
+bool PrefsTag::GetCurrentFileIsSample() const { return ReadInt("SampleFile", 0) != 0; }
+void PrefsTag::SetCurrentFileIsSample(bool sample) { Write("SampleFile", sample ? "1" : "0"); }
+// New files open in the classic bank-feeds mode, where the module's own windows are used.
+int32_t PrefsTag::GetBankFeedsMode() const {
+  return static_cast<int32_t>(ReadInt("BankFeedsMode", 1));
+}
+void PrefsTag::SetBankFeedsMode(int32_t mode) { Write("BankFeedsMode", std::to_string(mode)); }
+bool PrefsTag::GetUseMultiCurrency() const { return ReadInt("MultiCurrency", 0) != 0; }
+void PrefsTag::SetUseMultiCurrency(bool on) { Write("MultiCurrency", on ? "1" : "0"); }
+
+PrefsTag* PrefGetPrefHandle() {
+  static PrefsTag prefs;
+  return &prefs;
+}
+
+bool CDynamicPrefs::GetOnlineEver() const { return ReadInt("OnlineEver", 0) != 0; }
+void CDynamicPrefs::SetOnlineEver(bool ever) { Write("OnlineEver", ever ? "1" : "0"); }
+uint32_t CDynamicPrefs::GetLastOnlineBank() const {
+  return static_cast<uint32_t>(ReadInt("LastOnlineBank", 0));
+}
+void CDynamicPrefs::SetLastOnlineBank(uint32_t bid) {
+  Write("LastOnlineBank", std::to_string(bid));
+}
+
+CDynamicPrefs* GetPDynPrefs() {
+  static CDynamicPrefs prefs;
+  return &prefs;
+}

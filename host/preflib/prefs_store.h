@@ -1,0 +1,11 @@
+// Preference values of the open company file by key, for the host libraries.
+#pragma once
+
+#include <string>
+
+namespace Prefs {
+
+std::string ReadString(const char* key, const std::string& fallback);
+bool WriteString(const char* key, const std::string& value);
+
+}  // namespace Prefs

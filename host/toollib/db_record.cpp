@@ -1,0 +1,153 @@
+// The host record layer over the company file: records addressed by (kind, key, number)
+// in one table, and cursors that step through them in order with indexed queries, so a
+// cursor stays valid while records around it are written.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "host/toollib.h"
+
+#include "company/company_file.h"
+
+namespace {
+
+short CopyOut(const Company::Stmt& row, int column, void* data, uint32_t capacity, uint32_t* size) {
+  auto n = static_cast<uint32_t>(row.BlobSize(column));
+  if (size) *size = n;
+  if (data && capacity) std::memcpy(data, row.Blob(column), std::min(n, capacity));
+  return kDBFound;
+}
+
+short CopyOut(const Company::Stmt& row, int column, NoFlipRecordBuffer& buffer) {
+  buffer.Assign(row.Blob(column), static_cast<uint32_t>(row.BlobSize(column)));
+  return kDBFound;
+}
+
+}  // namespace
+
+NoFlipRecordBuffer::NoFlipRecordBuffer(const void* data, uint32_t size) { Assign(data, size); }
+
+void NoFlipRecordBuffer::Assign(const void* data, uint32_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  m_bytes.assign(bytes, bytes + (data ? size : 0));
+}
+
+DBRecord::DBRecord(short kind, int64_t key, int32_t number)
+    : m_kind(kind), m_key(key), m_number(number) {}
+
+DBRecord::DBRecord(IDBManager* /*manager*/, short kind, int64_t key, int32_t number, int /*flags*/)
+    : DBRecord(kind, key, number) {}
+
+short DBRecord::Read(void* data, uint32_t capacity, uint32_t* size) {
+  Company::Stmt q("SELECT data FROM records WHERE kind = ? AND key = ? AND number = ?");
+  q.Bind(1, m_kind).Bind(2, m_key).Bind(3, m_number);
+  if (q.Step() != SQLITE_ROW) return kDBAbsent;
+  return CopyOut(q, 0, data, capacity, size);
+}
+
+short DBRecord::Read(NoFlipRecordBuffer& buffer) {
+  Company::Stmt q("SELECT data FROM records WHERE kind = ? AND key = ? AND number = ?");
+  q.Bind(1, m_kind).Bind(2, m_key).Bind(3, m_number);
+  if (q.Step() != SQLITE_ROW) return kDBAbsent;
+  return CopyOut(q, 0, buffer);
+}
+
+unsigned char DBRecord::Write(const void* data, uint32_t size) {
+  if (size > MAX_CI_RECORD_SIZE) return 0;
+  Company::Stmt w("INSERT OR REPLACE INTO records(kind, key, number, data) VALUES(?, ?, ?, ?)");
+  w.Bind(1, m_kind).Bind(2, m_key).Bind(3, m_number).BindBlob(4, data, size);
+  return w.Run() ? 1 : 0;
+}
+
+short DBRecord::Delete() {
+  Company::Stmt d("DELETE FROM records WHERE kind = ? AND key = ? AND number = ?");
+  d.Bind(1, m_kind).Bind(2, m_key).Bind(3, m_number);
+  if (!d.Run()) return 0;
+  return Company::Changes() > 0 ? kDBFound : kDBAbsent;
+}
+
+bool DBRecord::Exists() {
+  Company::Stmt q("SELECT 1 FROM records WHERE kind = ? AND key = ? AND number = ?");
+  q.Bind(1, m_kind).Bind(2, m_key).Bind(3, m_number);
+  return q.Step() == SQLITE_ROW;
+}
+
+DBKey::DBKey(short kind, int64_t key) : m_kind(kind), m_key(key) {}
+
+short DBKey::Step(bool forward, bool fromEdge) {
+  const char* sql =
+      fromEdge ? (forward ? "SELECT number FROM records WHERE kind = ? AND key = ? "
+                            "ORDER BY number ASC LIMIT 1"
+                          : "SELECT number FROM records WHERE kind = ? AND key = ? "
+                            "ORDER BY number DESC LIMIT 1")
+               : (forward ? "SELECT number FROM records WHERE kind = ? AND key = ? AND number > ? "
+                            "ORDER BY number ASC LIMIT 1"
+                          : "SELECT number FROM records WHERE kind = ? AND key = ? AND number < ? "
+                            "ORDER BY number DESC LIMIT 1");
+  Company::Stmt q(sql);
+  q.Bind(1, m_kind).Bind(2, m_key);
+  if (!fromEdge) q.Bind(3, m_number);
+  if (q.Step() != SQLITE_ROW) return kDBAbsent;
+  m_number = static_cast<int32_t>(q.Int(0));
+  m_positioned = true;
+  return kDBFound;
+}
+
+short DBKey::First() { return Step(true, true); }
+short DBKey::Last() { return Step(false, true); }
+short DBKey::Next() { return m_positioned ? Step(true, false) : First(); }
+short DBKey::Prev() { return m_positioned ? Step(false, false) : Last(); }
+
+short DBKey::Read(void* data, uint32_t capacity, uint32_t* size) {
+  if (!m_positioned) return kDBAbsent;
+  return DBRecord(m_kind, m_key, m_number).Read(data, capacity, size);
+}
+
+short DBKey::Read(NoFlipRecordBuffer& buffer) {
+  if (!m_positioned) return kDBAbsent;
+  return DBRecord(m_kind, m_key, m_number).Read(buffer);
+}
+
+DBIndex::DBIndex(short kind) : m_kind(kind) {}
+
+short DBIndex::Step(bool forward, bool fromEdge) {
+  const char* sql =
+      fromEdge
+          ? (forward ? "SELECT key, number FROM records WHERE kind = ? "
+                       "ORDER BY key ASC, number ASC LIMIT 1"
+                     : "SELECT key, number FROM records WHERE kind = ? "
+                       "ORDER BY key DESC, number DESC LIMIT 1")
+          : (forward ? "SELECT key, number FROM records WHERE kind = ? AND (key, number) > (?, ?) "
+                       "ORDER BY key ASC, number ASC LIMIT 1"
+                     : "SELECT key, number FROM records WHERE kind = ? AND (key, number) < (?, ?) "
+                       "ORDER BY key DESC, number DESC LIMIT 1");
+  Company::Stmt q(sql);
+  q.Bind(1, m_kind);
+  if (!fromEdge) q.Bind(2, m_key).Bind(3, m_number);
+  if (q.Step() != SQLITE_ROW) return kDBAbsent;
+  m_key = q.Int(0);
+  m_number = static_cast<int32_t>(q.Int(1));
+  m_positioned = true;
+  return kDBFound;
+}
+
+short DBIndex::First() { return Step(true, true); }
+short DBIndex::Last() { return Step(false, true); }
+short DBIndex::Next() { return m_positioned ? Step(true, false) : First(); }
+short DBIndex::Prev() { return m_positioned ? Step(false, false) : Last(); }
+
+short DBIndex::Read(void* data, uint32_t capacity, uint32_t* size) {
+  if (!m_positioned) return kDBAbsent;
+  return DBRecord(m_kind, m_key, m_number).Read(data, capacity, size);
+}
+
+short DBIndex::Read(NoFlipRecordBuffer& buffer) {
+  if (!m_positioned) return kDBAbsent;
+  return DBRecord(m_kind, m_key, m_number).Read(buffer);
+}
+
+short TransactionManager::BeginTransaction(short /*type*/) { return Company::Begin() ? 0 : 1; }
+
+bool TransactionManager::EndTransaction(bool commit) { return Company::End(commit); }
+
+bool TransactionManager::InTransaction() { return Company::Depth() > 0; }

@@ -1,0 +1,180 @@
+// The host's command map, command arguments and posted menu commands.
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "host/hostenv.h"
+#include "host/uicmd.h"
+
+LXCommandMap LXCommands;
+
+namespace {
+
+std::vector<Host::PostedCommand>& Posted() {
+  static std::vector<Host::PostedCommand> posted;
+  return posted;
+}
+
+bool SameName(const std::string& a, const char* b) {
+  return Util::CompareStrings(a.c_str(), b, 0) == Util::kEqual;
+}
+
+std::string PercentDecode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else if (s[i] == '+') {
+      out += ' ';
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void CArguments::PutString(const char* name, const char* value) {
+  m_items.emplace_back(name ? name : "", value ? value : "");
+}
+
+void CArguments::PutInt(const char* name, int32_t value) {
+  m_items.emplace_back(name ? name : "", std::to_string(value));
+}
+
+void CArguments::PutEdListElem(const char* name, CAbstractEdListElement* element) {
+  m_elements.emplace_back(name ? name : "", element);
+}
+
+bool CArguments::GetString(const char* name, Util::TString& value) const {
+  for (const auto& [key, text] : m_items) {
+    if (SameName(key, name)) {
+      value = text.c_str();
+      return true;
+    }
+  }
+  value.Release();
+  return false;
+}
+
+bool CArguments::GetInt(const char* name, int32_t& value) const {
+  for (const auto& [key, text] : m_items) {
+    if (!SameName(key, name)) continue;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str()) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+  }
+  return false;
+}
+
+CAbstractEdListElement* CArguments::GetEdListElem(const char* name) const {
+  for (const auto& [key, element] : m_elements)
+    if (SameName(key, name)) return element;
+  return nullptr;
+}
+
+bool CArguments::Has(const char* name) const {
+  for (const auto& item : m_items)
+    if (SameName(item.first, name)) return true;
+  for (const auto& item : m_elements)
+    if (SameName(item.first, name)) return true;
+  return false;
+}
+
+LXCommand::LXCommand(HINSTANCE instance, const char* name)
+    : m_instance(instance), m_name(name ? name : "") {}
+
+LXCommand::~LXCommand() = default;
+
+LXGenericCommand::LXGenericCommand(HINSTANCE instance, const char* name, Handler handler)
+    : LXCommand(instance, name), m_handler(std::move(handler)) {}
+
+long LXGenericCommand::Execute(const CArguments& args, const LXCommandMap* map) {
+  return m_handler ? m_handler(args, map) : 0;
+}
+
+LXCommandMap::~LXCommandMap() = default;
+
+bool LXCommandMap::Add(LXCommand* command) {
+  std::unique_ptr<LXCommand> owned(command);
+  if (!command || Find(command->GetName())) return false;
+  m_commands.push_back(std::move(owned));
+  return true;
+}
+
+LXCommand* LXCommandMap::Find(const char* name) const {
+  for (const auto& c : m_commands)
+    if (SameName(c->GetName(), name)) return c.get();
+  return nullptr;
+}
+
+void LXCommandMap::RemoveCommandsOf(HINSTANCE instance) {
+  std::erase_if(m_commands, [instance](const std::unique_ptr<LXCommand>& c) {
+    return c->GetInstance() == instance;
+  });
+}
+
+std::vector<std::string> LXCommandMap::Names() const {
+  std::vector<std::string> names;
+  for (const auto& c : m_commands) names.emplace_back(c->GetName());
+  return names;
+}
+
+std::vector<std::string> LXCommandMap::NamesOf(HINSTANCE instance) const {
+  std::vector<std::string> names;
+  for (const auto& c : m_commands)
+    if (c->GetInstance() == instance) names.emplace_back(c->GetName());
+  return names;
+}
+
+long LXCommandMap::Execute(const char* name, const CArguments& args) const {
+  LXCommand* command = Find(name);
+  return command ? command->Execute(args, this) : -1;
+}
+
+long ExecuteCommand(const char* name, const CArguments& args) {
+  return LXCommands.Execute(name, args);
+}
+
+long ExecuteCommand(const char* commandWithArguments) {
+  std::string text = commandWithArguments ? commandWithArguments : "";
+  if (text.rfind("lxw:", 0) == 0) text.erase(0, 4);
+  std::string name = text.substr(0, text.find('?'));
+  CArguments args;
+  if (size_t q = text.find('?'); q != std::string::npos) {
+    std::string query = text.substr(q + 1);
+    size_t start = 0;
+    while (start <= query.size()) {
+      size_t amp = query.find('&', start);
+      std::string pair =
+          query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+      if (!pair.empty()) {
+        size_t eq = pair.find('=');
+        args.PutString(PercentDecode(pair.substr(0, eq)).c_str(),
+                       eq == std::string::npos ? "" : PercentDecode(pair.substr(eq + 1)).c_str());
+      }
+      if (amp == std::string::npos) break;
+      start = amp + 1;
+    }
+  }
+  return ExecuteCommand(name.c_str(), args);
+}
+
+void PostCommand(HWND /*window*/, int32_t command, int32_t arg1, int32_t arg2) {
+  Posted().push_back({command, arg1, arg2});
+}
+
+namespace Host {
+
+std::vector<PostedCommand> TakePostedCommands() {
+  std::vector<PostedCommand> taken;
+  taken.swap(Posted());
+  return taken;
+}
+
+}  // namespace Host

@@ -1,0 +1,103 @@
+// formlib: the host's form engine as the module calls it: windows built from a module's form
+// resources and driven through form procedures, their objects, and message boxes whose texts
+// are entries of string lists. The engine is headless: the user answers through Host::User.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/utilcore.h"
+#include "host/win.h"
+
+struct FormObj;
+using FormObjHandle = FormObj*;
+
+// A form procedure: (window, event, object id, parameter) -> result; 0 means handled.
+using FormProcPtr = long (*)(HWND form, short event, int32_t object, intptr_t param);
+
+// Events the engine sends.
+constexpr short kFormEventInit = 0;
+constexpr short kFormEventOK = 2;
+constexpr short kFormEventValidate = 11;
+constexpr short kFormEventButton = 13;
+constexpr short kFormEventValueChanged = 15;
+constexpr short kFormEventDestroy = 29;
+constexpr short kFormEventQueryClose = 58;
+constexpr short kFormEventFirstIdle = 77;
+
+// Standard object ids.
+constexpr int32_t kFormObjOK = 51;
+constexpr int32_t kFormObjCancel = 52;
+
+// Object messages.
+constexpr short kObjMsgSetFont = 12;
+constexpr short kObjMsgGetText = 15;
+constexpr short kObjMsgSetText = 16;
+constexpr short kObjMsgSetProgress = 18;
+constexpr short kObjMsgSetBitmap = 50;
+
+// A binding of a form object to caller data.
+struct FormBinding {
+  short kind;
+  int32_t object;
+  void* target;
+  uint32_t size;
+};
+constexpr short kBindText = 47;  // a text field bound to a character buffer of size bytes
+
+// Window types of FindOurWindow.
+constexpr short kWindowTypeForm = 10;
+
+// Creates a form of the module's resources. A modal form runs until it is closed and then
+// answers null; result (when given) receives the result set by the procedure.
+HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
+                   HWND parent, bool modal, short* result,
+                   const std::vector<FormBinding>& bindings = {});
+void* FormWinGetRefCon(HWND form);
+void FormWinSetRefCon(HWND form, void* refCon);
+void* FormProcGetDataHandle(HWND form);
+int32_t FormWinGetFormId(HWND form);
+void FormWinSetResult(HWND form, short result);
+// Closes the form without accepting it.
+void FormWinAbort(HWND form);
+// Closes the form, accepting it.
+void FormWinClose(HWND form);
+bool FormWinIsOpen(HWND form);
+HWND FindOurWindow(short type, int32_t formId, HINSTANCE instance);
+
+FormObjHandle FormWinGetObjHandle(HWND form, int32_t object);
+intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param);
+void FormMgrSetObjTitle(HWND form, int32_t object, const char* text);
+std::string FormMgrGetObjTitle(HWND form, int32_t object);
+void FormMgrEnableObj(HWND form, int32_t object);
+void FormMgrDisableObj(HWND form, int32_t object);
+void FormMgrHideObj(HWND form, int32_t object);
+void FormMgrShowObj(HWND form, int32_t object);
+
+// The frontmost window of the host, and its frontmost child window (null when none).
+HWND WMFrontWindow();
+HWND WMFrontChildWindow();
+
+// Message boxes with texts from a module's string lists.
+class MessageContextContainer {
+ public:
+  // A Yes/No question: title and text are entries of the string list; answers 1 for Yes.
+  static short YesNoMsgO(HINSTANCE instance, short list, short titleEntry, short textEntry,
+                         short defaultButton, bool withHelp);
+  // The same with texts given directly.
+  static short YesNoMsgTextO(const char* title, const char* text, short defaultButton);
+  // A message with one OK button.
+  static void InfoMsgTextO(const char* title, const char* text);
+  // A message of the host's own kind: icon type (3 error, 4 information), button set and
+  // caption; answers the button chosen (1 for OK).
+  static short LXMSG_MessageO(HINSTANCE instance, HWND owner, int iconType, int buttonSet,
+                              short list, const char* caption, const char* text);
+};
+
+// A warning whose text is an entry of the module's string list; "%1" takes the parameter.
+void WarnMsgO(HINSTANCE instance, short list, short entry, const char* param = nullptr);
+// A host warning by number (the host's own texts).
+void LXWarnMsgO(int32_t number);
+// A host message shown once per company file.
+void OneTimeMessage(HWND owner, int32_t messageId);

@@ -1,0 +1,4 @@
+// ofxaux: the engine's utility library (palette, animation, bitmaps).
+#pragma once
+
+void PAL_InitPalette(int flags);

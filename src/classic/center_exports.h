@@ -1,0 +1,7 @@
+// Module start and stop of the classic online banking centre's registrations.
+#pragma once
+
+extern "C" {
+void OnlineBankingCenterInitMod();
+void OnlineBankingCenterTermMod();
+}

@@ -1,0 +1,4 @@
+// The host command "matching".
+#pragma once
+
+void RegisterMatchingCommand();

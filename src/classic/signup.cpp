@@ -1,0 +1,95 @@
+// Sign-up: asks, counts the sign-ups in the metrics INI file and posts the launch of the
+// setup interview, which checks the user's right, the sample file and open windows first.
+#include "classic/signup.h"
+
+#include <cstdio>
+
+#include "host/formlib.h"
+#include "host/preflib.h"
+#include "host/toollib.h"
+#include "host/utilcore.h"
+
+#include "classic/center_state.h"
+#include "core/module_queries.h"
+#include "setup/engine/setup_launch.h"
+
+namespace {
+
+constexpr short kSignupQuestions = 103;
+constexpr short kWarnings = 107;
+constexpr int32_t kFeatureOnlineSetup = 69;
+
+struct SetUpPromptData {
+  short result;
+  int32_t accountRef;
+};
+
+long SetUpPromptProc(HWND form, short event, int32_t /*object*/, intptr_t /*param*/) {
+  if (event == kFormEventInit && FormProcGetDataHandle(form))
+    FormMgrSetObjTitle(form, 4035, GetIndString(GetOnlineInstance(), kWarnings, 124).c_str());
+  return 0;
+}
+
+void CountSignup() {
+  char path[4096];
+  if (!LXGetMetricIniFileName(path)) return;
+  int32_t times = _UtilGetPrivateProfileInt("Online", "SignupTimes", 0, path);
+  times = times >= 999 ? 1 : times + 1;
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(times));
+  _UtilWritePrivateProfileString("Online", "SignupTimes", text, path);
+}
+
+}  // namespace
+
+extern "C" LX_EXPORT void OLSignUpOnlineBanking(unsigned char ask, unsigned char flag,
+                                                OLInterviewFIUseCase useCase, int accountRef,
+                                                unsigned char prompt) {
+  if (ask && MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kSignupQuestions, 16, 18, 1,
+                                                false) != 1)
+    return;
+  if (PrefGetPrefHandle()->GetUseMultiCurrency()) OneTimeMessage(nullptr, 2343);
+  CountSignup();
+  new DelayedInterviewLaunch(106, flag, useCase, accountRef, prompt);  // the queue owns it
+}
+
+extern "C" LX_EXPORT void OLSignUpOnlineBankingConfirmLXCC() {
+  if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kSignupQuestions, 16, 17, 1, false) ==
+      1)
+    OLSignUpOnlineBanking(0, 1, 1, 0, 0);
+}
+
+DelayedInterviewLaunch::DelayedInterviewLaunch(int16_t caller, uint8_t flag,
+                                               OLInterviewFIUseCase useCase, int32_t accountRef,
+                                               uint8_t prompt)
+    : AppMsg(nullptr),
+      m_caller(caller),
+      m_flag(flag),
+      m_useCase(useCase),
+      m_accountRef(accountRef),
+      m_prompt(prompt) {}
+
+void DelayedInterviewLaunch::ProcessMsg() {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  if (m_prompt) {
+    if (ApproveLaunchFeature(kFeatureOnlineSetup, 0, false).ApproveAll().Failed()) return;
+    SetUpPromptData data{kFormObjCancel, m_accountRef};
+    FormWinCreate(GetOnlineInstance(), 1115, SetUpPromptProc, &data, &data, nullptr, true,
+                  &data.result);
+    if (data.result == kFormObjCancel) return;
+    if (prefs->GetCurrentFileIsSample()) {
+      WarnMsgO(GetOnlineInstance(), kWarnings, 123);
+      return;
+    }
+  } else {
+    if (ApproveLaunchFeature(kFeatureOnlineSetup, 0, true).ApproveAll().Failed()) return;
+    if (prefs->GetCurrentFileIsSample()) {
+      WarnMsgO(GetOnlineInstance(), kWarnings, 123);
+      return;
+    }
+    if (WMFrontChildWindow() && MessageContextContainer::YesNoMsgO(
+                                    GetOnlineInstance(), kSignupQuestions, 21, 22, 1, false) != 1)
+      return;
+  }
+  RunOLBSetupEx(m_accountRef, 1);
+}

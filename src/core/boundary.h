@@ -1,0 +1,32 @@
+// The guard at every edge the host or the engine calls: no exception crosses it. Whatever
+// std or boost throws inside is logged with its area prefix and turned into the edge's
+// failure value.
+#pragma once
+
+#include <exception>
+#include <utility>
+
+#include "core/log.h"
+
+template <class Result, class Body>
+Result Guarded(const Util::SourceContext& context, const char* what, Result failure, Body&& body) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const std::exception& e) {
+    LogError(context, "%s: %s", what, e.what());
+  } catch (...) {
+    LogError(context, "%s: unknown exception", what);
+  }
+  return failure;
+}
+
+template <class Body>
+void GuardedVoid(const Util::SourceContext& context, const char* what, Body&& body) {
+  try {
+    std::forward<Body>(body)();
+  } catch (const std::exception& e) {
+    LogError(context, "%s: %s", what, e.what());
+  } catch (...) {
+    LogError(context, "%s: unknown exception", what);
+  }
+}

@@ -1,0 +1,119 @@
+// The module's outer shell: the library entry point, module start and stop in their fixed
+// order, and the hook for a company file that closes.
+#include "host/ofxaux.h"
+#include "host/olengine.h"
+#include "host/uicmd.h"
+
+#include "accounts/known_banks.h"
+#include "classic/center_exports.h"
+#include "classic/matching_command.h"
+#include "connect/download_command.h"
+#include "core/boundary.h"
+#include "core/module_queries.h"
+#include "core/module_state.h"
+#include "core/online_profile.h"
+#include "core/system_handler.h"
+#include "update/update_commands.h"
+
+namespace {
+
+template <class T>
+void DeleteAndClear(T*& object) {
+  delete object;
+  object = nullptr;
+}
+
+bool StartModule() {
+  ModuleState& m = Module();
+  ModuleMakers& make = Makers();
+  m.prefs = PrefGetPrefHandle();
+  m.classFactory = make.classFactory();
+  m.fileAdapter = make.fileAdapter();
+  m.uiAdapter = make.uiAdapter();
+  if (m.uiAdapter) m.uiAdapter->progressFlag = 0;
+  m.utilityAdapter = make.utilityAdapter();
+  m.dateAdapter = make.dateAdapter();
+  m.memoryAdapter = make.memoryAdapter();
+  m.testAdapter = make.testAdapter();
+  m.onlineManager = make.onlineManager();
+  // What was made stays referenced until module stop, also when start fails here.
+  if (!m.classFactory || !m.fileAdapter || !m.uiAdapter || !m.utilityAdapter || !m.dateAdapter ||
+      !m.memoryAdapter || !m.testAdapter || !m.onlineManager || !m.onlineManager->Init())
+    return false;
+
+  InitGlobals(m.classFactory, m.fileAdapter, m.memoryAdapter, m.uiAdapter, m.utilityAdapter,
+              m.dateAdapter, m.testAdapter, m.onlineManager->GetSession(),
+              m.onlineManager->GetProfBrand());
+  m.openFileSink = new COnlineSystemHandler();
+  PAL_InitPalette(0);
+  RegisterMatchingCommand();
+  RegisterOsuLinkGetErrorCommand();
+  OnlineBankingCenterInitMod();
+  LXCommands.Add(new LXGenericCommand(m.instance, "online_signup", OnlineSignupCommand));
+  LXCommands.Add(new CDownloadTransactionsCmd(GetOnlineInstance(), "download_transactions"));
+  LXKnownBidInfo::LXBIDsInit();
+  return true;
+}
+
+void StopModule() {
+  ModuleState& m = Module();
+  DeleteAndClear(m.onlineManager);
+  DeleteAndClear(m.classFactory);
+  DeleteAndClear(m.fileAdapter);
+  DeleteAndClear(m.uiAdapter);
+  DeleteAndClear(m.utilityAdapter);
+  DeleteAndClear(m.dateAdapter);
+  DeleteAndClear(m.memoryAdapter);
+  DeleteAndClear(m.testAdapter);
+  DeleteAndClear(m.openFileSink);
+  OnlineBankingCenterTermMod();
+  COnlineProfile::Delete();
+}
+
+}  // namespace
+
+extern "C" LX_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, void* /*reserved*/) {
+  ModuleState& m = Module();
+  if (reason == DLL_PROCESS_ATTACH) {
+    if (m.attachCount++ == 0) {
+      m.instance = module;
+      DisableThreadLibraryCalls(module);
+    }
+  } else if (reason == DLL_PROCESS_DETACH) {
+    --m.attachCount;
+  }
+  return TRUE;
+}
+
+extern "C" LX_EXPORT HINSTANCE GetOnlineInstance() { return Module().instance; }
+
+extern "C" LX_EXPORT unsigned char LXBankInitModule() {
+  return Guarded(LX_HERE, "OLB::LXBankInitModule", false, StartModule) ? 1 : 0;
+}
+
+extern "C" LX_EXPORT void OnlineTermModule() {
+  GuardedVoid(LX_HERE, "OLB::OnlineTermModule", StopModule);
+}
+
+extern "C" LX_EXPORT void LXBankCloseSystem() {
+  GuardedVoid(LX_HERE, "OLB::LXBankCloseSystem", [] {
+    VEBBillPay billPay(nullptr);
+    VEBXfer transfers(nullptr);
+    EtSetup::EtCacheAcctFreeInfo();
+    EBCache::ResetAcctNameList();
+    EBCache::ResetAcctInfoList();
+    EBCache::ResetBankFileList();
+    EBCache::ResetBankInfoList();
+    VEBEPay::CleanupOnFileClose();
+    billPay.CleanupOnFileClose();
+    transfers.CleanupOnFileClose();
+    EBCache::FreeOlFIInfoCache();
+    if (LXBOnlineManager* manager = Module().onlineManager) manager->FreeAlertList();
+  });
+}
+
+extern "C" LX_EXPORT void OnlineProfileTermMod() { COnlineProfile::Delete(); }
+
+LX_EXPORT short ErrorRecovery::IsUpgrade() { return m_upgrade; }
+
+LX_EXPORT void ErrorRecovery::SetUpgrade(short upgrade) { m_upgrade = upgrade; }

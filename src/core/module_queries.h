@@ -1,0 +1,33 @@
+// The module's exported entry points toward the host: start and stop, the company-file and
+// exit hooks, and small queries.
+#pragma once
+
+#include <cstdint>
+
+#include "host/listlib.h"
+#include "host/uicmd.h"
+#include "host/win.h"
+
+extern "C" {
+BOOL DllMain(HINSTANCE module, DWORD reason, void* reserved);
+HINSTANCE GetOnlineInstance();
+unsigned char LXBankInitModule();
+void OnlineTermModule();
+void LXBankCloseSystem();
+void OnlineProfileTermMod();
+unsigned char OnlineRemindersOnExit();
+unsigned char OnlineRemindersOnLeavingOLBCenter();
+unsigned char OnlineReminderOnNewFile();
+unsigned char DoBrandingIfNecessary(unsigned char mandatory);
+unsigned char IsBrandingNecessary();
+unsigned char IsLXCCAlreadySetup();
+unsigned char IsLXKnownBID(ULONG bid);
+ULONG CalculateNumberOfAccounts();
+unsigned char LXNewPayeeAlertExistInInbox(CName* payee);
+unsigned char LXPayeeDeleteNotify(LONG payeeId);
+}
+
+// The handler of the host command "online_signup".
+long OnlineSignupCommand(const CArguments& args, const LXCommandMap* map);
+// Makes the next DoBrandingIfNecessary answer false once without asking (after an upgrade).
+void SkipNextBranding();

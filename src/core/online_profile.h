@@ -1,0 +1,8 @@
+// The host profile's view of the online services.
+#pragma once
+
+class COnlineProfile {
+ public:
+  // Deletes the single instance, if one was made.
+  static void Delete();
+};

@@ -1,0 +1,10 @@
+// The engine's profile-and-branding adapter: server addresses and branding of banks.
+#pragma once
+
+#include "host/olengine.h"
+
+class LXBProfBrand : public AppProfBrand {
+ public:
+  LXBProfBrand() = default;
+  ~LXBProfBrand() override = default;
+};
