@@ -68,18 +68,26 @@ int CmdAccounts(Console& /*console*/, const std::vector<std::string>& /*args*/) 
   return 0;
 }
 
-}  // namespace
-
-const std::vector<CommandSpec>& Commands() {
-  static const std::vector<CommandSpec> commands = {
-      {"start", "start", true, true, CmdStart},
-      {"run", "run NAME [ARG=VALUE...]", true, true, CmdRun},
-      {"exit-reminders", "exit-reminders", true, true, CmdExitReminders},
-      {"sample", "sample", true, false, CmdSample},
-      {"accounts", "accounts", true, false, CmdAccounts},
-  };
+std::vector<CommandSpec>& Registry() {
+  static std::vector<CommandSpec> commands;
   return commands;
 }
+
+CommandRegistrar kBasicCommands({
+    {"start", "start", true, true, CmdStart},
+    {"run", "run NAME [ARG=VALUE...]", true, true, CmdRun},
+    {"exit-reminders", "exit-reminders", true, true, CmdExitReminders},
+    {"sample", "sample", true, false, CmdSample},
+    {"accounts", "accounts", true, false, CmdAccounts},
+});
+
+}  // namespace
+
+CommandRegistrar::CommandRegistrar(std::initializer_list<CommandSpec> commands) {
+  for (const CommandSpec& c : commands) Registry().push_back(c);
+}
+
+const std::vector<CommandSpec>& Commands() { return Registry(); }
 
 const CommandSpec* FindCommand(const std::string& name) {
   for (const CommandSpec& c : Commands())

@@ -1,6 +1,7 @@
 // The console host's run: options, the company file, the loaded module and the commands.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,13 @@ struct CommandSpec {
   int (*run)(Console& console, const std::vector<std::string>& args);
 };
 
+// Every command file registers its commands with a static registrar (cmd_*.cpp files beside
+// commands.cpp), in the order they are listed.
 const std::vector<CommandSpec>& Commands();
 const CommandSpec* FindCommand(const std::string& name);
+
+struct CommandRegistrar {
+  explicit CommandRegistrar(std::initializer_list<CommandSpec> commands);
+};
 // One clear line on standard error.
 int Fail(const std::string& message);

@@ -1,6 +1,7 @@
 // Payroll prompts: paychecks waiting to be sent are kept in the company file.
 #include <sqlite3.h>
 
+#include "host/hostenv.h"
 #include "host/paykit.h"
 
 #include "company/company_file.h"
@@ -18,3 +19,12 @@ bool PromptUserToSendPaychecks(bool /*fromSendCenter*/) {
 }
 
 unsigned char MessageUserOnAssistedFileCreate() { return 1; }
+
+namespace Host {
+
+bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents) {
+  Company::Stmt w("INSERT INTO paychecks(employee, amount_cents) VALUES(?, ?)");
+  return w.Bind(1, employee).Bind(2, amountCents).Run();
+}
+
+}  // namespace Host

@@ -68,6 +68,10 @@ const std::string& CompanyPath();
 // The Nth company-file write from now fails (1 = the next one); 0 turns it off.
 void FailNthWrite(int n);
 
+// ---- payroll data of the host ------------------------------------------------------------
+// A paycheck that waits to be sent to the payroll service.
+bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents);
+
 // ---- the user at the host ------------------------------------------------------------------
 // The current user's name (multi-user locks name their holder by it).
 void SetUserName(const std::string& name);

@@ -74,6 +74,10 @@ struct EngineGlobals {
 const EngineGlobals& GetEngineGlobals();
 void EngineReleaseGlobals();
 
+// ---- engine values: tagged buffers, strings, dates ------------------------------------------
+
+// ---- the engine's record stores and account references -----------------------------------
+
 // ---- banks waiting for a profile and branding update ----------------------------------------
 
 class OlBIDRequestList {

@@ -27,3 +27,5 @@ class CDynamicPrefs {
 };
 
 CDynamicPrefs* GetPDynPrefs();
+
+// ---- the data access key and the cipher of stored personal data ---------------------------

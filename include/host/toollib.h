@@ -122,3 +122,9 @@ class TransactionManager {
 // One entry of a string list of a module's resources; an absent entry gives "".
 char* GetIndStringC(char* buffer, HINSTANCE instance, short list, short index, size_t size = 256);
 Util::TString GetIndString(HINSTANCE instance, short list, short index);
+
+// ---- dates: the host's date type, conversions and the business-day calendar ---------------
+
+// ---- data-dictionary record buffers -------------------------------------------------------
+
+// ---- multi-user locks ---------------------------------------------------------------------

@@ -1,0 +1,119 @@
+// The console host as a user runs it, and the module's export table.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  RunResult Lorvanix(const std::string& args, const std::string& input = "") {
+    std::string in = dir_.File("stdin"), out = dir_.File("stdout"), err = dir_.File("stderr");
+    std::ofstream(in) << input;
+    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " + dir_.File("settings") +
+                          " " + args + " <" + in + " >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+  std::string Company() const { return dir_.File("company.lxc"); }
+  LxTest::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(ConsoleTest, StartPrintsTheModulesCommandsAndTheFileOpensAgain) {
+  RunResult first = Lorvanix("--company " + Company() + " start");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "matching\nosu_link_geterror\nonline_signup\ndownload_transactions\n");
+  RunResult sample = Lorvanix("--company " + Company() + " sample");
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  RunResult second = Lorvanix("--company " + Company() + " accounts");
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.out.find("Business Visa"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, ErrorsGiveOneLineAndChangeNothing) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  std::string notCompany = dir_.File("notes.txt");
+  std::ofstream(notCompany) << "just text\n";
+  const Case kCases[] = {
+      {"start", "start needs --company FILE"},
+      {"--company NEW.lxc frobnicate", "unknown command frobnicate"},
+      {"--company NOTES start", "is not a Lorvanix company file"},
+      {"--bogus start", "unknown option --bogus"},
+  };
+  for (const Case& c : kCases) {
+    std::string args = c.args;
+    if (size_t at = args.find("NEW.lxc"); at != std::string::npos)
+      args.replace(at, 7, dir_.File("new.lxc"));
+    if (size_t at = args.find("NOTES"); at != std::string::npos) args.replace(at, 5, notCompany);
+    SCOPED_TRACE(args);
+    RunResult r = Lorvanix(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::ifstream(dir_.File("new.lxc")).good());
+  EXPECT_EQ(Slurp(notCompany), "just text\n");
+}
+
+TEST_F(ConsoleTest, AnswersFileAnswersQuestionsInOrderAndRunsOut) {
+  std::string answers = dir_.File("answers.txt");
+  std::ofstream(answers) << "# the sign-up question of download_transactions\nYes\n";
+  RunResult r = Lorvanix("--company " + Company() + " --answers " + answers +
+                   " run download_transactions");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("[Lorvanix Information]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> Yes"), std::string::npos);
+  EXPECT_NE(r.out.find("download_transactions returned 0"), std::string::npos);
+
+  std::ofstream(answers, std::ios::trunc) << "# nothing\n";
+  RunResult none = Lorvanix("--company " + Company() + " --answers " + answers +
+                      " run download_transactions");
+  EXPECT_EQ(none.status, 0);
+  EXPECT_NE(none.err.find("no answer left"), std::string::npos) << none.err;
+}
+
+TEST_F(ConsoleTest, ExitRemindersLetTheHostExit) {
+  RunResult r = Lorvanix("--company " + Company() + " exit-reminders");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "The host may exit.\n");
+}
+
+TEST(ExportTableTest, EntryPointsAreExportedUnmangledAndTheRestHidden) {
+  void* module = dlopen((std::string(LX_LIB_DIR) + "/liblxonline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  for (const char* name :
+       {"DllMain", "GetOnlineInstance", "LXBankInitModule", "OnlineTermModule", "LXBankCloseSystem",
+        "OnlineProfileTermMod", "OnlineRemindersOnExit", "OnlineRemindersOnLeavingOLBCenter",
+        "OnlineReminderOnNewFile", "DoBrandingIfNecessary", "IsBrandingNecessary",
+        "IsLXCCAlreadySetup", "IsLXKnownBID", "CalculateNumberOfAccounts",
+        "LXNewPayeeAlertExistInInbox", "LXPayeeDeleteNotify", "LXResources"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(dlsym(module, name), nullptr);
+  }
+  EXPECT_NE(dlsym(module, "_ZN13ErrorRecovery9IsUpgradeEv"), nullptr);
+  EXPECT_EQ(dlsym(module, "_Z24hasOnlineEnabledAccountsv"), nullptr);
+  EXPECT_EQ(dlsym(module, "_Z6Modulev"), nullptr);
+  dlclose(module);
+}

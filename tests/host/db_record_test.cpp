@@ -1,0 +1,125 @@
+// The host record layer over the company file: round trips, cursors, transactions, reopening.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/toollib.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+class DBRecordTest : public LxTest::HostFixture {};
+
+std::string ReadText(short kind, int64_t key, int32_t number) {
+  NoFlipRecordBuffer buffer;
+  if (DBRecord(kind, key, number).Read(buffer) != kDBFound) return "<absent>";
+  return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
+}
+
+bool WriteText(short kind, int64_t key, int32_t number, const std::string& text) {
+  return DBRecord(kind, key, number).Write(text.data(), static_cast<uint32_t>(text.size())) != 0;
+}
+
+}  // namespace
+
+TEST_F(DBRecordTest, RoundTripAndAbsentRecords) {
+  EXPECT_TRUE(WriteText(1, 300, 7, "payment"));
+  EXPECT_EQ(ReadText(1, 300, 7), "payment");
+  EXPECT_EQ(ReadText(1, 300, 8), "<absent>");
+  EXPECT_EQ(ReadText(1, 301, 7), "<absent>");
+
+  char small[4] = {};
+  uint32_t size = 0;
+  EXPECT_EQ(DBRecord(1, 300, 7).Read(small, sizeof small, &size), kDBFound);
+  EXPECT_EQ(size, 7u);  // the stored size, though only four bytes were copied
+  EXPECT_EQ(std::string(small, 4), "paym");
+
+  EXPECT_TRUE(WriteText(1, 300, 7, "replaced"));
+  EXPECT_EQ(ReadText(1, 300, 7), "replaced");
+  EXPECT_EQ(DBRecord(1, 300, 7).Delete(), kDBFound);
+  EXPECT_EQ(DBRecord(1, 300, 7).Delete(), kDBAbsent);
+  EXPECT_EQ(ReadText(1, 300, 7), "<absent>");
+
+  // Record number 0 is a record like any other; an empty record is stored as empty.
+  EXPECT_TRUE(WriteText(6, 0, 0, ""));
+  EXPECT_EQ(ReadText(6, 0, 0), "");
+  std::string tooBig(MAX_CI_RECORD_SIZE + 1, 'x');
+  EXPECT_FALSE(WriteText(6, 0, 1, tooBig));
+}
+
+TEST_F(DBRecordTest, KeyCursorsWalkInRecordOrderBothWays) {
+  for (int32_t n : {5, 1, 3, 0}) ASSERT_TRUE(WriteText(1, 303, n, "r" + std::to_string(n)));
+  ASSERT_TRUE(WriteText(1, 304, 2, "other list"));
+
+  DBKey key(1, 303);
+  std::vector<int32_t> forward;
+  for (short r = key.First(); r == kDBFound; r = key.Next()) forward.push_back(key.GetNumber());
+  EXPECT_EQ(forward, (std::vector<int32_t>{0, 1, 3, 5}));
+
+  std::vector<int32_t> backward;
+  for (short r = key.Last(); r == kDBFound; r = key.Prev()) backward.push_back(key.GetNumber());
+  EXPECT_EQ(backward, (std::vector<int32_t>{5, 3, 1, 0}));
+
+  NoFlipRecordBuffer buffer;
+  ASSERT_EQ(key.First(), kDBFound);
+  ASSERT_EQ(key.Next(), kDBFound);
+  ASSERT_EQ(key.Read(buffer), kDBFound);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size()), "r1");
+
+  // A record deleted under the cursor does not lose the cursor's place.
+  EXPECT_EQ(DBRecord(1, 303, 1).Delete(), kDBFound);
+  ASSERT_EQ(key.Next(), kDBFound);
+  EXPECT_EQ(key.GetNumber(), 3);
+
+  DBKey empty(1, 399);
+  EXPECT_EQ(empty.First(), kDBAbsent);
+  EXPECT_EQ(empty.Last(), kDBAbsent);
+}
+
+TEST_F(DBRecordTest, IndexWalksEveryKeyOfAKind) {
+  ASSERT_TRUE(WriteText(20, 19501, 1, "profile 1"));
+  ASSERT_TRUE(WriteText(20, 19501, 0, "names"));
+  ASSERT_TRUE(WriteText(20, 1001, 0, "names"));
+  ASSERT_TRUE(WriteText(6, 0, 59, "map"));
+  DBIndex index(20);
+  std::vector<std::pair<int64_t, int32_t>> seen;
+  for (short r = index.First(); r == kDBFound; r = index.Next())
+    seen.emplace_back(index.GetKey(), index.GetNumber());
+  EXPECT_EQ(seen, (std::vector<std::pair<int64_t, int32_t>>{{1001, 0}, {19501, 0}, {19501, 1}}));
+}
+
+TEST_F(DBRecordTest, AFailedTransactionLeavesNothing) {
+  ASSERT_TRUE(WriteText(6, 0, 58, "before"));
+  ASSERT_EQ(TransactionManager::BeginTransaction(), 0);
+  EXPECT_TRUE(WriteText(6, 0, 58, "during"));
+  EXPECT_TRUE(WriteText(6, 0, 60, "new"));
+  Host::FailNthWrite(1);
+  EXPECT_FALSE(WriteText(6, 0, 61, "refused"));
+  EXPECT_FALSE(TransactionManager::EndTransaction(false));
+  EXPECT_EQ(ReadText(6, 0, 58), "before");
+  EXPECT_EQ(ReadText(6, 0, 60), "<absent>");
+  EXPECT_EQ(ReadText(6, 0, 61), "<absent>");
+}
+
+TEST_F(DBRecordTest, NestedTransactionsUndoOnlyTheirLevel) {
+  ASSERT_EQ(TransactionManager::BeginTransaction(), 0);
+  EXPECT_TRUE(WriteText(6, 0, 1, "outer"));
+  ASSERT_EQ(TransactionManager::BeginTransaction(), 0);
+  EXPECT_TRUE(WriteText(6, 0, 2, "inner"));
+  EXPECT_FALSE(TransactionManager::EndTransaction(false));
+  EXPECT_TRUE(TransactionManager::InTransaction());
+  EXPECT_TRUE(TransactionManager::EndTransaction(true));
+  EXPECT_FALSE(TransactionManager::InTransaction());
+  EXPECT_EQ(ReadText(6, 0, 1), "outer");
+  EXPECT_EQ(ReadText(6, 0, 2), "<absent>");
+}
+
+TEST_F(DBRecordTest, RecordsSurviveClosingAndReopening) {
+  std::string binary("\x00\x01\xFF\x7F", 4);
+  ASSERT_TRUE(WriteText(1, 331, 12, binary));
+  ASSERT_TRUE(WriteText(20, 1001, 2, "profile"));
+  ReopenCompany();
+  EXPECT_EQ(ReadText(1, 331, 12), binary);
+  EXPECT_EQ(ReadText(20, 1001, 2), "profile");
+}

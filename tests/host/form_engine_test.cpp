@@ -1,0 +1,192 @@
+// The headless form engine and the scripted user: forms put to the user, bound fields,
+// standard buttons, the close control, message boxes from string lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/formlib.h"
+#include "host/hostui.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+const char kPinForm[] =
+    "form 125 \"Enter PIN\"\n"
+    "text 1 \"Enter the PIN for \\\"Bank\\\".\"\n"
+    "edit 126 \"User ID\" max=8\n"
+    "password 127 \"PIN\"\n"
+    "button 51 \"&OK\" default\n"
+    "button 52 \"Cancel\" cancel\n"
+    "button 130 \"Help\"\n"
+    "close 53\n";
+
+// A string list: entry 1 "Title", entry 2 "Question?".
+const unsigned char kList[] = {1, 0, 'T', 'i', 't', 'l', 'e', 0,  2,   0,   'Q', 'u',
+                               'e', 's', 't', 'i', 'o', 'n', '?', 0, 0};
+
+const LXResourceEntry kEntries[] = {
+    {kResTypeForm, 125, reinterpret_cast<const unsigned char*>(kPinForm), sizeof kPinForm},
+    {kResTypeStringList, 900, kList, sizeof kList},
+};
+const LXResourceSection kSection = {2, kEntries};
+
+HINSTANCE Instance() {
+  static HINSTANCE instance = LXRegisterModule("test", &kSection);
+  return instance;
+}
+
+struct Seen {
+  std::vector<short> events;
+  std::vector<int32_t> buttons;
+  bool closeOnOK = true;
+  int refuse = 0;  // refuse this many validations
+};
+
+long Proc(HWND form, short event, int32_t object, intptr_t /*param*/) {
+  auto* seen = static_cast<Seen*>(FormWinGetRefCon(form));
+  seen->events.push_back(event);
+  if (event == kFormEventValidate && seen->refuse > 0) {
+    --seen->refuse;
+    return 1;
+  }
+  if (event == kFormEventButton) {
+    seen->buttons.push_back(object);
+    if (object == kFormObjOK && seen->closeOnOK) FormWinClose(form);
+  }
+  return 0;
+}
+
+class FormEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Host::SetUser(&user_); }
+  void TearDown() override { Host::SetUser(nullptr); }
+  Host::ScriptedUser user_;
+};
+
+}  // namespace
+
+TEST_F(FormEngineTest, ModalFormShowsItsObjectsAndStoresTypedFields) {
+  Seen seen;
+  char userId[9] = "old";
+  char pin[33] = {};
+  user_.Queue("User ID=jdoe12345\tPIN=secret");
+  FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, true, nullptr,
+                {{kBindText, 126, userId, sizeof userId}, {kBindText, 127, pin, sizeof pin}});
+  ASSERT_EQ(user_.Shown().size(), 1u);
+  const Host::Prompt& p = user_.Shown()[0].prompt;
+  EXPECT_EQ(p.title, "Enter PIN");
+  EXPECT_EQ(p.lines, std::vector<std::string>{"Enter the PIN for \"Bank\"."});
+  ASSERT_EQ(p.fields.size(), 2u);
+  EXPECT_EQ(p.fields[0].value, "old");  // bound text shows the caller's value
+  EXPECT_TRUE(p.fields[1].secret);
+  EXPECT_STREQ(userId, "jdoe1234");  // cut to the field's length
+  EXPECT_STREQ(pin, "secret");
+  EXPECT_EQ(seen.buttons, std::vector<int32_t>{kFormObjOK});
+  EXPECT_EQ(seen.events.front(), kFormEventInit);
+  EXPECT_EQ(seen.events[1], kFormEventFirstIdle);
+  EXPECT_EQ(seen.events.back(), kFormEventDestroy);
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
+}
+
+TEST_F(FormEngineTest, StandardButtonsEndAFormTheProcedureLeavesOpen) {
+  struct Case {
+    const char* answer;
+    short result;
+  };
+  const Case kCases[] = {{"ok", kFormObjOK}, {"Cancel", kFormObjCancel}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    Seen seen;
+    seen.closeOnOK = false;
+    short result = -1;
+    user_.Queue(c.answer);
+    FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, true, &result);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(user_.Remaining(), 0u);
+  }
+}
+
+TEST_F(FormEngineTest, RefusedFieldsAndOtherButtonsAskAgain) {
+  Seen seen;
+  seen.refuse = 1;
+  user_.Queue("PIN=bad");
+  user_.Queue("Help");
+  user_.Queue("PIN=good");
+  FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, true, nullptr);
+  EXPECT_EQ(user_.Shown().size(), 3u);
+  EXPECT_EQ(seen.buttons, (std::vector<int32_t>{130, kFormObjOK}));
+}
+
+TEST_F(FormEngineTest, NoAnswerTakesTheCancelButton) {
+  Seen seen;
+  short result = -1;
+  FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, true, &result);
+  EXPECT_EQ(result, kFormObjCancel);
+  EXPECT_FALSE(user_.Shown()[0].answer.given);
+}
+
+TEST_F(FormEngineTest, ModelessFormsAreFoundUntilAborted) {
+  Seen seen;
+  HWND form = FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, false, nullptr);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), form);
+  EXPECT_EQ(WMFrontChildWindow(), form);
+  FormMgrSetObjTitle(form, 1, "changed");
+  EXPECT_EQ(FormMgrGetObjTitle(form, 1), "changed");
+  FormWinAbort(form);
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
+  EXPECT_TRUE(user_.Shown().empty());
+}
+
+TEST_F(FormEngineTest, MissingFormIsReportedNotShown) {
+  Seen seen;
+  EXPECT_EQ(FormWinCreate(Instance(), 999, Proc, &seen, nullptr, nullptr, true, nullptr), nullptr);
+  EXPECT_TRUE(seen.events.empty());
+}
+
+TEST_F(FormEngineTest, YesNoQuestionsComeFromStringLists) {
+  user_.Queue("yes");
+  EXPECT_EQ(MessageContextContainer::YesNoMsgO(Instance(), 900, 1, 2, 1, false), 1);
+  user_.Queue("No");
+  EXPECT_EQ(MessageContextContainer::YesNoMsgO(Instance(), 900, 1, 2, 1, false), 0);
+  EXPECT_EQ(MessageContextContainer::YesNoMsgO(Instance(), 900, 1, 2, 1, false), 0);  // no answer
+  ASSERT_EQ(user_.Shown().size(), 3u);
+  EXPECT_EQ(user_.Shown()[0].prompt.title, "Title");
+  EXPECT_EQ(user_.Shown()[0].prompt.lines[0], "Question?");
+}
+
+TEST(AnswerLineTest, MatchesButtonsFieldsAndFiles) {
+  Host::Prompt form;
+  form.kind = Host::Prompt::Kind::kForm;
+  form.fields = {{127, "PIN", "", true, 0}, {128, "New PIN", "", true, 0}};
+  form.buttons = {{51, "&OK", true, false}, {52, "Cancel", false, true}, {60, "Send Now", false, false}};
+  struct Case {
+    const char* line;
+    bool ok;
+    int button;
+    size_t fields;
+  };
+  const Case kCases[] = {{"send now", true, 60, 0},        {"OK", true, 51, 0},
+                         {"PIN=1\tnew pin=2", true, 51, 2}, {"PIN=1\tbutton=Cancel", true, 52, 1},
+                         {"Maybe", false, 0, 0},            {"Color=red", false, 0, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Host::Answer answer;
+    std::string error;
+    EXPECT_EQ(Host::ParseAnswerLine(form, c.line, answer, error), c.ok);
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(answer.button, c.button);
+    EXPECT_EQ(answer.fields.size(), c.fields);
+  }
+  Host::Prompt file;
+  file.kind = Host::Prompt::Kind::kOpenFile;
+  Host::Answer answer;
+  std::string error;
+  ASSERT_TRUE(Host::ParseAnswerLine(file, " /tmp/stmt.lxo ", answer, error));
+  EXPECT_EQ(answer.path, "/tmp/stmt.lxo");
+}

@@ -1,0 +1,67 @@
+// A fresh host for each test: a temporary settings folder and company file, a scripted user,
+// the real clock and an empty log capture. Header-only, so host-layer tests need only lxhost.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/hostenv.h"
+#include "host/hostui.h"
+
+namespace LxTest {
+
+// A folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lxtest-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    path_ = made ? made : "";
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+class HostFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Host::SetSettingsDir(dir_.File("settings"));
+    Host::SetClock(0);
+    Host::SetUserName("Admin");
+    Host::FailNthWrite(0);
+    Host::TakeLogLines();
+    Host::SetUser(&user_);
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), true).Succeeded());
+  }
+
+  void TearDown() override {
+    Host::PumpMessages();
+    Host::CloseCompany();
+    Host::SetUser(nullptr);
+    Host::TakePostedCommands();
+  }
+
+  std::string CompanyFile() const { return dir_.File("company.lxc"); }
+
+  void ReopenCompany() {
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
+  }
+
+  TempDir dir_;
+  Host::ScriptedUser user_;
+};
+
+}  // namespace LxTest
