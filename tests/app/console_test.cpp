@@ -28,8 +28,8 @@ class ConsoleTest : public ::testing::Test {
   RunResult Lorvanix(const std::string& args, const std::string& input = "") {
     std::string in = dir_.File("stdin"), out = dir_.File("stdout"), err = dir_.File("stderr");
     std::ofstream(in) << input;
-    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " + dir_.File("settings") +
-                          " " + args + " <" + in + " >" + out + " 2>" + err;
+    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " +
+                          dir_.File("settings") + " " + args + " <" + in + " >" + out + " 2>" + err;
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
   }
@@ -80,16 +80,16 @@ TEST_F(ConsoleTest, ErrorsGiveOneLineAndChangeNothing) {
 TEST_F(ConsoleTest, AnswersFileAnswersQuestionsInOrderAndRunsOut) {
   std::string answers = dir_.File("answers.txt");
   std::ofstream(answers) << "# the sign-up question of download_transactions\nYes\n";
-  RunResult r = Lorvanix("--company " + Company() + " --answers " + answers +
-                   " run download_transactions");
+  RunResult r =
+      Lorvanix("--company " + Company() + " --answers " + answers + " run download_transactions");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("[Lorvanix Information]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("> Yes"), std::string::npos);
   EXPECT_NE(r.out.find("download_transactions returned 0"), std::string::npos);
 
   std::ofstream(answers, std::ios::trunc) << "# nothing\n";
-  RunResult none = Lorvanix("--company " + Company() + " --answers " + answers +
-                      " run download_transactions");
+  RunResult none =
+      Lorvanix("--company " + Company() + " --answers " + answers + " run download_transactions");
   EXPECT_EQ(none.status, 0);
   EXPECT_NE(none.err.find("no answer left"), std::string::npos) << none.err;
 }
@@ -101,7 +101,8 @@ TEST_F(ConsoleTest, ExitRemindersLetTheHostExit) {
 }
 
 TEST(ExportTableTest, EntryPointsAreExportedUnmangledAndTheRestHidden) {
-  void* module = dlopen((std::string(LX_LIB_DIR) + "/liblxonline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* module =
+      dlopen((std::string(LX_LIB_DIR) + "/liblxonline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   for (const char* name :
        {"DllMain", "GetOnlineInstance", "LXBankInitModule", "OnlineTermModule", "LXBankCloseSystem",

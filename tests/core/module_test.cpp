@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "accounts/lock_manager.h"
-#include "center/master_controller.h"
-#include "classic/center_state.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
 #include "host/appbase.h"
 #include "host/olengine.h"
 #include "host/paykit.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
+
+#include "accounts/lock_manager.h"
+#include "center/master_controller.h"
+#include "classic/center_state.h"
+#include "core/module_queries.h"
+#include "core/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(ModuleTest, StartHandsTheEngineItsAdaptersAndRegistersTheCommandsInOrder)
   EXPECT_EQ(m.uiAdapter->progressFlag, 0);
   EXPECT_EQ(m.prefs, PrefGetPrefHandle());
   EXPECT_EQ(ModuleCommands(), (std::vector<std::string>{"matching", "osu_link_geterror",
-                                                         "online_signup", "download_transactions"}));
+                                                        "online_signup", "download_transactions"}));
 }
 
 TEST_F(ModuleTest, StopReleasesEveryObject) {
@@ -87,16 +88,21 @@ TEST_F(ModuleStartFailureTest, AnyMissingObjectFailsStartBeforeTheEngineOrComman
     void (*breakIt)(ModuleMakers&);
   };
   const Case kCases[] = {
-      {"class factory", [](ModuleMakers& m) { m.classFactory = [] { return (LXBClass*)nullptr; }; }},
+      {"class factory",
+       [](ModuleMakers& m) { m.classFactory = [] { return (LXBClass*)nullptr; }; }},
       {"file adapter", [](ModuleMakers& m) { m.fileAdapter = [] { return (LXBFile*)nullptr; }; }},
       {"UI adapter", [](ModuleMakers& m) { m.uiAdapter = [] { return (LXBUI*)nullptr; }; }},
-      {"utility adapter", [](ModuleMakers& m) { m.utilityAdapter = [] { return (LXBUtil*)nullptr; }; }},
+      {"utility adapter",
+       [](ModuleMakers& m) { m.utilityAdapter = [] { return (LXBUtil*)nullptr; }; }},
       {"date adapter", [](ModuleMakers& m) { m.dateAdapter = [] { return (LXBDate*)nullptr; }; }},
-      {"memory adapter", [](ModuleMakers& m) { m.memoryAdapter = [] { return (LXBMem*)nullptr; }; }},
+      {"memory adapter",
+       [](ModuleMakers& m) { m.memoryAdapter = [] { return (LXBMem*)nullptr; }; }},
       {"test adapter", [](ModuleMakers& m) { m.testAdapter = [] { return (LXBTest*)nullptr; }; }},
-      {"online manager", [](ModuleMakers& m) { m.onlineManager = [] { return (LXBOnlineManager*)nullptr; }; }},
+      {"online manager",
+       [](ModuleMakers& m) { m.onlineManager = [] { return (LXBOnlineManager*)nullptr; }; }},
       {"session", [](ModuleMakers& m) { m.session = [] { return (LXBSession*)nullptr; }; }},
-      {"profile and branding", [](ModuleMakers& m) { m.profBrand = [] { return (LXBProfBrand*)nullptr; }; }},
+      {"profile and branding",
+       [](ModuleMakers& m) { m.profBrand = [] { return (LXBProfBrand*)nullptr; }; }},
   };
   LxTest::ModuleInstance();
   for (const Case& c : kCases) {

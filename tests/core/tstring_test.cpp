@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/utilcore.h"
+
 #include "support/module_fixture.h"
 
 using Util::TString;
@@ -125,8 +126,8 @@ TEST(TStringTest, RoomRoundingTable) {
     size_t wanted;
     size_t cap;
   };
-  const Case kCases[] = {{0, 32},     {1, 32},      {32, 32},     {33, 64},    {64, 64},
-                         {65, 128},   {4096, 4096}, {4097, 8192}, {8192, 12288}, {8193, 12288}};
+  const Case kCases[] = {{0, 32},   {1, 32},      {32, 32},     {33, 64},      {64, 64},
+                         {65, 128}, {4096, 4096}, {4097, 8192}, {8192, 12288}, {8193, 12288}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.wanted);
     EXPECT_EQ(Util::TStringCap(c.wanted), c.cap);
@@ -262,9 +263,12 @@ TEST(TStringTest, ComparisonIgnoresCaseAndOrdersMaps) {
     int flag;
     int expected;
   };
-  const Case kCases[] = {{"Checking", "CHECKING", 0, 0}, {"Checking", "CHECKING", 1, 1},
-                         {"abc", "abd", 0, -1},          {"b", "a", 0, 1},
-                         {"", "", 0, 0},                 {"\xC9", "\xE9", 0, 0}};
+  const Case kCases[] = {{"Checking", "CHECKING", 0, 0},
+                         {"Checking", "CHECKING", 1, 1},
+                         {"abc", "abd", 0, -1},
+                         {"b", "a", 0, 1},
+                         {"", "", 0, 0},
+                         {"\xC9", "\xE9", 0, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     EXPECT_EQ(Util::CompareStrings(c.a, c.b, c.flag), c.expected);

@@ -9,6 +9,7 @@
 
 #include "host/hostenv.h"
 #include "host/toollib.h"
+
 #include "support/host_fixture.h"
 
 namespace {

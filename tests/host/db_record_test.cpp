@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/toollib.h"
+
 #include "support/host_fixture.h"
 
 namespace {

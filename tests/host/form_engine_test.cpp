@@ -8,6 +8,7 @@
 
 #include "host/formlib.h"
 #include "host/hostui.h"
+
 #include "support/host_fixture.h"
 
 namespace {
@@ -23,8 +24,8 @@ const char kPinForm[] =
     "close 53\n";
 
 // A string list: entry 1 "Title", entry 2 "Question?".
-const unsigned char kList[] = {1, 0, 'T', 'i', 't', 'l', 'e', 0,  2,   0,   'Q', 'u',
-                               'e', 's', 't', 'i', 'o', 'n', '?', 0, 0};
+const unsigned char kList[] = {1,   0,   'T', 'i', 't', 'l', 'e', 0,   2, 0, 'Q',
+                               'u', 'e', 's', 't', 'i', 'o', 'n', '?', 0, 0};
 
 const LXResourceEntry kEntries[] = {
     {kResTypeForm, 125, reinterpret_cast<const unsigned char*>(kPinForm), sizeof kPinForm},
@@ -161,16 +162,20 @@ TEST(AnswerLineTest, MatchesButtonsFieldsAndFiles) {
   Host::Prompt form;
   form.kind = Host::Prompt::Kind::kForm;
   form.fields = {{127, "PIN", "", true, 0}, {128, "New PIN", "", true, 0}};
-  form.buttons = {{51, "&OK", true, false}, {52, "Cancel", false, true}, {60, "Send Now", false, false}};
+  form.buttons = {
+      {51, "&OK", true, false}, {52, "Cancel", false, true}, {60, "Send Now", false, false}};
   struct Case {
     const char* line;
     bool ok;
     int button;
     size_t fields;
   };
-  const Case kCases[] = {{"send now", true, 60, 0},        {"OK", true, 51, 0},
-                         {"PIN=1\tnew pin=2", true, 51, 2}, {"PIN=1\tbutton=Cancel", true, 52, 1},
-                         {"Maybe", false, 0, 0},            {"Color=red", false, 0, 0}};
+  const Case kCases[] = {{"send now", true, 60, 0},
+                         {"OK", true, 51, 0},
+                         {"PIN=1\tnew pin=2", true, 51, 2},
+                         {"PIN=1\tbutton=Cancel", true, 52, 1},
+                         {"Maybe", false, 0, 0},
+                         {"Color=red", false, 0, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     Host::Answer answer;

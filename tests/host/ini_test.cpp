@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/utilcore.h"
+
 #include "support/host_fixture.h"
 
 namespace {
@@ -39,16 +40,17 @@ TEST_F(IniTest, ReadsIgnoringCaseWithDefaults) {
   EXPECT_EQ(_UtilGetPrivateProfileInt("Online", "SessionType", 7, path_.c_str()), 0);
 
   char small[4];
-  EXPECT_EQ(_UtilGetPrivateProfileString("Online", "SessionType", "", small, sizeof small,
-                                         path_.c_str()),
-            3u);
+  EXPECT_EQ(
+      _UtilGetPrivateProfileString("Online", "SessionType", "", small, sizeof small, path_.c_str()),
+      3u);
   EXPECT_STREQ(small, "Loc");
 }
 
 TEST_F(IniTest, ListsSectionsAndKeys) {
   std::ofstream(path_) << "[A]\nx=1\ny=2\n[B]\n";
   char buffer[64];
-  DWORD n = _UtilGetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, path_.c_str());
+  DWORD n =
+      _UtilGetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, path_.c_str());
   EXPECT_EQ(std::string(buffer, n), std::string("A\0B\0", 4));
   n = _UtilGetPrivateProfileString("a", nullptr, "", buffer, sizeof buffer, path_.c_str());
   EXPECT_EQ(std::string(buffer, n), std::string("x\0y\0", 4));

@@ -1,9 +1,10 @@
 // The module under test, linked in statically, started over a fresh host.
 #include "support/module_fixture.h"
 
+#include "host/uicmd.h"
+
 #include "core/module_queries.h"
 #include "core/module_state.h"
-#include "host/uicmd.h"
 
 extern "C" const LXResourceSection LXResources;
 
