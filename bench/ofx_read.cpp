@@ -1,0 +1,192 @@
+// The engine's OFX reader against libofx on generated statements of 1,000, 10,000 and 50,000
+// transactions, with the cost per transaction at 50,000 against 1,000: linear reading keeps
+// that ratio near 1.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <libofx/libofx.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "olengine/ofx/ofx_reader.h"
+
+namespace {
+
+const int kSizes[] = {1000, 10000, 50000};
+
+std::string g_dir;
+
+std::string StatementPath(int transactions) {
+  return g_dir + "/statement_" + std::to_string(transactions) + ".ofx";
+}
+
+// A Web Connect style file: 1.x header, sign-on, one checking statement.
+void WriteStatement(int transactions) {
+  static const char* kTypes[] = {"DEBIT", "CREDIT", "POS", "CHECK", "ATM", "FEE", "XFER", "DEP"};
+  std::ofstream out(StatementPath(transactions), std::ios::binary);
+  out << "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+         "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+         "<OFX>\r\n<SIGNONMSGSRSV1>\r\n<SONRS>\r\n<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n"
+         "</STATUS>\r\n<DTSERVER>20240131120000\r\n<LANGUAGE>ENG\r\n</SONRS>\r\n"
+         "</SIGNONMSGSRSV1>\r\n<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<TRNUID>1\r\n<STATUS>\r\n"
+         "<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n<STMTRS>\r\n<CURDEF>USD\r\n"
+         "<BANKACCTFROM>\r\n<BANKID>123456780\r\n<ACCTID>000123456789\r\n"
+         "<ACCTTYPE>CHECKING\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n<DTSTART>20200101\r\n"
+         "<DTEND>20240131\r\n";
+  char line[512];
+  for (int i = 0; i < transactions; ++i) {
+    int day = i % 28 + 1;
+    int month = i / 28 % 12 + 1;
+    int year = 2020 + i / (28 * 12) % 4;
+    const char* type = kTypes[i % 8];
+    int n =
+        std::snprintf(line, sizeof line,
+                      "<STMTTRN>\r\n<TRNTYPE>%s\r\n<DTPOSTED>%04d%02d%02d%02d%02d%02d[-5:EST]\r\n"
+                      "<TRNAMT>%s%d.%02d\r\n<FITID>%d-%06d\r\n%s<NAME>PAYEE NUMBER %d\r\n"
+                      "<MEMO>Generated row %d of the statement\r\n</STMTTRN>\r\n",
+                      type, year, month, day, i % 24, i % 60, (i * 7) % 60, i % 3 == 0 ? "" : "-",
+                      i % 997, i % 100, year, i, i % 8 == 3 ? "<CHECKNUM>1001\r\n" : "", i % 50, i);
+    out.write(line, n);
+  }
+  out << "</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT>1000.00\r\n<DTASOF>20240131\r\n"
+         "</LEDGERBAL>\r\n</STMTRS>\r\n</STMTTRNRS>\r\n</BANKMSGSRSV1>\r\n</OFX>\r\n";
+}
+
+class CountStatements : public Ofx::Handler {
+ public:
+  void OnStatement(Ofx::Statement statement) override {
+    transactions += static_cast<int64_t>(statement.transactions.size());
+  }
+  int64_t transactions = 0;
+};
+
+// Streams the file through the reader as the engine does: 64 KiB at a time from the file,
+// each statement handed on and dropped.
+void ReadWithOurReader(benchmark::State& state, int transactions) {
+  std::string path = StatementPath(transactions);
+  std::vector<char> buffer(64 * 1024);
+  for (auto _ : state) {
+    CountStatements count;
+    Ofx::Reader reader(count);
+    std::ifstream in(path, std::ios::binary);
+    while (in) {
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      reader.Feed(buffer.data(), static_cast<size_t>(in.gcount()));
+    }
+    if (reader.Finish() != Ofx::ReadStatus::kOk || count.transactions != transactions) {
+      state.SkipWithError("the reader did not read every transaction");
+      return;
+    }
+  }
+  state.counters["tx/s"] =
+      benchmark::Counter(transactions, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+int CountTransaction(const OfxTransactionData /*data*/, void* count) {
+  ++*static_cast<int64_t*>(count);
+  return 0;
+}
+
+void ReadWithLibofx(benchmark::State& state, int transactions) {
+  std::string path = StatementPath(transactions);
+  // libofx reports on stderr as it goes; that is not what is measured.
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int devnull = open("/dev/null", O_WRONLY);
+  dup2(devnull, STDERR_FILENO);
+  bool complete = true;
+  for (auto _ : state) {
+    int64_t count = 0;
+    LibofxContextPtr context = libofx_get_new_context();
+    ofx_set_transaction_cb(context, CountTransaction, &count);
+    libofx_proc_file(context, path.c_str(), AUTODETECT);
+    libofx_free_context(context);
+    complete = complete && count == transactions;
+  }
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(devnull);
+  if (!complete) state.SkipWithError("libofx did not read every transaction");
+  state.counters["tx/s"] =
+      benchmark::Counter(transactions, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Keeps seconds per read of every run, for the comparison printed at the end.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.iterations > 0 && !run.error_occurred) {
+        seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+      }
+    }
+  }
+  std::map<std::string, double> seconds;
+};
+
+std::string Name(const char* reader, int transactions) {
+  return std::string(reader) + "/" + std::to_string(transactions);
+}
+
+void PrintSummary(const std::map<std::string, double>& seconds) {
+  auto rate = [&](const std::string& name) {
+    auto it = seconds.find(name);
+    return it == seconds.end() ? 0.0 : 1.0 / it->second;
+  };
+  std::printf("\n%12s %16s %16s %14s\n", "transactions", "reader tx/s", "libofx tx/s",
+              "reader/libofx");
+  for (int n : kSizes) {
+    double ours = rate(Name("reader", n)) * n;
+    double theirs = rate(Name("libofx", n)) * n;
+    std::printf("%12d %16.0f %16.0f %13.1fx\n", n, ours, theirs, theirs > 0 ? ours / theirs : 0);
+  }
+  auto growth = [&](const char* reader) {
+    auto big = seconds.find(Name(reader, 50000));
+    auto small = seconds.find(Name(reader, 1000));
+    if (big == seconds.end() || small == seconds.end()) return 0.0;
+    return (big->second / 50000) / (small->second / 1000);
+  };
+  std::printf("cost per transaction at 50,000 against 1,000: reader %.2f, libofx %.2f\n",
+              growth("reader"), growth("libofx"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ofx-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  g_dir = pattern;
+  for (int n : kSizes) WriteStatement(n);
+
+  for (int n : kSizes) {
+    benchmark::RegisterBenchmark(Name("reader", n).c_str(), ReadWithOurReader, n)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (int n : kSizes) {
+    auto* b = benchmark::RegisterBenchmark(Name("libofx", n).c_str(), ReadWithLibofx, n)
+                  ->Unit(benchmark::kMillisecond);
+    if (n == 50000) b->Iterations(1);  // about half a minute for one read
+  }
+
+  benchmark::Initialize(&argc, argv);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  PrintSummary(reporter.seconds);
+
+  std::error_code ignored;
+  std::filesystem::remove_all(g_dir, ignored);
+  return 0;
+}

@@ -1,0 +1,85 @@
+// Exact decimal amounts: parsing without locale or floating point, rounding to cents.
+#include "olengine/ofx/ofx_amount.h"
+
+#include <limits>
+
+namespace Ofx {
+namespace {
+
+constexpr int kMaxDigits = 18;  // 10^18 still fits in int64_t
+
+__int128 PowerOfTen(int n) {
+  __int128 p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+int64_t Saturate(__int128 v) {
+  if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
+  if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+bool ParseAmount(std::string_view text, Amount& out) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+
+  size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  int64_t units = 0;
+  int significant = 0;
+  int scale = 0;
+  int digits = 0;
+  bool separatorSeen = false;
+  for (; pos < text.size(); ++pos) {
+    char c = text[pos];
+    if (c == '.' || c == ',') {
+      if (separatorSeen) return false;
+      separatorSeen = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    ++digits;
+    if (separatorSeen) ++scale;
+    if (units == 0 && c == '0') {
+      if (scale > kMaxDigits) return false;
+      continue;  // leading zeros do not count against the limit
+    }
+    if (++significant > kMaxDigits || scale > kMaxDigits) return false;
+    units = units * 10 + (c - '0');
+  }
+  if (digits == 0) return false;
+  out.units = negative ? -units : units;
+  out.scale = scale;
+  return true;
+}
+
+int64_t Amount::ToCents() const {
+  if (scale <= 2) return Saturate(__int128{units} * PowerOfTen(2 - scale));
+  __int128 divisor = PowerOfTen(scale - 2);
+  __int128 magnitude = units < 0 ? -__int128{units} : __int128{units};
+  __int128 cents = (magnitude + divisor / 2) / divisor;
+  return Saturate(units < 0 ? -cents : cents);
+}
+
+std::string Amount::ToText() const {
+  bool negative = units < 0;
+  // Through unsigned so that the most negative value has a magnitude too.
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  std::string digits = std::to_string(magnitude);
+  if (scale > 0) {
+    if (digits.size() <= static_cast<size_t>(scale)) {
+      digits.insert(0, static_cast<size_t>(scale) - digits.size() + 1, '0');
+    }
+    digits.insert(digits.size() - static_cast<size_t>(scale), 1, '.');
+  }
+  return negative ? "-" + digits : digits;
+}
+
+}  // namespace Ofx

@@ -1,0 +1,63 @@
+// One OFX element and its children: the tree the reader builds for a single message-set
+// aggregate and the writer turns into a document. Leaves hold UTF-8 text, aggregates children.
+#pragma once
+
+#include <memory>
+#include <ranges>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Ofx {
+
+class Element {
+ public:
+  Element() = default;
+  explicit Element(std::string name, std::string text = {})
+      : m_name(std::move(name)), m_text(std::move(text)) {}
+  Element(const Element& other);
+  Element& operator=(const Element& other);
+  Element(Element&&) noexcept = default;
+  Element& operator=(Element&&) noexcept = default;
+
+  const std::string& Name() const { return m_name; }
+  const std::string& Text() const { return m_text; }
+  bool HasChildren() const { return !m_children.empty(); }
+  size_t ChildCount() const { return m_children.size(); }
+  const Element& ChildAt(size_t index) const { return *m_children[index]; }
+  auto Children() const {
+    return m_children | std::views::transform(
+                            [](const std::unique_ptr<Element>& e) -> const Element& { return *e; });
+  }
+
+  // First child of that name, or null.
+  const Element* Child(std::string_view name) const;
+  // All children of that name, in order.
+  std::vector<const Element*> ChildrenNamed(std::string_view name) const;
+  // A descendant by names separated by '/', relative to this element: "STMTRS/BANKACCTFROM/ACCTID".
+  const Element* Find(std::string_view path) const;
+  // Text of the descendant at `path`, empty when there is none.
+  const std::string& TextAt(std::string_view path) const;
+
+  // The reader sets this when an aggregate inside ended without its end tag.
+  bool Incomplete() const { return m_incomplete; }
+  void SetIncomplete() { m_incomplete = true; }
+
+  void SetText(std::string text) { m_text = std::move(text); }
+  // Adds a child and answers it; the reference stays valid while this element lives.
+  Element& Add(std::string name, std::string text = {});
+  Element& Add(Element child);
+
+  // Moves the children out, for the reader's repair of an element that turned out a leaf.
+  std::vector<std::unique_ptr<Element>> TakeChildren() { return std::move(m_children); }
+  void AdoptChild(std::unique_ptr<Element> child) { m_children.push_back(std::move(child)); }
+  void RemoveLastChild() { m_children.pop_back(); }
+
+ private:
+  std::string m_name;
+  std::string m_text;
+  std::vector<std::unique_ptr<Element>> m_children;
+  bool m_incomplete = false;
+};
+
+}  // namespace Ofx

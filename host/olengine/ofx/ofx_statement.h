@@ -1,0 +1,163 @@
+// Bank and credit-card statements as typed values, read from STMTTRNRS or CCSTMTTRNRS. A
+// statement is all or nothing: one whose transactions cannot all be read exactly is refused
+// rather than delivered short.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "olengine/ofx/ofx_amount.h"
+#include "olengine/ofx/ofx_date.h"
+#include "olengine/ofx/ofx_element.h"
+#include "olengine/ofx/ofx_issue.h"
+#include "olengine/ofx/ofx_signon.h"
+
+namespace Ofx {
+
+// TRNTYPE, numbered in the standard's order.
+enum class TransactionType {
+  kCredit = 0,
+  kDebit,
+  kInt,
+  kDiv,
+  kFee,
+  kSrvChg,
+  kDep,
+  kAtm,
+  kPos,
+  kXfer,
+  kCheck,
+  kPayment,
+  kCash,
+  kDirectDep,
+  kDirectDebit,
+  kRepeatPmt,
+  kOther,  // 16
+};
+
+// "CREDIT" ... "OTHER".
+std::string_view TransactionTypeName(TransactionType type);
+// False for a name outside the standard's list.
+bool ParseTransactionType(std::string_view name, TransactionType& type);
+
+struct Account {
+  bool present = false;
+  std::string bankId;
+  std::string branchId;
+  std::string acctId;
+  std::string acctType;  // CHECKING, SAVINGS, MONEYMRKT, CREDITLINE, CD; empty for cards
+  std::string acctKey;
+};
+
+// How an account is named in messages: its last four characters only ("...1234").
+std::string MaskedAccount(std::string_view acctId);
+
+struct Payee {
+  bool present = false;
+  std::string name;
+  std::string addr1;
+  std::string addr2;
+  std::string addr3;
+  std::string city;
+  std::string state;
+  std::string postalCode;
+  std::string country;
+  std::string phone;
+};
+
+struct CurrencyInfo {
+  bool present = false;
+  Amount rate;         // CURRATE
+  std::string symbol;  // CURSYM, ISO 4217
+};
+
+struct Balance {
+  bool present = false;
+  Amount amount;  // BALAMT
+  DateTime asOf;  // DTASOF
+};
+
+struct Transaction {
+  int number = 0;           // 1-based position in its statement
+  std::string trnTypeText;  // as sent
+  TransactionType trnType = TransactionType::kOther;
+  DateTime dtPosted;
+  DateTime dtUser;   // unset when absent
+  DateTime dtAvail;  // unset when absent
+  Amount amount;
+  std::string fitId;
+  std::string correctFitId;
+  std::string correctAction;
+  std::string srvrTid;
+  std::string checkNum;
+  std::string refNum;
+  std::string sic;
+  std::string payeeId;
+  std::string name;
+  std::string extdName;
+  std::string memo;
+  Payee payee;
+  Account accountTo;  // BANKACCTTO or CCACCTTO
+  CurrencyInfo currency;
+  CurrencyInfo origCurrency;
+};
+
+enum class StatementKind { kBank, kCreditCard };
+
+struct Statement {
+  StatementKind kind = StatementKind::kBank;
+  int number = 0;      // 1-based among the statements of the file, refused ones included
+  std::string trnUid;  // of the STMTTRNRS/CCSTMTTRNRS wrapper; empty without one
+  Status status;       // the wrapper's STATUS
+  std::string curDef;
+  Account account;
+  DateTime dtStart;
+  DateTime dtEnd;
+  // A deque: filled row by row as the statement is read, it never moves what it holds.
+  std::deque<Transaction> transactions;
+  Balance ledgerBalance;
+  Balance availableBalance;
+  std::string mktgInfo;
+};
+
+// Whether an aggregate of this name is read as a statement.
+bool IsStatementAggregate(std::string_view name);
+
+// The STMTRS or CCSTMTRS of a statement aggregate: the aggregate itself when it has no
+// wrapper, null when the wrapper holds none.
+const Element* StatementBody(const Element& aggregate);
+
+enum class StatementOutcome {
+  kRead,     // `out` holds the statement
+  kRefused,  // an error in `issues` says which statement and why
+  kNoBody,   // a wrapper without STMTRS, as servers send with an error STATUS
+};
+
+// Reads one statement as it arrives: each STMTTRN when it closes, the rest when the statement
+// aggregate closes, so a statement of any length never sits in memory as a whole tree.
+class StatementReader {
+ public:
+  explicit StatementReader(int number) : m_number(number) {}
+  // A complete STMTTRN. `soFar` is the statement aggregate as read up to here, for the
+  // account that messages name.
+  void AddTransaction(const Element& stmttrn, const Element& soFar, IssueList& issues);
+  // The statement aggregate (STMTTRNRS, CCSTMTTRNRS or a bare STMTRS/CCSTMTRS) has ended. STMTTRN
+  // elements still in its tree are read here. `cutShort`, when not empty, says how the
+  // aggregate ended early (the reader knows, the tree does not) and refuses it.
+  StatementOutcome Finish(const Element& aggregate, std::string_view cutShort, Statement& out,
+                          IssueList& issues);
+
+ private:
+  int m_number;
+  std::deque<Transaction> m_transactions;
+  std::string m_where;  // how messages name the statement, fixed at its first transaction
+  std::string m_firstFault;
+  int m_faults = 0;
+};
+
+// A whole statement tree at once.
+StatementOutcome ReadStatement(const Element& aggregate, int number, std::string_view cutShort,
+                               Statement& out, IssueList& issues);
+
+}  // namespace Ofx

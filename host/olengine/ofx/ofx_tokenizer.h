@@ -1,0 +1,61 @@
+// Splits OFX bytes, fed in chunks of any size, into tags, text and processing instructions.
+// One pass over each byte whatever the chunking, so reading stays linear in the file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Ofx {
+
+class TokenSink {
+ public:
+  virtual ~TokenSink() = default;
+  // Raw bytes between tags, possibly in several pieces; references are not yet decoded.
+  virtual void OnText(std::string_view bytes) = 0;
+  // CDATA content: literal text in which '&' is no reference.
+  virtual void OnCdata(std::string_view bytes) = 0;
+  // Names are upper-cased; OFX names are upper case and some servers write them otherwise.
+  virtual void OnStartTag(std::string_view name, bool selfClosing) = 0;
+  virtual void OnEndTag(std::string_view name) = 0;
+  virtual void OnProcessingInstruction(std::string_view content) = 0;
+  // A markup flaw the tokenizer worked around.
+  virtual void OnMarkupFlaw(std::string_view what) = 0;
+};
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(TokenSink& sink) : m_sink(sink) {}
+  void Feed(const char* data, size_t size);
+  // The end of input: markup still open is reported and dropped.
+  void Finish();
+
+ private:
+  enum class State {
+    kText,
+    kLessThan,
+    kStartName,
+    kEndName,
+    kEndTail,
+    kInTag,
+    kInTagQuote,
+    kSlashInTag,
+    kBang,
+    kComment,
+    kCdata,
+    kDeclaration,
+    kInstruction,
+  };
+
+  void EmitStart(bool selfClosing);
+  // Appends the run of name characters at data[i], upper-cased; answers where it ends.
+  size_t TakeName(const char* data, size_t i, size_t size);
+
+  TokenSink& m_sink;
+  State m_state = State::kText;
+  std::string m_name;
+  std::string m_buffer;  // "<!" prefix, comment dashes, CDATA or instruction content
+  char m_quote = 0;
+};
+
+}  // namespace Ofx
