@@ -1,8 +1,9 @@
 // lorvanix: the console host. It opens a company file, loads the online module, starts it,
 // runs one command and stops it again.
-//   lorvanix [--company FILE] [--settings DIR] [--multi-user] [--yes | --answers FILE]
-//            COMMAND [ARGS]
+//   lorvanix [--company FILE] [--settings DIR] [--multi-user] [--user NAME]
+//            [--yes | --answers FILE] COMMAND [ARGS]
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: lorvanix [--company FILE] [--settings DIR] [--multi-user]\n"
+               "usage: lorvanix [--company FILE] [--settings DIR] [--multi-user] [--user NAME]\n"
                "                [--yes | --answers FILE] COMMAND [ARGS]\n\ncommands:\n");
   for (const CommandSpec& c : Commands()) std::fprintf(out, "  %s\n", c.usage);
 }
@@ -41,6 +42,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.yes = true;
     } else if (option == "--multi-user") {
       options.multiUser = true;
+    } else if (option == "--user") {
+      std::string user;
+      if (!value(user)) return false;
+      Host::SetUserName(Util::Utf8ToCp1252(user));
     } else if (option == "--help") {
       options.command = "--help";
       return true;
@@ -63,6 +68,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 int main(int argc, char** argv) {
   Options options;
   std::string error;
+  // The user at the terminal names the locks this process takes; --user overrides it.
+  for (const char* variable : {"USER", "LOGNAME"}) {
+    const char* user = std::getenv(variable);
+    if (user && *user) {
+      Host::SetUserName(Util::Utf8ToCp1252(user));
+      break;
+    }
+  }
   if (!ParseOptions(argc, argv, options, error)) {
     Fail(error);
     Usage(stderr);

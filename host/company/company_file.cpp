@@ -12,6 +12,8 @@
 #include <string>
 
 #include "company/schema.h"
+#include "preflib/prefs_store.h"
+#include "company/sessions.h"
 #include "hostenv/internal.h"
 
 namespace Company {
@@ -239,10 +241,20 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
     if (!exists) ::unlink(path.c_str());
     return Status::Failure(-1, "The company file " + path + " cannot be prepared: " + error);
   }
+  // Who has the file open: a single-user open is refused while anyone else has it, and
+  // nobody joins a live single-user session.
+  if (!Company::RegisterSession(mode, path, error)) {
+    Company::CloseConnection();
+    return Status::Failure(-1, error);
+  }
   return Status::GetSucceeded();
 }
 
-void CloseCompany() { Company::CloseConnection(); }
+void CloseCompany() {
+  Prefs::ForgetDataAccessKeys();  // the keys belong to the file being closed
+  Company::EndOwnSession();       // this session's locks go with it
+  Company::CloseConnection();
+}
 
 bool CompanyIsOpen() { return Company::Db() != nullptr; }
 

@@ -38,6 +38,25 @@ CREATE TABLE paychecks(
   id INTEGER PRIMARY KEY, employee TEXT NOT NULL, amount_cents INTEGER NOT NULL,
   sent INTEGER NOT NULL DEFAULT 0);
 )sql",
+    // 1 -> 2: the sessions of the file (one per open, with the process that holds it) and the
+    // multi-user locks they hold. Numbers of ended sessions are never reused, so a lock result
+    // cannot come to name a later user.
+    R"sql(
+CREATE TABLE IF NOT EXISTS mu_sessions(
+  number INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, user TEXT NOT NULL,
+  host TEXT NOT NULL, pid INTEGER NOT NULL, start_time INTEGER NOT NULL,
+  multi_user INTEGER NOT NULL, opened INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS mu_locks(
+  kind INTEGER NOT NULL, scope TEXT NOT NULL, key INTEGER NOT NULL,
+  session INTEGER NOT NULL REFERENCES mu_sessions(number) ON DELETE CASCADE,
+  holds INTEGER NOT NULL DEFAULT 1, taken INTEGER NOT NULL,
+  PRIMARY KEY(kind, scope, key)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS mu_locks_by_session ON mu_locks(session);
+)sql",
+    // 2 -> 3: the file's identity, by which the host finds keys kept outside the file.
+    R"sql(
+INSERT OR IGNORE INTO meta(key, value) VALUES('file_id', lower(hex(randomblob(16))));
+)sql",
 };
 
 }  // namespace

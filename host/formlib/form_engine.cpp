@@ -34,6 +34,7 @@ struct HWND__ {
   std::vector<FormBinding> bindings;
   bool open = true;
   bool accepted = false;
+  int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
 };
 
 namespace {
@@ -46,8 +47,17 @@ std::list<std::unique_ptr<HWND__>>& Windows() {
 
 constexpr int kMaxRounds = 64;  // a form that never closes is ended after this many answers
 
+void Destroy(HWND form);
+
+// Calls the procedure; a modeless form closed while one of its calls runs is destroyed only
+// when the outermost call has returned.
 long Send(HWND form, short event, int32_t object, intptr_t param = 0) {
-  return form->proc ? form->proc(form, event, object, param) : 0;
+  if (!form->proc) return 0;
+  ++form->busy;
+  long answer = form->proc(form, event, object, param);
+  if (--form->busy == 0 && !form->open && !form->modal && event != kFormEventDestroy)
+    Destroy(form);
+  return answer;
 }
 
 FormObj* Find(HWND form, int32_t id) {
@@ -128,6 +138,35 @@ void Destroy(HWND form) {
   Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
 }
 
+void DestroyWhenIdle(HWND form) {
+  if (form->busy == 0) Destroy(form);
+}
+
+void Accept(HWND form) {
+  if (!form->open) return;
+  Send(form, kFormEventClosedOK, kFormObjOK);
+  FormWinSetResult(form, static_cast<short>(kFormObjOK));
+  FormWinClose(form);
+}
+
+// A pressed button: OK asks the procedure first; any other button goes to it as a command,
+// and the standard Cancel and the close control end a form the procedure leaves open.
+void Press(HWND form, const FormObj& button) {
+  int32_t id = button.spec.id;
+  if (id == kFormObjOK && button.spec.kind != "close") {
+    if (Send(form, kFormEventOK, id) == 0) Accept(form);
+    return;
+  }
+  long answer = Send(form, kFormEventButton, id);
+  if (!form->open) return;
+  if (answer == kFormAnswerAccept) {
+    Accept(form);
+  } else if (id == kFormObjCancel || button.spec.kind == "close") {
+    FormWinSetResult(form, static_cast<short>(id));
+    FormWinAbort(form);
+  }
+}
+
 // Puts the form to the user until it closes.
 void RunModal(HWND form) {
   Host::User* user = Host::GetUser();
@@ -152,19 +191,7 @@ void RunModal(HWND form) {
     }
     if (refused) continue;
     FormObj* pressed = Find(form, answer.button);
-    if (!pressed || !IsButton(*pressed) || !pressed->enabled) continue;
-    bool isClose = pressed->spec.kind == "close";
-    Send(form, kFormEventButton, answer.button);
-    // The standard buttons end a form their procedure leaves open, with their id as result.
-    if (form->open && (answer.button == kFormObjOK || answer.button == kFormObjCancel)) {
-      FormWinSetResult(form, static_cast<short>(answer.button));
-      if (answer.button == kFormObjOK) {
-        FormWinClose(form);
-      } else {
-        FormWinAbort(form);
-      }
-    }
-    if (form->open && isClose) FormWinAbort(form);
+    if (pressed && IsButton(*pressed) && pressed->enabled) Press(form, *pressed);
     if (!answer.given && form->open) break;  // no answer and the cancel button did not close it
   }
   if (form->open) FormWinAbort(form);  // the user left, or the form never closed
@@ -205,8 +232,10 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
   LoadBindings(form);
   Windows().push_back(std::move(window));
 
+  ++form->busy;  // the form outlives its first events even if they close it
   Send(form, kFormEventInit, 0);
   if (form->open) Send(form, kFormEventFirstIdle, 0);
+  --form->busy;
   if (!modal) {
     if (!form->open) {
       Destroy(form);
@@ -237,7 +266,7 @@ void FormWinAbort(HWND form) {
   if (!form || !form->open) return;
   form->open = false;
   form->accepted = false;
-  if (!form->modal) Destroy(form);
+  if (!form->modal) DestroyWhenIdle(form);
 }
 
 void FormWinClose(HWND form) {
@@ -246,7 +275,7 @@ void FormWinClose(HWND form) {
     if (IsField(o)) StoreBinding(form, o);
   form->open = false;
   form->accepted = true;
-  if (!form->modal) Destroy(form);
+  if (!form->modal) DestroyWhenIdle(form);
 }
 
 bool FormWinIsOpen(HWND form) {

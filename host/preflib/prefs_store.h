@@ -7,5 +7,7 @@ namespace Prefs {
 
 std::string ReadString(const char* key, const std::string& fallback);
 bool WriteString(const char* key, const std::string& value);
+// Wipes the data access keys held for the company file that is closing.
+void ForgetDataAccessKeys();
 
 }  // namespace Prefs

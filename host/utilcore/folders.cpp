@@ -1,5 +1,6 @@
 // Folders of the host: the installation folder, the settings folder with the data and debug
 // INI files, and the redirected folders by id.
+#include <set>
 #include <string>
 
 #include "host/utilcore.h"
@@ -25,20 +26,18 @@ std::string ReDirectFile::GetDirectoryFromId(int id) {
 
 }  // namespace Util
 
-const char* GetLXDataIniFileName() {
-  static std::string path;
-  path = Host::SettingsDir() + "/lxw.ini";
-  return path.c_str();
+namespace {
+
+// The paths handed out stay valid for the life of the process, as callers keep them.
+const char* Interned(std::string path) {
+  static std::set<std::string> paths;
+  return paths.insert(std::move(path)).first->c_str();
 }
 
-const char* GetLXDebugIniFileName() {
-  static std::string path;
-  path = Host::SettingsDir() + "/lxwdebug.ini";
-  return path.c_str();
-}
+}  // namespace
 
-const char* GetStartupDir() {
-  static std::string path;
-  path = Host::InstallDir() + "/";
-  return path.c_str();
-}
+const char* GetLXDataIniFileName() { return Interned(Host::SettingsDir() + "/lxw.ini"); }
+
+const char* GetLXDebugIniFileName() { return Interned(Host::SettingsDir() + "/lxwdebug.ini"); }
+
+const char* GetStartupDir() { return Interned(Host::InstallDir() + "/"); }

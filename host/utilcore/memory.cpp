@@ -1,5 +1,6 @@
 // The host memory manager: one heap for blocks, reallocation and the string allocator.
 // Each block carries its size in a 16-byte header, so the block size is exact.
+#include <cstdint>
 #include <cstdlib>
 
 #include "host/utilcore.h"
@@ -12,6 +13,7 @@ constexpr size_t kHeader = 16;
 class HeapMemoryManager final : public IMemoryManager {
  public:
   void* Allocate(size_t size) override {
+    if (size > SIZE_MAX - kHeader) return nullptr;
     auto* raw = static_cast<char*>(std::malloc(size + kHeader));
     if (!raw) return nullptr;
     *reinterpret_cast<size_t*>(raw) = size;
@@ -22,6 +24,7 @@ class HeapMemoryManager final : public IMemoryManager {
   }
   void* Reallocate(void*& block, size_t size) override {
     if (!block) return block = Allocate(size);
+    if (size > SIZE_MAX - kHeader) return nullptr;
     auto* raw =
         static_cast<char*>(std::realloc(static_cast<char*>(block) - kHeader, size + kHeader));
     if (!raw) return nullptr;

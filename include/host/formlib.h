@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/toollib.h"
 #include "host/utilcore.h"
 #include "host/win.h"
 
@@ -16,14 +17,19 @@ using FormObjHandle = FormObj*;
 // A form procedure: (window, event, object id, parameter) -> result; 0 means handled.
 using FormProcPtr = long (*)(HWND form, short event, int32_t object, intptr_t param);
 
-// Events the engine sends.
+// Events the engine sends. OK pressed (2): an answer of 0 accepts the form, which then gets
+// "closed with OK" (3); any other answer keeps it open. A button (13) answered with -3 ends
+// the form as accepted. Field left (11): a non-zero answer refuses the typed text.
 constexpr short kFormEventInit = 0;
 constexpr short kFormEventOK = 2;
+constexpr short kFormEventClosedOK = 3;
 constexpr short kFormEventValidate = 11;
 constexpr short kFormEventButton = 13;
 constexpr short kFormEventValueChanged = 15;
 constexpr short kFormEventDestroy = 29;
 constexpr short kFormEventQueryClose = 58;
+constexpr short kFormEventHelp = 69;
+constexpr long kFormAnswerAccept = -3;
 constexpr short kFormEventFirstIdle = 77;
 
 // Standard object ids.
@@ -101,3 +107,72 @@ void WarnMsgO(HINSTANCE instance, short list, short entry, const char* param = n
 void LXWarnMsgO(int32_t number);
 // A host message shown once per company file.
 void OneTimeMessage(HWND owner, int32_t messageId);
+
+// ---- windows as a whole ----------------------------------------------------------------------
+// Closes every open child window; true when none is left open.
+bool CloseAllWindows(int32_t closeMode, int32_t flags, void* reserved);
+
+// ---- multi-user messages ---------------------------------------------------------------------
+// A message of the multi-user features: title and text are entries of a module's string list
+// (or a text given directly). Icon types 8 note, 9 warning, 10 error; button types 1 OK and
+// Cancel, 2 Yes and No, any other one OK button.
+class MU_Message {
+ public:
+  static constexpr size_t kMessageStrSize = 1024;  // the room CreateMessageStr fills
+  static constexpr int32_t kButtonOK = 1;
+  static constexpr int32_t kButtonCancel = 2;
+  static constexpr int32_t kButtonYes = 6;
+  static constexpr int32_t kButtonNo = 7;
+
+  MU_Message() = default;
+  virtual ~MU_Message();
+  virtual HINSTANCE GetInstance() const;
+  virtual int32_t GetIconType() const;
+  virtual int32_t GetButtonType() const;
+  virtual short GetResGroup() const;
+  virtual short GetTitleRes() const;
+  virtual short GetMessageRes() const;
+  virtual const char* GetMessageString() const;
+  virtual bool GetEnableHTML() const;
+  virtual void SetInstance(HINSTANCE instance);
+  virtual void SetIconType(int32_t iconType);
+  virtual void SetButtonType(int32_t buttonType);
+  virtual void SetResGroup(short list);
+  virtual void SetTitleRes(short entry);
+  virtual void SetMessageRes(short entry);
+  virtual void SetMessageString(const char* text);
+  virtual void SetEnableHTML(bool on);
+  // Puts the message to the user: the text given, else the one CreateMessageStr builds.
+  // Answers the button chosen, 0 when there was nothing to show.
+  virtual int32_t ShowMessage();
+  // Builds the text into out (kMessageStrSize bytes): entry GetMessageRes() of list
+  // GetResGroup(). False when there is no text.
+  virtual bool CreateMessageStr(char* out);
+  // The parameters every message of the kind has (a plain message has none).
+  virtual void SetMsgParameters();
+
+ private:
+  HINSTANCE m_instance = nullptr;
+  int32_t m_iconType = 0;
+  int32_t m_buttonType = 0;
+  short m_resGroup = 0;
+  short m_titleRes = 0;
+  short m_messageRes = 0;
+  std::string m_messageString;
+  bool m_enableHTML = false;
+};
+
+// The host's message that a feature is in use by another user, who is named.
+class MU_FeatureLockMsg : public MU_Message {
+ public:
+  MU_FeatureLockMsg(const LockReturnInfoType& lockResult, int32_t feature);
+  bool CreateMessageStr(char* out) override;
+  void SetMsgParameters() override;
+  virtual int32_t GetFeatureType() const;
+  virtual void SetFeatureType(int32_t feature);
+  const LockReturnInfoType& GetLockResult() const { return m_lockResult; }
+
+ private:
+  LockReturnInfoType m_lockResult;
+  int32_t m_featureType;
+};

@@ -77,4 +77,21 @@ bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents);
 void SetUserName(const std::string& name);
 const std::string& UserName();
 
+// ---- multi-user: other sessions, for tests -------------------------------------------------
+// Every open of a company file is a session, recorded in the file with its user and process.
+// These record sessions of other processes in the open file, as a second user would have.
+// pid names the process: this one's pid (with startTime -1, its own start time) keeps the
+// session alive, UnusedPid() or a startTime of another process makes it one whose process
+// has died. Answers the session's id, "" when no company file is open.
+std::string SimulateOtherSession(const std::string& userName, int64_t pid,
+                                 OpenMode mode = OpenMode::kMultiUser, int64_t startTime = -1);
+// Locks taken from now on are taken for that session; "" goes back to this process's own.
+void ActAsSession(const std::string& sessionId);
+// Ends a session as its process would on closing the file: its locks are released.
+void EndSession(const std::string& sessionId);
+// This process's session in the open company file ("" when none is open).
+std::string CurrentSessionId();
+// A process id that no process has.
+int64_t UnusedPid();
+
 }  // namespace Host

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "host/toollib.h"
 #include "host/utilcore.h"
 
 constexpr short kListTypeAccounts = 1;
@@ -13,6 +14,26 @@ constexpr short kAccntTypeBank = 0;
 constexpr short kAccntTypeCreditCard = 6;
 constexpr short kAccntTypeOtherCurrentLiability = 7;
 
+// The write lock of one list element. Like every lock object, a copy holds nothing; an
+// element not yet saved (no record number, or the new-record number) is the maker's alone.
+class CEdListWriteLock : public CLockBase {
+ public:
+  CEdListWriteLock() = default;
+  CEdListWriteLock(const CEdListWriteLock& other);
+  CEdListWriteLock& operator=(const CEdListWriteLock& other);
+  CEdListWriteLock(CEdListWriteLock&& other) noexcept;
+  CEdListWriteLock& operator=(CEdListWriteLock&& other) noexcept;
+  bool Acquire(short listType, int32_t recNum, LockReturnInfoType* result);
+  void Release();
+  bool IsHeld() const;
+
+ protected:
+  int32_t TargetState() const override;
+
+ private:
+  bool m_unsaved = false;
+};
+
 class CAbstractEdListElement {
  public:
   CAbstractEdListElement() = default;
@@ -22,10 +43,21 @@ class CAbstractEdListElement {
   // True when the element names a stored record.
   virtual bool IsValid() const = 0;
   bool IsNotValid() const { return !IsValid(); }
+  // True when the record number names a stored element of the list.
+  bool VerifyRecNum() const { return m_recNum > 0 && IsValid(); }
   virtual short GetListType() const = 0;
+
+  // Locks the element for writing by this user: state 3 when another user holds it, 5 when
+  // it was deleted by another user. Copies of the element do not share the lock.
+  bool AcquireWriteLock(LockReturnInfoType* result = nullptr);
+  void ReleaseWriteLock();
+  bool IsWriteLocked() const;
 
  protected:
   int32_t m_recNum = kNoRecord;
+
+ private:
+  CEdListWriteLock m_writeLock;
 };
 
 class CAccnt : public CAbstractEdListElement {

@@ -2,7 +2,10 @@
 // file and the per-user dynamic preferences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "host/utilcore.h"
 
 class PrefsTag {
  public:
@@ -29,3 +32,73 @@ class CDynamicPrefs {
 CDynamicPrefs* GetPDynPrefs();
 
 // ---- the data access key and the cipher of stored personal data ---------------------------
+// The data access key of the open company file is made at random when the file is first
+// used and kept outside it, in a key file of the settings folder that only its owner may read.
+// The current vault holds the key the process began with; the new vault holds a newer key,
+// once the keys have changed (a key change under way, or one another user made).
+
+enum SensitiveDataType : int32_t { kSensitiveDataAccessKey = 1 };
+
+constexpr size_t kDataAccessKeySize = 128;
+
+// Failures of the vaults and the cipher (besides Util::kStatusNullParameter).
+constexpr int32_t kStatusNoDataAccessKey = -6201;
+constexpr int32_t kStatusCipherFailed = -6202;
+constexpr int32_t kStatusBufferTooSmall = -6203;
+
+class AccessKeyVault {
+ public:
+  // The vaults of the open company file; null when no company file is open (the current
+  // vault also when its key cannot be read or made).
+  static AccessKeyVault* GetTheNewAccessKeyVault();
+  static AccessKeyVault* GetAccessKeyVault();
+  // The key (128 bytes, then a NUL when the buffer has room) into buffer.
+  Util::Status GetDataAccessKey(int32_t kind, unsigned char* buffer, size_t size);
+  // Fills the vault with the newest key of the key file.
+  Util::Status PopulateAccessKeyVaultForCurrentUser();
+  bool HasKey() const { return m_hasKey; }
+
+  AccessKeyVault() = default;
+  ~AccessKeyVault();
+  AccessKeyVault(const AccessKeyVault&) = delete;
+  AccessKeyVault& operator=(const AccessKeyVault&) = delete;
+
+ private:
+  friend struct KeyVaultAccess;  // the key file's reader fills and empties the vaults
+  void SetKey(const unsigned char* key);
+  void Forget();
+  unsigned char m_key[kDataAccessKeySize] = {};
+  bool m_hasKey = false;
+};
+
+// Whether the key file holds a newer key than the vaults (another user changed the keys).
+bool DataAccessKeysHaveChanged(Util::TString user);
+// The newest key of the key file.
+Util::Status GetDataAccessKeyFromDisk(unsigned char* buffer, size_t size, int32_t kind,
+                                      bool create);
+
+// Changing the data access key. Begin keeps a new random key in the key file beside the
+// current one and gives both (a change already begun gives the same new key again), so that
+// the stored data can be enciphered again; Commit makes the new key the current one.
+Util::Status BeginDataAccessKeyChange(unsigned char* oldKey, unsigned char* newKey, size_t size);
+Util::Status CommitDataAccessKeyChange();
+
+// The cipher of stored personal data: AES-256-GCM under a key derived from the data access
+// key (HKDF-SHA-256), a random 12-byte IV per value. Cipher text is "LXE1:" followed by the
+// base64 of IV, cipher text and tag, NUL-terminated: 72 characters of plain text give 141.
+enum AESMode : int32_t { kAESModeDefault = 0 };
+
+Util::Status EncryptSensitiveData(const void* in, size_t inLength, const unsigned char* key,
+                                  size_t keyLength, char* out, size_t outSize, int32_t flags,
+                                  AESMode mode);
+// The plain text and a NUL into out; fails when it would not fit.
+Util::Status DecryptSensitiveData(const char* in, size_t inLength, const unsigned char* key,
+                                  size_t keyLength, char* out, size_t outSize, int32_t flags,
+                                  AESMode mode);
+// Whether the text has the form of cipher text of this cipher.
+bool IsDataEncryptedUsingLXAES128(const char* text);
+
+// Random bytes from the system's generator; false when it cannot give them.
+bool LXRandomBytes(void* out, size_t size);
+// Overwrites a buffer that held a key or a plain personal value, in a way the compiler keeps.
+void WipeSensitiveBuffer(void* data, size_t size);

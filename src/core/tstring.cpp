@@ -62,6 +62,9 @@ TString::Rep* DuplicateRep(const TString::Rep* old) {
   return rep;
 }
 
+// The shared empty representation lives in static storage: it is never counted or freed,
+// and a module that is unloaded leaves nothing behind on the heap.
+alignas(16) unsigned char g_emptyBlock[48];
 TString::Rep* g_emptyRep = nullptr;
 
 }  // namespace
@@ -78,7 +81,12 @@ size_t TStringCap(size_t wanted) {
 
 TString::Rep* TString::GetEmptyRep() {
   if (!g_emptyRep) {
-    g_emptyRep = NewRep(38);
+    g_emptyRep = reinterpret_cast<TString::Rep*>(g_emptyBlock);
+    uint32_t head = 0x24010001;
+    std::memcpy(g_emptyRep, &head, 4);
+    g_emptyRep->blockSize = 38;
+    g_emptyRep->guard = kRepGuard;
+    WriteTrailingGuard(g_emptyRep);
     g_emptyRep->flags = kRepFlagCreated | kRepFlagStatic;
     g_emptyRep->length = 1;
     g_emptyRep->Chars()[0] = '\0';

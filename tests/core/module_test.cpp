@@ -142,7 +142,7 @@ TEST_F(ModuleTest, BrandingAsksOnlyWhenBanksWaitAndTheMandatoryFormCountsTheAnsw
   EXPECT_TRUE(user_.WasShown("in order to proceed with online related activities.\nDo you want"));
   user_.Queue("Yes");
   EXPECT_EQ(DoBrandingIfNecessary(1), 1);
-  EXPECT_FALSE(OLBLockMgr::IsLocked());  // context 14 was released
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(14));  // context 14 was released
   waiting->Clear();
 }
 

@@ -2,6 +2,7 @@
 // standard buttons, the close control, message boxes from string lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,10 +53,8 @@ long Proc(HWND form, short event, int32_t object, intptr_t /*param*/) {
     --seen->refuse;
     return 1;
   }
-  if (event == kFormEventButton) {
-    seen->buttons.push_back(object);
-    if (object == kFormObjOK && seen->closeOnOK) FormWinClose(form);
-  }
+  if (event == kFormEventOK) return seen->closeOnOK ? 0 : 1;
+  if (event == kFormEventButton) seen->buttons.push_back(object);
   return 0;
 }
 
@@ -84,29 +83,28 @@ TEST_F(FormEngineTest, ModalFormShowsItsObjectsAndStoresTypedFields) {
   EXPECT_TRUE(p.fields[1].secret);
   EXPECT_STREQ(userId, "jdoe1234");  // cut to the field's length
   EXPECT_STREQ(pin, "secret");
-  EXPECT_EQ(seen.buttons, std::vector<int32_t>{kFormObjOK});
+  EXPECT_TRUE(seen.buttons.empty());
   EXPECT_EQ(seen.events.front(), kFormEventInit);
+  EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), kFormEventClosedOK), seen.events.end());
   EXPECT_EQ(seen.events[1], kFormEventFirstIdle);
   EXPECT_EQ(seen.events.back(), kFormEventDestroy);
   EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
 }
 
-TEST_F(FormEngineTest, StandardButtonsEndAFormTheProcedureLeavesOpen) {
-  struct Case {
-    const char* answer;
-    short result;
-  };
-  const Case kCases[] = {{"ok", kFormObjOK}, {"Cancel", kFormObjCancel}};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.answer);
-    Seen seen;
-    seen.closeOnOK = false;
-    short result = -1;
-    user_.Queue(c.answer);
-    FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, true, &result);
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(user_.Remaining(), 0u);
-  }
+TEST_F(FormEngineTest, OkIsAcceptedOnlyWhenTheProcedureAgrees) {
+  Seen seen;
+  seen.closeOnOK = false;  // the procedure keeps the form open on OK
+  short result = -1;
+  user_.Queue("ok");
+  user_.Queue("Cancel");
+  FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, true, &result);
+  EXPECT_EQ(result, kFormObjCancel);
+  EXPECT_EQ(user_.Shown().size(), 2u);
+
+  Seen accepting;
+  user_.Queue("ok");
+  FormWinCreate(Instance(), 125, Proc, &accepting, nullptr, nullptr, true, &result);
+  EXPECT_EQ(result, kFormObjOK);
 }
 
 TEST_F(FormEngineTest, RefusedFieldsAndOtherButtonsAskAgain) {
@@ -117,7 +115,7 @@ TEST_F(FormEngineTest, RefusedFieldsAndOtherButtonsAskAgain) {
   user_.Queue("PIN=good");
   FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, true, nullptr);
   EXPECT_EQ(user_.Shown().size(), 3u);
-  EXPECT_EQ(seen.buttons, (std::vector<int32_t>{130, kFormObjOK}));
+  EXPECT_EQ(seen.buttons, (std::vector<int32_t>{130}));
 }
 
 TEST_F(FormEngineTest, NoAnswerTakesTheCancelButton) {

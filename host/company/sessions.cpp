@@ -1,0 +1,312 @@
+// Sessions of the company file and the liveness rule: a session of this machine is live while
+// its process runs with the start time it was recorded with (a pid taken by a later process
+// does not keep it). A session of another machine cannot be checked and counts as live.
+#include "company/sessions.h"
+
+#include <sqlite3.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "company/company_file.h"
+
+namespace Company {
+namespace {
+
+struct SessionState {
+  SessionRef own;
+  std::string acting;               // the session locks are taken for; "" is our own
+  std::set<std::string> simulated;  // sessions a test recorded for other processes
+};
+
+SessionState& State() {
+  static SessionState state;
+  return state;
+}
+
+struct SessionRow {
+  int64_t number = 0;
+  std::string id;
+  std::string user;
+  std::string host;
+  int64_t pid = 0;
+  int64_t startTime = 0;
+  bool multiUser = false;
+};
+
+const std::string& ThisHost() {
+  static const std::string host = [] {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return std::string("localhost");
+    return std::string(name);
+  }();
+  return host;
+}
+
+// The start time of the process now running under pid (clock ticks after boot, field 22 of
+// /proc/PID/stat); -1 when no process runs under it. A zombie has ended already.
+int64_t ProcessStartTime(int64_t pid) {
+  if (pid <= 0) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // The command name (field 2) may hold spaces and parentheses; the fields after it do not.
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 1));
+  std::string field;
+  for (int n = 3; rest >> field; ++n) {
+    if (n == 3 && (field == "Z" || field == "X")) return -1;
+    if (n == 22) {
+      try {
+        return std::stoll(field);
+      } catch (const std::exception&) {
+        return -1;
+      }
+    }
+  }
+  return -1;
+}
+
+int64_t OwnStartTime() {
+  static const int64_t start = ProcessStartTime(::getpid());
+  return start;
+}
+
+std::string RandomId() {
+  unsigned char bytes[16] = {};
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < sizeof bytes) {
+    std::ifstream urandom("/dev/urandom", std::ios::binary);
+    urandom.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  }
+  std::string id;
+  char hex[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", b);
+    id += hex;
+  }
+  return id;
+}
+
+bool IsLive(const SessionRow& row) {
+  // Without /proc nothing can be checked, and every session counts as live.
+  if (row.host != ThisHost() || OwnStartTime() < 0) return true;
+  int64_t start = ProcessStartTime(row.pid);
+  return start >= 0 && start == row.startTime;
+}
+
+// A session of this very process other than the open one: left behind by a close that could
+// not remove it. Sessions a test recorded for other processes are not ours.
+bool IsOwnLeftover(const SessionRow& row) {
+  const SessionState& s = State();
+  return row.host == ThisHost() && row.pid == ::getpid() && row.startTime == OwnStartTime() &&
+         row.id != s.own.id && s.simulated.count(row.id) == 0;
+}
+
+std::vector<SessionRow> ReadSessions(const char* where = "", int64_t number = 0) {
+  std::string sql =
+      std::string("SELECT number, id, user, host, pid, start_time, multi_user FROM mu_sessions") +
+      where + " ORDER BY number";
+  BookStmt q(sql.c_str());
+  if (number) q.Bind(1, number);
+  std::vector<SessionRow> rows;
+  while (q.Step() == SQLITE_ROW) {
+    SessionRow r;
+    r.number = q.Int(0);
+    r.id = q.Text(1);
+    r.user = q.Text(2);
+    r.host = q.Text(3);
+    r.pid = q.Int(4);
+    r.startTime = q.Int(5);
+    r.multiUser = q.Int(6) != 0;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+bool DeleteSession(int64_t number) {
+  BookStmt locks("DELETE FROM mu_locks WHERE session = ?");
+  BookStmt session("DELETE FROM mu_sessions WHERE number = ?");
+  return locks.Bind(1, number).Run() && session.Bind(1, number).Run();
+}
+
+bool InsertSession(const std::string& id, const std::string& user, int64_t pid, int64_t startTime,
+                   bool multiUser, int64_t* number) {
+  BookStmt w(
+      "INSERT INTO mu_sessions(id, user, host, pid, start_time, multi_user, opened) "
+      "VALUES(?, ?, ?, ?, ?, ?, ?)");
+  w.Bind(1, id).Bind(2, user).Bind(3, ThisHost()).Bind(4, pid).Bind(5, startTime);
+  w.Bind(6, multiUser ? 1 : 0).Bind(7, Host::Now());
+  if (!w.Run()) return false;
+  *number = LastInsertRowId();
+  return true;
+}
+
+std::string Describe(const SessionRow& row) {
+  return Util::Cp1252ToUtf8(row.user) + " (process " + std::to_string(row.pid) + " on " + row.host +
+         ")";
+}
+
+}  // namespace
+
+BookStmt::BookStmt(const char* sql) {
+  if (Db() && sqlite3_prepare_v2(Db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+  }
+}
+
+BookStmt::~BookStmt() { sqlite3_finalize(m_stmt); }
+
+BookStmt& BookStmt::Bind(int index, int64_t value) {
+  if (m_stmt) sqlite3_bind_int64(m_stmt, index, value);
+  return *this;
+}
+
+BookStmt& BookStmt::Bind(int index, const std::string& text) {
+  if (m_stmt)
+    sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+int BookStmt::Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
+
+bool BookStmt::Run() { return Step() == SQLITE_DONE; }
+
+int64_t BookStmt::Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+std::string BookStmt::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))) : "";
+}
+
+bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& error) {
+  SessionState& s = State();
+  s.own = SessionRef{};
+  s.acting.clear();
+  // One write transaction: two processes opening at once see each other.
+  if (!Begin()) {
+    error = "The company file " + path + " is busy: " + LastError() + ".";
+    return false;
+  }
+  bool single = mode == Host::OpenMode::kSingleUser;
+  bool ok = true;
+  const SessionRow* blocker = nullptr;
+  std::vector<SessionRow> rows = ReadSessions();
+  for (const SessionRow& row : rows) {
+    if (!IsLive(row) || IsOwnLeftover(row)) {
+      ok = DeleteSession(row.number) && ok;
+    } else if (!blocker && (single || !row.multiUser)) {
+      blocker = &row;
+    }
+  }
+  if (blocker) {
+    error = blocker->multiUser
+                ? "The company file " + path + " is open by " + Describe(*blocker) +
+                      "; it can be opened in single-user mode only when nobody else has it open."
+                : "The company file " + path + " is in use by " + Describe(*blocker) +
+                      " in single-user mode; nobody else can open it until it is closed there.";
+    End(ok);  // the sessions found dead stay removed
+    return false;
+  }
+  SessionRef me{0, RandomId()};
+  ok =
+      ok && InsertSession(me.id, Host::UserName(), ::getpid(), OwnStartTime(), !single, &me.number);
+  if (!End(ok) || !ok) {
+    error = "The company file " + path + " cannot record who has it open: " + LastError() + ".";
+    return false;
+  }
+  s.own = me;
+  return true;
+}
+
+void EndOwnSession() {
+  SessionState& s = State();
+  if (Db() && !s.own.id.empty()) {
+    // What was left unfinished is undone by the close anyway; the session must go with it.
+    while (Depth() > 0) End(false);
+    if (Begin()) End(DeleteSession(s.own.number));
+  }
+  s.own = SessionRef{};
+  s.acting.clear();
+}
+
+SessionRef ActingSession() {
+  SessionState& s = State();
+  if (s.acting.empty()) return s.own;
+  BookStmt q("SELECT number FROM mu_sessions WHERE id = ?");
+  q.Bind(1, s.acting);
+  return SessionRef{q.Step() == SQLITE_ROW ? q.Int(0) : 0, s.acting};
+}
+
+std::string SessionUser(int64_t number) {
+  BookStmt q("SELECT user FROM mu_sessions WHERE number = ?");
+  q.Bind(1, number);
+  return q.Step() == SQLITE_ROW ? q.Text(0) : "";
+}
+
+bool RemoveIfDead(int64_t number) {
+  std::vector<SessionRow> rows = ReadSessions(" WHERE number = ?", number);
+  if (rows.empty()) return true;
+  if (IsLive(rows[0]) && !IsOwnLeftover(rows[0])) return false;
+  return DeleteSession(number);
+}
+
+}  // namespace Company
+
+namespace Host {
+
+std::string SimulateOtherSession(const std::string& userName, int64_t pid, OpenMode mode,
+                                 int64_t startTime) {
+  if (!Company::Db()) return "";
+  std::string id = Company::RandomId();
+  int64_t start = startTime >= 0 ? startTime : Company::ProcessStartTime(pid);
+  int64_t number = 0;
+  if (!Company::Begin()) return "";
+  bool ok = Company::InsertSession(id, userName, pid, start, mode == OpenMode::kMultiUser, &number);
+  if (!Company::End(ok) || !ok) return "";
+  Company::State().simulated.insert(id);
+  return id;
+}
+
+void ActAsSession(const std::string& sessionId) { Company::State().acting = sessionId; }
+
+void EndSession(const std::string& sessionId) {
+  Company::SessionState& s = Company::State();
+  if (sessionId == s.own.id) {
+    Company::EndOwnSession();
+    return;
+  }
+  if (!Company::Db() || !Company::Begin()) return;
+  int64_t number = 0;
+  {
+    Company::BookStmt q("SELECT number FROM mu_sessions WHERE id = ?");
+    q.Bind(1, sessionId);
+    if (q.Step() == SQLITE_ROW) number = q.Int(0);
+  }
+  Company::End(number == 0 || Company::DeleteSession(number));
+  if (s.acting == sessionId) s.acting.clear();
+}
+
+std::string CurrentSessionId() { return Company::State().own.id; }
+
+int64_t UnusedPid() {
+  // Process ids stay below pid_max, so pid_max itself never names a process.
+  std::ifstream in("/proc/sys/kernel/pid_max");
+  int64_t pidMax = 0;
+  if (!(in >> pidMax) || pidMax <= 1) pidMax = 4194304;
+  return pidMax;
+}
+
+}  // namespace Host

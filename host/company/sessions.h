@@ -1,0 +1,55 @@
+// Sessions of the company file: every open of the file is one session, recorded in the file
+// with its user and the process that holds it, so that a single-user open stays exclusive and
+// what a process that died left behind can be taken back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/hostenv.h"
+
+struct sqlite3_stmt;
+
+namespace Company {
+
+struct SessionRef {
+  int64_t number = 0;  // what lock results carry to name the holder; 0 names none
+  std::string id;      // random, unique across files and opens
+};
+
+// Records this process's session in the newly opened file. Refuses (false, with the reason)
+// a single-user open while any other live session has the file, and a multi-user open while
+// a live single-user session has it. Sessions whose process is gone are removed first.
+bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& error);
+// Removes this process's session and every lock it holds (the file is closing).
+void EndOwnSession();
+// The session locks are taken for: this process's own, or the one a test acts as.
+SessionRef ActingSession();
+// The user of a session ("" when the file holds no such session).
+std::string SessionUser(int64_t number);
+// Removes the session when its process is gone (with its locks); true when no live session
+// of that number is left.
+bool RemoveIfDead(int64_t number);
+
+// A statement of the session and lock bookkeeping, on the company connection. Unlike
+// Company::Stmt it is not counted by the tests' write-failure injection, which is about the
+// file's data, not about who has it open.
+class BookStmt {
+ public:
+  explicit BookStmt(const char* sql);
+  ~BookStmt();
+  BookStmt(const BookStmt&) = delete;
+  BookStmt& operator=(const BookStmt&) = delete;
+  BookStmt& Bind(int index, int64_t value);
+  BookStmt& Bind(int index, const std::string& text);
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step();
+  bool Run();
+  int64_t Int(int column) const;
+  std::string Text(int column) const;
+
+ private:
+  sqlite3_stmt* m_stmt = nullptr;
+};
+
+}  // namespace Company

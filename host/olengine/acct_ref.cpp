@@ -1,0 +1,75 @@
+// Account references, "<handle>:<routing>:<type>:<number>": bank handle in decimal, routing
+// number (0-9 characters), account type (one digit), account number (1-26 characters), no ':'
+// inside; at most 44 characters, so every comparison of the account map keeps them whole.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/olengine.h"
+
+namespace {
+
+constexpr size_t kMaxRouting = 9;
+constexpr size_t kMaxNumber = 26;
+
+bool FieldOk(const char* text, size_t length, size_t max, bool mayBeEmpty) {
+  if (length > max || (!mayBeEmpty && length == 0)) return false;
+  for (size_t i = 0; i < length; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == ':' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+void Clear(uint16_t* handle, char routing[10], EBAccountType* type, char number[27]) {
+  if (handle) *handle = 0;
+  if (routing) std::memset(routing, 0, 10);
+  if (type) *type = kEBChecking;
+  if (number) std::memset(number, 0, 27);
+}
+
+}  // namespace
+
+bool EBCache::MakeAcctRefString(StretchyString& out, uint16_t handle, const char* routing,
+                                EBAccountType type, const char* number) {
+  out = "";
+  const char* r = routing ? routing : "";
+  const char* n = number ? number : "";
+  if (!FieldOk(r, std::strlen(r), kMaxRouting, true) ||
+      !FieldOk(n, std::strlen(n), kMaxNumber, false) || type < 0 || type > 9)
+    return false;
+  std::string text = std::to_string(handle) + ":" + r + ":" + std::to_string(type) + ":" + n;
+  out = text.c_str();
+  return true;
+}
+
+bool EBCache::DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
+                                  EBAccountType* type, char number[27]) {
+  Clear(handle, routing, type, number);
+  if (!text) return false;
+  size_t length = strnlen(text, kMaxAcctRefLength + 1);
+  if (length > kMaxAcctRefLength) return false;
+  std::string s(text, length);
+  size_t a = s.find(':');
+  size_t b = a == std::string::npos ? a : s.find(':', a + 1);
+  size_t c = b == std::string::npos ? b : s.find(':', b + 1);
+  if (c == std::string::npos || a == 0 || a > 5) return false;
+  uint32_t h = 0;
+  for (size_t i = 0; i < a; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    h = h * 10 + static_cast<uint32_t>(s[i] - '0');
+  }
+  if (h > 0xFFFF) return false;
+  std::string r = s.substr(a + 1, b - a - 1);
+  std::string t = s.substr(b + 1, c - b - 1);
+  std::string n = s.substr(c + 1);
+  if (t.size() != 1 || t[0] < '0' || t[0] > '9') return false;
+  if (!FieldOk(r.c_str(), r.size(), kMaxRouting, true) ||
+      !FieldOk(n.c_str(), n.size(), kMaxNumber, false))
+    return false;
+  if (handle) *handle = static_cast<uint16_t>(h);
+  if (routing) std::memcpy(routing, r.c_str(), r.size() + 1);
+  if (type) *type = static_cast<EBAccountType>(t[0] - '0');
+  if (number) std::memcpy(number, n.c_str(), n.size() + 1);
+  return true;
+}

@@ -1,0 +1,37 @@
+// The data manager's view of the open company file: the data version of its contents, kept
+// in the file's meta table.
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/hostenv.h"
+#include "host/toollib.h"
+
+#include "company/company_file.h"
+
+namespace {
+
+class ActiveFileManager final : public IDBManager {
+ public:
+  uint32_t GetDataVersion() override {
+    Company::Stmt q("SELECT value FROM meta WHERE key = 'data_version'");
+    if (q.Step() != SQLITE_ROW) return 0;
+    std::string text = q.Text(0);
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    return text.empty() || *end || value > 0xFFFFFFFFull ? 0 : static_cast<uint32_t>(value);
+  }
+
+  bool SetDataVersion(uint32_t version) override {
+    Company::Stmt w("INSERT OR REPLACE INTO meta(key, value) VALUES('data_version', ?)");
+    return w.Bind(1, std::to_string(version)).Run();
+  }
+};
+
+}  // namespace
+
+IDBManager* DBMgr::DBManager::GetActiveFileMgr() {
+  static ActiveFileManager manager;
+  return Host::CompanyIsOpen() ? &manager : nullptr;
+}

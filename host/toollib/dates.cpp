@@ -1,0 +1,158 @@
+// The host's dates: day numbers, date arithmetic and text, and the clock read through the
+// host's settable clock, split in the local time zone of the TZ setting.
+#include <time.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "host/toollib.h"
+
+#include "hostenv/internal.h"
+
+namespace {
+
+// 1900-01-01 is day 1; 1970-01-01 is 25568 days later.
+constexpr int32_t kEpochOffset = 25568;
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y = yoe + era * 400 + (m <= 2);
+}
+
+std::tm ToTm(const LXTimeParts& parts) {
+  std::tm tm{};
+  tm.tm_year = parts.year - 1900;
+  tm.tm_mon = parts.month - 1;
+  tm.tm_mday = parts.day;
+  tm.tm_hour = parts.hour;
+  tm.tm_min = parts.minute;
+  tm.tm_sec = parts.second;
+  tm.tm_isdst = parts.isDst;
+  return tm;
+}
+
+void FromTm(const std::tm& tm, LXTimeParts& parts) {
+  parts.year = static_cast<int16_t>(tm.tm_year + 1900);
+  parts.month = static_cast<int16_t>(tm.tm_mon + 1);
+  parts.day = static_cast<int16_t>(tm.tm_mday);
+  parts.hour = static_cast<int16_t>(tm.tm_hour);
+  parts.minute = static_cast<int16_t>(tm.tm_min);
+  parts.second = static_cast<int16_t>(tm.tm_sec);
+  parts.isDst = static_cast<int16_t>(tm.tm_isdst);
+}
+
+}  // namespace
+
+bool DateType32::IsValid() const {
+  short year = GetYear();
+  short month = GetMonth();
+  short day = GetDay();
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInMonth(month, year);
+}
+
+short DaysInMonth(short month, short year) {
+  static const short kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  if (month == 2 && IsLeap(year)) return 29;
+  return kDays[month - 1];
+}
+
+int32_t Date2JDate(DateType32 date) {
+  if (date.IsNull()) return 0;
+  int year = static_cast<uint16_t>(date.GetYear());
+  int month = date.GetMonth() < 1 ? 1 : (date.GetMonth() > 12 ? 12 : date.GetMonth());
+  int last = DaysInMonth(static_cast<short>(month), static_cast<short>(year));
+  int day = date.GetDay() < 1 ? 1 : (date.GetDay() > last ? last : date.GetDay());
+  return static_cast<int32_t>(DaysFromCivil(year, month, day) + kEpochOffset);
+}
+
+DateType32 JDate2Date(int32_t dayNumber) {
+  if (dayNumber == 0) return NullDate();
+  int64_t y = 0, m = 0, d = 0;
+  CivilFromDays(static_cast<int64_t>(dayNumber) - kEpochOffset, y, m, d);
+  return DateType32(static_cast<int>(m), static_cast<int>(d), static_cast<int>(y));
+}
+
+DateType32 DateAdd(DateType32 date, int32_t days) {
+  if (date.IsNull()) return date;
+  return JDate2Date(Date2JDate(date) + days);
+}
+
+DateType32 DateSub(DateType32 date, int32_t days) { return DateAdd(date, -days); }
+
+int DateCompare(DateType32 a, DateType32 b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+DateType32 GetSystemDate() {
+  LXTimeParts now;
+  GetLXLocalTime(now);
+  return DateType32(now.month, now.day, now.year);
+}
+
+char* DateToString(char* buffer, DateType32 date, short yearFormat) {
+  if (!buffer) return buffer;
+  buffer[0] = 0;
+  if (!date.IsValid()) return buffer;
+  // A valid date has at most two digits of month and day and four of year.
+  unsigned month = static_cast<unsigned>(date.GetMonth()) % 100;
+  unsigned day = static_cast<unsigned>(date.GetDay()) % 100;
+  unsigned year = static_cast<unsigned>(date.GetYear()) % 10000;
+  if (yearFormat == 0)
+    std::snprintf(buffer, kDateTextSize, "%02u/%02u/%02u", month, day, year % 100);
+  else
+    std::snprintf(buffer, kDateTextSize, "%02u/%02u/%04u", month, day, year);
+  return buffer;
+}
+
+uint32_t GetLXSystemTime() { return static_cast<uint32_t>(Host::Now()); }
+
+uint32_t GetLXRealSystemTime() { return static_cast<uint32_t>(Host::Now()); }
+
+void GetLXLocalTime(LXTimeParts& parts) {
+  ::tzset();
+  time_t now = static_cast<time_t>(Host::Now());
+  std::tm tm{};
+  if (!::localtime_r(&now, &tm)) {
+    parts = LXTimeParts();
+    return;
+  }
+  FromTm(tm, parts);
+}
+
+bool _LXgmtime64(int64_t time, LXTimeParts& parts) {
+  time_t t = static_cast<time_t>(time);
+  std::tm tm{};
+  if (!::gmtime_r(&t, &tm)) return false;
+  FromTm(tm, parts);
+  return true;
+}
+
+int64_t _LXmktime64(const LXTimeParts& parts) {
+  ::tzset();
+  std::tm tm = ToTm(parts);
+  return static_cast<int64_t>(::mktime(&tm));
+}
+
+int32_t _LXtimezone() {
+  ::tzset();
+  return static_cast<int32_t>(::timezone);
+}

@@ -1,0 +1,13 @@
+// Kill switches: a feature key in the data INI switches a feature on ("1"); an absent key
+// leaves it off, so nothing a switch guards runs until the installation turns it on.
+#include "host/toollib.h"
+
+KillSwitchHelper* KillSwitchHelper::getInstance() {
+  static KillSwitchHelper helper;
+  return &helper;
+}
+
+bool KillSwitchHelper::IsFeatureEnabled(const char* feature, const char* key) {
+  if (!feature || !*feature || !key || !*key) return false;
+  return _UtilGetPrivateProfileInt(feature, key, 0, GetLXDataIniFileName()) == 1;
+}

@@ -1,0 +1,195 @@
+// Multi-user locks as rows of the company file. A lock is taken inside a write transaction,
+// so two processes never both get it; a row whose session has gone (its process died) is
+// taken over. A session may take its own lock again: the row counts the takes.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/hostenv.h"
+#include "host/toollib.h"
+
+#include "company/company_file.h"
+#include "company/sessions.h"
+
+namespace {
+
+enum LockKind : int32_t { kKindFeature = 1, kKindTransaction = 2 };
+
+// Holders named by failed results of this process, for a result read after the holder has
+// closed the file. Keyed by file and session number.
+std::map<std::string, std::string>& SeenHolders() {
+  static std::map<std::string, std::string> holders;
+  return holders;
+}
+
+std::string HolderKey(int64_t number) { return Host::CompanyPath() + "#" + std::to_string(number); }
+
+// The module's name as every process knows it: its file name, not its path or handle.
+std::string ModuleScope(HINSTANCE instance) {
+  std::string path = LXModulePath(instance);
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+CLockBase::~CLockBase() { Unlock(); }
+
+CLockBase::CLockBase(const CLockBase& other)
+    : m_kind(other.m_kind), m_scope(other.m_scope), m_key(other.m_key) {}
+
+CLockBase& CLockBase::operator=(const CLockBase& other) {
+  if (this == &other) return *this;
+  Unlock();
+  m_kind = other.m_kind;
+  m_scope = other.m_scope;
+  m_key = other.m_key;
+  return *this;
+}
+
+CLockBase::CLockBase(CLockBase&& other) noexcept
+    : m_kind(other.m_kind),
+      m_scope(std::move(other.m_scope)),
+      m_key(other.m_key),
+      m_session(std::move(other.m_session)) {
+  other.m_session.clear();
+}
+
+CLockBase& CLockBase::operator=(CLockBase&& other) noexcept {
+  if (this == &other) return *this;
+  Unlock();
+  m_kind = other.m_kind;
+  m_scope = std::move(other.m_scope);
+  m_key = other.m_key;
+  m_session = std::move(other.m_session);
+  other.m_session.clear();
+  return *this;
+}
+
+bool CLockBase::HoldsLock() const {
+  if (m_session.empty() || !Company::Db()) return false;
+  Company::BookStmt q(
+      "SELECT 1 FROM mu_locks JOIN mu_sessions ON mu_sessions.number = mu_locks.session "
+      "WHERE kind = ? AND scope = ? AND key = ? AND mu_sessions.id = ?");
+  q.Bind(1, m_kind).Bind(2, m_scope).Bind(3, m_key).Bind(4, m_session);
+  return q.Step() == SQLITE_ROW;
+}
+
+void CLockBase::Unlock() {
+  if (m_session.empty()) return;
+  std::string session = std::move(m_session);
+  m_session.clear();
+  if (!Company::Db() || !Company::Begin()) return;  // a busy file: it goes when we close
+  Company::BookStmt take(
+      "UPDATE mu_locks SET holds = holds - 1 WHERE kind = ? AND scope = ? AND key = ? AND "
+      "session = (SELECT number FROM mu_sessions WHERE id = ?)");
+  take.Bind(1, m_kind).Bind(2, m_scope).Bind(3, m_key).Bind(4, session);
+  Company::BookStmt drop(
+      "DELETE FROM mu_locks WHERE kind = ? AND scope = ? AND key = ? AND holds <= 0");
+  drop.Bind(1, m_kind).Bind(2, m_scope).Bind(3, m_key);
+  Company::End(take.Run() && drop.Run());
+}
+
+bool CLockBase::Take(int32_t kind, const std::string& scope, int64_t key,
+                     LockReturnInfoType* result) {
+  LockReturnInfoType local;
+  LockReturnInfoType& r = result ? *result : local;
+  r.lockState = 0;
+  r.holderSession = -1;
+  Company::SessionRef me = Company::ActingSession();
+  if (!m_session.empty()) {
+    if (m_kind == kind && m_scope == scope && m_key == key && m_session == me.id && HoldsLock()) {
+      r.lockState = kLockStateGranted;
+      r.holderSession = static_cast<int32_t>(me.number);
+      return true;
+    }
+    Unlock();  // the object is taken for something else now
+  }
+  m_kind = kind;
+  m_scope = scope;
+  m_key = key;
+  if (!Company::Db() || me.number == 0 || !Company::Begin()) return false;
+
+  int32_t state = kLockStateGranted;
+  bool ok = true;
+  int64_t holder = 0;
+  {
+    Company::BookStmt q("SELECT session FROM mu_locks WHERE kind = ? AND scope = ? AND key = ?");
+    q.Bind(1, kind).Bind(2, scope).Bind(3, key);
+    if (q.Step() == SQLITE_ROW) holder = q.Int(0);
+  }
+  if (holder != 0 && holder != me.number && !Company::RemoveIfDead(holder)) {
+    state = kLockStateInUse;
+    r.holderSession = static_cast<int32_t>(holder);
+    SeenHolders()[HolderKey(holder)] = Company::SessionUser(holder);
+  }
+  if (state == kLockStateGranted) state = TargetState();
+  if (state == kLockStateGranted) {
+    Company::BookStmt w(
+        "INSERT INTO mu_locks(kind, scope, key, session, holds, taken) VALUES(?, ?, ?, ?, 1, ?) "
+        "ON CONFLICT(kind, scope, key) DO UPDATE SET holds = holds + 1");
+    w.Bind(1, kind).Bind(2, scope).Bind(3, key).Bind(4, me.number).Bind(5, Host::Now());
+    ok = w.Run();
+  }
+  // Sessions found dead stay removed, whether or not this lock was granted.
+  if (!Company::End(ok) || !ok) return false;
+  r.lockState = state;
+  if (state != kLockStateGranted) return false;
+  r.holderSession = static_cast<int32_t>(me.number);
+  m_session = me.id;
+  return true;
+}
+
+bool CFeatureLock::AcquireLock(LockReturnInfoType* result, HINSTANCE instance, int32_t feature,
+                               int32_t /*flags*/) {
+  return Take(kKindFeature, ModuleScope(instance), feature, result);
+}
+
+// The host keeps no register transactions yet, so a lock cannot find its transaction changed
+// or deleted; writeCount, recordNumber and view are kept for the caller.
+TransLock* TransLock::AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
+                                  int32_t /*writeCount*/, int32_t /*recordNumber*/, int32_t view) {
+  std::unique_ptr<TransLock> lock(new TransLock());
+  lock->m_descriptor = descriptor;
+  lock->m_id = id;
+  lock->m_view = view;
+  if (!lock->Take(kKindTransaction, "transaction/" + std::to_string(descriptor), id, result))
+    return nullptr;
+  return lock.release();  // the caller owns it; deleting it releases the lock
+}
+
+namespace {
+
+std::string HolderName(const LockReturnInfoType& result) {
+  if (result.holderSession <= 0) return "";
+  std::string user = Company::Db() ? Company::SessionUser(result.holderSession) : "";
+  if (user.empty()) {
+    auto it = SeenHolders().find(HolderKey(result.holderSession));
+    if (it != SeenHolders().end()) user = it->second;
+  }
+  return user;
+}
+
+}  // namespace
+
+void WhoHasTheLock(const LockReturnInfoType& result, Util::TString& name) {
+  name = HolderName(result).c_str();
+}
+
+void WhoHasTheLock(const LockReturnInfoType& result, char* name, size_t size) {
+  if (!name || size == 0) return;
+  std::string user = HolderName(result);
+  size_t n = std::min(user.size(), size - 1);
+  std::memcpy(name, user.data(), n);
+  name[n] = '\0';
+}
+
+Util::TString WhoHasTheLock(const LockReturnInfoType& result) {
+  Util::TString name;
+  WhoHasTheLock(result, name);
+  return name;
+}

@@ -1,0 +1,15 @@
+// The host's answers to an exhausted heap.
+#include <cstdlib>
+
+#include "host/toollib.h"
+
+void MemFailAbort() {
+  Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,
+                     "Out of memory: Lorvanix must close.");
+  std::abort();
+}
+
+void MemFailContinue() {
+  Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,
+                     "Out of memory: the operation was not completed.");
+}

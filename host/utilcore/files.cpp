@@ -1,0 +1,204 @@
+// Files and paths of the host: path parts, files in the program and company folders, fopen
+// with Windows modes, and run-time libraries opened only from folders no one else can change.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/appbase.h"
+#include "host/utilcore.h"
+
+#include "hostenv/internal.h"
+
+namespace {
+
+std::string Slashes(const char* path) {
+  std::string p = path ? path : "";
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+bool MakeSpec(const std::string& folder, const char* name, FSSpec* spec) {
+  if (!spec || !name) return false;
+  std::string n = Slashes(name);
+  if (!n.empty() && n[0] == '/') {
+    GluePathParts parts = GlueSplit(n.c_str());
+    spec->folder = parts.folder;
+    spec->name = n.substr(parts.folder.size());
+    return true;
+  }
+  spec->folder = folder;
+  if (!spec->folder.empty() && spec->folder.back() != '/') spec->folder += '/';
+  spec->name = n;
+  return true;
+}
+
+// Windows fopen modes as open(2) flags and the matching fdopen mode.
+bool ParseMode(const char* mode, int& flags, std::string& streamMode) {
+  if (!mode || !*mode) return false;
+  bool plus = false;
+  for (const char* c = mode + 1; *c; ++c) {
+    if (*c == '+')
+      plus = true;
+    else if (*c != 'b' && *c != 't')
+      return false;
+  }
+  switch (mode[0]) {
+    case 'r':
+      flags = plus ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      return false;
+  }
+  flags |= O_CLOEXEC;
+  streamMode = std::string(1, mode[0]) + (plus ? "+" : "");
+  return true;
+}
+
+// Nobody but the owner may write it, and the owner is the process owner or root.
+bool OnlyOwnerCanChange(const struct stat& st) {
+  return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+void LogRefusal(const char* text, const std::string& path) {
+  Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic,
+                     Util::SourceContext(__FILE__, __LINE__, __func__, __PRETTY_FUNCTION__),
+                     std::string(text) + path);
+}
+
+}  // namespace
+
+GluePathParts GlueSplit(const char* path) {
+  GluePathParts parts;
+  std::string p = Slashes(path);
+  size_t slash = p.find_last_of('/');
+  std::string file = p;
+  if (slash != std::string::npos) {
+    parts.folder = p.substr(0, slash + 1);
+    file = p.substr(slash + 1);
+  }
+  size_t dot = file.find_last_of('.');
+  if (dot == std::string::npos) {
+    parts.name = file;
+  } else {
+    parts.name = file.substr(0, dot);
+    parts.ext = file.substr(dot + 1);
+  }
+  return parts;
+}
+
+std::string GlueMerge(const GluePathParts& parts) {
+  std::string path = parts.drive + parts.folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += parts.name;
+  if (!parts.ext.empty()) path += "." + parts.ext;
+  return path;
+}
+
+bool GlueMakeStartupFSSpec(const char* name, FSSpec* spec) {
+  return MakeSpec(GetStartupDir(), name, spec);
+}
+
+bool GlueMakeDataFileFSSpec(const char* name, FSSpec* spec) {
+  return MakeSpec(GlueSplit(GetLXCurDataFSSpec()).folder, name, spec);
+}
+
+char* GlueFSSpecToFullPathName(const FSSpec* spec) {
+  if (!spec) return nullptr;
+  std::string path = spec->folder + spec->name;
+  auto* block = static_cast<char*>(Util::GetMemoryManager()->Allocate(path.size() + 1));
+  if (block) std::memcpy(block, path.c_str(), path.size() + 1);
+  return block;
+}
+
+namespace Util {
+
+FILE* _LXfopen(const char* path, const char* mode, const SourceContext& source) {
+  int flags = 0;
+  std::string streamMode;
+  if (!path || !ParseMode(mode, flags, streamMode)) return nullptr;
+  std::string resolved = Host::NormalizePath(path);
+  int fd = ::open(resolved.c_str(), flags, 0600);
+  FILE* stream = fd >= 0 ? ::fdopen(fd, streamMode.c_str()) : nullptr;
+  if (!stream) {
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    GetOps().Log(kLevelTrace, kEventDiagnostic, source,
+                 "_LXfopen: cannot open " + resolved + " (" + std::strerror(error) + ")");
+  }
+  return stream;
+}
+
+int _LX_stat(const char* path, LXStatInfo* info) {
+  if (!path) return -1;
+  struct stat st {};
+  if (::stat(Host::NormalizePath(path).c_str(), &st) != 0) return -1;
+  if (info) {
+    info->size = static_cast<uint64_t>(st.st_size);
+    info->modified = static_cast<int64_t>(st.st_mtime);
+    info->isFolder = S_ISDIR(st.st_mode);
+  }
+  return 0;
+}
+
+std::string GetBinaryFolder(const void* address) {
+  Dl_info info{};
+  std::string binary;
+  if (::dladdr(address, &info) && info.dli_fname && *info.dli_fname) binary = info.dli_fname;
+  char resolved[PATH_MAX];
+  if (binary.empty() || !::realpath(binary.c_str(), resolved)) {
+    ssize_t n = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (n <= 0) return {};
+    resolved[n] = 0;
+  }
+  std::string path = resolved;
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+void* LoadCheckedLibrary(const char* absolutePath) {
+  if (!absolutePath || absolutePath[0] != '/') return nullptr;
+  char resolved[PATH_MAX];
+  if (!::realpath(absolutePath, resolved)) return nullptr;
+  std::string file = resolved;
+  std::string folder = file.substr(0, std::max<size_t>(file.find_last_of('/'), 1));
+  struct stat fileInfo {};
+  struct stat folderInfo {};
+  if (::stat(file.c_str(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode) ||
+      ::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
+    return nullptr;
+  if (!OnlyOwnerCanChange(fileInfo) || !OnlyOwnerCanChange(folderInfo)) {
+    LogRefusal("refused to load a library others can change: ", file);
+    return nullptr;
+  }
+  return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* GetLibraryEntry(void* library, const char* name) {
+  return library && name ? ::dlsym(library, name) : nullptr;
+}
+
+void FreeCheckedLibrary(void* library) {
+  if (library) ::dlclose(library);
+}
+
+}  // namespace Util
+
+int LXunlink(const char* path) {
+  if (!path) return -1;
+  return ::unlink(Host::NormalizePath(path).c_str());
+}

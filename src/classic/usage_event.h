@@ -1,0 +1,18 @@
+// Usage events: what the module tells the host's usage tracker (event code and a text of
+// named parts). Without a tracker the events are dropped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/utilcore.h"
+
+// Builds "Event=...,UserAction=...,AccessPoint=...,PARAMS=...,SessionID=<id of the process>",
+// leaving out the parts whose value is empty, and hands it to the tracker with the code.
+void LogUsageEvent(int32_t code, const Util::TString& event, const Util::TString& userAction,
+                   const Util::TString& accessPoint, const Util::TString& params);
+
+// The tracker events go to; an empty one drops them.
+using UsageTracker = std::function<void(int32_t code, const std::string& text)>;
+void SetUsageTracker(UsageTracker tracker);

@@ -1,0 +1,170 @@
+// The host's dates: day numbers, arithmetic, date text, the business-day calendar and the
+// clock split in the local time zone.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "host/hostenv.h"
+#include "host/toollib.h"
+
+namespace {
+
+// Sets TZ for the scope and puts the previous value back.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = ::getenv("TZ")) m_old = old, m_had = true;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (m_had)
+      ::setenv("TZ", m_old.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::string m_old;
+  bool m_had = false;
+};
+
+int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  return static_cast<int64_t>(::timegm(&tm));
+}
+
+std::string Text(DateType32 date, short yearFormat = 2) {
+  char buffer[kDateTextSize];
+  return DateToString(buffer, date, yearFormat);
+}
+
+class DatesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetBusinessHolidays({});
+    Host::SetClock(0);
+  }
+};
+
+}  // namespace
+
+TEST_F(DatesTest, DayNumbersCountFromTheFirstOf1900) {
+  struct Case {
+    DateType32 date;
+    int32_t number;
+  };
+  const Case kCases[] = {{DateType32(1, 1, 1900), 1},       {DateType32(3, 1, 1900), 60},
+                         {DateType32(1, 1, 1970), 25568},   {DateType32(2, 29, 2000), 36584},
+                         {DateType32(12, 31, 2027), 46751}, {DateType32(6, 5, 2079), 65535}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(Text(c.date));
+    EXPECT_EQ(Date2JDate(c.date), c.number);
+    EXPECT_EQ(JDate2Date(c.number), c.date);
+  }
+  EXPECT_EQ(Date2JDate(NullDate()), 0);
+  EXPECT_TRUE(JDate2Date(0).IsNull());
+}
+
+TEST_F(DatesTest, EveryDayOfFourCenturiesRoundTrips) {
+  DateType32 previous = JDate2Date(-36500);
+  for (int32_t n = -36499; n <= 110000; ++n) {
+    if (n == 0) continue;  // the null date
+    DateType32 date = JDate2Date(n);
+    ASSERT_TRUE(date.IsValid()) << n;
+    ASSERT_EQ(Date2JDate(date), n);
+    ASSERT_LT(previous, date) << "dates order by their value";
+    previous = date;
+  }
+}
+
+TEST_F(DatesTest, MonthLengthsFollowTheGregorianLeapRule) {
+  EXPECT_EQ(DaysInMonth(2, 2024), 29);
+  EXPECT_EQ(DaysInMonth(2, 2027), 28);
+  EXPECT_EQ(DaysInMonth(2, 1900), 28);
+  EXPECT_EQ(DaysInMonth(2, 2000), 29);
+  EXPECT_EQ(DaysInMonth(4, 2027), 30);
+  EXPECT_EQ(DaysInMonth(12, 2027), 31);
+  EXPECT_EQ(DaysInMonth(0, 2027), 0);
+  EXPECT_EQ(DaysInMonth(13, 2027), 0);
+  EXPECT_FALSE(DateType32(2, 29, 2027).IsValid());
+  EXPECT_TRUE(DateType32(2, 29, 2028).IsValid());
+  EXPECT_FALSE(DateType32(0, 0, 2005).IsValid());
+}
+
+TEST_F(DatesTest, AdditionCrossesMonthsAndYearsAndClampsADayBeyondTheMonth) {
+  EXPECT_EQ(DateAdd(DateType32(12, 31, 2027), 1), DateType32(1, 1, 2028));
+  EXPECT_EQ(DateAdd(DateType32(3, 1, 2028), -1), DateType32(2, 29, 2028));
+  EXPECT_EQ(DateSub(DateType32(1, 10, 2027), 30), DateType32(12, 11, 2026));
+  // February 31st is taken as the last day of February.
+  EXPECT_EQ(DateAdd(DateType32(2, 31, 2027), 0), DateType32(2, 28, 2027));
+  EXPECT_EQ(DateAdd(DateType32(2, 31, 2027), 1), DateType32(3, 1, 2027));
+  EXPECT_TRUE(DateAdd(NullDate(), 5).IsNull());
+  EXPECT_EQ(DateCompare(DateType32(1, 2, 2027), DateType32(12, 31, 2026)), 1);
+  EXPECT_EQ(DateCompare(DateType32(1, 2, 2027), DateType32(1, 2, 2027)), 0);
+}
+
+TEST_F(DatesTest, DateTextHasTwoOrFourYearDigitsAndNothingForAnInvalidDate) {
+  EXPECT_EQ(Text(DateType32(3, 5, 2026)), "03/05/2026");
+  EXPECT_EQ(Text(DateType32(3, 5, 2026), 1), "03/05/2026");
+  EXPECT_EQ(Text(DateType32(12, 31, 2007), 0), "12/31/07");
+  EXPECT_EQ(Text(NullDate()), "");
+  EXPECT_EQ(Text(DateType32(0, 0, 2005)), "");
+  EXPECT_EQ(Text(DateType32(2, 30, 2027)), "");
+}
+
+TEST_F(DatesTest, BusinessDaysSkipWeekendsAndTheHolidaysSet) {
+  // 2027-12-24 is a Friday.
+  const DateType32 friday(12, 24, 2027);
+  EXPECT_TRUE(DateIsBusinessDay(friday));
+  EXPECT_FALSE(DateIsBusinessDay(DateType32(12, 25, 2027)));
+  EXPECT_FALSE(DateIsBusinessDay(DateType32(12, 26, 2027)));
+  EXPECT_FALSE(DateIsBusinessDay(NullDate()));
+  EXPECT_EQ(NextBusinessDay(friday), DateType32(12, 27, 2027));
+  EXPECT_EQ(PrevBusinessDay(DateType32(12, 27, 2027)), friday);
+
+  SetBusinessHolidays({DateType32(12, 27, 2027), DateType32(12, 24, 2027)});
+  EXPECT_FALSE(DateIsBusinessDay(friday));
+  EXPECT_EQ(NextBusinessDay(DateType32(12, 23, 2027)), DateType32(12, 28, 2027));
+  EXPECT_EQ(PrevBusinessDay(DateType32(12, 28, 2027)), DateType32(12, 23, 2027));
+  EXPECT_TRUE(NextBusinessDay(NullDate()).IsNull());
+}
+
+TEST_F(DatesTest, TodayIsTheLocalDateOfTheHostClock) {
+  Host::SetClock(Utc(2028, 1, 1, 3, 0));
+  {
+    ScopedTimeZone zone("UTC");
+    EXPECT_EQ(GetSystemDate(), DateType32(1, 1, 2028));
+  }
+  {
+    ScopedTimeZone zone("America/New_York");
+    EXPECT_EQ(GetSystemDate(), DateType32(12, 31, 2027));
+    LXTimeParts now;
+    GetLXLocalTime(now);
+    EXPECT_EQ(now.hour, 22);
+  }
+  EXPECT_EQ(GetLXSystemTime(), static_cast<uint32_t>(Utc(2028, 1, 1, 3, 0)));
+}
+
+TEST_F(DatesTest, StandardOffsetIsSecondsWestOfUniversalTime) {
+  struct Case {
+    const char* zone;
+    int32_t west;
+  };
+  const Case kCases[] = {
+      {"UTC", 0}, {"America/New_York", 18000}, {"Pacific/Honolulu", 36000}, {"Asia/Tokyo", -32400}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.zone);
+    ScopedTimeZone zone(c.zone);
+    EXPECT_EQ(_LXtimezone(), c.west);
+  }
+}
