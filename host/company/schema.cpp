@@ -57,6 +57,23 @@ CREATE INDEX IF NOT EXISTS mu_locks_by_session ON mu_locks(session);
     R"sql(
 INSERT OR IGNORE INTO meta(key, value) VALUES('file_id', lower(hex(randomblob(16))));
 )sql",
+    // 3 -> 4: downloaded transactions, one row each, keyed by the host's record number; dates
+    // as the number YYYYMMDD (0 none), the amount in cents, texts as the bank sent them. One
+    // index serves the rows of an account and both duplicate checks of a download (same day
+    // and FITID, same day and sequence number), another the rows of an account in one state.
+    R"sql(
+CREATE TABLE IF NOT EXISTS olb_txn(
+  TxnId INTEGER PRIMARY KEY, AccountId INTEGER NOT NULL DEFAULT 0, UserAccountId INTEGER,
+  CompanyId INTEGER NOT NULL DEFAULT 0, StatementId INTEGER NOT NULL DEFAULT 0,
+  PostDate INTEGER NOT NULL DEFAULT 0, TransDate INTEGER NOT NULL DEFAULT 0,
+  Amount INTEGER NOT NULL DEFAULT 0, NpcSeqNum INTEGER NOT NULL DEFAULT 0,
+  TransactionType INTEGER NOT NULL DEFAULT 0, CheckNum TEXT NOT NULL DEFAULT '',
+  Payee TEXT NOT NULL DEFAULT '', SicCode INTEGER NOT NULL DEFAULT 0,
+  MatchedStateType INTEGER NOT NULL DEFAULT 0, Fitid TEXT NOT NULL DEFAULT '',
+  TransactionSrc INTEGER NOT NULL DEFAULT 0, Memo TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS olb_txn_by_day ON olb_txn(AccountId, PostDate, Fitid, NpcSeqNum);
+CREATE INDEX IF NOT EXISTS olb_txn_by_state ON olb_txn(AccountId, MatchedStateType);
+)sql",
 };
 
 }  // namespace

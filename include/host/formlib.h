@@ -91,6 +91,10 @@ class MessageContextContainer {
   // A Yes/No question: title and text are entries of the string list; answers 1 for Yes.
   static short YesNoMsgO(HINSTANCE instance, short list, short titleEntry, short textEntry,
                          short defaultButton, bool withHelp);
+  // The same with the text given directly; a title entry the list lacks gives the
+  // application's name.
+  static short YesNoMsgO(HINSTANCE instance, short list, short titleEntry, const char* text,
+                         short defaultButton, bool withHelp);
   // The same with texts given directly.
   static short YesNoMsgTextO(const char* title, const char* text, short defaultButton);
   // A message with one OK button.
@@ -176,3 +180,18 @@ class MU_FeatureLockMsg : public MU_Message {
   LockReturnInfoType m_lockResult;
   int32_t m_featureType;
 };
+
+// ---- message boxes with texts given directly -------------------------------------------------
+// Every call names its source for the host's diagnostics; owner may be null. A text marked as
+// HTML is shown as plain text (paragraphs and line breaks kept, other markup dropped).
+
+// Confirmation styles of LXConfirmMsgO.
+constexpr short kConfirmOKCancel = 12;
+// Answers non-zero for OK.
+unsigned char LXConfirmMsgO(short style, const Util::SourceContext& source, const char* text);
+void LXWarnMsgO(HWND owner, const Util::SourceContext& source, const char* text, bool html);
+void LXErrorMsgO(HWND owner, const Util::SourceContext& source, const char* text, bool html);
+void LXInfoMsgO(HWND owner, const Util::SourceContext& source, const char* text, bool html);
+// A warning that offers the help topic; messageId names the message in the host's diagnostics.
+void WarnMsgWithHelpO(HINSTANCE instance, short messageId, const char* text, const char* helpTopic,
+                      bool html);

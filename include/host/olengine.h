@@ -4,16 +4,50 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 // ---- adapter bases --------------------------------------------------------------------------
 // The engine reaches the host only through these; the module derives its adapters from them.
 
+class AppStore;
+class OnlineQItemAcctStmt;
+class OnlineQItemFullStmt;
+class OnlineQItemIntraXfer;
+class OnlineQItemPmt;
+class OnlineQItemPmtInq;
+class OnlineQItemPayee;
+class OnlineQItemHBEmail;
+class OnlineQItemPIEmail;
+class OnlineQItemUpdateReq;
+class OnlineQItemFIList;
+class OnlineInstructionList;
+class OlXfer;
+class OEString;
+class EBVoidPtrArray;
+using OETagID = int32_t;
+
+// The engine makes every host-specific object through this factory. An operation the host
+// does not override makes the engine's own class.
 class AppClass {
  public:
   virtual ~AppClass() = default;
+  virtual AppStore* NewAppStore(char* name, short mode);
+  virtual OnlineQItemPmt* NewOnlineQItemPmt(OnlineInstructionList* list, short count);
+  virtual OnlineQItemPmtInq* NewOnlineQItemPmtInq(OnlineInstructionList* list, short count);
+  virtual OnlineQItemPayee* NewOnlineQItemPayee(uint32_t id, const OEString& name);
+  virtual OnlineQItemIntraXfer* NewOnlineQItemIntraXfer(OlXfer* transfer);
+  virtual OnlineQItemFullStmt* NewOnlineQItemFullStmt(char* fileName);
+  virtual OnlineQItemAcctStmt* NewOnlineQItemAcctStmt(int account);
+  virtual OnlineQItemPIEmail* NewOnlineQItemPIEmail(uint32_t mailId);
+  virtual OnlineQItemHBEmail* NewOnlineQItemHBEmail(uint32_t mailId);
+  virtual OnlineQItemUpdateReq* NewOnlineQItemUpdateReq(const char* token, OETagID tag);
+  virtual OnlineQItemFIList* NewOnlineQItemFIList(EBVoidPtrArray* list);
 };
+
+// The factory the engine uses: the host's, once InitGlobals has run, else the engine's own.
+AppClass& EngineClasses();
 
 class OEDateTime;
 class OEString;
@@ -88,9 +122,87 @@ class AppIO {
   AppIO& operator=(const AppIO&) = delete;
 };
 
+class OnlineSummary;
+class BpPayment;
+class PinListItem;
+using EBStatus = int32_t;
+
+// What the engine does with a bill payment it is about to send.
+enum UserSkipItemRetCode : int32_t {
+  kUserSendItem = 0,
+  kUserSkipItem = 1,   // skip this payment, send the other requests
+  kUserStopSending = 2,  // stop the whole transmission
+};
+
+// The engine's questions, messages and progress display. The engine's own answers show
+// nothing; the Reserved operations keep their places in the engine's order and answer the
+// constant shown.
 class AppUI {
  public:
+  // The room of the buffer GetApplicationName fills.
+  static constexpr size_t kAppNameSize = 64;
+
   virtual ~AppUI() = default;
+  virtual void GetApplicationName(char* buffer) {
+    if (buffer) *buffer = 0;
+  }
+  virtual void Reserved2() {}
+  virtual void Reserved3() {}
+  // A new transaction number for a payment; 1 when one was taken (second is then cleared).
+  virtual short OverrideTransactionNumber(uint32_t* /*number*/, uint32_t* /*second*/) {
+    return 0;
+  }
+  virtual short Reserved5() { return 0; }
+  // The engine's own prompt: without a host it has no way to ask, so no PIN is given.
+  virtual short PromptForPIN(PinListItem* /*item*/) { return 0; }
+  virtual short Reserved7() { return 0; }
+  virtual short Reserved8() { return 0; }
+  virtual short AUIConfirmMsg(unsigned short /*id*/) { return 0; }
+  virtual void AUIWarnMsgHTML(const char* /*text*/) {}
+  virtual void ErrorMsgHTML(const char* /*text*/) {}
+  virtual void NoteMsg(char* /*text*/) {}
+  virtual void NoteMsg(unsigned short /*id*/) {}
+  virtual short YesNoMsg(const char* /*text*/) { return 0; }
+  virtual short AskDebugLogOption() { return 2; }
+  // The engine's own: the text and its detail as one message of the status.
+  virtual void ErrorMsg(uint32_t /*code*/, const char* text, const char* detail, EBStatus status) {
+    std::string message = text ? text : "";
+    if (detail && *detail) message += std::string(message.empty() ? "" : "\n\n") + detail;
+    ErrorMsg(message.c_str(), status);
+  }
+  virtual void ErrorMsg(const char* /*text*/, EBStatus /*status*/) {}
+  virtual void ErrorMsg(unsigned short /*id*/, EBStatus /*status*/) {}
+  virtual short AUIWarnMsg(const char* /*text*/) { return 0; }
+  virtual short AUIWarnMsg(unsigned short /*id*/) { return 0; }
+  virtual void ShowSummary(OnlineSummary* /*summary*/) {}
+  // Non-zero when the user asked to stop.
+  virtual unsigned char CheckUserBreak() { return 0; }
+  virtual short BeginProgress(void* /*unused*/, unsigned short /*textIndex*/) { return 0; }
+  virtual void EndProgress() {}
+  virtual void Reserved25() {}
+  virtual void Reserved26() {}
+  virtual unsigned char SetProgressValue(void* /*unused*/, unsigned short /*value*/) { return 0; }
+  virtual void Reserved28() {}
+  virtual short Reserved29() { return 0; }
+  virtual void Reserved30() {}
+  virtual unsigned char StepProgressOne() { return 0; }
+  // With null makes a busy cursor and answers it; with that cursor ends it and answers null.
+  virtual void* BusyCursor(void* /*cursor*/) { return nullptr; }
+  virtual short Reserved33() { return 0; }
+  virtual void Reserved34() {}
+  virtual short HandleVACFloppyDelivery() { return 0; }
+  virtual void Reserved36() {}
+  virtual short Reserved37() { return 0; }
+  virtual short Reserved38() { return 0; }
+  virtual UserSkipItemRetCode ConfirmBillPayment(BpPayment* /*payment*/, short /*unused*/) {
+    return kUserSendItem;
+  }
+  virtual short ConfirmStatementDownload(const char* /*account*/) { return 0; }
+  virtual short ConfirmStatementDownload(int /*account*/) { return 0; }
+  virtual short Reserved42() { return 2; }
+  virtual short Reserved43(uint32_t /*bid*/) { return 0; }
+  virtual void StepProgress(unsigned short /*value*/) {}
+  virtual void AddHelpQueryToErrorMsg(OEString& /*text*/, EBStatus /*status*/) {}
 };
 
 class AppUtil {
@@ -294,9 +406,13 @@ class OEBillPayMessageSetV1 {
     return m_daysOff.at(static_cast<size_t>(index));
   }
   void AddProcessingDayOff(OEDayOfWeek day) { m_daysOff.push_back(day); }
+  // The bank's payment-date model (1 to 5; 2: the bank names a processing date).
+  short GetPmtDateModel() const { return m_pmtDateModel; }
+  void SetPmtDateModel(short model) { m_pmtDateModel = model; }
 
  private:
   std::vector<OEDayOfWeek> m_daysOff;
+  short m_pmtDateModel = 0;
 };
 
 // A growable engine string.
@@ -530,8 +646,32 @@ struct AcctSetupInfo {
 
 void ClearAcctSetupInfo(AcctSetupInfo* info);
 
+// What the engine keeps of an online account's downloads (engine type 956, under the
+// account's enciphered account reference): amounts in cents, dates as 16-bit packed dates.
+struct AcctStmtInfo {
+  uint16_t status = 0;
+  bool hasOnlineBalance = false;  // the balance of the latest downloaded statement
+  int64_t onlineBalance = 0;
+  bool hasSecondBalance = false;
+  int64_t secondBalance = 0;
+  ONLINE_DATE_TYPE date1 = 0;        // the date of the latest download
+  ONLINE_DATE_TYPE date2 = 0;
+  ONLINE_DATE_TYPE balanceDate = 0;  // the date of the online balance
+  uint32_t value = 0;
+  uint16_t nextSequenceNumber = 0;  // sent with the next download
+};
+
 class VEBBank {
  public:
+  // A bank store over the engine's record store (the name is not used).
+  explicit VEBBank(const char* name = nullptr);
+  // The download information of a host account (by record number); false when the engine
+  // holds none for it.
+  bool GetAcctInfo(AcctStmtInfo& info, int32_t recordNumber);
+  // False when the account is not one of the engine's online accounts or the write failed.
+  bool PutAcctInfo(int32_t recordNumber, const AcctStmtInfo& info);
+  // The sequence number the account's next download sends.
+  bool SetNextSequenceNumber(int32_t recordNumber, uint16_t number);
   // Reads the account setup information of an account record's data; the personal fields
   // are deciphered with the company's data access key (plain ones are taken as stored).
   // False when the data is not an account record.
@@ -564,6 +704,9 @@ struct EBAcctSetupItem {
   char routing[10];
   EBAccountType accountType;
   char accountNumber[27];
+  int32_t webConnectPreferred;  // non-zero: the account's data come by Web Connect
+  char providerAccountId[20];   // the account's id at the Web Connect provider
+  char customerId[33];          // the bank's customer id for the account
 };
 
 // The longest account reference text (see EBCache::MakeAcctRefString).
@@ -572,6 +715,544 @@ constexpr size_t kMaxAcctRefLength = 44;
 constexpr uint16_t kUnknownBankHandle = 65534;
 
 // ---- network access of the engine --------------------------------------------------------
+// One HTTPS exchange of the engine with a bank's OFX server: the request is posted as
+// "application/x-ofx" and the whole answer read. The server's certificate and name are
+// always verified: only https is spoken, at TLS 1.2 or later, and redirects are not followed.
+// Trusted are the roots added to the request, those of the PEM file named by [Online]
+// "TrustedRootsFile" of the data INI (relative to the settings folder) and, while the
+// request's flag says so (the default), the system's trusted roots.
+
+// What ended an exchange; kOk when the server's answer came whole with a success status.
+enum class OENetError : int32_t {
+  kOk = 0,
+  kBadAddress,  // not an https address
+  kSetup,       // the request could not be prepared (unreadable roots file, no memory)
+  kResolve,     // the server's name did not resolve
+  kConnect,     // no connection to the server
+  kNotTrusted,  // the server's certificate is not trusted, or not for that name
+  kHandshake,   // the TLS handshake failed otherwise
+  kTimeout,
+  kCutShort,    // the connection closed before the response was complete
+  kTooLarge,    // the answer outgrew kOENetMaxResponseSize
+  kHttpStatus,  // the server answered with an error (or redirect) status
+  kAborted,     // aborted by the user
+};
+
+struct OENetResult {
+  OENetError error = OENetError::kOk;
+  std::string errorText;   // a sentence for the user; empty on success
+  int32_t httpStatus = 0;  // 0 when no answer came
+  std::string contentType;
+  // The answer's body, whatever its label. Kept on success and with an error status (the
+  // answer came whole); empty when the connection failed, so a partial answer never counts.
+  std::string body;
+  uint64_t bytesSent = 0;
+  uint64_t bytesReceived = 0;
+  int64_t milliseconds = 0;
+  bool Succeeded() const { return error == OENetError::kOk; }
+};
+
+// Called as the answer arrives: bytes so far and the size announced (0 while unknown).
+using OENetProgressProc = void (*)(void* context, uint64_t received, uint64_t total);
+// Asked while the exchange runs; non-zero stops it as "aborted by the user".
+using OENetAbortProc = short (*)(void* context);
+
+constexpr uint32_t kOENetMaxRootSize = 6144;
+constexpr uint64_t kOENetMaxResponseSize = 64ull << 20;
+constexpr int32_t kOENetDefaultConnectTimeout = 30;  // seconds; [Online] "ConnectTimeout"
+constexpr int32_t kOENetDefaultTimeout = 120;        // seconds; [Online] "Timeout"
+
+// One request of the engine. The virtual slots are in the engine's order: the destructor,
+// SetURL, SetBody, AddRoot (the session adapter adds each root of a root group through it),
+// then Send.
+class OENetRequest {
+ public:
+  OENetRequest();
+  virtual ~OENetRequest();
+  // Non-zero when the address is an https address; another is kept but refused by Send.
+  virtual short SetURL(const char* url);
+  // The OFX request; non-zero when taken.
+  virtual short SetBody(const void* data, uint32_t size);
+  // Adds one trusted root, a DER X.509 certificate of at most kOENetMaxRootSize bytes;
+  // non-zero when accepted.
+  virtual short AddRoot(const void* der, uint32_t size, uint32_t id);
+  // Posts the body to the address and reads the answer; returns when it is complete, has
+  // failed or was aborted.
+  virtual OENetResult Send() = 0;
+
+  // Also trust the system's roots (on by default; off once the module's root file serves).
+  void SetTrustSystemRoots(bool on) { m_trustSystemRoots = on; }
+  bool TrustsSystemRoots() const { return m_trustSystemRoots; }
+  // Timeouts in milliseconds; 0 takes the INI's value or the default.
+  void SetTimeouts(int32_t connectMs, int32_t totalMs);
+  void SetProgress(OENetProgressProc proc, void* context);
+  void SetAbortCheck(OENetAbortProc proc, void* context);
+
+  const std::string& GetURL() const { return m_url; }
+  const std::string& GetBody() const { return m_body; }
+  size_t GetRootCount() const { return m_roots.size(); }
+
+  OENetRequest(const OENetRequest&) = delete;
+  OENetRequest& operator=(const OENetRequest&) = delete;
+
+ protected:
+  struct Root {
+    uint32_t id;
+    std::vector<unsigned char> der;
+  };
+  std::string m_url;
+  std::string m_body;
+  std::vector<Root> m_roots;
+  bool m_trustSystemRoots = true;
+  int32_t m_connectTimeoutMs = 0;
+  int32_t m_timeoutMs = 0;
+  OENetProgressProc m_progress = nullptr;
+  void* m_progressContext = nullptr;
+  OENetAbortProc m_abort = nullptr;
+  void* m_abortContext = nullptr;
+};
+
+// The engine's real request: HTTPS through libcurl.
+class VFNNetRequest : public OENetRequest {
+ public:
+  OENetResult Send() override;
+};
+
+// The network access of a session: it makes the session's requests.
+class OENetAccess {
+ public:
+  virtual ~OENetAccess() = default;
+  // A new request that the caller owns (delete it, or hand it to DeleteNetRequest).
+  virtual OENetRequest* NewNetRequest() = 0;
+  virtual void DeleteNetRequest(OENetRequest* request) { delete request; }
+};
+
+class VFNNetAccess : public OENetAccess {
+ public:
+  OENetRequest* NewNetRequest() override;
+};
+
+// The OFX text with the values of secret elements (USERPASS, NEWUSERPASS, keys, tokens and
+// session cookies) replaced by "****"; SGML and XML alike.
+std::string OENetMaskSecrets(const std::string& ofx);
+// The exchange files "OFXSEND.DAT" and "OFXRECV.DAT" in the log folder, masked and readable
+// by their owner only; false when not written. The session decides whether logging is on.
+bool OENetWriteSendFile(const std::string& request);
+bool OENetWriteRecvFile(const std::string& response);
+// The address as logs show it: scheme, host, port and path, without user, password, query or
+// fragment.
+std::string OENetLogAddress(const char* url);
+// Appends one line about an exchange to the connection log "CONNLOG.TXT" in the log folder
+// (address, status, sizes, time, outcome; never a body). Beyond 1 MB the log becomes
+// "CONNOLD.TXT" and a new one starts. Owner-only; false when not written.
+bool OENetAppendConnLog(const char* url, const OENetResult& result);
+
+// ---- send and receive queues and their items ----------------------------------------------
+
+// The engine's result of a session or an item; 0 is success.
+using EBStatus = int32_t;
+// An OFX element (aggregate) tag of the engine's tag dictionary.
+using OETagID = int32_t;
+
+// Where the data of a queue item or a received statement comes from.
+enum SessionDataSrc : int32_t {
+  kDataSrcNone = 0,
+  kDataSrcDirectConnect = 1,
+  kDataSrcWebConnect = 2,
+  kDataSrcCustomerCentre = 3,
+  kDataSrcLocalFile = 4,
+};
+
+class SendQ;
+class OEDataObj;
+class NpcRecvBuff;
+class OnlineInstructionList;
+class OlXfer;
+class NPCBillPay;
+class OlAccessInfo;
+class BpPayee;
+
+// A growable array of objects (or plain pointers) of the engine, as its calls hand them
+// around; it does not own its elements unless said.
+class EBVoidPtrArray {
+ public:
+  EBVoidPtrArray() = default;
+  explicit EBVoidPtrArray(int capacity) { m_items.reserve(static_cast<size_t>(capacity)); }
+  virtual ~EBVoidPtrArray() = default;
+  int GetCount() const { return static_cast<int>(m_items.size()); }
+  void* GetAt(int index) const { return m_items.at(static_cast<size_t>(index)); }
+  void Add(void* item) { m_items.push_back(item); }
+  void RemoveAll() { m_items.clear(); }
+  int IsEmpty() const { return m_items.empty() ? 1 : 0; }
+
+ private:
+  std::vector<void*> m_items;
+};
+
+// The same for engine objects: the array owns them and deletes them when emptied.
+class EBObjPtrArray : public EBVoidPtrArray {
+ public:
+  explicit EBObjPtrArray(int capacity) : EBVoidPtrArray(capacity) {}
+  ~EBObjPtrArray() override { DeleteAll(); }
+  void AddObject(OEString* object) { Add(object); }
+  OEString* GetObject(int index) const { return static_cast<OEString*>(GetAt(index)); }
+  void DeleteAll();
+};
+
+// One request of a send queue. Each kind carries what its OFX request needs; the host's
+// adapters subclass the kinds (the class factory makes them).
+class OnlineQItem {
+ public:
+  enum Kind : int32_t {
+    kAcctStmt = 1,
+    kFullStmt = 2,
+    kIntraXfer = 3,
+    kPmt = 4,
+    kPmtInq = 5,
+    kPayee = 6,
+    kHBEmail = 7,
+    kPIEmail = 8,
+    kUpdateReq = 9,
+    kFIList = 10,
+    kMktMsgs = 11,
+  };
+  explicit OnlineQItem(Kind kind) : m_kind(kind) {}
+  virtual ~OnlineQItem() = default;
+  OnlineQItem(const OnlineQItem&) = delete;
+  OnlineQItem& operator=(const OnlineQItem&) = delete;
+  Kind GetKind() const { return m_kind; }
+
+  SessionDataSrc GetDataSrc() const { return m_dataSrc; }
+  void SetDataSrc(SessionDataSrc source) { m_dataSrc = source; }
+  OETagID GetMsgID() const { return m_msgId; }
+  void SetMsgID(OETagID id) { m_msgId = id; }
+  short MatchesMsgID(OETagID id) const { return m_msgId == id ? 1 : 0; }
+  virtual const OEString& GetTransUID() const { return m_transUid; }
+  short MatchesTransUID(const OEString& uid) const { return GetTransUID() == uid ? 1 : 0; }
+  void SetTransUID(const OEString& uid) { m_transUid = uid; }
+  short NeedsSync() const { return m_needsSync; }
+  void SetNeedsSync(short needs) { m_needsSync = needs; }
+  unsigned char SessionType() const { return m_sessionType; }
+  void SetSessionType(unsigned char type) { m_sessionType = type; }
+  void SetItemCount(short count) { m_itemCount = count; }
+  short GetItemCount() const { return m_itemCount; }
+  // The status of the item after its session.
+  EBStatus GetStatus() const { return m_status; }
+  void SetStatus(EBStatus status) { m_status = status; }
+
+  virtual EBStatus ProcessResponse(NpcRecvBuff* /*response*/) { return 93; }
+  virtual short IsValidItem() { return 1; }
+  virtual short IsStillValidItem() { return 1; }
+  virtual short UserSkipItem() { return 1; }
+  virtual short WantsResponse() { return 0; }
+
+ private:
+  Kind m_kind;
+  SessionDataSrc m_dataSrc = kDataSrcNone;
+  OETagID m_msgId = 0;
+  OEString m_transUid;
+  short m_needsSync = 0;
+  unsigned char m_sessionType = 0;
+  short m_itemCount = 0;
+  EBStatus m_status = 0;
+};
+
+class OnlineQItemAcctStmt : public OnlineQItem {
+ public:
+  explicit OnlineQItemAcctStmt(int account) : OnlineQItem(kAcctStmt), m_account(account) {}
+  // The host account (record number) whose statement is requested.
+  int AcctRef() const { return m_account; }
+
+ private:
+  int m_account;
+};
+
+class OnlineQItemFullStmt : public OnlineQItem {
+ public:
+  explicit OnlineQItemFullStmt(const char* fileName)
+      : OnlineQItem(kFullStmt), m_fileName(fileName ? fileName : "") {}
+  const std::string& GetFileName() const { return m_fileName; }
+
+ private:
+  std::string m_fileName;
+};
+
+class OnlineQItemIntraXfer : public OnlineQItem {
+ public:
+  // Takes the transfer.
+  explicit OnlineQItemIntraXfer(OlXfer* transfer) : OnlineQItem(kIntraXfer), m_transfer(transfer) {}
+  ~OnlineQItemIntraXfer() override;
+  OlXfer* GetTransfer() const { return m_transfer; }
+
+ private:
+  OlXfer* m_transfer;
+};
+
+class OnlineQItemPmt : public OnlineQItem {
+ public:
+  OnlineQItemPmt(OnlineInstructionList* list, short count)
+      : OnlineQItem(kPmt), m_list(list), m_count(count) {}
+  OnlineInstructionList* GetList() const { return m_list; }
+  short GetIndex() const { return m_count; }
+
+ protected:
+  OnlineQItemPmt(Kind kind, OnlineInstructionList* list, short count)
+      : OnlineQItem(kind), m_list(list), m_count(count) {}
+
+ private:
+  OnlineInstructionList* m_list;
+  short m_count;
+};
+
+class OnlineQItemPmtInq : public OnlineQItemPmt {
+ public:
+  OnlineQItemPmtInq(OnlineInstructionList* list, short count) : OnlineQItemPmt(kPmtInq, list, count) {}
+};
+
+class OnlineQItemPayee : public OnlineQItem {
+ public:
+  OnlineQItemPayee(uint32_t id, const OEString& name) : OnlineQItem(kPayee), m_id(id), m_name(name) {}
+  uint32_t GetPayeeID() const { return m_id; }
+  const OEString& GetName() const { return m_name; }
+
+ private:
+  uint32_t m_id;
+  OEString m_name;
+};
+
+class OnlineQItemMail : public OnlineQItem {
+ public:
+  uint32_t GetMailID() const { return m_mailId; }
+
+ protected:
+  OnlineQItemMail(Kind kind, uint32_t mailId) : OnlineQItem(kind), m_mailId(mailId) {}
+
+ private:
+  uint32_t m_mailId;
+};
+
+class OnlineQItemHBEmail : public OnlineQItemMail {
+ public:
+  explicit OnlineQItemHBEmail(uint32_t mailId) : OnlineQItemMail(kHBEmail, mailId) {}
+};
+
+class OnlineQItemPIEmail : public OnlineQItemMail {
+ public:
+  explicit OnlineQItemPIEmail(uint32_t mailId) : OnlineQItemMail(kPIEmail, mailId) {}
+};
+
+class OnlineQItemUpdateReq : public OnlineQItem {
+ public:
+  OnlineQItemUpdateReq(const char* token, OETagID tag)
+      : OnlineQItem(kUpdateReq), m_token(token ? token : ""), m_tag(tag) {}
+  const std::string& GetToken() const { return m_token; }
+  OETagID GetTag() const { return m_tag; }
+
+ private:
+  std::string m_token;
+  OETagID m_tag;
+};
+
+class OnlineQItemFIList : public OnlineQItem {
+ public:
+  // The array receives the institutions of the FI list; it stays the caller's.
+  explicit OnlineQItemFIList(EBVoidPtrArray* list) : OnlineQItem(kFIList), m_list(list) {}
+  EBVoidPtrArray* GetList() const { return m_list; }
+
+ private:
+  EBVoidPtrArray* m_list;
+};
+
+// The queue of one bank's requests (send) or of what came back (receive). A queue owns its
+// items and deletes them with itself.
+class OnlineQ {
+ public:
+  explicit OnlineQ(uint32_t bid = 0) : m_bid(bid) {}
+  virtual ~OnlineQ();
+  OnlineQ(const OnlineQ&) = delete;
+  OnlineQ& operator=(const OnlineQ&) = delete;
+  uint32_t GetBID() const { return m_bid; }
+  short IsEmpty() const { return m_items.empty() ? 1 : 0; }
+  short NumItems() const { return static_cast<short>(m_items.size()); }
+  OnlineQItem* GetItem(short index) const;
+  // Takes the item; false (and the item deleted) when it cannot be queued.
+  bool AddItem(OnlineQItem* item);
+  void DeleteAllItems();
+
+  // The queue fillers of the outbox; each makes its item through the class factory.
+  static bool AddOneStmtItem(SendQ* queue, int account);
+  static bool AddIntraXferItem(SendQ* queue, OlXfer* transfer);
+  static bool AddOneFIListItem(SendQ* queue, EBVoidPtrArray* institutions);
+
+ protected:
+  void SetBID(uint32_t bid) { m_bid = bid; }
+
+ private:
+  uint32_t m_bid;
+  std::vector<OnlineQItem*> m_items;
+};
+
+class SendQ : public OnlineQ {
+ public:
+  // The queue of the named bank (null: no particular bank).
+  explicit SendQ(const char* bankName);
+  ~SendQ() override;
+  const std::string& GetBankName() const { return m_bankName; }
+  // Non-zero when the queue cannot be sent as it is.
+  short Validate(short flags, short quiet);
+  static bool AddEmailItem(SendQ* queue, short kind, uint32_t mailId);
+  static bool AddBillPayItem(SendQ* queue, OnlineInstructionList* list, short index);
+  static NPCBillPay* CreateNPCBpObject(SendQ* queue);
+  NPCBillPay* GetNPCBpObject() const { return m_billPay; }
+  uint16_t GetSessionHandle() const { return m_sessionHandle; }
+  void SetSessionHandle(uint16_t handle) { m_sessionHandle = handle; }
+
+ private:
+  std::string m_bankName;
+  NPCBillPay* m_billPay = nullptr;
+  uint16_t m_sessionHandle = 0;
+};
+
+class RecvQ : public OnlineQ {
+ public:
+  RecvQ() = default;
+  SessionDataSrc GetDataSrcForQ() const { return m_dataSrc; }
+  void SetDataSrcForQ(SessionDataSrc source) { m_dataSrc = source; }
+  void SetAccessInfo(OlAccessInfo* info) { m_accessInfo = info; }
+  OlAccessInfo* GetAccessInfo() const { return m_accessInfo; }
+
+ private:
+  SessionDataSrc m_dataSrc = kDataSrcNone;
+  OlAccessInfo* m_accessInfo = nullptr;
+};
+
+// ---- sign-ons and PINs of a session --------------------------------------------------------
+
+// One sign-on that the queued requests of a session need: the bank, the user, the realm of
+// the FI's sign-on profile and the rules of that profile for the PIN, with the PIN the user
+// gives (never stored in the clear).
+class PinListItem {
+ public:
+  // Service types a sign-on can serve.
+  static constexpr int kServiceAccountAccess = 1;
+  static constexpr int kServiceBillPayment = 2;
+  // Character types of a PIN: 0 letters only, 1 digits only, 2 either, 3 both.
+  PinListItem(uint32_t bid, const char* userId, const char* realm, short flags);
+  ~PinListItem();
+  PinListItem(const PinListItem&) = delete;
+  PinListItem& operator=(const PinListItem&) = delete;
+
+  uint32_t GetBID() const { return m_bid; }
+  const std::string& GetUserID() const { return m_userId; }
+  const std::string& GetRealm() const { return m_realm; }
+
+  void SetPin(const char* pin);
+  const char* GetPin() const;
+  bool HasPin() const { return !m_pin.empty(); }
+  void SetNewPin(const char* pin);
+  const char* GetNewPin() const;
+  // 0: no PIN change pending.
+  void SetPinStatus(short status) { m_pinStatus = status; }
+  short GetPinStatus() const { return m_pinStatus; }
+
+  // The rules of the FI's sign-on profile.
+  void SetRules(short minLength, short maxLength, short characterType, bool spaces, bool special,
+                bool changeAllowed, bool changeFirst);
+  short GetMinPassword() const { return m_minLength; }
+  short GetMaxPassword() const { return m_maxLength; }
+  short GetCharacterType() const { return m_characterType; }
+  bool AllowsSpaceChar() const { return m_spaces; }
+  bool AllowsSpecialChar() const { return m_special; }
+  bool IsChangePinAllowed() const { return m_changeAllowed; }
+  bool IsChangePinRequired() const { return m_changeRequired; }
+  void SetChangePinRequired(short required) { m_changeRequired = required != 0; }
+
+  // The services this sign-on serves (a bit set of kService* values).
+  void SetServiceTypes(int services) { m_services = services; }
+  bool MatchesServiceType(int service) const { return (m_services & service) != 0; }
+
+ private:
+  uint32_t m_bid;
+  std::string m_userId;
+  std::string m_realm;
+  short m_flags;
+  std::string m_pin;
+  std::string m_newPin;
+  short m_pinStatus = 0;
+  short m_minLength = 1;
+  short m_maxLength = 32;
+  short m_characterType = 2;
+  bool m_spaces = false;
+  bool m_special = true;
+  bool m_changeAllowed = true;
+  bool m_changeRequired = false;
+  int m_services = kServiceAccountAccess;
+};
+
+// The sign-ons of one session; the list owns its items.
+class PinList {
+ public:
+  explicit PinList(short capacity);
+  ~PinList();
+  PinList(const PinList&) = delete;
+  PinList& operator=(const PinList&) = delete;
+  short GetCount() const { return static_cast<short>(m_items.size()); }
+  PinListItem* GetItem(short index) const;
+  void AddItem(PinListItem* item);  // takes it
+  void RemoveAll();
+
+ private:
+  short m_capacity;
+  std::vector<PinListItem*> m_items;
+};
+
+// ---- bill payments ---------------------------------------------------------------------------
+// An instruction the engine sends for the host, and the bill payment among them, as far as the
+// host's confirmation of a payment asks about them. The engine sets the checks when it weighs
+// the payment against the bank's dates and its online payees.
+class OnlineInstruction {
+ public:
+  OnlineInstruction() = default;
+  virtual ~OnlineInstruction() = default;
+  // The paying account (host record number).
+  int32_t GetAccountFrom() const { return m_accountFrom; }
+  void SetAccountFrom(int32_t account) { m_accountFrom = account; }
+  // 1 when the amount is zero or negative.
+  short IsAmountNegative() const { return m_amountCents <= 0 ? 1 : 0; }
+  void SetAmountCents(int64_t cents) { m_amountCents = cents; }
+  OEDateTime GetDueDate() const { return m_dueDate; }
+  void SetDueDate(const OEDateTime& date) { m_dueDate = date; }
+
+ private:
+  int32_t m_accountFrom = 0;
+  int64_t m_amountCents = 0;
+  OEDateTime m_dueDate;
+};
+
+class BpPayment : public OnlineInstruction {
+ public:
+  OEString GetStandardName() const { return m_standardName; }
+  void SetStandardName(const OEString& name) { m_standardName = name; }
+  OEString GetPhone() const { return m_phone; }
+  void SetPhone(const OEString& phone) { m_phone = phone; }
+  // The earliest date the bank takes for payments to the payee.
+  OEDateTime GetEarliestDate() const { return m_earliestDate; }
+  void SetEarliestDate(const OEDateTime& date) { m_earliestDate = date; }
+  short IsTooLate() const { return m_tooLate; }
+  void SetTooLate(short late) { m_tooLate = late; }
+  short IsTooFarInFuture() const { return m_tooFar; }
+  void SetTooFarInFuture(short far) { m_tooFar = far; }
+  short IsNotOnlinePayee() const { return m_notOnlinePayee; }
+  void SetNotOnlinePayee(short notOnline) { m_notOnlinePayee = notOnline; }
+
+ private:
+  OEString m_standardName;
+  OEString m_phone;
+  OEDateTime m_earliestDate;
+  short m_tooLate = 0;
+  short m_tooFar = 0;
+  short m_notOnlinePayee = 0;
+};
 
 // ---- banks waiting for a profile and branding update ----------------------------------------
 
@@ -618,6 +1299,46 @@ struct EBAcctInfo {
   uint32_t bid;
 };
 
+// Services of a bank (bits of EBBankProfile::services; IsServiceSupported takes the same).
+constexpr int32_t kEBServiceBanking = 1;  // online account access
+constexpr int32_t kEBServiceBillPay = 2;  // online bill payment
+
+// A bank of the engine's bank list as its profile gives it. The engine keeps one profile
+// record per bank: engine type 971 under the bank's BID and name.
+struct EBBankProfile {
+  uint32_t bid = 0;
+  std::string name;  // at most 64 characters
+  bool ofx = false;  // served over OFX, else through the processing centre
+  bool fdr = false;  // served by the FDR processor
+  bool creditCardOnly = false;
+  int32_t services = 0;
+  uint32_t bankingAccountTypes = 0;  // bit (1 << EBAccountType) for each type served
+  uint32_t billPayAccountTypes = 0;
+  std::vector<int32_t> bankingFunctions;  // engine functions offered with each service
+  std::vector<int32_t> billPayFunctions;
+  std::string fiOrg;
+  std::string fiId;
+  std::string url;      // the OFX server
+  std::string routing;  // the bank's routing number, when it has one for all accounts
+  bool webConnectPreferred = false;  // the bank's branding prefers Web Connect
+  bool homeBankingEmail = false;
+  bool billPayEmail = false;
+  bool emailDisclaimer = false;
+  bool enrollRoutingRequired = false;
+  bool enrollAllAccounts = false;
+  bool enrollBOLForPOL = false;
+  // The bank's FI profile, once one was received: its bill-pay message set's version (-1 for
+  // none) and extended-payment value (engine tag 376); the branding's bill-pay processor.
+  bool hasFIProfile = false;
+  int16_t billPayMsgSetVersion = -1;
+  int32_t extendedPayment = 0;
+  std::string billPayProcessor;
+};
+
+// The engine's cache of banks and online accounts. It fills itself on first use after a
+// company file opens, from the bank profiles (engine type 971) and account records (953) of
+// the record store the class factory makes, and keeps them in memory until a reset. Without
+// a store (the module not started) it holds only what the host side adds.
 class EBCache {
  public:
   static int32_t GetNumBanks();
@@ -638,8 +1359,70 @@ class EBCache {
   static uint32_t MapHandleToBID(uint16_t handle);    // 0 when unknown
   static uint16_t MapBIDToHandle(uint32_t bid);       // kUnknownBankHandle when unknown
   static uint16_t MapBankNameToHandle(const char* name);
-  // Host side: adds a bank (or refreshes the one of that BID) and answers its handle.
+  // Host side: adds a bank offering banking and bill payment as said (or refreshes the one
+  // of that BID) and answers its handle.
   static uint16_t AddBank(const char* name, uint32_t bid, bool hasBanking, bool hasBillPay);
+  // Host side: records a bank's profile (or refreshes the one of its BID) in the list and in
+  // the record store; answers its handle, kUnknownBankHandle when it cannot be recorded.
+  static uint16_t AddBankProfile(const EBBankProfile& profile);
+  static bool GetBankProfile(uint32_t bid, EBBankProfile& profile);
+  // The lowest BID from first to last that no bank has; 0 when all are taken.
+  static uint32_t GetFreeBID(uint32_t first, uint32_t last);
+  // The name of the bank of that handle; false (name emptied) when there is none.
+  static bool GetNthBankName(int32_t index, char* name, size_t size);
+  // The institution id account references take: the bank's handle.
+  static uint16_t MapBankNameToFID(const char* name);
+
+  // Questions about a bank; a bank the cache does not know answers false (0).
+  static bool IsBankOFX(uint16_t handle);
+  static bool IsBankOFX(const char* name);
+  static bool IsBankFDR(const char* name);
+  static bool IsBankCreditCardOnly(const char* name);
+  // Service 1 online account access, 2 online bill payment.
+  static bool IsServiceSupported(const char* name, short service);
+  static bool IsAcctTypeSupportedForService(uint16_t handle, int32_t type, short service);
+  static bool IsFunctionSupported(const char* name, short service, int32_t function);
+  static bool IsBankEnabledForAnyEmail(uint32_t bid);
+  static bool IsBankEnabledForHBEmail(uint32_t bid);
+  static bool IsBankEnabledForBPEmail(uint32_t bid);
+  static bool GetEmailDisclaimer(const char* name);
+  static bool EnrollRoutingNumRequired(const char* name);
+  // 0 when the bank asks for all accounts at enrolment, else 1.
+  static short GetEnrollNumAccts(const char* name);
+  static bool EnrollRequireBOLForPOL(const char* name);
+  static int32_t GetMaxEmailLength();
+  // The bank's routing number: its profile's, else that of its first account with one.
+  static bool GetRoutingNumForBank(const char* name, char* out, size_t size);
+  // The customer id of the bank's first account that has one.
+  static bool GetSSNForBank(const char* name, char* out, size_t size);
+  // The bank of the latest account setup; false (emptied) when there was none.
+  static bool GetLastBankName(char* out, size_t size);
+  // Reads the bank list from the record store again.
+  static void InitBankFileList();
+
+  // Questions about an online account, by the host account's record number.
+  static bool GetAcctSetupItem(int32_t recordNumber, EBAcctSetupItem& item);
+  static bool IsAcctBankOnline(int32_t recordNumber);
+  static bool IsAcctNPCBillPay(int32_t recordNumber, short flags);
+  static bool IsAcctCreditCard(int32_t recordNumber);
+  static bool IsWebConnectPreferred(int32_t recordNumber);
+  // The account takes its data from the Web Connect provider (it has a provider account id).
+  static bool IsExpWebConnectPreferred(int32_t recordNumber);
+  static bool IsAnyAcctWebConnectPreferred(uint32_t bid);
+  static bool IsAnyAcctExpWebConnectPreferred(uint32_t bid);
+  static bool IsBrandingWebConnectPreferredB(uint32_t bid);
+  static bool IsBrandingWebConnectPreferredS(const char* name);
+  // The provider account id into a 20-byte buffer; false when the account has none.
+  static bool GetTPAccountIdForExpWebConnect(int32_t recordNumber, char* id);
+  // Record numbers of accounts; 0 when there is none.
+  static int32_t GetFirstAcctRef(uint32_t bid, const char* routing, const char* number);
+  static int32_t GetFirstPOLAcctWithAcctNum(const char* number);
+  // The n-th (from 0) banking (bill-pay) account of the bank.
+  static int32_t GetNthAcctNumForBank(uint16_t n, const char* name);
+  static int32_t GetNthPOLAcctNumForBank(uint16_t n, const char* name);
+  static int32_t GetNumAcctsBOL(const char* name);
+  static int32_t GetNumAcctsPOL(const char* name);
+  static int32_t GetNumAcctsEB(const char* name, short flags);
 
   // Account references. The text is "<handle>:<routing>:<type>:<number>": the bank handle in
   // decimal, the routing number (at most 9 characters), the account type as one digit and the
@@ -671,11 +1454,125 @@ class EBCache {
   // engine holds none).
   static uint32_t AcctRefToBPBID(int32_t accountRef);
   static OEBillPayMessageSetV1* GetBillPayProfileForBID(uint32_t bid);
+  // The payment-date model of a bill-pay bank's profile; 0 when the engine holds none.
+  static short GetPmtDateModel(uint32_t bid) {
+    const OEBillPayMessageSetV1* profile = GetBillPayProfileForBID(bid);
+    return profile ? profile->GetPmtDateModel() : 0;
+  }
 };
+
+// An online account as the engine's account setup takes it (340 bytes, zero-filled first).
+struct OLACCT_INFO {
+  int32_t recordNumber;        // 0: the host account's record number
+  int16_t value4;              // 4
+  int16_t billPayEnabled;      // 6
+  int16_t bankingEnabled;      // 8
+  int16_t investmentEnabled;   // 10
+  int16_t engineFlag;          // 12
+  int16_t engineWord;          // 14
+  char accountName[31];        // 16
+  char customerId[33];         // 47: the user id at the bank
+  char text80[9];              // 80
+  char text89[9];              // 89
+  char routingNumber[10];      // 98
+  char bankName[65];           // 108
+  char accountNumber[27];      // 173
+  int32_t accountType;         // 200: an EBAccountType
+  int32_t engineValue1;        // 204
+  int32_t engineValue2;        // 208
+  unsigned char unused212[4];  // 212
+  char brokerId[23];           // 216
+  unsigned char unused239;     // 239
+  int16_t value240;            // 240
+  unsigned char unused242[2];  // 242
+  int32_t webConnectPreferred;  // 244: non-zero when the account takes Web Connect
+  char providerAccountId[20];   // 248
+  unsigned char unused268[72];  // 268
+};
+static_assert(sizeof(OLACCT_INFO) == 340, "the engine's account setup record");
 
 class EtSetup {
  public:
   static void EtCacheAcctFreeInfo();
+  // The account setup of a host account from its engine account record; false (the record
+  // left cleared) when there is none.
+  static bool EbRetrieveAccount(int32_t recordNumber, OLACCT_INFO* info);
+  // Writes the account's engine account record, keyed by its enciphered account reference.
+  // isNew: the account was not online before; changed: its account reference is another
+  // now. False when the bank is unknown, a value does not fit or the store refused.
+  static bool EbSetupAccount(int32_t recordNumber, short isNew, short changed,
+                             const OLACCT_INFO* info);
+};
+
+// Reads the engine's online accounts from the record store again.
+void OlEtCacheAcctSetupInfo();
+
+// ---- FI profiles and brandings of the banks ------------------------------------------------
+
+// A bank's FI profile response, as far as its message sets go.
+class OlProfileRs {
+ public:
+  // The version of the message set of the tags (212, 213: bill payment); -1 when absent.
+  short FindMsgSetVer(int32_t tag, int32_t versionTag) const;
+  OEBillPayMessageSetV1* GetBillPayMessageSetV1() {
+    return m_billPayVersion >= 0 ? &m_billPay : nullptr;
+  }
+  // A value of the bill-pay message set by its engine tag (376: extended payments); false
+  // when the set does not hold the tag.
+  bool GetBillPayValue(int32_t tag, int32_t* value) const;
+
+ private:
+  friend class OlFIInfoList;
+  short m_billPayVersion = -1;
+  OEBillPayMessageSetV1 m_billPay;
+  bool m_hasExtendedPayment = false;
+  int32_t m_extendedPayment = 0;
+};
+
+class OlFIInfo {
+ public:
+  uint32_t GetBID() const { return m_bid; }
+  OlProfileRs* GetProfileRs() { return &m_profile; }
+
+ private:
+  friend class OlFIInfoList;
+  uint32_t m_bid = 0;
+  OlProfileRs m_profile;
+};
+
+// The FI information the engine holds, one entry per bank whose FI profile it received.
+class OlFIInfoList {
+ public:
+  static OlFIInfoList* TheOlFIInfoList();
+  // The entry of the bank (the user is not told apart here); null when there is none. The
+  // entry lives until the next call or the cache is freed.
+  OlFIInfo* GetFIInfo(uint32_t bid, const char* user);
+  void Free();
+
+ private:
+  std::vector<std::unique_ptr<OlFIInfo>> m_entries;
+};
+
+// The branding details of a bank.
+class OEBrenBrandDetails {
+ public:
+  const std::string& GetBillPayProcessorID() const { return m_billPayProcessor; }
+  bool IsWebConnectPreferred() const { return m_webConnect; }
+
+ private:
+  friend class OlBrandList;
+  std::string m_billPayProcessor;
+  bool m_webConnect = false;
+};
+
+class OlBrandList {
+ public:
+  static OlBrandList* TheOlBrandList();
+  // The branding of the bank; null when the engine has none. Valid until the next call.
+  OEBrenBrandDetails* GetBrandDetails(uint32_t bid);
+
+ private:
+  OEBrenBrandDetails m_current;
 };
 
 class VEBEPay {

@@ -313,8 +313,241 @@ class KillSwitchHelper {
 void MemFailContinue();
 
 // ---- money: the host amount type and its texts --------------------------------------------
+// A host amount is a flag byte (sign, empty) and the magnitude in cents. An amount is empty,
+// and counts as zero, when its empty flag is set or its magnitude is zero; the default amount
+// is empty. Setting dollars or cents clears the empty flag; only SetNegative sets the sign.
+
+constexpr uint8_t kBalNegative = 0x01;
+constexpr uint8_t kBalEmpty = 0x20;
+// The largest magnitude of a valid amount: 999,999,999,999.99.
+constexpr uint64_t kMaxAmountCents = 99'999'999'999'999ull;
+
+class BalType {
+ public:
+  BalType() = default;
+  // The amount of so many cents (negative for a negative amount), not empty.
+  static BalType FromCents(int64_t cents);
+
+  int64_t GetDollars() const { return IsEmpty() ? 0 : static_cast<int64_t>(m_value / 100); }
+  short GetCents() const { return IsEmpty() ? 0 : static_cast<short>(m_value % 100); }
+  // 1 for a negative amount that is not empty, else 0.
+  short GetSign() const { return IsNegative() ? 1 : 0; }
+  bool IsNegative() const { return (m_flags & kBalNegative) && !IsEmpty(); }
+  bool IsEmpty() const { return (m_flags & kBalEmpty) || m_value == 0; }
+  // The signed value in cents; 0 when empty.
+  int64_t ToCents() const;
+
+  void SetNegative(bool negative = true);
+  // The dollar part of the magnitude; a negative count is taken as its size.
+  void SetDollars(int64_t dollars);
+  // The cents part of the magnitude; more than 99 carries into the dollars.
+  void SetCents(int64_t cents);
+  void SetEmpty() { *this = BalType(); }
+
+  uint8_t GetFlags() const { return m_flags; }
+  uint64_t GetMagnitude() const { return m_value; }
+  // The raw parts as stored (for checks of stored amounts and their tests).
+  void SetRaw(uint8_t flags, uint64_t magnitude) {
+    m_flags = flags;
+    m_value = magnitude;
+  }
+
+  // Compared by signed value: every empty amount equals zero.
+  bool operator==(const BalType& other) const { return ToCents() == other.ToCents(); }
+  bool operator!=(const BalType& other) const { return ToCents() != other.ToCents(); }
+  bool operator<(const BalType& other) const { return ToCents() < other.ToCents(); }
+  bool operator>(const BalType& other) const { return ToCents() > other.ToCents(); }
+  bool operator<=(const BalType& other) const { return ToCents() <= other.ToCents(); }
+  bool operator>=(const BalType& other) const { return ToCents() >= other.ToCents(); }
+
+ private:
+  uint8_t m_flags = kBalEmpty;
+  uint64_t m_value = 0;
+};
+
+BalType BalAbs(const BalType& amount);
+BalType BalNegate(const BalType& amount);
+// True when the amount is one the host can hold: only the sign and empty flags, and a
+// magnitude of at most kMaxAmountCents.
+bool ValidateAmount(const BalType& amount);
+
+// Money2Str writes the host's money text: the grouped form "1,234.56" and "-1,234.56" by
+// default, always two decimals; an empty amount is "0.00". Other flag bits are ignored.
+constexpr int32_t kMoneyNoGrouping = 0x400;  // "1234.56", "-1234.56"
+constexpr int32_t kMoneyAbsolute = 0x2000;   // no sign: the size of the amount
+constexpr size_t kMoneyTextSize = 32;        // room the caller's buffer must give
+char* Money2Str(char* buffer, const BalType& amount, int32_t flags);
+
+// The data manager's text of an amount: an optional "-", the dollars without grouping, a
+// point and two decimals ("-1234.56", "0.00"). Read back, the decimals may be one, two or
+// left out ("12", "12.5"); any other text, or one beyond the largest amount, is not valid
+// and gives the empty amount.
+class DMBalType {
+ public:
+  DMBalType() = default;
+  explicit DMBalType(const BalType& amount) : m_amount(amount), m_valid(ValidateAmount(amount)) {}
+  explicit DMBalType(const char* text);
+  bool IsValid() const { return m_valid; }
+  const BalType& GetBalType() const { return m_amount; }
+  Util::TString GetString() const;
+
+ private:
+  BalType m_amount;
+  bool m_valid = true;
+};
+
+// The data manager's text of a date: "YYYY-MM-DD" of a valid day; the null date is "".
+// Any other text is not valid and gives the null date.
+class DMDateType {
+ public:
+  DMDateType() = default;
+  explicit DMDateType(DateType32 date) : m_date(date), m_valid(date.IsNull() || date.IsValid()) {}
+  explicit DMDateType(const char* text);
+  bool IsValid() const { return m_valid; }
+  DateType32 GetDate() const { return m_valid ? m_date : NullDate(); }
+  // "" for the null date and for a date that is not valid.
+  Util::TString GetString() const;
+
+ private:
+  DateType32 m_date;
+  bool m_valid = true;
+};
 
 // ---- data-manager queries over host tables ------------------------------------------------
+// A query names columns by 32-bit ids (the table's number in the upper 16 bits, the column's
+// in the lower). It selects columns of one table, keeps the rows whose columns equal the
+// values given (comparison 6, conditions joined by 2, and) and steps through the result rows
+// in the order of the table's key. Values travel as bound parameters, never as statement
+// text. A query ends with its object and must not outlive the company file it ran on.
+
+namespace DBMgr {
+class DMTransaction;
+}
+struct sqlite3_stmt;
+
+namespace DQE {
+constexpr short kEqual = 6;  // comparison
+constexpr short kAnd = 2;    // combination
+
+// Failures of a query, as status codes.
+constexpr int32_t kUnknownColumn = -6301;  // an id that names no column
+constexpr int32_t kOtherTable = -6302;     // a column of another table than the query's
+constexpr int32_t kBadOperator = -6303;    // a comparison or combination not offered
+constexpr int32_t kBadValue = -6304;       // a value of another kind than its column
+constexpr int32_t kNoSelection = -6305;    // no column selected
+constexpr int32_t kQueryFailed = -6306;    // the company file refused the query
+constexpr int32_t kTooManyParts = -6307;   // more columns or conditions than a query holds
+
+// The downloaded-transaction table (olbstore).
+constexpr uint32_t OLBTxnPostDate = 0x8604B4;          // date
+constexpr uint32_t OLBTxnTransDate = 0x8606EF;         // date
+constexpr uint32_t OLBTxnAmount = 0x86006B;            // amount
+constexpr uint32_t OLBTxnNpcSeqNum = 0x860422;         // int
+constexpr uint32_t OLBTxnTransactionType = 0x860706;   // small int
+constexpr uint32_t OLBTxnCheckNum = 0x8600F8;          // text
+constexpr uint32_t OLBTxnPayee = 0x86046E;             // text
+constexpr uint32_t OLBTxnSicCode = 0x8605D5;           // small int
+constexpr uint32_t OLBTxnTxnId = 0x860714;             // unsigned long, the key
+constexpr uint32_t OLBTxnStatementId = 0x860637;       // unsigned long
+constexpr uint32_t OLBTxnMatchedStateType = 0x8603DE;  // small int
+constexpr uint32_t OLBTxnFitid = 0x86024B;             // text
+constexpr uint32_t OLBTxnTransactionSrc = 0x860702;    // small int
+constexpr uint32_t OLBTxnMemo = 0x8603E0;              // text
+constexpr uint32_t OLBTxnAccountId = 0x860025;         // unsigned long
+constexpr uint32_t OLBTxnUserAccountId = 0x860734;     // int, null while not chosen
+}  // namespace DQE
+
+// The current row of a query. Columns are read by their index in the selection; an index
+// outside it, or a null value, reads as 0, the null date, the empty amount or "".
+class DQEResult {
+ public:
+  DateType32 GetDate(int column) const;
+  BalType GetAmount(int column) const;  // a stored value that is no amount fails ValidateAmount
+  int32_t GetInt(int column) const;
+  int16_t GetSmallInt(int column) const;       // cut to 16 bits
+  uint32_t GetUnsignedLong(int column) const;  // cut to 32 bits
+  Util::TString GetString(int column) const;
+  // Copies at most size - 1 bytes and always terminates (size 0 writes nothing).
+  void GetString(int column, char* buffer, size_t size) const;
+  bool IsNull(int column) const;
+
+ private:
+  friend class DQEWrapper;
+  bool Has(int column) const;
+  sqlite3_stmt* m_stmt = nullptr;
+  int m_columns = 0;
+};
+
+struct DQEShape;
+
+class DQEWrapper {
+ public:
+  static constexpr int kMaxSelect = 32;
+  static constexpr int kMaxConditions = 8;
+
+  DQEWrapper();
+  ~DQEWrapper();
+  DQEWrapper(const DQEWrapper&) = delete;
+  DQEWrapper& operator=(const DQEWrapper&) = delete;
+
+  // The caller's data-manager transaction: the query sees what it has written (may be null).
+  Util::Status SetTrans(DBMgr::DMTransaction* transaction);
+  // Adds a column to the selection (at most kMaxSelect). A refused column or condition
+  // fails the query itself, so a query never runs wider than asked.
+  Util::Status SetSelect(uint32_t column);
+  // Adds the condition "column comparison value", joined to those before by combination (at
+  // most kMaxConditions). Integers go with int and unsigned long columns, texts with text
+  // columns (compared byte for byte), dates with date columns, amounts with amount columns.
+  Util::Status SetStatement(uint32_t column, short comparison, int32_t value,
+                            short combination = DQE::kAnd);
+  Util::Status SetStatement(uint32_t column, short comparison, uint32_t value,
+                            short combination = DQE::kAnd);
+  Util::Status SetStatement(uint32_t column, short comparison, int64_t value,
+                            short combination = DQE::kAnd);
+  Util::Status SetStatement(uint32_t column, short comparison, const char* value,
+                            short combination = DQE::kAnd);
+  Util::Status SetStatement(uint32_t column, short comparison, DateType32 value,
+                            short combination = DQE::kAnd);
+  Util::Status SetStatement(uint32_t column, short comparison, const BalType& value,
+                            short combination = DQE::kAnd);
+  // Asks only whether a row exists: the query stops at its first row and keeps none.
+  void SetExists(bool exists = true) { m_existsOnly = exists; }
+
+  // Runs the query; the first result row, if any, becomes current.
+  Util::Status DoQuery();
+  // Whether the query that ran found a row.
+  bool ResultExists() const { return m_found; }
+  // First runs the query again; both answer the current row, null at the end or on failure.
+  const DQEResult* First();
+  const DQEResult* Next();
+  const DQEResult* Current() const { return m_onRow ? &m_row : nullptr; }
+
+ private:
+  // A condition's column and its value as it is bound: an integer, or a text.
+  struct Condition {
+    int column = -1;
+    bool isText = false;
+    int64_t number = 0;
+    std::string text;
+  };
+  Util::Status AddCondition(uint32_t column, short comparison, short combination, int kind,
+                            int64_t number, const char* text);
+  Util::Status Refuse(int32_t code, const std::string& text);
+  void Release();
+
+  int m_table = -1;  // index into the host's table list
+  int m_selectCount = 0;
+  int16_t m_select[kMaxSelect] = {};  // column indexes within the table
+  int m_conditionCount = 0;
+  Condition m_conditions[kMaxConditions];
+  Util::Status m_refused;
+  DBMgr::DMTransaction* m_transaction = nullptr;
+  bool m_existsOnly = false;
+  bool m_found = false;
+  bool m_onRow = false;
+  DQEShape* m_shape = nullptr;  // the statement text the current statement was taken for
+  DQEResult m_row;
+};
 
 // ---- multi-user locks ---------------------------------------------------------------------
 // Locks live in the company file, so every process that has it open sees them. Each names
@@ -406,3 +639,33 @@ void WhoHasTheLock(const LockReturnInfoType& result, char* name, size_t size);
 // gives ""); the result is cut to fit the buffer.
 void ParamString(char* text, size_t size, const char* p1, const char* p2 = nullptr,
                  const char* p3 = nullptr);
+
+// ---- the working display, the keyboard and the busy cursor -----------------------------------
+// The host's progress display while a long task runs: one at a time, with a text (an entry of
+// a string list of the instance) and a bar from 0 to 100.
+void DoWorking(HINSTANCE instance, short textIndex, short list, short withBar, short withStop);
+// Moves the bar on by steps; answers non-zero while the display is up.
+unsigned char Percent(short steps, bool redrawAll);
+// Sets the bar to value; answers non-zero while the display is up.
+unsigned char PercentValue(short value, bool redrawAll);
+void EndWorking();
+// The display as the console host and tests see it: false when none is up.
+bool GetWorkingState(Util::TString* text, short* value);
+
+// Keyboard checks: whether the key (or chord) of the action is down. A user break (action 13)
+// is taken when it is read.
+constexpr short kKeyUserBreak = 13;
+unsigned char KeyboardOverride(short action);
+// Presses or releases the key of an action (the console host's keyboard, tests).
+void SetKeyboardOverride(short action, bool down);
+
+// The host's busy cursor, shown while at least one object lives.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  // How many busy cursors are up.
+  static int32_t Count();
+};

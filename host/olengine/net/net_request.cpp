@@ -1,0 +1,72 @@
+// The parts of a request every kind of request shares: address, body, roots and settings.
+#include <exception>
+#include <new>
+
+#include "host/olengine.h"
+
+#include "olengine/net/net_address.h"
+#include "olengine/net/trust_anchors.h"
+
+namespace {
+
+// The engine calls these through its adapters: a failure (no memory) answers 0, not a throw.
+template <class Fn>
+short Guarded(Fn&& fn) {
+  try {
+    return fn();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+OENetRequest::OENetRequest() = default;
+OENetRequest::~OENetRequest() = default;
+
+short OENetRequest::SetURL(const char* url) {
+  return Guarded([&]() -> short {
+    m_url = url ? url : "";
+    return OlNet::CheckHttpsAddress(m_url, nullptr) ? 1 : 0;
+  });
+}
+
+short OENetRequest::SetBody(const void* data, uint32_t size) {
+  return Guarded([&]() -> short {
+    if (size == 0) {
+      m_body.clear();
+      return 1;
+    }
+    if (!data) return 0;
+    m_body.assign(static_cast<const char*>(data), size);
+    return 1;
+  });
+}
+
+short OENetRequest::AddRoot(const void* der, uint32_t size, uint32_t id) {
+  return Guarded([&]() -> short {
+    if (size == 0 || size > kOENetMaxRootSize || !OlNet::ParseDerCertificate(der, size)) return 0;
+    const unsigned char* bytes = static_cast<const unsigned char*>(der);
+    m_roots.push_back({id, std::vector<unsigned char>(bytes, bytes + size)});
+    return 1;
+  });
+}
+
+void OENetRequest::SetTimeouts(int32_t connectMs, int32_t totalMs) {
+  m_connectTimeoutMs = connectMs > 0 ? connectMs : 0;
+  m_timeoutMs = totalMs > 0 ? totalMs : 0;
+}
+
+void OENetRequest::SetProgress(OENetProgressProc proc, void* context) {
+  m_progress = proc;
+  m_progressContext = context;
+}
+
+void OENetRequest::SetAbortCheck(OENetAbortProc proc, void* context) {
+  m_abort = proc;
+  m_abortContext = context;
+}
+
+OENetRequest* VFNNetAccess::NewNetRequest() {
+  return new (std::nothrow) VFNNetRequest();  // the caller owns it
+}

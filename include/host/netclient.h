@@ -1,0 +1,25 @@
+// netclient: the host's internet client as the module calls it: whether the computer's
+// Internet connection still needs setting up, and that setup. Requests themselves go through
+// the online engine's network access.
+#pragma once
+
+#include "host/win.h"
+
+// The user chose not to set up the connection.
+constexpr DWORD kICUserCancelled = 0x4000002;
+// The setup could not be recorded.
+constexpr DWORD kICSetupFailed = 0x80004005;
+
+// 0 when nothing needs setting up: the data INI's [Internet] "Configured" is not 0 (absent
+// counts as configured); non-zero otherwise.
+DWORD ICNeedsInternetSetup();
+// Asks the user whether Lorvanix may use the computer's connection and records a Yes.
+// 0 when the connection is set up (at once when it already was), kICUserCancelled when the
+// user said No or gave no answer, kICSetupFailed when the answer could not be recorded.
+DWORD ICRunInternetSetup(HWND window, int32_t flags, int32_t options);
+
+// The system keeps the connection; these have nothing to do and answer 0 (success).
+DWORD ICSetStayConnected(int32_t stay);
+DWORD ICOpenInet();
+DWORD ICConnect(int32_t flags);
+DWORD ICCloseInet();

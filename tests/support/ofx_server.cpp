@@ -1,0 +1,564 @@
+// The loopback OFX server: certificates made with OpenSSL at start, one TLS connection at a
+// time on the server's own thread, answers put together from canned responses with the
+// request's transaction ids, accounts and date windows.
+#include "support/ofx_server.h"
+
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "olengine/ofx/ofx_reader.h"
+#include "olengine/ofx/ofx_writer.h"
+
+namespace LxTest {
+namespace {
+
+template <auto Free>
+struct Deleter {
+  template <class T>
+  void operator()(T* p) const {
+    Free(p);
+  }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
+using CertPtr = std::unique_ptr<X509, Deleter<X509_free>>;
+using ContextPtr = std::unique_ptr<SSL_CTX, Deleter<SSL_CTX_free>>;
+using SslPtr = std::unique_ptr<SSL, Deleter<SSL_free>>;
+using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free>>;
+
+constexpr size_t kMaxHeaderSize = 64 * 1024;
+constexpr size_t kMaxBodySize = 16 << 20;
+
+KeyPtr NewKey() { return KeyPtr(EVP_EC_gen("P-256")); }
+
+bool AddExtension(X509* cert, X509V3_CTX* context, int nid, const char* value) {
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, context, nid, value);
+  if (!extension) return false;
+  bool ok = X509_add_ext(cert, extension, -1) == 1;
+  X509_EXTENSION_free(extension);
+  return ok;
+}
+
+// A CA certificate when altNames is null, else a server certificate for those names; signed
+// by the issuer, or by itself when there is none.
+CertPtr MakeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
+                        const char* altNames) {
+  static long serial = static_cast<long>(std::time(nullptr) & 0xffffff) << 8;
+  CertPtr cert(X509_new());
+  if (!cert) return nullptr;
+  X509* x = cert.get();
+  bool ok = X509_set_version(x, X509_VERSION_3) == 1 &&
+            ASN1_INTEGER_set(X509_get_serialNumber(x), ++serial) == 1 &&
+            X509_gmtime_adj(X509_getm_notBefore(x), -3600) != nullptr &&
+            X509_gmtime_adj(X509_getm_notAfter(x), 7 * 86400L) != nullptr &&
+            X509_set_pubkey(x, key) == 1;
+  X509_NAME* name = X509_get_subject_name(x);
+  ok = ok &&
+       X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                                  reinterpret_cast<const unsigned char*>("Lorvanix Tests"), -1, -1,
+                                  0) == 1 &&
+       X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                  reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+                                  0) == 1 &&
+       X509_set_issuer_name(x, issuer ? X509_get_subject_name(issuer) : name) == 1;
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, issuer ? issuer : x, x, nullptr, nullptr, 0);
+  bool ca = altNames == nullptr;
+  ok = ok &&
+       AddExtension(x, &context, NID_basic_constraints,
+                    ca ? "critical,CA:TRUE" : "critical,CA:FALSE") &&
+       AddExtension(x, &context, NID_key_usage,
+                    ca ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature") &&
+       AddExtension(x, &context, NID_subject_key_identifier, "hash") &&
+       AddExtension(x, &context, NID_authority_key_identifier, "keyid:always") &&
+       (ca || (AddExtension(x, &context, NID_ext_key_usage, "serverAuth") &&
+               AddExtension(x, &context, NID_subject_alt_name, altNames))) &&
+       X509_sign(x, issuerKey ? issuerKey : key, EVP_sha256()) > 0;
+  ERR_clear_error();
+  return ok ? std::move(cert) : nullptr;
+}
+
+bool WriteAll(SSL* ssl, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    int n = SSL_write(ssl, bytes.data() + done, static_cast<int>(bytes.size() - done));
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// XXXRQ → XXXRS, BANKMSGSRQV1 → BANKMSGSRSV1.
+std::string ResponseName(std::string name) {
+  size_t at = name.rfind("RQ");
+  if (at != std::string::npos) name.replace(at, 2, "RS");
+  return name;
+}
+
+class Collector : public Ofx::Handler {
+ public:
+  void OnAggregate(std::string_view messageSet, const Ofx::Element& aggregate) override {
+    aggregates.emplace_back(std::string(messageSet), aggregate);
+  }
+  std::vector<std::pair<std::string, Ofx::Element>> aggregates;
+};
+
+constexpr Ofx::ReaderOptions kWholeTrees{true, true};
+
+// What is put into a canned aggregate, by path below it ("STMTRS/BANKTRANLIST/DTSTART").
+struct Edits {
+  std::map<std::string, const Ofx::Element*> elements;
+  std::map<std::string, std::string> texts;
+  std::string serverUrl;  // every message set's URL in a profile
+};
+
+Ofx::Element Rewrite(const Ofx::Element& e, const std::string& path, const Edits& edits) {
+  if (auto it = edits.elements.find(path); it != edits.elements.end()) return *it->second;
+  std::string text = e.Text();
+  if (auto it = edits.texts.find(path); it != edits.texts.end()) {
+    text = it->second;
+  } else if (!edits.serverUrl.empty() && EndsWith(path, "MSGSETCORE/URL")) {
+    text = edits.serverUrl;
+  }
+  Ofx::Element out(e.Name(), text);
+  for (const Ofx::Element& child : e.Children())
+    out.Add(Rewrite(child, path.empty() ? child.Name() : path + "/" + child.Name(), edits));
+  return out;
+}
+
+Ofx::Element StatusElement(int code, const char* severity, const std::string& message) {
+  Ofx::Element status("STATUS");
+  status.Add("CODE", std::to_string(code));
+  status.Add("SEVERITY", severity);
+  if (!message.empty()) status.Add("MESSAGE", message);
+  return status;
+}
+
+std::string ServerTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y%m%d%H%M%S.000[0:GMT]", &tm);
+  return text;
+}
+
+}  // namespace
+
+struct OfxServer::Identity {
+  KeyPtr key;
+  CertPtr cert;
+  ContextPtr context;
+};
+
+namespace {
+
+std::unique_ptr<OfxServer::Identity> MakeIdentity(X509* ca, EVP_PKEY* caKey, const char* altNames) {
+  auto id = std::make_unique<OfxServer::Identity>();
+  id->key = NewKey();
+  if (!id->key) return nullptr;
+  id->cert = MakeCertificate("Lorvanix Test Server", id->key.get(), ca, caKey, altNames);
+  id->context.reset(SSL_CTX_new(TLS_server_method()));
+  if (!id->cert || !id->context) return nullptr;
+  SSL_CTX* context = id->context.get();
+  bool ok = SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) == 1 &&
+            SSL_CTX_use_certificate(context, id->cert.get()) == 1 &&
+            SSL_CTX_use_PrivateKey(context, id->key.get()) == 1 &&
+            SSL_CTX_check_private_key(context) == 1;
+  ERR_clear_error();
+  return ok ? std::move(id) : nullptr;
+}
+
+}  // namespace
+
+std::string OfxServer::Request::Field(std::string_view aggregate, std::string_view path) const {
+  for (const auto& [set, element] : aggregates)
+    if (element.Name() == aggregate) return path.empty() ? element.Text() : element.TextAt(path);
+  return {};
+}
+
+size_t OfxServer::Request::Count(std::string_view aggregate) const {
+  return static_cast<size_t>(
+      std::count_if(aggregates.begin(), aggregates.end(),
+                    [&](const auto& a) { return a.second.Name() == aggregate; }));
+}
+
+OfxServer::OfxServer() {
+  // A client that gives up mid-answer must not kill the test process with SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
+  m_files = {{"STMTTRNRQ", "statement_sgml_102.ofx"},
+             {"CCSTMTTRNRQ", "creditcard_xml_211.ofx"},
+             {"ACCTINFOTRNRQ", "acctinfo_sgml_102.ofx"},
+             {"PROFTRNRQ", "profile_xml_211.ofx"}};
+
+  KeyPtr caKey = NewKey();
+  CertPtr ca =
+      caKey ? MakeCertificate("Lorvanix Test CA", caKey.get(), nullptr, nullptr, nullptr) : nullptr;
+  KeyPtr rogueKey = NewKey();
+  CertPtr rogue =
+      rogueKey ? MakeCertificate("Lorvanix Test CA", rogueKey.get(), nullptr, nullptr, nullptr)
+               : nullptr;
+  if (!ca || !rogue) return;
+  m_trusted = MakeIdentity(ca.get(), caKey.get(), "IP:127.0.0.1,DNS:localhost");
+  m_wrongHost = MakeIdentity(ca.get(), caKey.get(), "DNS:other.invalid");
+  m_untrusted = MakeIdentity(rogue.get(), rogueKey.get(), "IP:127.0.0.1,DNS:localhost");
+  if (!m_trusted || !m_wrongHost || !m_untrusted) return;
+
+  BioPtr pem(BIO_new(BIO_s_mem()));
+  if (!pem || PEM_write_bio_X509(pem.get(), ca.get()) != 1) return;
+  char* data = nullptr;
+  long size = BIO_get_mem_data(pem.get(), &data);
+  m_caFile = m_dir.File("test-ca.pem");
+  std::ofstream(m_caFile, std::ios::binary).write(data, size);
+  ::chmod(m_caFile.c_str(), 0600);
+  unsigned char* der = nullptr;
+  int derSize = i2d_X509(ca.get(), &der);
+  if (derSize <= 0) return;
+  m_caDer.assign(reinterpret_cast<char*>(der), static_cast<size_t>(derSize));
+  OPENSSL_free(der);
+
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    return;
+  }
+  m_port = ntohs(address.sin_port);
+  m_listenFd = fd;
+  m_thread = std::thread(&OfxServer::Run, this);
+}
+
+OfxServer::~OfxServer() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+  if (m_listenFd >= 0) ::close(m_listenFd);
+}
+
+std::string OfxServer::Url(const std::string& path) const {
+  return "https://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void OfxServer::ExpectSignOn(std::string userId, std::string password) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_userId = std::move(userId);
+  m_password = std::move(password);
+}
+
+std::string OfxServer::Password() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_password;
+}
+
+void OfxServer::SetFault(Fault fault) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_fault = fault;
+}
+
+void OfxServer::SetDelay(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_delay = delay;
+}
+
+void OfxServer::SetContentType(std::string type) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_contentType = std::move(type);
+}
+
+void OfxServer::SetResponseFile(const std::string& requestAggregate, const std::string& file) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_files[requestAggregate] = file;
+}
+
+std::vector<OfxServer::Request> OfxServer::Requests() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_requests;
+}
+
+size_t OfxServer::RequestCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_requests.size();
+}
+
+void OfxServer::Run() {
+  while (true) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_stop) return;
+    }
+    pollfd wait{m_listenFd, POLLIN, 0};
+    if (::poll(&wait, 1, 50) <= 0) continue;
+    int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    Serve(fd);
+    ::close(fd);
+  }
+}
+
+bool OfxServer::WaitDelay() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_wake.wait_for(lock, m_delay, [this] { return m_stop; });
+  return !m_stop;
+}
+
+void OfxServer::Serve(int fd) {
+  timeval limit{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  Fault fault;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    fault = m_fault;
+  }
+  Identity* id = fault == Fault::kUntrustedCertificate   ? m_untrusted.get()
+                 : fault == Fault::kWrongHostCertificate ? m_wrongHost.get()
+                                                         : m_trusted.get();
+  SslPtr ssl(SSL_new(id->context.get()));
+  if (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_accept(ssl.get()) != 1) {
+    ERR_clear_error();  // a client that refuses the certificate ends here
+    return;
+  }
+
+  std::string data;
+  char buffer[16384];
+  size_t headerEnd;
+  while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+    int n = data.size() > kMaxHeaderSize ? 0 : SSL_read(ssl.get(), buffer, sizeof buffer);
+    if (n <= 0) {
+      ERR_clear_error();
+      return;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  Request request;
+  size_t contentLength = 0;
+  size_t lineEnd = data.find("\r\n");
+  std::string requestLine = data.substr(0, lineEnd);
+  size_t space = requestLine.find(' ');
+  request.method = requestLine.substr(0, space);
+  if (space != std::string::npos) {
+    size_t second = requestLine.find(' ', space + 1);
+    request.path = requestLine.substr(space + 1, second - space - 1);
+  }
+  for (size_t at = lineEnd + 2; at < headerEnd;) {
+    size_t end = data.find("\r\n", at);
+    std::string line = data.substr(at, end - at);
+    at = end + 2;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = Lower(line.substr(0, colon));
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t"));
+    if (name == "content-length") contentLength = std::strtoul(value.c_str(), nullptr, 10);
+    if (name == "content-type") request.contentType = value;
+  }
+  if (contentLength > kMaxBodySize) return;
+  request.body = data.substr(headerEnd + 4);
+  while (request.body.size() < contentLength) {
+    int n = SSL_read(ssl.get(), buffer, sizeof buffer);
+    if (n <= 0) {
+      ERR_clear_error();
+      return;
+    }
+    request.body.append(buffer, static_cast<size_t>(n));
+  }
+  request.body.resize(contentLength);
+
+  Answer answer = Respond(request);
+  if (!WaitDelay()) return;
+  if (fault == Fault::kHttp500)
+    answer = {500, "Internal Server Error", "text/html",
+              "<html><body><h1>Internal Server Error</h1></body></html>\n"};
+  if (fault == Fault::kRedirect)
+    answer = {302, "Found", "text/html", "<html><body>Moved</body></html>\n", Url("/moved")};
+  std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason +
+                     "\r\nContent-Type: " + answer.contentType +
+                     "\r\nContent-Length: " + std::to_string(answer.body.size()) +
+                     (answer.location.empty() ? "" : "\r\nLocation: " + answer.location) +
+                     "\r\nConnection: close\r\n\r\n";
+  if (fault == Fault::kCutResponse) {
+    // Half the answer, then the connection drops without TLS's closing alert.
+    WriteAll(ssl.get(), head + answer.body.substr(0, answer.body.size() / 2));
+    ERR_clear_error();
+    return;
+  }
+  if (WriteAll(ssl.get(), head + answer.body)) SSL_shutdown(ssl.get());
+  ERR_clear_error();
+}
+
+OfxServer::Answer OfxServer::Respond(Request& request) {
+  Collector collector;
+  Ofx::ReadResult read = Ofx::ReadBuffer(request.body, &collector, kWholeTrees);
+  request.xml = read.header.xml;
+  request.version = read.header.version;
+  request.aggregates = std::move(collector.aggregates);
+
+  Fault fault;
+  std::string userId, password, contentType;
+  std::map<std::string, std::string> files;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.push_back(request);
+    fault = m_fault;
+    userId = m_userId;
+    password = m_password;
+    contentType = m_contentType;
+    files = m_files;
+  }
+  if (request.method != "POST") return {405, "Method Not Allowed", "text/plain", "POST only\n"};
+  if (read.status == Ofx::ReadStatus::kNotOfx || read.status == Ofx::ReadStatus::kUnreadable)
+    return {400, "Bad Request", "text/plain", "not an OFX request\n"};
+
+  const Ofx::Element* signOn = nullptr;
+  const Ofx::Element* pinChange = nullptr;
+  bool profileOnly = false;
+  bool other = false;
+  for (const auto& [set, element] : request.aggregates) {
+    if (element.Name() == "SONRQ") signOn = &element;
+    if (element.Name() == "PINCHTRNRQ") pinChange = &element;
+    if (set == "SIGNONMSGSRQV1") continue;
+    if (element.Name() == "PROFTRNRQ") {
+      profileOnly = !other;
+    } else {
+      other = true;
+      profileOnly = false;
+    }
+  }
+  std::string user = signOn ? signOn->TextAt("USERID") : "";
+  bool anonymous = profileOnly && Upper(user).rfind("ANONYMOUS", 0) == 0;
+  bool valid = signOn && (userId.empty() || anonymous ||
+                          (user == userId && signOn->TextAt("USERPASS") == password));
+  bool mustChange = valid && fault == Fault::kMustChangePassword && !pinChange;
+
+  Ofx::Element root("OFX");
+  Ofx::Element& signOnSet = root.Add("SIGNONMSGSRSV1");
+  Ofx::Element& sonrs = signOnSet.Add("SONRS");
+  if (!valid) {
+    sonrs.Add(
+        StatusElement(15500, "ERROR", "Signon invalid: the user ID or password is not correct"));
+  } else if (mustChange) {
+    sonrs.Add(StatusElement(15000, "INFO", "Must change USERPASS"));
+  } else {
+    sonrs.Add(StatusElement(0, "INFO", ""));
+  }
+  sonrs.Add("DTSERVER", ServerTime());
+  sonrs.Add("LANGUAGE", "ENG");
+  Ofx::Element& fi = sonrs.Add("FI");
+  fi.Add("ORG", "Lorvanix Test Bank");
+  fi.Add("FID", "19501");
+
+  if (valid && pinChange) {
+    Ofx::Element& answer = signOnSet.Add("PINCHTRNRS");
+    answer.Add("TRNUID", pinChange->TextAt("TRNUID"));
+    answer.Add(StatusElement(0, "INFO", ""));
+    answer.Add("PINCHRS").Add("USERID", pinChange->TextAt("PINCHRQ/USERID"));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_password = pinChange->TextAt("PINCHRQ/NEWUSERPASS");
+    if (m_fault == Fault::kMustChangePassword) m_fault = Fault::kNone;
+  }
+  if (valid && !mustChange) {
+    Ofx::Element* set = nullptr;
+    std::string current;
+    for (const auto& [setName, element] : request.aggregates) {
+      if (setName == "SIGNONMSGSRQV1") continue;
+      if (!set || setName != current) {
+        set = &root.Add(ResponseName(setName));
+        current = setName;
+      }
+      auto file = files.find(element.Name());
+      set->Add(AnswerAggregate(element, file == files.end() ? "" : file->second));
+    }
+  }
+  Ofx::WriteOptions options;
+  options.format = read.header.xml ? Ofx::WriteFormat::kXml : Ofx::WriteFormat::kSgml;
+  options.version = read.header.version;
+  return {200, "OK", contentType, Ofx::WriteDocument(root, options)};
+}
+
+const OfxServer::Aggregates& OfxServer::Canned(const std::string& file) {
+  auto it = m_canned.find(file);
+  if (it != m_canned.end()) return it->second;
+  std::string path =
+      file.starts_with("/") ? file : std::string(LX_TEST_DATA_DIR) + "/ofxserver/" + file;
+  Collector collector;
+  Ofx::ReadFile(path, &collector, kWholeTrees);
+  return m_canned[file] = std::move(collector.aggregates);
+}
+
+Ofx::Element OfxServer::AnswerAggregate(const Ofx::Element& request, const std::string& file) {
+  std::string name = ResponseName(request.Name());
+  const Ofx::Element* canned = nullptr;
+  if (!file.empty()) {
+    for (const auto& [set, element] : Canned(file))
+      if (element.Name() == name) {
+        canned = &element;
+        break;
+      }
+  }
+  if (!canned) {
+    Ofx::Element answer(name);
+    answer.Add("TRNUID", request.TextAt("TRNUID"));
+    answer.Add(StatusElement(2000, "ERROR", "The test server does not answer " + request.Name()));
+    return answer;
+  }
+  Edits edits;
+  edits.texts["TRNUID"] = request.TextAt("TRNUID");
+  if (request.Child("CLTCOOKIE") && canned->Child("CLTCOOKIE"))
+    edits.texts["CLTCOOKIE"] = request.TextAt("CLTCOOKIE");
+  if (request.Name() == "PROFTRNRQ") edits.serverUrl = Url();
+  // The inner request (STMTRQ, CCSTMTRQ ...) names the account and the window the answer is for.
+  for (const Ofx::Element& inner : request.Children()) {
+    if (!inner.HasChildren() || !EndsWith(inner.Name(), "RQ")) continue;
+    std::string answerInner = ResponseName(inner.Name());
+    for (const char* account : {"BANKACCTFROM", "CCACCTFROM", "INVACCTFROM"})
+      if (const Ofx::Element* a = inner.Child(account))
+        edits.elements[answerInner + "/" + account] = a;
+    for (const char* date : {"DTSTART", "DTEND"}) {
+      std::string value = inner.TextAt(std::string("INCTRAN/") + date);
+      if (!value.empty()) edits.texts[answerInner + "/BANKTRANLIST/" + date] = value;
+    }
+  }
+  return Rewrite(*canned, "", edits);
+}
+
+}  // namespace LxTest

@@ -1,0 +1,128 @@
+// A bank's OFX server on the loopback interface, for tests of the engine's sessions: TLS with
+// a test CA made at start, HTTP/1.1 POSTs of OFX, answers built from the canned responses in
+// tests/data/ofxserver. It runs on its own thread, one connection at a time.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "olengine/ofx/ofx_element.h"
+#include "support/host_fixture.h"
+
+namespace LxTest {
+
+class OfxServer {
+ public:
+  enum class Fault {
+    kNone,
+    kMustChangePassword,    // sign-on status 15000 until a request changes the PIN
+    kCutResponse,           // the connection closes halfway through the answer
+    kHttp500,               // "500 Internal Server Error" and no OFX
+    kRedirect,              // "302 Found" to another path of this server
+    kUntrustedCertificate,  // a certificate of a CA the tests never trust
+    kWrongHostCertificate,  // a certificate of the test CA, but for another host name
+  };
+
+  // One request as received: the HTTP parts and the OFX aggregates, each under the message
+  // set it came in ("SIGNONMSGSRQV1" / SONRQ, "BANKMSGSRQV1" / STMTTRNRQ ...).
+  struct Request {
+    std::string method;
+    std::string path;
+    std::string contentType;
+    std::string body;
+    bool xml = false;
+    int version = 0;
+    std::vector<std::pair<std::string, Ofx::Element>> aggregates;
+    // The text at path inside the first aggregate of that name, e.g. ("SONRQ", "APPID");
+    // empty when there is none.
+    std::string Field(std::string_view aggregate, std::string_view path) const;
+    size_t Count(std::string_view aggregate) const;
+  };
+
+  // Starts listening on 127.0.0.1 at a free port; Started() tells whether it could.
+  OfxServer();
+  ~OfxServer();
+  OfxServer(const OfxServer&) = delete;
+  OfxServer& operator=(const OfxServer&) = delete;
+
+  bool Started() const { return m_listenFd >= 0; }
+  int Port() const { return m_port; }
+  std::string Url(const std::string& path = "/ofx") const;
+  // The test CA: a PEM file to name as [Online] TrustedRootsFile, and its DER for AddRoot.
+  const std::string& CaFile() const { return m_caFile; }
+  const std::string& CaDer() const { return m_caDer; }
+
+  // The sign-on the server accepts; until set, any user and password are accepted.
+  // Anonymous sign-ons are accepted for profile requests alone, as banks do.
+  void ExpectSignOn(std::string userId, std::string password);
+  std::string Password() const;  // the accepted one, after a PIN change
+  void SetFault(Fault fault);
+  // How long the server waits before it answers.
+  void SetDelay(std::chrono::milliseconds delay);
+  void SetContentType(std::string type);
+  // Answers requests of one kind (STMTTRNRQ, CCSTMTTRNRQ, ACCTINFOTRNRQ, PROFTRNRQ ...) from
+  // another canned file: a name in tests/data/ofxserver or a full path.
+  void SetResponseFile(const std::string& requestAggregate, const std::string& file);
+
+  std::vector<Request> Requests() const;
+  size_t RequestCount() const;
+
+  struct Identity;  // a key and certificate the server can present
+
+ private:
+  struct Answer {
+    Answer(int status, std::string reason, std::string contentType, std::string body,
+           std::string location = {})
+        : status(status),
+          reason(std::move(reason)),
+          contentType(std::move(contentType)),
+          body(std::move(body)),
+          location(std::move(location)) {}
+    int status;
+    std::string reason;
+    std::string contentType;
+    std::string body;
+    std::string location;
+  };
+  using Aggregates = std::vector<std::pair<std::string, Ofx::Element>>;
+
+  void Run();
+  void Serve(int fd);
+  Answer Respond(Request& request);
+  Ofx::Element AnswerAggregate(const Ofx::Element& request, const std::string& file);
+  const Aggregates& Canned(const std::string& file);
+  bool WaitDelay();
+
+  TempDir m_dir;
+  std::string m_caFile;
+  std::string m_caDer;
+  std::unique_ptr<Identity> m_trusted;
+  std::unique_ptr<Identity> m_untrusted;
+  std::unique_ptr<Identity> m_wrongHost;
+  int m_listenFd = -1;
+  int m_port = 0;
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_stop = false;
+  Fault m_fault = Fault::kNone;
+  std::chrono::milliseconds m_delay{0};
+  std::string m_userId;
+  std::string m_password;
+  std::string m_contentType = "application/x-ofx";
+  std::map<std::string, std::string> m_files;
+  std::vector<Request> m_requests;
+  std::map<std::string, Aggregates> m_canned;  // the server thread's own
+
+  std::thread m_thread;
+};
+
+}  // namespace LxTest
