@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "company/schema.h"
 #include "preflib/prefs_store.h"
@@ -33,8 +35,16 @@ Connection& Conn() {
   return c;
 }
 
+std::vector<std::function<void()>>& CloseHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
 void CloseConnection() {
   Connection& c = Conn();
+  // Statements kept elsewhere go first, so the connection really closes.
+  if (c.db)
+    for (const auto& hook : CloseHooks()) hook();
   for (auto& [sql, stmt] : c.cache) sqlite3_finalize(stmt);
   c.cache.clear();
   if (c.db) sqlite3_close_v2(c.db);
@@ -68,6 +78,8 @@ int64_t QueryInt(sqlite3* db, const char* sql, bool* ok) {
 }  // namespace
 
 sqlite3* Db() { return Conn().db; }
+
+void OnClose(std::function<void()> hook) { CloseHooks().push_back(std::move(hook)); }
 
 Stmt::Stmt(const char* sql) : m_stmt(nullptr) {
   Connection& c = Conn();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct sqlite3;
@@ -50,5 +51,8 @@ const char* LastError();
 bool Begin();
 bool End(bool commit);
 int Depth();
+// Runs before the connection of the open company file is closed (statements kept elsewhere
+// are finalized there).
+void OnClose(std::function<void()> hook);
 
 }  // namespace Company

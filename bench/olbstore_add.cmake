@@ -1,0 +1,5 @@
+# The store of downloaded transactions lives in the host layer; the bare baseline talks to
+# SQLite itself.
+set(bench_link_libraries lxhost)
+set(bench_extra_libraries SQLite::SQLite3)
+set(bench_include_directories ${PROJECT_SOURCE_DIR}/host)

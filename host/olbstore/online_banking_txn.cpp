@@ -1,0 +1,297 @@
+// The downloaded-transaction record over the company file's olb_txn table: each operation is
+// one prepared statement with bound values, so bank texts never become statement text and a
+// whole statement stored in one transaction costs one commit.
+#include <sqlite3.h>
+
+#include <iterator>
+#include <string>
+
+#include "host/olbstore.h"
+
+#include "company/company_file.h"
+
+namespace DMOnlineBanking {
+namespace {
+
+using DBMgr::DMTransaction;
+using Util::Status;
+
+// In the order of the record's columns.
+const char* const kColumnNames[] = {
+    "TxnId",     "AccountId",        "UserAccountId", "CompanyId",       "StatementId", "PostDate",
+    "TransDate", "Amount",           "NpcSeqNum",     "TransactionType", "CheckNum",    "Payee",
+    "SicCode",   "MatchedStateType", "Fitid",         "TransactionSrc",  "Memo",
+};
+
+std::string ColumnList() {
+  std::string list;
+  for (const char* name : kColumnNames) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return list;
+}
+
+const std::string& InsertSql() {
+  static const std::string sql = [] {
+    std::string values;
+    for (size_t i = 0; i < std::size(kColumnNames); ++i) values += i ? ", ?" : "?";
+    return "INSERT INTO olb_txn(" + ColumnList() + ") VALUES(" + values + ")";
+  }();
+  return sql;
+}
+
+const std::string& LoadSql() {
+  static const std::string sql = "SELECT " + ColumnList() + " FROM olb_txn WHERE TxnId = ?";
+  return sql;
+}
+
+Status Refused(const char* what) {
+  const char* why = Company::LastError();
+  return Status::Failure(DBMgr::kDMFileRefused, std::string(what) + ": " + (why ? why : ""));
+}
+
+// Runs one change in the caller's transaction, in the host transaction already open, or in
+// one of its own. A single statement is atomic, so inside an open transaction it needs no
+// level of its own.
+template <class Change>
+Status InTransaction(DMTransaction* transaction, Change change) {
+  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
+  if (transaction && !transaction->IsActive())
+    return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
+  if (transaction || Company::Depth() > 0) return change();
+  if (!Company::Begin()) return Refused("The change cannot begin");
+  Status status = change();
+  bool kept = Company::End(status.Succeeded());
+  if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
+  return status;
+}
+
+// Dates are stored as the number YYYYMMDD, 0 for none.
+int32_t DateNumber(DateType32 date) {
+  return date.IsNull() ? 0 : date.GetYear() * 10000 + date.GetMonth() * 100 + date.GetDay();
+}
+
+std::string DateText(int64_t number) {
+  DateType32 date(static_cast<int>(number / 100 % 100), static_cast<int>(number % 100),
+                  static_cast<int>(number / 10000));
+  if (number <= 0 || number > 99991231 || !date.IsValid()) return "";
+  return DMDateType(date).GetString().c_str();
+}
+
+Status NotFound(uint32_t txnId) {
+  return Status::Failure(DBMgr::kDMRecordNotFound,
+                         "No downloaded transaction has the id " + std::to_string(txnId) + ".");
+}
+
+}  // namespace
+
+// The record's columns as statement values.
+class OnlineBankingTxnRow {
+ public:
+  // Binds the record's value of a column at index.
+  static void Bind(const IDBOnlineBankingTxn& r, Company::Stmt& stmt, int index, int column) {
+    switch (column) {
+      case IDBOnlineBankingTxn::kTxnId:
+        stmt.Bind(index, static_cast<int64_t>(r.m_txnId));
+        break;
+      case IDBOnlineBankingTxn::kAccountId:
+        stmt.Bind(index, static_cast<int64_t>(r.m_accountId));
+        break;
+      case IDBOnlineBankingTxn::kUserAccountId:
+        if (r.m_hasUserAccount) {
+          stmt.Bind(index, static_cast<int64_t>(r.m_userAccountId));
+        } else {
+          stmt.BindNull(index);
+        }
+        break;
+      case IDBOnlineBankingTxn::kCompanyId:
+        stmt.Bind(index, static_cast<int64_t>(r.m_companyId));
+        break;
+      case IDBOnlineBankingTxn::kStatementId:
+        stmt.Bind(index, static_cast<int64_t>(r.m_statementId));
+        break;
+      case IDBOnlineBankingTxn::kPostDate:
+        stmt.Bind(index, static_cast<int64_t>(r.m_postDateNumber));
+        break;
+      case IDBOnlineBankingTxn::kTransDate:
+        stmt.Bind(index, static_cast<int64_t>(r.m_transDateNumber));
+        break;
+      case IDBOnlineBankingTxn::kAmount:
+        stmt.Bind(index, r.m_amountCents);
+        break;
+      case IDBOnlineBankingTxn::kNpcSeqNum:
+        stmt.Bind(index, static_cast<int64_t>(r.m_npcSeqNum));
+        break;
+      case IDBOnlineBankingTxn::kTransactionType:
+        stmt.Bind(index, static_cast<int64_t>(r.m_transactionType));
+        break;
+      case IDBOnlineBankingTxn::kCheckNum:
+        stmt.Bind(index, r.m_checkNum);
+        break;
+      case IDBOnlineBankingTxn::kPayee:
+        stmt.Bind(index, r.m_payee);
+        break;
+      case IDBOnlineBankingTxn::kSicCode:
+        stmt.Bind(index, static_cast<int64_t>(r.m_sicCode));
+        break;
+      case IDBOnlineBankingTxn::kMatchedStateType:
+        stmt.Bind(index, static_cast<int64_t>(r.m_matchedStateType));
+        break;
+      case IDBOnlineBankingTxn::kFitid:
+        stmt.Bind(index, r.m_fitid);
+        break;
+      case IDBOnlineBankingTxn::kTransactionSrc:
+        stmt.Bind(index, static_cast<int64_t>(r.m_transactionSrc));
+        break;
+      case IDBOnlineBankingTxn::kMemo:
+        stmt.Bind(index, r.m_memo);
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+int32_t IDBOnlineBankingTxn::SetText(Column column, std::string& field, const char* text) {
+  if (!text) return Util::kStatusNullParameter;
+  field = text;
+  m_set |= 1u << column;
+  return 0;
+}
+
+int32_t IDBOnlineBankingTxn::SetDate(Column column, std::string& field, int32_t& number,
+                                     const char* text) {
+  if (!text) return Util::kStatusNullParameter;
+  DMDateType date(text);
+  if (!date.IsValid()) return DBMgr::kDMBadValue;
+  field = text;
+  number = DateNumber(date.GetDate());
+  m_set |= 1u << column;
+  return 0;
+}
+
+int32_t IDBOnlineBankingTxn::SetPostDate(const char* date) {
+  return SetDate(kPostDate, m_postDate, m_postDateNumber, date);
+}
+
+int32_t IDBOnlineBankingTxn::SetTransDate(const char* date) {
+  return SetDate(kTransDate, m_transDate, m_transDateNumber, date);
+}
+
+int32_t IDBOnlineBankingTxn::SetAmountAmt(const char* amount) {
+  if (!amount) return Util::kStatusNullParameter;
+  DMBalType parsed(amount);
+  if (!parsed.IsValid()) return DBMgr::kDMBadValue;
+  m_amountCents = parsed.GetBalType().ToCents();
+  char text[kMoneyTextSize];
+  m_amount = Money2Str(text, parsed.GetBalType(), kMoneyNoGrouping);  // "12.5" reads "12.50"
+  m_set |= 1u << kAmount;
+  return 0;
+}
+
+void IDBOnlineBankingTxn::SetUserAccountId(uint32_t value) {
+  Set(kUserAccountId, m_userAccountId, value);
+  m_hasUserAccount = true;
+}
+
+void IDBOnlineBankingTxn::ClearUserAccountId() {
+  Set(kUserAccountId, m_userAccountId, 0);
+  m_hasUserAccount = false;
+}
+
+Util::Status IDBOnlineBankingTxn::Add(DMTransaction* transaction) {
+  if (!(m_set & (1u << kTxnId)))
+    return Status::Failure(DBMgr::kDMNoKey, "The downloaded transaction has no id.");
+  return InTransaction(transaction, [this] {
+    Company::Stmt insert(InsertSql().c_str());
+    for (int column = 0; column < kColumnCount; ++column)
+      OnlineBankingTxnRow::Bind(*this, insert, column + 1, column);
+    int rc = insert.Step();
+    if (rc == SQLITE_DONE) return Status::GetSucceeded();
+    if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+      return Status::Failure(
+          DBMgr::kDMUniqueKeyTaken,
+          "The downloaded transaction id " + std::to_string(m_txnId) + " is already stored.");
+    return Refused("The downloaded transaction cannot be added");
+  });
+}
+
+Util::Status IDBOnlineBankingTxn::Update(DMTransaction* transaction) {
+  if (!(m_set & (1u << kTxnId)))
+    return Status::Failure(DBMgr::kDMNoKey, "The downloaded transaction has no id.");
+  std::string sql;
+  for (int column = kTxnId + 1; column < kColumnCount; ++column) {
+    if (!(m_set & (1u << column))) continue;
+    sql += sql.empty() ? "UPDATE olb_txn SET " : ", ";
+    sql += kColumnNames[column];
+    sql += " = ?";
+  }
+  if (sql.empty()) {
+    // Nothing to write: the answer is whether the row is there.
+    Company::Stmt probe("SELECT 1 FROM olb_txn WHERE TxnId = ?");
+    probe.Bind(1, static_cast<int64_t>(m_txnId));
+    return probe.Step() == SQLITE_ROW ? Status::GetSucceeded() : NotFound(m_txnId);
+  }
+  sql += " WHERE TxnId = ?";
+  return InTransaction(transaction, [this, &sql] {
+    Company::Stmt update(sql.c_str());
+    int index = 1;
+    for (int column = kTxnId + 1; column < kColumnCount; ++column)
+      if (m_set & (1u << column)) OnlineBankingTxnRow::Bind(*this, update, index++, column);
+    OnlineBankingTxnRow::Bind(*this, update, index, kTxnId);
+    if (!update.Run()) return Refused("The downloaded transaction cannot be updated");
+    return Company::Changes() > 0 ? Status::GetSucceeded() : NotFound(m_txnId);
+  });
+}
+
+Util::Status IDBOnlineBankingTxn::Delete(DMTransaction* transaction) {
+  if (!(m_set & (1u << kTxnId)))
+    return Status::Failure(DBMgr::kDMNoKey, "The downloaded transaction has no id.");
+  return Delete(m_txnId, transaction);
+}
+
+Util::Status IDBOnlineBankingTxn::Delete(uint32_t txnId, DMTransaction* transaction) {
+  return InTransaction(transaction, [txnId] {
+    Company::Stmt erase("DELETE FROM olb_txn WHERE TxnId = ?");
+    erase.Bind(1, static_cast<int64_t>(txnId));
+    if (!erase.Run()) return Refused("The downloaded transaction cannot be deleted");
+    return Company::Changes() > 0 ? Status::GetSucceeded() : NotFound(txnId);
+  });
+}
+
+Util::Status IDBOnlineBankingTxn::Load(uint32_t txnId, DMTransaction* /*transaction*/) {
+  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
+  *this = IDBOnlineBankingTxn();
+  SetTxnId(txnId);
+  Company::Stmt row(LoadSql().c_str());
+  row.Bind(1, static_cast<int64_t>(txnId));
+  int rc = row.Step();
+  if (rc == SQLITE_DONE) return NotFound(txnId);
+  if (rc != SQLITE_ROW) return Status::Failure(DBMgr::kDMFileRefused, Company::LastError());
+  m_accountId = static_cast<uint32_t>(row.Int(kAccountId));
+  m_hasUserAccount = !row.IsNull(kUserAccountId);
+  m_userAccountId = static_cast<uint32_t>(row.Int(kUserAccountId));
+  m_companyId = static_cast<int32_t>(row.Int(kCompanyId));
+  m_statementId = static_cast<uint32_t>(row.Int(kStatementId));
+  m_postDate = DateText(row.Int(kPostDate));
+  m_transDate = DateText(row.Int(kTransDate));
+  m_postDateNumber = m_postDate.empty() ? 0 : static_cast<int32_t>(row.Int(kPostDate));
+  m_transDateNumber = m_transDate.empty() ? 0 : static_cast<int32_t>(row.Int(kTransDate));
+  m_amountCents = row.Int(kAmount);
+  char text[kMoneyTextSize];
+  m_amount = Money2Str(text, BalType::FromCents(m_amountCents), kMoneyNoGrouping);
+  m_npcSeqNum = static_cast<int32_t>(row.Int(kNpcSeqNum));
+  m_transactionType = static_cast<int16_t>(row.Int(kTransactionType));
+  m_checkNum = row.Text(kCheckNum);
+  m_payee = row.Text(kPayee);
+  m_sicCode = static_cast<int16_t>(row.Int(kSicCode));
+  m_matchedStateType = static_cast<int16_t>(row.Int(kMatchedStateType));
+  m_fitid = row.Text(kFitid);
+  m_transactionSrc = static_cast<int16_t>(row.Int(kTransactionSrc));
+  m_memo = row.Text(kMemo);
+  m_set = (1u << kColumnCount) - 1;
+  return Status::GetSucceeded();
+}
+
+}  // namespace DMOnlineBanking
