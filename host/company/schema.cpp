@@ -74,6 +74,31 @@ CREATE TABLE IF NOT EXISTS olb_txn(
 CREATE INDEX IF NOT EXISTS olb_txn_by_day ON olb_txn(AccountId, PostDate, Fitid, NpcSeqNum);
 CREATE INDEX IF NOT EXISTS olb_txn_by_state ON olb_txn(AccountId, MatchedStateType);
 )sql",
+    // The register: transactions (number, view, date and a count of their writes, by which a
+    // later reader sees that another user changed one) and their targets (lines), each with an
+    // id of its own. Numbers and ids are never reused, so a lock or an online instruction
+    // cannot come to name another transaction.
+    R"sql(
+CREATE TABLE IF NOT EXISTS reg_trans(
+  number INTEGER PRIMARY KEY AUTOINCREMENT, view INTEGER NOT NULL, date INTEGER NOT NULL DEFAULT 0,
+  write_count INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE IF NOT EXISTS reg_targets(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, trans INTEGER NOT NULL, idx INTEGER NOT NULL,
+  account INTEGER NOT NULL DEFAULT 0, name INTEGER NOT NULL DEFAULT 0,
+  amount_cents INTEGER NOT NULL DEFAULT 0, date INTEGER NOT NULL DEFAULT 0,
+  online_state INTEGER NOT NULL DEFAULT 0, online_flags INTEGER NOT NULL DEFAULT 0,
+  document TEXT NOT NULL DEFAULT '', memo TEXT NOT NULL DEFAULT '', UNIQUE(trans, idx));
+CREATE INDEX IF NOT EXISTS reg_targets_by_account ON reg_targets(account, online_state);
+)sql",
+    // Downloaded transactions keep one index, which serves the rows of an account, of an
+    // account in one match state (read from the index before any row) and both duplicate
+    // checks of a download; the two it replaces slowed every stored row.
+    R"sql(
+DROP INDEX IF EXISTS olb_txn_by_day;
+DROP INDEX IF EXISTS olb_txn_by_state;
+CREATE INDEX IF NOT EXISTS olb_txn_by_account
+  ON olb_txn(AccountId, PostDate, Fitid, NpcSeqNum, MatchedStateType);
+)sql",
 };
 
 }  // namespace

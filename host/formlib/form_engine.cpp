@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/formlib.h"
+#include "host/hostenv.h"
 #include "host/hostui.h"
 
 #include "formlib/form_resource.h"
@@ -171,6 +172,10 @@ void Press(HWND form, const FormObj& button) {
 void RunModal(HWND form) {
   Host::User* user = Host::GetUser();
   for (int round = 0; form->open && round < kMaxRounds; ++round) {
+    // The modal loop delivers the host's deferred messages, as a message loop does: one that
+    // the form's procedure posted runs while the form is open, and may close it.
+    Host::PumpMessages();
+    if (!form->open) break;
     Host::Prompt prompt = ViewOf(form);
     Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
     if (!answer.given) {
@@ -315,10 +320,12 @@ intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param)
 }
 
 void FormMgrSetObjTitle(HWND form, int32_t object, const char* text) {
+  if (form && object == 0) form->title = text ? text : "";  // object 0 is the form itself
   if (FormObj* o = FormWinGetObjHandle(form, object)) o->text = text ? text : "";
 }
 
 std::string FormMgrGetObjTitle(HWND form, int32_t object) {
+  if (form && object == 0) return form->title;
   FormObj* o = FormWinGetObjHandle(form, object);
   return o ? o->text : std::string();
 }

@@ -1,9 +1,128 @@
-// Host accounts in the accounts table of the company file.
+// Host accounts in the accounts table of the company file. The online part keeps its flags
+// in columns of their own and the rest in online_info, where routing number, account number
+// and customer id are cipher text of the company's data access key.
+#include <openssl/crypto.h>
 #include <sqlite3.h>
 
+#include <cstring>
+#include <sstream>
+#include <string>
+
 #include "host/listlib.h"
+#include "host/preflib.h"
 
 #include "company/company_file.h"
+
+namespace {
+
+constexpr size_t kMaxRouting = 9;
+constexpr size_t kMaxAccntNum = 32;
+constexpr size_t kMaxSSN = 32;
+constexpr size_t kSealedSize = 256;
+
+// The newest key of the vaults; false when there is none.
+bool NewestKey(unsigned char key[kDataAccessKeySize + 1]) {
+  for (AccessKeyVault* vault :
+       {AccessKeyVault::GetTheNewAccessKeyVault(), AccessKeyVault::GetAccessKeyVault()}) {
+    if (vault &&
+        vault->GetDataAccessKey(kSensitiveDataAccessKey, key, kDataAccessKeySize + 1).Succeeded())
+      return true;
+  }
+  return false;
+}
+
+// The cipher text of a value ("" for an empty one); false when it cannot be enciphered.
+bool Seal(const std::string& plain, std::string& sealed) {
+  sealed.clear();
+  if (plain.empty()) return true;
+  unsigned char key[kDataAccessKeySize + 1];
+  char out[kSealedSize] = {};
+  bool ok =
+      NewestKey(key) && EncryptSensitiveData(plain.data(), plain.size(), key, kDataAccessKeySize,
+                                             out, sizeof out, 0, kAESModeDefault)
+                            .Succeeded();
+  OPENSSL_cleanse(key, sizeof key);
+  if (ok) sealed = out;
+  return ok;
+}
+
+// The plain value of stored cipher text (new key first, then the current one); "" when it
+// cannot be deciphered.
+Util::TString Open(const std::string& sealed) {
+  if (sealed.empty()) return Util::TString();
+  if (!IsDataEncryptedUsingLXAES128(sealed.c_str())) return Util::TString(sealed.c_str());
+  unsigned char key[kDataAccessKeySize + 1];
+  char plain[kSealedSize];
+  Util::TString result;
+  for (AccessKeyVault* vault :
+       {AccessKeyVault::GetTheNewAccessKeyVault(), AccessKeyVault::GetAccessKeyVault()}) {
+    if (!vault || !vault->GetDataAccessKey(kSensitiveDataAccessKey, key, sizeof key).Succeeded())
+      continue;
+    if (DecryptSensitiveData(sealed.c_str(), sealed.size(), key, kDataAccessKeySize, plain,
+                             sizeof plain, 0, kAESModeDefault)
+            .Succeeded()) {
+      result = plain;
+      break;
+    }
+  }
+  OPENSSL_cleanse(key, sizeof key);
+  OPENSSL_cleanse(plain, sizeof plain);
+  return result;
+}
+
+int32_t SetSealed(std::string& field, const char* value, size_t limit, bool cut) {
+  std::string plain = value ? value : "";
+  if (plain.size() > limit) {
+    if (!cut) return -1;
+    plain.resize(limit);
+  }
+  std::string sealed;
+  bool ok = Seal(plain, sealed);
+  OPENSSL_cleanse(plain.data(), plain.size());
+  if (!ok) return -1;
+  field = sealed;
+  return 0;
+}
+
+// online_info: "key=value" lines (cipher text holds no line break).
+std::string EncodeOnlineInfo(short type, const std::string& routing, const std::string& number,
+                             const std::string& ssn) {
+  return "type=" + std::to_string(type) + "\nrouting=" + routing + "\nnumber=" + number +
+         "\nssn=" + ssn + "\n";
+}
+
+void DecodeOnlineInfo(const std::string& text, short& type, std::string& routing,
+                      std::string& number, std::string& ssn) {
+  type = kNoOnlineAccntType;
+  routing.clear();
+  number.clear();
+  ssn.clear();
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    std::string value = line.substr(eq + 1);
+    if (key == "type" && !value.empty() && value.size() < 6 &&
+        value.find_first_not_of("0123456789") == std::string::npos)
+      type = static_cast<short>(std::stoi(value));
+    else if (key == "routing")
+      routing = value;
+    else if (key == "number")
+      number = value;
+    else if (key == "ssn")
+      ssn = value;
+  }
+}
+
+std::string BlobText(const Company::Stmt& q, int column) {
+  if (q.IsNull(column)) return std::string();
+  return std::string(static_cast<const char*>(q.Blob(column)),
+                     static_cast<size_t>(q.BlobSize(column)));
+}
+
+}  // namespace
 
 CAccnt::CAccnt(int32_t recNum, int /*feature*/) {
   m_recNum = recNum;
@@ -14,8 +133,8 @@ bool CAccnt::Reload() {
   m_valid = false;
   if (m_recNum <= 0) return false;
   Company::Stmt q(
-      "SELECT name, type, deleted, hidden, online_enabled, online_bid FROM accounts WHERE recnum = "
-      "?");
+      "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
+      "online_billpay, show_online_tab, online_info FROM accounts WHERE recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
   m_name = q.Text(0).c_str();
@@ -24,27 +143,83 @@ bool CAccnt::Reload() {
   m_hidden = q.Int(3) != 0;
   m_onlineEnabled = q.Int(4) != 0;
   m_onlineBid = static_cast<uint32_t>(q.Int(5));
+  m_onlineBanking = q.Int(6) != 0;
+  m_onlineBillPmt = q.Int(7) != 0;
+  m_showOnlineTab = q.Int(8) != 0;
+  DecodeOnlineInfo(BlobText(q, 9), m_onlineAccntType, m_onlineRouting, m_onlineAccntNum,
+                   m_onlineSSN);
   m_valid = true;
   return true;
 }
 
 bool CAccnt::GetOnlineEnabled(bool /*includeDisabled*/) const { return m_valid && m_onlineEnabled; }
 
+Util::TString CAccnt::GetOnlineRoutingNum() const { return Open(m_onlineRouting); }
+Util::TString CAccnt::GetOnlineAccntNum() const { return Open(m_onlineAccntNum); }
+Util::TString CAccnt::GetOnlineSSN() const { return Open(m_onlineSSN); }
+
+int32_t CAccnt::SetOnlineRoutingNum(const char* routing) {
+  return SetSealed(m_onlineRouting, routing, kMaxRouting, false);
+}
+
+int32_t CAccnt::SetOnlineAccntNum(const char* number) {
+  return SetSealed(m_onlineAccntNum, number, kMaxAccntNum, false);
+}
+
+int32_t CAccnt::SetOnlineSSN(const char* customerId) {
+  return SetSealed(m_onlineSSN, customerId, kMaxSSN, true);
+}
+
+bool CAccnt::ReadOnlineInfo() {
+  if (m_recNum <= 0) return false;
+  Company::Stmt q(
+      "SELECT online_enabled, online_bid, online_banking, online_billpay, show_online_tab, "
+      "online_info FROM accounts WHERE recnum = ?");
+  q.Bind(1, m_recNum);
+  if (q.Step() != SQLITE_ROW) return false;
+  m_onlineEnabled = q.Int(0) != 0;
+  m_onlineBid = static_cast<uint32_t>(q.Int(1));
+  m_onlineBanking = q.Int(2) != 0;
+  m_onlineBillPmt = q.Int(3) != 0;
+  m_showOnlineTab = q.Int(4) != 0;
+  DecodeOnlineInfo(BlobText(q, 5), m_onlineAccntType, m_onlineRouting, m_onlineAccntNum,
+                   m_onlineSSN);
+  return true;
+}
+
+bool CAccnt::WriteOnlineInfo() {
+  if (m_recNum <= 0) return false;
+  std::string info =
+      EncodeOnlineInfo(m_onlineAccntType, m_onlineRouting, m_onlineAccntNum, m_onlineSSN);
+  Company::Stmt w(
+      "UPDATE accounts SET online_enabled = ?, online_bid = ?, online_banking = ?, "
+      "online_billpay = ?, show_online_tab = ?, online_info = ? WHERE recnum = ?");
+  w.Bind(1, m_onlineEnabled).Bind(2, m_onlineBid).Bind(3, m_onlineBanking);
+  w.Bind(4, m_onlineBillPmt).Bind(5, m_showOnlineTab).BindBlob(6, info.data(), info.size());
+  w.Bind(7, m_recNum);
+  return w.Run() && Company::Changes() != 0;
+}
+
 bool CAccnt::Save() {
+  std::string info =
+      EncodeOnlineInfo(m_onlineAccntType, m_onlineRouting, m_onlineAccntNum, m_onlineSSN);
   if (m_recNum <= 0) {
     Company::Stmt w(
-        "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid) VALUES(?, ?, ?, ?, "
-        "?)");
+        "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
+        "online_billpay, show_online_tab, online_info) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
-    w.Bind(5, m_onlineBid);
+    w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
     if (!w.Run()) return false;
     m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
-        "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ? "
+        "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
+        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ? "
         "WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
-    w.Bind(5, m_onlineBid).Bind(6, m_recNum);
+    w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_recNum);
     if (!w.Run() || Company::Changes() == 0) return false;
   }
   m_valid = true;

@@ -1,5 +1,6 @@
 // Send and receive queues and the engine's own queue items and factory. Items reach a queue
-// through the factory, so the host's subclasses are what the queue holds.
+// through the factory, so the host's subclasses are what the queue holds; a send queue also
+// owns the bill-pay object whose lists its payment items refer to.
 #include <memory>
 
 #include "host/olengine.h"
@@ -47,13 +48,14 @@ void EBObjPtrArray::DeleteAll() {
   RemoveAll();
 }
 
-OnlineQItemIntraXfer::~OnlineQItemIntraXfer() = default;
+OnlineQItemIntraXfer::~OnlineQItemIntraXfer() { delete m_transfer; }
 
 OnlineQ::~OnlineQ() { DeleteAllItems(); }
 
 OnlineQItem* OnlineQ::GetItem(short index) const {
-  return index >= 0 && static_cast<size_t>(index) < m_items.size() ? m_items[static_cast<size_t>(index)]
-                                                                    : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < m_items.size()
+             ? m_items[static_cast<size_t>(index)]
+             : nullptr;
 }
 
 bool OnlineQ::AddItem(OnlineQItem* item) {
@@ -71,8 +73,19 @@ bool OnlineQ::AddOneStmtItem(SendQ* queue, int account) {
   return queue && queue->AddItem(EngineClasses().NewOnlineQItemAcctStmt(account));
 }
 
+// The queue takes the transfer: it goes with its item, or at once when no item is made.
 bool OnlineQ::AddIntraXferItem(SendQ* queue, OlXfer* transfer) {
-  return queue && transfer && queue->AddItem(EngineClasses().NewOnlineQItemIntraXfer(transfer));
+  if (!transfer) return false;
+  if (!queue) {
+    delete transfer;
+    return false;
+  }
+  OnlineQItemIntraXfer* item = EngineClasses().NewOnlineQItemIntraXfer(transfer);
+  if (!item) {
+    delete transfer;
+    return false;
+  }
+  return queue->AddItem(item);
 }
 
 bool OnlineQ::AddOneFIListItem(SendQ* queue, EBVoidPtrArray* institutions) {
@@ -83,7 +96,8 @@ SendQ::SendQ(const char* bankName) : m_bankName(bankName ? bankName : "") {
   SetBID(m_bankName.empty() ? 0 : EBCache::MapBankNameToBID(m_bankName.c_str()));
 }
 
-SendQ::~SendQ() = default;
+// The queue's items refer to the bill-pay lists; both go with the queue.
+SendQ::~SendQ() { delete m_billPay; }
 
 short SendQ::Validate(short /*flags*/, short /*quiet*/) {
   for (short i = 0; i < NumItems(); ++i)
@@ -98,8 +112,18 @@ bool SendQ::AddEmailItem(SendQ* queue, short kind, uint32_t mailId) {
   return false;
 }
 
+// A payment inquiry travels in an inquiry item, every other payment in a payment item.
 bool SendQ::AddBillPayItem(SendQ* queue, OnlineInstructionList* list, short index) {
-  return queue && list && queue->AddItem(EngineClasses().NewOnlineQItemPmt(list, index));
+  if (!queue || !list) return false;
+  BpPayment* payment = BpPayment::DynamicCast(list->GetInstruction(index));
+  if (!payment) return false;
+  if (payment->GetTxAction() == OnlineInstruction::INSTRUCTION_INQUIRY)
+    return queue->AddItem(EngineClasses().NewOnlineQItemPmtInq(list, index));
+  return queue->AddItem(EngineClasses().NewOnlineQItemPmt(list, index));
 }
 
-NPCBillPay* SendQ::CreateNPCBpObject(SendQ* /*queue*/) { return nullptr; }
+NPCBillPay* SendQ::CreateNPCBpObject(SendQ* queue) {
+  if (!queue) return nullptr;
+  if (!queue->m_billPay) queue->m_billPay = new NPCBillPay();
+  return queue->m_billPay;
+}

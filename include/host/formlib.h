@@ -74,6 +74,7 @@ HWND FindOurWindow(short type, int32_t formId, HINSTANCE instance);
 
 FormObjHandle FormWinGetObjHandle(HWND form, int32_t object);
 intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param);
+// Object 0 is the form itself: its title.
 void FormMgrSetObjTitle(HWND form, int32_t object, const char* text);
 std::string FormMgrGetObjTitle(HWND form, int32_t object);
 void FormMgrEnableObj(HWND form, int32_t object);
@@ -195,3 +196,26 @@ void LXInfoMsgO(HWND owner, const Util::SourceContext& source, const char* text,
 // A warning that offers the help topic; messageId names the message in the host's diagnostics.
 void WarnMsgWithHelpO(HINSTANCE instance, short messageId, const char* text, const char* helpTopic,
                       bool html);
+
+// ---- the open-file dialog ----------------------------------------------------------------------
+// The question for a file to open, as the host's Windows dialog took it. The filter holds pairs
+// of texts, each ended by a NUL, the whole list by a second NUL: "Web Connect Files
+// (*.lxo)\0*.lxo\0"; nFilterIndex (from 1) names the pair offered.
+struct OPENFILENAMEA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  const char* lpstrFilter;
+  DWORD nFilterIndex;
+  char* lpstrFile;  // receives the chosen path
+  DWORD nMaxFile;   // the room of lpstrFile, with its NUL
+  const char* lpstrTitle;
+  DWORD Flags;
+  const char* lpstrDefExt;
+};
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+// Asks the user for a file: TRUE with the path in lpstrFile. FALSE when the user gave none,
+// the path does not fit the buffer, or a file that must exist does not.
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);

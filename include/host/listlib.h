@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/toollib.h"
 #include "host/utilcore.h"
@@ -13,6 +14,8 @@ constexpr int32_t kNoRecord = -1;
 constexpr short kAccntTypeBank = 0;
 constexpr short kAccntTypeCreditCard = 6;
 constexpr short kAccntTypeOtherCurrentLiability = 7;
+// The online account type of an account that has none yet.
+constexpr short kNoOnlineAccntType = 6;
 
 // The write lock of one list element. Like every lock object, a copy holds nothing; an
 // element not yet saved (no record number, or the new-record number) is the maker's alone.
@@ -80,6 +83,31 @@ class CAccnt : public CAbstractEdListElement {
   void SetOnlineEnabled(bool on) { m_onlineEnabled = on; }
   uint32_t GetOnlineBankID() const { return m_onlineBid; }
   void SetOnlineBankID(uint32_t bid) { m_onlineBid = bid; }
+  bool GetShowOnlineTab() const { return m_showOnlineTab; }
+  void SetShowOnlineTab(bool show) { m_showOnlineTab = show; }
+  // The online services the account is set up for: online banking and online bill payment.
+  bool GetOnlineBanking() const { return m_onlineBanking; }
+  void SetOnlineBanking(bool on) { m_onlineBanking = on; }
+  bool GetOnlineBillPmt() const { return m_onlineBillPmt; }
+  void SetOnlineBillPmt(bool on) { m_onlineBillPmt = on; }
+  // The account's type at its bank: 0 checking, 1 savings, 2 credit card, 3 money market,
+  // 4 line of credit, 5 other; kNoOnlineAccntType until one is chosen.
+  short GetOnlineAccntType() const { return m_onlineAccntType; }
+  void SetOnlineAccntType(short type) { m_onlineAccntType = type; }
+  // Routing number (at most 9 characters), account number (at most 32) and the bank's
+  // customer id (at most 32; a longer one is cut) are kept enciphered with the company's
+  // data access key. A setter answers 0 when it took the value, else the value is refused
+  // and the field stays as it was.
+  Util::TString GetOnlineRoutingNum() const;
+  int32_t SetOnlineRoutingNum(const char* routing);
+  Util::TString GetOnlineAccntNum() const;
+  int32_t SetOnlineAccntNum(const char* number);
+  Util::TString GetOnlineSSN() const;
+  int32_t SetOnlineSSN(const char* customerId);
+  // Reads (writes) the online part of the stored account: online flags, BID, online type,
+  // routing number, account number and customer id. False when the account is not stored.
+  bool ReadOnlineInfo();
+  bool WriteOnlineInfo();
   // Writes the account (a new one gets its record number); false when the write failed.
   bool Save();
   // Re-reads the stored account.
@@ -93,6 +121,14 @@ class CAccnt : public CAbstractEdListElement {
   bool m_hidden = false;
   bool m_onlineEnabled = false;
   uint32_t m_onlineBid = 0;
+  bool m_showOnlineTab = false;
+  bool m_onlineBanking = false;
+  bool m_onlineBillPmt = false;
+  short m_onlineAccntType = kNoOnlineAccntType;
+  // Cipher text; empty for an empty value.
+  std::string m_onlineRouting;
+  std::string m_onlineAccntNum;
+  std::string m_onlineSSN;
 };
 
 constexpr short kListTypeNames = 2;

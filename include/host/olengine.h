@@ -130,7 +130,7 @@ using EBStatus = int32_t;
 // What the engine does with a bill payment it is about to send.
 enum UserSkipItemRetCode : int32_t {
   kUserSendItem = 0,
-  kUserSkipItem = 1,   // skip this payment, send the other requests
+  kUserSkipItem = 1,     // skip this payment, send the other requests
   kUserStopSending = 2,  // stop the whole transmission
 };
 
@@ -149,9 +149,7 @@ class AppUI {
   virtual void Reserved2() {}
   virtual void Reserved3() {}
   // A new transaction number for a payment; 1 when one was taken (second is then cleared).
-  virtual short OverrideTransactionNumber(uint32_t* /*number*/, uint32_t* /*second*/) {
-    return 0;
-  }
+  virtual short OverrideTransactionNumber(uint32_t* /*number*/, uint32_t* /*second*/) { return 0; }
   virtual short Reserved5() { return 0; }
   // The engine's own prompt: without a host it has no way to ask, so no PIN is given.
   virtual short PromptForPIN(PinListItem* /*item*/) { return 0; }
@@ -170,11 +168,13 @@ class AppUI {
     if (detail && *detail) message += std::string(message.empty() ? "" : "\n\n") + detail;
     ErrorMsg(message.c_str(), status);
   }
-  virtual void ErrorMsg(const char* /*text*/, EBStatus /*status*/) {}
+  // The engine's own: a warning with the help topic of the status.
+  virtual void ErrorMsg(const char* text, EBStatus status);
   virtual void ErrorMsg(unsigned short /*id*/, EBStatus /*status*/) {}
   virtual short AUIWarnMsg(const char* /*text*/) { return 0; }
   virtual short AUIWarnMsg(unsigned short /*id*/) { return 0; }
-  virtual void ShowSummary(OnlineSummary* /*summary*/) {}
+  // The engine's own: the summary's text in a message box.
+  virtual void ShowSummary(OnlineSummary* summary);
   // Non-zero when the user asked to stop.
   virtual unsigned char CheckUserBreak() { return 0; }
   virtual short BeginProgress(void* /*unused*/, unsigned short /*textIndex*/) { return 0; }
@@ -309,14 +309,88 @@ class AppTest {
   virtual short UseCertFile() { return 1; }
 };
 
+class OEMessageSetRs;
+class OENetRequest;
+class PinList;
+class SendQ;
+
+// What a connection is doing, as the engine reports it to the session adapter.
+enum OEOpCode : int32_t {
+  kOpContacting = 0,  // connecting to the bank's server
+  kOpConnected = 1,
+  kOpSending = 2,
+  kOpReceiving = 3,  // the arguments carry the bytes received and the total, as numbers
+  kOpDone = 4,
+  kOpDisconnected = 5,
+};
+
+// Groups of trusted roots of the root-certificate file.
+enum OECallbackRootID : uint32_t {
+  kRootsBranding = 1000,
+  kRootsOFXCA = 2000,
+  kRootsOFXCA2 = 3000,
+  kRootsRSAServer = 4000,
+};
+
+// The host side of a session: sign-on values, trusted roots, the start of each response
+// message set, and progress. The virtual slots are in the engine's order (0 to 21); the
+// engine's own answers keep a session running without a host.
 class AppSession {
  public:
   virtual ~AppSession() = default;
+  virtual void* GetSessionCallback() { return nullptr; }
+  virtual void UpdateSessionStatus(OEOpCode /*opcode*/, void* /*a*/, void* /*b*/) {}
+  virtual void SetTransactionDesc(char* /*text*/) {}
+  virtual void SetBytesReceived(int64_t /*received*/, int64_t /*total*/) {}
+  // The summary of the running session; null when the host keeps none.
+  virtual OnlineSummary* GetOnlineSummary() { return nullptr; }
+  // The engine's own: asks the UI adapter for each sign-on still without a PIN; non-zero
+  // when every one has one.
+  virtual short CollectPins(PinList* pins);
+  virtual uint16_t GetProtocolVersion() { return 2; }
+  virtual short SupportsPinVault() { return 0; }
+  virtual short NeedsClientSession() { return 0; }
+  virtual short DoClientOnLineTasks() { return 0; }
+  virtual short TerminateClientOnLineTasks() { return 0; }
+  virtual short ConnectionActive() { return 0; }
+  virtual short ConnectionTerminated() { return 0; }
+  // The sign-on's APPVER (4 characters) and APPID (5 characters) into the buffer.
+  virtual short GetAppVer(uint32_t bid, char* buffer, uint16_t size);
+  virtual short GetAppID(uint32_t bid, char* buffer, uint16_t size);
+  // A response message set is about to be delivered; 0 skips it. Mode 0 is a connected
+  // session's response, mode 1 a file (only statements are taken).
+  virtual short BeginMessageSet(uint32_t /*bid*/, OEMessageSetRs* /*set*/, uint32_t /*mode*/,
+                                const OEString& /*text*/) {
+    return 1;
+  }
+  // The same for data of the customer centre, with its two values and the host account.
+  virtual short BeginCCMessageSet(uint32_t /*bid*/, OEMessageSetRs* /*set*/, uint32_t /*mode*/,
+                                  const OEString& /*text1*/, const OEString& /*text2*/,
+                                  int /*account*/) {
+    return 1;
+  }
+  // Trusted roots for a connection, added to the request; non-zero when every root of the
+  // group was accepted. The engine's own hand over none.
+  virtual short AddBrenvoBrandingRoots(OENetRequest* /*request*/) { return 0; }
+  virtual short AddRSAServerRoots(OENetRequest* /*request*/) { return 0; }
+  virtual short AddVeriSignOFXCARoots(OENetRequest* /*request*/) { return 0; }
+  virtual short AddRootsByBase(OECallbackRootID /*group*/, OENetRequest* /*request*/) { return 0; }
+  virtual EBStatus InitStatusDialog() { return 0; }
+
+  // One entry per sign-on that the queued requests of the bank need, with the PINs the
+  // engine keeps for later sessions filled in (entries already in the list are kept);
+  // answers 1 when entries were added, 2 when the list held every one the queue needs
+  // already, 0 when the queue needs no sign-on.
+  static short BuildPinList(AppSession* session, uint32_t bid, SendQ* sendQ, PinList* pins);
 };
 
+// The host side of profiles and brandings. The engine's own answers report no pending
+// change of a bank's service provider.
 class AppProfBrand {
  public:
   virtual ~AppProfBrand() = default;
+  virtual short CheckPendingSPChange(uint32_t /*bid*/) { return 0; }
+  virtual void HandlePendingSPChange(uint32_t /*bid*/, short /*ask*/) {}
 };
 
 // The nine adapters, in the engine's argument order (memory before UI).
@@ -654,7 +728,7 @@ struct AcctStmtInfo {
   int64_t onlineBalance = 0;
   bool hasSecondBalance = false;
   int64_t secondBalance = 0;
-  ONLINE_DATE_TYPE date1 = 0;        // the date of the latest download
+  ONLINE_DATE_TYPE date1 = 0;  // the date of the latest download
   ONLINE_DATE_TYPE date2 = 0;
   ONLINE_DATE_TYPE balanceDate = 0;  // the date of the online balance
   uint32_t value = 0;
@@ -704,9 +778,9 @@ struct EBAcctSetupItem {
   char routing[10];
   EBAccountType accountType;
   char accountNumber[27];
-  int32_t webConnectPreferred;  // non-zero: the account's data come by Web Connect
-  char providerAccountId[20];   // the account's id at the Web Connect provider
-  char customerId[33];          // the bank's customer id for the account
+  int32_t webConnectPreferred = 0;  // non-zero: the account's data come by Web Connect
+  char providerAccountId[20] = {};  // the account's id at the Web Connect provider
+  char customerId[33] = {};         // the bank's customer id for the account
 };
 
 // The longest account reference text (see EBCache::MakeAcctRefString).
@@ -1126,6 +1200,221 @@ class RecvQ : public OnlineQ {
   OlAccessInfo* m_accessInfo = nullptr;
 };
 
+// ---- online instructions: bill payments and transfers -------------------------------------
+// An instruction is what the engine sends for one register payment or transfer and what it
+// keeps of the bank's answers: action, state, type bits, accounts, amount, due date and the
+// ids the bank gave it. The engine stores it under the register target's id (its register id).
+
+class BpPayment;
+
+// Bits of an instruction's type.
+constexpr uint16_t kTxTypeAtBank = 0x01;          // the bank holds the payment
+constexpr uint16_t kTxTypeStopPending = 0x04;     // a stop-payment (cancel) request waits
+constexpr uint16_t kTxTypeModifyPending = 0x10;   // a modification waits
+constexpr uint16_t kTxTypeInquiryPending = 0x20;  // a payment inquiry waits
+constexpr uint16_t kTxTypePending = 0x40;         // sent, not yet confirmed by the bank
+// The register id of an instruction that has no register target.
+constexpr uint32_t kNoRegisterID = 0xFFFFFFFF;
+
+class OnlineInstruction {
+ public:
+  enum INSTRUCTION_ACTION : char {
+    INSTRUCTION_ADD = 'A',
+    INSTRUCTION_MODIFY = 'C',
+    INSTRUCTION_CANCEL = 'D',
+    INSTRUCTION_INQUIRY = 'I',
+  };
+  // 0 new, 1 sent, 2 recorded by the engine, 3 answered by the bank.
+  enum INSTRUCTION_STATE : int32_t {
+    INSTRUCTION_NEW = 0,
+    INSTRUCTION_SENT = 1,
+    INSTRUCTION_RECORDED = 2,
+    INSTRUCTION_ANSWERED = 3,
+  };
+
+  OnlineInstruction() = default;
+  virtual ~OnlineInstruction() = default;
+  OnlineInstruction(const OnlineInstruction&) = default;
+  OnlineInstruction& operator=(const OnlineInstruction&) = default;
+
+  // The instruction's own conversions, one for each class it may be.
+  virtual OnlineInstruction* AsOnlineInstruction() { return this; }
+  virtual BpPayment* AsBpPayment() { return nullptr; }
+  virtual OlXfer* AsOlXfer() { return nullptr; }
+  static OnlineInstruction* DynamicCast(OnlineInstruction* i) {
+    return i ? i->AsOnlineInstruction() : nullptr;
+  }
+  // The type bits the engine sends the instruction with.
+  virtual uint16_t GetElectronicType() { return m_txType; }
+  // Called when the engine records the instruction in a state; 1 when the host took the
+  // answer over. The engine's own instructions take nothing.
+  virtual short HandleRecordInApp(INSTRUCTION_STATE /*state*/, int64_t /*extra*/) { return 0; }
+  virtual short Modify() { return 0; }
+  // The stored form: a tagged buffer of the fields below.
+  virtual short WriteToTagBuff(TagBuff& buffer) const;
+  virtual short LoadFromTagBuff(TagBuff& buffer);
+
+  uint32_t GetTxRegisterIDFrom() const { return m_registerId; }
+  void SetTxRegisterIDFrom(uint32_t id) { m_registerId = id; }
+  char GetTxAction() const { return m_action; }
+  void SetTxAction(char action) { m_action = action; }
+  INSTRUCTION_STATE GetTxState() const { return m_state; }
+  void SetTxState(INSTRUCTION_STATE state) { m_state = state; }
+  uint16_t GetTxType() const { return m_txType; }
+  void SetTxType(uint16_t bits) { m_txType = bits; }
+  int32_t GetAccountFrom() const { return m_accountFrom; }
+  void SetAccountFrom(int32_t account) { m_accountFrom = account; }
+  int32_t GetAccountTo() const { return m_accountTo; }
+  void SetAccountTo(int32_t account) { m_accountTo = account; }
+  // The amount in cents.
+  int64_t GetAmount() const { return m_amount; }
+  void SetAmount(int64_t cents) { m_amount = cents; }
+  const OEDateTime& GetDueDate() const { return m_dueDate; }
+  void SetDueDate(const OEDateTime& date) { m_dueDate = date; }
+  const OEString& GetTransUID() const { return m_transUid; }
+  void SetTransUID(const OEString& uid) { m_transUid = uid; }
+  const OEString& GetServerID() const { return m_serverId; }
+  void SetServerID(const OEString& id) { m_serverId = id; }
+  const OEString& GetNPCTransUID() const { return m_npcTransUid; }
+  void SetNPCTransUID(const OEString& uid) { m_npcTransUid = uid; }
+  int32_t GetCheckNumber() const { return m_checkNumber; }
+  void SetCheckNumber(int32_t number) { m_checkNumber = number; }
+  const OEString& GetCheckNumString() const { return m_checkNumString; }
+  void SetCheckNumString(const OEString& text) { m_checkNumString = text; }
+  short GetDoSummary() const { return m_doSummary; }
+  void SetDoSummary(short on) { m_doSummary = on; }
+  uint16_t GetTxLocalState() const { return m_localState; }
+  void SetTxLocalState(uint16_t state) { m_localState = state; }
+  EBStatus GetCurrentRsStatus() const { return m_status; }
+  void SetCurrentRsStatus(EBStatus status) { m_status = status; }
+  // The host's confirmation of a payment asks these.
+  short IsAmountNegative() const { return m_amount <= 0 ? 1 : 0; }
+  void SetAmountCents(int64_t cents) { m_amount = cents; }
+
+ private:
+  uint32_t m_registerId = kNoRegisterID;
+  char m_action = INSTRUCTION_ADD;
+  INSTRUCTION_STATE m_state = INSTRUCTION_NEW;
+  uint16_t m_txType = 0;
+  int32_t m_accountFrom = 0;
+  int32_t m_accountTo = 0;
+  int64_t m_amount = 0;
+  OEDateTime m_dueDate;
+  OEString m_transUid;
+  OEString m_serverId;
+  OEString m_npcTransUid;
+  int32_t m_checkNumber = 0;
+  OEString m_checkNumString;
+  short m_doSummary = 1;
+  uint16_t m_localState = 0;
+  EBStatus m_status = 0;
+};
+
+// A bill payment: the instruction with its payee (the host name's record number and name).
+class BpPayment : public OnlineInstruction {
+ public:
+  BpPayment* AsBpPayment() override { return this; }
+  static BpPayment* DynamicCast(OnlineInstruction* i) { return i ? i->AsBpPayment() : nullptr; }
+  short WriteToTagBuff(TagBuff& buffer) const override;
+  short LoadFromTagBuff(TagBuff& buffer) override;
+  // A payment inquiry waits for the payment.
+  bool IsInquiry() const { return (GetTxType() & kTxTypeInquiryPending) != 0; }
+  // Takes the payee of that id; false for none.
+  bool LoadPayeeInfo(int32_t payeeId);
+  int32_t GetPayeeID() const { return m_payeeId; }
+  const OEString& GetPayeeName() const { return m_payeeName; }
+  void SetPayeeName(const OEString& name) { m_payeeName = name; }
+
+  // What the host's confirmation of a payment asks; the engine sets the checks when it weighs
+  // the payment against the bank's dates and its online payees.
+  OEString GetStandardName() const { return m_standardName; }
+  void SetStandardName(const OEString& name) { m_standardName = name; }
+  OEString GetPhone() const { return m_phone; }
+  void SetPhone(const OEString& phone) { m_phone = phone; }
+  // The earliest date the bank takes for payments to the payee.
+  OEDateTime GetEarliestDate() const { return m_earliestDate; }
+  void SetEarliestDate(const OEDateTime& date) { m_earliestDate = date; }
+  short IsTooLate() const { return m_tooLate; }
+  void SetTooLate(short late) { m_tooLate = late; }
+  short IsTooFarInFuture() const { return m_tooFar; }
+  void SetTooFarInFuture(short far) { m_tooFar = far; }
+  short IsNotOnlinePayee() const { return m_notOnlinePayee; }
+  void SetNotOnlinePayee(short notOnline) { m_notOnlinePayee = notOnline; }
+
+ private:
+  int32_t m_payeeId = 0;
+  OEString m_payeeName;
+  OEString m_standardName;
+  OEString m_phone;
+  OEDateTime m_earliestDate;
+  short m_tooLate = 0;
+  short m_tooFar = 0;
+  short m_notOnlinePayee = 0;
+};
+
+// A transfer between two accounts at one bank.
+class OlXfer : public OnlineInstruction {
+ public:
+  OlXfer* AsOlXfer() override { return this; }
+  static OlXfer* DynamicCast(OnlineInstruction* i) { return i ? i->AsOlXfer() : nullptr; }
+  short Modify() override { return 1; }
+  short WriteToTagBuff(TagBuff& buffer) const override;
+  short LoadFromTagBuff(TagBuff& buffer) override;
+  uint32_t GetTxRegisterIDTo() const { return m_registerIdTo; }
+  void SetTxRegisterIDTo(uint32_t id) { m_registerIdTo = id; }
+  int32_t GetBankBalanceFrom() const { return m_balanceFrom; }
+  void SetBankBalanceFrom(int32_t balance) { m_balanceFrom = balance; }
+  int32_t GetBankBalanceTo() const { return m_balanceTo; }
+  void SetBankBalanceTo(int32_t balance) { m_balanceTo = balance; }
+
+ private:
+  uint32_t m_registerIdTo = kNoRegisterID;
+  int32_t m_balanceFrom = 0;
+  int32_t m_balanceTo = 0;
+};
+
+// The instructions of one account; the list owns them.
+class OnlineInstructionList {
+ public:
+  OnlineInstructionList() = default;
+  virtual ~OnlineInstructionList();
+  OnlineInstructionList(const OnlineInstructionList&) = delete;
+  OnlineInstructionList& operator=(const OnlineInstructionList&) = delete;
+  // Takes the instruction and appends it; 1 when added (the flag is the engine's, 0 here).
+  virtual short InsertInstruction(OnlineInstruction* instruction, short flags);
+  // Replaces the instruction of the same register id; 1 when there was one.
+  virtual short UpdateInstruction(OnlineInstruction* instruction, short flags);
+  virtual short DeleteInstruction(short index);
+  virtual OnlineInstruction* GetInstruction(short index) const;
+  // The index of the instruction of that register id; -1 when none.
+  virtual short FindInstruction(uint32_t registerId) const;
+  virtual short HasTransmittable() { return 0; }
+  virtual short IsSorted() { return 0; }
+  // The account of the list: none (65535) unless a subclass keeps one.
+  virtual int GetAccount() const { return 65535; }
+  short GetNumInstructions() const { return static_cast<short>(m_instructions.size()); }
+
+ private:
+  std::vector<OnlineInstruction*> m_instructions;
+};
+
+// The bill payments of a send queue, one list per paying account; it owns the lists.
+class NPCBillPay {
+ public:
+  NPCBillPay() = default;
+  ~NPCBillPay();
+  NPCBillPay(const NPCBillPay&) = delete;
+  NPCBillPay& operator=(const NPCBillPay&) = delete;
+  // Takes the list.
+  void AddBillPayList(OnlineInstructionList* list);
+  int NumBillPayLists() const { return static_cast<int16_t>(m_lists.size()); }
+  // Null beyond the lists.
+  OnlineInstructionList* GetBillPayList(short index) const;
+
+ private:
+  std::vector<OnlineInstructionList*> m_lists;
+};
+
 // ---- sign-ons and PINs of a session --------------------------------------------------------
 
 // One sign-on that the queued requests of a session need: the bank, the user, the realm of
@@ -1206,52 +1495,276 @@ class PinList {
   std::vector<PinListItem*> m_items;
 };
 
-// ---- bill payments ---------------------------------------------------------------------------
-// An instruction the engine sends for the host, and the bill payment among them, as far as the
-// host's confirmation of a payment asks about them. The engine sets the checks when it weighs
-// the payment against the bank's dates and its online payees.
-class OnlineInstruction {
+// ---- sessions of the engine ---------------------------------------------------------------
+// A session is one exchange with one bank's OFX server for the requests of a send queue, or
+// the reading of one OFX file (a statement file or data of the customer centre). The session
+// manager runs the sessions of one run, hands each response message set to the session
+// adapter, and keeps the outcome for the summary and the result display.
+
+// The engine's results. The module acts on 0, 1, 2, 25, 82, 83, 89, 93, 132, the connection
+// errors 203-232 (their help topics), 226, 236, 250 and 331; the others are shown with their
+// text. The one table that maps the OFX status codes of a bank's answer to these is the
+// engine's session code's.
+constexpr EBStatus kEBStatusOk = 0;
+constexpr EBStatus kEBStatusProfileChanged = 1;  // new branding or profile information taken
+constexpr EBStatus kEBStatusNoDialogData = 2;
+constexpr EBStatus kEBStatusCancelled = 25;      // stopped by the user; nothing to report
+constexpr EBStatus kEBStatusNoErrorDialog = 82;  // nothing was lost; no error is shown
+constexpr EBStatus kEBStatusNoNewTransactions = 83;
+constexpr EBStatus kEBStatusInternal = 89;    // no session manager or summary, or an exception
+constexpr EBStatus kEBStatusNotHandled = 93;  // a request the answer said nothing about
+constexpr EBStatus kEBStatusNothingToSend = 132;
+constexpr EBStatus kEBStatusConnectFailed = 203;
+constexpr EBStatus kEBStatusBrokenLink = 204;  // no usable server address, or HTTP 404
+constexpr EBStatus kEBStatusTimeout = 205;
+constexpr EBStatus kEBStatusReadReplyFailed = 209;  // the answer was cut, damaged or not OFX
+constexpr EBStatus kEBStatusFIRefused = 226;        // the bank refused the request
+constexpr EBStatus kEBStatusProfileExpired = 231;
+constexpr EBStatus kEBStatusBrandingExpired = 232;
+constexpr EBStatus kEBStatusAccountUnknown = 236;  // the bank does not know the account
+constexpr EBStatus kEBStatusSPChangeOK = 250;
+constexpr EBStatus kEBStatusSignOnRefused = 330;  // wrong user ID or PIN
+constexpr EBStatus kEBStatusMustChangePin = 331;
+constexpr EBStatus kEBStatusPinLocked = 332;
+constexpr EBStatus kEBStatusPinChangeFailed = 333;
+constexpr EBStatus kEBStatusNotOfx = 340;       // a file that is not OFX
+constexpr EBStatus kEBStatusDamagedFile = 341;  // a file cut short or damaged
+constexpr EBStatus kEBStatusUnreadable = 342;   // a file that could not be read
+constexpr EBStatus kEBStatusNotSetUp = 343;     // a queued request of an account not set up
+
+// The engine's message-set tags of a bank's profile, as GetRealmForMsgSet takes them.
+constexpr OETagID kOETagBankMsgSet = 102;
+constexpr OETagID kOETagBankMsgSetV1 = 103;
+constexpr OETagID kOETagCreditCardMsgSet = 104;
+constexpr OETagID kOETagCreditCardMsgSetV1 = 105;
+constexpr OETagID kOETagBillPayMsgSet = 212;
+constexpr OETagID kOETagBillPayMsgSetV1 = 213;
+constexpr OETagID kOETagSignupMsgSet = 654;
+constexpr OETagID kOETagSignupMsgSetV1 = 655;
+
+// A growable array of engine strings (the BIDs of a branding update, as text).
+class OEDynamicArrayString {
  public:
-  OnlineInstruction() = default;
-  virtual ~OnlineInstruction() = default;
-  // The paying account (host record number).
-  int32_t GetAccountFrom() const { return m_accountFrom; }
-  void SetAccountFrom(int32_t account) { m_accountFrom = account; }
-  // 1 when the amount is zero or negative.
-  short IsAmountNegative() const { return m_amountCents <= 0 ? 1 : 0; }
-  void SetAmountCents(int64_t cents) { m_amountCents = cents; }
-  OEDateTime GetDueDate() const { return m_dueDate; }
-  void SetDueDate(const OEDateTime& date) { m_dueDate = date; }
+  int GetCount() const { return static_cast<int>(m_items.size()); }
+  const OEString& GetAt(int index) const { return m_items.at(static_cast<size_t>(index)); }
+  void Add(const OEString& text) { m_items.push_back(text); }
 
  private:
-  int32_t m_accountFrom = 0;
-  int64_t m_amountCents = 0;
-  OEDateTime m_dueDate;
+  std::vector<OEString> m_items;
 };
 
-class BpPayment : public OnlineInstruction {
+// One transaction of a statement as the engine delivers it. Amounts are exact cents.
+struct OEBankStatementTx {
+  int32_t trnType = 16;  // TRNTYPE in the standard's order: 0 CREDIT ... 16 OTHER
+  OEDateTime posted;
+  OEDateTime user;  // not valid when the bank sent none
+  int64_t amountCents = 0;
+  std::string amount;  // as the bank wrote it
+  std::string fitId;
+  std::string checkNum;
+  std::string refNum;
+  std::string sic;
+  std::string payeeId;
+  std::string name;
+  std::string memo;
+};
+
+// One response of a bank (or of a file) as the engine hands it to the session adapter: a
+// statement with its account and transactions, or another aggregate by its name. The account
+// number is held in memory only; messages name it by its last four characters.
+class OEMessageSetRs {
  public:
-  OEString GetStandardName() const { return m_standardName; }
-  void SetStandardName(const OEString& name) { m_standardName = name; }
-  OEString GetPhone() const { return m_phone; }
-  void SetPhone(const OEString& phone) { m_phone = phone; }
-  // The earliest date the bank takes for payments to the payee.
-  OEDateTime GetEarliestDate() const { return m_earliestDate; }
-  void SetEarliestDate(const OEDateTime& date) { m_earliestDate = date; }
-  short IsTooLate() const { return m_tooLate; }
-  void SetTooLate(short late) { m_tooLate = late; }
-  short IsTooFarInFuture() const { return m_tooFar; }
-  void SetTooFarInFuture(short far) { m_tooFar = far; }
-  short IsNotOnlinePayee() const { return m_notOnlinePayee; }
-  void SetNotOnlinePayee(short notOnline) { m_notOnlinePayee = notOnline; }
+  enum Kind : int32_t { kOther = 0, kBankStatement = 1, kCreditCardStatement = 2 };
+  bool IsStatement() const { return kind != kOther; }
+  // "...7890".
+  std::string GetMaskedAccount() const;
+
+  Kind kind = kOther;
+  std::string messageSet;  // "BANKMSGSRSV1"
+  std::string aggregate;   // "STMTTRNRS"
+  std::string trnUid;
+  int32_t statusCode = 0;  // the OFX STATUS of the response
+  std::string bankId;      // routing number; empty for cards
+  std::string acctId;
+  std::string acctType;  // CHECKING, SAVINGS, MONEYMRKT, CREDITLINE, CD; empty for cards
+  std::string curDef;
+  std::string description;  // an account of an account-information answer: the bank's name for it
+  OEDateTime dtStart;
+  OEDateTime dtEnd;
+  bool hasLedgerBalance = false;
+  int64_t ledgerBalanceCents = 0;
+  OEDateTime ledgerBalanceDate;
+  bool hasAvailableBalance = false;
+  int64_t availableBalanceCents = 0;
+  std::vector<OEBankStatementTx> transactions;
+};
+
+// The import of one response set: which host account a statement belongs to.
+class VImportOFXRs {
+ public:
+  VImportOFXRs(uint32_t bid, OEMessageSetRs* set) : m_bid(bid), m_set(set) {}
+  // Readies the import; text names the source (the bank or the file). Non-zero: deliver the
+  // set. A statement of an account the engine does not know is delivered unlinked.
+  short PrepareForSession(const OEString& text);
+  // The same for data the customer centre hands over for one host account.
+  short PrepareForCCSession(const OEString& text1, int account, const OEString& text2);
+  bool IsStatementData() const { return m_set && m_set->IsStatement(); }
+  // The host account (record number) of the statement; 0 when none matched.
+  int32_t GetAccount() const { return m_account; }
+  const std::string& GetSource() const { return m_source; }
 
  private:
-  OEString m_standardName;
-  OEString m_phone;
-  OEDateTime m_earliestDate;
-  short m_tooLate = 0;
-  short m_tooFar = 0;
-  short m_notOnlinePayee = 0;
+  uint32_t m_bid;
+  OEMessageSetRs* m_set;
+  int32_t m_account = 0;
+  std::string m_source;
+};
+
+// What the caller of a session run asks of it; empty asks for the engine's defaults.
+class SessionParamBlock {
+ public:
+  // Days back from today that a first statement request asks for; 0 is the engine's 90.
+  int32_t statementDays = 0;
+};
+
+// The summary of a run: what was sent and received, for the user. It is the engine's tagged
+// record that the UI adapter shows: tag 1 the title, tag 2 headlines, tags 3 and 4 the lines
+// of each item (an empty line ends an item), tag 7 the bill-payment receipt line.
+class OnlineSummary : public TagBuff {
+ public:
+  static constexpr uint16_t kTagTitle = 1;
+  static constexpr uint16_t kTagHeadline = 2;
+  static constexpr uint16_t kTagHeading = 3;
+  static constexpr uint16_t kTagLine = 4;
+  static constexpr uint16_t kTagReceipt = 7;
+
+  OnlineSummary();
+  void SetBID(uint32_t bid) { m_bid = bid; }
+  uint32_t GetBID() const { return m_bid; }
+  // When the run started (seconds since 1970, the host's clock).
+  int64_t GetSessionTime() const { return m_sessionTime; }
+  void SetSessionTime(int64_t seconds) { m_sessionTime = seconds; }
+  // Whether an account of the bank pays bills online (the receipt line is then offered).
+  void SetIsBillPayAccountPresent(uint32_t bid, SendQ* sendQ);
+  bool IsBillPayAccountPresent() const { return m_billPayAccount; }
+
+  // A statement that was delivered.
+  void AddStatement(const OEMessageSetRs& set);
+  // Something else done, or something that failed, as one item.
+  void AddItem(const std::string& heading, const std::vector<std::string>& lines);
+  void AddError(const std::string& heading, const std::string& text);
+  int32_t GetNumStatements() const { return m_statements; }
+  int32_t GetNumTransactions() const { return m_transactions; }
+  int32_t GetNumErrors() const { return m_errors; }
+  // The accounts of the delivered statements, by their last four characters.
+  const std::vector<std::string>& GetAccounts() const { return m_accounts; }
+
+  // Writes the record into buffer and its text (lines joined by "\r\n") into text. A run that
+  // succeeded but brought statements without a single transaction makes status 83. Non-zero
+  // when there is something to show.
+  short BuildSummary(EBStatus& status, TagBuff& buffer, StretchyString& text);
+  // Builds the record into the summary itself and has the UI adapter show it.
+  void ShowSummary(EBStatus status);
+  // The text of the record as BuildSummary wrote it last.
+  const std::string& GetText() const { return m_text; }
+
+ private:
+  struct Item {
+    std::string heading;
+    std::vector<std::string> lines;
+  };
+  uint32_t m_bid = 0;
+  int64_t m_sessionTime = 0;
+  bool m_billPayAccount = false;
+  std::vector<Item> m_items;
+  std::vector<std::string> m_accounts;
+  int32_t m_statements = 0;
+  int32_t m_transactions = 0;
+  int32_t m_errors = 0;
+  int32_t m_otherItems = 0;
+  std::string m_text;
+};
+
+// The engine's error dialog: the text (or the engine's text of the status when it is empty)
+// through the UI adapter's warning with the status's help topic.
+void ShowErrorDialog(uint32_t bid, EBStatus status, const char* text);
+// The engine's text of a status, for a person.
+std::string GetEBStatusText(EBStatus status);
+
+// An institution of the FI list; GetFIList makes them with new and the receiver of the list
+// deletes them.
+struct OlFIListEntry {
+  uint32_t bid = 0;
+  char name[65] = {};
+  bool ofx = false;
+};
+
+class SessionMgrImpl;
+
+// The sessions of one run and their results.
+class SessionMgr {
+ public:
+  // What one session ended with.
+  struct SessionResult {
+    uint32_t bid = 0;
+    std::string what;  // "Statement download", "Online data file ..."
+    EBStatus status = 0;
+    std::string text;  // empty on success
+    bool succeeded = false;
+  };
+
+  SessionMgr();
+  ~SessionMgr();
+  SessionMgr(const SessionMgr&) = delete;
+  SessionMgr& operator=(const SessionMgr&) = delete;
+
+  // The queued requests of a bank, over its OFX server.
+  EBStatus StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
+                         const SessionParamBlock& params);
+  // OFX files read as a bank's answer (every message set is offered).
+  EBStatus StartLocalSessions(uint32_t bid, EBObjPtrArray* files, SendQ* sendQ, short interactive);
+  // Statement files (Web Connect): only statements are offered.
+  EBStatus StartLocalMsgSetSessions(uint32_t bid, EBObjPtrArray* files, SendQ* sendQ,
+                                    short interactive, short all);
+  // OFX data the customer centre hands over for one host account, with its two values.
+  EBStatus StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* streams, SendQ* sendQ,
+                                      short interactive, short all, int account,
+                                      const OEString& value1, const OEString& value2);
+  // Completes an interrupted connection; with no recovery data kept there is nothing to do.
+  EBStatus StartRecoverySession(uint32_t bid, SendQ* sendQ, PinListItem* entry,
+                                const SessionParamBlock& params);
+  // The accounts the user has at the bank (entry 0 of the list signs on).
+  EBStatus StartAccountInfoSession(uint32_t bid, PinList* pins, const SessionParamBlock& params);
+  // The bank's FI profile (its sign-on rules and message-set servers).
+  EBStatus GetInitialBrandAndProfile(uint32_t bid, const SessionParamBlock& params);
+  EBStatus UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids,
+                              const SessionParamBlock& params);
+  EBStatus UpdateBrandAndProfAndMarketing(uint32_t bid, OEDynamicArrayString* bids,
+                                          const SessionParamBlock& params);
+  EBStatus UpdateSingleBrand(uint32_t bid, const SessionParamBlock& params);
+  EBStatus StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* pins,
+                                const SessionParamBlock& params);
+  // The institutions the engine knows, into the FI-list requests of the queue.
+  EBStatus GetFIList(const SessionParamBlock& params, SendQ* sendQ);
+
+  // Stops the exchange under way (it ends as cancelled).
+  void AbortConnection();
+  void EndConnection(void* reserved, short hangUp);
+  short AlreadyConnected() const;
+
+  void AddSessionErrorsToSummary(OnlineSummary* summary);
+  short AnySessionsSucceeded() const;
+  // The status of the last session that failed, 0 when none did.
+  EBStatus GetLastOnlineError() const;
+  OEString GetLastOnlineErrorString() const;
+  const std::vector<SessionResult>& GetResults() const;
+  // The statements delivered in this run.
+  const std::vector<OEMessageSetRs>& GetStatements() const;
+  // The accounts that account-information answers of this run listed (aggregate "ACCTINFO").
+  const std::vector<OEMessageSetRs>& GetAccountInfo() const;
+
+ private:
+  std::unique_ptr<SessionMgrImpl> m_impl;
 };
 
 // ---- banks waiting for a profile and branding update ----------------------------------------
@@ -1318,8 +1831,8 @@ struct EBBankProfile {
   std::vector<int32_t> billPayFunctions;
   std::string fiOrg;
   std::string fiId;
-  std::string url;      // the OFX server
-  std::string routing;  // the bank's routing number, when it has one for all accounts
+  std::string url;                   // the OFX server
+  std::string routing;               // the bank's routing number, when it has one for all accounts
   bool webConnectPreferred = false;  // the bank's branding prefers Web Connect
   bool homeBankingEmail = false;
   bool billPayEmail = false;
@@ -1391,6 +1904,8 @@ class EBCache {
   static short GetEnrollNumAccts(const char* name);
   static bool EnrollRequireBOLForPOL(const char* name);
   static int32_t GetMaxEmailLength();
+  // A bank's service provider changed during the current session run.
+  static bool MigrationInSession();
   // The bank's routing number: its profile's, else that of its first account with one.
   static bool GetRoutingNumForBank(const char* name, char* out, size_t size);
   // The customer id of the bank's first account that has one.
@@ -1463,28 +1978,28 @@ class EBCache {
 
 // An online account as the engine's account setup takes it (340 bytes, zero-filled first).
 struct OLACCT_INFO {
-  int32_t recordNumber;        // 0: the host account's record number
-  int16_t value4;              // 4
-  int16_t billPayEnabled;      // 6
-  int16_t bankingEnabled;      // 8
-  int16_t investmentEnabled;   // 10
-  int16_t engineFlag;          // 12
-  int16_t engineWord;          // 14
-  char accountName[31];        // 16
-  char customerId[33];         // 47: the user id at the bank
-  char text80[9];              // 80
-  char text89[9];              // 89
-  char routingNumber[10];      // 98
-  char bankName[65];           // 108
-  char accountNumber[27];      // 173
-  int32_t accountType;         // 200: an EBAccountType
-  int32_t engineValue1;        // 204
-  int32_t engineValue2;        // 208
-  unsigned char unused212[4];  // 212
-  char brokerId[23];           // 216
-  unsigned char unused239;     // 239
-  int16_t value240;            // 240
-  unsigned char unused242[2];  // 242
+  int32_t recordNumber;         // 0: the host account's record number
+  int16_t value4;               // 4
+  int16_t billPayEnabled;       // 6
+  int16_t bankingEnabled;       // 8
+  int16_t investmentEnabled;    // 10
+  int16_t engineFlag;           // 12
+  int16_t engineWord;           // 14
+  char accountName[31];         // 16
+  char customerId[33];          // 47: the user id at the bank
+  char text80[9];               // 80
+  char text89[9];               // 89
+  char routingNumber[10];       // 98
+  char bankName[65];            // 108
+  char accountNumber[27];       // 173
+  int32_t accountType;          // 200: an EBAccountType
+  int32_t engineValue1;         // 204
+  int32_t engineValue2;         // 208
+  unsigned char unused212[4];   // 212
+  char brokerId[23];            // 216
+  unsigned char unused239;      // 239
+  int16_t value240;             // 240
+  unsigned char unused242[2];   // 242
   int32_t webConnectPreferred;  // 244: non-zero when the account takes Web Connect
   char providerAccountId[20];   // 248
   unsigned char unused268[72];  // 268
@@ -1533,6 +2048,11 @@ class OlFIInfo {
  public:
   uint32_t GetBID() const { return m_bid; }
   OlProfileRs* GetProfileRs() { return &m_profile; }
+  // The sign-on realm of the message set, by its tag and its version's tag (654 and 655:
+  // sign-up); "" when the profile names none.
+  std::string GetRealmForMsgSet(int32_t tag, int32_t versionTag) const;
+  // Gives the entry the PIN rules of its realm's sign-on; false when the profile has none.
+  bool ApplySignOnRules(PinListItem& item) const;
 
  private:
   friend class OlFIInfoList;
@@ -1588,6 +2108,14 @@ class VEBOnlineInstruction {
  public:
   // Cached instructions are read again from the company file on next use.
   static void SetCacheDirty();
+  // The stored instruction of a register id, read into the instruction (a bill payment from
+  // the bill-payment store, a transfer from the transfer store); 1 when found. The flags
+  // (0, or 65 for the whole payment) are the engine's.
+  static short Get(uint32_t id, OnlineInstruction* instruction, short flags);
+  // Stores the instruction under its register id in the store of its class; 1 when stored.
+  static short Put(OnlineInstruction* instruction);
+  // The type bits stored for the id in either store; 0 when neither holds it.
+  static uint16_t GetTxType(uint32_t id);
 };
 
 class OnlineInstructionStore {
@@ -1600,9 +2128,24 @@ class OnlineInstructionStore {
 class VEBBillPay : public OnlineInstructionStore {
  public:
   explicit VEBBillPay(const char* name);
+  // The stored bill payment of a register id into the instruction; 1 when found.
+  short Get(uint32_t id, OnlineInstruction* instruction);
+  // Stores the instruction; an instruction answered by the bank (state 3) is no longer
+  // pending. 1 when stored.
+  short Put(OnlineInstruction* instruction);
+  // The stored type bits of the id; 0 when the store holds no instruction for it.
+  uint16_t GetTxElectronicType(uint32_t id);
+  // Asks for a stop payment (event 7), a payment inquiry (3), or withdraws either (-1);
+  // result receives the new type bits. 1 when the store holds the id.
+  short Modify(uint32_t id, short event, int64_t amount, int32_t* result);
+  short Delete(uint32_t id);
 };
 
 class VEBXfer : public OnlineInstructionStore {
  public:
   explicit VEBXfer(const char* name);
+  short Get(uint32_t id, OnlineInstruction* instruction);
+  short Put(OnlineInstruction* instruction);
+  uint16_t GetTxElectronicType(uint32_t id);
+  short Delete(uint32_t id);
 };

@@ -1,13 +1,159 @@
-// Questions about the online part of host accounts and banks.
+// The module's questions about online banks and about the online part of host accounts. The
+// host, the centres, payments and setup ask these instead of the engine's bank cache.
 #pragma once
 
 #include <cstdint>
 
 #include "host/listlib.h"
+#include "host/oleauto.h"
+#include "host/toollib.h"
+#include "host/trancore.h"
+#include "host/win.h"
 
-// Whether payments or transfers of the account wait in the outbox.
-bool LXBAnyUnsentTransForAccnt(const CAccnt& account);
-// Whether e-mail of the account's bank waits (unsent = 1) or exists.
-bool LXBAnyEmailForAccnt(const CAccnt& account, short unsent);
-// The persistent id (BID) of a bank by name; 0 when the engine knows none.
-uint32_t GetPersistantID(const char* bankName);
+// 0 banking (statements), 1 bill payment, 2 either; any other value matches nothing.
+enum OnlineServiceType : int32_t { kServiceBanking = 0, kServiceBillPay = 1, kServiceEither = 2 };
+
+// What BankDoesService can be asked.
+enum LXBServiceType : int32_t {
+  kLXBServiceBanking = 0,
+  kLXBServiceBillPay = 1,
+  kLXBServiceAnyEmail = 2,
+  kLXBServiceHomeBankingEmail = 3,
+  kLXBServiceBillPayEmail = 4,
+  kLXBServiceFunction500 = 5,
+  kLXBServiceAlways = 6,
+};
+
+// An account's type at its bank; the display names are entries 0 to 5 of string list 12851.
+enum LXBAccountType : uint32_t {
+  kLXBChecking = 0,
+  kLXBSavings = 1,
+  kLXBCreditCard = 2,
+  kLXBMoneyMarket = 3,
+  kLXBLineOfCredit = 4,
+  kLXBUnknownAccount = 5,
+};
+constexpr short kAccountTypeNameList = 12851;
+
+enum EnrollNumAccts : int32_t { kEnrollAllAccounts = 0, kEnrollChosenAccounts = 1 };
+
+// The online part of one account as a flat record, copied to and from the engine's account
+// setup. Callers clear it before LXBReadAccount.
+struct LXBAccntTag {
+  char accountName[32];
+  char bankName[65];
+  char routingNumber[10];
+  char accountNumber[33];  // the engine keeps 26 characters
+  char customerId[36];     // the bank's customer id, 32 characters
+  LXBAccountType accountType;
+  uint8_t engineFlag;  // carried through unchanged
+  int16_t engineValue1;
+  int16_t engineValue2;
+  uint8_t onlineBanking;
+  uint8_t onlineBillPay;
+  int16_t webConnectPreferred;
+  char providerAccountId[21];  // the account's id at the Web Connect provider
+};
+
+// An account's downloaded statement summary. Dates start null and balances empty.
+struct LXBAccntStmtTag {
+  uint16_t status = 0;
+  BalType onlineBalance;  // the latest downloaded statement balance
+  BalType secondBalance;
+  DateType32 date1;
+  DateType32 date2;
+  DateType32 onlineBalanceDate;  // shown as "as of" and sent as the last download date
+  CAccnt account;
+  uint32_t engineValue = 0;
+};
+
+// What the pending-online filter looks at in a register target.
+struct PendingOnlineTarg {
+  int16_t kind;         // the transaction kind
+  int16_t onlineState;  // 0 none, 1 to be sent, 2 sent, 3 and on: later states
+  bool paymentInquiry;  // its online instruction is a payment inquiry
+  bool stopPending;     // a stop payment is pending for it
+};
+// True ("take") when the target still has online work to send, false ("skip").
+bool FilterPendingOnlineTarg(const PendingOnlineTarg& target);
+
+// Whether the user holds the key chord of the support overrides: Ctrl held, in test mode,
+// with the online-banking right. The override is logged when it is taken.
+bool SupportOverrideRequested(const char* what);
+
+extern "C" {
+
+// ---- bank questions (banks by name) ---------------------------------------------------------
+LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
+LX_EXPORT unsigned char BankHandlesAccountType(const char* bank, LXBAccountType type,
+                                               LXBServiceType service);
+LX_EXPORT unsigned char BankEmailNeedsDisclaimer(const char* bank);
+LX_EXPORT unsigned char EnrollRoutingNumRequired(const char* bank);
+LX_EXPORT EnrollNumAccts GetEnrollNumAccts(const char* bank);
+// The BID of a bank; 0 when the engine knows none.
+LX_EXPORT ULONG GetPersistantID(const char* bank);
+// The bank's name into a buffer of 65 bytes; 0 when the BID is unknown.
+LX_EXPORT unsigned char PersistantIDToBankName(ULONG bid, char* buffer);
+// The engine's handle of the bank.
+LX_EXPORT ULONG LXBGetBankID(const char* bank);
+LX_EXPORT bool LXBIsBankOFX(const char* bank);
+// The customer id the engine holds for the bank, into a buffer of 33 bytes.
+LX_EXPORT unsigned char LXBGetCurrentSSN(const char* bank, char* buffer);
+// The bank's routing number, into a buffer of 10 bytes.
+LX_EXPORT unsigned char LXBGetRoutingNum(const char* bank, char* buffer);
+// The engine's last used bank, into a buffer of 65 bytes.
+LX_EXPORT unsigned char LXBGetLastBankName(char* buffer);
+LX_EXPORT unsigned char LXBBankHasProfile(ULONG bid);
+// Banks of the engine's cache that are not FDR banks; the service type narrows nothing.
+LX_EXPORT short LXBGetNumBanks(OnlineServiceType svc);
+LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* buffer, short size);
+LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
+LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
+LX_EXPORT void UpdateBankList();
+
+// ---- account questions ----------------------------------------------------------------------
+LX_EXPORT unsigned char IsAccntAtBank(const char* bank, const CAccnt& account);
+LX_EXPORT unsigned char IsAccntBOL(const CAccnt& account);
+LX_EXPORT unsigned char IsAccntPOL(const CAccnt& account);
+// The bank name of the account's map entry, into a buffer of 65 bytes.
+LX_EXPORT void LXBCAccntToBankName(const CAccnt& account, char* buffer);
+// Whether online work of the account's register is still to be sent.
+LX_EXPORT unsigned char LXBAnyUnsentTransForAccnt(const CAccnt& account);
+// Whether mail of the account matching the mask (1 saved, 2 sent, 4 received) is stored.
+LX_EXPORT unsigned char LXBAnyEmailForAccnt(const CAccnt& account, uint32_t mask);
+LX_EXPORT bool LXBCanModifyOnlineAcct(const CAccnt& account);
+// The host account whose account reference is the one given (disabled ones not matched);
+// out is that account or an empty one.
+LX_EXPORT CAccnt* LXBIsAccountSignatureUsed(CAccnt* out, const char* bank, const char* routing,
+                                            LXBAccountType type, const char* number);
+
+// ---- account record, customer id and bill pay -----------------------------------------------
+LX_EXPORT unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record);
+LX_EXPORT unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record,
+                                        unsigned char enable);
+// The customer id of the bank's first mapped account of that BID that has one, at most length
+// characters; the buffer holds length + 1.
+LX_EXPORT unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length);
+LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
+LX_EXPORT LONG LXOLSetBankNewUserID(const char* bank, const char* newId);
+LX_EXPORT unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank);
+// The hidden form that sets the account's next download sequence number.
+LX_EXPORT bool ManualOverrideSeqNum(const CAccnt& account);
+
+// ---- the front-end bridge's entry points (BSTRs the caller owns and frees) ------------------
+LX_EXPORT bool GetListofTpAccountIdAssociatedWithTheBank(ULONG bid, const char* bank, BSTR* out);
+LX_EXPORT LONG LXBGetSSNForBankEXB(ULONG bid, const char* bank, BSTR* customerId);
+
+}  // extern "C"
+
+// Bill payments of an account (of a register target's account): the version of the bill-pay
+// message set of its bank's FI profile (-1 without one), extended payments, whether the
+// bank's bill-pay processor is "KSV", and the longest memo.
+LX_EXPORT short LXBGetBillPayMessageSetVer(const TargType& target);
+LX_EXPORT short LXBGetBillPayMessageSetVer(const CAccnt& account);
+LX_EXPORT bool LXBHasExtendedPayment(const TargType& target);
+LX_EXPORT bool LXBHasExtendedPayment(const CAccnt& account);
+LX_EXPORT bool LXBIsOFXServerKSV(const TargType& target);
+LX_EXPORT bool LXBIsOFXServerKSV(const CAccnt& account);
+LX_EXPORT short LXBGetExtendedPaymentMemoLength(const TargType& target);
+LX_EXPORT short LXBGetExtendedPaymentMemoLength(const CAccnt& account);

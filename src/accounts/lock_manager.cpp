@@ -2,6 +2,8 @@
 // questions and refusals around it, and the refresh of host data once it is taken.
 #include "accounts/lock_manager.h"
 
+#include "core/module_state.h"
+
 #include <chrono>
 #include <new>
 #include <string>
@@ -62,9 +64,10 @@ std::string FillActivity(const char* pattern, const char* text) {
   return out;
 }
 
-// The online manager's alert list is read again from the stored alerts here once the manager
-// keeps one; until then there is nothing cached to reload.
-void ReloadStoredAlerts() {}
+// The online manager's alert list is read again from the stored alerts.
+void ReloadStoredAlerts() {
+  if (LXBOnlineManager* manager = Module().onlineManager) manager->LoadStoredAlerts();
+}
 
 COnlineContextMgr g_contextMgr;
 

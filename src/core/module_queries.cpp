@@ -14,6 +14,7 @@
 #include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/profiles.h"
+#include "payments/alerts.h"
 #include "payments/online_payee.h"
 
 namespace {
@@ -83,12 +84,23 @@ extern "C" LX_EXPORT unsigned char IsLXKnownBID(ULONG bid) {
 extern "C" LX_EXPORT ULONG CalculateNumberOfAccounts() { return hasOnlineEnabledAccounts(); }
 
 extern "C" LX_EXPORT unsigned char LXNewPayeeAlertExistInInbox(CName* payee) {
-  if (!payee || IsPayeeOnline(payee)) return 0;
-  // Payee alerts live in the online manager's alert list, filled by sessions.
-  return 0;
+  return Guarded(LX_HERE, "OLB::LXNewPayeeAlertExistInInbox", static_cast<unsigned char>(0), [&] {
+    LXBOnlineManager* manager = Module().onlineManager;
+    if (!payee || !manager || IsPayeeOnline(payee)) return static_cast<unsigned char>(0);
+    OLBPayeeAlert* alert = manager->FindPayeeAlertByName(OEString(payee->GetName().c_str()));
+    return static_cast<unsigned char>(alert && alert->GetIsModification() == 0 ? 1 : 0);
+  });
 }
 
-extern "C" LX_EXPORT unsigned char LXPayeeDeleteNotify(LONG /*payeeId*/) { return 1; }
+extern "C" LX_EXPORT unsigned char LXPayeeDeleteNotify(LONG payeeId) {
+  GuardedVoid(LX_HERE, "OLB::LXPayeeDeleteNotify", [payeeId] {
+    LXBOnlineManager* manager = Module().onlineManager;
+    if (!manager) return;
+    if (OLBPayeeAlert* alert = manager->FindPayeeAlert(static_cast<uint32_t>(payeeId)))
+      manager->RemoveAlertEx(alert, 0);  // the stored record stays
+  });
+  return 1;
+}
 
 long OnlineSignupCommand(const CArguments& /*args*/, const LXCommandMap* /*map*/) {
   return Guarded(LX_HERE, "OLB::online_signup", 0L, [] {

@@ -2,10 +2,20 @@
 // adapter and the profile-and-branding adapter and runs the engine's sessions.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include "host/listlib.h"
+#include "host/olengine.h"
+#include "host/win.h"
 
 #include "core/prof_brand_adapter.h"
 #include "core/session_adapter.h"
+
+class BankInternals;
+class OLBAlert;
+class OLBAlertList;
+class OLBPayeeAlert;
 
 class LXBOnlineManager {
  public:
@@ -20,9 +30,103 @@ class LXBOnlineManager {
   LXBSession* GetSession() const { return m_session.get(); }
   LXBProfBrand* GetProfBrand() const { return m_profBrand.get(); }
   // Empties and deletes the alert list (the company file is closing).
-  void FreeAlertList();
+  void FreeAlertList() { ReleaseAlertList(); }
+
+  // ---- the alert list: the inbox alerts of every bank, in priority order ----------------
+  // Made empty on first use.
+  OLBAlertList& GetAlertList();
+  // The list takes the alert and places it in order. With write the alert is also stored
+  // under a free record number and the store's answer (1 written) is returned; otherwise the
+  // entry's index, -1 when the list refused it (the alert is then deleted).
+  int AddAlert(OLBAlert* alert, bool write);
+  // The listed alert deletes its record, is deleted and leaves the list; an alert that is
+  // not listed is ignored. RemoveAlertEx deletes the record only when deleteRecord is set.
+  void RemoveAlert(OLBAlert* alert);
+  void RemoveAlertEx(OLBAlert* alert, short deleteRecord);
+  // Rebuilds the list from the stored alert records (an unknown kind is skipped).
+  void LoadStoredAlerts();
+  void ReleaseAlertList();
+  bool HasBlockingAlert() const;
+  bool HasPmtModAlertFor(uint32_t paymentId) const;
+  OLBPayeeAlert* FindPayeeAlert(uint32_t payeeId) const;
+  // Null for an empty name.
+  OLBPayeeAlert* FindPayeeAlertByName(const OEString& name) const;
+
+  // ---- sessions -------------------------------------------------------------------------
+  // The bank being worked on; the old queues go and a new send and receive queue are made.
+  // Answers the new send queue, null when it cannot be made.
+  SendQ* SetBank(const char* bankName);
+  void DeleteSendQ();
+  // Builds the PIN list of the queued items and asks the user where needed: with one entry
+  // the PIN form (and the change form when handlePinChange is set and the bank requires a
+  // change), with two the two-PIN form, with more each entry in turn. A non-empty pin goes
+  // into entry 0. Non-zero: ready to send.
+  short CollectPins(unsigned char handlePinChange, unsigned char askForPins, const char* pin);
+  // Wipes and deletes the PIN list and ends the record store's PIN session.
+  void FreePinList();
+  // 1 when the Internet connection is set up (set up now unless quiet).
+  short CheckICConnection(unsigned char quiet);
+  // Runs the session of the current kind: a private local session on an OFX file when the
+  // data INI's [Online] SessionType is "Local" or one was requested. 1 success, 0 failure.
+  short RunSession();
+  short StartBrandingSession(uint32_t bid);
+  short StartRecoverySession();
+  // The institutions the engine knows, into the array (the caller deletes the send queue).
+  short DownloadFIList(EBVoidPtrArray* institutions);
+  short GetAccountInfoFromBank(uint32_t bid, const char* userId, const char* pin);
+  // One statement request for one account, with the PIN given (the setup wizard's).
+  short DownloadAccountStatement(uint32_t bid, CAccnt account, const char* pin);
+  // A session on an OFX file the user chooses.
+  short StartPrivateLocalSession();
+  // The open-file dialog of online data files; 1 when a name was chosen and accepted.
+  short ChooseOnlineDataFile(HWND owner, char* buffer, uint32_t size);
+
+  SendQ* GetSendQ() const { return m_sendQ.get(); }
+  RecvQ* GetRecvQ() const { return m_recvQ.get(); }
+  PinList* GetPinList() const { return m_pinList.get(); }
+  uint32_t GetBID() const { return m_bid; }
+  const OEString& GetBankName() const { return m_bankName; }
+  const OEString& GetNewPin() const { return m_newPin; }
+  LXSessionType GetSessionKind() const { return m_kind; }
+  void SetLocalSessionRequest(short request) { m_localSessionRequest = request; }
+  short GetLocalSessionRequest() const { return m_localSessionRequest; }
+  // The sign-on of an error-recovery session; borrowed for the session.
+  void SetRecoveryPinEntry(PinListItem* entry) { m_recoveryPin = entry; }
+  // Set when a PIN request ended without PINs while a bank's service provider changed; read
+  // by the migration alerts.
+  static uint8_t GetMigrationSeen() { return s_migrationSeen; }
+  static void SetMigrationSeen(uint8_t seen) { s_migrationSeen = seen; }
+
+  // ---- the bank context being sent ------------------------------------------------------
+  // Set by BankInternals::SendItems for the length of the send session, else null.
+  BankInternals* GetSendingBankContext() const { return m_sendingBank; }
+  void SetSendingBankContext(BankInternals* bank) { m_sendingBank = bank; }
+  // Gives back the internal locks of the items being sent, when the session asks for it.
+  void ReleaseSendingItemLocks();
+  // Runs the send session of the prepared send queue; 1 when it succeeded.
+  short StartSendSession();
 
  private:
   std::unique_ptr<LXBSession> m_session;
   std::unique_ptr<LXBProfBrand> m_profBrand;
+  short m_localSessionRequest = 0;
+  LXSessionType m_kind = kLXSessionBrandProfile;
+  short m_reserved = 0;
+  OEString m_bankName;
+  OEString m_newPin;
+  uint32_t m_bid = 0;
+  std::unique_ptr<SendQ> m_sendQ;
+  std::unique_ptr<RecvQ> m_recvQ;
+  std::unique_ptr<PinList> m_pinList;    // made on demand, released by FreePinList
+  PinListItem* m_recoveryPin = nullptr;  // borrowed for one recovery session
+  static uint8_t s_migrationSeen;
+  BankInternals* m_sendingBank = nullptr;  // borrowed for one send
+  std::unique_ptr<OLBAlertList> m_alertList;
 };
+
+// Queues a statement request for an online host account and sends it to its bank, asking the
+// user for the PIN; result receives the summary's text or the error's (host text). 1 when the
+// session succeeded, 0 when it did not, -1 for an account that is not online, -2 without
+// exclusive use of online banking. The console host calls it.
+extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result,
+                                                   uint32_t size);

@@ -131,8 +131,10 @@ short LXBStore::GetRecord(short kind, short type, int32_t number, void** data, u
       if (!next || !m_listKey) {
         m_listKey = std::make_unique<DBKey>(kind, type);
         step = m_listKey->First();
-        // The first record of the mail list is the mail-id counter.
-        if (step == kDBFound && type == 303) step = m_listKey->Next();
+        // The first record of the mail list is the mail-id counter, record 0; a list whose
+        // counter was never written keeps its first message.
+        if (step == kDBFound && type == 303 && m_listKey->GetNumber() == 0)
+          step = m_listKey->Next();
       } else {
         step = m_listKey->Next();
       }

@@ -10,6 +10,7 @@
 #include "host/paykit.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
+#include "payments/alerts.h"
 
 #include "accounts/lock_manager.h"
 #include "center/master_controller.h"
@@ -194,6 +195,30 @@ TEST_F(ModuleTest, NewFileAndSmallQueries) {
   ErrorRecovery recovery;
   recovery.SetUpgrade(3);
   EXPECT_EQ(recovery.IsUpgrade(), 3);
+}
+
+TEST_F(ModuleTest, PayeeAlertsOfTheInboxAreFoundAndDroppedByPayee) {
+  LXBOnlineManager* manager = Module().onlineManager;
+  auto* alert = new OLBPayeeAlert();
+  alert->SetPayeeName("Harbor Electric");
+  alert->SetPayeeId(77);
+  alert->SetIsModification(0);  // the payee needs to be added
+  ASSERT_GE(manager->AddAlert(alert, true), 0);
+
+  CName payee;
+  payee.SetName("Harbor Electric");
+  ASSERT_TRUE(payee.Save());
+  EXPECT_EQ(LXNewPayeeAlertExistInInbox(&payee), 1);
+  CName other;
+  other.SetName("Water Works");
+  ASSERT_TRUE(other.Save());
+  EXPECT_EQ(LXNewPayeeAlertExistInInbox(&other), 0);
+
+  EXPECT_EQ(LXPayeeDeleteNotify(77), 1);
+  EXPECT_EQ(manager->FindPayeeAlert(77), nullptr);
+  manager->LoadStoredAlerts();  // the stored record was kept
+  EXPECT_NE(manager->FindPayeeAlert(77), nullptr);
+  EXPECT_EQ(LXPayeeDeleteNotify(12345), 1);
 }
 
 TEST_F(ModuleTest, OnlineSignupCountsAndQueuesTheSetupLaunch) {

@@ -166,6 +166,11 @@ TEST_F(RecordStoreTest, ScansOfTheMailListPassOverTheMailIdCounter) {
   EXPECT_EQ(store_.GetNextEmailID(), 2u);
 }
 
+TEST_F(RecordStoreTest, AMailListWithoutItsCounterKeepsItsFirstMessage) {
+  for (const char* key : {"1", "2"}) ASSERT_EQ(Put(950, 0, key, std::string("mail ") + key), 1);
+  EXPECT_EQ(Scan(950), (std::vector<std::string>{"mail 1", "mail 2"}));
+}
+
 TEST_F(RecordStoreTest, ScansOfAccountsHideDisabledOnesUnlessTheHackIsDisabled) {
   std::vector<int32_t> accounts = {NewAccount("A"), NewAccount("B"), NewAccount("C")};
   for (size_t i = 0; i < accounts.size(); ++i) {

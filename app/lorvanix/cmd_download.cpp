@@ -1,0 +1,93 @@
+// "download NAME" queues a statement request for an online account and runs the send session
+// with its bank: the PIN is asked at the terminal (without echo) or taken from the answers
+// file, and the session's summary or error is printed. With [Online] SessionType=Local in the
+// settings the module asks for an OFX file instead of connecting.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/appbase.h"
+#include "host/codepage.h"
+#include "host/hostenv.h"
+#include "host/listlib.h"
+#include "host/olengine.h"
+
+#include "console.h"
+
+namespace {
+
+// The module's entry points (C linkage).
+using SendStatementFn = short (*)(int32_t recordNumber, char* result, uint32_t size);
+using ChangeCustomerIdFn = int32_t (*)(const char* bank, const char* newId);
+
+constexpr uint32_t kResultSize = 32000;
+
+int32_t FindAccountNamed(const std::string& name) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (Util::CompareStrings(account.GetName().c_str(), name.c_str(), 0) == Util::kEqual)
+      return recNum;
+  }
+  return 0;
+}
+
+// The summary's lines as the console prints them (its line ends are "\r\n").
+std::string Printable(const std::string& cp1252) {
+  std::string text = Util::Cp1252ToUtf8(cp1252);
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+int CmdDownload(Console& console, const std::vector<std::string>& args) {
+  if (args.empty()) return Fail("download NAME [--user ID]");
+  std::string user;
+  for (size_t i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
+    if (args[i] != "--user") return Fail("unknown option " + args[i] + " of download");
+    user = Util::Utf8ToCp1252(args[i + 1]);
+  }
+  if (user.size() > 32) return Fail("a user ID has at most 32 characters");
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
+  if (!recNum) return Fail("no account named " + args[0]);
+
+  const ModuleLoader& m = console.module();
+  auto send = m.FindAs<SendStatementFn>("LXBSendStatementRequest");
+  auto changeId = m.FindAs<ChangeCustomerIdFn>("LXBChangeSSNForAccntsAtBank");
+  if (!send || !changeId) return Fail("the online module cannot download statements");
+  if (!user.empty()) {
+    CAccnt account(recNum);
+    const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
+    if (!account.GetOnlineEnabled() || !bank)
+      return Fail(args[0] + " is not an online account; link it with account link first");
+    changeId(bank, user.c_str());  // the user ID the bank's sign-on takes
+  }
+
+  std::vector<char> result(kResultSize, '\0');
+  short sent = send(recNum, result.data(), kResultSize);
+  Host::PumpMessages();
+  console.ReportPostedCommands();
+  std::string text = Printable(result.data());
+  switch (sent) {
+    case 1:
+      std::printf("Statement download for %s completed.\n", args[0].c_str());
+      if (!text.empty()) std::printf("%s\n", text.c_str());
+      return 0;
+    case -1:
+      return Fail(args[0] + " is not an online account; link it with account link first");
+    case -2:
+      return Fail("exclusive use of online banking was not granted");
+    default:
+      return Fail("statement download for " + args[0] + " failed" +
+                  (text.empty() ? std::string(".") : ": " + text));
+  }
+}
+
+CommandRegistrar kDownloadCommands({
+    {"download", "download NAME [--user ID]", true, true, CmdDownload},
+});
+
+}  // namespace

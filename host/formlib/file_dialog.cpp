@@ -1,0 +1,50 @@
+// The host's open-file dialog, headless: a question of the open-file kind put to the user,
+// whose answer is a path.
+#include <cstring>
+#include <string>
+
+#include "host/formlib.h"
+#include "host/hostui.h"
+#include "host/utilcore.h"
+
+namespace {
+
+// The description of the filter pair at index (from 1); "" when there is none.
+std::string FilterText(const char* filter, DWORD index) {
+  if (!filter || index == 0) return {};
+  const char* p = filter;
+  for (DWORD pair = 1; *p; ++pair) {
+    const char* description = p;
+    p += std::strlen(p) + 1;
+    if (pair == index) return description;
+    if (!*p) break;
+    p += std::strlen(p) + 1;  // the pattern
+  }
+  return {};
+}
+
+}  // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
+  Host::Prompt prompt;
+  prompt.kind = Host::Prompt::Kind::kOpenFile;
+  prompt.title = Util::Cp1252ToUtf8(ofn->lpstrTitle ? ofn->lpstrTitle : "Open");
+  prompt.filter = Util::Cp1252ToUtf8(FilterText(ofn->lpstrFilter, ofn->nFilterIndex));
+  Host::User* user = Host::GetUser();
+  Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+  if (!answer.given || answer.path.empty()) return FALSE;
+  std::string path = Util::Utf8ToCp1252(answer.path);
+  if (path.size() + 1 > ofn->nMaxFile) return FALSE;  // Windows refuses a name that does not fit
+  if (ofn->Flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST)) {
+    Util::LXStatInfo info;
+    bool exists = Util::_LX_stat(path.c_str(), &info) == 0;
+    if ((ofn->Flags & OFN_FILEMUSTEXIST) && (!exists || info.isFolder)) return FALSE;
+    if (!exists) {
+      std::string folder = GlueSplit(path.c_str()).folder;
+      if (!folder.empty() && Util::_LX_stat(folder.c_str()) != 0) return FALSE;
+    }
+  }
+  std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+  return TRUE;
+}

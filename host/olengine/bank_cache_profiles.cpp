@@ -1,0 +1,59 @@
+// The FI profiles and brandings the engine holds, as far as the banks' profiles in the bank
+// cache carry them: a bank has an FI profile once one was received for it.
+#include "host/olengine.h"
+
+#include "olengine/bank_cache.h"
+
+namespace {
+
+constexpr int32_t kTagBillPayMessageSet = 212;
+constexpr int32_t kTagBillPayMessageSetVersion = 213;
+constexpr int32_t kTagExtendedPayment = 376;
+
+}  // namespace
+
+short OlProfileRs::FindMsgSetVer(int32_t tag, int32_t versionTag) const {
+  if (tag != kTagBillPayMessageSet || versionTag != kTagBillPayMessageSetVersion) return -1;
+  return m_billPayVersion;
+}
+
+bool OlProfileRs::GetBillPayValue(int32_t tag, int32_t* value) const {
+  if (m_billPayVersion < 0 || tag != kTagExtendedPayment || !m_hasExtendedPayment) return false;
+  if (value) *value = m_extendedPayment;
+  return true;
+}
+
+OlFIInfoList* OlFIInfoList::TheOlFIInfoList() {
+  static OlFIInfoList list;
+  return &list;
+}
+
+OlFIInfo* OlFIInfoList::GetFIInfo(uint32_t bid, const char* /*user*/) {
+  EBBankProfile profile;
+  if (!EBCache::GetBankProfile(bid, profile) || !profile.hasFIProfile) return nullptr;
+  for (const std::unique_ptr<OlFIInfo>& entry : m_entries)
+    if (entry->m_bid == bid) return entry.get();
+  auto entry = std::make_unique<OlFIInfo>();
+  entry->m_bid = bid;
+  OlProfileRs& rs = entry->m_profile;
+  rs.m_billPayVersion = profile.billPayMsgSetVersion;
+  rs.m_hasExtendedPayment = profile.extendedPayment != 0;
+  rs.m_extendedPayment = profile.extendedPayment;
+  m_entries.push_back(std::move(entry));
+  return m_entries.back().get();
+}
+
+void OlFIInfoList::Free() { m_entries.clear(); }
+
+OlBrandList* OlBrandList::TheOlBrandList() {
+  static OlBrandList list;
+  return &list;
+}
+
+OEBrenBrandDetails* OlBrandList::GetBrandDetails(uint32_t bid) {
+  EBBankProfile profile;
+  if (!EBCache::GetBankProfile(bid, profile)) return nullptr;
+  m_current.m_billPayProcessor = profile.billPayProcessor;
+  m_current.m_webConnect = profile.webConnectPreferred;
+  return &m_current;
+}

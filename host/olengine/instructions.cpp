@@ -1,0 +1,315 @@
+// The engine's online instructions (bill payments and transfers), their lists, the bill-pay
+// object of a send queue, and the stores that keep instructions in the record store: bill
+// payments as engine records 901, transfers as 990, each under the key "0x<register id>".
+#include <cstdio>
+#include <memory>
+
+#include "host/olengine.h"
+
+namespace {
+
+constexpr short kEngineTypeBillPayment = 901;
+constexpr short kEngineTypeTransfer = 990;
+
+// Tags of an instruction's stored form.
+enum InstructionTag : uint16_t {
+  kTagRegisterId = 1,
+  kTagAction = 2,
+  kTagState = 3,
+  kTagType = 4,
+  kTagAccountFrom = 5,
+  kTagAccountTo = 6,
+  kTagAmount = 7,
+  kTagDueDate = 8,
+  kTagTransUid = 9,
+  kTagServerId = 10,
+  kTagNpcTransUid = 11,
+  kTagCheckNumber = 12,
+  kTagCheckNumString = 13,
+  kTagDoSummary = 14,
+  kTagLocalState = 15,
+  kTagStatus = 16,
+  kTagPayeeId = 30,
+  kTagPayeeName = 31,
+  kTagRegisterIdTo = 40,
+  kTagBalanceFrom = 41,
+  kTagBalanceTo = 42,
+};
+
+template <class T>
+void ReadIf(TagBuff& buffer, uint16_t tag, T& value) {
+  T read{};
+  if (buffer.FindTag(tag) == kTagOk && buffer.Read(read) == kTagOk) value = read;
+}
+
+bool ReadStringIf(TagBuff& buffer, uint16_t tag, OEString& value) {
+  return buffer.FindTag(tag) == kTagOk && buffer.ReadString(value) == kTagOk;
+}
+
+std::string KeyOf(uint32_t id) {
+  char key[16];
+  std::snprintf(key, sizeof key, "0x%X", id);
+  return key;
+}
+
+std::unique_ptr<AppStore> OpenStore() {
+  return std::unique_ptr<AppStore>(EngineClasses().NewAppStore(nullptr, 0));
+}
+
+// The stored instruction of the id read into the object; 1 when found.
+short ReadInstruction(short engineType, uint32_t id, OnlineInstruction* instruction) {
+  if (!instruction || id == 0 || id == kNoRegisterID) return 0;
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store) return 0;
+  void* data = nullptr;
+  uint32_t size = 0;
+  uint32_t recordId = 0;
+  std::string key = KeyOf(id);
+  if (!store->GetRecord(engineType, id, key.c_str(), &data, &size, &recordId, nullptr, 0, 0))
+    return 0;
+  TagBuff buffer(size, data, 0);
+  store->FreeBuffer(data);
+  if (!buffer.IsValid()) return 0;
+  return instruction->LoadFromTagBuff(buffer);
+}
+
+short WriteInstruction(short engineType, OnlineInstruction* instruction) {
+  if (!instruction) return 0;
+  uint32_t id = instruction->GetTxRegisterIDFrom();
+  if (id == 0 || id == kNoRegisterID) return 0;
+  // An instruction the bank has answered waits for nothing any more.
+  if (instruction->GetTxState() == OnlineInstruction::INSTRUCTION_ANSWERED)
+    instruction->SetTxType(static_cast<uint16_t>(instruction->GetTxType() & ~kTxTypePending));
+  TagBuff buffer;
+  if (instruction->WriteToTagBuff(buffer) != kTagOk) return 0;
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store) return 0;
+  std::string key = KeyOf(id);
+  return store->PutRecord(buffer.GetCurrentOffset(), engineType, id, key.c_str(),
+                          const_cast<void*>(buffer.GetBufferPointer()), kVEBSearchDefault, 0)
+             ? 1
+             : 0;
+}
+
+uint16_t StoredType(short engineType, uint32_t id) {
+  OnlineInstruction stored;
+  return ReadInstruction(engineType, id, &stored) ? stored.GetTxType() : 0;
+}
+
+short DeleteInstruction(short engineType, uint32_t id) {
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store || id == 0 || id == kNoRegisterID) return 0;
+  std::string key = KeyOf(id);
+  return store->DeleteRecord(engineType, id, key.c_str(), 0) ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- instructions ---------------------------------------------------------------------------
+
+short OnlineInstruction::WriteToTagBuff(TagBuff& buffer) const {
+  short r = kTagOk;
+  auto put = [&r](short result) {
+    if (r == kTagOk) r = result;
+  };
+  put(buffer.PutU32(kTagRegisterId, m_registerId));
+  put(buffer.PutU8(kTagAction, static_cast<uint8_t>(m_action)));
+  put(buffer.PutI32(kTagState, m_state));
+  put(buffer.PutU16(kTagType, m_txType));
+  put(buffer.PutI32(kTagAccountFrom, m_accountFrom));
+  put(buffer.PutI32(kTagAccountTo, m_accountTo));
+  put(buffer.PutU64(kTagAmount, static_cast<uint64_t>(m_amount)));
+  if (m_dueDate.IsValid()) put(buffer.PutDate(kTagDueDate, m_dueDate));
+  put(buffer.PutString(kTagTransUid, m_transUid));
+  put(buffer.PutString(kTagServerId, m_serverId));
+  put(buffer.PutString(kTagNpcTransUid, m_npcTransUid));
+  put(buffer.PutI32(kTagCheckNumber, m_checkNumber));
+  put(buffer.PutString(kTagCheckNumString, m_checkNumString));
+  put(buffer.PutI16(kTagDoSummary, m_doSummary));
+  put(buffer.PutU16(kTagLocalState, m_localState));
+  put(buffer.PutI32(kTagStatus, m_status));
+  return r;
+}
+
+short OnlineInstruction::LoadFromTagBuff(TagBuff& buffer) {
+  if (!buffer.IsValid() || buffer.FindTag(kTagRegisterId) != kTagOk) return 0;
+  ReadIf(buffer, kTagRegisterId, m_registerId);
+  uint8_t action = static_cast<uint8_t>(m_action);
+  ReadIf(buffer, kTagAction, action);
+  m_action = static_cast<char>(action);
+  int32_t state = m_state;
+  ReadIf(buffer, kTagState, state);
+  m_state = static_cast<INSTRUCTION_STATE>(state);
+  ReadIf(buffer, kTagType, m_txType);
+  ReadIf(buffer, kTagAccountFrom, m_accountFrom);
+  ReadIf(buffer, kTagAccountTo, m_accountTo);
+  uint64_t amount = static_cast<uint64_t>(m_amount);
+  ReadIf(buffer, kTagAmount, amount);
+  m_amount = static_cast<int64_t>(amount);
+  if (buffer.FindTag(kTagDueDate) == kTagOk) buffer.ReadDate(m_dueDate);
+  ReadStringIf(buffer, kTagTransUid, m_transUid);
+  ReadStringIf(buffer, kTagServerId, m_serverId);
+  ReadStringIf(buffer, kTagNpcTransUid, m_npcTransUid);
+  ReadIf(buffer, kTagCheckNumber, m_checkNumber);
+  ReadStringIf(buffer, kTagCheckNumString, m_checkNumString);
+  ReadIf(buffer, kTagDoSummary, m_doSummary);
+  ReadIf(buffer, kTagLocalState, m_localState);
+  ReadIf(buffer, kTagStatus, m_status);
+  return 1;
+}
+
+short BpPayment::WriteToTagBuff(TagBuff& buffer) const {
+  short r = OnlineInstruction::WriteToTagBuff(buffer);
+  if (r == kTagOk) r = buffer.PutI32(kTagPayeeId, m_payeeId);
+  if (r == kTagOk) r = buffer.PutString(kTagPayeeName, m_payeeName);
+  return r;
+}
+
+short BpPayment::LoadFromTagBuff(TagBuff& buffer) {
+  if (!OnlineInstruction::LoadFromTagBuff(buffer)) return 0;
+  ReadIf(buffer, kTagPayeeId, m_payeeId);
+  ReadStringIf(buffer, kTagPayeeName, m_payeeName);
+  return 1;
+}
+
+// The engine keeps no payee file of its own yet: the payee is the host name of that id.
+bool BpPayment::LoadPayeeInfo(int32_t payeeId) {
+  m_payeeId = payeeId > 0 ? payeeId : 0;
+  return m_payeeId != 0;
+}
+
+short OlXfer::WriteToTagBuff(TagBuff& buffer) const {
+  short r = OnlineInstruction::WriteToTagBuff(buffer);
+  if (r == kTagOk) r = buffer.PutU32(kTagRegisterIdTo, m_registerIdTo);
+  if (r == kTagOk) r = buffer.PutI32(kTagBalanceFrom, m_balanceFrom);
+  if (r == kTagOk) r = buffer.PutI32(kTagBalanceTo, m_balanceTo);
+  return r;
+}
+
+short OlXfer::LoadFromTagBuff(TagBuff& buffer) {
+  if (!OnlineInstruction::LoadFromTagBuff(buffer)) return 0;
+  ReadIf(buffer, kTagRegisterIdTo, m_registerIdTo);
+  ReadIf(buffer, kTagBalanceFrom, m_balanceFrom);
+  ReadIf(buffer, kTagBalanceTo, m_balanceTo);
+  return 1;
+}
+
+// ---- lists and the bill-pay object -----------------------------------------------------------
+
+OnlineInstructionList::~OnlineInstructionList() {
+  for (OnlineInstruction* instruction : m_instructions) delete instruction;
+}
+
+short OnlineInstructionList::InsertInstruction(OnlineInstruction* instruction, short /*flags*/) {
+  if (!instruction) return 0;
+  m_instructions.push_back(instruction);
+  return 1;
+}
+
+short OnlineInstructionList::UpdateInstruction(OnlineInstruction* instruction, short /*flags*/) {
+  if (!instruction) return 0;
+  short index = FindInstruction(instruction->GetTxRegisterIDFrom());
+  if (index < 0) return 0;
+  OnlineInstruction*& slot = m_instructions[static_cast<size_t>(index)];
+  if (slot != instruction) delete slot;
+  slot = instruction;
+  return 1;
+}
+
+short OnlineInstructionList::DeleteInstruction(short index) {
+  if (index < 0 || static_cast<size_t>(index) >= m_instructions.size()) return 0;
+  delete m_instructions[static_cast<size_t>(index)];
+  m_instructions.erase(m_instructions.begin() + index);
+  return 1;
+}
+
+OnlineInstruction* OnlineInstructionList::GetInstruction(short index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_instructions.size()) return nullptr;
+  return m_instructions[static_cast<size_t>(index)];
+}
+
+short OnlineInstructionList::FindInstruction(uint32_t registerId) const {
+  for (size_t i = 0; i < m_instructions.size(); ++i)
+    if (m_instructions[i]->GetTxRegisterIDFrom() == registerId) return static_cast<short>(i);
+  return -1;
+}
+
+NPCBillPay::~NPCBillPay() {
+  for (OnlineInstructionList* list : m_lists) delete list;
+}
+
+void NPCBillPay::AddBillPayList(OnlineInstructionList* list) {
+  if (list) m_lists.push_back(list);
+}
+
+OnlineInstructionList* NPCBillPay::GetBillPayList(short index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_lists.size()) return nullptr;
+  return m_lists[static_cast<size_t>(index)];
+}
+
+// ---- the stores ------------------------------------------------------------------------------
+
+short VEBBillPay::Get(uint32_t id, OnlineInstruction* instruction) {
+  return ReadInstruction(kEngineTypeBillPayment, id, instruction);
+}
+
+short VEBBillPay::Put(OnlineInstruction* instruction) {
+  return WriteInstruction(kEngineTypeBillPayment, instruction);
+}
+
+uint16_t VEBBillPay::GetTxElectronicType(uint32_t id) {
+  return StoredType(kEngineTypeBillPayment, id);
+}
+
+short VEBBillPay::Modify(uint32_t id, short event, int64_t /*amount*/, int32_t* result) {
+  BpPayment stored;
+  if (!ReadInstruction(kEngineTypeBillPayment, id, &stored)) return 0;
+  uint16_t bits = stored.GetTxType();
+  switch (event) {
+    case 7:
+      bits |= kTxTypeStopPending;
+      break;
+    case 3:
+      bits |= kTxTypeInquiryPending;
+      break;
+    case -1:
+      bits &= static_cast<uint16_t>(~(kTxTypeStopPending | kTxTypeInquiryPending));
+      break;
+    default:
+      return 0;
+  }
+  stored.SetTxType(bits);
+  if (result) *result = bits;
+  return WriteInstruction(kEngineTypeBillPayment, &stored);
+}
+
+short VEBBillPay::Delete(uint32_t id) { return DeleteInstruction(kEngineTypeBillPayment, id); }
+
+short VEBXfer::Get(uint32_t id, OnlineInstruction* instruction) {
+  return ReadInstruction(kEngineTypeTransfer, id, instruction);
+}
+
+short VEBXfer::Put(OnlineInstruction* instruction) {
+  return WriteInstruction(kEngineTypeTransfer, instruction);
+}
+
+uint16_t VEBXfer::GetTxElectronicType(uint32_t id) { return StoredType(kEngineTypeTransfer, id); }
+
+short VEBXfer::Delete(uint32_t id) { return DeleteInstruction(kEngineTypeTransfer, id); }
+
+short VEBOnlineInstruction::Get(uint32_t id, OnlineInstruction* instruction, short /*flags*/) {
+  if (!instruction) return 0;
+  return ReadInstruction(instruction->AsOlXfer() ? kEngineTypeTransfer : kEngineTypeBillPayment, id,
+                         instruction);
+}
+
+short VEBOnlineInstruction::Put(OnlineInstruction* instruction) {
+  if (!instruction) return 0;
+  return WriteInstruction(instruction->AsOlXfer() ? kEngineTypeTransfer : kEngineTypeBillPayment,
+                          instruction);
+}
+
+uint16_t VEBOnlineInstruction::GetTxType(uint32_t id) {
+  uint16_t bits = StoredType(kEngineTypeBillPayment, id);
+  return bits ? bits : StoredType(kEngineTypeTransfer, id);
+}

@@ -1,0 +1,146 @@
+// Bank profiles as sessions receive them, and the sign-on rules the PIN entries take from
+// them.
+#include "olengine/session/fi_profile.h"
+
+#include <cstdlib>
+
+#include "host/codepage.h"
+#include "host/hostenv.h"
+
+namespace OlSession {
+
+namespace {
+
+struct Profiles {
+  std::string company;
+  std::map<uint32_t, FIProfile> byBid;
+};
+
+// The profiles of the open company file; those of another file are dropped.
+std::map<uint32_t, FIProfile>& Current() {
+  static Profiles profiles;
+  const std::string& company = Host::CompanyPath();
+  if (profiles.company != company) {
+    profiles.byBid.clear();
+    profiles.company = company;
+  }
+  return profiles.byBid;
+}
+
+bool Yes(const Ofx::Element& e, const char* name, bool otherwise) {
+  const std::string& text = e.TextAt(name);
+  if (text.empty()) return otherwise;
+  return text == "Y" || text == "y";
+}
+
+short Number(const Ofx::Element& e, const char* name, short otherwise) {
+  const std::string& text = e.TextAt(name);
+  if (text.empty()) return otherwise;
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  return value < 0 ? 0 : value > 32 ? 32 : static_cast<short>(value);
+}
+
+short CharacterType(const std::string& text) {
+  if (text == "ALPHAONLY") return 0;
+  if (text == "NUMERICONLY") return 1;
+  if (text == "ALPHAANDNUMERIC") return 3;
+  return 2;  // ALPHAORNUMERIC, or none named
+}
+
+std::string HostText(const std::string& utf8) { return Util::Utf8ToCp1252(utf8); }
+
+}  // namespace
+
+void TakeProfile(uint32_t bid, const Ofx::Element& profrs) {
+  FIProfile profile;
+  if (const Ofx::Element* list = profrs.Child("MSGSETLIST")) {
+    for (const Ofx::Element& set : list->Children()) {
+      // <BANKMSGSET><BANKMSGSETV1><MSGSETCORE>: the newest version listed serves.
+      for (const Ofx::Element& version : set.Children()) {
+        const Ofx::Element* core = version.Child("MSGSETCORE");
+        if (!core) continue;
+        profile.messageSets[set.Name()] = {HostText(core->TextAt("URL")),
+                                           HostText(core->TextAt("SIGNONREALM"))};
+      }
+    }
+  }
+  if (const Ofx::Element* list = profrs.Child("SIGNONINFOLIST")) {
+    for (const Ofx::Element* info : list->ChildrenNamed("SIGNONINFO")) {
+      SignOnRules rules;
+      rules.realm = HostText(info->TextAt("SIGNONREALM"));
+      rules.minLength = Number(*info, "MIN", 1);
+      rules.maxLength = Number(*info, "MAX", 32);
+      if (rules.maxLength < rules.minLength) rules.maxLength = rules.minLength;
+      rules.characterType = CharacterType(info->TextAt("CHARTYPE"));
+      rules.special = Yes(*info, "SPECIAL", true);
+      rules.spaces = Yes(*info, "SPACES", false);
+      rules.pinChange = Yes(*info, "PINCH", true);
+      rules.changeFirst = Yes(*info, "CHGPINFIRST", false);
+      profile.signOns.push_back(rules);
+    }
+  }
+  bool billPay = profile.messageSets.count("BILLPAYMSGSET") != 0;
+  Current()[bid] = std::move(profile);
+
+  EBBankProfile bank;
+  if (EBCache::GetBankProfile(bid, bank)) {
+    bank.hasFIProfile = true;
+    bank.billPayMsgSetVersion = billPay ? 1 : -1;
+    EBCache::AddBankProfile(bank);
+  }
+}
+
+const FIProfile* ProfileOf(uint32_t bid) {
+  auto& all = Current();
+  auto it = all.find(bid);
+  return it == all.end() ? nullptr : &it->second;
+}
+
+std::string RealmOf(uint32_t bid, const std::string& messageSet) {
+  const FIProfile* profile = ProfileOf(bid);
+  if (!profile) return {};
+  auto it = profile->messageSets.find(messageSet);
+  return it == profile->messageSets.end() ? std::string() : it->second.realm;
+}
+
+std::string ServerOf(uint32_t bid, const std::string& messageSet) {
+  const FIProfile* profile = ProfileOf(bid);
+  if (!profile) return {};
+  auto it = profile->messageSets.find(messageSet);
+  return it == profile->messageSets.end() ? std::string() : it->second.url;
+}
+
+std::string MessageSetOfTag(int32_t tag, int32_t versionTag) {
+  struct Row {
+    int32_t tag;
+    int32_t versionTag;
+    const char* name;
+  };
+  static constexpr Row kRows[] = {
+      {kOETagBankMsgSet, kOETagBankMsgSetV1, "BANKMSGSET"},
+      {kOETagCreditCardMsgSet, kOETagCreditCardMsgSetV1, "CREDITCARDMSGSET"},
+      {kOETagBillPayMsgSet, kOETagBillPayMsgSetV1, "BILLPAYMSGSET"},
+      {kOETagSignupMsgSet, kOETagSignupMsgSetV1, "SIGNUPMSGSET"},
+  };
+  for (const Row& row : kRows)
+    if (row.tag == tag && row.versionTag == versionTag) return row.name;
+  return {};
+}
+
+}  // namespace OlSession
+
+std::string OlFIInfo::GetRealmForMsgSet(int32_t tag, int32_t versionTag) const {
+  return OlSession::RealmOf(m_bid, OlSession::MessageSetOfTag(tag, versionTag));
+}
+
+bool OlFIInfo::ApplySignOnRules(PinListItem& item) const {
+  const OlSession::FIProfile* profile = OlSession::ProfileOf(m_bid);
+  if (!profile) return false;
+  for (const OlSession::SignOnRules& rules : profile->signOns) {
+    if (rules.realm != item.GetRealm()) continue;
+    item.SetRules(rules.minLength, rules.maxLength, rules.characterType, rules.spaces,
+                  rules.special, rules.pinChange, rules.changeFirst);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,47 @@
+// What a bank's FI profile tells a session: the server and sign-on realm of each message set
+// and the PIN rules of each sign-on realm. Kept in memory for the open company file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/olengine.h"
+
+#include "olengine/ofx/ofx_element.h"
+
+namespace OlSession {
+
+struct SignOnRules {
+  std::string realm;
+  short minLength = 1;
+  short maxLength = 32;
+  short characterType = 2;  // 0 letters only, 1 digits only, 2 either, 3 both
+  bool special = true;
+  bool spaces = false;
+  bool pinChange = true;
+  bool changeFirst = false;
+};
+
+struct FIProfile {
+  struct MessageSet {
+    std::string url;
+    std::string realm;
+  };
+  std::map<std::string, MessageSet> messageSets;  // by name: "BANKMSGSET"
+  std::vector<SignOnRules> signOns;
+};
+
+// Takes a PROFRS of the bank: keeps its message sets and sign-on rules and marks the bank's
+// profile in the bank cache as received.
+void TakeProfile(uint32_t bid, const Ofx::Element& profrs);
+// The bank's profile; null when none was received for the open company file.
+const FIProfile* ProfileOf(uint32_t bid);
+// The message set's sign-on realm and server ("" when the profile names none).
+std::string RealmOf(uint32_t bid, const std::string& messageSet);
+std::string ServerOf(uint32_t bid, const std::string& messageSet);
+// The message set ("BANKMSGSET") of the engine's tags; "" for tags it does not know.
+std::string MessageSetOfTag(int32_t tag, int32_t versionTag);
+
+}  // namespace OlSession

@@ -1,0 +1,375 @@
+// Writing a session's OFX request and reading a bank's answer into what the engine hands on.
+#include "olengine/session/ofx_exchange.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "host/codepage.h"
+#include "host/hostenv.h"
+#include "host/preflib.h"
+#include "host/utilcore.h"
+
+#include "olengine/ofx/ofx_writer.h"
+
+namespace OlSession {
+
+namespace {
+
+// The request message sets in the order the standard gives them.
+constexpr const char* kMessageSetOrder[] = {
+    "SIGNONMSGSRQV1",  "SIGNUPMSGSRQV1",    "BANKMSGSRQV1",     "CREDITCARDMSGSRQV1",
+    "INVSTMTMSGSRQV1", "INTERXFERMSGSRQV1", "WIREXFERMSGSRQV1", "BILLPAYMSGSRQV1",
+    "EMAILMSGSRQV1",   "SECLISTMSGSRQV1",   "PRESDIRMSGSRQV1",  "PRESDLVMSGSRQV1",
+    "PROFMSGSRQV1",
+};
+
+size_t OrderOf(const std::string& messageSet) {
+  for (size_t i = 0; i < std::size(kMessageSetOrder); ++i)
+    if (messageSet == kMessageSetOrder[i]) return i;
+  return std::size(kMessageSetOrder);
+}
+
+std::string HostText(const std::string& utf8) { return Util::Utf8ToCp1252(utf8); }
+std::string Utf8(const std::string& host) { return Util::Cp1252ToUtf8(host); }
+
+std::string Formatted(int64_t seconds, const char* format) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[40];
+  std::strftime(text, sizeof text, format, &tm);
+  return text;
+}
+
+const char* AccountTypeName(EBAccountType type) {
+  switch (type) {
+    case kEBChecking:
+      return "CHECKING";
+    case kEBSavings:
+      return "SAVINGS";
+    case kEBMoneyMarket:
+      return "MONEYMRKT";
+    case kEBCreditLine:
+      return "CREDITLINE";
+    default:
+      return nullptr;
+  }
+}
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+Ofx::Element Wrapped(const char* wrapper, const std::string& trnUid, Ofx::Element inner) {
+  Ofx::Element trn(wrapper);
+  trn.Add("TRNUID", trnUid);
+  trn.Add(std::move(inner));
+  return trn;
+}
+
+OEDateTime ToEngineDate(const Ofx::DateTime& d) {
+  if (!d.IsSet()) return OEDateTime();
+  return OEDateTime(d.year, d.month, d.day, d.hour, d.minute, d.second);
+}
+
+class Collector : public Ofx::Handler {
+ public:
+  explicit Collector(Response& out) : m_out(out) {}
+  void OnSignOn(const Ofx::SignOnResponse& signOn) override {
+    if (m_out.hasSignOn) return;  // the first sign-on counts
+    m_out.hasSignOn = true;
+    m_out.signOn = signOn;
+  }
+  void OnStatement(Ofx::Statement statement) override {
+    m_out.statements.push_back(std::move(statement));
+  }
+  void OnAggregate(std::string_view messageSet, const Ofx::Element& aggregate) override {
+    if (aggregate.Name() == "SONRS") return;
+    Response::Aggregate a;
+    a.messageSet = std::string(messageSet);
+    a.tree = aggregate;
+    a.trnUid = aggregate.TextAt("TRNUID");
+    a.status = Ofx::ReadStatusAggregate(aggregate.Child("STATUS"));
+    m_out.aggregates.push_back(std::move(a));
+  }
+
+ private:
+  Response& m_out;
+};
+
+Response Finish(Ofx::Reader& reader, Ofx::ReadStatus status, Response& out, bool requireEnd) {
+  if (status == Ofx::ReadStatus::kNotOfx) {
+    out = Response{};
+    out.outcome = Response::Outcome::kNotOfx;
+    return out;
+  }
+  if (status == Ofx::ReadStatus::kUnreadable) {
+    out = Response{};
+    out.outcome = Response::Outcome::kUnreadable;
+    return out;
+  }
+  // An error of the data anywhere (a statement refused, an aggregate cut) or an end before
+  // </OFX> means the data stopped short: none of it is used, so nothing is half taken. A
+  // bank's error status is an answer, not damage.
+  std::string problem;
+  for (const Ofx::Issue& issue : reader.Issues()) {
+    if (issue.kind == Ofx::IssueKind::kServerStatus) continue;
+    bool cut = requireEnd && issue.kind == Ofx::IssueKind::kUnclosed && issue.element == "OFX";
+    if (issue.severity == Ofx::Severity::kError || cut) {
+      problem = issue.message;
+      break;
+    }
+  }
+  if (!problem.empty()) {
+    out = Response{};
+    out.outcome = Response::Outcome::kDamaged;
+    out.problem = HostText(problem);
+    return out;
+  }
+  out.outcome = Response::Outcome::kRead;
+  return out;
+}
+
+}  // namespace
+
+const char* const kAnonymousUser = "anonymous00000000000000000000000";
+
+std::string NewTrnUid() {
+  unsigned char bytes[16];
+  if (!LXRandomBytes(bytes, sizeof bytes)) {
+    // Unique enough within a run when the generator is not available: clock and a counter.
+    static uint64_t counter = 0;
+    uint64_t value = static_cast<uint64_t>(std::time(nullptr)) << 20 | ++counter;
+    for (size_t i = 0; i < sizeof bytes; ++i)
+      bytes[i] = static_cast<unsigned char>(value >> (8 * (i % 8)));
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string id;
+  for (unsigned char b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+  }
+  return id;
+}
+
+std::string OfxTime(int64_t seconds) { return Formatted(seconds, "%Y%m%d%H%M%S.000[0:GMT]"); }
+std::string OfxDate(int64_t seconds) { return Formatted(seconds, "%Y%m%d"); }
+
+bool StatementRequest(const EBAcctSetupItem& account, int64_t start, RequestPart& part) {
+  Ofx::Element inctran("INCTRAN");
+  inctran.Add("DTSTART", OfxDate(start));
+  inctran.Add("INCLUDE", "Y");
+  part.trnUid = NewTrnUid();
+  if (account.accountType == kEBCreditCard) {
+    Ofx::Element rq("CCSTMTRQ");
+    rq.Add("CCACCTFROM").Add("ACCTID", Utf8(FieldText(account.accountNumber)));
+    rq.Add(std::move(inctran));
+    part.messageSet = "CREDITCARDMSGSRQV1";
+    part.aggregate = Wrapped("CCSTMTTRNRQ", part.trnUid, std::move(rq));
+    return true;
+  }
+  const char* type = AccountTypeName(account.accountType);
+  if (!type) return false;
+  Ofx::Element rq("STMTRQ");
+  Ofx::Element& from = rq.Add("BANKACCTFROM");
+  from.Add("BANKID", Utf8(FieldText(account.routing)));
+  from.Add("ACCTID", Utf8(FieldText(account.accountNumber)));
+  from.Add("ACCTTYPE", type);
+  rq.Add(std::move(inctran));
+  part.messageSet = "BANKMSGSRQV1";
+  part.aggregate = Wrapped("STMTTRNRQ", part.trnUid, std::move(rq));
+  return true;
+}
+
+RequestPart AccountInfoRequest() {
+  RequestPart part;
+  part.trnUid = NewTrnUid();
+  part.messageSet = "SIGNUPMSGSRQV1";
+  Ofx::Element rq("ACCTINFORQ");
+  rq.Add("DTACCTUP", "19700101");
+  part.aggregate = Wrapped("ACCTINFOTRNRQ", part.trnUid, std::move(rq));
+  return part;
+}
+
+RequestPart ProfileRequest() {
+  RequestPart part;
+  part.trnUid = NewTrnUid();
+  part.messageSet = "PROFMSGSRQV1";
+  Ofx::Element rq("PROFRQ");
+  rq.Add("CLIENTROUTING", "NONE");
+  rq.Add("DTPROFUP", "19700101");
+  part.aggregate = Wrapped("PROFTRNRQ", part.trnUid, std::move(rq));
+  return part;
+}
+
+std::string WriteRequest(const SignOn& signOn, const std::vector<RequestPart>& parts,
+                         std::string* pinChangeTrnUid) {
+  Ofx::Element root("OFX");
+  Ofx::Element& signOnSet = root.Add("SIGNONMSGSRQV1");
+  Ofx::Element& sonrq = signOnSet.Add("SONRQ");
+  sonrq.Add("DTCLIENT", OfxTime(Host::Now()));
+  sonrq.Add("USERID", Utf8(signOn.userId));
+  sonrq.Add("USERPASS", Utf8(signOn.password));
+  sonrq.Add("LANGUAGE", "ENG");
+  if (!signOn.fiOrg.empty() || !signOn.fiId.empty()) {
+    Ofx::Element& fi = sonrq.Add("FI");
+    if (!signOn.fiOrg.empty()) fi.Add("ORG", Utf8(signOn.fiOrg));
+    if (!signOn.fiId.empty()) fi.Add("FID", Utf8(signOn.fiId));
+  }
+  sonrq.Add("APPID", Utf8(signOn.appId));
+  sonrq.Add("APPVER", Utf8(signOn.appVer));
+  if (!signOn.newPassword.empty()) {
+    std::string trnUid = NewTrnUid();
+    if (pinChangeTrnUid) *pinChangeTrnUid = trnUid;
+    Ofx::Element rq("PINCHRQ");
+    rq.Add("USERID", Utf8(signOn.userId));
+    rq.Add("NEWUSERPASS", Utf8(signOn.newPassword));
+    signOnSet.Add(Wrapped("PINCHTRNRQ", trnUid, std::move(rq)));
+  }
+
+  std::vector<const RequestPart*> ordered;
+  for (const RequestPart& part : parts) ordered.push_back(&part);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const RequestPart* a, const RequestPart* b) {
+    return OrderOf(a->messageSet) < OrderOf(b->messageSet);
+  });
+  Ofx::Element* set = nullptr;
+  std::string current;
+  for (const RequestPart* part : ordered) {
+    if (!set || part->messageSet != current) {
+      set = &root.Add(part->messageSet);
+      current = part->messageSet;
+    }
+    set->Add(part->aggregate);
+  }
+  Ofx::WriteOptions options;
+  options.format = Ofx::WriteFormat::kSgml;
+  options.version = 102;
+  std::string document = Ofx::WriteDocument(root, options);
+  // The tree's copies of the PINs are wiped before it goes; the caller wipes the document.
+  for (const char* path :
+       {"SIGNONMSGSRQV1/SONRQ/USERPASS", "SIGNONMSGSRQV1/PINCHTRNRQ/PINCHRQ/NEWUSERPASS"}) {
+    if (const Ofx::Element* secret = root.Find(path)) {
+      std::string& text = const_cast<std::string&>(secret->Text());
+      if (!text.empty()) WipeSensitiveBuffer(text.data(), text.size());
+    }
+  }
+  return document;
+}
+
+Response ReadResponse(std::string_view data, bool requireEnd) {
+  Response out;
+  Collector collector(out);
+  Ofx::Reader reader(collector);
+  reader.Feed(data);
+  Ofx::ReadStatus status = reader.Finish();
+  return Finish(reader, status, out, requireEnd);
+}
+
+Response ReadResponseFile(const char* path) {
+  Response out;
+  Collector collector(out);
+  Ofx::Reader reader(collector);
+  std::FILE* file = path ? Util::_LXfopen(path, "rb", LX_HERE) : nullptr;
+  if (!file) {
+    out.outcome = Response::Outcome::kUnreadable;
+    return out;
+  }
+  char buffer[64 * 1024];
+  bool failed = false;
+  for (;;) {
+    size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    if (n > 0 && !reader.Feed(buffer, n)) break;  // not OFX: the rest does not matter
+    if (n < sizeof buffer) {
+      failed = std::ferror(file) != 0;
+      break;
+    }
+  }
+  std::fclose(file);
+  if (failed) {
+    out = Response{};
+    out.outcome = Response::Outcome::kUnreadable;
+    return out;
+  }
+  Ofx::ReadStatus status = reader.Finish();
+  return Finish(reader, status, out, true);
+}
+
+OEMessageSetRs ToMessageSet(const Ofx::Statement& statement, const std::string& messageSet) {
+  OEMessageSetRs set;
+  bool card = statement.kind == Ofx::StatementKind::kCreditCard;
+  set.kind = card ? OEMessageSetRs::kCreditCardStatement : OEMessageSetRs::kBankStatement;
+  set.messageSet = messageSet;
+  set.aggregate = card ? "CCSTMTTRNRS" : "STMTTRNRS";
+  set.trnUid = HostText(statement.trnUid);
+  set.statusCode = statement.status.present ? statement.status.code : 0;
+  set.bankId = HostText(statement.account.bankId);
+  set.acctId = HostText(statement.account.acctId);
+  set.acctType = HostText(statement.account.acctType);
+  set.curDef = HostText(statement.curDef);
+  set.dtStart = ToEngineDate(statement.dtStart);
+  set.dtEnd = ToEngineDate(statement.dtEnd);
+  if (statement.ledgerBalance.present) {
+    set.hasLedgerBalance = true;
+    set.ledgerBalanceCents = statement.ledgerBalance.amount.ToCents();
+    set.ledgerBalanceDate = ToEngineDate(statement.ledgerBalance.asOf);
+  }
+  if (statement.availableBalance.present) {
+    set.hasAvailableBalance = true;
+    set.availableBalanceCents = statement.availableBalance.amount.ToCents();
+  }
+  set.transactions.reserve(statement.transactions.size());
+  for (const Ofx::Transaction& t : statement.transactions) {
+    OEBankStatementTx tx;
+    tx.trnType = static_cast<int32_t>(t.trnType);
+    tx.posted = ToEngineDate(t.dtPosted);
+    tx.user = ToEngineDate(t.dtUser);
+    tx.amountCents = t.amount.ToCents();
+    tx.amount = t.amount.ToText();
+    tx.fitId = HostText(t.fitId);
+    tx.checkNum = HostText(t.checkNum);
+    tx.refNum = HostText(t.refNum);
+    tx.sic = HostText(t.sic);
+    tx.payeeId = HostText(t.payeeId);
+    tx.name = HostText(!t.name.empty() ? t.name : t.payee.name);
+    tx.memo = HostText(t.memo);
+    set.transactions.push_back(std::move(tx));
+  }
+  return set;
+}
+
+OEMessageSetRs ToOtherSet(const Response::Aggregate& aggregate) {
+  OEMessageSetRs set;
+  set.kind = OEMessageSetRs::kOther;
+  set.messageSet = aggregate.messageSet;
+  set.aggregate = aggregate.tree.Name();
+  set.trnUid = HostText(aggregate.trnUid);
+  set.statusCode = aggregate.status.present ? aggregate.status.code : 0;
+  return set;
+}
+
+std::vector<OEMessageSetRs> AccountsOf(const Ofx::Element& acctInfoTrnRs) {
+  std::vector<OEMessageSetRs> accounts;
+  const Ofx::Element* rs = acctInfoTrnRs.Child("ACCTINFORS");
+  if (!rs) return accounts;
+  for (const Ofx::Element* info : rs->ChildrenNamed("ACCTINFO")) {
+    OEMessageSetRs set;
+    set.messageSet = "SIGNUPMSGSRSV1";
+    set.aggregate = "ACCTINFO";
+    if (const Ofx::Element* bank = info->Find("BANKACCTINFO/BANKACCTFROM")) {
+      set.bankId = HostText(bank->TextAt("BANKID"));
+      set.acctId = HostText(bank->TextAt("ACCTID"));
+      set.acctType = HostText(bank->TextAt("ACCTTYPE"));
+    } else if (const Ofx::Element* card = info->Find("CCACCTINFO/CCACCTFROM")) {
+      set.acctId = HostText(card->TextAt("ACCTID"));
+    } else {
+      continue;  // investment and bill-pay accounts are not offered here
+    }
+    set.description = HostText(info->TextAt("DESC"));
+    accounts.push_back(std::move(set));
+  }
+  return accounts;
+}
+
+}  // namespace OlSession

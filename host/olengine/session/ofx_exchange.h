@@ -1,0 +1,86 @@
+// The OFX documents of a session: the requests the engine writes for a bank's server (SGML
+// 1.0.2, which most banks speak) and the answers it reads, from a server or from a file, in
+// whatever form a bank writes them (1.x SGML or 2.x XML, any line ends, saved HTTP headers).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/olengine.h"
+
+#include "olengine/ofx/ofx_element.h"
+#include "olengine/ofx/ofx_reader.h"
+
+namespace OlSession {
+
+// The sign-on of a request. User ID and PIN are host text (Windows-1252).
+struct SignOn {
+  std::string userId;
+  std::string password;
+  std::string newPassword;  // a PIN change goes with the request when set
+  std::string fiOrg;
+  std::string fiId;
+  std::string appId;
+  std::string appVer;
+};
+
+// The user ID and PIN of a request for a bank's profile, as the standard names them.
+extern const char* const kAnonymousUser;
+
+// One request of a document: the aggregate (STMTTRNRQ ...) in its message set.
+struct RequestPart {
+  std::string messageSet;  // "BANKMSGSRQV1"
+  Ofx::Element aggregate;
+  std::string trnUid;
+};
+
+// A fresh transaction id: 32 hexadecimal digits of random bytes.
+std::string NewTrnUid();
+// An OFX date-time of the host's clock value, in GMT.
+std::string OfxTime(int64_t seconds);
+std::string OfxDate(int64_t seconds);
+
+// The statement request of an online account from the start date on; false when the
+// account's type has no statement request.
+bool StatementRequest(const EBAcctSetupItem& account, int64_t start, RequestPart& part);
+RequestPart AccountInfoRequest();
+RequestPart ProfileRequest();
+// The document: the sign-on (and a PIN change when asked) and the parts, message sets in the
+// standard's order.
+std::string WriteRequest(const SignOn& signOn, const std::vector<RequestPart>& parts,
+                         std::string* pinChangeTrnUid);
+
+// An answer as the engine reads it. Nothing of an answer that is cut short or damaged is
+// used: its outcome says so and the rest is empty.
+struct Response {
+  enum class Outcome { kRead, kNotOfx, kUnreadable, kDamaged };
+  struct Aggregate {
+    std::string messageSet;
+    Ofx::Element tree;  // a statement's tree comes without its transactions
+    std::string trnUid;
+    Ofx::Status status;
+  };
+  Outcome outcome = Outcome::kNotOfx;
+  std::string problem;  // what was wrong, for the user
+  bool hasSignOn = false;
+  Ofx::SignOnResponse signOn;
+  std::vector<Ofx::Statement> statements;
+  std::vector<Aggregate> aggregates;  // every aggregate but SONRS, in document order
+};
+
+// Without requireEnd an answer that stops after its last whole aggregate, before </OFX>, is
+// taken: a server's answer arrives whole or the exchange fails, a file may be cut anywhere.
+Response ReadResponse(std::string_view data, bool requireEnd = true);
+// The file of that path (host text; backslashes and case as the host finds files).
+Response ReadResponseFile(const char* path);
+
+// A statement as the engine hands it to the host: texts in host text.
+OEMessageSetRs ToMessageSet(const Ofx::Statement& statement, const std::string& messageSet);
+// An aggregate without statement data, by its name.
+OEMessageSetRs ToOtherSet(const Response::Aggregate& aggregate);
+// The accounts of an ACCTINFORS, one set each (aggregate "ACCTINFO").
+std::vector<OEMessageSetRs> AccountsOf(const Ofx::Element& acctInfoTrnRs);
+
+}  // namespace OlSession

@@ -1,0 +1,171 @@
+// The summary of a session run and the import of a response set: what the user is told was
+// sent and received, and which host account a statement belongs to.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "host/olengine.h"
+
+namespace {
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+std::string DateText(const OEDateTime& date) {
+  if (!date.IsValid()) return {};
+  char text[24];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.GetMonth(), date.GetDay(),
+                date.GetYear());
+  return text;
+}
+
+std::string AmountText(int64_t cents) {
+  char text[32];
+  uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 100),
+                static_cast<unsigned long long>(magnitude % 100));
+  return text;
+}
+
+std::string TimeText(int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[40];
+  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &tm);
+  return text;
+}
+
+}  // namespace
+
+std::string OEMessageSetRs::GetMaskedAccount() const {
+  if (acctId.size() <= 4) return "..." + acctId;
+  return "..." + acctId.substr(acctId.size() - 4);
+}
+
+short VImportOFXRs::PrepareForSession(const OEString& text) {
+  m_source = text.c_str();
+  m_account = 0;
+  if (!IsStatementData()) return 1;
+  std::vector<EBAcctInfo> accounts;
+  EBCache::GetAcctInfoList(accounts, 0);
+  bool card = m_set->kind == OEMessageSetRs::kCreditCardStatement;
+  for (const EBAcctInfo& a : accounts) {
+    EBAcctSetupItem item{};
+    if (!EBCache::GetAcctSetupItem(a.recordNumber, item)) continue;
+    if (m_bid != 0 && item.bid != m_bid) continue;
+    if ((item.accountType == kEBCreditCard) != card) continue;
+    if (FieldText(item.accountNumber) != m_set->acctId) continue;
+    std::string routing = FieldText(item.routing);
+    if (!card && !routing.empty() && !m_set->bankId.empty() && routing != m_set->bankId) continue;
+    m_account = a.recordNumber;
+    break;
+  }
+  return 1;
+}
+
+short VImportOFXRs::PrepareForCCSession(const OEString& text1, int account,
+                                        const OEString& /*text2*/) {
+  m_source = text1.c_str();
+  m_account = account;
+  return 1;
+}
+
+OnlineSummary::OnlineSummary() = default;
+
+void OnlineSummary::SetIsBillPayAccountPresent(uint32_t bid, SendQ* /*sendQ*/) {
+  std::vector<EBAcctInfo> accounts;
+  EBCache::GetAcctInfoList(accounts, 0);
+  m_billPayAccount = std::any_of(accounts.begin(), accounts.end(), [bid](const EBAcctInfo& a) {
+    return a.bid == bid && a.billPayEnabled;
+  });
+}
+
+void OnlineSummary::AddStatement(const OEMessageSetRs& set) {
+  ++m_statements;
+  m_transactions += static_cast<int32_t>(set.transactions.size());
+  std::string account = set.GetMaskedAccount();
+  if (std::find(m_accounts.begin(), m_accounts.end(), account) == m_accounts.end())
+    m_accounts.push_back(account);
+  Item item;
+  item.heading = std::string(set.kind == OEMessageSetRs::kCreditCardStatement
+                                 ? "Credit card statement for account "
+                                 : "Statement for account ") +
+                 account;
+  size_t n = set.transactions.size();
+  item.lines.push_back(n == 0   ? std::string("No transactions")
+                       : n == 1 ? std::string("1 transaction downloaded")
+                                : std::to_string(n) + " transactions downloaded");
+  std::string from = DateText(set.dtStart);
+  std::string to = DateText(set.dtEnd);
+  if (!from.empty() && !to.empty()) item.lines.push_back("From " + from + " to " + to);
+  if (set.hasLedgerBalance) {
+    std::string line = "Balance " + AmountText(set.ledgerBalanceCents);
+    if (!set.curDef.empty()) line += " " + set.curDef;
+    std::string asOf = DateText(set.ledgerBalanceDate);
+    if (!asOf.empty()) line += " as of " + asOf;
+    item.lines.push_back(line);
+  }
+  m_items.push_back(std::move(item));
+}
+
+void OnlineSummary::AddItem(const std::string& heading, const std::vector<std::string>& lines) {
+  m_items.push_back({heading, lines});
+  ++m_otherItems;
+}
+
+void OnlineSummary::AddError(const std::string& heading, const std::string& text) {
+  m_items.push_back({heading, {text}});
+  ++m_errors;
+}
+
+short OnlineSummary::BuildSummary(EBStatus& status, TagBuff& buffer, StretchyString& text) {
+  buffer.Reset();
+  std::string title = "Online Transmission Summary";
+  if (const char* bank = EBCache::MapBIDToBankName(m_bid)) title += std::string(" - ") + bank;
+  buffer.PutText(kTagTitle, title.c_str());
+
+  std::vector<std::string> headlines;
+  if (m_sessionTime) headlines.push_back("Online session of " + TimeText(m_sessionTime));
+  if (m_statements)
+    headlines.push_back("Statements downloaded: " + std::to_string(m_statements) +
+                        ", transactions: " + std::to_string(m_transactions));
+  if (m_errors) headlines.push_back("Requests that failed: " + std::to_string(m_errors));
+
+  std::string out;
+  for (const std::string& line : headlines) {
+    buffer.PutText(kTagHeadline, line.c_str());
+    out += line + "\r\n";
+  }
+  for (const Item& item : m_items) {
+    buffer.PutText(kTagHeading, item.heading.c_str());
+    out += "\r\n     " + item.heading;
+    for (const std::string& line : item.lines) {
+      buffer.PutText(kTagLine, line.c_str());
+      out += "\r\n     " + line;
+    }
+    buffer.PutText(kTagHeading, "");
+    out += "\r\n";
+  }
+  m_text = out;
+  text = out.c_str();
+  if (status == kEBStatusOk && m_transactions == 0 && m_otherItems == 0 && m_errors == 0)
+    status = kEBStatusNoNewTransactions;
+  return m_items.empty() && headlines.empty() ? 0 : 1;
+}
+
+void OnlineSummary::ShowSummary(EBStatus status) {
+  StretchyString text;
+  if (!BuildSummary(status, *this, text)) return;
+  if (AppUI* ui = GetEngineGlobals().ui) {
+    ui->ShowSummary(this);
+  } else {
+    AppUI own;
+    own.ShowSummary(this);
+  }
+}

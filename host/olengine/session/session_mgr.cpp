@@ -1,0 +1,773 @@
+// The engine's session manager. A connected session writes one OFX request per sign-on for
+// the queued requests, posts it to the bank's server over verified HTTPS, reads the answer
+// and hands each statement to the session adapter; a local session reads an OFX file the
+// same way. An answer or a file that is cut short or damaged is used not at all.
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "host/hostenv.h"
+#include "host/olengine.h"
+#include "host/preflib.h"
+#include "host/utilcore.h"
+
+#include "olengine/ofx/ofx_statement.h"
+#include "olengine/session/fi_profile.h"
+#include "olengine/session/ofx_exchange.h"
+#include "olengine/session/session_status.h"
+
+namespace {
+
+bool g_migrationInSession = false;
+
+constexpr int32_t kDefaultStatementDays = 90;
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+std::string Masked(const std::string& number) {
+  return number.size() <= 4 ? "..." + number : "..." + number.substr(number.size() - 4);
+}
+
+std::string FileName(const char* path) {
+  std::string text = path ? path : "";
+  size_t slash = text.find_last_of("/\\");
+  return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+void* AsArgument(uint64_t value) { return reinterpret_cast<void*>(static_cast<uintptr_t>(value)); }
+
+void Wipe(std::string& text) {
+  if (!text.empty()) WipeSensitiveBuffer(text.data(), text.size());
+  text.clear();
+}
+
+void LogFailure(const char* what) {
+  Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,
+                     std::string("OLEngine: error in SessionMgr::") + what);
+}
+
+}  // namespace
+
+bool EBCache::MigrationInSession() { return g_migrationInSession; }
+
+namespace OlSession {
+
+// One queued request on its way: what it asks and the item it answers for.
+struct SessionPart {
+  OlSession::RequestPart request;
+  OnlineQItem* item = nullptr;
+  std::string what;       // how messages name it
+  std::string accountId;  // a statement's account, to find an answer that lost its id
+};
+
+}  // namespace OlSession
+
+using OlSession::SessionPart;
+
+class SessionMgrImpl {
+ public:
+  struct ItemError {
+    std::string heading;
+    std::string text;
+  };
+
+  EBStatus Record(uint32_t bid, const std::string& what, EBStatus status, const std::string& text,
+                  bool succeeded) {
+    SessionMgr::SessionResult r;
+    r.bid = bid;
+    r.what = what;
+    r.status = status;
+    r.text = text;
+    r.succeeded = succeeded;
+    results.push_back(r);
+    Note(what, status);
+    if (status != kEBStatusOk) OlSession::NoteLastError(status, text);
+    if (!succeeded && status != kEBStatusOk) errors.push_back({what, text});
+    return status;
+  }
+
+  // The outcome of a session in the host's log: what it was and its status, never a text
+  // of the bank's.
+  static void Note(const std::string& what, EBStatus status) {
+    Util::GetOps().Log(Util::kLevelInfo, Util::kEventFlow, LX_HERE,
+                       "OLEngine: " + what + ": status " + std::to_string(status));
+  }
+
+  AppSession* Session() const { return GetEngineGlobals().session; }
+  // The session adapter's summary of the run, stamped with the time the run began.
+  OnlineSummary* Summary() const {
+    OnlineSummary* summary = Session() ? Session()->GetOnlineSummary() : nullptr;
+    if (summary && summary->GetSessionTime() == 0) summary->SetSessionTime(Host::Now());
+    return summary;
+  }
+
+  // Offers a set to the session adapter; a statement it takes is delivered.
+  bool Offer(uint32_t bid, OEMessageSetRs& set, uint32_t mode, const std::string& source) {
+    AppSession* session = Session();
+    short take = 1;
+    if (session) {
+      take = customerCentre
+                 ? session->BeginCCMessageSet(bid, &set, mode, ccValue1, ccValue2, ccAccount)
+                 : session->BeginMessageSet(bid, &set, mode, OEString(source.c_str()));
+    }
+    if (!take) return false;
+    if (set.IsStatement()) {
+      if (OnlineSummary* summary = Summary()) summary->AddStatement(set);
+      statements.push_back(set);
+    }
+    return true;
+  }
+
+  // An answer that is neither a statement nor an error: account lists and profiles.
+  void TakeOther(uint32_t bid, const std::string& bankName,
+                 const OlSession::Response::Aggregate& aggregate) {
+    const std::string& name = aggregate.tree.Name();
+    OnlineSummary* summary = Summary();
+    if (name == "ACCTINFOTRNRS") {
+      std::vector<OEMessageSetRs> found = OlSession::AccountsOf(aggregate.tree);
+      std::vector<std::string> lines;
+      for (OEMessageSetRs& a : found) {
+        std::string line = a.description.empty() ? std::string("Account") : a.description;
+        line += " " + a.GetMaskedAccount();
+        if (!a.acctType.empty()) line += " (" + a.acctType + ")";
+        lines.push_back(line);
+        accounts.push_back(std::move(a));
+      }
+      if (lines.empty()) lines.push_back("No accounts were listed.");
+      if (summary) summary->AddItem("Accounts at " + bankName, lines);
+    } else if (name == "PROFTRNRS") {
+      if (const Ofx::Element* profrs = aggregate.tree.Child("PROFRS")) {
+        OlSession::TakeProfile(bid, *profrs);
+        if (summary)
+          summary->AddItem("Financial institution information",
+                           {"The information of " + bankName + " was updated."});
+      }
+    }
+  }
+
+  OENetResult Post(const std::string& url, const std::string& body) {
+    AppSession* session = Session();
+    AppTest* test = GetEngineGlobals().test;
+    bool logFiles = test && test->LogSendFile();
+    if (session) session->UpdateSessionStatus(kOpContacting, nullptr, nullptr);
+    if (logFiles) OENetWriteSendFile(body);  // masked
+    VFNNetAccess access;
+    std::unique_ptr<OENetRequest> request(access.NewNetRequest());
+    if (!request) {
+      OENetResult failed;
+      failed.error = OENetError::kSetup;
+      return failed;
+    }
+    request->SetURL(url.c_str());
+    request->SetBody(body.data(), static_cast<uint32_t>(body.size()));
+    // The roots of the module's certificate file for OFX servers; without any, the roots
+    // file of the settings and the system's roots serve.
+    if (session) session->AddVeriSignOFXCARoots(request.get());
+    request->SetProgress(&SessionMgrImpl::Progress, this);
+    request->SetAbortCheck(&SessionMgrImpl::AbortCheck, this);
+    connected = true;
+    if (session) session->UpdateSessionStatus(kOpSending, nullptr, nullptr);
+    OENetResult result = request->Send();
+    if (_UtilGetPrivateProfileInt("ONLINE", "ConnLogLevel", 0, GetLXDataIniFileName()) > 0)
+      OENetAppendConnLog(url.c_str(), result);
+    if (logFiles && !result.body.empty()) OENetWriteRecvFile(result.body);
+    if (session) session->UpdateSessionStatus(kOpDone, nullptr, nullptr);
+    return result;
+  }
+
+  static void Progress(void* context, uint64_t received, uint64_t total) {
+    auto* self = static_cast<SessionMgrImpl*>(context);
+    if (AppSession* session = self->Session())
+      session->UpdateSessionStatus(kOpReceiving, AsArgument(received), AsArgument(total));
+  }
+
+  static short AbortCheck(void* context) {
+    auto* self = static_cast<SessionMgrImpl*>(context);
+    if (self->abort) return 1;
+    AppUI* ui = GetEngineGlobals().ui;
+    return ui && ui->CheckUserBreak() ? 1 : 0;
+  }
+
+  // One exchange: the parts under one sign-on (an anonymous one for profiles).
+  EBStatus Exchange(uint32_t bid, const EBBankProfile& bank, PinListItem* entry,
+                    std::vector<SessionPart>& parts, const std::string& what);
+
+  void FailParts(std::vector<SessionPart>& parts, EBStatus status) {
+    for (SessionPart& part : parts)
+      if (part.item) part.item->SetStatus(status);
+  }
+
+  std::vector<SessionMgr::SessionResult> results;
+  std::vector<ItemError> errors;
+  size_t errorsReported = 0;
+  std::vector<OEMessageSetRs> statements;
+  std::vector<OEMessageSetRs> accounts;
+  bool abort = false;
+  bool connected = false;
+  bool customerCentre = false;
+  OEString ccValue1;
+  OEString ccValue2;
+  int ccAccount = 0;
+};
+
+EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinListItem* entry,
+                                  std::vector<SessionPart>& parts, const std::string& what) {
+  AppSession* session = Session();
+  if (abort) {
+    FailParts(parts, kEBStatusCancelled);
+    return Record(bid, what, kEBStatusCancelled, GetEBStatusText(kEBStatusCancelled), false);
+  }
+  OlSession::SignOn signOn;
+  if (entry) {
+    if (!entry->HasPin()) {
+      FailParts(parts, kEBStatusCancelled);
+      return Record(bid, what, kEBStatusCancelled, "No PIN was given; nothing was sent.", false);
+    }
+    signOn.userId = entry->GetUserID();
+    signOn.password = entry->GetPin();
+    signOn.newPassword = entry->GetNewPin();
+  } else {
+    signOn.userId = OlSession::kAnonymousUser;
+    signOn.password = OlSession::kAnonymousUser;
+  }
+  signOn.fiOrg = bank.fiOrg;
+  signOn.fiId = bank.fiId;
+  char appId[16] = "LXW  ";
+  char appVer[16] = "0100";
+  if (session) {
+    session->GetAppID(bid, appId, sizeof appId);
+    session->GetAppVer(bid, appVer, sizeof appVer);
+  }
+  signOn.appId = appId;
+  signOn.appVer = appVer;
+
+  // The server of the first part's message set when the bank's profile names one.
+  std::string url;
+  if (!parts.empty()) {
+    std::string set = parts.front().request.messageSet;
+    set = set.substr(0, set.find("MSGSRQV1")) + "MSGSET";
+    url = OlSession::ServerOf(bid, set);
+  }
+  if (url.empty()) url = bank.url;
+
+  std::vector<OlSession::RequestPart> requests;
+  for (const SessionPart& part : parts) requests.push_back(part.request);
+  std::string pinChangeUid;
+  std::string body = OlSession::WriteRequest(signOn, requests, &pinChangeUid);
+  Wipe(signOn.password);
+  Wipe(signOn.newPassword);
+  OENetResult result = Post(url, body);
+  Wipe(body);
+
+  if (!result.Succeeded()) {
+    OlSession::StatusOutcome outcome = OlSession::OfNetResult(result);
+    FailParts(parts, outcome.status);
+    return Record(bid, what, outcome.status, outcome.text, false);
+  }
+  OlSession::Response answer = OlSession::ReadResponse(result.body, false);
+  using Outcome = OlSession::Response::Outcome;
+  if (answer.outcome != Outcome::kRead || !answer.hasSignOn) {
+    std::string text =
+        answer.outcome == Outcome::kDamaged
+            ? "The financial institution's answer was incomplete or damaged; nothing of it was "
+              "kept (" +
+                  answer.problem + ")."
+        : answer.outcome == Outcome::kRead
+            ? "The financial institution's answer has no sign-on response."
+            : "The financial institution's server answered with something that is not OFX.";
+    FailParts(parts, kEBStatusReadReplyFailed);
+    return Record(bid, what, kEBStatusReadReplyFailed, text, false);
+  }
+
+  const Ofx::Status& signOnStatus = answer.signOn.status;
+  if (signOnStatus.present && signOnStatus.code != 0) {
+    OlSession::StatusOutcome outcome =
+        OlSession::OfStatusCode(signOnStatus.code, signOnStatus.message);
+    if (outcome.status != kEBStatusOk) {
+      FailParts(parts, outcome.status);
+      return Record(bid, what, outcome.status, outcome.text, false);
+    }
+  }
+
+  EBStatus last = kEBStatusOk;
+  std::string texts;
+  bool anyTaken = false;
+  auto fail = [&](const std::string& heading, EBStatus status, const std::string& text) {
+    last = status;
+    if (!texts.empty()) texts += "\n";
+    texts += heading + ": " + text;
+    errors.push_back({heading, text});
+  };
+
+  if (!pinChangeUid.empty()) {
+    const OlSession::Response::Aggregate* change = nullptr;
+    for (const auto& a : answer.aggregates)
+      if (a.tree.Name() == "PINCHTRNRS") change = &a;
+    if (change && change->status.present && change->status.code == 0) {
+      entry->SetPin(entry->GetNewPin());  // the new PIN is the one the bank knows now
+      entry->SetPinStatus(0);
+      entry->SetChangePinRequired(0);
+      if (OnlineSummary* summary = Summary())
+        summary->AddItem("PIN change", {"Your new PIN is in effect."});
+    } else {
+      int code = change && change->status.present ? change->status.code : 15503;
+      OlSession::StatusOutcome outcome = OlSession::OfStatusCode(code, "");
+      fail("PIN change", kEBStatusPinChangeFailed, outcome.text);
+    }
+  }
+
+  std::vector<bool> used(answer.statements.size(), false);
+  for (SessionPart& part : parts) {
+    const std::string& uid = part.request.trnUid;
+    // The statement answering the part: by its transaction id, else by its account.
+    int found = -1;
+    for (size_t i = 0; i < answer.statements.size() && found < 0; ++i)
+      if (!used[i] && answer.statements[i].trnUid == uid) found = static_cast<int>(i);
+    for (size_t i = 0; i < answer.statements.size() && found < 0 && !part.accountId.empty(); ++i)
+      if (!used[i] && answer.statements[i].account.acctId == part.accountId)
+        found = static_cast<int>(i);
+    if (found >= 0) {
+      used[static_cast<size_t>(found)] = true;
+      const Ofx::Statement& statement = answer.statements[static_cast<size_t>(found)];
+      if (statement.status.present && statement.status.code != 0) {
+        OlSession::StatusOutcome outcome =
+            OlSession::OfStatusCode(statement.status.code, statement.status.message);
+        if (outcome.status != kEBStatusOk) {
+          if (part.item) part.item->SetStatus(outcome.status);
+          fail(part.what, outcome.status, outcome.text);
+          continue;
+        }
+      }
+      OEMessageSetRs set = OlSession::ToMessageSet(
+          statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
+                                                                       : "BANKMSGSRSV1");
+      Offer(bid, set, 0, bank.name);
+      if (part.item) part.item->SetStatus(kEBStatusOk);
+      anyTaken = true;
+      continue;
+    }
+    const OlSession::Response::Aggregate* reply = nullptr;
+    for (const auto& a : answer.aggregates)
+      if (a.trnUid == uid && a.tree.Name() != "PINCHTRNRS") reply = &a;
+    if (!reply) {
+      if (part.item) part.item->SetStatus(kEBStatusNotHandled);
+      fail(part.what, kEBStatusNotHandled, "The financial institution did not answer the request.");
+      continue;
+    }
+    if (reply->status.present && reply->status.code != 0) {
+      OlSession::StatusOutcome outcome =
+          OlSession::OfStatusCode(reply->status.code, reply->status.message);
+      if (outcome.status != kEBStatusOk) {
+        if (part.item) part.item->SetStatus(outcome.status);
+        fail(part.what, outcome.status, outcome.text);
+        continue;
+      }
+    }
+    OEMessageSetRs set = OlSession::ToOtherSet(*reply);
+    if (Offer(bid, set, 0, bank.name)) TakeOther(bid, bank.name, *reply);
+    if (part.item) part.item->SetStatus(kEBStatusOk);
+    anyTaken = true;
+  }
+  results.push_back({bid, what, last, texts, anyTaken});
+  Note(what, last);
+  if (last != kEBStatusOk) OlSession::NoteLastError(last, texts);
+  return last;
+}
+
+namespace {
+
+template <class Body>
+EBStatus Guard(const char* what, Body&& body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    LogFailure((std::string(what) + ": " + e.what()).c_str());
+  } catch (...) {
+    LogFailure(what);
+  }
+  return kEBStatusInternal;
+}
+
+// The request of a queued item, or why it cannot be sent.
+bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
+            EBAcctSetupItem& account, EBStatus& status, std::string& text) {
+  part.item = &item;
+  if (item.GetKind() != OnlineQItem::kAcctStmt) {
+    part.what = "Request";
+    status = kEBStatusNotHandled;
+    text = "Lorvanix cannot send this kind of request to the financial institution yet.";
+    return false;
+  }
+  int32_t record = static_cast<OnlineQItemAcctStmt&>(item).AcctRef();
+  part.what = "Statement request";
+  if (!EBCache::GetAcctSetupItem(record, account) || (account.bid && account.bid != bid)) {
+    status = kEBStatusNotSetUp;
+    text = "The account is not set up for online banking with this financial institution.";
+    return false;
+  }
+  part.accountId = Util::Cp1252ToUtf8(FieldText(account.accountNumber));
+  part.what = (account.accountType == kEBCreditCard ? "Credit card statement for account "
+                                                    : "Statement for account ") +
+              Masked(FieldText(account.accountNumber));
+  if (!OlSession::StatementRequest(account, start, part.request)) {
+    status = kEBStatusNotHandled;
+    text = "Statements of this kind of account cannot be downloaded.";
+    return false;
+  }
+  return true;
+}
+
+PinListItem* EntryFor(PinList* pins, uint32_t bid, const std::string& user,
+                      const std::string& realm) {
+  if (!pins) return nullptr;
+  PinListItem* ofBank = nullptr;
+  for (short i = 0; i < pins->GetCount(); ++i) {
+    PinListItem* entry = pins->GetItem(i);
+    if (entry->GetBID() != bid) continue;
+    if (entry->GetUserID() == user && entry->GetRealm() == realm) return entry;
+    if (!ofBank) ofBank = entry;
+  }
+  return ofBank ? ofBank : pins->GetItem(0);
+}
+
+}  // namespace
+
+SessionMgr::SessionMgr() : m_impl(std::make_unique<SessionMgrImpl>()) {}
+SessionMgr::~SessionMgr() = default;
+
+EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
+                                   const SessionParamBlock& params) {
+  return Guard("StartSessions", [&] {
+    g_migrationInSession = false;
+    SessionMgrImpl& m = *m_impl;
+    if (!sendQ || sendQ->IsEmpty())
+      return m.Record(bid, "Send", kEBStatusNothingToSend, GetEBStatusText(kEBStatusNothingToSend),
+                      false);
+    EBBankProfile bank;
+    if (!EBCache::GetBankProfile(bid, bank))
+      return m.Record(bid, "Send", kEBStatusBrokenLink,
+                      "Lorvanix does not know the financial institution of the queued requests.",
+                      false);
+    int32_t days = params.statementDays > 0 ? params.statementDays : kDefaultStatementDays;
+    int64_t start = Host::Now() - static_cast<int64_t>(days) * 86400;
+
+    struct Group {
+      PinListItem* entry;
+      std::vector<SessionPart> parts;
+    };
+    std::vector<Group> groups;
+    bool askedForPins = false;
+    for (short i = 0; i < sendQ->NumItems(); ++i) {
+      OnlineQItem* item = sendQ->GetItem(i);
+      if (item->GetKind() == OnlineQItem::kFIList) continue;  // answered by GetFIList
+      SessionPart part;
+      EBAcctSetupItem account{};
+      EBStatus status = kEBStatusOk;
+      std::string text;
+      if (!PartOf(bid, *item, start, part, account, status, text)) {
+        item->SetStatus(status);
+        m.Record(bid, part.what, status, text, false);
+        continue;
+      }
+      std::string realm = OlSession::RealmOf(
+          bid, account.accountType == kEBCreditCard ? "CREDITCARDMSGSET" : "BANKMSGSET");
+      PinListItem* entry = EntryFor(pins, bid, FieldText(account.customerId), realm);
+      if (entry && !entry->HasPin() && !askedForPins && m.Session()) {
+        askedForPins = true;
+        m.Session()->CollectPins(pins);
+      }
+      Group* group = nullptr;
+      for (Group& g : groups)
+        if (g.entry == entry) group = &g;
+      if (!group) {
+        groups.push_back({entry, {}});
+        group = &groups.back();
+      }
+      group->parts.push_back(std::move(part));
+    }
+    EBStatus status = kEBStatusOk;
+    for (Group& group : groups) {
+      if (!group.entry) {
+        m.FailParts(group.parts, kEBStatusCancelled);
+        status = m.Record(bid, "Send", kEBStatusCancelled,
+                          "No sign-on was given; nothing was sent.", false);
+        continue;
+      }
+      status = m.Exchange(bid, bank, group.entry, group.parts, "Send to " + bank.name);
+    }
+    return status;
+  });
+}
+
+EBStatus SessionMgr::StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* pins,
+                                          const SessionParamBlock& params) {
+  return StartSessions(bid, sendQ, pins, params);
+}
+
+namespace {
+
+// Reads each file (or stream) whole before anything of it is offered.
+EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32_t mode,
+                   bool streams) {
+  if (!files || files->IsEmpty())
+    return m.Record(bid, "Online data file", kEBStatusNothingToSend,
+                    GetEBStatusText(kEBStatusNothingToSend), false);
+  EBStatus last = kEBStatusOk;
+  const char* bankName = EBCache::MapBIDToBankName(bid);
+  for (int i = 0; i < files->GetCount(); ++i) {
+    const OEString* file = files->GetObject(i);
+    if (!file) continue;
+    std::string name = streams ? std::string("Data of the customer centre")
+                               : "Online data file " + FileName(file->c_str());
+    OlSession::Response answer = streams ? OlSession::ReadResponse(file->c_str())
+                                         : OlSession::ReadResponseFile(file->c_str());
+    using Outcome = OlSession::Response::Outcome;
+    if (answer.outcome == Outcome::kUnreadable) {
+      last = m.Record(bid, name, kEBStatusUnreadable, "The file could not be read.", false);
+      continue;
+    }
+    if (answer.outcome == Outcome::kNotOfx) {
+      last = m.Record(bid, name, kEBStatusNotOfx,
+                      streams ? "The data are not OFX; nothing was imported."
+                              : "The file is not an OFX file; nothing was imported.",
+                      false);
+      continue;
+    }
+    if (answer.outcome == Outcome::kDamaged) {
+      last = m.Record(bid, name, kEBStatusDamagedFile,
+                      "The data are incomplete or damaged; nothing was imported from them (" +
+                          answer.problem + ").",
+                      false);
+      continue;
+    }
+    const Ofx::Status& signOn = answer.signOn.status;
+    if (answer.hasSignOn && signOn.present && signOn.code != 0) {
+      OlSession::StatusOutcome outcome = OlSession::OfStatusCode(signOn.code, signOn.message);
+      if (outcome.status != kEBStatusOk) {
+        last = m.Record(bid, name, outcome.status, outcome.text, false);
+        continue;
+      }
+    }
+    std::string source = streams ? std::string(bankName ? bankName : "") : file->c_str();
+    EBStatus status = kEBStatusOk;
+    std::string texts;
+    bool failed = false;
+    for (const Ofx::Statement& statement : answer.statements) {
+      OEMessageSetRs set = OlSession::ToMessageSet(
+          statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
+                                                                       : "BANKMSGSRSV1");
+      if (set.statusCode != 0) {
+        OlSession::StatusOutcome outcome =
+            OlSession::OfStatusCode(statement.status.code, statement.status.message);
+        if (outcome.status != kEBStatusOk) {
+          status = outcome.status;
+          texts += (texts.empty() ? "" : "\n") + outcome.text;
+          m.errors.push_back({set.GetMaskedAccount(), outcome.text});
+          failed = true;
+          continue;
+        }
+      }
+      m.Offer(bid, set, mode, source);
+    }
+    for (const OlSession::Response::Aggregate& a : answer.aggregates) {
+      if (Ofx::IsStatementAggregate(a.tree.Name())) {
+        // A statement wrapper without its statement carries the bank's refusal.
+        if (Ofx::StatementBody(a.tree) || !a.status.present || a.status.code == 0) continue;
+        OlSession::StatusOutcome outcome = OlSession::OfStatusCode(a.status.code, a.status.message);
+        if (outcome.status == kEBStatusOk) continue;
+        status = outcome.status;
+        texts += (texts.empty() ? "" : "\n") + outcome.text;
+        m.errors.push_back({name, outcome.text});
+        failed = true;
+        continue;
+      }
+      OEMessageSetRs set = OlSession::ToOtherSet(a);
+      if (set.statusCode == 0 && m.Offer(bid, set, mode, source))
+        m.TakeOther(bid, bankName ? bankName : "the financial institution", a);
+    }
+    // A file that brought statements counts as read even when one of them was refused.
+    bool succeeded = !failed || !answer.statements.empty();
+    m.results.push_back({bid, name, status, texts, succeeded});
+    SessionMgrImpl::Note(name, status);
+    if (status != kEBStatusOk) OlSession::NoteLastError(status, texts);
+    if (status != kEBStatusOk) last = status;
+  }
+  return last;
+}
+
+}  // namespace
+
+EBStatus SessionMgr::StartLocalSessions(uint32_t bid, EBObjPtrArray* files, SendQ* /*sendQ*/,
+                                        short /*interactive*/) {
+  return Guard("StartLocalSessions", [&] {
+    g_migrationInSession = false;
+    m_impl->customerCentre = false;
+    return ReadFiles(*m_impl, bid, files, 0, false);
+  });
+}
+
+EBStatus SessionMgr::StartLocalMsgSetSessions(uint32_t bid, EBObjPtrArray* files, SendQ* /*sendQ*/,
+                                              short /*interactive*/, short /*all*/) {
+  return Guard("StartLocalMsgSetSessions", [&] {
+    g_migrationInSession = false;
+    m_impl->customerCentre = false;
+    return ReadFiles(*m_impl, bid, files, 1, false);
+  });
+}
+
+EBStatus SessionMgr::StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* streams,
+                                                SendQ* /*sendQ*/, short /*interactive*/,
+                                                short /*all*/, int account, const OEString& value1,
+                                                const OEString& value2) {
+  return Guard("StartLocalCCMsgSetSessions", [&] {
+    g_migrationInSession = false;
+    SessionMgrImpl& m = *m_impl;
+    m.customerCentre = true;
+    m.ccValue1 = value1;
+    m.ccValue2 = value2;
+    m.ccAccount = account;
+    EBStatus status = ReadFiles(m, bid, streams, 1, true);
+    m.customerCentre = false;
+    return status;
+  });
+}
+
+EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* /*sendQ*/, PinListItem* /*entry*/,
+                                          const SessionParamBlock& /*params*/) {
+  return Guard("StartRecoverySession", [&] {
+    // The engine keeps no record of an interrupted connection yet: nothing to complete.
+    return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true);
+  });
+}
+
+EBStatus SessionMgr::StartAccountInfoSession(uint32_t bid, PinList* pins,
+                                             const SessionParamBlock& /*params*/) {
+  return Guard("StartAccountInfoSession", [&] {
+    g_migrationInSession = false;
+    SessionMgrImpl& m = *m_impl;
+    EBBankProfile bank;
+    if (!EBCache::GetBankProfile(bid, bank))
+      return m.Record(bid, "Account information", kEBStatusBrokenLink,
+                      "Lorvanix does not know the financial institution.", false);
+    PinListItem* entry = pins ? pins->GetItem(0) : nullptr;
+    if (!entry)
+      return m.Record(bid, "Account information", kEBStatusCancelled,
+                      "No sign-on was given; nothing was sent.", false);
+    std::vector<SessionPart> parts(1);
+    parts[0].request = OlSession::AccountInfoRequest();
+    parts[0].what = "Account information";
+    return m.Exchange(bid, bank, entry, parts, "Account information from " + bank.name);
+  });
+}
+
+EBStatus SessionMgr::GetInitialBrandAndProfile(uint32_t bid, const SessionParamBlock& /*params*/) {
+  return Guard("GetInitialBrandAndProfile", [&] {
+    SessionMgrImpl& m = *m_impl;
+    EBBankProfile bank;
+    if (!EBCache::GetBankProfile(bid, bank) || bank.url.empty())
+      return m.Record(bid, "Financial institution information", kEBStatusBrokenLink,
+                      "Lorvanix has no server address for the financial institution.", false);
+    std::vector<SessionPart> parts(1);
+    parts[0].request = OlSession::ProfileRequest();
+    parts[0].what = "Financial institution information";
+    return m.Exchange(bid, bank, nullptr, parts, "Financial institution information");
+  });
+}
+
+EBStatus SessionMgr::UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids,
+                                        const SessionParamBlock& params) {
+  return Guard("UpdateBrandAndProf", [&] {
+    if (!bids || bids->GetCount() == 0) return GetInitialBrandAndProfile(bid, params);
+    EBStatus status = kEBStatusOk;
+    for (int i = 0; i < bids->GetCount(); ++i) {
+      uint32_t each = static_cast<uint32_t>(std::strtoul(bids->GetAt(i).c_str(), nullptr, 10));
+      if (each) status = GetInitialBrandAndProfile(each, params);
+    }
+    return status;
+  });
+}
+
+EBStatus SessionMgr::UpdateBrandAndProfAndMarketing(uint32_t bid, OEDynamicArrayString* bids,
+                                                    const SessionParamBlock& params) {
+  // The engine fetches no marketing messages: the update is that of brand and profile.
+  return UpdateBrandAndProf(bid, bids, params);
+}
+
+EBStatus SessionMgr::UpdateSingleBrand(uint32_t bid, const SessionParamBlock& params) {
+  return GetInitialBrandAndProfile(bid, params);
+}
+
+EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ) {
+  return Guard("GetFIList", [&] {
+    SessionMgrImpl& m = *m_impl;
+    int filled = 0;
+    for (short i = 0; sendQ && i < sendQ->NumItems(); ++i) {
+      OnlineQItem* item = sendQ->GetItem(i);
+      if (item->GetKind() != OnlineQItem::kFIList) continue;
+      EBVoidPtrArray* list = static_cast<OnlineQItemFIList*>(item)->GetList();
+      for (int32_t b = 0; list && b < EBCache::GetNumBanks(); ++b) {
+        EBBankInfoItem info{};
+        if (!EBCache::GetBankInfoItem(b, info)) continue;
+        auto* entry = new OlFIListEntry();  // the list's receiver deletes it
+        entry->bid = EBCache::MapBankNameToBID(info.name);
+        std::memcpy(entry->name, info.name, sizeof entry->name);
+        entry->ofx = EBCache::IsBankOFX(info.name);
+        list->Add(entry);
+      }
+      item->SetStatus(kEBStatusOk);
+      ++filled;
+      if (OnlineSummary* summary = m.Summary())
+        summary->AddItem("Financial institutions", {std::to_string(list ? list->GetCount() : 0) +
+                                                    " financial institutions are listed."});
+    }
+    if (!filled)
+      return m.Record(0, "Financial institution list", kEBStatusNothingToSend,
+                      GetEBStatusText(kEBStatusNothingToSend), false);
+    return m.Record(0, "Financial institution list", kEBStatusOk, "", true);
+  });
+}
+
+void SessionMgr::AbortConnection() { m_impl->abort = true; }
+
+void SessionMgr::EndConnection(void* /*reserved*/, short /*hangUp*/) { m_impl->connected = false; }
+
+short SessionMgr::AlreadyConnected() const { return m_impl->connected ? 1 : 0; }
+
+void SessionMgr::AddSessionErrorsToSummary(OnlineSummary* summary) {
+  SessionMgrImpl& m = *m_impl;
+  for (; summary && m.errorsReported < m.errors.size(); ++m.errorsReported) {
+    const SessionMgrImpl::ItemError& e = m.errors[m.errorsReported];
+    summary->AddError(e.heading, e.text);
+  }
+}
+
+short SessionMgr::AnySessionsSucceeded() const {
+  for (const SessionResult& r : m_impl->results)
+    if (r.succeeded) return 1;
+  return 0;
+}
+
+EBStatus SessionMgr::GetLastOnlineError() const {
+  for (auto it = m_impl->results.rbegin(); it != m_impl->results.rend(); ++it)
+    if (it->status != kEBStatusOk) return it->status;
+  return kEBStatusOk;
+}
+
+OEString SessionMgr::GetLastOnlineErrorString() const {
+  for (auto it = m_impl->results.rbegin(); it != m_impl->results.rend(); ++it)
+    if (it->status != kEBStatusOk) return OEString(it->text.c_str());
+  return OEString();
+}
+
+const std::vector<SessionMgr::SessionResult>& SessionMgr::GetResults() const {
+  return m_impl->results;
+}
+
+const std::vector<OEMessageSetRs>& SessionMgr::GetStatements() const { return m_impl->statements; }
+
+const std::vector<OEMessageSetRs>& SessionMgr::GetAccountInfo() const { return m_impl->accounts; }

@@ -1,0 +1,83 @@
+// The register's edit buffer: a transaction taken out for editing with its edit lock, its
+// deletion, and the register's edit window.
+#include <string>
+
+#include "host/hostui.h"
+#include "host/listlib.h"
+#include "host/trancore.h"
+
+#include "company/company_file.h"
+
+TEditTag* AllocTEdit(short /*feature*/) { return new TEditTag(); }
+
+short FillTEditBuffer(TEditTag* edit, int32_t number, short /*feature*/, int32_t view) {
+  if (!edit) return 0;
+  TEditReleaseAllLocks(edit);
+  edit->m_filled = edit->m_trans.ReadTrans(number, 0, view) != 0;
+  return edit->m_filled ? 1 : 0;
+}
+
+unsigned char LockTEditForEditing(TEditTag* edit, LockReturnInfoType* result) {
+  if (!edit) return 0;
+  TransTag& trans = edit->m_trans;
+  if (!edit->m_filled || trans.GetNumTargets() == 0) {
+    // Nobody else can reach a transaction that is not stored yet.
+    if (result) result->lockState = kLockStateGranted;
+    return edit->m_filled ? 0 : 1;
+  }
+  if (edit->m_editLock && edit->m_editLock->HoldsLock()) {
+    if (result) result->lockState = kLockStateGranted;
+    return 1;
+  }
+  uint32_t first = trans.GetTargetByIndex(0)->GetThisTarg();
+  edit->m_editLock.reset(TransLock::AcquireLock(result, 1, static_cast<int32_t>(first),
+                                                trans.GetWriteCount(), trans.GetNumber(),
+                                                trans.GetView()));
+  return edit->m_editLock ? 1 : 0;
+}
+
+short DeleteTrans(TEditTag* edit) {
+  if (!edit || !edit->m_filled || !Company::Db()) return 0;
+  int32_t number = edit->m_trans.GetNumber();
+  if (!Company::Begin()) return 0;
+  Company::Stmt lines("DELETE FROM reg_targets WHERE trans = ?");
+  lines.Bind(1, number);
+  Company::Stmt head("DELETE FROM reg_trans WHERE number = ?");
+  head.Bind(1, number);
+  bool ok = lines.Run() && head.Run() && Company::Changes() == 1;
+  if (!Company::End(ok) || !ok) return 0;
+  edit->m_filled = false;
+  return 1;
+}
+
+void TEditReleaseAllLocks(TEditTag* edit) {
+  if (!edit) return;
+  edit->m_editLock.reset();
+  TransTag::ReleaseInternalLocks(&edit->m_trans);
+}
+
+void FreeTEdit(TEditTag* edit) { delete edit; }
+
+short EditTrans(uint32_t id, int32_t view) {
+  TargType target;
+  if (!target.Read(id, 0, view)) return 0;
+  Host::Prompt prompt;
+  prompt.kind = Host::Prompt::Kind::kForm;
+  prompt.title = "Edit Transaction";
+  char date[kDateTextSize] = {};
+  char amount[kMoneyTextSize] = {};
+  DateToString(date, target.GetDate(), 2);
+  Money2Str(amount, target.GetAmount(), 0);
+  CAccnt account(target.GetAccnt());
+  prompt.lines.push_back("Transaction " + std::to_string(target.GetTransNum()) + " of " +
+                         Util::Cp1252ToUtf8(account.GetName().c_str()));
+  prompt.lines.push_back(std::string("Date ") + date + ", amount " + amount);
+  Host::PromptButton ok;
+  ok.id = 1;
+  ok.text = "OK";
+  ok.affirmative = true;
+  ok.cancel = true;
+  prompt.buttons.push_back(ok);
+  if (Host::User* user = Host::GetUser()) user->Ask(prompt);
+  return 1;
+}

@@ -1,0 +1,97 @@
+// A bank's customer id over its mapped accounts: reading it, changing it in the engine's
+// account records and in the host accounts, and whether it may change now.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "host/preflib.h"
+
+#include "accounts/account_queries.h"
+#include "core/account_map.h"
+#include "core/boundary.h"
+
+namespace {
+
+constexpr size_t kMaxCustomerId = 32;
+
+// Calls visit for each mapped account of the bank, in map order, until it answers false.
+template <class Visit>
+void ForEachMappedAccount(const char* bank, Visit visit) {
+  unsigned short count = AccountMapGetNumAccntsForBank(bank);
+  for (unsigned short n = 0; n < count; ++n) {
+    CAccnt account;
+    AccountMapGetNthAccntForBank(&account, n, bank);
+    if (!visit(account)) return;
+  }
+}
+
+}  // namespace
+
+unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length) {
+  return Guarded(LX_HERE, "OLB::LXBGetSSNForBank", static_cast<unsigned char>(0), [&] {
+    if (!buffer) return static_cast<unsigned char>(0);
+    bool found = false;
+    ForEachMappedAccount(bank, [&](const CAccnt& account) {
+      if (account.GetOnlineBankID() != bid) return true;
+      Util::TString id = account.GetOnlineSSN();
+      if (id.IsEmpty()) return true;
+      size_t n = std::min<size_t>(id.GetLength(), length);
+      std::memcpy(buffer, id.c_str(), n);
+      buffer[n] = '\0';
+      found = true;
+      return false;
+    });
+    return static_cast<unsigned char>(found ? 1 : 0);
+  });
+}
+
+LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId) {
+  return Guarded(LX_HERE, "OLB::LXBChangeSSNForAccntsAtBank", LONG{0}, [&] {
+    ForEachMappedAccount(bank, [&](const CAccnt& account) {
+      LXBAccntTag record{};
+      if (LXBReadAccount(account, &record)) {
+        std::memset(record.customerId, 0, sizeof record.customerId);
+        std::strncpy(record.customerId, newId ? newId : "", sizeof record.customerId - 1);
+        LXBWriteAccount(account, &record, 1);
+      }
+      WipeSensitiveBuffer(&record, sizeof record);
+      return true;
+    });
+    return LONG{0};
+  });
+}
+
+LONG LXOLSetBankNewUserID(const char* bank, const char* newId) {
+  return Guarded(LX_HERE, "OLB::LXOLSetBankNewUserID", LONG{0}, [&] {
+    std::string id(newId ? newId : "", newId ? strnlen(newId, kMaxCustomerId) : 0);
+    ForEachMappedAccount(bank, [&](const CAccnt& mapped) {
+      LXBAccntTag record{};
+      if (LXBReadAccount(mapped, &record)) {
+        CAccnt account(mapped.GetRecNum(), 1);
+        // Without the write lock another user may be changing the account: it stays as it is.
+        if (account.AcquireWriteLock()) {
+          if (account.SetOnlineSSN(id.c_str()) == 0) account.WriteOnlineInfo();
+          LXBWriteAccount(account, &record, 1);
+          account.ReleaseWriteLock();
+        }
+      }
+      WipeSensitiveBuffer(&record, sizeof record);
+      return true;
+    });
+    WipeSensitiveBuffer(id.data(), id.size());
+    return LONG{0};
+  });
+}
+
+unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank) {
+  return Guarded(
+      LX_HERE, "OLB::LXBCanChangeSSNForAccntsAtBank", static_cast<unsigned char>(0), [&] {
+        if (!bank) return static_cast<unsigned char>(0);
+        bool pending = false;
+        ForEachMappedAccount(bank, [&](const CAccnt& account) {
+          pending = LXBAnyUnsentTransForAccnt(account) || LXBAnyEmailForAccnt(account, 1);
+          return !pending;
+        });
+        return static_cast<unsigned char>(pending ? 0 : 1);
+      });
+}

@@ -1,0 +1,79 @@
+// Online work still waiting on an account: register targets not yet sent (or with an inquiry
+// or stop payment pending) and stored mail about the account.
+#include <string>
+#include <vector>
+
+#include "host/olengine.h"
+#include "host/preflib.h"
+#include "host/trancore.h"
+
+#include "accounts/account_queries.h"
+#include "accounts/mail_records.h"
+#include "core/boundary.h"
+#include "core/record_store.h"
+#include "payments/online_payment.h"
+
+namespace {
+
+constexpr short kMaxTargets = 64;
+
+// The target of that id as its transaction holds it; false when there is none.
+bool ReadTarget(uint32_t id, TargType& target) {
+  for (short index = 0; index < kMaxTargets; ++index) {
+    if (!target.Read(id, index, 0)) return false;
+    if (target.GetThisTarg() == id) return true;
+  }
+  return false;
+}
+
+PendingOnlineTarg PendingOf(const TargType& target) {
+  return PendingOnlineTarg{static_cast<int16_t>(target.GetType()),
+                           static_cast<int16_t>(target.GetOnlineState()),
+                           OnlinePayment::IsPaymentInquiry(target.GetThisTarg()),
+                           OnlinePayment::IsStopPaymentPending(target.GetThisTarg())};
+}
+
+}  // namespace
+
+unsigned char LXBAnyUnsentTransForAccnt(const CAccnt& account) {
+  return Guarded(LX_HERE, "OLB::LXBAnyUnsentTransForAccnt", static_cast<unsigned char>(0), [&] {
+    if (!GetPDynPrefs()->GetOnlineEver() || account.GetRecNum() <= 0)
+      return static_cast<unsigned char>(0);
+    TargCriteria criteria;
+    criteria.account = account.GetRecNum();
+    std::vector<uint32_t> ids = FindTargs(criteria);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+      TargType target;
+      if (ReadTarget(*it, target) && FilterPendingOnlineTarg(PendingOf(target)))
+        return static_cast<unsigned char>(1);
+    }
+    return static_cast<unsigned char>(0);
+  });
+}
+
+unsigned char LXBAnyEmailForAccnt(const CAccnt& account, uint32_t mask) {
+  return Guarded(LX_HERE, "OLB::LXBAnyEmailForAccnt", static_cast<unsigned char>(0), [&] {
+    LXBAccntTag record{};
+    bool read = LXBReadAccount(account, &record) != 0;
+    std::string bank = record.bankName;
+    WipeSensitiveBuffer(&record, sizeof record);
+    if (!read) return static_cast<unsigned char>(0);
+    LXBStore* store = nullptr;  // the readers make it; it goes at the end
+    bool found = false;
+    {
+      HBMailOutboxListItem mail;
+      for (uint32_t id = ReadFirstHBMailForBank(&store, bank.c_str(), mask, &mail); id && !found;
+           id = ReadNextHBMailForBank(&store, bank.c_str(), mask, &mail))
+        found = mail.m_account == account;
+    }
+    if (!found) {
+      PIMailOutboxListItem inquiry;
+      for (uint32_t id = ReadFirstPIMailForBank(&store, bank.c_str(), mask, &inquiry); id && !found;
+           id = ReadNextPIMailForBank(&store, bank.c_str(), mask, &inquiry))
+        found =
+            inquiry.m_payment.IsNotBlank() && inquiry.m_payment.GetAccnt() == account.GetRecNum();
+    }
+    delete store;
+    return static_cast<unsigned char>(found ? 1 : 0);
+  });
+}

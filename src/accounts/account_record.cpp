@@ -1,0 +1,147 @@
+// An account's online part as one flat record, read from and written to the engine's account
+// setup, which keeps it in the account's engine record and the account map.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "host/olengine.h"
+#include "host/preflib.h"
+
+#include "accounts/account_queries.h"
+#include "core/account_map.h"
+#include "core/boundary.h"
+#include "core/sensitive_data.h"
+
+namespace {
+
+// Descriptors take part in comparisons deciphered into this many bytes.
+constexpr size_t kDescriptorCompareSize = 45;
+
+template <size_t N, size_t M>
+void CopyField(char (&out)[N], const char (&in)[M]) {
+  size_t n = strnlen(in, M);
+  if (n > N - 1) n = N - 1;
+  std::memcpy(out, in, n);
+  out[n] = '\0';
+}
+
+// Whether a text of the record fits the engine's field whole.
+template <size_t N, size_t M>
+bool Fits(const char (&in)[M], const char (&)[N]) {
+  return strnlen(in, M) <= N - 1;
+}
+
+void TrimAccountNumber(char* number, size_t size, bool removeDashes) {
+  std::string text(number, strnlen(number, size));
+  size_t first = 0;
+  while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+  size_t last = text.size();
+  while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+  std::string kept;
+  for (size_t i = first; i < last; ++i)
+    if (!removeDashes || text[i] != '-') kept.push_back(text[i]);
+  std::memset(number, 0, size);
+  std::memcpy(number, kept.data(), std::min(kept.size(), size - 1));
+  WipeSensitiveBuffer(text.data(), text.size());
+  WipeSensitiveBuffer(kept.data(), kept.size());
+}
+
+// "changed": the account's reference now differs from the one its map entry holds. The
+// stored descriptor is deciphered for the comparison, as a fresh cipher text of the same
+// reference never equals the stored one.
+bool ReferenceChanged(const char* storedDescriptor, const LXBAccntTag& record) {
+  StretchyString reference;
+  if (!EBCache::MakeAcctRefString(
+          reference, EBCache::MapBankNameToFID(record.bankName), record.routingNumber,
+          static_cast<EBAccountType>(record.accountType), record.accountNumber))
+    return true;
+  DecryptedText stored(storedDescriptor, kDescriptorCompareSize);
+  return stored.Result() == kDecryptFailed || std::strcmp(stored.c_str(), reference.c_str()) != 0;
+}
+
+}  // namespace
+
+unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record) {
+  return Guarded(LX_HERE, "OLB::LXBReadAccount", static_cast<unsigned char>(0), [&] {
+    if (!record) return static_cast<unsigned char>(0);
+    OLACCT_INFO info;
+    if (!EtSetup::EbRetrieveAccount(account.GetRecNum(), &info))
+      return static_cast<unsigned char>(0);
+    CopyField(record->accountName, info.accountName);
+    CopyField(record->bankName, info.bankName);
+    CopyField(record->routingNumber, info.routingNumber);
+    CopyField(record->accountNumber, info.accountNumber);
+    CopyField(record->customerId, info.customerId);
+    CopyField(record->providerAccountId, info.providerAccountId);
+    record->accountType = static_cast<LXBAccountType>(info.accountType);
+    record->engineFlag = static_cast<uint8_t>(info.engineFlag);
+    record->engineValue1 = static_cast<int16_t>(info.engineValue1);
+    record->engineValue2 = static_cast<int16_t>(info.engineValue2);
+    record->webConnectPreferred = static_cast<int16_t>(info.webConnectPreferred);
+    bool servicesOff = account.GetShowOnlineTab() && !account.GetOnlineEnabled();
+    record->onlineBanking = servicesOff ? 0 : static_cast<uint8_t>(info.bankingEnabled != 0);
+    record->onlineBillPay = servicesOff ? 0 : static_cast<uint8_t>(info.billPayEnabled != 0);
+    WipeSensitiveBuffer(&info, sizeof info);
+    return static_cast<unsigned char>(EBCache::MapBankNameToBID(record->bankName) != 0);
+  });
+}
+
+unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record, unsigned char enable) {
+  return Guarded(LX_HERE, "OLB::LXBWriteAccount", static_cast<unsigned char>(0), [&] {
+    if (!record) return static_cast<unsigned char>(0);
+    TrimAccountNumber(record->accountNumber, sizeof record->accountNumber,
+                      !EBCache::IsBankOFX(record->bankName));
+
+    OLACCT_INFO info;
+    std::memset(&info, 0, sizeof info);
+    // A number or id the engine cannot hold whole is refused, not cut into another one.
+    if (!Fits(record->accountNumber, info.accountNumber) ||
+        !Fits(record->routingNumber, info.routingNumber) ||
+        !Fits(record->customerId, info.customerId))
+      return static_cast<unsigned char>(0);
+
+    short isNew = 0;
+    short changed = 0;
+    char stored[sizeof AccountMapEntry::descriptor] = {};
+    if (!AccountMapAccntToDesc(stored, account) || AccountMapAccntIsDisabled(account))
+      isNew = 1;
+    else
+      changed = ReferenceChanged(stored, *record) ? 1 : 0;
+
+    int32_t recordNumber = account.GetRecNum();
+    info.recordNumber = recordNumber;
+    CopyField(info.accountName, record->accountName);
+    CopyField(info.bankName, record->bankName);
+    CopyField(info.routingNumber, record->routingNumber);
+    CopyField(info.accountNumber, record->accountNumber);
+    CopyField(info.customerId, record->customerId);
+    CopyField(info.providerAccountId, record->providerAccountId);
+    info.accountType = static_cast<int32_t>(record->accountType);
+    info.engineFlag = record->engineFlag;
+    info.engineWord = 1;
+    info.engineValue1 = record->engineValue1;
+    info.engineValue2 = record->engineValue2;
+    info.value4 = 0;
+    info.billPayEnabled = record->onlineBillPay;
+    info.bankingEnabled = record->onlineBanking;
+    info.webConnectPreferred =
+        EBCache::IsWebConnectPreferred(recordNumber) ? 1 : record->webConnectPreferred;
+    info.text80[0] = '\0';
+    info.text89[0] = '\0';
+    if (account.GetShowOnlineTab() && !enable) {
+      info.billPayEnabled = 1;
+      info.bankingEnabled = 1;
+    }
+    bool accepted = EtSetup::EbSetupAccount(recordNumber, isNew, changed, &info);
+    WipeSensitiveBuffer(&info, sizeof info);
+    WipeSensitiveBuffer(stored, sizeof stored);
+    if (!accepted) return static_cast<unsigned char>(0);
+    if (enable)
+      AccountMapEnableAccount(account);
+    else
+      AccountMapDisableAccount(account);
+    OlEtCacheAcctSetupInfo();
+    return static_cast<unsigned char>(1);
+  });
+}

@@ -1,0 +1,187 @@
+// The bill payment of the outbox: a payment, its cancellation or its status inquiry, from its
+// register transaction. The engine groups the payments of a send by paying account.
+#include "host/formlib.h"
+
+#include "accounts/account_queries.h"
+#include "accounts/outbox_items.h"
+#include "accounts/outbox_messages.h"
+#include "core/log.h"
+#include "core/module_queries.h"
+#include "payments/mail_views.h"
+#include "payments/online_payment.h"
+#include "payments/payment_instructions.h"
+
+namespace {
+
+constexpr short kTexts = 102;
+constexpr short kQuestions = 106;
+constexpr short kEntryPayment = 22;
+constexpr short kEntryCancel = 52;
+constexpr short kEntryInquiry = 82;
+constexpr short kTitleDeleteInquiry = 13;
+constexpr short kTextDeleteInquiry = 14;
+constexpr short kTitleDeleteCancel = 15;
+constexpr short kTextDeleteCancel = 16;
+constexpr short kTitleSendWhileEditing = 23;
+constexpr short kTextSendWhileEditing = 24;
+constexpr short kTitleOverride = 33;
+constexpr short kTextOverride = 34;
+constexpr int32_t kWarnUnconfirmed = 883;
+
+void DeleteTransaction(const TargType& target) {
+  TEditTag* edit = AllocTEdit(1);
+  if (!edit) return;
+  if (FillTEditBuffer(edit, target.GetTransNum(), 1, target.GetType())) DeleteTrans(edit);
+  FreeTEdit(edit);
+}
+
+LXBillPayList* ListOfAccount(NPCBillPay* billPay, int32_t account) {
+  for (short i = 0; i < billPay->NumBillPayLists(); ++i) {
+    auto* list = dynamic_cast<LXBillPayList*>(billPay->GetBillPayList(i));
+    if (list && list->GetAccountRecNum() == account) return list;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+short BillPaymentOutboxListItem::GetItemKind() {
+  OnlinePayment rules(&m_target);
+  if (m_cancel || rules.IsStopPaymentPending()) return kItemCancelPayment;
+  if (rules.IsPaymentInquiry()) return kItemPaymentInquiry;
+  return kItemPayment;
+}
+
+void BillPaymentOutboxListItem::GetListText(char* out) {
+  if (!OnlineBankNameOf(CAccnt(m_target.GetAccnt()))) return;
+  OnlinePayment rules(&m_target);
+  short entry = kEntryPayment;
+  if (rules.IsStopPaymentPending()) {
+    entry = kEntryCancel;
+  } else if (rules.IsPaymentInquiry()) {
+    entry = kEntryInquiry;
+  }
+  char amount[kMoneyTextSize] = {};
+  char date[kDateTextSize] = {};
+  Money2Str(amount, m_target.GetAmount(), kMoneyAbsolute);
+  DateToString(date, m_target.GetDate(), 2);
+  CName payee(m_target.GetName());
+  FormatOutboxText(out, kTexts, entry, payee.GetName().c_str(), amount, date);
+}
+
+void BillPaymentOutboxListItem::ReadTransaction(const TargType& source) {
+  m_target.Read(source.GetThisTarg(), 0, source.GetType());
+}
+
+void BillPaymentOutboxListItem::Edit(char* bankName) {
+  OnlinePayment rules(&m_target);
+  if (rules.IsPaymentInquiry()) {
+    DisplayPaymentInquiryForPayment(bankName, &m_target);
+  } else if (rules.IsStopPaymentPending()) {
+    LXWarnMsgO(nullptr, LX_HERE, "Cancel payments can not be edited", false);
+  } else {
+    EditTrans(m_target.GetThisTarg(), m_target.GetType());
+  }
+}
+
+bool BillPaymentOutboxListItem::AcquireLock(LockReturnInfoType* result) {
+  return m_locks.Acquire(m_target, result);
+}
+
+bool BillPaymentOutboxListItem::AcquireInternalLocks(LockReturnInfoType* result) {
+  return m_locks.AcquireInternal(m_target, result);
+}
+
+void BillPaymentOutboxListItem::ToggleSelected() {
+  bool pending = OnlinePayment(&m_target).IsTransPending();
+  if (!pending && m_selected) {
+    ReleaseLock();
+    m_selected = 0;
+    return;
+  }
+  LockReturnInfoType result;
+  AcquireLock(&result);
+  switch (result.lockState) {
+    case kLockStateGranted: {
+      LXBpPayment stored;
+      bool found = VEBOnlineInstruction::Get(m_target.GetThisTarg(), &stored, 0) != 0;
+      if (!pending) {
+        m_selected = m_selected ? 0 : 1;
+      } else if (!m_selected) {
+        m_selected = 1;
+      } else if (found && stored.IsInquiry()) {
+        // A sent payment stays ticked; only its inquiry may be taken back.
+        m_selected = 0;
+      }
+      break;
+    }
+    case kLockStateInUse:
+      new DelayedTransInUseMsg(WhoHasTheLock(result).c_str());  // the host owns it from here
+      break;
+    case kLockStateChanged:
+    case kLockStateDeleted:
+      new DelayedOutboxItemLockedMsg(result, m_target.GetThisTarg());
+      break;
+    default:
+      break;
+  }
+}
+
+void BillPaymentOutboxListItem::AddItemToSendQ(SendQ* sendQ) {
+  if (!sendQ) return;
+  NPCBillPay* billPay = sendQ->GetNPCBpObject();
+  if (!billPay) billPay = SendQ::CreateNPCBpObject(sendQ);
+  if (!billPay) MemFailAbort();
+  LXBillPayList* list = ListOfAccount(billPay, m_target.GetAccnt());
+  if (!list) {
+    CAccnt account(m_target.GetAccnt());
+    list = new LXBillPayList(account);
+    billPay->AddBillPayList(list);  // the bill-pay object owns it from here
+  }
+  // A register window holding this transaction: its edits are lost unless the user keeps them.
+  TransFormTag* form = FindTransactionForm(m_target.GetType());
+  if (form && GetTransactionFormNumber(form) == m_target.GetTransNum()) {
+    if (TransactionFormSaveNClose(form) &&
+        MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleSendWhileEditing,
+                                           kTextSendWhileEditing, 1, false) != 1)
+      return;
+    TransactionFormAbort(form);
+  }
+  list->InsertInstruction(new LXBpPayment(&m_target, m_locks.GetTransLock(), m_cancel), 0);
+  SendQ::AddBillPayItem(sendQ, list, static_cast<short>(list->GetNumInstructions() - 1));
+}
+
+void BillPaymentOutboxListItem::Delete() {
+  OnlinePayment rules(&m_target);
+  if (rules.IsStopPaymentPending()) {
+    if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleDeleteCancel,
+                                           kTextDeleteCancel, 1, false) == 1) {
+      rules.UndoStopPayment();
+      ReleaseLock();
+    }
+    return;
+  }
+  if (rules.IsPaymentInquiry()) {
+    if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleDeleteInquiry,
+                                           kTextDeleteInquiry, 1, false) == 1) {
+      rules.UndoPaymentInquiry();
+      ReleaseLock();
+    }
+    return;
+  }
+  if (!rules.IsTransPending()) {
+    ReleaseLock();
+    DeleteTransaction(m_target);
+    return;
+  }
+  // Sent and unconfirmed at an OFX bank: only support may lift the restriction.
+  LXWarnMsgO(kWarnUnconfirmed);
+  if (SupportOverrideRequested("BillPaymentOutboxListItem::Delete") &&
+      MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleOverride,
+                                         kTextOverride, 0, false) == 1) {
+    LXBpPayment payment(&m_target, m_locks.GetTransLock(), 0);
+    payment.SetTxState(OnlineInstruction::INSTRUCTION_ANSWERED);
+    payment.SetTxAction(OnlineInstruction::INSTRUCTION_ADD);
+    VEBBillPay(nullptr).Put(&payment);
+  }
+}

@@ -1,0 +1,127 @@
+// Building a bank's outbox from the register and the mail records.
+#include "accounts/outbox_list.h"
+
+#include "host/listlib.h"
+#include "host/trancore.h"
+#include "host/utilcore.h"
+
+#include "accounts/account_queries.h"
+#include "accounts/mail_records.h"
+#include "core/boundary.h"
+#include "core/record_store.h"
+#include "payments/online_payment.h"
+
+namespace {
+
+constexpr short kMaxTargets = 64;
+
+// The target of that id as its transaction holds it; false when there is none.
+bool ReadTarget(uint32_t id, TargType& target) {
+  for (short index = 0; index < kMaxTargets; ++index) {
+    if (!target.Read(id, index, 0)) return false;
+    if (target.GetThisTarg() == id) return true;
+  }
+  return false;
+}
+
+// Ticks the item when its lock is free; a conflict leaves it unticked.
+void TickIfFree(OutboxListItem& item) {
+  LockReturnInfoType result;
+  if (item.AcquireLock(&result)) item.ToggleSelected();
+}
+
+void AddRegisterItems(const CAccnt& account, OutboxItems& items) {
+  TargCriteria payments;
+  payments.account = account.GetRecNum();
+  payments.views = {kViewBillPayment, kViewOnlineBillPayment};
+  for (uint32_t id : FindTargs(payments)) {
+    TargType target;
+    if (!ReadTarget(id, target)) continue;
+    if (target.GetOnlineState() != kOnlineStateToSend && !OnlinePayment::IsStopPaymentPending(id) &&
+        !OnlinePayment::IsPaymentInquiry(id))
+      continue;
+    auto item = std::make_unique<BillPaymentOutboxListItem>(target);
+    TickIfFree(*item);
+    items.push_back(std::move(item));
+  }
+  TargCriteria transfers;
+  transfers.account = account.GetRecNum();
+  transfers.views = {kViewTransfer};
+  transfers.onlineState = kOnlineStateToSend;
+  for (uint32_t id : FindTargs(transfers)) {
+    TargType target;
+    // A transfer is sent from its first target, the account it is drawn on.
+    if (!ReadTarget(id, target) || target.GetIndex() != 0) continue;
+    auto item = std::make_unique<XferOutboxListItem>(target);
+    TickIfFree(*item);
+    items.push_back(std::move(item));
+  }
+}
+
+void AddMailItems(const char* bankName, OutboxItems& items) {
+  LXBStore* store = nullptr;
+  auto message = std::make_unique<HBMailOutboxListItem>();
+  for (uint32_t id = ReadFirstHBMailForBank(&store, bankName, kMailSaved, message.get()); id != 0;
+       id = ReadNextHBMailForBank(&store, bankName, kMailSaved, message.get())) {
+    message->ToggleSelected();
+    items.push_back(std::move(message));
+    message = std::make_unique<HBMailOutboxListItem>();
+  }
+  delete store;
+  store = nullptr;
+  for (uint32_t id = ReadFirstPIMailForBank(&store, bankName, kMailSaved, nullptr); id != 0;
+       id = ReadNextPIMailForBank(&store, bankName, kMailSaved, nullptr)) {
+    auto inquiry = std::make_unique<PIMailOutboxListItem>(id);
+    inquiry->ToggleSelected();
+    items.push_back(std::move(inquiry));
+  }
+  delete store;
+}
+
+bool FindAccountByName(const char* name, CAccnt& out) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (account.IsValid() &&
+        Util::CompareStrings(account.GetName().c_str(), name, 0) == Util::kEqual) {
+      out = account;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+size_t BuildBankOutbox(const char* bankName, OutboxItems& items) {
+  size_t before = items.size();
+  if (!bankName || !*bankName) return 0;
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (account.IsValid() && IsAccntAtBank(bankName, account)) AddRegisterItems(account, items);
+  }
+  AddMailItems(bankName, items);
+  return items.size() - before;
+}
+
+int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
+                           LXBOutboxItemProc proc, void* context) {
+  return Guarded(LX_HERE, "OLB::LXBListOutboxItems", int32_t{-1}, [&]() -> int32_t {
+    OutboxItems items;
+    if (statementAccount && *statementAccount) {
+      CAccnt account;
+      if (!FindAccountByName(statementAccount, account)) return -1;
+      auto request = std::make_unique<StmtOutboxListItem>(account);
+      request->ToggleSelected();
+      items.push_back(std::move(request));
+    }
+    BuildBankOutbox(bankName, items);
+    for (const auto& item : items) {
+      char text[kOutboxListTextSize] = {};
+      item->GetListText(text);
+      if (proc) proc(context, text, item->GetItemKind(), item->IsSelected() ? 1 : 0);
+    }
+    return static_cast<int32_t>(items.size());
+  });
+}

@@ -1,0 +1,185 @@
+// Alerts from the bank: the notices the inbox shows beside received mail. Each alert is its
+// record image (the fields at the offsets of its record layout, little-endian) and is kept as
+// one record of type 39 of the company file; the online manager lists them by priority.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/olengine.h"
+#include "host/toollib.h"
+
+// One entry of an alert's field table: kind (21 flag group start, 23 a flag, 22 flag group
+// end, 3 16-bit integer, 4 32-bit integer, 1 text of the length, 24 a text of the length kept
+// enciphered, 10 a host date), length and offset of the field in the record image. A table
+// ends with an all-zero entry.
+struct AlertFieldEntry {
+  int16_t kind;
+  int16_t length;
+  int16_t offset;
+};
+
+struct AlertRecordLayout {
+  const AlertFieldEntry* entries;
+  uint32_t imageSize;
+};
+
+class OLBAlert {
+ public:
+  enum Kind : int32_t {
+    kAlertBase = 0,
+    kAlertMigration = 1,
+    kAlertGoodFund = 2,
+    kAlertPmt = 4,
+    kAlertPmtMod = 5,
+    kAlertPayee = 6,
+  };
+  // The record number of an alert not stored yet.
+  static constexpr int32_t kNotStored = -9999;
+  static constexpr short kAlertRecordKind = 1;
+  static constexpr int64_t kAlertRecordType = 39;
+
+  OLBAlert();
+  virtual ~OLBAlert();
+  OLBAlert(const OLBAlert&) = delete;
+  OLBAlert& operator=(const OLBAlert&) = delete;
+
+  // Shows the alert (the inbox passes its window data).
+  virtual void Display(int64_t context);
+  // False: the alert must be viewed and acted on before the user may delete it.
+  virtual unsigned char CanDelete();
+  // 1 when the alert's record is gone (at once for an alert never stored).
+  virtual short DeleteFromDB();
+  // 1 when the record was read; an unstored alert adopts the number.
+  virtual short ReadFromDB(int32_t recordNumber);
+  // 1 when written; an unstored alert adopts the number.
+  virtual short WriteToDB(int32_t recordNumber);
+  virtual const AlertRecordLayout& GetRecordLayout() const;
+
+  int32_t GetKind() const;
+  // 1 marks a blocking alert: nothing is sent while one is listed.
+  uint32_t GetState() const;
+  void SetState(uint32_t state);
+  // Set once the user acted on the alert; the inbox then removes it.
+  bool IsResolved() const;
+  void SetResolved(bool resolved);
+  uint32_t GetBankId() const;
+  void SetBankId(uint32_t bid);
+  std::string GetUserId() const;
+  std::string GetTitle() const;
+  std::string GetText() const;
+  // Texts are cut to their fields: user id 10, title 198, text 1022 characters.
+  void SetUserId(OEString userId);
+  void SetTitle(OEString title);
+  void SetText(OEString text);
+  DateType32 GetDate() const;
+  int32_t GetRecordNumber() const { return m_recordNumber; }
+
+  // The record image, as the record layout describes it.
+  const std::vector<uint8_t>& Image() const { return m_image; }
+  std::vector<uint8_t>& Image() { return m_image; }
+
+ protected:
+  OLBAlert(int32_t kind, uint32_t imageSize);
+  uint32_t GetU32(uint32_t offset) const;
+  void SetU32(uint32_t offset, uint32_t value);
+  uint16_t GetU16(uint32_t offset) const;
+  void SetU16(uint32_t offset, uint16_t value);
+  std::string GetText(uint32_t offset, uint32_t size) const;
+  // Copies the text cut to limit - 1 characters when it is not shorter than the limit.
+  void SetCutText(uint32_t offset, uint32_t size, const OEString& text, size_t limit);
+
+  std::vector<uint8_t> m_image;
+  int32_t m_recordNumber = kNotStored;
+};
+
+// A change of the bank's online service provider.
+class OLBMigrationAlert : public OLBAlert {
+ public:
+  OLBMigrationAlert();
+  unsigned char CanDelete() override;
+  const AlertRecordLayout& GetRecordLayout() const override;
+  bool IsProcessed() const;
+  void SetProcessed(bool processed);
+  // 0 none, 1 provider change that keeps the accounts, 2 one that may need a new user id.
+  uint32_t GetMigrationType() const;
+  void SetMigrationType(uint32_t type);
+  static bool IsProcessed(const OLBMigrationAlert* alert) { return alert && alert->IsProcessed(); }
+  static bool HasMigrationType2(const OLBMigrationAlert* alert) {
+    return alert && alert->GetMigrationType() == 2;
+  }
+};
+
+// A change of the bank's payment-date model.
+class OLBGoodFundAlert : public OLBAlert {
+ public:
+  OLBGoodFundAlert();
+  const AlertRecordLayout& GetRecordLayout() const override;
+  uint16_t GetChangeCode() const;
+  void SetChangeCode(uint16_t code);
+};
+
+// A payment the bank reports that the company file does not hold.
+class OLBPmtAlert : public OLBAlert {
+ public:
+  OLBPmtAlert();
+  OLBPmtAlert(uint32_t bid, OEString userId, OEString title, OEString text);
+
+ protected:
+  OLBPmtAlert(int32_t kind, uint32_t imageSize);
+};
+
+// A status change of a payment the company file holds.
+class OLBPmtModAlert : public OLBPmtAlert {
+ public:
+  OLBPmtModAlert();
+  OLBPmtModAlert(uint32_t bid, OEString userId, uint32_t targetNumber, OEString title,
+                 OEString text);
+  const AlertRecordLayout& GetRecordLayout() const override;
+  // The register transaction of the payment (by its transaction number).
+  uint32_t GetTargetNumber() const;
+  void SetTargetNumber(uint32_t number);
+};
+
+// A payee the bank added or changed.
+class OLBPayeeAlert : public OLBAlert {
+ public:
+  OLBPayeeAlert();
+  unsigned char CanDelete() override;
+  short DeleteFromDB() override;
+  const AlertRecordLayout& GetRecordLayout() const override;
+  // 1: the bank changed a payee the company file knows; 0: the payee needs to be added.
+  uint16_t GetIsModification() const;
+  void SetIsModification(uint16_t modification);
+  int32_t GetPayeeId() const;
+  void SetPayeeId(int32_t id);
+  bool IsRecorded() const;
+  void SetRecorded(bool recorded);
+  std::string GetPayeeName() const;
+  // Cut to 99 characters.
+  void SetPayeeName(OEString name);
+  // The engine-string copy of the payee name, refreshed from the name text.
+  const OEString& RefreshPayeeNameString();
+
+ private:
+  OEString m_payeeNameString;
+};
+
+// The priority of alert kinds: -1 when the first alert comes first, 0 when both rank alike,
+// 1 when the second comes first.
+int CompareOLBAlerts(const OLBAlert* first, const OLBAlert* second);
+// A new empty alert of the kind; null for kinds that have no class (3, 7 and any other).
+OLBAlert* NewAlertOfKind(int32_t kind);
+
+// The first service-provider change alert of the bank in the online manager's list.
+OLBMigrationAlert* FindMigrationAlert(uint32_t bid);
+// Whether the online manager lists a payment-modification alert of that transaction.
+bool OLBHasPmtModAlert(uint32_t targetNumber);
+
+// The record of an alert through its layout: packed from (into) the record image. The flag
+// group travels with its count, so any table reads the common part of every record.
+bool PackAlertRecord(const AlertRecordLayout& layout, const std::vector<uint8_t>& image,
+                     std::vector<uint8_t>& record);
+bool UnpackAlertRecord(const AlertRecordLayout& layout, const uint8_t* record, size_t size,
+                       std::vector<uint8_t>& image);

@@ -1,0 +1,56 @@
+// The module's engine instructions: a register bill payment or transfer as the engine sends
+// it, and their lists. The engine's class factory makes the empty forms; the outbox builds
+// them from register targets.
+#pragma once
+
+#include <cstdint>
+
+#include "host/listlib.h"
+#include "host/olengine.h"
+#include "host/trancore.h"
+
+class LXBpPayment : public BpPayment {
+ public:
+  // An empty instruction, into which a stored one can be read.
+  LXBpPayment() = default;
+  // The instruction of a register bill payment: action from the cancel flag and the stored
+  // instruction's bits, what the bank returned earlier, register id, due date, amount and
+  // payee. The lock stays the caller's.
+  LXBpPayment(TargType* target, TransLock* lock, unsigned char cancel);
+  ~LXBpPayment() override = default;
+  // 4 (a stop payment) when the instruction cancels the payment.
+  uint16_t GetElectronicType() override;
+  TransLock* GetTransLock() const { return m_pTransLock; }
+  unsigned char IsCancel() const { return m_bCancel; }
+
+ private:
+  TransLock* m_pTransLock = nullptr;  // not owned
+  unsigned char m_bCancel = 0;
+};
+
+// The bill payments of one paying account.
+class LXBillPayList : public OnlineInstructionList {
+ public:
+  LXBillPayList() = default;
+  explicit LXBillPayList(CAccnt& account) : m_account(account.GetRecNum()) {}
+  // The paying account's record number (0 for an empty list); GetAccount keeps the base's
+  // answer.
+  int32_t GetAccountRecNum() const { return m_account; }
+
+ private:
+  int32_t m_account = 0;
+};
+
+class LXBOlXfer : public OlXfer {
+ public:
+  LXBOlXfer() = default;
+  // The instruction of a register transfer: both accounts, the absolute amount, register id,
+  // due date the next business day, action 'A'; a stored instruction is read first.
+  explicit LXBOlXfer(TargType* target);
+  bool IsFromRegister() const { return m_bFromRegister != 0; }
+
+ private:
+  uint16_t m_bFromRegister = 0;
+};
+
+class LXBOlXferList : public OnlineInstructionList {};

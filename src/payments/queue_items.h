@@ -1,0 +1,53 @@
+// The module's send-queue items: the engine's item kinds as the class factory makes them for
+// the host. They add nothing yet to the engine's items.
+#pragma once
+
+#include <cstdint>
+
+#include "host/olengine.h"
+
+class LXBOnlineQItemAcctStmt : public OnlineQItemAcctStmt {
+ public:
+  explicit LXBOnlineQItemAcctStmt(int account) : OnlineQItemAcctStmt(account) {}
+};
+
+class LXBOnlineQItemFullStmt : public OnlineQItemFullStmt {
+ public:
+  explicit LXBOnlineQItemFullStmt(char* fileName) : OnlineQItemFullStmt(fileName) {}
+};
+
+class LXBOnlineQItemIntraXfer : public OnlineQItemIntraXfer {
+ public:
+  // Takes the transfer; a null one makes an empty transfer of its own.
+  explicit LXBOnlineQItemIntraXfer(OlXfer* transfer);
+};
+
+class LXBOnlineQItemPmt : public OnlineQItemPmt {
+ public:
+  LXBOnlineQItemPmt(OnlineInstructionList* list, short count) : OnlineQItemPmt(list, count) {}
+};
+
+class LXBOnlineQItemPmtInq : public OnlineQItemPmtInq {
+ public:
+  LXBOnlineQItemPmtInq(OnlineInstructionList* list, short count) : OnlineQItemPmtInq(list, count) {}
+};
+
+class LXBOnlineQItemPayee : public OnlineQItemPayee {
+ public:
+  LXBOnlineQItemPayee(uint32_t id, const OEString& name) : OnlineQItemPayee(id, name) {}
+};
+
+class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
+ public:
+  explicit LXBOnlineQItemHBEmail(uint32_t mailId) : OnlineQItemHBEmail(mailId) {}
+};
+
+class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
+ public:
+  explicit LXBOnlineQItemPIEmail(uint32_t mailId) : OnlineQItemPIEmail(mailId) {}
+};
+
+class LXBOnlineQItemUpdateReq : public OnlineQItemUpdateReq {
+ public:
+  LXBOnlineQItemUpdateReq(const char* token, OETagID tag) : OnlineQItemUpdateReq(token, tag) {}
+};

@@ -1,0 +1,110 @@
+// The console host's banks and accounts as a user runs them: record a bank, add and link an
+// account, list them again in later runs; the account number never shows whole, neither on
+// the terminal nor in the company file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class BanksConsoleTest : public ::testing::Test {
+ protected:
+  RunResult Lorvanix(const std::string& args) {
+    std::string out = dir_.File("stdout"), err = dir_.File("stderr");
+    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " +
+                          dir_.File("settings") + " --company " + Company() + " " + args +
+                          " </dev/null >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+  std::string Company() const { return dir_.File("company.lxc"); }
+  LxTest::TempDir dir_;
+};
+
+constexpr const char* kNumber = "7734519908";
+
+TEST_F(BanksConsoleTest, RecordedBankAndLinkedAccountAreListedInLaterRuns) {
+  RunResult none = Lorvanix("banks");
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out, "No online banks are set up in this company file.\n");
+
+  RunResult bank = Lorvanix(
+      "bank add 'River Bank' --url https://ofx.river.test/ofx --org RIVER --fid 4321 --bid 19555");
+  ASSERT_EQ(bank.status, 0) << bank.err;
+  RunResult other = Lorvanix("bank add 'Hill Bank' --url https://ofx.hill.test/");
+  ASSERT_EQ(other.status, 0) << other.err;
+  EXPECT_NE(other.out.find("(BID 90000)"), std::string::npos) << other.out;
+
+  RunResult add = Lorvanix("account add 'Operating' --type checking");
+  ASSERT_EQ(add.status, 0) << add.err;
+  RunResult link = Lorvanix("account link Operating --bank 'River Bank' --acctid " +
+                            std::string(kNumber) + " --bankid 021000021");
+  ASSERT_EQ(link.status, 0) << link.err;
+
+  RunResult listed = Lorvanix("banks");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("River Bank  (BID 19555; online banking)"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("Operating"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("Checking"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("number ending 9908"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("Hill Bank  (BID 90000; online banking)\n    (no online accounts)"),
+            std::string::npos)
+      << listed.out;
+  RunResult accounts = Lorvanix("accounts");
+  EXPECT_NE(accounts.out.find("online"), std::string::npos) << accounts.out;
+
+  for (const RunResult* r : {&bank, &add, &link, &listed, &accounts})
+    EXPECT_EQ((r->out + r->err).find(kNumber), std::string::npos);
+  std::string file = Slurp(Company()) + Slurp(Company() + "-wal");
+  EXPECT_EQ(file.find(kNumber), std::string::npos) << "the account number is enciphered";
+  EXPECT_EQ(file.find("021000021"), std::string::npos) << "so is the routing number";
+}
+
+TEST_F(BanksConsoleTest, WrongAsksSayWhyAndChangeNothing) {
+  ASSERT_EQ(Lorvanix("bank add 'River Bank' --url https://ofx.river.test/ --bid 19555").status, 0);
+  ASSERT_EQ(Lorvanix("account add Card --type credit-card").status, 0);
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"bank add 'Plain Bank' --url http://ofx.plain.test/", "https address"},
+      {"bank add 'Other Name' --url https://x.test/ --bid 19555", "belongs to River Bank"},
+      {"bank add 'No Url Bank'", "needs --url"},
+      {"account add Card --type credit-card", "exists already"},
+      {"account add Spare --type brokerage", "unknown account type"},
+      {"account link Card --bank 'Lake Bank' --acctid 1", "no online bank named Lake Bank"},
+      {"account link Nobody --bank 'River Bank' --acctid 1", "no account named Nobody"},
+      {"account link Card --bank 'River Bank' --acctid 123456789012345678901234567", "1 to 26"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = Lorvanix(c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  RunResult listed = Lorvanix("banks");
+  EXPECT_NE(listed.out.find("River Bank  (BID 19555; online banking)\n    (no online accounts)"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(listed.out.find("Plain Bank"), std::string::npos);
+}
+
+}  // namespace

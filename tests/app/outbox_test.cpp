@@ -1,0 +1,77 @@
+// The console's outbox of a bank: a clear line when nothing waits, a statement request the
+// user adds (ticked, with its kind), and one line on standard error for a wrong call.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class OutboxConsoleTest : public ::testing::Test {
+ protected:
+  // Runs lorvanix on the test's company file with the arguments (each one quoted).
+  RunResult Lorvanix(std::initializer_list<std::string> args) {
+    std::string in = dir_.File("stdin"), out = dir_.File("stdout"), err = dir_.File("stderr");
+    std::ofstream(in) << "";
+    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings '" +
+                          dir_.File("settings") + "' --company '" + dir_.File("company.lxc") + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " <" + in + " >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+  LxTest::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(OutboxConsoleTest, ABankWithNothingToSendSaysSo) {
+  RunResult r = Lorvanix({"outbox", "First Test Bank"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "No requests are waiting to be sent to First Test Bank.\n");
+}
+
+TEST_F(OutboxConsoleTest, AnAddedStatementRequestIsListedTickedWithItsKind) {
+  ASSERT_EQ(Lorvanix({"sample"}).status, 0);
+  RunResult r = Lorvanix({"outbox", "First Test Bank", "--add-statement", "money market"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Requests waiting to be sent to First Test Bank:\n"
+            "  [x] Download Bank Data for account: Money Market  (statement request)\n");
+}
+
+TEST_F(OutboxConsoleTest, AWrongCallGivesOneLineAndNoListing) {
+  ASSERT_EQ(Lorvanix({"sample"}).status, 0);
+  struct Case {
+    std::initializer_list<std::string> args;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {{"outbox"}, "outbox needs the name of a bank"},
+      {{"outbox", "First Test Bank", "--add-statement", "Nowhere"},
+       "the company file has no account named Nowhere"},
+      {{"outbox", "First Test Bank", "--add-statement"}, "--add-statement takes one account name"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    RunResult r = Lorvanix(c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
