@@ -310,6 +310,11 @@ short LXBSession::GetAppVer(uint32_t /*bid*/, char* buffer, uint16_t size) {
         return 1;
       }
     }
+    std::string configured = FileSystem::DCE::GetValue("LXVersion_config");
+    if (!configured.empty()) {
+      Copy(buffer, size, configured.c_str());
+      return 1;
+    }
     const CLXSysVersion* version = GetCurrentSystemVersion();
     char text[24];
     std::snprintf(text, sizeof text, "%02d%02d", version ? version->major : 0,
@@ -670,7 +675,10 @@ EBStatus LXBSession::InitStatusDialog() {
   short result = 0;
   FormWinCreate(Module().instance, kStatusDialogForm, StatusDialogProc, tag, nullptr,
                 WMFrontWindow(), true, &result);
-  EBStatus status = tag->started ? tag->status : kEBStatusNoDialogData;
+  // A dialog that closed before its start message ran has run no session.
+  EBStatus status = !tag->started         ? kEBStatusNoDialogData
+                    : tag->messagePending ? kEBStatusCancelled
+                                          : tag->status;
   if (tag->messagePending)
     tag->orphaned = 1;  // the queued message releases it
   else

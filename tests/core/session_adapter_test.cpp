@@ -146,6 +146,14 @@ TEST_F(SessionAdapterTest, AppVersionIsTheHostsVersionOrTheTestValue) {
   EXPECT_STREQ(small, "98");
 }
 
+TEST_F(SessionAdapterTest, AppVerTakesTheConfiguredVersionOutsideTestMode) {
+  ASSERT_TRUE(_UtilWritePrivateProfileString("Values", "LXVersion_config", "3401",
+                                             (Host::SettingsDir() + "/dce.ini").c_str()));
+  char text[16];
+  EXPECT_EQ(session_.GetAppVer(0, text, sizeof text), 1);
+  EXPECT_STREQ(text, "3401");
+}
+
 TEST_F(SessionAdapterTest, ProtocolVersionIsAtMostTwo) {
   EXPECT_EQ(session_.GetProtocolVersion(), 2) << "without the key";
   struct Case {

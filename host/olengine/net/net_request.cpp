@@ -1,4 +1,6 @@
 // The parts of a request every kind of request shares: address, body, roots and settings.
+#include <openssl/crypto.h>
+
 #include <exception>
 #include <new>
 
@@ -21,8 +23,18 @@ short Guarded(Fn&& fn) {
 
 }  // namespace
 
+namespace {
+
+// A request body carries the sign-on's PIN: it is wiped before its memory is let go.
+void Wipe(std::string& text) {
+  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  text.clear();
+}
+
+}  // namespace
+
 OENetRequest::OENetRequest() = default;
-OENetRequest::~OENetRequest() = default;
+OENetRequest::~OENetRequest() { Wipe(m_body); }
 
 short OENetRequest::SetURL(const char* url) {
   return Guarded([&]() -> short {
@@ -33,10 +45,8 @@ short OENetRequest::SetURL(const char* url) {
 
 short OENetRequest::SetBody(const void* data, uint32_t size) {
   return Guarded([&]() -> short {
-    if (size == 0) {
-      m_body.clear();
-      return 1;
-    }
+    Wipe(m_body);
+    if (size == 0) return 1;
     if (!data) return 0;
     m_body.assign(static_cast<const char*>(data), size);
     return 1;

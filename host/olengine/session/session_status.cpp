@@ -85,7 +85,8 @@ StatusOutcome OfStatusCode(int code, const std::string& message) {
 }
 
 StatusOutcome OfNetResult(const OENetResult& result) {
-  const std::string detail = result.errorText.empty() ? "" : " (" + result.errorText + ")";
+  // The network's own words follow the engine's sentence.
+  const std::string detail = result.errorText.empty() ? "" : " Details: " + result.errorText + ".";
   switch (result.error) {
     case OENetError::kOk:
       return {kEBStatusOk, ""};
@@ -93,21 +94,22 @@ StatusOutcome OfNetResult(const OENetResult& result) {
       return {kEBStatusBrokenLink,
               "Lorvanix has no secure (https) address for the financial institution's server."};
     case OENetError::kSetup:
-      return {kEBStatusConnectFailed, "The connection could not be prepared" + detail + "."};
+      return {kEBStatusConnectFailed, "The connection could not be prepared." + detail};
     case OENetError::kResolve:
       return {kEBStatusConnectFailed,
-              "The name of the financial institution's server could not be found" + detail + "."};
+              "The name of the financial institution's server could not be found." + detail};
     case OENetError::kConnect:
       return {kEBStatusConnectFailed,
-              "Lorvanix could not connect to the financial institution's server" + detail + "."};
+              "Lorvanix could not connect to the financial institution's server." + detail};
     case OENetError::kNotTrusted:
       return {kEBStatusConnectFailed,
               "The financial institution's server could not be verified: its certificate is not "
               "trusted. Nothing was sent."};
     case OENetError::kHandshake:
       return {kEBStatusConnectFailed,
-              "A secure connection to the financial institution's server could not be made" +
-                  detail + ". Nothing was sent."};
+              "A secure connection to the financial institution's server could not be made. "
+              "Nothing was sent." +
+                  detail};
     case OENetError::kTimeout:
       return {kEBStatusTimeout, "The financial institution's server did not answer in time."};
     case OENetError::kCutShort:
@@ -118,9 +120,9 @@ StatusOutcome OfNetResult(const OENetResult& result) {
     case OENetError::kHttpStatus:
       if (result.httpStatus == 404 || result.httpStatus == 410)
         return {kEBStatusBrokenLink,
-                "The financial institution's server address is out of date" + detail + "."};
+                "The financial institution's server address is out of date." + detail};
       return {kEBStatusReadReplyFailed,
-              "The financial institution's server answered with an error" + detail + "."};
+              "The financial institution's server answered with an error." + detail};
     case OENetError::kAborted:
       return {kEBStatusCancelled, "The connection was stopped."};
   }
