@@ -7,6 +7,7 @@
 
 #include "host/toollib.h"
 
+#include "common/civil_date.h"
 #include "hostenv/internal.h"
 
 namespace {
@@ -14,29 +15,8 @@ namespace {
 // 1900-01-01 is day 1; 1970-01-01 is 25568 days later.
 constexpr int32_t kEpochOffset = 25568;
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-// Days from 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp + (mp < 10 ? 3 : -9);
-  y = yoe + era * 400 + (m <= 2);
-}
+using Civil::CivilFromDays;
+using Civil::DaysFromCivil;
 
 std::tm ToTm(const LXTimeParts& parts) {
   std::tm tm{};
@@ -71,10 +51,7 @@ bool DateType32::IsValid() const {
 }
 
 short DaysInMonth(short month, short year) {
-  static const short kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  if (month == 2 && IsLeap(year)) return 29;
-  return kDays[month - 1];
+  return static_cast<short>(Civil::DaysInMonth(year, month));
 }
 
 int32_t Date2JDate(DateType32 date) {

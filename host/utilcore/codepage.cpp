@@ -32,6 +32,8 @@ int CodePointToByte(char32_t cp) {
   return -1;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -49,6 +51,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
 
 // Decodes one UTF-8 sequence at i; a malformed byte decodes as itself (read as Windows-1252),
 // so text of the wrong encoding degrades instead of vanishing.

@@ -69,10 +69,6 @@ void BillPaymentOutboxListItem::GetListText(char* out) {
   FormatOutboxText(out, kTexts, entry, payee.GetName().c_str(), amount, date);
 }
 
-void BillPaymentOutboxListItem::ReadTransaction(const TargType& source) {
-  m_target.Read(source.GetThisTarg(), 0, source.GetType());
-}
-
 void BillPaymentOutboxListItem::Edit(char* bankName) {
   OnlinePayment rules(&m_target);
   if (rules.IsPaymentInquiry()) {
@@ -84,47 +80,15 @@ void BillPaymentOutboxListItem::Edit(char* bankName) {
   }
 }
 
-bool BillPaymentOutboxListItem::AcquireLock(LockReturnInfoType* result) {
-  return m_locks.Acquire(m_target, result);
-}
-
-bool BillPaymentOutboxListItem::AcquireInternalLocks(LockReturnInfoType* result) {
-  return m_locks.AcquireInternal(m_target, result);
-}
-
-void BillPaymentOutboxListItem::ToggleSelected() {
-  bool pending = OnlinePayment(&m_target).IsTransPending();
-  if (!pending && m_selected) {
-    ReleaseLock();
-    m_selected = 0;
+void BillPaymentOutboxListItem::ToggleWhenLocked(bool pending) {
+  if (!pending || !m_selected) {
+    RegisterOutboxListItem::ToggleWhenLocked(pending);
     return;
   }
-  LockReturnInfoType result;
-  AcquireLock(&result);
-  switch (result.lockState) {
-    case kLockStateGranted: {
-      LXBpPayment stored;
-      bool found = VEBOnlineInstruction::Get(m_target.GetThisTarg(), &stored, 0) != 0;
-      if (!pending) {
-        m_selected = m_selected ? 0 : 1;
-      } else if (!m_selected) {
-        m_selected = 1;
-      } else if (found && stored.IsInquiry()) {
-        // A sent payment stays ticked; only its inquiry may be taken back.
-        m_selected = 0;
-      }
-      break;
-    }
-    case kLockStateInUse:
-      new DelayedTransInUseMsg(WhoHasTheLock(result).c_str());  // the host owns it from here
-      break;
-    case kLockStateChanged:
-    case kLockStateDeleted:
-      new DelayedOutboxItemLockedMsg(result, m_target.GetThisTarg());
-      break;
-    default:
-      break;
-  }
+  // A sent payment stays ticked; only its inquiry may be taken back.
+  LXBpPayment stored;
+  if (VEBOnlineInstruction::Get(m_target.GetThisTarg(), &stored, 0) != 0 && stored.IsInquiry())
+    m_selected = 0;
 }
 
 void BillPaymentOutboxListItem::AddItemToSendQ(SendQ* sendQ) {

@@ -12,6 +12,7 @@
 #include "accounts/outbox_messages.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
+#include "payments/online_payment.h"
 
 namespace {
 
@@ -143,6 +144,53 @@ void StmtOutboxListItem::ToggleSelected() {
     case kLockStateInUse:
     case kLockStateDeleted:
       new DelayedOutboxAccntLockedMsg(result, m_account);  // the host owns it from here
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- transfers and bill payments ----------------------------------------------------------------
+
+void RegisterOutboxListItem::ReadTransaction(const TargType& source) {
+  m_target.Read(source.GetThisTarg(), 0, source.GetType());
+}
+
+bool RegisterOutboxListItem::AcquireLock(LockReturnInfoType* result) {
+  return m_locks.Acquire(m_target, result);
+}
+
+bool RegisterOutboxListItem::AcquireInternalLocks(LockReturnInfoType* result) {
+  return m_locks.AcquireInternal(m_target, result);
+}
+
+void RegisterOutboxListItem::ToggleWhenLocked(bool pending) {
+  if (!pending) {
+    m_selected = m_selected ? 0 : 1;
+  } else if (!m_selected) {
+    m_selected = 1;
+  }
+}
+
+void RegisterOutboxListItem::ToggleSelected() {
+  bool pending = OnlinePayment(&m_target).IsTransPending();
+  if (!pending && m_selected) {
+    ReleaseLock();
+    m_selected = 0;
+    return;
+  }
+  LockReturnInfoType result;
+  AcquireLock(&result);
+  switch (result.lockState) {
+    case kLockStateGranted:
+      ToggleWhenLocked(pending);
+      break;
+    case kLockStateInUse:
+      new DelayedTransInUseMsg(WhoHasTheLock(result).c_str());  // the host owns it from here
+      break;
+    case kLockStateChanged:
+    case kLockStateDeleted:
+      new DelayedOutboxItemLockedMsg(result, m_target.GetThisTarg());
       break;
     default:
       break;

@@ -129,61 +129,63 @@ class OutboxTransLocks {
   std::unique_ptr<TransLock> m_lock;
 };
 
-class XferOutboxListItem : public OutboxListItem {
+// What a transfer and a bill payment share: the register target, its locks and the rules of
+// ticking (a sent item cannot simply be unticked).
+class RegisterOutboxListItem : public OutboxListItem {
  public:
-  explicit XferOutboxListItem(const TargType& target) : m_target(target) {}
+  explicit RegisterOutboxListItem(const TargType& target) : m_target(target) {}
   uint32_t GetID() override { return m_target.GetThisTarg(); }
+  void ReadTransaction(const TargType& source) override;
+  void ToggleSelected() override;
+  bool AcquireLock(LockReturnInfoType* result) override;
+  bool AcquireInternalLocks(LockReturnInfoType* result) override;
+  void ReleaseInternalLocks() override { m_locks.ReleaseInternal(); }
+  void ReleaseLock() override { m_locks.Release(); }
+  const TargType& GetTarget() const { return m_target; }
+  TransLock* GetTransLock() const { return m_locks.GetTransLock(); }
+  TransTag* GetTransaction() const { return m_locks.GetTransaction(); }
+
+ protected:
+  // The tick once the lock is granted: not pending flips; pending and unticked ticks;
+  // pending and ticked stays unless the kind allows otherwise.
+  virtual void ToggleWhenLocked(bool pending);
+
+  TargType m_target;
+  OutboxTransLocks m_locks;
+};
+
+class XferOutboxListItem : public RegisterOutboxListItem {
+ public:
+  explicit XferOutboxListItem(const TargType& target) : RegisterOutboxListItem(target) {}
   void AddItemToSendQ(SendQ* sendQ) override;
   void GetListText(char* out) override;
-  void ReadTransaction(const TargType& source) override;
   void Edit(char* bankName) override;
   void Delete() override;
   bool ServesBanking() override { return true; }
   bool ServesBillPay() override { return false; }
   short GetItemKind() override { return kItemTransfer; }
-  void ToggleSelected() override;
-  bool AcquireLock(LockReturnInfoType* result) override;
-  bool AcquireInternalLocks(LockReturnInfoType* result) override;
-  void ReleaseInternalLocks() override { m_locks.ReleaseInternal(); }
-  void ReleaseLock() override { m_locks.Release(); }
-  const TargType& GetTarget() const { return m_target; }
-  TransLock* GetTransLock() const { return m_locks.GetTransLock(); }
-  TransTag* GetTransaction() const { return m_locks.GetTransaction(); }
-
- private:
-  TargType m_target;
-  OutboxTransLocks m_locks;
 };
 
-class BillPaymentOutboxListItem : public OutboxListItem {
+class BillPaymentOutboxListItem : public RegisterOutboxListItem {
  public:
-  explicit BillPaymentOutboxListItem(const TargType& target) : m_target(target) {}
-  uint32_t GetID() override { return m_target.GetThisTarg(); }
+  explicit BillPaymentOutboxListItem(const TargType& target) : RegisterOutboxListItem(target) {}
   void AddItemToSendQ(SendQ* sendQ) override;
   void GetListText(char* out) override;
-  void ReadTransaction(const TargType& source) override;
   void Edit(char* bankName) override;
   void Delete() override;
   bool ServesBanking() override { return false; }
   bool ServesBillPay() override { return true; }
   short GetItemKind() override;
-  void ToggleSelected() override;
-  bool AcquireLock(LockReturnInfoType* result) override;
-  bool AcquireInternalLocks(LockReturnInfoType* result) override;
-  void ReleaseInternalLocks() override { m_locks.ReleaseInternal(); }
-  void ReleaseLock() override { m_locks.Release(); }
   // Used when payment dates are corrected: the date of the held target.
   void SetDate(const DateType32& date) { m_target.SetDate(date); }
   // Set when the outstanding payments of a bank must be cancelled.
   void SetCancel(unsigned char cancel) { m_cancel = cancel ? 1 : 0; }
   unsigned char GetCancel() const { return m_cancel; }
-  const TargType& GetTarget() const { return m_target; }
-  TransLock* GetTransLock() const { return m_locks.GetTransLock(); }
-  TransTag* GetTransaction() const { return m_locks.GetTransaction(); }
+
+ protected:
+  void ToggleWhenLocked(bool pending) override;
 
  private:
-  TargType m_target;
-  OutboxTransLocks m_locks;
   unsigned char m_cancel = 0;
 };
 

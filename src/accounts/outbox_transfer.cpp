@@ -31,50 +31,8 @@ void XferOutboxListItem::GetListText(char* out) {
                    to.GetName().c_str());
 }
 
-void XferOutboxListItem::ReadTransaction(const TargType& source) {
-  m_target.Read(source.GetThisTarg(), 0, source.GetType());
-}
-
 void XferOutboxListItem::Edit(char* /*bankName*/) {
   EditTrans(m_target.GetThisTarg(), m_target.GetType());
-}
-
-bool XferOutboxListItem::AcquireLock(LockReturnInfoType* result) {
-  return m_locks.Acquire(m_target, result);
-}
-
-bool XferOutboxListItem::AcquireInternalLocks(LockReturnInfoType* result) {
-  return m_locks.AcquireInternal(m_target, result);
-}
-
-void XferOutboxListItem::ToggleSelected() {
-  bool pending = OnlinePayment(&m_target).IsTransPending();
-  if (!pending && m_selected) {
-    ReleaseLock();
-    m_selected = 0;
-    return;
-  }
-  LockReturnInfoType result;
-  AcquireLock(&result);
-  switch (result.lockState) {
-    case kLockStateGranted:
-      // A transfer sent and not yet confirmed stays ticked.
-      if (!pending) {
-        m_selected = m_selected ? 0 : 1;
-      } else if (!m_selected) {
-        m_selected = 1;
-      }
-      break;
-    case kLockStateInUse:
-      new DelayedTransInUseMsg(WhoHasTheLock(result).c_str());  // the host owns it from here
-      break;
-    case kLockStateChanged:
-    case kLockStateDeleted:
-      new DelayedOutboxItemLockedMsg(result, m_target.GetThisTarg());
-      break;
-    default:
-      break;
-  }
 }
 
 void XferOutboxListItem::AddItemToSendQ(SendQ* sendQ) {

@@ -8,30 +8,17 @@
 #include <iterator>
 #include <string>
 
-#include "support/host_fixture.h"
+#include "support/console_run.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using LxTest::RunResult;
+using LxTest::Slurp;
 
 class BanksConsoleTest : public ::testing::Test {
  protected:
   RunResult Lorvanix(const std::string& args) {
-    std::string out = dir_.File("stdout"), err = dir_.File("stderr");
-    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " +
-                          dir_.File("settings") + " --company " + Company() + " " + args +
-                          " </dev/null >" + out + " 2>" + err;
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(Company()) + " " + args);
   }
   std::string Company() const { return dir_.File("company.lxc"); }
   LxTest::TempDir dir_;

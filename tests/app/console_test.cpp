@@ -8,30 +8,17 @@
 #include <fstream>
 #include <string>
 
-#include "support/host_fixture.h"
+#include "support/console_run.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using LxTest::RunResult;
+using LxTest::Slurp;
 
 class ConsoleTest : public ::testing::Test {
  protected:
   RunResult Lorvanix(const std::string& args, const std::string& input = "") {
-    std::string in = dir_.File("stdin"), out = dir_.File("stdout"), err = dir_.File("stderr");
-    std::ofstream(in) << input;
-    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " +
-                          dir_.File("settings") + " " + args + " <" + in + " >" + out + " 2>" + err;
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    return LxTest::RunLorvanix(dir_, args, input);
   }
   std::string Company() const { return dir_.File("company.lxc"); }
   LxTest::TempDir dir_;

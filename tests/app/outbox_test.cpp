@@ -7,33 +7,19 @@
 #include <fstream>
 #include <string>
 
-#include "support/host_fixture.h"
+#include "support/console_run.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using LxTest::RunResult;
 
 class OutboxConsoleTest : public ::testing::Test {
  protected:
   // Runs lorvanix on the test's company file with the arguments (each one quoted).
   RunResult Lorvanix(std::initializer_list<std::string> args) {
-    std::string in = dir_.File("stdin"), out = dir_.File("stdout"), err = dir_.File("stderr");
-    std::ofstream(in) << "";
-    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings '" +
-                          dir_.File("settings") + "' --company '" + dir_.File("company.lxc") + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " <" + in + " >" + out + " 2>" + err;
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
+    for (const std::string& a : args) text += " " + LxTest::Quote(a);
+    return LxTest::RunLorvanix(dir_, text);
   }
   LxTest::TempDir dir_;
 };

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "host/codepage.h"
+
 namespace Ofx {
 namespace {
 
@@ -98,32 +100,9 @@ bool ReadReference(std::string_view s, size_t i, char32_t& cp, size_t& length) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+void AppendUtf8(std::string& out, char32_t cp) { Util::AppendUtf8(out, cp); }
 
-bool IsValidUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    size_t len = Utf8SequenceLength(text, i, nullptr);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view text) { return Util::IsValidUtf8(text); }
 
 std::string DecodeText(std::string_view raw, Charset declared, DecodeNotes& notes) {
   while (!raw.empty() && IsBlank(raw.front())) raw.remove_prefix(1);

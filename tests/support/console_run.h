@@ -1,0 +1,55 @@
+// Running the console host as a user does, for the tests of tests/app: one command line with
+// a settings folder of the test, the output and errors kept, and the exit status.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+#include "support/host_fixture.h"
+
+namespace LxTest {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A word for the shell, single-quoted.
+inline std::string Quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs lorvanix with the folder's settings and the given argument text (as the shell reads
+// it), with input as its standard input.
+inline RunResult RunLorvanix(const TempDir& dir, const std::string& args,
+                             const std::string& input = "") {
+  std::string in = dir.File("stdin"), out = dir.File("stdout"), err = dir.File("stderr");
+  std::ofstream(in) << input;
+  std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " +
+                        Quote(dir.File("settings")) + " " + args + " <" + Quote(in) + " >" +
+                        Quote(out) + " 2>" + Quote(err);
+  int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+}
+
+// The same with every argument quoted.
+inline RunResult RunLorvanix(const TempDir& dir, std::initializer_list<std::string> args) {
+  std::string text;
+  for (const std::string& a : args) text += (text.empty() ? "" : " ") + Quote(a);
+  return RunLorvanix(dir, text);
+}
+
+}  // namespace LxTest
