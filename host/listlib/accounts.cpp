@@ -12,6 +12,7 @@
 #include "host/preflib.h"
 
 #include "company/company_file.h"
+#include "preflib/personal_values.h"
 
 namespace {
 
@@ -20,53 +21,16 @@ constexpr size_t kMaxAccntNum = 32;
 constexpr size_t kMaxSSN = 32;
 constexpr size_t kSealedSize = 256;
 
-// The newest key of the vaults; false when there is none.
-bool NewestKey(unsigned char key[kDataAccessKeySize + 1]) {
-  for (AccessKeyVault* vault :
-       {AccessKeyVault::GetTheNewAccessKeyVault(), AccessKeyVault::GetAccessKeyVault()}) {
-    if (vault &&
-        vault->GetDataAccessKey(kSensitiveDataAccessKey, key, kDataAccessKeySize + 1).Succeeded())
-      return true;
-  }
-  return false;
-}
-
-// The cipher text of a value ("" for an empty one); false when it cannot be enciphered.
 bool Seal(const std::string& plain, std::string& sealed) {
-  sealed.clear();
-  if (plain.empty()) return true;
-  unsigned char key[kDataAccessKeySize + 1];
-  char out[kSealedSize] = {};
-  bool ok =
-      NewestKey(key) && EncryptSensitiveData(plain.data(), plain.size(), key, kDataAccessKeySize,
-                                             out, sizeof out, 0, kAESModeDefault)
-                            .Succeeded();
-  OPENSSL_cleanse(key, sizeof key);
-  if (ok) sealed = out;
-  return ok;
+  return Prefs::SealPersonal(plain, sealed, kSealedSize - 1);
 }
 
-// The plain value of stored cipher text (new key first, then the current one); "" when it
-// cannot be deciphered.
+// The plain value of a stored one; "" when it cannot be deciphered.
 Util::TString Open(const std::string& sealed) {
-  if (sealed.empty()) return Util::TString();
-  if (!IsDataEncryptedUsingLXAES128(sealed.c_str())) return Util::TString(sealed.c_str());
-  unsigned char key[kDataAccessKeySize + 1];
-  char plain[kSealedSize];
-  Util::TString result;
-  for (AccessKeyVault* vault :
-       {AccessKeyVault::GetTheNewAccessKeyVault(), AccessKeyVault::GetAccessKeyVault()}) {
-    if (!vault || !vault->GetDataAccessKey(kSensitiveDataAccessKey, key, sizeof key).Succeeded())
-      continue;
-    if (DecryptSensitiveData(sealed.c_str(), sealed.size(), key, kDataAccessKeySize, plain,
-                             sizeof plain, 0, kAESModeDefault)
-            .Succeeded()) {
-      result = plain;
-      break;
-    }
-  }
-  OPENSSL_cleanse(key, sizeof key);
-  OPENSSL_cleanse(plain, sizeof plain);
+  std::string plain;
+  Prefs::OpenPersonal(sealed, plain);
+  Util::TString result(plain.c_str());
+  Prefs::WipeText(plain);
   return result;
 }
 

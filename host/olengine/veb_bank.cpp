@@ -10,46 +10,20 @@
 #include "host/olengine.h"
 #include "host/preflib.h"
 
+#include "preflib/personal_values.h"
+
 namespace {
 
 constexpr size_t kStoredWidth = 256;
-
-// The newest key the vaults hold; false when there is none.
-bool NewestKey(unsigned char key[kDataAccessKeySize + 1]) {
-  for (AccessKeyVault* vault :
-       {AccessKeyVault::GetTheNewAccessKeyVault(), AccessKeyVault::GetAccessKeyVault()}) {
-    if (vault &&
-        vault->GetDataAccessKey(kSensitiveDataAccessKey, key, kDataAccessKeySize + 1).Succeeded())
-      return true;
-  }
-  return false;
-}
 
 // A stored personal value into a field of width bytes: deciphered (new key first, then the
 // current one), or as stored when it is not enciphered. False when it cannot be deciphered.
 bool Decipher(const char* stored, char* field, size_t width) {
   std::memset(field, 0, width);
-  if (!IsDataEncryptedUsingLXAES128(stored)) {
-    std::strncpy(field, stored, width - 1);
-    return true;
-  }
-  unsigned char key[kDataAccessKeySize + 1];
-  char plain[kStoredWidth];
-  bool ok = false;
-  for (AccessKeyVault* vault :
-       {AccessKeyVault::GetTheNewAccessKeyVault(), AccessKeyVault::GetAccessKeyVault()}) {
-    if (!vault || !vault->GetDataAccessKey(kSensitiveDataAccessKey, key, sizeof key).Succeeded())
-      continue;
-    if (DecryptSensitiveData(stored, std::strlen(stored), key, kDataAccessKeySize, plain,
-                             sizeof plain, 0, kAESModeDefault)
-            .Succeeded()) {
-      std::strncpy(field, plain, width - 1);
-      ok = true;
-      break;
-    }
-  }
-  OPENSSL_cleanse(key, sizeof key);
-  OPENSSL_cleanse(plain, sizeof plain);
+  std::string plain;
+  bool ok = Prefs::OpenPersonal(stored, plain);
+  if (ok) std::strncpy(field, plain.c_str(), width - 1);
+  Prefs::WipeText(plain);
   return ok;
 }
 
@@ -67,19 +41,11 @@ short PutField(TagBuff& buffer, uint16_t tag, const char (&field)[N]) {
 template <size_t N>
 short PutEnciphered(TagBuff& buffer, uint16_t tag, const char (&field)[N]) {
   std::string text = Field(field);
-  const char* plain = text.c_str();
-  char stored[kStoredWidth] = {};
-  if (plain[0]) {
-    unsigned char key[kDataAccessKeySize + 1];
-    bool ok =
-        NewestKey(key) && EncryptSensitiveData(plain, std::strlen(plain), key, kDataAccessKeySize,
-                                               stored, sizeof stored, 0, kAESModeDefault)
-                              .Succeeded();
-    OPENSSL_cleanse(key, sizeof key);
-    OPENSSL_cleanse(text.data(), text.size());
-    if (!ok) return kTagNoRoom;
-  }
-  return buffer.PutText(tag, stored);
+  std::string stored;
+  bool ok = Prefs::SealPersonal(text, stored, kStoredWidth - 1);
+  Prefs::WipeText(text);
+  if (!ok) return kTagNoRoom;
+  return buffer.PutText(tag, stored.c_str());
 }
 
 }  // namespace
