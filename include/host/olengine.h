@@ -26,7 +26,21 @@ class OnlineInstructionList;
 class OlXfer;
 class OEString;
 class EBVoidPtrArray;
+class BankTrans;
+class BankTransList;
+class OEDataObjFactory;
+class AppIO;
+class VEBBank;
+class VEBXfer;
+class BpPayment;
+class OnlineQItemBroadcast;
+class OnlineQItemMktMsgs;
+class ParseMktMsgIndex;
+class MktMsgSettings;
+class OENetAccess;
 using OETagID = int32_t;
+// A marketing feature of a bank's marketing messages (the engine's numbering; 0 none).
+using MarketingFeatureID = int32_t;
 
 // The engine makes every host-specific object through this factory. An operation the host
 // does not override makes the engine's own class.
@@ -44,6 +58,34 @@ class AppClass {
   virtual OnlineQItemHBEmail* NewOnlineQItemHBEmail(uint32_t mailId);
   virtual OnlineQItemUpdateReq* NewOnlineQItemUpdateReq(const char* token, OETagID tag);
   virtual OnlineQItemFIList* NewOnlineQItemFIList(EBVoidPtrArray* list);
+  // A downloaded statement transaction (record number -1 for a new one) and the list of one
+  // account's (the host account's record number); the engine's own store nothing.
+  virtual BankTrans* NewBankTrans(int recordNumber);
+  virtual BankTransList* NewBankTransList(int accountRef);
+  // A new OFX data-object factory (the caller owns it), and the factory the class factory
+  // keeps and lends (version 0 asks for the current one).
+  virtual OEDataObjFactory* NewOEDataObjFactory(unsigned short version);
+  virtual OEDataObjFactory* GetOEDataObjFactory(unsigned short version);
+  // The engine's own bank and transfer stores over the record store.
+  virtual VEBBank* NewVEBBank(char* name);
+  virtual VEBXfer* NewVEBXfer(char* name);
+  // A file of the program folder or the company file's folder; the engine has no file class
+  // of its own, so without the host's it opens nothing (null).
+  virtual AppIO* NewAppIO(char* name, char* mode, short inProgramFolder);
+  // Empty instructions and lists, into which stored ones are read.
+  virtual BpPayment* NewBpPayment();
+  virtual OnlineInstructionList* NewBillPayList();
+  virtual OlXfer* NewOlXfer();
+  virtual OnlineInstructionList* NewOlXferList();
+  // A broadcast message of a bank (its BID and message id).
+  virtual OnlineQItemBroadcast* NewOnlineQItemBroadcast(uint32_t bid, uint32_t messageId);
+  // The marketing messages of a bank: the request of one feature, the reader of the bank's
+  // message index and the settings kept for the messages.
+  virtual OnlineQItemMktMsgs* NewOnlineQItemMktMsgs(uint32_t bid, MarketingFeatureID feature);
+  virtual ParseMktMsgIndex* NewParseMktMsgIndex(uint32_t bid);
+  virtual MktMsgSettings* NewMktMsgSettings();
+  // The network access of one session; the engine's own is its HTTPS access.
+  virtual OENetAccess* NewNetAccess();
 };
 
 // The factory the engine uses: the host's, once InitGlobals has run, else the engine's own.
@@ -205,10 +247,92 @@ class AppUI {
   virtual void AddHelpQueryToErrorMsg(OEString& /*text*/, EBStatus /*status*/) {}
 };
 
+class OEPrecisionInteger;
+class StretchyString;
+class AccountData;
+
+// One host account of the engine's account name list (48 bytes).
+struct AcctNameListItem {
+  int32_t value;  // not set by the host
+  char name[44];  // at most 43 characters
+};
+static_assert(sizeof(AcctNameListItem) == 48, "the engine's account name list item");
+
+// The engine's questions to the host about money texts, message texts, files and accounts.
+// The slots are in the engine's order; the engine's own answers assume a host that has no
+// accounts and no texts, and the Reserved operations keep their places and answer the
+// constant shown.
 class AppUtil {
  public:
   virtual ~AppUtil() = default;
+  // The engine's own: the BID of a bank of its bank list (0 when unknown).
+  virtual uint32_t MapBankNameToBID(const char* name);
+  // Money texts of an engine decimal or of cents; style non-zero writes the size of the
+  // amount without its sign.
+  virtual void FormatAmount(OEString& /*text*/, const OEPrecisionInteger& /*amount*/,
+                            short /*style*/) {}
+  // Into *text (at least 21 bytes), or into a block of the host's memory manager when *text is
+  // null (the caller frees it there); answers *text.
+  virtual char* FormatCents(char** text, int /*cents*/, short /*style*/) {
+    return text ? *text : nullptr;
+  }
+  virtual short Reserved4() { return 0; }
+  virtual short Reserved5() { return 0; }
+  // The text of an engine message id into text; answers its characters.
+  virtual const char* GetMessageText(StretchyString& text, unsigned short id);
+  virtual short Reserved7() { return 0; }
+  // Files of the program folder or of the company file's folder, by name.
+  virtual short DeleteAppFile(const char* /*name*/, short /*inProgramFolder*/) { return 0; }
+  virtual short RenameAppFile(const char* /*name*/, const char* /*newName*/,
+                              short /*inProgramFolder*/) {
+    return 0;
+  }
+  virtual short GetAppFileSize(const char* /*name*/, uint32_t* size) {
+    if (size) *size = 0;
+    return 0;
+  }
+  virtual void GetDataFolder(OEString& path);
+  // -1, 0 or 1 in the order of file names.
+  virtual int CompareFileNames(const char* a, const char* b);
+  virtual short BuildTxList() { return 0; }
+  virtual void Reserved14() {}
+  // The name of a payee as the engine shows it, into text (kPayeeDisplaySize bytes); answers
+  // text.
+  virtual char* GetPayeeForDisplay(char* text, const char* payee, uint32_t bid, short flags);
+  virtual void AssertAtFailedLine(const char* /*file*/, int /*line*/) {}
+  virtual short WriteOldStyleRecords() { return 0; }
+  virtual short SupportsMultiSSN() { return 0; }
+  virtual short ShowSummaryOnUpdate() { return 0; }
+  virtual short RemoveFI(uint32_t /*bid*/) { return 0; }
+  virtual void* GetConnLogCallback() { return nullptr; }
+  virtual void AddConnLogMsg(const char* /*text*/) {}
+  virtual void ConnLogPrintf(const char* /*format*/, ...) {}
+  virtual short NewConnLogIfBig() { return 0; }
+  virtual short DoConnLog() { return 0; }
+  // A host account for an online account the bank reported (its record number into
+  // recordNumber), or the link of an existing host account to it; non-zero when done.
+  virtual short AutoSetupNewAccount(AccountData* /*data*/, int* recordNumber) {
+    if (recordNumber) *recordNumber = -1;
+    return 0;
+  }
+  virtual short AutoSetupExistingAccount(int /*recordNumber*/, AccountData* /*data*/) { return 0; }
+  // The host's accounts by name: an array the caller frees with delete[] (null when there
+  // are none); answers the count.
+  virtual int GetAcctNameList(AcctNameListItem** list) {
+    if (list) *list = nullptr;
+    return 0;
+  }
+  virtual short IsUniqueAcctName(const char* /*name*/) { return 1; }
+  virtual short IsValidAccount(int /*recordNumber*/) { return 0; }
+  virtual short UpdateAcctSSN(int /*recordNumber*/, const char* /*customerId*/) { return 0; }
+  virtual short IsCountry2() { return 0; }
+  virtual short IsOLBLoggingEnabled() { return 0; }
+  virtual void BeginCachingTransactions() {}
+  virtual void EndCachingTransactions() {}
 };
+
+// The room of the text GetPayeeForDisplay writes: a payee name of at most 32 characters.
+constexpr size_t kPayeeDisplaySize = 33;
 
 // The engine's dates: engine date-times, 16-bit packed dates and the host's day numbers.
 class AppDate {
@@ -921,6 +1045,43 @@ std::string OENetLogAddress(const char* url);
 // "CONNOLD.TXT" and a new one starts. Owner-only; false when not written.
 bool OENetAppendConnLog(const char* url, const OENetResult& result);
 
+// Local access: requests answered on this machine instead of over the network.
+class LocalAccess : public OENetAccess {};
+
+class ReceiverAccess;
+
+// A request of the receiver, the local access for tests: the request's body (its secrets
+// masked) is written to the receiver file kReceiverRequestFile, and the answer is read from
+// the receiver file kReceiverAnswerFile that the tester put in place; while that file is
+// missing the user is asked whether to look again. Which folder the files are in, and the
+// question itself, are the host's.
+class ReceiverRequest : public OENetRequest {
+ public:
+  static constexpr const char* kReceiverRequestFile = "RCVSEND.DAT";
+  static constexpr const char* kReceiverAnswerFile = "RCVRECV.DAT";
+
+  virtual void SetAccess(ReceiverAccess* access) { m_access = access; }
+  // The path of the receiver file of that name into path (kLXMaxPath bytes); answers path, or
+  // null when there is no such file place. The library's own has none.
+  virtual char* GetReceiverFilePath(const char* /*name*/, char* path) {
+    if (path) *path = 0;
+    return nullptr;
+  }
+  // A Yes/No question to the user; 1 for Yes. The library's own asks nobody (No).
+  virtual unsigned short RRYesNoMsg(const char* /*text*/) { return 0; }
+  OENetResult Send() override;
+  ReceiverAccess* GetAccess() const { return m_access; }
+
+ private:
+  ReceiverAccess* m_access = nullptr;
+};
+
+class ReceiverAccess : public LocalAccess {
+ public:
+  // A receiver request that knows this access (the caller owns it).
+  OENetRequest* NewNetRequest() override;
+};
+
 // ---- send and receive queues and their items ----------------------------------------------
 
 // The engine's result of a session or an item; 0 is success.
@@ -989,6 +1150,7 @@ class OnlineQItem {
     kUpdateReq = 9,
     kFIList = 10,
     kMktMsgs = 11,
+    kBroadcast = 12,
   };
   explicit OnlineQItem(Kind kind) : m_kind(kind) {}
   virtual ~OnlineQItem() = default;
@@ -1135,6 +1297,58 @@ class OnlineQItemFIList : public OnlineQItem {
 
  private:
   EBVoidPtrArray* m_list;
+};
+
+// The request of a bank's marketing messages of one feature.
+class OnlineQItemMktMsgs : public OnlineQItem {
+ public:
+  OnlineQItemMktMsgs(uint32_t bid, MarketingFeatureID feature)
+      : OnlineQItem(kMktMsgs), m_bid(bid), m_feature(feature) {}
+  uint32_t GetBID() const { return m_bid; }
+  MarketingFeatureID GetFeature() const { return m_feature; }
+
+ private:
+  uint32_t m_bid;
+  MarketingFeatureID m_feature;
+};
+
+// A broadcast message of a bank, by the bank's BID and the message's id.
+class OnlineQItemBroadcast : public OnlineQItem {
+ public:
+  OnlineQItemBroadcast(uint32_t bid, uint32_t messageId)
+      : OnlineQItem(kBroadcast), m_bid(bid), m_messageId(messageId) {}
+  uint32_t GetBID() const { return m_bid; }
+  uint32_t GetMessageID() const { return m_messageId; }
+
+ private:
+  uint32_t m_bid;
+  uint32_t m_messageId;
+};
+
+// The reader of a bank's downloaded marketing-message index. The engine's own knows no
+// section of the index: every key names no feature.
+class ParseMktMsgIndex {
+ public:
+  explicit ParseMktMsgIndex(uint32_t bid) : m_bid(bid) {}
+  virtual ~ParseMktMsgIndex() = default;
+  ParseMktMsgIndex(const ParseMktMsgIndex&) = delete;
+  ParseMktMsgIndex& operator=(const ParseMktMsgIndex&) = delete;
+  uint32_t GetBID() const { return m_bid; }
+  // The marketing feature of a section key of the index; 0 for a key it does not know.
+  virtual MarketingFeatureID GetFeatureIDForKey(const char* /*key*/) const { return 0; }
+
+ private:
+  uint32_t m_bid;
+};
+
+// What the engine keeps about the marketing messages it showed. The engine's own keeps
+// nothing.
+class MktMsgSettings {
+ public:
+  MktMsgSettings() = default;
+  virtual ~MktMsgSettings() = default;
+  MktMsgSettings(const MktMsgSettings&) = delete;
+  MktMsgSettings& operator=(const MktMsgSettings&) = delete;
 };
 
 // The queue of one bank's requests (send) or of what came back (receive). A queue owns its
@@ -1553,8 +1767,16 @@ class OEDynamicArrayString {
   std::vector<OEString> m_items;
 };
 
-// One transaction of a statement as the engine delivers it. Amounts are exact cents.
+// One transaction of a statement as the engine delivers it. Amounts are exact cents. The
+// engine's downloaded transactions (BankTrans) derive from it.
 struct OEBankStatementTx {
+  OEBankStatementTx() = default;
+  virtual ~OEBankStatementTx() = default;
+  OEBankStatementTx(const OEBankStatementTx&) = default;
+  OEBankStatementTx(OEBankStatementTx&&) = default;
+  OEBankStatementTx& operator=(const OEBankStatementTx&) = default;
+  OEBankStatementTx& operator=(OEBankStatementTx&&) = default;
+
   int32_t trnType = 16;  // TRNTYPE in the standard's order: 0 CREDIT ... 16 OTHER
   OEDateTime posted;
   OEDateTime user;  // not valid when the bank sent none
@@ -1589,6 +1811,7 @@ class OEMessageSetRs {
   std::string acctType;  // CHECKING, SAVINGS, MONEYMRKT, CREDITLINE, CD; empty for cards
   std::string curDef;
   std::string description;  // an account of an account-information answer: the bank's name for it
+  std::string fiOrg;        // the ORG of the answer's sign-on, naming the bank of a file
   OEDateTime dtStart;
   OEDateTime dtEnd;
   bool hasLedgerBalance = false;
@@ -1650,6 +1873,9 @@ class OnlineSummary : public TagBuff {
 
   // A statement that was delivered.
   void AddStatement(const OEMessageSetRs& set);
+  // A statement the host stored: added of its transactions are new, alreadyStored were stored
+  // by an earlier download and left out. Only the new ones count as downloaded.
+  void AddStatement(const OEMessageSetRs& set, int32_t added, int32_t alreadyStored);
   // Something else done, or something that failed, as one item.
   void AddItem(const std::string& heading, const std::vector<std::string>& lines);
   void AddError(const std::string& heading, const std::string& text);
@@ -1766,6 +1992,198 @@ class SessionMgr {
  private:
   std::unique_ptr<SessionMgrImpl> m_impl;
 };
+
+// ---- downloaded statements of the engine ---
+// Each transaction of a received statement becomes a BankTrans and each statement's account a
+// BankTransList, both made by the class factory: the host's subclasses store the transaction
+// and answer whether one is stored already. Amounts travel as exact decimals.
+
+namespace DMOnlineBanking {
+class IDBOnlineBankingTxn;
+}
+
+// The company file refused the rows of a statement: none of them was kept.
+constexpr EBStatus kEBStatusNotStored = 344;
+
+// An exact decimal of the OFX objects: an integer value at a number of decimals (12.30 is 1230
+// at two), wide enough for any amount a bank writes.
+class OEPrecisionInteger {
+ public:
+  OEPrecisionInteger() = default;
+  OEPrecisionInteger(int64_t value, int16_t decimals);
+  // Reads "[+|-]digits[(.|,)digits]"; false, the number left 0, for any other text or for more
+  // than 36 digits.
+  bool SetFromString(const char* text);
+  int16_t GetDecimals() const { return m_decimals; }
+  bool IsZero() const { return m_value == 0 && !m_tooLarge; }
+  bool IsNegative() const { return m_value < 0; }
+  // One decimal less: the last digit goes (the value moves toward zero).
+  void Div10();
+  // One decimal more: the value times ten. A value past 36 digits is kept as too large.
+  void Mul10InPlace();
+  // The value when it fits 32 (64) bits; false leaves value alone.
+  bool FitInASLong(int32_t* value) const;
+  bool FitInASInt64(int64_t* value) const;
+  bool operator==(const OEPrecisionInteger& other) const = default;
+
+ private:
+  __int128 m_value = 0;
+  int16_t m_decimals = 0;
+  bool m_tooLarge = false;
+};
+
+// What every OFX data object carries: the version of the message set it was made for.
+class OEDataObj {
+ public:
+  void SetMsgSetVersion(uint16_t version) { m_msgSetVersion = version; }
+  uint16_t GetMsgSetVersion() const { return m_msgSetVersion; }
+
+ private:
+  uint16_t m_msgSetVersion = 0;
+};
+
+// A downloaded statement transaction: the OFX statement transaction with what the engine adds
+// (its account, debit or credit, sequence number, source and tagged data). The virtual
+// operations are the engine's; its own store nothing and find nothing stored.
+class BankTrans : public OEBankStatementTx, public OEDataObj {
+ public:
+  // The record number of a stored transaction, -1 for a new one.
+  explicit BankTrans(int recordNumber) : m_recordNumber(recordNumber) {}
+  ~BankTrans() override = default;
+  BankTrans(const BankTrans&) = delete;
+  BankTrans& operator=(const BankTrans&) = delete;
+
+  // The transaction's fields as text, each line ended by the IO's terminator; 1 when written.
+  virtual short Dump(AppIO* io);
+  // Stores the transaction as a new downloaded row; non-zero when stored.
+  virtual short StoreNewRow() { return 0; }
+  // Keeps the transaction's tagged data (borrowed) and its length.
+  virtual void SetTagBuff(const void* buffer, uint32_t length) {
+    m_tagBuff = buffer;
+    m_tagLength = length;
+  }
+  virtual void SetStatementId(uint32_t id) { m_statementId = id; }
+  virtual uint32_t GetStatementId() const { return m_statementId; }
+  // Takes the transaction type of a stored row; 1 when taken.
+  virtual short SetTxTypeFromRow(int16_t /*type*/) { return 0; }
+  // Fills a downloaded-transaction record from the transaction; 1 when filled.
+  virtual short FillOnlineBankingTxn(DMOnlineBanking::IDBOnlineBankingTxn* /*record*/) { return 0; }
+
+  // The delivered transaction's fields, the amount read exactly from the bank's text.
+  void Assign(const OEBankStatementTx& delivered);
+
+  const OEDateTime& GetDateTimePosted() const { return posted; }
+  void SetDateTimePosted(const OEDateTime& date) { posted = date; }
+  // Not valid when the bank sent no user date.
+  const OEDateTime& GetDateTimeUser() const { return user; }
+  void SetDateTimeUser(const OEDateTime& date) { user = date; }
+  const OEPrecisionInteger& GetTxAmount() const { return m_amount; }
+  void SetTxAmount(const OEPrecisionInteger& amount);
+  int32_t GetTxType() const { return trnType; }
+  void SetTxType(int32_t type) { trnType = type; }
+  const char* GetCheckNum() const { return checkNum.c_str(); }
+  void SetCheckNum(const char* text) { checkNum = text ? text : ""; }
+  const char* GetName() const { return name.c_str(); }
+  void SetName(const char* text) { name = text ? text : ""; }
+  const char* GetFITId() const { return fitId.c_str(); }
+  void SetFITId(const char* text) { fitId = text ? text : ""; }
+  const char* GetSIC() const { return sic.c_str(); }
+  void SetSIC(const char* text) { sic = text ? text : ""; }
+  const char* GetMemo() const { return memo.c_str(); }
+  void SetMemo(const char* text) { memo = text ? text : ""; }
+
+  void SetDebitCredit(bool debit) { m_debit = debit; }
+  bool IsDebit() const { return m_debit; }
+  // The download sequence number the duplicate question on rows without a FITID compares.
+  uint16_t GetSeqNumber() const { return m_seqNumber; }
+  void SetSeqNumber(uint16_t number) { m_seqNumber = number; }
+  // Where the transaction came from (a SessionDataSrc).
+  int16_t GetTxSource() const { return m_txSource; }
+  void SetTxSource(int16_t source) { m_txSource = source; }
+  // The host account (record number) the transaction belongs to.
+  int GetAccountRef() const { return m_accountRef; }
+  void SetAccountRef(int accountRef) { m_accountRef = accountRef; }
+  int GetRecordNumber() const { return m_recordNumber; }
+  const void* GetTagBuff() const { return m_tagBuff; }
+  uint32_t GetTagLength() const { return m_tagLength; }
+
+ private:
+  int m_recordNumber;
+  int m_accountRef = 0;
+  OEPrecisionInteger m_amount;
+  bool m_debit = false;
+  uint16_t m_seqNumber = 0;
+  int16_t m_txSource = 0;
+  uint32_t m_statementId = 0;
+  const void* m_tagBuff = nullptr;
+  uint32_t m_tagLength = 0;
+};
+
+// The downloaded transactions of one account: the engine asks it which transactions are
+// stored already and has it rebuild the stored unmatched ones. The virtual operations are the
+// engine's; its own find nothing stored.
+class BankTransList {
+ public:
+  // The host account's record number.
+  explicit BankTransList(int accountRef) : m_accountRef(accountRef) {}
+  virtual ~BankTransList() = default;
+  BankTransList(const BankTransList&) = delete;
+  BankTransList& operator=(const BankTransList&) = delete;
+
+  // Rebuilds the account's stored unmatched transactions dated after the start date (a 16-bit
+  // packed date) into the list; 1 when read.
+  virtual unsigned char ReadTransactionsFromStorage(void* /*reserved1*/, void* /*reserved2*/,
+                                                    uint16_t* /*startDate*/) {
+    return 0;
+  }
+  // Whether a row of the list's account has the transaction's posted date and FITID
+  // (sequence number) already.
+  virtual unsigned short IsFITIDStored(BankTrans* /*trans*/) { return 0; }
+  virtual unsigned short IsSeqNumStored(BankTrans* /*trans*/) { return 0; }
+  // A transaction of this (host) date was kept.
+  virtual void NoteTransDate(uint32_t /*date*/) {}
+
+  // A new transaction of the class factory for the list's account, or null; the caller owns it
+  // until it hands it to AppendTrans.
+  BankTrans* NewTransaction();
+  // The list owns the transaction from here.
+  void AppendTrans(BankTrans* trans);
+  int GetAccountRef() const { return m_accountRef; }
+  int GetCount() const { return static_cast<int>(m_transactions.size()); }
+  BankTrans* GetTrans(int index) const {
+    return m_transactions.at(static_cast<size_t>(index)).get();
+  }
+
+ private:
+  int m_accountRef;
+  std::vector<std::unique_ptr<BankTrans>> m_transactions;
+};
+
+// The OFX object library's factory of data objects, for one version of the objects.
+class OEDataObjFactory {
+ public:
+  explicit OEDataObjFactory(uint16_t version) : m_version(version) {}
+  virtual ~OEDataObjFactory() = default;
+  OEDataObjFactory(const OEDataObjFactory&) = delete;
+  OEDataObjFactory& operator=(const OEDataObjFactory&) = delete;
+  uint16_t GetVersion() const { return m_version; }
+  // A new statement transaction (a BankTrans) the caller owns, stamped with the version (0: the
+  // factory's); null when it cannot be made.
+  virtual OEBankStatementTx* NewBankStatementTx(uint16_t version);
+
+ private:
+  uint16_t m_version;
+};
+
+// The engine's factory over the library's.
+class OlDataObjFactory : public OEDataObjFactory {
+ public:
+  using OEDataObjFactory::OEDataObjFactory;
+};
+
+// A record number that no record of the open company file uses and that is never given again
+// (downloaded rows, statements); 0 when no company file is open or it refused the write.
+uint32_t GetOneAvailableRecNum();
 
 // ---- banks waiting for a profile and branding update ----------------------------------------
 
@@ -1954,6 +2372,13 @@ class EBCache {
   // Host side: adds an account to the account information (or replaces the one of its record
   // number).
   static void AddAcctInfo(const EBAcctSetupItem& item);
+
+  // The host accounts (record numbers) whose downloaded transactions the engine changed since
+  // the last reset, in the order it changed them; the engine adds each account once.
+  static void ResetAcctsToBeRefreshed();
+  static int32_t GetNumberOfAccountsToBeRefreshed();
+  static void GetAcctsToBeRefreshed(std::vector<int32_t>& accounts);
+  static void AddAcctToBeRefreshed(int32_t recordNumber);
 
   static void ResetAcctNameList();
   static void ResetAcctInfoList();
@@ -2148,4 +2573,83 @@ class VEBXfer : public OnlineInstructionStore {
   short Put(OnlineInstruction* instruction);
   uint16_t GetTxElectronicType(uint32_t id);
   short Delete(uint32_t id);
+};
+
+// ---- payees of the engine ------------------------------------------------------------------
+
+// A payee as the engine's payee file keeps it for a bank.
+class BpPayee {
+ public:
+  const OEString& GetStandardName() const { return m_standardName; }
+  void SetStandardName(const OEString& name) { m_standardName = name; }
+  // The name as the processing centre takes it (epSetNameNPC).
+  const OEString& GetNameNPC() const { return m_nameNPC; }
+  void SetNameNPC(const OEString& name) { m_nameNPC = name; }
+
+ private:
+  OEString m_standardName;
+  OEString m_nameNPC;
+};
+
+// The payee of that name in the engine's payee file of the bank: 1 when there is one (payee
+// filled). The engine keeps no payee file yet, so no payee is found.
+short GetPayeeInfo(const char* name, uint32_t bid, void* reserved, BpPayee* payee);
+// The processing centre's form of a payee name into out (size bytes): letters in upper case,
+// digits, blanks and the marks & ' - . , / # kept, any other character a blank, blanks not
+// doubled nor at either end, at most 32 characters. Answers out.
+char* epSetNameNPC(char* out, const char* name, size_t size);
+
+// ---- an online account the bank reported ------------------------------------------------------
+
+// What the engine knows of an online account a bank reported (an account-information
+// answer or a Web Connect file), for the host to make or link a host account for it.
+class AccountData {
+ public:
+  // Web Connect as the account's connection type (WebConnectPreferred).
+  static constexpr int32_t kConnectionWebConnect = 2;
+
+  uint32_t BID() const { return m_bid; }
+  void SetBID(uint32_t bid) { m_bid = bid; }
+  EBAccountType AccountType() const { return m_accountType; }
+  void SetAccountType(EBAccountType type) { m_accountType = type; }
+  const char* RoutingNum() const { return m_routing.c_str(); }
+  void RoutingNum(const char* routing) { m_routing = routing ? routing : ""; }
+  const char* FileName() const { return m_fileName.c_str(); }
+  void SetFileName(const char* name) { m_fileName = name ? name : ""; }
+  short POLEnabled() const { return m_billPay; }
+  void SetPOLEnabled(short on) { m_billPay = on; }
+  short BOLEnabled() const { return m_banking; }
+  void SetBOLEnabled(short on) { m_banking = on; }
+  short IOLEnabled() const { return m_investment; }
+  void SetIOLEnabled(short on) { m_investment = on; }
+  const char* Name() const { return m_name.c_str(); }
+  void SetName(const char* name) { m_name = name ? name : ""; }
+  // The name cut to at most maxLength characters.
+  std::string GetName(size_t maxLength) const { return m_name.substr(0, maxLength); }
+  const char* UserID() const { return m_userId.c_str(); }
+  void SetUserID(const char* id) { m_userId = id ? id : ""; }
+  const char* AccountNum() const { return m_accountNum.c_str(); }
+  void SetAccountNum(const char* number) { m_accountNum = number ? number : ""; }
+  const char* BrokerID() const { return m_brokerId.c_str(); }
+  void SetBrokerID(const char* id) { m_brokerId = id ? id : ""; }
+  int32_t WebConnectPreferred() const { return m_connection; }
+  void SetWebConnectPreferred(int32_t connection) { m_connection = connection; }
+  // The account's id at the Web Connect provider.
+  const char* TPAccountID() const { return m_tpAccountId.c_str(); }
+  void SetTPAccountID(const char* id) { m_tpAccountId = id ? id : ""; }
+
+ private:
+  uint32_t m_bid = 0;
+  EBAccountType m_accountType = kEBChecking;
+  std::string m_routing;
+  std::string m_fileName;
+  short m_billPay = 0;
+  short m_banking = 0;
+  short m_investment = 0;
+  std::string m_name;
+  std::string m_userId;
+  std::string m_accountNum;
+  std::string m_brokerId;
+  int32_t m_connection = 0;
+  std::string m_tpAccountId;
 };

@@ -135,6 +135,9 @@ LX_EXPORT unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* reco
 // characters; the buffer holds length + 1.
 LX_EXPORT unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length);
 LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
+// Makes the host account an online account at the bank (0 done); see account_link.cpp.
+LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
+                                       const char* number);
 LX_EXPORT LONG LXOLSetBankNewUserID(const char* bank, const char* newId);
 LX_EXPORT unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank);
 // The hidden form that sets the account's next download sequence number.

@@ -294,6 +294,15 @@ void OLBLockMgr::ReleaseFeatureLock() {
   mpLock = nullptr;
 }
 
+void OLBLockMgr::ReleaseAtModuleStop() {
+  if (mpLock) {
+    if (mpLock->HoldsLock()) mpLock->Unlock();
+    DestroyLockObject(mpLock);
+    mpLock = nullptr;
+  }
+  sLockStatus = kLockNotHeld;
+}
+
 unsigned char RefreshLorvanixData(OLBContextType /*context*/, unsigned char refresh) {
   if (!MultiUserMode()) return 1;
   bool closed = WMFrontChildWindow() ? CloseAllWindows(1, 0, nullptr) : true;

@@ -79,6 +79,8 @@ class LX_EXPORT OLBLockMgr {
   static OLBLockStatus GetLockStatus();
   static void SetLockStatus(OLBLockStatus status);
   static void ReleaseFeatureLock();
+  // Module stop: exclusive use is given up and the lock object destroyed, held or not.
+  static void ReleaseAtModuleStop();
 
   // Contexts as the callers number them.
   static unsigned char LockForContext(int32_t context, unsigned char delayed) {

@@ -2,9 +2,19 @@
 #include "core/class_factory.h"
 
 #include <memory>
+#include <new>
 
+#include "host/appbase.h"
+#include "host/toollib.h"
+
+#include "accounts/bank_trans.h"
 #include "core/boundary.h"
+#include "core/lxbio.h"
+#include "core/module_state.h"
+#include "core/receiver_access.h"
 #include "core/record_store.h"
+#include "payments/mkt_msg_index.h"
+#include "payments/payment_instructions.h"
 #include "payments/queue_items.h"
 
 LXBClass::~LXBClass() {
@@ -75,4 +85,175 @@ OnlineQItemFullStmt* LXBClass::NewOnlineQItemFullStmt(char* fileName) {
   return Guarded(
       LX_HERE, "OLB::LXBClass::NewOnlineQItemFullStmt", static_cast<OnlineQItemFullStmt*>(nullptr),
       [&] { return static_cast<OnlineQItemFullStmt*>(new LXBOnlineQItemFullStmt(fileName)); });
+}
+
+// ---- downloaded statements ------------------------------------------------------------------
+// In multi-user mode a transaction and a list take their record numbers inside a write
+// transaction of their own, so that two users never draw the same number.
+
+namespace {
+
+template <class Make>
+auto InWriteTransaction(Make make) {
+  bool multiUser = MultiUserMode();
+  if (multiUser) TransactionManager::BeginTransaction();
+  auto made = make();
+  if (multiUser) TransactionManager::EndTransaction(true);
+  return made;
+}
+
+}  // namespace
+
+BankTrans* LXBClass::NewBankTrans(int recordNumber) {
+  static const Util::SourceContext kHere = LX_HERE;  // made once: the engine asks per row
+  return Guarded(kHere, "OLB::LXBClass::NewBankTrans", static_cast<BankTrans*>(nullptr), [&] {
+    return static_cast<BankTrans*>(new (std::nothrow) LXBBankTrans(recordNumber));
+  });
+}
+
+BankTransList* LXBClass::NewBankTransList(int accountRef) {
+  return Guarded(
+      LX_HERE, "OLB::LXBClass::NewBankTransList", static_cast<BankTransList*>(nullptr), [&] {
+        return InWriteTransaction([&] {
+          return static_cast<BankTransList*>(new (std::nothrow) LXBBankTransList(accountRef));
+        });
+      });
+}
+
+OEDataObjFactory* LXBClass::NewOEDataObjFactory(unsigned short /*version*/) {
+  return Guarded(LX_HERE, "OLB::LXBClass::NewOEDataObjFactory",
+                 static_cast<OEDataObjFactory*>(nullptr), [&] {
+                   // Always version 1, whatever was asked; the caller owns it.
+                   return static_cast<OEDataObjFactory*>(new (std::nothrow) LXBDataObjFactory());
+                 });
+}
+
+OEDataObjFactory* LXBClass::GetOEDataObjFactory(unsigned short version) {
+  if (!m_dataObjFactory) m_dataObjFactory.reset(NewOEDataObjFactory(version));
+  return m_dataObjFactory.get();  // lent; the class factory keeps it
+}
+
+OEBankStatementTx* LXBDataObjFactory::NewBankStatementTx(uint16_t version) {
+  static const Util::SourceContext kHere = LX_HERE;  // made once: the engine asks per row
+  return Guarded(kHere, "OLB::LXBDataObjFactory::NewBankStatementTx",
+                 static_cast<OEBankStatementTx*>(nullptr), [&] {
+                   LXBBankTrans* trans =
+                       InWriteTransaction([] { return new (std::nothrow) LXBBankTrans(-1); });
+                   if (trans) trans->SetMsgSetVersion(version ? version : GetVersion());
+                   return static_cast<OEBankStatementTx*>(trans);  // the caller owns it
+                 });
+}
+
+// ---- stores, files, instructions and messages ------------------------------------------------
+
+namespace {
+
+// The module's marketing-message request and settings add nothing yet to the engine's.
+class LXOnlineQItemMktMsgs : public OnlineQItemMktMsgs {
+ public:
+  using OnlineQItemMktMsgs::OnlineQItemMktMsgs;
+};
+
+class LXMktMsgSettings : public MktMsgSettings {};
+
+// The engine's reader of a marketing-message index over the module's key names.
+class MktMsgIndexReader : public ParseMktMsgIndex {
+ public:
+  explicit MktMsgIndexReader(uint32_t bid) : ParseMktMsgIndex(bid), m_index(bid) {}
+  MarketingFeatureID GetFeatureIDForKey(const char* key) const override {
+    return m_index.GetFeatureIDForKey(key);
+  }
+
+ private:
+  LXParseMktMsgIndex m_index;
+};
+
+constexpr size_t kUseReceiverSize = 100;
+
+// Test mode with [Online] UseReceiver beginning with Y (either case).
+bool UseReceiver() {
+  LXBTest* test = Module().testAdapter;
+  if (!test || test->IsQAMode() != 1) return false;
+  char value[kUseReceiverSize] = {};
+  _UtilGetPrivateProfileString("Online", "UseReceiver", "", value, kUseReceiverSize,
+                               GetLXDataIniFileName());
+  return value[0] == 'Y' || value[0] == 'y';
+}
+
+// Each maker below answers null when its object cannot be made; the engine owns what it gets.
+template <class Result, class Make>
+Result* Made(const Util::SourceContext& context, const char* what, Make make) {
+  return Guarded(context, what, static_cast<Result*>(nullptr),
+                 [&] { return static_cast<Result*>(make()); });
+}
+
+}  // namespace
+
+VEBBank* LXBClass::NewVEBBank(char* name) {
+  return Made<VEBBank>(LX_HERE, "OLB::LXBClass::NewVEBBank",
+                       [&] { return new (std::nothrow) VEBBank(name); });
+}
+
+VEBXfer* LXBClass::NewVEBXfer(char* name) {
+  return Made<VEBXfer>(LX_HERE, "OLB::LXBClass::NewVEBXfer",
+                       [&] { return new (std::nothrow) VEBXfer(name); });
+}
+
+AppIO* LXBClass::NewAppIO(char* name, char* mode, short inProgramFolder) {
+  return Made<AppIO>(LX_HERE, "OLB::LXBClass::NewAppIO", [&]() -> AppIO* {
+    short ok = 0;
+    std::unique_ptr<AppIO> io(new (std::nothrow) LXBIO(name, mode, inProgramFolder, ok));
+    return io && ok ? io.release() : nullptr;  // a reader whose file did not open goes here
+  });
+}
+
+BpPayment* LXBClass::NewBpPayment() {
+  return Made<BpPayment>(LX_HERE, "OLB::LXBClass::NewBpPayment",
+                         [] { return new (std::nothrow) LXBpPayment(); });
+}
+
+OnlineInstructionList* LXBClass::NewBillPayList() {
+  return Made<OnlineInstructionList>(LX_HERE, "OLB::LXBClass::NewBillPayList",
+                                     [] { return new (std::nothrow) LXBillPayList(); });
+}
+
+OlXfer* LXBClass::NewOlXfer() {
+  return Made<OlXfer>(LX_HERE, "OLB::LXBClass::NewOlXfer",
+                      [] { return new (std::nothrow) LXBOlXfer(); });
+}
+
+OnlineInstructionList* LXBClass::NewOlXferList() {
+  return Made<OnlineInstructionList>(LX_HERE, "OLB::LXBClass::NewOlXferList",
+                                     [] { return new (std::nothrow) LXBOlXferList(); });
+}
+
+OnlineQItemBroadcast* LXBClass::NewOnlineQItemBroadcast(uint32_t bid, uint32_t messageId) {
+  return Made<OnlineQItemBroadcast>(LX_HERE, "OLB::LXBClass::NewOnlineQItemBroadcast", [&] {
+    return new (std::nothrow) OnlineQItemBroadcast(bid, messageId);
+  });
+}
+
+OnlineQItemMktMsgs* LXBClass::NewOnlineQItemMktMsgs(uint32_t bid, MarketingFeatureID feature) {
+  return Made<OnlineQItemMktMsgs>(LX_HERE, "OLB::LXBClass::NewOnlineQItemMktMsgs", [&] {
+    return new (std::nothrow) LXOnlineQItemMktMsgs(bid, feature);
+  });
+}
+
+ParseMktMsgIndex* LXBClass::NewParseMktMsgIndex(uint32_t bid) {
+  return Made<ParseMktMsgIndex>(LX_HERE, "OLB::LXBClass::NewParseMktMsgIndex",
+                                [&] { return new (std::nothrow) MktMsgIndexReader(bid); });
+}
+
+MktMsgSettings* LXBClass::NewMktMsgSettings() {
+  return Made<MktMsgSettings>(LX_HERE, "OLB::LXBClass::NewMktMsgSettings",
+                              [] { return new (std::nothrow) LXMktMsgSettings(); });
+}
+
+OENetAccess* LXBClass::NewNetAccess() {
+  return Made<OENetAccess>(LX_HERE, "OLB::LXBClass::NewNetAccess", []() -> OENetAccess* {
+    // Any trouble with the receiver falls back to the real access.
+    if (UseReceiver())
+      if (auto* receiver = new (std::nothrow) LXBReceiverAccess()) return receiver;
+    return new (std::nothrow) VFNNetAccess();
+  });
 }

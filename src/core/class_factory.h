@@ -1,6 +1,8 @@
 // The engine's class factory: every object the engine makes for the host comes from here.
 #pragma once
 
+#include <memory>
+
 #include "host/olengine.h"
 
 class LXBClass : public AppClass {
@@ -22,4 +24,44 @@ class LXBClass : public AppClass {
   OnlineQItemPayee* NewOnlineQItemPayee(uint32_t id, const OEString& name) override;
   OnlineQItemUpdateReq* NewOnlineQItemUpdateReq(const char* token, OETagID tag) override;
   OnlineQItemFullStmt* NewOnlineQItemFullStmt(char* fileName) override;
+
+  // The downloaded-statement objects: the bank-transaction adapter's transaction and account
+  // list, and the OFX data-object factory that makes the transactions. The engine owns what
+  // the New operations make; GetOEDataObjFactory lends the one factory kept here.
+  BankTrans* NewBankTrans(int recordNumber) override;
+  BankTransList* NewBankTransList(int accountRef) override;
+  OEDataObjFactory* NewOEDataObjFactory(unsigned short version) override;
+  OEDataObjFactory* GetOEDataObjFactory(unsigned short version) override;
+
+  // The engine's own bank and transfer stores.
+  VEBBank* NewVEBBank(char* name) override;
+  VEBXfer* NewVEBXfer(char* name) override;
+  // The module's file object; null when the file does not open.
+  AppIO* NewAppIO(char* name, char* mode, short inProgramFolder) override;
+  // The module's empty instructions and lists, into which stored ones are read.
+  BpPayment* NewBpPayment() override;
+  OnlineInstructionList* NewBillPayList() override;
+  OlXfer* NewOlXfer() override;
+  OnlineInstructionList* NewOlXferList() override;
+  OnlineQItemBroadcast* NewOnlineQItemBroadcast(uint32_t bid, uint32_t messageId) override;
+  // The marketing messages of a bank.
+  OnlineQItemMktMsgs* NewOnlineQItemMktMsgs(uint32_t bid, MarketingFeatureID feature) override;
+  ParseMktMsgIndex* NewParseMktMsgIndex(uint32_t bid) override;
+  MktMsgSettings* NewMktMsgSettings() override;
+  // The network access of a session: the receiver in test mode when [Online] UseReceiver
+  // begins with Y, else the engine's HTTPS access.
+  OENetAccess* NewNetAccess() override;
+
+ private:
+  std::unique_ptr<OEDataObjFactory> m_dataObjFactory;  // made on first use
+};
+
+// The OFX data-object factory of the module: always of version 1, it makes the module's
+// downloaded transactions.
+class LXBDataObjFactory : public OlDataObjFactory {
+ public:
+  LXBDataObjFactory() : OlDataObjFactory(1) {}
+  ~LXBDataObjFactory() override = default;
+  // An LXBBankTrans stamped with the version (0: the factory's); null when it cannot be made.
+  OEBankStatementTx* NewBankStatementTx(uint16_t version) override;
 };

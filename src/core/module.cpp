@@ -5,6 +5,7 @@
 #include "host/uicmd.h"
 
 #include "accounts/known_banks.h"
+#include "accounts/lock_manager.h"
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
@@ -66,6 +67,7 @@ void StopModule() {
   DeleteAndClear(m.memoryAdapter);
   DeleteAndClear(m.testAdapter);
   DeleteAndClear(m.openFileSink);
+  OLBLockMgr::ReleaseAtModuleStop();  // nothing of the module's lock outlives the module
   OnlineBankingCenterTermMod();
   COnlineProfile::Delete();
 }

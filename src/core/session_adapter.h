@@ -105,6 +105,16 @@ class LXBSession : public AppSession {
   void SetWindowTitle();
   void ShowDescriptionAndStatus();
 
+  // ---- imports of statement data: a Web Connect file, data of the customer centre -------
+  // Status 89 when no session manager or summary could be made, else the run's last error.
+  EBStatus ProcessWebConnectFile(const char* path, bool showSummary);
+  // The last imported file again, without a summary.
+  EBStatus ReProcessWebConnectFile();
+  EBStatus ProcessCustomercenterStream(int bid, const char* data, bool showSummary, int account,
+                                       const char* value1, const char* value2);
+  // The path of the last Web Connect file imported ("" before the first).
+  const std::string& GetLastImportedFile() const { return m_filePath; }
+
   // What the last run ended with, kept after its session data are freed: for callers that
   // report the result themselves (the console host).
   struct LastRun {

@@ -17,13 +17,11 @@
 #include "accounts/lock_manager.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "accounts/account_queries.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
 
-extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                        const char* number);
-extern "C" LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 
 namespace {
 
@@ -308,6 +306,16 @@ TEST_F(OfxSessionTest, CreditCardAccountsAskForTheCardStatement) {
 
 class LocalSessionTest : public OfxSessionTest {
  protected:
+  void SetUp() override {
+    OfxSessionTest::SetUp();
+    // The accounts of the sample files, so that their statements have somewhere to go.
+    ASSERT_NE(AddOnlineAccount("Card", kAccntTypeCreditCard, 2, "", "4111222233334444"), 0);
+    ASSERT_NE(AddOnlineAccount("Harbor Checking", kAccntTypeBank, 0, "123456780", "000111222333"), 0);
+    ASSERT_NE(AddOnlineAccount("Harbor Savings", kAccntTypeBank, 1, "123456780", "000444555666"), 0);
+    ASSERT_NE(AddOnlineAccount("Harbor Card", kAccntTypeCreditCard, 2, "", "5500111122223333"), 0);
+    ASSERT_NE(AddOnlineAccount("Savings", kAccntTypeBank, 1, "000300021", "7788990011"), 0);
+  }
+
   // Reads the files as statement files; the engine's result.
   EBStatus Read(const std::vector<std::string>& paths, SessionMgr& manager, short mode = 1) {
     EBObjPtrArray files(32);

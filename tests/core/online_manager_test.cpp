@@ -18,6 +18,7 @@
 
 #include "core/module_state.h"
 #include "core/record_store.h"
+#include "accounts/account_queries.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -215,6 +216,10 @@ TEST_F(OnlineManagerTest, LocalSessionTypeTurnsEverySessionIntoTheFileDialog) {
 }
 
 TEST_F(OnlineManagerTest, LocalSessionReadsTheChosenFileAndShowsTheSummary) {
+  CAccnt checking;
+  checking.SetName("Checking");
+  ASSERT_TRUE(checking.Save());
+  ASSERT_EQ(LXBLinkAccountOnline(checking.GetRecNum(), kBank, "121000248", "1234567890"), 0);
   SetData("Online", "SessionType", "Local");
   Manager().SetBank(kBank);
   user_.Queue(std::string(LX_TEST_DATA_DIR) + "/ofxserver/statement_sgml_102.ofx");

@@ -103,12 +103,12 @@ Response Finish(Ofx::Reader& reader, Ofx::ReadStatus status, Response& out, bool
   if (status == Ofx::ReadStatus::kNotOfx) {
     out = Response{};
     out.outcome = Response::Outcome::kNotOfx;
-    return out;
+    return std::move(out);
   }
   if (status == Ofx::ReadStatus::kUnreadable) {
     out = Response{};
     out.outcome = Response::Outcome::kUnreadable;
-    return out;
+    return std::move(out);
   }
   // An error of the data anywhere (a statement refused, an aggregate cut) or an end before
   // </OFX> means the data stopped short: none of it is used, so nothing is half taken. A
@@ -126,10 +126,10 @@ Response Finish(Ofx::Reader& reader, Ofx::ReadStatus status, Response& out, bool
     out = Response{};
     out.outcome = Response::Outcome::kDamaged;
     out.problem = HostText(problem);
-    return out;
+    return std::move(out);
   }
   out.outcome = Response::Outcome::kRead;
-  return out;
+  return std::move(out);  // out is the caller's own, about to be returned: no copy
 }
 
 }  // namespace

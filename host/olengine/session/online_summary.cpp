@@ -87,8 +87,12 @@ void OnlineSummary::SetIsBillPayAccountPresent(uint32_t bid, SendQ* /*sendQ*/) {
 }
 
 void OnlineSummary::AddStatement(const OEMessageSetRs& set) {
+  AddStatement(set, static_cast<int32_t>(set.transactions.size()), 0);
+}
+
+void OnlineSummary::AddStatement(const OEMessageSetRs& set, int32_t added, int32_t alreadyStored) {
   ++m_statements;
-  m_transactions += static_cast<int32_t>(set.transactions.size());
+  m_transactions += added;
   std::string account = set.GetMaskedAccount();
   if (std::find(m_accounts.begin(), m_accounts.end(), account) == m_accounts.end())
     m_accounts.push_back(account);
@@ -97,10 +101,15 @@ void OnlineSummary::AddStatement(const OEMessageSetRs& set) {
                                  ? "Credit card statement for account "
                                  : "Statement for account ") +
                  account;
-  size_t n = set.transactions.size();
-  item.lines.push_back(n == 0   ? std::string("No transactions")
-                       : n == 1 ? std::string("1 transaction downloaded")
+  int32_t n = added;
+  item.lines.push_back(n == 0 && alreadyStored == 0 ? std::string("No transactions")
+                       : n == 0                     ? std::string("No new transactions")
+                       : n == 1                     ? std::string("1 transaction downloaded")
                                 : std::to_string(n) + " transactions downloaded");
+  if (alreadyStored > 0)
+    item.lines.push_back(std::to_string(alreadyStored) +
+                         (alreadyStored == 1 ? " transaction was" : " transactions were") +
+                         " already in Lorvanix and not added again");
   std::string from = DateText(set.dtStart);
   std::string to = DateText(set.dtEnd);
   if (!from.empty() && !to.empty()) item.lines.push_back("From " + from + " to " + to);

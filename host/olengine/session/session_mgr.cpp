@@ -17,6 +17,7 @@
 #include "olengine/session/fi_profile.h"
 #include "olengine/session/ofx_exchange.h"
 #include "olengine/session/session_status.h"
+#include "olengine/statements/statement_store.h"
 
 namespace {
 
@@ -117,8 +118,27 @@ class SessionMgrImpl {
     }
     if (!take) return false;
     if (set.IsStatement()) {
-      if (OnlineSummary* summary = Summary()) summary->AddStatement(set);
-      statements.push_back(set);
+      // The statement's transactions go to the host's store; a refusal is the run's error.
+      OlStatements::StoreRequest request;
+      request.source = customerCentre ? kDataSrcCustomerCentre
+                       : mode == 1    ? kDataSrcWebConnect
+                       : connected    ? kDataSrcDirectConnect
+                                      : kDataSrcLocalFile;
+      request.bid = bid;
+      request.account = customerCentre ? ccAccount : 0;
+      OlStatements::StatementOutcome stored;
+      if (OlStatements::StoreStatement(set, request, stored)) {
+        if (OnlineSummary* summary = Summary())
+          summary->AddStatement(set, stored.added, stored.alreadyStored);
+      } else {
+        Record(
+            bid,
+            (set.kind == OEMessageSetRs::kCreditCardStatement ? "Credit card statement for account "
+                                                              : "Statement for account ") +
+                set.GetMaskedAccount(),
+            stored.status, stored.problem, false);
+      }
+      statements.push_back(std::move(set));  // the callers are done with it
     }
     return true;
   }
@@ -156,8 +176,10 @@ class SessionMgrImpl {
     bool logFiles = test && test->LogSendFile();
     if (session) session->UpdateSessionStatus(kOpContacting, nullptr, nullptr);
     if (logFiles) OENetWriteSendFile(body);  // masked
-    VFNNetAccess access;
-    std::unique_ptr<OENetRequest> request(access.NewNetRequest());
+    // The factory chooses the access: the network, or the test mode's local receiver.
+    std::unique_ptr<OENetAccess> access(EngineClasses().NewNetAccess());
+    if (!access) access = std::make_unique<VFNNetAccess>();
+    std::unique_ptr<OENetRequest> request(access->NewNetRequest());
     if (!request) {
       OENetResult failed;
       failed.error = OENetError::kSetup;
@@ -561,6 +583,7 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
       OEMessageSetRs set = OlSession::ToMessageSet(
           statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
                                                                        : "BANKMSGSRSV1");
+      set.fiOrg = Util::Utf8ToCp1252(answer.signOn.fiOrg);
       if (set.statusCode != 0) {
         OlSession::StatusOutcome outcome =
             OlSession::OfStatusCode(statement.status.code, statement.status.message);

@@ -1,0 +1,66 @@
+// "import FILE" imports a Web Connect file (any OFX statement file) through the module: the
+// statements of linked accounts are stored, transactions an earlier import stored are left
+// out, and the run's summary is printed with what was skipped and why.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/codepage.h"
+#include "host/hostenv.h"
+
+#include "console.h"
+
+namespace {
+
+using ImportFn = int32_t (*)(const char* path, char* result, uint32_t size);
+
+constexpr uint32_t kResultSize = 64000;
+constexpr int32_t kNoNewTransactions = 83;
+
+// The summary's lines as the console prints them (its line ends are "\r\n").
+std::string Printable(const std::string& cp1252) {
+  std::string text = Util::Cp1252ToUtf8(cp1252);
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+int CmdImport(Console& console, const std::vector<std::string>& args) {
+  if (args.size() != 1) return Fail("import FILE");
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(args[0], ignored);
+  if (!std::filesystem::is_regular_file(path, ignored)) return Fail("no file " + args[0]);
+  auto import = console.module().FindAs<ImportFn>("LXBImportWebConnectFile");
+  if (!import) return Fail("the online module cannot import statement files");
+
+  std::vector<char> result(kResultSize, '\0');
+  int32_t status = import(Util::Utf8ToCp1252(path.string()).c_str(), result.data(), kResultSize);
+  Host::PumpMessages();
+  console.ReportPostedCommands();
+  std::string text = Printable(result.data());
+  switch (status) {
+    case -1:
+      return Fail("the online module is not started");
+    case -2:
+      return Fail("exclusive use of online banking was not granted");
+    case 0:
+    case kNoNewTransactions:
+      std::printf("Imported %s%s\n", args[0].c_str(),
+                  status == kNoNewTransactions ? ": no new transactions." : ".");
+      if (!text.empty()) std::printf("%s\n", text.c_str());
+      return 0;
+    default:
+      std::printf("Import of %s ended with status %d.\n", args[0].c_str(), status);
+      if (!text.empty()) std::printf("%s\n", text.c_str());
+      return 1;
+  }
+}
+
+CommandRegistrar kImportCommands({
+    {"import", "import FILE", true, true, CmdImport},
+});
+
+}  // namespace

@@ -1,0 +1,320 @@
+// Storing a received statement: its host account is found from the engine's online accounts,
+// each transaction is made by the class factory's data-object factory, asked whether an
+// earlier download stored it, and stored; the statement's rows and its account's download
+// information are written in one data-manager transaction, so a statement lands whole or not.
+#include "olengine/statements/statement_store.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/olbstore.h"
+#include "host/toollib.h"
+#include "host/utilcore.h"
+
+namespace OlStatements {
+
+namespace {
+
+constexpr uint64_t kFnvOffset = 1469598103934665603ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+uint64_t Mix(uint64_t hash, const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
+  return hash;
+}
+
+uint64_t Mix(uint64_t hash, const std::string& text) {
+  hash = Mix(hash, text.data(), text.size());
+  return Mix(hash, "\0", 1);  // "ab"+"c" and "a"+"bc" differ
+}
+
+template <class T>
+uint64_t MixValue(uint64_t hash, T value) {
+  return Mix(hash, &value, sizeof value);
+}
+
+DateType32 HostDate(const OEDateTime& date) {
+  return date.IsValid() ? DateType32(date.GetMonth(), date.GetDay(), date.GetYear()) : NullDate();
+}
+
+// What the bank said of a transaction, as one number.
+uint64_t ContentDigest(const OEBankStatementTx& tx) {
+  uint64_t hash = kFnvOffset;
+  hash = MixValue(hash, HostDate(tx.posted).GetValue());
+  hash = MixValue(hash, tx.amountCents);
+  hash = MixValue(hash, tx.trnType);
+  hash = Mix(hash, tx.checkNum);
+  hash = Mix(hash, tx.name);
+  hash = Mix(hash, tx.memo);
+  return hash;
+}
+
+// The keys of the rows this statement stored, so that a statement never takes its own rows
+// for an earlier download's. Open addressing over a table made once: no allocation per row.
+class OwnKeys {
+ public:
+  explicit OwnKeys(size_t expected) {
+    size_t size = 16;
+    while (size < expected * 2) size *= 2;
+    m_slots.assign(size, 0);
+  }
+  void Insert(uint64_t key) {
+    key |= 1;  // 0 marks a free slot
+    if (m_count * 2 >= m_slots.size()) Grow();
+    Put(key);
+  }
+  bool Contains(uint64_t key) const {
+    key |= 1;
+    for (size_t i = Slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
+      if (m_slots[i] == 0) return false;
+      if (m_slots[i] == key) return true;
+    }
+  }
+
+ private:
+  size_t Slot(uint64_t key) const {
+    return (key * 0x9E3779B97F4A7C15ull >> 20) & (m_slots.size() - 1);
+  }
+  void Put(uint64_t key) {
+    size_t i = Slot(key);
+    while (m_slots[i] != 0 && m_slots[i] != key) i = (i + 1) & (m_slots.size() - 1);
+    if (m_slots[i] == 0) ++m_count;
+    m_slots[i] = key;
+  }
+  void Grow() {
+    std::vector<uint64_t> old;
+    old.swap(m_slots);
+    m_slots.assign(old.size() * 2, 0);
+    m_count = 0;
+    for (uint64_t key : old)
+      if (key) Put(key);
+  }
+  std::vector<uint64_t> m_slots;
+  size_t m_count = 0;
+};
+
+uint64_t KeyOf(const BankTrans& trans, bool byFitid) {
+  uint64_t hash = MixValue(kFnvOffset, HostDate(trans.GetDateTimePosted()).GetValue());
+  if (byFitid) return Mix(MixValue(hash, 'F'), trans.fitId);
+  return MixValue(MixValue(hash, 'S'), trans.GetSeqNumber());
+}
+
+void Log(int level, const std::string& text) {
+  Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
+                     LX_HERE, "OLEngine: " + text);
+}
+
+// How messages name the statement's bank: the session's bank, the file's institution, or
+// the routing number the statement gives.
+std::string BankOf(const OEMessageSetRs& set, uint32_t bid) {
+  if (const char* name = bid ? EBCache::MapBIDToBankName(bid) : nullptr) return name;
+  if (!set.fiOrg.empty()) return set.fiOrg;
+  if (!set.bankId.empty()) return "the bank of routing number " + set.bankId;
+  return "the financial institution of the file";
+}
+
+std::string AccountWords(const OEMessageSetRs& set) {
+  std::string ending =
+      set.acctId.size() > 4 ? set.acctId.substr(set.acctId.size() - 4) : set.acctId;
+  std::string kind = "account";
+  if (set.kind == OEMessageSetRs::kCreditCardStatement) {
+    kind = "credit card account";
+  } else if (set.acctType == "CHECKING") {
+    kind = "checking account";
+  } else if (set.acctType == "SAVINGS") {
+    kind = "savings account";
+  } else if (set.acctType == "MONEYMRKT") {
+    kind = "money market account";
+  } else if (set.acctType == "CREDITLINE") {
+    kind = "line of credit";
+  }
+  return "the " + kind + " ending " + ending;
+}
+
+bool Refuse(StatementOutcome& outcome, EBStatus status, std::string problem) {
+  outcome.added = 0;
+  outcome.alreadyStored = 0;
+  outcome.status = status;
+  outcome.problem = std::move(problem);
+  return false;
+}
+
+bool TypeOf(const std::string& acctType, EBAccountType& type) {
+  struct Name {
+    const char* text;
+    EBAccountType type;
+  };
+  static const Name kNames[] = {{"CHECKING", kEBChecking},
+                                {"SAVINGS", kEBSavings},
+                                {"CD", kEBSavings},
+                                {"MONEYMRKT", kEBMoneyMarket},
+                                {"CREDITLINE", kEBCreditLine}};
+  for (const Name& n : kNames)
+    if (acctType == n.text) {
+      type = n.type;
+      return true;
+    }
+  return false;
+}
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+uint16_t Packed(DateType32 date) {
+  AppDate* dates = GetEngineGlobals().dates;
+  unsigned short packed = 0;
+  int32_t day = Date2JDate(date);
+  if (dates && day > 0 && day <= 0xFFFF)
+    dates->JDateToPackedDate(&packed, static_cast<unsigned short>(day));
+  return packed;
+}
+
+// The account's download information: today's download and the statement's balances.
+bool UpdateAccountInfo(int32_t account, const OEMessageSetRs& set) {
+  VEBBank bank;
+  AcctStmtInfo info;
+  bank.GetAcctInfo(info, account);  // an account without any keeps the defaults
+  info.date1 = Packed(GetSystemDate());
+  if (set.hasLedgerBalance) {
+    info.hasOnlineBalance = true;
+    info.onlineBalance = set.ledgerBalanceCents;
+    info.balanceDate = Packed(HostDate(set.ledgerBalanceDate));
+  }
+  if (set.hasAvailableBalance) {
+    info.hasSecondBalance = true;
+    info.secondBalance = set.availableBalanceCents;
+  }
+  return bank.PutAcctInfo(account, info);
+}
+
+}  // namespace
+
+uint16_t SequenceNumberOf(const OEBankStatementTx& tx, uint32_t occurrence) {
+  uint64_t hash = MixValue(ContentDigest(tx), occurrence);
+  return static_cast<uint16_t>(hash ^ hash >> 16 ^ hash >> 32 ^ hash >> 48);
+}
+
+int32_t FindStatementAccount(const OEMessageSetRs& set, uint32_t bid) {
+  if (!set.IsStatement() || set.acctId.empty()) return 0;
+  bool card = set.kind == OEMessageSetRs::kCreditCardStatement;
+  EBAccountType wanted = kEBChecking;
+  bool typed = TypeOf(set.acctType, wanted);
+  std::vector<EBAcctInfo> accounts;
+  EBCache::GetAcctInfoList(accounts, 0);
+  int32_t ofType = 0;
+  int32_t ofNumber = 0;
+  for (const EBAcctInfo& a : accounts) {
+    EBAcctSetupItem item{};
+    if (!EBCache::GetAcctSetupItem(a.recordNumber, item)) continue;
+    if (bid != 0 && item.bid != bid) continue;
+    if (item.accountType == kEBInvestment || (item.accountType == kEBCreditCard) != card) continue;
+    if (FieldText(item.accountNumber) != set.acctId) continue;
+    std::string routing = FieldText(item.routing);
+    if (!card && !routing.empty() && !set.bankId.empty() && routing != set.bankId) continue;
+    if (!ofNumber) ofNumber = a.recordNumber;
+    if (!ofType && (card || (typed && item.accountType == wanted))) ofType = a.recordNumber;
+  }
+  return ofType ? ofType : ofNumber;
+}
+
+bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
+                    StatementOutcome& outcome) {
+  outcome = StatementOutcome();
+  if (!set.IsStatement())
+    return Refuse(outcome, kEBStatusNotHandled, "The data hold no statement to import.");
+  int32_t account = request.account > 0 ? request.account : FindStatementAccount(set, request.bid);
+  if (account <= 0) {
+    return Refuse(outcome, kEBStatusNotSetUp,
+                  "No account of this company file is linked to " + AccountWords(set) + " at " +
+                      BankOf(set, request.bid) +
+                      ", so nothing of its statement was imported. Set up the account for "
+                      "online banking with that financial institution, then import the file "
+                      "again.");
+  }
+  outcome.account = account;
+  std::string notStored = "The transactions of " + AccountWords(set) +
+                          " could not be stored, so none of them was imported";
+
+  DBMgr::DMTransaction transaction;
+  Util::Status begun = transaction.Begin();
+  if (begun.Failed()) {
+    Log(Util::kLevelError, "the statement of account " + std::to_string(account) +
+                               " cannot be stored: " + begun.GetText());
+    return Refuse(outcome, kEBStatusNotStored, notStored + ".");
+  }
+  std::string failure;
+  {
+    // Row ids, the statement's id and the list's number, reserved with the rows.
+    RecordNumberBlock numbers(static_cast<uint32_t>(set.transactions.size()) + 3);
+    AppClass& classes = EngineClasses();
+    std::unique_ptr<BankTransList> list(classes.NewBankTransList(account));
+    OEDataObjFactory* factory = classes.GetOEDataObjFactory(1);
+    outcome.statementId = GetOneAvailableRecNum();
+    if (!list || outcome.statementId == 0) failure = "the statement's list could not be made";
+    OwnKeys own(set.transactions.size());
+    std::unordered_map<uint64_t, uint32_t> occurrences;  // of transactions without a FITID
+    for (size_t i = 0; i < set.transactions.size() && failure.empty(); ++i) {
+      const OEBankStatementTx& delivered = set.transactions[i];
+      std::unique_ptr<OEBankStatementTx> made(factory ? factory->NewBankStatementTx(0) : nullptr);
+      auto* trans = dynamic_cast<BankTrans*>(made.get());
+      if (!trans) {
+        made.reset(classes.NewBankTrans(-1));
+        trans = dynamic_cast<BankTrans*>(made.get());
+      }
+      if (!trans) {
+        failure = "a transaction could not be made";
+        break;
+      }
+      trans->Assign(delivered);
+      trans->SetAccountRef(account);
+      trans->SetTxSource(static_cast<int16_t>(request.source));
+      trans->SetStatementId(outcome.statementId);
+      bool byFitid = !delivered.fitId.empty();
+      if (!byFitid)
+        trans->SetSeqNumber(SequenceNumberOf(delivered, occurrences[ContentDigest(delivered)]++));
+      uint64_t key = KeyOf(*trans, byFitid);
+      bool stored = byFitid ? list->IsFITIDStored(trans) != 0 : list->IsSeqNumStored(trans) != 0;
+      if (stored && !own.Contains(key)) {
+        ++outcome.alreadyStored;
+        continue;
+      }
+      if (!trans->StoreNewRow()) {
+        failure = "transaction " + std::to_string(i + 1) + " was refused";
+        break;
+      }
+      own.Insert(key);
+      list->NoteTransDate(HostDate(delivered.posted).GetValue());
+      ++outcome.added;
+    }
+  }
+  // The download information goes with the rows; an account the engine holds no online
+  // account for (one the customer centre named) has none to update.
+  EBAcctSetupItem online{};
+  if (failure.empty() && EBCache::GetAcctSetupItem(account, online) &&
+      !UpdateAccountInfo(account, set))
+    failure = "the account's download information was refused";
+  if (failure.empty()) {
+    Util::Status kept = transaction.Commit();
+    if (kept.Failed()) failure = kept.GetText();
+  }
+  if (!failure.empty()) {
+    if (transaction.IsActive()) transaction.Rollback();
+    Log(Util::kLevelError,
+        "the statement of account " + std::to_string(account) + " was not stored: " + failure);
+    return Refuse(outcome, kEBStatusNotStored, notStored + ".");
+  }
+  if (outcome.added > 0) EBCache::AddAcctToBeRefreshed(account);
+  Log(Util::kLevelInfo, "statement " + std::to_string(outcome.statementId) + " of account " +
+                            std::to_string(account) + ": " + std::to_string(outcome.added) +
+                            " transactions stored, " + std::to_string(outcome.alreadyStored) +
+                            " stored before");
+  return true;
+}
+
+}  // namespace OlStatements

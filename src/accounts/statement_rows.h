@@ -1,0 +1,147 @@
+// Downloaded statement rows: one row of the company file's downloaded-transaction table in
+// memory, the iterator that reads an account's rows (optionally of one match state), the
+// writer that stores a changed row back, and the housekeeping over the table: purging old
+// matched rows, the file check, the test for unmatched rows and small register predicates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/listlib.h"
+#include "host/olbstore.h"
+#include "host/toollib.h"
+#include "host/win.h"
+
+class TEditTag;
+
+// A row's match state.
+enum MatchStateType : uint16_t {
+  kMatchStateUnmatched = 0,
+  kMatchStateAdded = 1,        // added to the register
+  kMatchStateMatched = 2,      // matched to a register transaction
+  kMatchStateNotRecorded = 3,  // not to be recorded
+  kMatchStateDeleted = 5,
+};
+
+// The register views' text of a state: "Unmatched", "Added", "Matched", "Not Recorded",
+// "Deleted"; "?????" for a state that is not valid.
+LX_EXPORT const char* MatchStateText(uint16_t state);
+
+// The largest valid transaction type and match state.
+constexpr int16_t kMaxStmtTransactionType = 16;
+constexpr uint16_t kMaxMatchState = kMatchStateDeleted;
+
+// One downloaded transaction. Texts are host text, cut to their fields and terminated.
+struct OnlineStmtTxTag {
+  DateType32 PostDate;
+  DateType32 TransDate;
+  BalType Amount;
+  char Memo[301];
+  uint16_t NpcSeqNum;
+  int16_t TransactionType;  // 0..16
+  char CheckNum[21];
+  char Payee[33];
+  int16_t SicCode;
+  char Fitid[256];
+  int32_t TransactionSrc;
+  uint32_t TxnId;
+  uint32_t StatementId;
+  uint16_t MatchedStateType;  // a MatchStateType
+  // The matcher's working data: never read from or written to the table here.
+  BalType MatchAmount;
+  void* MatchedTargets;  // borrowed: the matcher's register transactions linked to the row
+  uint8_t Changed;       // set by the matcher when it alters the row
+  uint8_t MatchReserved1;
+  uint32_t MatchTime;  // the host's system time at matching
+  uint32_t MatchReserved2;
+  uint8_t MatchFlag;       // tested with the Unmatched state
+  uint32_t UserAccountId;  // the host account chosen for the row (read only here)
+};
+
+// Reads the rows of one account (all accounts for an account that is not valid), optionally
+// of one match state, in the order of their ids.
+class LX_EXPORT OLStmtIterator {
+ public:
+  // transaction: the caller's data-manager transaction (may be null); kept, not used.
+  OLStmtIterator(const CAccnt& account, DBMgr::DMTransaction* transaction, bool filterByState,
+                 MatchStateType state);
+  ~OLStmtIterator();
+  OLStmtIterator(const OLStmtIterator&) = delete;
+  OLStmtIterator& operator=(const OLStmtIterator&) = delete;
+
+  // Runs the query and reads the first row; false when it fails or finds none.
+  unsigned char First(OnlineStmtTxTag* row);
+  // The next row; false at the end.
+  unsigned char Next(OnlineStmtTxTag* row);
+  // Whether the query finds any row; true also when it fails, as rows may then exist.
+  unsigned char Exists();
+  // The current row's host account (record number, cut to 16 bits); 0 without a current row.
+  unsigned short GetAccountId();
+  // The legacy key of the current row: its account's account-map index in the upper 16 bits,
+  // its post date as a 16-bit packed date in the lower; 0 without a current row.
+  LONG GetKey();
+
+ private:
+  void DoInit(const CAccnt& account, DBMgr::DMTransaction* transaction, bool filterByState,
+              MatchStateType state);
+  DQEWrapper* CreateDQEWrapper();
+  unsigned char CopyTransactionFromResults(const DQEResult* result, OnlineStmtTxTag* row);
+
+  CAccnt m_account;
+  DBMgr::DMTransaction* m_transaction = nullptr;  // borrowed
+  bool m_filterByState = false;
+  MatchStateType m_state = kMatchStateUnmatched;
+  std::unique_ptr<DQEWrapper> m_iterator;
+};
+
+// Stores a row back: a Deleted row is deleted, any other is updated (added when it is not in
+// the table). An Added or Matched row later than *latestDate raises it. The row's changed
+// flag is cleared. False when the update (add) failed; a failed delete is not reported.
+bool UpdateOnlineStmtTx(OnlineStmtTxTag* row, const CAccnt& account, DateType32* latestDate);
+// Fills an empty table record from the row, for the account.
+void CopyTransactionToRecord(const OnlineStmtTxTag* row, const CAccnt& account,
+                             DMOnlineBanking::IDBOnlineBankingTxn* record);
+
+// Deletes every Matched row posted on or before the cutoff; answers true.
+LX_EXPORT unsigned char PurgeOnlineTransactions(DateType32 cutoff);
+// Whether the account has unmatched rows: asked of the front-end bridge for an account whose
+// data come from the Web Connect provider, else of the table (true when the query fails).
+LX_EXPORT unsigned char UnmatchedTxExist(const CAccnt& account);
+// The host's file check of the rows: reports rows with an amount that is not valid, a type
+// above 16 or a state above 5 (Matched and Deleted rows are not examined) and, with fix set,
+// repairs them; then checks the payee alerts. True when a problem was found.
+LX_EXPORT unsigned char VerifyOnlineTransactions(unsigned char fix);
+// With fix set, removes (with their records) the payee alerts whose payee the engine's
+// e-payee cache does not hold.
+LX_EXPORT void VerifyPayeeAlert(unsigned char fix);
+// The row to the host's diagnostic log.
+void DumpOnlineTransaction(const OnlineStmtTxTag* row);
+
+// Whether the text asks to send: a non-empty prefix of "SEND", or a text beginning with it, in
+// any mix of letter case.
+LX_EXPORT unsigned char IsToSend(const char* text);
+
+// Register predicates over an edit buffer (the transaction being edited).
+LX_EXPORT unsigned char LXOLIsOnlineBankingTx(TEditTag* edit);
+LX_EXPORT unsigned char LXOLIsOnlinePayment(TEditTag* edit);
+LX_EXPORT unsigned char LXOLIsOnlineTransfer(TEditTag* edit);
+LX_EXPORT unsigned char LXOLIsOrWasOnline(TEditTag* edit);
+
+// ---- what the checks ask elsewhere --------------------------------------------------------
+// The front-end bridge's answer whether the account has unmatched rows: its library is loaded
+// by absolute path from its folder (the module's own by default) for the one call; false when
+// it or its entry "CheckForUnmatchedTxns" is missing.
+unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber);
+void SetNetBridgeFolder(const std::string& folder);
+// The engine's e-payee cache test of a payee alert's payee id. The engine keeps no e-payee
+// cache yet, so by default every payee counts as held and no alert is removed.
+void SetPayeeCacheTest(bool (*inCache)(int32_t payeeId));
+
+// The console host's listing of an account's rows: each row with its post date (YYYYMMDD),
+// amount in cents, payee, memo and match state, in the order of their ids. Answers the number
+// of rows, -1 for an account that is not valid.
+using LXBDownloadedRowFn = void (*)(void* context, int32_t postDate, int64_t cents,
+                                    const char* payee, const char* memo, int32_t state);
+extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
+                                                   void* context);

@@ -1,0 +1,106 @@
+// The host's file check of the downloaded rows: amounts that are not amounts, transaction
+// types and match states out of range, each reported with the row's id and, when asked,
+// repaired; then the payee alerts whose payee the engine no longer holds.
+#include <cstdint>
+#include <vector>
+
+#include "host/olbstore.h"
+
+#include "accounts/statement_rows.h"
+#include "core/alert_list.h"
+#include "core/boundary.h"
+#include "core/log.h"
+#include "core/online_manager.h"
+#include "payments/alerts.h"
+
+namespace {
+
+// The problems of the file check, as the host's problem checkpoint numbers them.
+constexpr int32_t kProblemAmount = 199;
+constexpr int32_t kProblemTransactionType = 200;
+constexpr int32_t kProblemMatchState = 201;
+
+bool (*g_payeeInCache)(int32_t payeeId) = nullptr;
+
+// The host's problem checkpoint keeps no list of its own yet: the problems go to its log in
+// the checkpoint's words, with the source and function of the check.
+void LogProblem(int32_t problem, uint32_t txnId) {
+  LogProgress(LX_HERE, "OLB::ProblemCheckpoint olstmt VerifyOnlineTransactions: problem %d, row %u",
+              problem, txnId);
+}
+
+void ProblemFixed(int32_t problem, uint32_t txnId) {
+  LogProgress(LX_HERE, "OLB::ProblemCheckpoint olstmt VerifyOnlineTransactions: fixed %d, row %u",
+              problem, txnId);
+}
+
+struct Repair {
+  OnlineStmtTxTag found;  // as the walk read it
+  OnlineStmtTxTag row;    // repaired
+  int32_t account;
+  std::vector<int32_t> problems;
+};
+
+}  // namespace
+
+void SetPayeeCacheTest(bool (*inCache)(int32_t payeeId)) { g_payeeInCache = inCache; }
+
+unsigned char VerifyOnlineTransactions(unsigned char fix) {
+  return Guarded(LX_HERE, "AOLB::error in VerifyOnlineTransactions", static_cast<unsigned char>(0),
+                 [&] {
+                   // The walk first: the table is not changed under the running query.
+                   std::vector<Repair> found;
+                   OLStmtIterator rows(CAccnt(), nullptr, false, kMatchStateUnmatched);
+                   OnlineStmtTxTag row{};
+                   for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+                     if (row.MatchedStateType == kMatchStateMatched ||
+                         row.MatchedStateType == kMatchStateDeleted)
+                       continue;
+                     Repair repair{row, row, rows.GetAccountId(), {}};
+                     if (!ValidateAmount(row.Amount)) {
+                       repair.problems.push_back(kProblemAmount);
+                       repair.row.Amount = BalType();  // the empty amount, zero
+                     }
+                     if (row.TransactionType > kMaxStmtTransactionType) {
+                       repair.problems.push_back(kProblemTransactionType);
+                       repair.row.TransactionType = kMaxStmtTransactionType;
+                     }
+                     if (row.MatchedStateType > kMaxMatchState) {
+                       repair.problems.push_back(kProblemMatchState);
+                       repair.row.MatchedStateType = kMatchStateDeleted;
+                     }
+                     if (!repair.problems.empty()) found.push_back(repair);
+                   }
+                   for (Repair& repair : found) {
+                     for (int32_t problem : repair.problems) LogProblem(problem, repair.row.TxnId);
+                     DumpOnlineTransaction(&repair.found);
+                     if (!fix) continue;
+                     DMOnlineBanking::IDBOnlineBankingTxn record;
+                     CopyTransactionToRecord(&repair.row, CAccnt(repair.account), &record);
+                     // The row's own account, even when the host account is gone.
+                     record.SetAccountId(static_cast<uint32_t>(repair.account));
+                     if (record.Update().Succeeded())
+                       for (int32_t problem : repair.problems)
+                         ProblemFixed(problem, repair.row.TxnId);
+                   }
+                   VerifyPayeeAlert(fix);
+                   return static_cast<unsigned char>(found.empty() ? 0 : 1);
+                 });
+}
+
+void VerifyPayeeAlert(unsigned char fix) {
+  GuardedVoid(LX_HERE, "AOLB::error in VerifyPayeeAlert", [&] {
+    if (!fix) return;
+    LXBOnlineManager manager;  // a private one: the module's list stays as it is
+    manager.LoadStoredAlerts();
+    OLBAlertList& alerts = manager.GetAlertList();
+    std::vector<OLBAlert*> stale;
+    for (size_t i = 0; i < alerts.Count(); ++i) {
+      OLBAlert* alert = alerts.At(i);
+      if (alert->GetKind() != OLBAlert::kAlertPayee) continue;
+      int32_t payee = static_cast<OLBPayeeAlert*>(alert)->GetPayeeId();
+      if (g_payeeInCache && !g_payeeInCache(payee)) stale.push_back(alert);
+    }
+    for (OLBAlert* alert : stale) manager.RemoveAlertEx(alert, 1);
+  });
+}

@@ -1,0 +1,248 @@
+// The session adapter's imports of statement data: each runs a local engine session on the
+// data, shows the result with this module's messages, categorizes in the advanced mode and
+// fires the notifications of downloaded data.
+#include "core/web_connect_import.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/appbase.h"
+#include "host/formlib.h"
+#include "host/olengine.h"
+#include "host/preflib.h"
+#include "host/toollib.h"
+
+#include "accounts/lock_manager.h"
+#include "core/boundary.h"
+#include "core/download_notifications.h"
+#include "core/log.h"
+#include "core/module_state.h"
+#include "core/session_adapter.h"
+
+namespace {
+
+// String list 107: the import's messages.
+constexpr short kImportTexts = 107;
+constexpr short kTitleText = 109;       // "Lorvanix Web Connect"
+constexpr short kSucceededText = 110;   // the data were read
+constexpr short kNothingNewText = 111;  // no new transactions
+constexpr short kRefusedText = 112;     // "... (OL-222)."
+// String list 133: the categorization's.
+constexpr short kCategorizationTexts = 133;
+constexpr short kCategorizationTitle = 17;
+constexpr short kCategorizationFailed = 18;
+
+constexpr int32_t kAdvancedBankFeeds = 2;
+constexpr int kIconInformation = 4;
+constexpr int kButtonsOK = 1;
+
+bool (*g_categorize)() = nullptr;
+
+Util::TString Text(short list, short entry) { return GetIndString(Module().instance, list, entry); }
+
+void MessageBox(short list, short titleEntry, short textEntry) {
+  Util::TString title = Text(list, titleEntry);
+  Util::TString text = Text(list, textEntry);
+  MessageContextContainer::LXMSG_MessageO(Module().instance, WMFrontWindow(), kIconInformation,
+                                          kButtonsOK, list, title.c_str(), text.c_str());
+}
+
+// Categorizes the new downloads in the advanced bank-feeds mode; a failure only informs.
+void CategorizeNewDownloads() {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  if (!prefs || prefs->GetBankFeedsMode() != kAdvancedBankFeeds || !IsCategorizationEnabled())
+    return;
+  if (!CategorizeAllTransactions())
+    MessageBox(kCategorizationTexts, kCategorizationTitle, kCategorizationFailed);
+}
+
+void NotifyDownloaded(int32_t account) {
+  CNotifyDataTranxDownloaded data(account);
+  CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&data);
+}
+
+// The host in Web Connect mode for the length of an import that was started outside it, so
+// that the run reads the file and never starts another kind of session.
+class WebConnectModeScope {
+ public:
+  WebConnectModeScope() : m_set(!IsWebConnectMode()) {
+    if (m_set) SetWebConnectMode(true);
+  }
+  ~WebConnectModeScope() {
+    if (m_set) SetWebConnectMode(false);
+  }
+  WebConnectModeScope(const WebConnectModeScope&) = delete;
+  WebConnectModeScope& operator=(const WebConnectModeScope&) = delete;
+
+ private:
+  bool m_set;
+};
+
+void CopyResult(char* out, uint32_t size, const std::string& text) {
+  if (!out || size == 0) return;
+  size_t n = std::min<size_t>(text.size(), size - 1);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+bool IsCategorizationEnabled() {
+  return KillSwitchHelper::getInstance()->IsFeatureEnabled("AdvancedOnlineBanking",
+                                                           "CategorizationEnabled");
+}
+
+bool CategorizeAllTransactions() { return g_categorize && g_categorize(); }
+
+void SetDownloadCategorizer(bool (*categorize)()) { g_categorize = categorize; }
+
+// ---- the imports ----------------------------------------------------------------------------
+
+EBStatus LXBSession::ProcessWebConnectFile(const char* path, bool showSummary) {
+  return Guarded(LX_HERE, "OLB::LXBSession::ProcessWebConnectFile", kEBStatusInternal, [&] {
+    std::string file = path ? path : "";
+    if (!AllocSessionData(0, nullptr)) return kEBStatusInternal;
+    m_filePath = file;  // a growable path: any length is imported again as it was given
+    m_webConnectFile = 1;
+    // The queue and PINs of an earlier run are not this run's.
+    m_sendQ = nullptr;
+    m_pinList = nullptr;
+    m_recoveryPin = nullptr;
+    auto files = std::make_unique<EBObjPtrArray>(32);
+    files->AddObject(new OEString(file.c_str()));  // the array deletes its elements
+    m_files = files.get();
+    struct Reset {
+      LXBSession& s;
+      ~Reset() {
+        s.FreeSessionData();
+        s.m_webConnectFile = 0;
+        s.m_files = nullptr;
+      }
+    } reset{*this};
+
+    EBCache::ResetAcctsToBeRefreshed();
+    short anySucceeded = 0;
+    StretchyString errorText;
+    EBStatus status = kEBStatusOk;
+    {
+      WebConnectModeScope webConnect;
+      status = SendSessions(anySucceeded, errorText, 0);
+    }
+    if (showSummary) {
+      if (anySucceeded && status == kEBStatusOk) {
+        CNotifyDataWebConnectImportCompleted completed;
+        CNotify<CNotifyDataWebConnectImportCompleted>::NotifyAll(&completed);
+        TagBuff record;
+        StretchyString text;
+        if (m_summary && m_summary->BuildSummary(status, record, text)) {
+          if (status == kEBStatusNoNewTransactions) {
+            LXInfoMsgO(WMFrontWindow(), LX_HERE, Text(kImportTexts, kNothingNewText).c_str(), true);
+          } else {
+            MessageBox(kImportTexts, kTitleText, kSucceededText);
+          }
+        }
+      } else if (status == kEBStatusFIRefused) {
+        MessageBox(kImportTexts, kTitleText, kRefusedText);
+      }
+    }
+    if (anySucceeded && status == kEBStatusOk) {
+      CategorizeNewDownloads();
+      std::vector<int32_t> accounts;
+      EBCache::GetAcctsToBeRefreshed(accounts);
+      for (int32_t account : accounts) NotifyDownloaded(account);
+    }
+    return status;
+  });
+}
+
+EBStatus LXBSession::ReProcessWebConnectFile() {
+  std::string path = m_filePath;
+  return ProcessWebConnectFile(path.c_str(), false);
+}
+
+EBStatus LXBSession::ProcessCustomercenterStream(int bid, const char* data, bool showSummary,
+                                                 int account, const char* value1,
+                                                 const char* value2) {
+  return Guarded(LX_HERE, "OLB::LXBSession::ProcessCustomercenterStream", kEBStatusInternal, [&] {
+    m_customerCentre = 1;
+    SetWebConnectMode(true);  // the caller leaves the mode
+    struct Reset {
+      LXBSession& s;
+      ~Reset() {
+        s.m_customerCentre = 0;
+        s.m_files = nullptr;
+      }
+    } reset{*this};
+    if (!AllocSessionData(0, nullptr)) return kEBStatusInternal;
+    m_bid = static_cast<uint32_t>(bid);
+    m_ccValue1 = value1;
+    m_ccValue2 = value2;
+    m_sendQ = nullptr;
+    m_pinList = nullptr;
+    m_recoveryPin = nullptr;
+    // The stream is the data itself: it is not kept as the last imported file, which only a
+    // file import sets and ReProcessWebConnectFile reads again.
+    auto streams = std::make_unique<EBObjPtrArray>(32);
+    streams->AddObject(new OEString(data));
+    m_files = streams.get();
+
+    EBCache::ResetAcctsToBeRefreshed();
+    short anySucceeded = 0;
+    StretchyString errorText;
+    EBStatus status = SendSessions(anySucceeded, errorText, account);
+    if (showSummary) {
+      if (anySucceeded && status == kEBStatusOk) {
+        CNotifyDataWebConnectImportCompleted completed;
+        CNotify<CNotifyDataWebConnectImportCompleted>::NotifyAll(&completed);
+        TagBuff record;
+        StretchyString text;
+        if (m_summary && m_summary->BuildSummary(status, record, text))
+          MessageBox(kImportTexts, kTitleText,
+                     status == kEBStatusNoNewTransactions ? kNothingNewText : kSucceededText);
+      } else if (status == kEBStatusFIRefused) {
+        MessageBox(kImportTexts, kTitleText, kRefusedText);
+      }
+    }
+    if (anySucceeded && status == kEBStatusOk) {
+      CategorizeNewDownloads();
+      NotifyDownloaded(account);
+    }
+    // The session manager and summary stay until FreeSessionData.
+    return status;
+  });
+}
+
+// ---- the console host's import --------------------------------------------------------------
+
+extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result,
+                                                     uint32_t size) {
+  return Guarded(LX_HERE, "OLB::LXBImportWebConnectFile", static_cast<int32_t>(kEBStatusInternal),
+                 [&]() -> int32_t {
+                   CopyResult(result, size, "");
+                   LXBOnlineManager* manager = Module().onlineManager;
+                   LXBSession* session = manager ? manager->GetSession() : nullptr;
+                   if (!session) return -1;
+                   if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextWebConnectImport, 0))
+                     return -2;
+                   session->ClearLastRun();
+                   EBStatus status = kEBStatusOk;
+                   {
+                     WebConnectModeScope webConnect;
+                     status = session->ProcessWebConnectFile(path, true);
+                   }
+                   if (OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextWebConnectImport))
+                     OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextWebConnectImport);
+                   OLBLockMgr::ReleaseExclusiveUse(0, CAccnt());  // kept while another needs it
+                   const LXBSession::LastRun& run = session->GetLastRun();
+                   std::string text = run.summaryText;
+                   if (text.empty()) text = run.errorText;
+                   if (status == kEBStatusInternal && text.empty())
+                     text = "The import could not be run.";
+                   CopyResult(result, size, text);
+                   return status;
+                 });
+}

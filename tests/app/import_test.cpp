@@ -1,0 +1,112 @@
+// The console host's Web Connect import as a user runs it: link the sample Checking account,
+// import the bundled statement, import it again, list the downloaded rows; files that are cut,
+// damaged or of accounts not linked change nothing and say why.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Data(const std::string& name) { return std::string(LX_TEST_DATA_DIR) + "/ofx/" + name; }
+
+const std::string kSample =
+    std::string(LX_TEST_DATA_DIR) + "/../../app/lorvanix/samples/sample-statement.lxo";
+
+class ImportConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Lorvanix("sample").status, 0);
+    RunResult bank = Lorvanix(
+        "bank add 'Lorvanix Sample Bank' --url https://ofx.sample-bank.test/ofx --org 'Lorvanix "
+        "Sample Bank' --fid 90000");
+    ASSERT_EQ(bank.status, 0) << bank.err;
+    RunResult link = Lorvanix(
+        "account link Checking --bank 'Lorvanix Sample Bank' --acctid 1234567890 --bankid "
+        "123456780");
+    ASSERT_EQ(link.status, 0) << link.err;
+  }
+
+  RunResult Lorvanix(const std::string& args) {
+    std::string out = dir_.File("stdout"), err = dir_.File("stderr");
+    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --yes --settings " +
+                          dir_.File("settings") + " --company " + dir_.File("company.lxc") + " " +
+                          args + " </dev/null >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+
+  LxTest::TempDir dir_;
+};
+
+TEST_F(ImportConsoleTest, ImportedStatementIsListedAndASecondImportAddsNothing) {
+  RunResult first = Lorvanix("import '" + kSample + "'");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_NE(first.out.find("successfully read into Lorvanix"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("Statement for account ...7890"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("7 transactions downloaded"), std::string::npos) << first.out;
+
+  RunResult second = Lorvanix("import '" + kSample + "'");
+  ASSERT_EQ(second.status, 0) << second.out << second.err;
+  EXPECT_NE(second.out.find("no new transactions"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("7 transactions were already in Lorvanix and not added again"),
+            std::string::npos)
+      << second.out;
+
+  RunResult listed = Lorvanix("downloaded Checking");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("12/01/2026       2450.00  Northwind Payroll"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("-850.00  Harbor Street Rentals"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("Unmatched"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("7 downloaded transactions."), std::string::npos) << listed.out;
+  for (const RunResult* r : {&first, &second, &listed})
+    EXPECT_EQ((r->out + r->err).find("1234567890"), std::string::npos) << "never the whole number";
+}
+
+TEST_F(ImportConsoleTest, FilesThatCannotBeTakenChangeNothingAndSayWhy) {
+  ASSERT_EQ(Lorvanix("import '" + kSample + "'").status, 0);
+  const std::string before = Lorvanix("downloaded Checking").out;
+  struct Case {
+    const char* file;
+    const char* words;
+  };
+  const Case kCases[] = {
+      {"wc_cut.ofx", "nothing was imported"},
+      {"wc_with_errors.ofx", "nothing was imported"},
+      {"not_ofx.html", "not an OFX file"},
+      {"several_statements.ofx", "checking account ending 2333 at Harbor Ledger Bank"},
+      {"wc_refused.ofx", "(OL-222)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    RunResult refused = Lorvanix("import '" + Data(c.file) + "'");
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_NE(refused.out.find(c.words), std::string::npos) << refused.out;
+    EXPECT_EQ(Lorvanix("downloaded Checking").out, before);
+  }
+  RunResult missing = Lorvanix("import '" + Data("no_such.ofx") + "'");
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("no file"), std::string::npos) << missing.err;
+  RunResult nobody = Lorvanix("downloaded Nobody");
+  EXPECT_NE(nobody.status, 0);
+  EXPECT_NE(nobody.err.find("no account named Nobody"), std::string::npos) << nobody.err;
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+// Web Connect import through the session: statement files of every kind imported into a fresh
+// company file, a second import that adds nothing, refused and damaged files that leave the
+// company data as they were, the messages of each outcome, the notifications and the
+// categorization step, the re-import of the last file and the customer centre's data.
+#include "core/web_connect_import.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/appbase.h"
+#include "host/hostenv.h"
+#include "host/listlib.h"
+#include "host/olbstore.h"
+#include "host/olengine.h"
+#include "host/preflib.h"
+#include "host/utilcore.h"
+
+#include "accounts/statement_rows.h"
+#include "company/company_file.h"
+#include "core/download_notifications.h"
+#include "core/module_state.h"
+#include "core/online_manager.h"
+#include "support/module_fixture.h"
+
+extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
+                                        const char* number);
+
+namespace {
+
+constexpr uint32_t kBid = 19510;
+constexpr const char* kBank = "Web Connect Test Bank";
+constexpr const char* kRouting = "123456780";
+
+std::string DataFile(const std::string& name) {
+  return std::string(LX_TEST_DATA_DIR) + "/ofx/" + name;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DownloadedSink : public CNotify<CNotifyDataTranxDownloaded> {
+ public:
+  void OnNotify(const CNotifyDataTranxDownloaded* data) override {
+    accounts.push_back(data->GetAccountRecNum());
+  }
+  std::vector<int32_t> accounts;
+};
+
+class CompletedSink : public CNotify<CNotifyDataWebConnectImportCompleted> {
+ public:
+  void OnNotify(const CNotifyDataWebConnectImportCompleted*) override { ++count; }
+  int count = 0;
+};
+
+// Every row of every table of the open company file, as text.
+std::string CompanyData() {
+  std::string data;
+  Company::Stmt tables("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+  std::vector<std::string> names;
+  while (tables.Step() == 100 /* SQLITE_ROW */) names.push_back(tables.Text(0));
+  for (const std::string& table : names) {
+    std::string columns;
+    Company::Stmt info(("SELECT name FROM pragma_table_info('" + table + "')").c_str());
+    while (info.Step() == 100)
+      columns += (columns.empty() ? "quote(" : " || '|' || quote(") + info.Text(0) + ")";
+    Company::Stmt rows(("SELECT " + columns + " FROM " + table + " ORDER BY rowid").c_str());
+    data += "[" + table + "]\n";
+    while (rows.Step() == 100) data += rows.Text(0) + "\n";
+  }
+  return data;
+}
+
+class WebConnectImportTest : public LxTest::ModuleFixture {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    SetUpCompany();
+    PrefGetPrefHandle()->SetBankFeedsMode(1);
+  }
+
+  void TearDown() override {
+    SetDownloadCategorizer(nullptr);
+    SetWebConnectMode(false);
+    ModuleFixture::TearDown();
+  }
+
+  // The bank and the three linked accounts of the open company file.
+  void SetUpCompany() {
+    EBBankProfile bank;
+    bank.bid = kBid;
+    bank.name = kBank;
+    bank.ofx = true;
+    bank.services = kEBServiceBanking;
+    bank.bankingAccountTypes = 0x1F;
+    bank.url = "https://127.0.0.1:9/ofx";
+    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    checking_ = Linked("Checking", kAccntTypeBank, 0, kRouting, "000111222333");
+    savings_ = Linked("Savings", kAccntTypeBank, 1, kRouting, "000444555666");
+    card_ = Linked("Visa", kAccntTypeCreditCard, 2, "", "4111222233334444");
+  }
+
+  // A fresh company file in place of the open one, set up alike.
+  void FreshCompany(const std::string& name) {
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(dir_.File(name), true).Succeeded());
+    SetUpCompany();
+  }
+
+  int32_t Linked(const char* name, short hostType, short onlineType, const char* routing,
+                 const char* number) {
+    CAccnt account;
+    account.SetName(name);
+    account.SetType(hostType);
+    account.SetOnlineAccntType(onlineType);
+    EXPECT_TRUE(account.Save());
+    EXPECT_EQ(LXBLinkAccountOnline(account.GetRecNum(), kBank, routing, number), 0);
+    return account.GetRecNum();
+  }
+
+  LXBSession& Session() { return *Module().onlineManager->GetSession(); }
+
+  EBStatus Import(const std::string& file, bool showSummary = true) {
+    return Session().ProcessWebConnectFile(DataFile(file).c_str(), showSummary);
+  }
+
+  // The FITIDs (or payees, for rows without one) of an account's rows, in stored order.
+  static std::vector<std::string> Rows(int32_t account) {
+    std::vector<std::string> rows;
+    OLStmtIterator it(CAccnt(account), nullptr, false, kMatchStateUnmatched);
+    OnlineStmtTxTag row{};
+    for (bool more = it.First(&row); more; more = it.Next(&row))
+      rows.push_back(row.Fitid[0] ? row.Fitid : row.Payee);
+    return rows;
+  }
+
+  bool Shown(const std::string& words) const { return user_.WasShown(words); }
+
+  int32_t checking_ = 0;
+  int32_t savings_ = 0;
+  int32_t card_ = 0;
+};
+
+TEST_F(WebConnectImportTest, StatementFilesLandInAFreshCompanyFileAndOnlyOnce) {
+  struct Case {
+    const char* file;
+    EBStatus status;
+    size_t checking, savings, card;
+    const char* message;  // shown on the first import
+  };
+  const Case kCases[] = {
+      {"wc_bank_sgml.ofx", kEBStatusOk, 4, 0, 0, "successfully read into Lorvanix"},
+      {"wc_card_xml.ofx", kEBStatusOk, 0, 0, 3, "successfully read into Lorvanix"},
+      {"wc_two_statements.ofx", kEBStatusOk, 2, 3, 0, "successfully read into Lorvanix"},
+      {"wc_harmless_flaws.ofx", kEBStatusOk, 4, 0, 0, "successfully read into Lorvanix"},
+      {"wc_with_errors.ofx", kEBStatusDamagedFile, 0, 0, 0, nullptr},
+      {"wc_cut.ofx", kEBStatusDamagedFile, 0, 0, 0, nullptr},
+      {"wc_refused.ofx", kEBStatusFIRefused, 0, 0, 0, "(OL-222)"},
+      {"wc_no_such_file.ofx", kEBStatusUnreadable, 0, 0, 0, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    FreshCompany("fresh-" + std::to_string(++n) + ".lxc");
+    user_.ClearShown();
+    EXPECT_EQ(Import(c.file), c.status);
+    EXPECT_EQ(Rows(checking_).size(), c.checking);
+    EXPECT_EQ(Rows(savings_).size(), c.savings);
+    EXPECT_EQ(Rows(card_).size(), c.card);
+    if (c.message) {
+      EXPECT_TRUE(Shown(c.message));
+    } else {
+      EXPECT_TRUE(user_.Shown().empty()) << "the caller reports other statuses";
+    }
+
+    user_.ClearShown();
+    EBStatus again = Import(c.file);
+    EXPECT_EQ(Rows(checking_).size() + Rows(savings_).size() + Rows(card_).size(),
+              c.checking + c.savings + c.card)
+        << "a second import adds nothing";
+    if (c.status == kEBStatusOk) {
+      EXPECT_EQ(again, kEBStatusNoNewTransactions);
+      EXPECT_TRUE(Shown("holds no new transactions"));
+    }
+  }
+}
+
+TEST_F(WebConnectImportTest, RowsCarryTheStatementsTransactions) {
+  ASSERT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
+  OLStmtIterator it(CAccnt(checking_), nullptr, false, kMatchStateUnmatched);
+  std::map<std::string, OnlineStmtTxTag> rows;
+  OnlineStmtTxTag row{};
+  for (bool more = it.First(&row); more; more = it.Next(&row)) rows[row.Fitid] = row;
+  ASSERT_EQ(rows.size(), 4u);
+  const OnlineStmtTxTag& check = rows["WC-B-0001"];
+  EXPECT_EQ(check.PostDate, DateType32(11, 2, 2026));
+  EXPECT_EQ(check.TransDate, DateType32(10, 31, 2026));
+  EXPECT_EQ(check.Amount.ToCents(), -12500);
+  EXPECT_EQ(check.TransactionType, 10);
+  EXPECT_STREQ(check.CheckNum, "2001");
+  EXPECT_STREQ(check.Payee, "Elm Street Hardware");
+  EXPECT_STREQ(check.Memo, "Check 2001");
+  EXPECT_EQ(check.TransactionSrc, kDataSrcWebConnect);
+  EXPECT_EQ(check.MatchedStateType, kMatchStateUnmatched);
+  EXPECT_STREQ(rows["WC-B-0003"].Payee, "Caf\xE9 Lumi\xE8re") << "host text, Windows-1252";
+  EXPECT_EQ(rows["WC-B-0003"].SicCode, 5812);
+  EXPECT_EQ(rows["WC-B-0003"].TransDate, rows["WC-B-0003"].PostDate) << "no user date";
+  EXPECT_EQ(rows["WC-B-0004"].Amount.ToCents(), 0);
+  EXPECT_NE(check.StatementId, 0u);
+  for (const auto& [fitid, r] : rows) EXPECT_EQ(r.StatementId, check.StatementId) << fitid;
+
+  AcctStmtInfo info;
+  ASSERT_TRUE(VEBBank().GetAcctInfo(info, checking_));
+  EXPECT_TRUE(info.hasOnlineBalance);
+  EXPECT_EQ(info.onlineBalance, 133263);
+  EXPECT_NE(info.date1, 0) << "the download date";
+  EXPECT_NE(info.balanceDate, 0);
+}
+
+TEST_F(WebConnectImportTest, TransactionsWithoutAnIdAreKeptApartAndFoundAgain) {
+  ASSERT_EQ(Import("wc_harmless_flaws.ofx"), kEBStatusOk);
+  std::vector<std::string> rows = Rows(checking_);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Corner Coffee"), 2)
+      << "two equal transactions of one day without a FITID are both kept";
+  EXPECT_EQ(Import("wc_harmless_flaws.ofx"), kEBStatusNoNewTransactions);
+  EXPECT_EQ(Rows(checking_).size(), 4u);
+  EXPECT_NE(Session().GetLastRun().summaryText.find(
+                "4 transactions were already in Lorvanix and not added again"),
+            std::string::npos)
+      << Session().GetLastRun().summaryText;
+}
+
+TEST_F(WebConnectImportTest, RefusedImportsLeaveTheCompanyDataAsTheyWere) {
+  ASSERT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
+  std::string before = CompanyData();
+  ASSERT_NE(before.find("WC-B-0001"), std::string::npos);
+  std::vector<char> result(32000);
+  for (const char* file : {"wc_cut.ofx", "wc_with_errors.ofx", "cut_mid_statement.ofx",
+                           "not_ofx.html", "wc_refused.ofx", "bank_sgml_102.ofx"}) {
+    SCOPED_TRACE(file);
+    int32_t status = LXBImportWebConnectFile(DataFile(file).c_str(), result.data(),
+                                             static_cast<uint32_t>(result.size()));
+    EXPECT_NE(status, kEBStatusOk);
+    EXPECT_EQ(CompanyData(), before);
+  }
+  // The damaged file says why nothing of it was taken.
+  LXBImportWebConnectFile(DataFile("wc_cut.ofx").c_str(), result.data(),
+                          static_cast<uint32_t>(result.size()));
+  EXPECT_NE(std::string(result.data()).find("nothing was imported"), std::string::npos)
+      << result.data();
+}
+
+TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFails) {
+  bool partial = false;
+  for (int n = 1; n <= 40; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    FreshCompany("failing-" + std::to_string(n) + ".lxc");
+    Host::FailNthWrite(n);
+    EBStatus status = Import("wc_two_statements.ofx", false);
+    Host::FailNthWrite(0);
+    size_t checking = Rows(checking_).size();
+    size_t savings = Rows(savings_).size();
+    EXPECT_TRUE(checking == 0 || checking == 2) << checking;
+    EXPECT_TRUE(savings == 0 || savings == 3) << savings;
+    EXPECT_EQ(status == kEBStatusOk, checking + savings == 5);
+    if (status != kEBStatusOk && checking + savings > 0) partial = true;
+  }
+  EXPECT_TRUE(partial) << "a failure in the second statement keeps the first";
+}
+
+TEST_F(WebConnectImportTest, StatementOfAnUnlinkedAccountIsRefusedByBankAndLastDigits) {
+  // A company file where only the checking account of the file is linked.
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompany(dir_.File("only-checking.lxc"), true).Succeeded());
+  EBBankProfile bank;
+  bank.bid = kBid;
+  bank.name = kBank;
+  bank.ofx = true;
+  bank.services = kEBServiceBanking;
+  bank.bankingAccountTypes = 0x1F;
+  bank.url = "https://127.0.0.1:9/ofx";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  int32_t checking = Linked("Checking", kAccntTypeBank, 0, kRouting, "000111222333");
+
+  std::vector<char> result(32000);
+  int32_t status = LXBImportWebConnectFile(DataFile("wc_two_statements.ofx").c_str(), result.data(),
+                                           static_cast<uint32_t>(result.size()));
+  EXPECT_EQ(status, kEBStatusNotSetUp);
+  EXPECT_EQ(Rows(checking).size(), 2u) << "the linked account's statement is stored";
+  std::string text = result.data();
+  EXPECT_NE(text.find("savings account ending 5666 at Web Connect Test Bank"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("2 transactions downloaded"), std::string::npos) << text;
+  EXPECT_EQ(text.find("000444555666"), std::string::npos) << "never the whole number";
+  EXPECT_FALSE(Host::LogContains("000444555666"));
+}
+
+TEST_F(WebConnectImportTest, NotificationsFollowWhatTheImportStored) {
+  DownloadedSink downloaded;
+  CompletedSink completed;
+  ASSERT_EQ(Import("wc_two_statements.ofx"), kEBStatusOk);
+  EXPECT_EQ(completed.count, 1);
+  EXPECT_EQ(downloaded.accounts, (std::vector<int32_t>{checking_, savings_}));
+
+  downloaded.accounts.clear();
+  EXPECT_EQ(Import("wc_two_statements.ofx"), kEBStatusNoNewTransactions);
+  EXPECT_EQ(completed.count, 2);
+  EXPECT_TRUE(downloaded.accounts.empty()) << "status 83 is not success";
+
+  EXPECT_EQ(Import("wc_card_xml.ofx", false), kEBStatusOk);
+  EXPECT_EQ(completed.count, 2) << "no summary, no completion notice";
+  EXPECT_EQ(downloaded.accounts, (std::vector<int32_t>{card_}));
+}
+
+TEST_F(WebConnectImportTest, LastFileIsImportedAgainWithoutSummaryWhateverItsLength) {
+  std::string folder = dir_.File(std::string(200, 'd'));
+  std::filesystem::create_directories(folder);
+  std::string path = folder + "/" + std::string(90, 'f') + ".lxo";
+  std::filesystem::copy_file(DataFile("wc_bank_sgml.ofx"), path);
+  ASSERT_GT(path.size(), 270u);
+  ASSERT_EQ(Session().ProcessWebConnectFile(path.c_str(), true), kEBStatusOk);
+  EXPECT_EQ(Session().GetLastImportedFile(), path);
+
+  // The rows go (as after matching and purging); the file comes in again, silently.
+  Company::Exec("DELETE FROM olb_txn");
+  user_.ClearShown();
+  DownloadedSink downloaded;
+  EXPECT_EQ(Session().ReProcessWebConnectFile(), kEBStatusOk);
+  EXPECT_EQ(Rows(checking_).size(), 4u);
+  EXPECT_TRUE(user_.Shown().empty());
+  EXPECT_EQ(downloaded.accounts, (std::vector<int32_t>{checking_}));
+}
+
+TEST_F(WebConnectImportTest, ImportOutsideWebConnectModeStillReadsTheFile) {
+  ASSERT_FALSE(IsWebConnectMode());
+  EXPECT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
+  EXPECT_FALSE(IsWebConnectMode()) << "the mode is given back";
+  SetWebConnectMode(true);
+  EXPECT_EQ(Import("wc_card_xml.ofx"), kEBStatusOk);
+  EXPECT_TRUE(IsWebConnectMode()) << "a caller's mode stays";
+}
+
+TEST_F(WebConnectImportTest, AdvancedModeCategorizesNewDownloadsAndSaysWhenItFails) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool switchedOn;
+    bool (*categorizer)();
+    bool failureShown;
+  };
+  static int runs = 0;
+  const Case kCases[] = {
+      {"advanced, on, failing", 2, true,
+       [] {
+         ++runs;
+         return false;
+       },
+       true},
+      {"advanced, on, working", 2, true,
+       [] {
+         ++runs;
+         return true;
+       },
+       false},
+      {"advanced, switched off", 2, false,
+       [] {
+         ++runs;
+         return false;
+       },
+       false},
+      {"classic mode", 1, true,
+       [] {
+         ++runs;
+         return false;
+       },
+       false},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FreshCompany("categorize-" + std::to_string(++n) + ".lxc");
+    PrefGetPrefHandle()->SetBankFeedsMode(c.mode);
+    _UtilWritePrivateProfileString("AdvancedOnlineBanking", "CategorizationEnabled",
+                                   c.switchedOn ? "1" : "0", GetLXDataIniFileName());
+    SetDownloadCategorizer(c.categorizer);
+    user_.ClearShown();
+    runs = 0;
+    EXPECT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk) << "a failed categorization informs only";
+    EXPECT_EQ(runs, c.mode == 2 && c.switchedOn ? 1 : 0);
+    EXPECT_EQ(Shown("Automatic categorization of downloaded transactions failed."), c.failureShown);
+    EXPECT_EQ(Shown("Categorization Status"), c.failureShown);
+  }
+}
+
+TEST_F(WebConnectImportTest, CustomerCentreDataGoToTheAccountItNames) {
+  // The customer centre serves accounts of the Web Connect provider.
+  EBAcctSetupItem item{};
+  ASSERT_TRUE(EBCache::GetAcctSetupItem(savings_, item));
+  std::strcpy(item.providerAccountId, "PROVIDER-1");
+  EBCache::AddAcctInfo(item);
+  std::string data = Slurp(DataFile("wc_bank_sgml.ofx"));
+  DownloadedSink downloaded;
+  CompletedSink completed;
+  EBStatus status =
+      Session().ProcessCustomercenterStream(kBid, data.c_str(), true, savings_, "one", "two");
+  EXPECT_EQ(status, kEBStatusOk);
+  EXPECT_TRUE(IsWebConnectMode()) << "the caller leaves the mode";
+  EXPECT_EQ(Rows(savings_).size(), 4u) << "the named account, whatever the data's number";
+  EXPECT_TRUE(Rows(checking_).empty());
+  EXPECT_EQ(completed.count, 1);
+  EXPECT_EQ(downloaded.accounts, (std::vector<int32_t>{savings_}));
+  EXPECT_TRUE(Shown("successfully read into Lorvanix"));
+  EXPECT_EQ(Session().GetLastImportedFile(), "") << "a stream is not a file to import again";
+  EXPECT_NE(Session().GetSessionManager(), nullptr) << "kept until FreeSessionData";
+  Session().FreeSessionData();
+
+  user_.ClearShown();
+  EXPECT_EQ(Session().ProcessCustomercenterStream(kBid, data.c_str(), true, savings_, "", ""),
+            kEBStatusNoNewTransactions);
+  EXPECT_TRUE(Shown("holds no new transactions"));
+
+  user_.ClearShown();
+  std::string refused = Slurp(DataFile("wc_refused.ofx"));
+  EXPECT_EQ(Session().ProcessCustomercenterStream(kBid, refused.c_str(), true, savings_, "", ""),
+            kEBStatusFIRefused);
+  EXPECT_TRUE(Shown("(OL-222)"));
+  Session().FreeSessionData();
+}
+
+}  // namespace
