@@ -30,17 +30,6 @@ constexpr TypeName kTypes[] = {
     {"line-of-credit", 4, kAccntTypeOtherCurrentLiability},
 };
 
-// The record number of the account of that name (ignoring case); 0 when there is none.
-int32_t FindAccount(const std::string& name) {
-  EdListViewIter accounts(kListTypeAccounts);
-  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
-    CAccnt account(recNum);
-    if (Util::CompareStrings(account.GetName().c_str(), name.c_str(), 0) == Util::kEqual)
-      return recNum;
-  }
-  return 0;
-}
-
 bool AllOf(const std::string& text, const char* allowed) {
   return text.find_first_not_of(allowed) == std::string::npos;
 }
@@ -54,7 +43,7 @@ int AccountAdd(const std::vector<std::string>& args) {
   if (!type) return Fail("unknown account type " + args[3]);
   std::string name = Util::Utf8ToCp1252(args[1]);
   if (name.empty() || name.size() > 31) return Fail("an account's name has 1 to 31 characters");
-  if (FindAccount(name)) return Fail("an account named " + args[1] + " exists already");
+  if (FindAccountNamed(name)) return Fail("an account named " + args[1] + " exists already");
   CAccnt account;
   account.SetName(name.c_str());
   account.SetType(type->hostType);
@@ -86,7 +75,7 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
     return Fail("an account number has 1 to 26 letters, digits or dashes");
   if (routing.size() > 9 || !AllOf(routing, "0123456789"))
     return Fail("a routing number has at most 9 digits");
-  int32_t recNum = FindAccount(Util::Utf8ToCp1252(args[1]));
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[1]));
   if (!recNum) return Fail("no account named " + args[1]);
   auto link = console.module().FindAs<LinkAccountFn>("LXBLinkAccountOnline");
   if (!link) return Fail("the online module cannot link accounts");

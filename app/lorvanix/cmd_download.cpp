@@ -22,16 +22,6 @@ using ChangeCustomerIdFn = int32_t (*)(const char* bank, const char* newId);
 
 constexpr uint32_t kResultSize = 32000;
 
-int32_t FindAccountNamed(const std::string& name) {
-  EdListViewIter accounts(kListTypeAccounts);
-  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
-    CAccnt account(recNum);
-    if (Util::CompareStrings(account.GetName().c_str(), name.c_str(), 0) == Util::kEqual)
-      return recNum;
-  }
-  return 0;
-}
-
 // The summary's lines as the console prints them (its line ends are "\r\n").
 std::string Printable(const std::string& cp1252) {
   std::string text = Util::Cp1252ToUtf8(cp1252);

@@ -54,16 +54,6 @@ void PrintRow(void* /*context*/, int32_t postDate, int64_t cents, const char* pa
               Column(memo, 32).c_str(), StateName(state));
 }
 
-int32_t FindAccountNamed(const std::string& name) {
-  EdListViewIter accounts(kListTypeAccounts);
-  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
-    CAccnt account(recNum);
-    if (Util::CompareStrings(account.GetName().c_str(), name.c_str(), 0) == Util::kEqual)
-      return recNum;
-  }
-  return 0;
-}
-
 int CmdDownloaded(Console& console, const std::vector<std::string>& args) {
   if (args.size() != 1) return Fail("downloaded NAME");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[0]));

@@ -6,6 +6,7 @@
 
 #include "host/appbase.h"
 #include "host/hostenv.h"
+#include "host/listlib.h"
 
 #include "terminal_user.h"
 
@@ -19,6 +20,16 @@ using VoidFn = void (*)();
 int Fail(const std::string& message) {
   std::fprintf(stderr, "lorvanix: %s\n", message.c_str());
   return 1;
+}
+
+int32_t FindAccountNamed(const std::string& name) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (Util::CompareStrings(account.GetName().c_str(), name.c_str(), 0) == Util::kEqual)
+      return recNum;
+  }
+  return 0;
 }
 
 bool Console::SetUpUser(std::string& error) {

@@ -1,6 +1,7 @@
 // The console host's run: options, the company file, the loaded module and the commands.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -59,5 +60,8 @@ const CommandSpec* FindCommand(const std::string& name);
 struct CommandRegistrar {
   explicit CommandRegistrar(std::initializer_list<CommandSpec> commands);
 };
+// The record number of the host account of that name (Windows-1252, ignoring case); 0 when
+// there is none.
+int32_t FindAccountNamed(const std::string& name);
 // One clear line on standard error.
 int Fail(const std::string& message);
