@@ -52,6 +52,21 @@ short TargType::Read(uint32_t id, int32_t index, int32_t view) {
   return 1;
 }
 
+bool TargType::ReadThis(uint32_t id) {
+  *this = TargType();
+  int32_t number = TransOfTarget(id);
+  if (number == 0) return false;
+  TransTag trans;
+  if (!trans.ReadTrans(number, 0, 0)) return false;
+  for (short index = 0; TargType* target = trans.GetTargetByIndex(index); ++index) {
+    if (target->GetThisTarg() == id) {
+      *this = *target;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TargExists(uint32_t id) { return TransOfTarget(id) != 0; }
 
 std::vector<uint32_t> FindTargs(const TargCriteria& criteria) {

@@ -38,6 +38,9 @@ class TargType {
   // Reads target index of the transaction holding target id (any target of it); the view,
   // when not 0, must be the transaction's. 1 when read; else the target is left blank.
   short Read(uint32_t id, int32_t index, int32_t view);
+  // Reads the target of that id itself (not another line of its transaction); false when
+  // there is none.
+  bool ReadThis(uint32_t id);
   bool IsBlank() const { return m_id == 0; }
   bool IsNotBlank() const { return m_id != 0; }
 

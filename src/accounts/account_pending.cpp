@@ -15,17 +15,6 @@
 
 namespace {
 
-constexpr short kMaxTargets = 64;
-
-// The target of that id as its transaction holds it; false when there is none.
-bool ReadTarget(uint32_t id, TargType& target) {
-  for (short index = 0; index < kMaxTargets; ++index) {
-    if (!target.Read(id, index, 0)) return false;
-    if (target.GetThisTarg() == id) return true;
-  }
-  return false;
-}
-
 PendingOnlineTarg PendingOf(const TargType& target) {
   return PendingOnlineTarg{static_cast<int16_t>(target.GetType()),
                            static_cast<int16_t>(target.GetOnlineState()),
@@ -44,7 +33,7 @@ unsigned char LXBAnyUnsentTransForAccnt(const CAccnt& account) {
     std::vector<uint32_t> ids = FindTargs(criteria);
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
       TargType target;
-      if (ReadTarget(*it, target) && FilterPendingOnlineTarg(PendingOf(target)))
+      if (target.ReadThis(*it) && FilterPendingOnlineTarg(PendingOf(target)))
         return static_cast<unsigned char>(1);
     }
     return static_cast<unsigned char>(0);

@@ -13,17 +13,6 @@
 
 namespace {
 
-constexpr short kMaxTargets = 64;
-
-// The target of that id as its transaction holds it; false when there is none.
-bool ReadTarget(uint32_t id, TargType& target) {
-  for (short index = 0; index < kMaxTargets; ++index) {
-    if (!target.Read(id, index, 0)) return false;
-    if (target.GetThisTarg() == id) return true;
-  }
-  return false;
-}
-
 // Ticks the item when its lock is free; a conflict leaves it unticked.
 void TickIfFree(OutboxListItem& item) {
   LockReturnInfoType result;
@@ -36,7 +25,7 @@ void AddRegisterItems(const CAccnt& account, OutboxItems& items) {
   payments.views = {kViewBillPayment, kViewOnlineBillPayment};
   for (uint32_t id : FindTargs(payments)) {
     TargType target;
-    if (!ReadTarget(id, target)) continue;
+    if (!target.ReadThis(id)) continue;
     if (target.GetOnlineState() != kOnlineStateToSend && !OnlinePayment::IsStopPaymentPending(id) &&
         !OnlinePayment::IsPaymentInquiry(id))
       continue;
@@ -51,7 +40,7 @@ void AddRegisterItems(const CAccnt& account, OutboxItems& items) {
   for (uint32_t id : FindTargs(transfers)) {
     TargType target;
     // A transfer is sent from its first target, the account it is drawn on.
-    if (!ReadTarget(id, target) || target.GetIndex() != 0) continue;
+    if (!target.ReadThis(id) || target.GetIndex() != 0) continue;
     auto item = std::make_unique<XferOutboxListItem>(target);
     TickIfFree(*item);
     items.push_back(std::move(item));
