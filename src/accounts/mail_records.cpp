@@ -377,30 +377,25 @@ uint32_t ReadNextPIMailForBank(LXBStore** store, const char* bankName, MAIL_FLAG
 
 // ---- the items' own records --------------------------------------------------------------------
 
-bool HBMailOutboxListItem::LoadMessage() {
+namespace {
+
+// The stored message of the item's id read into it; false for id 0 or a missing record.
+template <class Item>
+bool LoadStored(short type, Item& item) {
   StoredMailRecord record;
-  if (m_messageId == 0 || !GetMailRecord(kMailTypeHomeBanking, m_messageId, record)) return false;
-  Convert(record, *this);
-  m_loaded = 1;
+  if (item.m_messageId == 0 || !GetMailRecord(type, item.m_messageId, record)) return false;
+  Convert(record, item);
+  item.m_loaded = 1;
   return true;
 }
 
-bool PIMailOutboxListItem::LoadMessage() {
-  StoredMailRecord record;
-  if (m_messageId == 0 || !GetMailRecord(kMailTypePaymentInquiry, m_messageId, record))
-    return false;
-  Convert(record, *this);
-  m_loaded = 1;
-  return true;
-}
+}  // namespace
 
-bool BroadcastMailOutboxListItem::LoadMessage() {
-  StoredMailRecord record;
-  if (m_messageId == 0 || !GetMailRecord(kMailTypeBroadcast, m_messageId, record)) return false;
-  Convert(record, *this);
-  m_loaded = 1;
-  return true;
-}
+bool HBMailOutboxListItem::LoadMessage() { return LoadStored(kMailTypeHomeBanking, *this); }
+
+bool PIMailOutboxListItem::LoadMessage() { return LoadStored(kMailTypePaymentInquiry, *this); }
+
+bool BroadcastMailOutboxListItem::LoadMessage() { return LoadStored(kMailTypeBroadcast, *this); }
 
 namespace {
 
