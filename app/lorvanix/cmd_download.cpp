@@ -22,16 +22,6 @@ using ChangeCustomerIdFn = int32_t (*)(const char* bank, const char* newId);
 
 constexpr uint32_t kResultSize = 32000;
 
-// The summary's lines as the console prints them (its line ends are "\r\n").
-std::string Printable(const std::string& cp1252) {
-  std::string text = Util::Cp1252ToUtf8(cp1252);
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 int CmdDownload(Console& console, const std::vector<std::string>& args) {
   if (args.empty()) return Fail("download NAME [--user ID]");
   std::string user;
@@ -60,7 +50,7 @@ int CmdDownload(Console& console, const std::vector<std::string>& args) {
   short sent = send(recNum, result.data(), kResultSize);
   Host::PumpMessages();
   console.ReportPostedCommands();
-  std::string text = Printable(result.data());
+  std::string text = PrintableSummary(result.data());
   switch (sent) {
     case 1:
       std::printf("Statement download for %s completed.\n", args[0].c_str());

@@ -18,16 +18,6 @@ using ImportFn = int32_t (*)(const char* path, char* result, uint32_t size);
 constexpr uint32_t kResultSize = 64000;
 constexpr int32_t kNoNewTransactions = 83;
 
-// The summary's lines as the console prints them (its line ends are "\r\n").
-std::string Printable(const std::string& cp1252) {
-  std::string text = Util::Cp1252ToUtf8(cp1252);
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 int CmdImport(Console& console, const std::vector<std::string>& args) {
   if (args.size() != 1) return Fail("import FILE");
   std::error_code ignored;
@@ -40,7 +30,7 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   int32_t status = import(Util::Utf8ToCp1252(path.string()).c_str(), result.data(), kResultSize);
   Host::PumpMessages();
   console.ReportPostedCommands();
-  std::string text = Printable(result.data());
+  std::string text = PrintableSummary(result.data());
   switch (status) {
     case -1:
       return Fail("the online module is not started");

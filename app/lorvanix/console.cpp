@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "host/appbase.h"
+#include "host/codepage.h"
 #include "host/hostenv.h"
 #include "host/listlib.h"
 
@@ -20,6 +21,15 @@ using VoidFn = void (*)();
 int Fail(const std::string& message) {
   std::fprintf(stderr, "lorvanix: %s\n", message.c_str());
   return 1;
+}
+
+std::string PrintableSummary(const std::string& cp1252) {
+  std::string text = Util::Cp1252ToUtf8(cp1252);
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 int32_t FindAccountNamed(const std::string& name) {

@@ -65,3 +65,5 @@ struct CommandRegistrar {
 int32_t FindAccountNamed(const std::string& name);
 // One clear line on standard error.
 int Fail(const std::string& message);
+// A summary the module wrote (Windows-1252, "\r\n" line ends) as the console prints it.
+std::string PrintableSummary(const std::string& cp1252);
