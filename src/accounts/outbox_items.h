@@ -191,18 +191,41 @@ class BillPaymentOutboxListItem : public RegisterOutboxListItem {
 
 // ---- messages ------------------------------------------------------------------------------
 
+// What every message item holds besides its text: the stored message's id, its times and state,
+// and the open view of it.
+class MailOutboxListItem : public OutboxListItem {
+ public:
+  uint32_t GetID() override { return m_messageId; }
+  virtual bool IsMailItem() { return true; }
+
+  // The stored message read into the item; false for id 0.
+  virtual bool LoadMessage() = 0;
+  // The stored message deleted without a question; the view closes, the mail sinks hear it.
+  virtual void DeleteMessage() = 0;
+
+  MailTimeStamp m_time1;
+  MailTimeStamp m_time2;
+  uint32_t m_mailState = 0;
+  uint32_t m_loaded = 0;
+  uint32_t m_messageId = 0;
+  HWND m_window = nullptr;
+
+ protected:
+  MailOutboxListItem(uint32_t mailState, uint32_t messageId)
+      : m_mailState(mailState), m_messageId(messageId) {}
+};
+
 // A message to the bank about an account.
-class HBMailOutboxListItem : public OutboxListItem {
+class HBMailOutboxListItem : public MailOutboxListItem {
  public:
   static constexpr size_t kTextSize = 2001;
   static constexpr size_t kSubjectSize = 71;
   static constexpr size_t kAddressSize = 33;
 
   // An empty message (mail state 1).
-  HBMailOutboxListItem();
+  HBMailOutboxListItem() : MailOutboxListItem(1, 0) {}
   // The stored message of the id, read later by LoadMessage.
-  explicit HBMailOutboxListItem(uint32_t messageId);
-  uint32_t GetID() override { return m_messageId; }
+  explicit HBMailOutboxListItem(uint32_t messageId) : MailOutboxListItem(1, messageId) {}
   void AddItemToSendQ(SendQ* sendQ) override;
   void GetListText(char* out) override;
   void Edit(char* bankName) override;
@@ -210,36 +233,25 @@ class HBMailOutboxListItem : public OutboxListItem {
   bool ServesBanking() override { return true; }
   bool ServesBillPay() override { return false; }
   short GetItemKind() override { return kItemHomeBankingMail; }
-  virtual bool IsMailItem() { return true; }
-
-  // The stored message read into the item; false for id 0.
-  bool LoadMessage();
-  // The stored message deleted without a question; the view closes, the mail sinks hear it.
-  void DeleteMessage();
+  bool LoadMessage() override;
+  void DeleteMessage() override;
 
   char m_text[kTextSize] = {};
   char m_subject[kSubjectSize] = {};
   char m_from[kAddressSize] = {};
   char m_to[kAddressSize] = {};
   CAccnt m_account;
-  MailTimeStamp m_time1;
-  MailTimeStamp m_time2;
-  uint32_t m_mailState = 1;
-  uint32_t m_messageId = 0;
-  uint32_t m_loaded = 0;
-  HWND m_window = nullptr;
 };
 
 // A payment status inquiry message about a bill payment.
-class PIMailOutboxListItem : public OutboxListItem {
+class PIMailOutboxListItem : public MailOutboxListItem {
  public:
   static constexpr size_t kCheckNumberSize = 21;
   static constexpr size_t kPayeeSize = 42;
 
-  PIMailOutboxListItem() = default;
+  PIMailOutboxListItem() : MailOutboxListItem(0, 0) {}
   // Reads the stored message at once.
   explicit PIMailOutboxListItem(uint32_t messageId);
-  uint32_t GetID() override { return m_messageId; }
   void AddItemToSendQ(SendQ* sendQ) override;
   void GetListText(char* out) override;
   void Edit(char* bankName) override;
@@ -247,38 +259,28 @@ class PIMailOutboxListItem : public OutboxListItem {
   bool ServesBanking() override { return false; }
   bool ServesBillPay() override { return true; }
   short GetItemKind() override { return kItemPaymentInquiryMail; }
-  virtual bool IsMailItem() { return true; }
-
-  bool LoadMessage();
-  void DeleteMessage();
+  bool LoadMessage() override;
+  void DeleteMessage() override;
 
   char m_text[HBMailOutboxListItem::kTextSize] = {};
   char m_subject[HBMailOutboxListItem::kSubjectSize] = {};
   char m_from[HBMailOutboxListItem::kAddressSize] = {};
   char m_to[HBMailOutboxListItem::kAddressSize] = {};
   TargType m_payment;
-  MailTimeStamp m_time1;
-  MailTimeStamp m_time2;
-  uint32_t m_mailState = 0;
-  uint8_t m_loaded = 0;
   char m_checkNumber[kCheckNumberSize] = {};
   BalType m_amount;
   DateType32 m_paymentDate;
   char m_payee[kPayeeSize] = {};
-  uint32_t m_messageId = 0;
-  HWND m_window = nullptr;
 };
 
 // A message a bank sent to all its customers.
-class BroadcastMailOutboxListItem : public OutboxListItem {
+class BroadcastMailOutboxListItem : public MailOutboxListItem {
  public:
   static constexpr size_t kTextSize = 601;
 
-  BroadcastMailOutboxListItem() = default;
+  BroadcastMailOutboxListItem() : MailOutboxListItem(0, 0) {}
   // The id only (mail state 1).
-  explicit BroadcastMailOutboxListItem(uint32_t messageId)
-      : m_mailState(1), m_messageId(messageId) {}
-  uint32_t GetID() override { return m_messageId; }
+  explicit BroadcastMailOutboxListItem(uint32_t messageId) : MailOutboxListItem(1, messageId) {}
   void AddItemToSendQ(SendQ* /*sendQ*/) override {}
   void GetListText(char* out) override;
   void Edit(char* bankName) override;
@@ -286,18 +288,10 @@ class BroadcastMailOutboxListItem : public OutboxListItem {
   bool ServesBanking() override { return true; }
   bool ServesBillPay() override { return true; }
   short GetItemKind() override { return kItemBroadcastMail; }
-  virtual bool IsMailItem() { return true; }
-
-  bool LoadMessage();
-  void DeleteMessage();
+  bool LoadMessage() override;
+  void DeleteMessage() override;
 
   char m_text[kTextSize] = {};
-  MailTimeStamp m_time1;
-  MailTimeStamp m_time2;
-  uint32_t m_mailState = 0;
-  uint32_t m_loaded = 0;
-  uint32_t m_messageId = 0;
-  HWND m_window = nullptr;
 };
 
 // The list text of a string-list entry of the module with its "%s" arguments, cut to the

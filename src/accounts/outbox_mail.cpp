@@ -40,10 +40,6 @@ void CloseView(HWND& window) {
 
 // ---- a message to the bank ---------------------------------------------------------------------
 
-HBMailOutboxListItem::HBMailOutboxListItem() = default;
-
-HBMailOutboxListItem::HBMailOutboxListItem(uint32_t messageId) : m_messageId(messageId) {}
-
 void HBMailOutboxListItem::AddItemToSendQ(SendQ* sendQ) {
   if (m_messageId != 0) SendQ::AddEmailItem(sendQ, kEmailToBank, m_messageId);
 }
@@ -63,7 +59,7 @@ void HBMailOutboxListItem::Delete() {
 
 // ---- a payment inquiry message ---------------------------------------------------------------
 
-PIMailOutboxListItem::PIMailOutboxListItem(uint32_t messageId) : m_messageId(messageId) {
+PIMailOutboxListItem::PIMailOutboxListItem(uint32_t messageId) : MailOutboxListItem(0, messageId) {
   LoadMessage();
   m_window = nullptr;
   m_loaded = 0;
