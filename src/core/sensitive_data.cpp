@@ -188,36 +188,41 @@ constexpr size_t kSensitiveStringCipherBuffer = 513;
 // Room for the 31 characters the enciphering takes, so every value comes back whole.
 constexpr size_t kSensitiveStringPlainBuffer = kMaxSensitiveStringPlain + 1;
 
+// The step run with the current vault's data access key; the key is wiped after it.
+template <class Step>
+Util::Status WithVaultKey(Step step) {
+  AccessKeyVault* vault = AccessKeyVault::GetAccessKeyVault();
+  if (!vault) return InitialStatus();
+  Secret<kKeyBufferSize> key;
+  Util::Status status = vault->GetDataAccessKey(kSensitiveDataAccessKey, key.bytes, kKeyBufferSize);
+  if (status.Failed()) return status;
+  return step(key.bytes);
+}
+
 }  // namespace
 
 Util::Status EncryptSensitiveString(Util::TString plain, Util::TString* out) {
-  Util::Status status = InitialStatus();
-  if (!out || plain.GetLength() > kMaxSensitiveStringPlain) return status;
-  AccessKeyVault* vault = AccessKeyVault::GetAccessKeyVault();
-  if (!vault) return status;
-  Secret<kKeyBufferSize> key;
-  status = vault->GetDataAccessKey(kSensitiveDataAccessKey, key.bytes, kKeyBufferSize);
-  if (status.Failed()) return status;
-  Secret<kSensitiveStringCipherBuffer> sealed;
-  status = EncryptSensitiveData(plain.c_str(), plain.GetLength(), key.bytes, kDataAccessKeySize,
-                                sealed.chars(), kSensitiveStringCipherBuffer, 0, kAESModeDefault);
-  if (status.Succeeded()) *out = sealed.chars();
-  return status;
+  if (!out || plain.GetLength() > kMaxSensitiveStringPlain) return InitialStatus();
+  return WithVaultKey([&](const unsigned char* key) {
+    Secret<kSensitiveStringCipherBuffer> sealed;
+    Util::Status status =
+        EncryptSensitiveData(plain.c_str(), plain.GetLength(), key, kDataAccessKeySize,
+                             sealed.chars(), kSensitiveStringCipherBuffer, 0, kAESModeDefault);
+    if (status.Succeeded()) *out = sealed.chars();
+    return status;
+  });
 }
 
 Util::Status DecryptSensitiveString(Util::TString cipher, Util::TString* out) {
-  Util::Status status = InitialStatus();
-  if (!out || cipher.GetLength() > kMaxSensitiveStringCipher) return status;
-  AccessKeyVault* vault = AccessKeyVault::GetAccessKeyVault();
-  if (!vault) return status;
-  Secret<kKeyBufferSize> key;
-  status = vault->GetDataAccessKey(kSensitiveDataAccessKey, key.bytes, kKeyBufferSize);
-  if (status.Failed()) return status;
-  Secret<kSensitiveStringPlainBuffer> plain;
-  status = DecryptSensitiveData(cipher.c_str(), cipher.GetLength(), key.bytes, kDataAccessKeySize,
-                                plain.chars(), kSensitiveStringPlainBuffer, 0, kAESModeDefault);
-  if (status.Succeeded()) *out = plain.chars();
-  return status;
+  if (!out || cipher.GetLength() > kMaxSensitiveStringCipher) return InitialStatus();
+  return WithVaultKey([&](const unsigned char* key) {
+    Secret<kSensitiveStringPlainBuffer> plain;
+    Util::Status status =
+        DecryptSensitiveData(cipher.c_str(), cipher.GetLength(), key, kDataAccessKeySize,
+                             plain.chars(), kSensitiveStringPlainBuffer, 0, kAESModeDefault);
+    if (status.Succeeded()) *out = plain.chars();
+    return status;
+  });
 }
 
 DecryptedText::DecryptedText(const char* stored, size_t size)

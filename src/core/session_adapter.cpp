@@ -493,45 +493,37 @@ short LXBSession::StartAccountInfoSession(uint32_t bid, OEString& /*userId*/,
   return status == kEBStatusOk ? 1 : 0;
 }
 
+short LXBSession::RunBrandAndProf(uint32_t bid, BrandProfSessType type,
+                                  OEDynamicArrayString* bids) {
+  m_brandProfType = type;
+  m_local = 0;
+  m_recovery = 0;
+  m_sessionMgr.reset(new (std::nothrow) SessionMgr());
+  if (!m_sessionMgr) {
+    m_brandProfType = kBrandProfNone;
+    return 0;
+  }
+  m_bid = bid;
+  m_bidsToBrand = bids;
+  EBStatus status = StartSending();
+  m_sessionMgr.reset();
+  m_bidsToBrand = nullptr;
+  m_brandProfType = kBrandProfNone;
+  return status == kEBStatusOk ? 1 : 0;
+}
+
 short LXBSession::StartBrandAndProfSession(uint32_t bid, OEDynamicArrayString* bids,
                                            short withMarketing) {
   return Guarded(LX_HERE, "OLB::LXBSession::StartBrandAndProfSession", static_cast<short>(0),
                  [&]() -> short {
-                   m_brandProfType = withMarketing ? kBrandProfUpdateMarketing : kBrandProfUpdate;
-                   m_local = 0;
-                   m_recovery = 0;
-                   m_sessionMgr.reset(new (std::nothrow) SessionMgr());
-                   if (!m_sessionMgr) {
-                     m_brandProfType = kBrandProfNone;
-                     return 0;
-                   }
-                   m_bid = bid;
-                   m_bidsToBrand = bids;
-                   EBStatus status = StartSending();
-                   m_sessionMgr.reset();
-                   m_bidsToBrand = nullptr;
-                   m_brandProfType = kBrandProfNone;
-                   return status == kEBStatusOk ? 1 : 0;
+                   return RunBrandAndProf(
+                       bid, withMarketing ? kBrandProfUpdateMarketing : kBrandProfUpdate, bids);
                  });
 }
 
 short LXBSession::StartInitialBrandAndProfSession(uint32_t bid) {
   return Guarded(LX_HERE, "OLB::LXBSession::StartInitialBrandAndProfSession", static_cast<short>(0),
-                 [&]() -> short {
-                   m_brandProfType = kBrandProfInitial;
-                   m_local = 0;
-                   m_recovery = 0;
-                   m_sessionMgr.reset(new (std::nothrow) SessionMgr());
-                   if (!m_sessionMgr) {
-                     m_brandProfType = kBrandProfNone;
-                     return 0;
-                   }
-                   m_bid = bid;
-                   EBStatus status = StartSending();
-                   m_sessionMgr.reset();
-                   m_brandProfType = kBrandProfNone;
-                   return status == kEBStatusOk ? 1 : 0;
-                 });
+                 [&]() -> short { return RunBrandAndProf(bid, kBrandProfInitial, nullptr); });
 }
 
 short LXBSession::StartWebConnectBrandingSession(uint32_t bid, short /*unused*/) {

@@ -164,6 +164,8 @@ class LXBSession : public AppSession {
  private:
   short AllocSessionData(uint32_t bid, SendQ* sendQ);
   EBStatus StartSending();
+  // A branding and profile run of that type over the bids (null for the bank's own).
+  short RunBrandAndProf(uint32_t bid, BrandProfSessType type, OEDynamicArrayString* bids);
   void GetCertFilePath(const char* name, OEString& path);
 
   short m_spChange = 0;
