@@ -8,9 +8,10 @@
 #include <unistd.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "company/schema.h"
@@ -21,10 +22,16 @@
 namespace Company {
 namespace {
 
+// Statements by their text, looked up without copying it: some run once per stored row.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 struct Connection {
   sqlite3* db = nullptr;
   std::string path;
-  std::map<std::string, sqlite3_stmt*> cache;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
   int depth = 0;
   int failCountdown = 0;
   Host::OpenMode mode = Host::OpenMode::kSingleUser;
@@ -84,7 +91,7 @@ void OnClose(std::function<void()> hook) { CloseHooks().push_back(std::move(hook
 Stmt::Stmt(const char* sql) : m_stmt(nullptr) {
   Connection& c = Conn();
   if (!c.db) return;
-  auto it = c.cache.find(sql);
+  auto it = c.cache.find(std::string_view(sql));
   if (it != c.cache.end()) {
     m_stmt = it->second;
     return;
@@ -111,6 +118,12 @@ Stmt& Stmt::Bind(int index, int64_t value) {
 Stmt& Stmt::Bind(int index, const std::string& text) {
   if (m_stmt)
     sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Stmt& Stmt::BindUncopied(int index, const std::string& text) {
+  if (m_stmt)
+    sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   return *this;
 }
 
@@ -141,6 +154,10 @@ int64_t Stmt::Int(int column) const { return sqlite3_column_int64(m_stmt, column
 std::string Stmt::Text(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
   return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))) : "";
+}
+
+const char* Stmt::TextAt(int column) const {
+  return reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
 }
 
 const void* Stmt::Blob(int column) const { return sqlite3_column_blob(m_stmt, column); }

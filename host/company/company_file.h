@@ -25,6 +25,8 @@ class Stmt {
   Stmt& Bind(int index, int64_t value);
   Stmt& Bind(int index, const std::string& text);
   Stmt& BindText(int index, const char* text);
+  // Binds the text without a copy: it must stay unchanged until the statement is done.
+  Stmt& BindUncopied(int index, const std::string& text);
   Stmt& BindBlob(int index, const void* data, size_t size);
   Stmt& BindNull(int index);
   // SQLITE_ROW, SQLITE_DONE or an error code; a refused write answers SQLITE_IOERR.
@@ -33,6 +35,8 @@ class Stmt {
   bool Run();
   int64_t Int(int column) const;
   std::string Text(int column) const;
+  // The column's text without a copy, valid until the next step; null for a null value.
+  const char* TextAt(int column) const;
   const void* Blob(int column) const;
   int BlobSize(int column) const;
   bool IsNull(int column) const;

@@ -89,7 +89,8 @@ Status NotFound(uint32_t txnId) {
 // The record's columns as statement values.
 class OnlineBankingTxnRow {
  public:
-  // Binds the record's value of a column at index.
+  // Binds the record's value of a column at index; texts stay the record's, which outlives
+  // the statement's step.
   static void Bind(const IDBOnlineBankingTxn& r, Company::Stmt& stmt, int index, int column) {
     switch (column) {
       case IDBOnlineBankingTxn::kTxnId:
@@ -127,10 +128,10 @@ class OnlineBankingTxnRow {
         stmt.Bind(index, static_cast<int64_t>(r.m_transactionType));
         break;
       case IDBOnlineBankingTxn::kCheckNum:
-        stmt.Bind(index, r.m_checkNum);
+        stmt.BindUncopied(index, r.m_checkNum);
         break;
       case IDBOnlineBankingTxn::kPayee:
-        stmt.Bind(index, r.m_payee);
+        stmt.BindUncopied(index, r.m_payee);
         break;
       case IDBOnlineBankingTxn::kSicCode:
         stmt.Bind(index, static_cast<int64_t>(r.m_sicCode));
@@ -139,13 +140,13 @@ class OnlineBankingTxnRow {
         stmt.Bind(index, static_cast<int64_t>(r.m_matchedStateType));
         break;
       case IDBOnlineBankingTxn::kFitid:
-        stmt.Bind(index, r.m_fitid);
+        stmt.BindUncopied(index, r.m_fitid);
         break;
       case IDBOnlineBankingTxn::kTransactionSrc:
         stmt.Bind(index, static_cast<int64_t>(r.m_transactionSrc));
         break;
       case IDBOnlineBankingTxn::kMemo:
-        stmt.Bind(index, r.m_memo);
+        stmt.BindUncopied(index, r.m_memo);
         break;
       default:
         break;
@@ -291,6 +292,29 @@ Util::Status IDBOnlineBankingTxn::Load(uint32_t txnId, DMTransaction* /*transact
   m_transactionSrc = static_cast<int16_t>(row.Int(kTransactionSrc));
   m_memo = row.Text(kMemo);
   m_set = (1u << kColumnCount) - 1;
+  return Status::GetSucceeded();
+}
+
+Util::Status ReadOnlineBankingTxnKeys(
+    uint32_t accountId, DateType32 first, DateType32 last,
+    const std::function<void(DateType32 postDate, const char* fitid, int32_t npcSeqNum)>& each) {
+  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
+  // The columns asked for are all in olb_txn_by_account: the rows themselves are not read.
+  Company::Stmt keys(
+      "SELECT PostDate, Fitid, NpcSeqNum FROM olb_txn"
+      " WHERE AccountId = ? AND PostDate BETWEEN ? AND ?");
+  keys.Bind(1, static_cast<int64_t>(accountId))
+      .Bind(2, static_cast<int64_t>(DateNumber(first)))
+      .Bind(3, static_cast<int64_t>(DateNumber(last)));
+  int rc;
+  while ((rc = keys.Step()) == SQLITE_ROW) {
+    int64_t number = keys.Int(0);
+    DateType32 date(static_cast<int>(number / 100 % 100), static_cast<int>(number % 100),
+                    static_cast<int>(number / 10000));
+    const char* fitid = keys.TextAt(1);
+    each(date, fitid ? fitid : "", static_cast<int32_t>(keys.Int(2)));
+  }
+  if (rc != SQLITE_DONE) return Status::Failure(DBMgr::kDMFileRefused, Company::LastError());
   return Status::GetSucceeded();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/toollib.h"
@@ -175,5 +176,12 @@ class IDBOnlineBankingTxn {
   int16_t m_transactionSrc = 0;
   std::string m_memo;
 };
+
+// Calls each with the posted date, FITID and sequence number of every row of the account
+// posted from first to last, read in one pass over the table's index: a download asks
+// whether each of its transactions is stored, and one read answers them all.
+Util::Status ReadOnlineBankingTxnKeys(
+    uint32_t accountId, DateType32 first, DateType32 last,
+    const std::function<void(DateType32 postDate, const char* fitid, int32_t npcSeqNum)>& each);
 
 }  // namespace DMOnlineBanking

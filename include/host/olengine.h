@@ -2140,6 +2140,10 @@ class BankTransList {
   // (sequence number) already.
   virtual unsigned short IsFITIDStored(BankTrans* /*trans*/) { return 0; }
   virtual unsigned short IsSeqNumStored(BankTrans* /*trans*/) { return 0; }
+  // The engine is about to ask of transactions posted from first to last (host dates). A list
+  // may read the keys of the account's rows of those days once and answer from them; rows
+  // stored after this call then do not count, as a statement's own rows never do.
+  virtual void PrepareDuplicateQuestions(uint32_t /*first*/, uint32_t /*last*/) {}
   // A transaction of this (host) date was kept.
   virtual void NoteTransDate(uint32_t /*date*/) {}
 

@@ -34,6 +34,12 @@ const char* DateText(const OEDateTime& date, char (&text)[16]) {
   return text;
 }
 
+// A host date from its value (year, month and day bytes).
+DateType32 FromValue(uint32_t value) {
+  return DateType32(static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF),
+                    static_cast<int>(value >> 16));
+}
+
 // Whether the account's bank reverses the sense of amounts: a bank that is not an OFX bank,
 // for a credit-card or credit-line account.
 bool ReversedSense(int accountRef) {
@@ -134,8 +140,7 @@ LXBBankTransList::LXBBankTransList(int accountRef)
 LXBBankTransList::~LXBBankTransList() = default;
 
 void LXBBankTransList::NoteTransDate(uint32_t date) {
-  DateType32 day(static_cast<int>((date >> 8) & 0xFF), static_cast<int>(date & 0xFF),
-                 static_cast<int>(date >> 16));
+  DateType32 day = FromValue(date);
   if (day < m_earliest) m_earliest = day;
   if (day > m_latest) m_latest = day;
 }
@@ -144,11 +149,16 @@ unsigned short LXBBankTransList::IsStored(BankTrans* trans, bool byFitid) {
   static const Util::SourceContext kHere = LX_HERE;  // made once: the engine asks per row
   return Guarded(kHere, "OLB::LXBBankTransList::IsStored", static_cast<unsigned short>(0), [&] {
     if (!trans) return static_cast<unsigned short>(0);
+    DateType32 posted = HostDate(trans->GetDateTimePosted());
+    if (m_prepared && !posted.IsNull() && m_keysFirst <= posted && posted <= m_keysLast) {
+      const std::string& key = Probe(posted, byFitid, trans->GetFITId(), trans->GetSeqNumber());
+      return static_cast<unsigned short>(m_keys.count(key) ? 1 : 0);
+    }
     DQEWrapper query;
     query.SetSelect(DQE::OLBTxnPostDate);
     query.SetSelect(DQE::OLBTxnAccountId);
     query.SetSelect(byFitid ? DQE::OLBTxnFitid : DQE::OLBTxnNpcSeqNum);
-    query.SetStatement(DQE::OLBTxnPostDate, DQE::kEqual, HostDate(trans->GetDateTimePosted()));
+    query.SetStatement(DQE::OLBTxnPostDate, DQE::kEqual, posted);
     query.SetStatement(DQE::OLBTxnAccountId, DQE::kEqual, static_cast<uint32_t>(GetAccountRef()),
                        DQE::kAnd);
     if (byFitid) {
@@ -160,6 +170,44 @@ unsigned short LXBBankTransList::IsStored(BankTrans* trans, bool byFitid) {
     query.SetExists();
     if (query.DoQuery().Failed()) return static_cast<unsigned short>(0);
     return static_cast<unsigned short>(query.ResultExists() ? 1 : 0);
+  });
+}
+
+const std::string& LXBBankTransList::Probe(DateType32 posted, bool byFitid, const char* fitid,
+                                           int64_t seq) {
+  // The kind, the day's four bytes, then the FITID or the number: no key is another's prefix.
+  uint32_t day = posted.GetValue();
+  m_probe.assign(1, byFitid ? 'F' : 'S');
+  m_probe.append(reinterpret_cast<const char*>(&day), sizeof day);
+  if (byFitid) {
+    m_probe.append(fitid);
+  } else {
+    m_probe.append(std::to_string(seq));
+  }
+  return m_probe;
+}
+
+void LXBBankTransList::PrepareDuplicateQuestions(uint32_t first, uint32_t last) {
+  static const Util::SourceContext kHere = LX_HERE;
+  GuardedVoid(kHere, "OLB::LXBBankTransList::PrepareDuplicateQuestions", [&] {
+    m_prepared = false;
+    m_keys.clear();
+    DateType32 from = FromValue(first);
+    DateType32 to = FromValue(last);
+    if (from.IsNull() || to < from) return;
+    Util::Status read = DMOnlineBanking::ReadOnlineBankingTxnKeys(
+        static_cast<uint32_t>(GetAccountRef()), from, to,
+        [this](DateType32 posted, const char* fitid, int32_t seq) {
+          m_keys.insert(Probe(posted, true, fitid, 0));
+          m_keys.insert(Probe(posted, false, "", seq));
+        });
+    if (read.Failed()) {
+      m_keys.clear();  // the table answers each question then
+      return;
+    }
+    m_keysFirst = from;
+    m_keysLast = to;
+    m_prepared = true;
   });
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "host/olbstore.h"
 #include "host/olengine.h"
@@ -49,6 +51,9 @@ class LXBBankTransList : public BankTransList {
   // number); 0 also when the question cannot be asked.
   unsigned short IsFITIDStored(BankTrans* trans) override;
   unsigned short IsSeqNumStored(BankTrans* trans) override;
+  // Reads the keys of the account's rows posted from first to last (host dates) in one query;
+  // questions of those days are answered from them from here on, others from the table.
+  void PrepareDuplicateQuestions(uint32_t first, uint32_t last) override;
   // Widens the list's date range to the (host) date.
   void NoteTransDate(uint32_t date) override;
 
@@ -59,6 +64,8 @@ class LXBBankTransList : public BankTransList {
 
  private:
   unsigned short IsStored(BankTrans* trans, bool byFitid);
+  // The key of a row as the prepared keys hold it, in m_probe.
+  const std::string& Probe(DateType32 posted, bool byFitid, const char* fitid, int64_t seq);
 
   uint32_t m_recordNumber;
   DateType32 m_created;
@@ -66,4 +73,10 @@ class LXBBankTransList : public BankTransList {
   DateType32 m_latest;
   BalType m_firstAmount;
   BalType m_secondAmount;
+  // The prepared keys: while m_prepared, rows posted from m_keysFirst to m_keysLast.
+  bool m_prepared = false;
+  DateType32 m_keysFirst;
+  DateType32 m_keysLast;
+  std::unordered_set<std::string> m_keys;
+  std::string m_probe;
 };

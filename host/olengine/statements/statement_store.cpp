@@ -257,6 +257,18 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
     OEDataObjFactory* factory = classes.GetOEDataObjFactory(1);
     outcome.statementId = GetOneAvailableRecNum();
     if (!list || outcome.statementId == 0) failure = "the statement's list could not be made";
+    if (list) {
+      // One read of the stored rows of the statement's days, not one question per row.
+      DateType32 first;
+      DateType32 last;
+      for (const OEBankStatementTx& tx : set.transactions) {
+        DateType32 posted = HostDate(tx.posted);
+        if (posted.IsNull()) continue;
+        if (first.IsNull() || posted < first) first = posted;
+        if (posted > last) last = posted;
+      }
+      if (!first.IsNull()) list->PrepareDuplicateQuestions(first.GetValue(), last.GetValue());
+    }
     OwnKeys own(set.transactions.size());
     std::unordered_map<uint64_t, uint32_t> occurrences;  // of transactions without a FITID
     for (size_t i = 0; i < set.transactions.size() && failure.empty(); ++i) {
