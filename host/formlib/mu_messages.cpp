@@ -64,7 +64,7 @@ int32_t MU_Message::ShowMessage() {
   char text[kMessageStrSize] = {};
   const char* given = GetMessageString();
   if (given && *given) {
-    std::strncpy(text, given, sizeof text - 1);
+    Util::CopyToField(text, given);
   } else if (!CreateMessageStr(text)) {
     return 0;
   }

@@ -14,25 +14,17 @@ namespace {
 constexpr short kEngineTypeAccount = 953;
 constexpr size_t kSealedSize = 256;
 
-template <size_t N, size_t M>
-void CopyField(char (&out)[N], const char (&in)[M]) {
-  std::memset(out, 0, N);
-  size_t n = strnlen(in, M);
-  if (n > N - 1) n = N - 1;
-  std::memcpy(out, in, n);
-}
-
 // Which value of the account setup information carries which field of the setup record.
 void ToSetupInfo(const OLACCT_INFO& in, uint32_t bid, const char* bankName, AcctSetupInfo& out) {
   ClearAcctSetupInfo(&out);
   out.recordId = static_cast<uint32_t>(in.recordNumber);
-  CopyField(out.text101, in.accountName);
-  std::strncpy(out.bankName, bankName, sizeof out.bankName - 1);
-  CopyField(out.identifier, in.customerId);
-  CopyField(out.routingNumber, in.routingNumber);
-  CopyField(out.accountNumber, in.accountNumber);
-  CopyField(out.text113, in.text80);
-  CopyField(out.text118, in.text89);
+  Util::CopyField(out.text101, in.accountName);
+  Util::CopyToField(out.bankName, bankName);
+  Util::CopyField(out.identifier, in.customerId);
+  Util::CopyField(out.routingNumber, in.routingNumber);
+  Util::CopyField(out.accountNumber, in.accountNumber);
+  Util::CopyField(out.text113, in.text80);
+  Util::CopyField(out.text118, in.text89);
   out.value107 = in.investmentEnabled;
   out.value108 = in.value4;
   out.value110 = in.bankingEnabled;
@@ -45,20 +37,20 @@ void ToSetupInfo(const OLACCT_INFO& in, uint32_t bid, const char* bankName, Acct
   out.value121 = in.webConnectPreferred;
   out.value128 = in.value240;
   out.bankId = bid;
-  CopyField(out.brokerId, in.brokerId);
-  CopyField(out.text134, in.providerAccountId);
+  Util::CopyField(out.brokerId, in.brokerId);
+  Util::CopyField(out.text134, in.providerAccountId);
 }
 
 void FromSetupInfo(const AcctSetupInfo& in, OLACCT_INFO& out) {
   std::memset(&out, 0, sizeof out);
   out.recordNumber = static_cast<int32_t>(in.recordId);
-  CopyField(out.accountName, in.text101);
-  CopyField(out.bankName, in.bankName);
-  CopyField(out.customerId, in.identifier);
-  CopyField(out.routingNumber, in.routingNumber);
-  CopyField(out.accountNumber, in.accountNumber);
-  CopyField(out.text80, in.text113);
-  CopyField(out.text89, in.text118);
+  Util::CopyField(out.accountName, in.text101);
+  Util::CopyField(out.bankName, in.bankName);
+  Util::CopyField(out.customerId, in.identifier);
+  Util::CopyField(out.routingNumber, in.routingNumber);
+  Util::CopyField(out.accountNumber, in.accountNumber);
+  Util::CopyField(out.text80, in.text113);
+  Util::CopyField(out.text89, in.text118);
   out.investmentEnabled = static_cast<int16_t>(in.value107);
   out.value4 = in.value108;
   out.bankingEnabled = static_cast<int16_t>(in.value110);
@@ -70,8 +62,8 @@ void FromSetupInfo(const AcctSetupInfo& in, OLACCT_INFO& out) {
   out.engineValue2 = in.value120;
   out.webConnectPreferred = in.value121;
   out.value240 = in.value128;
-  CopyField(out.brokerId, in.brokerId);
-  CopyField(out.providerAccountId, in.text134);
+  Util::CopyField(out.brokerId, in.brokerId);
+  Util::CopyField(out.providerAccountId, in.text134);
 }
 
 void Wipe(void* data, size_t size) { WipeSensitiveBuffer(data, size); }
@@ -103,7 +95,7 @@ bool EtSetup::EbSetupAccount(int32_t recordNumber, short /*isNew*/, short /*chan
   // The engine keeps nothing yet that depends on whether the account or its reference is new.
   if (!info || recordNumber <= 0) return false;
   char bankName[65];
-  CopyField(bankName, info->bankName);
+  Util::CopyField(bankName, info->bankName);
   uint32_t bid = EBCache::MapBankNameToBID(bankName);
   uint16_t handle = EBCache::MapBIDToHandle(bid);
   if (bid == 0 || handle == kUnknownBankHandle) return false;

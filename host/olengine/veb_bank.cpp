@@ -27,20 +27,14 @@ bool Decipher(const char* stored, char* field, size_t width) {
   return ok;
 }
 
-// A field of the structure, which need not end with a NUL.
-template <size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 template <size_t N>
 short PutField(TagBuff& buffer, uint16_t tag, const char (&field)[N]) {
-  return buffer.PutText(tag, Field(field).c_str());
+  return buffer.PutText(tag, Util::FieldText(field).c_str());
 }
 
 template <size_t N>
 short PutEnciphered(TagBuff& buffer, uint16_t tag, const char (&field)[N]) {
-  std::string text = Field(field);
+  std::string text = Util::FieldText(field);
   std::string stored;
   bool ok = Prefs::SealPersonal(text, stored, kStoredWidth - 1);
   Prefs::WipeText(text);

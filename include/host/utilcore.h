@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,34 @@ size_t TStringCap(size_t wanted);
 bool operator==(const TString& a, const TString& b);
 bool operator==(const TString& a, const char* b);
 bool operator<(const TString& a, const TString& b);
+
+}  // namespace Util
+
+namespace Util {
+
+// ---- fixed text fields of records ---------------------------------------------------------
+
+// The text of a record's fixed field, which need not end with a NUL.
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+// Text into a record's fixed field, cut to its room; the rest of the field is zeroed, so it
+// always ends with a NUL. A null text empties the field.
+template <size_t N>
+void CopyToField(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  if (text) std::memcpy(field, text, strnlen(text, N - 1));
+}
+
+// The text of another fixed field (which need not end with a NUL) into this one.
+template <size_t N, size_t M>
+void CopyField(char (&field)[N], const char (&text)[M]) {
+  std::memset(field, 0, N);
+  size_t n = strnlen(text, M);
+  std::memcpy(field, text, n < N - 1 ? n : N - 1);
+}
 
 }  // namespace Util
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/preflib.h"
+#include "host/utilcore.h"
 
 #include "accounts/account_queries.h"
 #include "core/account_map.h"
@@ -51,7 +52,7 @@ LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId) {
       LXBAccntTag record{};
       if (LXBReadAccount(account, &record)) {
         std::memset(record.customerId, 0, sizeof record.customerId);
-        std::strncpy(record.customerId, newId ? newId : "", sizeof record.customerId - 1);
+        Util::CopyToField(record.customerId, newId ? newId : "");
         LXBWriteAccount(account, &record, 1);
       }
       WipeSensitiveBuffer(&record, sizeof record);

@@ -32,12 +32,6 @@ LXBAccountType OnlineTypeOf(const CAccnt& account) {
   return kLXBChecking;
 }
 
-template <size_t N>
-void Put(char (&field)[N], const char* text) {
-  std::memset(field, 0, N);
-  std::strncpy(field, text ? text : "", N - 1);
-}
-
 int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number) {
   CAccnt account(recordNumber, 1);
   if (!account.IsValid() || account.GetDeleted()) return kNoAccount;
@@ -49,10 +43,10 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   if (!account.AcquireWriteLock()) return kAccountInUse;
 
   LXBAccntTag record{};
-  Put(record.accountName, account.GetName().c_str());
-  Put(record.bankName, bankName);
-  Put(record.routingNumber, routing);
-  Put(record.accountNumber, number);
+  Util::CopyToField(record.accountName, account.GetName().c_str());
+  Util::CopyToField(record.bankName, bankName);
+  Util::CopyToField(record.routingNumber, routing);
+  Util::CopyToField(record.accountNumber, number);
   record.accountType = type;
   record.onlineBanking = 1;
   int32_t result = kLinked;

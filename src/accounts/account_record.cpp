@@ -18,14 +18,6 @@ namespace {
 // Descriptors take part in comparisons deciphered into this many bytes.
 constexpr size_t kDescriptorCompareSize = 45;
 
-template <size_t N, size_t M>
-void CopyField(char (&out)[N], const char (&in)[M]) {
-  size_t n = strnlen(in, M);
-  if (n > N - 1) n = N - 1;
-  std::memcpy(out, in, n);
-  out[n] = '\0';
-}
-
 // Whether a text of the record fits the engine's field whole.
 template <size_t N, size_t M>
 bool Fits(const char (&in)[M], const char (&)[N]) {
@@ -68,12 +60,12 @@ unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record) {
     OLACCT_INFO info;
     if (!EtSetup::EbRetrieveAccount(account.GetRecNum(), &info))
       return static_cast<unsigned char>(0);
-    CopyField(record->accountName, info.accountName);
-    CopyField(record->bankName, info.bankName);
-    CopyField(record->routingNumber, info.routingNumber);
-    CopyField(record->accountNumber, info.accountNumber);
-    CopyField(record->customerId, info.customerId);
-    CopyField(record->providerAccountId, info.providerAccountId);
+    Util::CopyField(record->accountName, info.accountName);
+    Util::CopyField(record->bankName, info.bankName);
+    Util::CopyField(record->routingNumber, info.routingNumber);
+    Util::CopyField(record->accountNumber, info.accountNumber);
+    Util::CopyField(record->customerId, info.customerId);
+    Util::CopyField(record->providerAccountId, info.providerAccountId);
     record->accountType = static_cast<LXBAccountType>(info.accountType);
     record->engineFlag = static_cast<uint8_t>(info.engineFlag);
     record->engineValue1 = static_cast<int16_t>(info.engineValue1);
@@ -111,12 +103,12 @@ unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record, unsign
 
     int32_t recordNumber = account.GetRecNum();
     info.recordNumber = recordNumber;
-    CopyField(info.accountName, record->accountName);
-    CopyField(info.bankName, record->bankName);
-    CopyField(info.routingNumber, record->routingNumber);
-    CopyField(info.accountNumber, record->accountNumber);
-    CopyField(info.customerId, record->customerId);
-    CopyField(info.providerAccountId, record->providerAccountId);
+    Util::CopyField(info.accountName, record->accountName);
+    Util::CopyField(info.bankName, record->bankName);
+    Util::CopyField(info.routingNumber, record->routingNumber);
+    Util::CopyField(info.accountNumber, record->accountNumber);
+    Util::CopyField(info.customerId, record->customerId);
+    Util::CopyField(info.providerAccountId, record->providerAccountId);
     info.accountType = static_cast<int32_t>(record->accountType);
     info.engineFlag = record->engineFlag;
     info.engineWord = 1;

@@ -31,7 +31,7 @@ BankInternals::~BankInternals() = default;
 
 void BankInternals::SetBankName(const char* name) {
   std::memset(m_bankName, 0, sizeof m_bankName);
-  if (name) std::strncpy(m_bankName, name, sizeof m_bankName - 1);
+  if (name) Util::CopyToField(m_bankName, name);
 }
 
 void BankInternals::AddItem(OutboxListItem* item) {

@@ -16,12 +16,6 @@ constexpr int32_t kKindListElement = 3;
 constexpr const char* kAccountListScope = "list/1";
 constexpr const char* kNoRouting = "000000000";
 
-template <size_t N>
-void CopyText(char (&out)[N], const char* in) {
-  std::memset(out, 0, N);
-  if (in) std::strncpy(out, in, N - 1);
-}
-
 }  // namespace
 
 // Record number 0 names no element, so the list's own lock never meets an element's.
@@ -35,7 +29,7 @@ COnlineBank::COnlineBank(uint32_t bid) {
   char name[sizeof m_bankName] = {};
   if (PersistantIDToBankName(bid, name)) {
     m_bid = bid;
-    CopyText(m_bankName, name);
+    Util::CopyToField(m_bankName, name);
   }
 }
 
@@ -49,10 +43,10 @@ COnlineBankAccnts::COnlineBankAccnts(uint32_t bid) : COnlineBank(bid) {
     if (!account->IsValid() || account->GetDeleted() || !account->GetOnlineEnabled()) continue;
     LXBAccntTag record{};
     if (LXBReadAccount(*account, &record)) lastRead = record;
-    CopyText(m_routing[m_count], account->GetOnlineRoutingNum().c_str());
+    Util::CopyToField(m_routing[m_count], account->GetOnlineRoutingNum().c_str());
     m_accnts[static_cast<size_t>(m_count++)] = std::move(account);
   }
-  if (m_count > 0) CopyText(m_customerId, lastRead.customerId);
+  if (m_count > 0) Util::CopyToField(m_customerId, lastRead.customerId);
   WipeSensitiveBuffer(&lastRead, sizeof lastRead);
 }
 
@@ -65,15 +59,17 @@ CAccnt* COnlineBankAccnts::GetNthAccnt(short index) const {
   return index >= 0 && index < m_count ? m_accnts[static_cast<size_t>(index)].get() : nullptr;
 }
 
-void COnlineBankAccnts::SetBankRouting(const char* routing) { CopyText(m_bankRouting, routing); }
+void COnlineBankAccnts::SetBankRouting(const char* routing) {
+  Util::CopyToField(m_bankRouting, routing);
+}
 
-void COnlineBankAccnts::SetCustomerID(const char* id) { CopyText(m_customerId, id); }
+void COnlineBankAccnts::SetCustomerID(const char* id) { Util::CopyToField(m_customerId, id); }
 
 short COnlineBankAccnts::AddAccnt(CAccnt* account, OnlineAccntInfoTag* info) {
   if (!account || !info || m_count >= kMaxAccnts || !account->IsWriteLocked()) return 0;
   short index = m_count;
   Util::TString own = account->GetOnlineRoutingNum();
-  CopyText(m_routing[index], own.IsEmpty() ? info->routing : own.c_str());
+  Util::CopyToField(m_routing[index], own.IsEmpty() ? info->routing : own.c_str());
   m_accnts[static_cast<size_t>(index)].reset(account);
   ++m_count;
   if (!SetNthAccntInfo(index, info)) {
@@ -89,14 +85,14 @@ short COnlineBankAccnts::SetNthAccntInfo(short index, OnlineAccntInfoTag* info) 
   CAccnt* account = GetNthAccnt(index);
   if (!account || !info) return 0;
   char number[sizeof info->number + 1] = {};
-  CopyText(number, info->number);
+  Util::CopyToField(number, info->number);
   account->SetOnlineBankID(m_bid);
   account->SetOnlineAccntType(info->onlineType);
   bool ok = account->SetOnlineAccntNum(number) == 0;
   WipeSensitiveBuffer(number, sizeof number);
   account->SetOnlineBanking(info->access != 0);
   account->SetOnlineBillPmt(info->payment != 0);
-  if (info->routing[0]) CopyText(m_routing[index], info->routing);
+  if (info->routing[0]) Util::CopyToField(m_routing[index], info->routing);
   return ok && SaveAccntInfoToDisk(index) ? 1 : 0;
 }
 

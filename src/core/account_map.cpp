@@ -66,10 +66,7 @@ int32_t RecNumOf(const AccountMapEntry& e) { return e.account.recNum; }
 
 bool AccountIsValid(const AccountMapEntry& e) { return CAccnt(RecNumOf(e), 1).IsValid(); }
 
-void SetDescriptor(AccountMapEntry& e, const char* text) {
-  std::memset(e.descriptor, 0, sizeof e.descriptor);
-  std::strncpy(e.descriptor, text, sizeof e.descriptor - 1);
-}
+void SetDescriptor(AccountMapEntry& e, const char* text) { Util::CopyToField(e.descriptor, text); }
 
 void MarkOnlineEver() {
   CDynamicPrefs* prefs = GetPDynPrefs();

@@ -12,6 +12,7 @@
 
 #include "host/hostenv.h"
 #include "host/preflib.h"
+#include "host/utilcore.h"
 
 #include "classic/usage_event.h"
 #include "record_store_test_support.h"
@@ -38,7 +39,7 @@ AccountMapEntry Entry(int32_t account, uint32_t bid, const std::string& descript
   std::memset(&e, 0, sizeof e);
   e.account.recNum = account;
   e.bid = bid;
-  std::strncpy(e.descriptor, descriptor.c_str(), sizeof e.descriptor - 1);
+  Util::CopyToField(e.descriptor, descriptor.c_str());
   return e;
 }
 

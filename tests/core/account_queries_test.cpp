@@ -53,10 +53,10 @@ int32_t NewAccount(const char* name, short hostType = kAccntTypeBank) {
 LXBAccntTag Record(const char* bank, const char* routing, const char* number,
                    LXBAccountType type = kLXBChecking) {
   LXBAccntTag r{};
-  std::strncpy(r.accountName, "Checking", sizeof r.accountName - 1);
-  std::strncpy(r.bankName, bank, sizeof r.bankName - 1);
-  std::strncpy(r.routingNumber, routing, sizeof r.routingNumber - 1);
-  std::strncpy(r.accountNumber, number, sizeof r.accountNumber - 1);
+  Util::CopyToField(r.accountName, "Checking");
+  Util::CopyToField(r.bankName, bank);
+  Util::CopyToField(r.routingNumber, routing);
+  Util::CopyToField(r.accountNumber, number);
   r.accountType = type;
   r.onlineBanking = 1;
   return r;
@@ -80,7 +80,7 @@ class AccountQueriesTest : public LxTest::ModuleFixture {
     account.SetOnlineBankID(EBCache::MapBankNameToBID(record.bankName));
     account.SetOnlineSSN(ssn);
     EXPECT_TRUE(account.Save());
-    std::strncpy(record.customerId, ssn, sizeof record.customerId - 1);
+    Util::CopyToField(record.customerId, ssn);
     EXPECT_EQ(LXBWriteAccount(account, &record, 1), 1);
     return CAccnt(account.GetRecNum(), 1);
   }
@@ -92,7 +92,7 @@ TEST_F(AccountQueriesTest, WrittenAccountReadsBackAndIsOnlineAtItsBank) {
   written.engineFlag = 3;
   written.engineValue1 = -7;
   written.engineValue2 = 300;
-  std::strncpy(written.providerAccountId, "TP-77", sizeof written.providerAccountId - 1);
+  Util::CopyToField(written.providerAccountId, "TP-77");
   CAccnt account = Linked("Savings", written, "CUST-1");
 
   LXBAccntTag read{};

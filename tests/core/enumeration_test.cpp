@@ -49,10 +49,10 @@ class EnumerationTest : public LxTest::ModuleFixture {
     account.SetHidden(hidden);
     EXPECT_TRUE(account.Save());
     LXBAccntTag record{};
-    std::strncpy(record.accountName, name, sizeof record.accountName - 1);
-    std::strncpy(record.bankName, bank, sizeof record.bankName - 1);
+    Util::CopyToField(record.accountName, name);
+    Util::CopyToField(record.bankName, bank);
     std::strcpy(record.routingNumber, "021000021");
-    std::strncpy(record.accountNumber, number, sizeof record.accountNumber - 1);
+    Util::CopyToField(record.accountNumber, number);
     record.onlineBanking = banking;
     record.onlineBillPay = billPay;
     EXPECT_EQ(LXBWriteAccount(account, &record, 1), 1);

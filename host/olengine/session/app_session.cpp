@@ -21,11 +21,6 @@ void Copy(char* buffer, uint16_t size, const char* text) {
   buffer[n] = '\0';
 }
 
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 // Who signs on for a queued request.
 struct SignOnNeed {
   uint32_t bid = 0;
@@ -45,7 +40,7 @@ bool NeedOf(uint32_t bid, const OnlineQItem& item, SignOnNeed& need) {
                                      account))
         return false;  // nothing can be sent for it, so it needs no sign-on
       need.bid = account.bid ? account.bid : bid;
-      need.user = FieldText(account.customerId);
+      need.user = Util::FieldText(account.customerId);
       need.realm = OlSession::RealmOf(
           need.bid, account.accountType == kEBCreditCard ? "CREDITCARDMSGSET" : "BANKMSGSET");
       return true;

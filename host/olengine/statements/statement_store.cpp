@@ -161,11 +161,6 @@ bool TypeOf(const std::string& acctType, EBAccountType& type) {
   return false;
 }
 
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 uint16_t Packed(DateType32 date) {
   AppDate* dates = GetEngineGlobals().dates;
   unsigned short packed = 0;
@@ -214,8 +209,8 @@ int32_t FindStatementAccount(const OEMessageSetRs& set, uint32_t bid) {
     if (!EBCache::GetAcctSetupItem(a.recordNumber, item)) continue;
     if (bid != 0 && item.bid != bid) continue;
     if (item.accountType == kEBInvestment || (item.accountType == kEBCreditCard) != card) continue;
-    if (FieldText(item.accountNumber) != set.acctId) continue;
-    std::string routing = FieldText(item.routing);
+    if (Util::FieldText(item.accountNumber) != set.acctId) continue;
+    std::string routing = Util::FieldText(item.routing);
     if (!card && !routing.empty() && !set.bankId.empty() && routing != set.bankId) continue;
     if (!ofNumber) ofNumber = a.recordNumber;
     if (!ofType && (card || (typed && item.accountType == wanted))) ofType = a.recordNumber;
