@@ -1,6 +1,7 @@
 // Importing a statement file of 1,000, 10,000 and 50,000 transactions into a fresh company file
-// (read, duplicate questions, rows stored in one transaction), beside a bare SQLite insert of
-// the same rows in one transaction and the reading of the file alone. The summary gives
+// (read, duplicate questions, rows stored in one transaction, the file closed), beside a bare
+// SQLite insert of the same rows in one transaction (its file closed too) and the reading of
+// the file alone. The summary gives
 // transactions per second, the import's cost against the bare insert, and its cost per row at
 // 50,000 against 1,000 (linear keeps it near 1).
 #include <benchmark/benchmark.h>
@@ -148,12 +149,14 @@ void Import(benchmark::State& state, int count) {
     state.PauseTiming();
     bool whole = status == kEBStatusOk && StoredRows() == count;
     state.ResumeTiming();
+    // Closing writes the log back into the file: timed at every size alike, or the larger
+    // imports would pay for it within the run and the smaller ones outside it.
+    Host::CloseCompany();
     if (!whole) {
       state.SkipWithError("the import did not store every row");
       return;
     }
   }
-  Host::CloseCompany();
   state.counters["rows/s"] =
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -196,8 +199,9 @@ void BareInsert(benchmark::State& state, int count) {
     state.PauseTiming();
     sqlite3* db = nullptr;
     sqlite3_open(FreshFile("bare.db").c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(
+        db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768",
+        nullptr, nullptr, nullptr);
     sqlite3_exec(db, kBareTable, nullptr, nullptr, nullptr);
     state.ResumeTiming();
     sqlite3_stmt* insert = nullptr;
@@ -233,9 +237,7 @@ void BareInsert(benchmark::State& state, int count) {
     }
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_finalize(insert);
-    state.PauseTiming();
     sqlite3_close(db);
-    state.ResumeTiming();
     if (!ok) {
       state.SkipWithError("the SQLite insert failed");
       return;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "company/schema.h"
-#include "preflib/prefs_store.h"
 #include "company/sessions.h"
 #include "hostenv/internal.h"
+#include "preflib/prefs_store.h"
 
 namespace Company {
 namespace {
@@ -264,6 +264,9 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   Company::Exec("PRAGMA foreign_keys = ON");
   Company::Exec("PRAGMA journal_mode = WAL");
   Company::Exec("PRAGMA synchronous = NORMAL");
+  // Room for a long statement's rows in one transaction: a smaller cache spills pages
+  // mid-transaction and the cost per row grows with the statement.
+  Company::Exec("PRAGMA cache_size = -32768");
   std::string error;
   if (!Company::UpgradeSchema(!exists, error)) {
     Company::CloseConnection();

@@ -1242,12 +1242,14 @@ class OnlineQItemPmt : public OnlineQItem {
 
 class OnlineQItemPmtInq : public OnlineQItemPmt {
  public:
-  OnlineQItemPmtInq(OnlineInstructionList* list, short count) : OnlineQItemPmt(kPmtInq, list, count) {}
+  OnlineQItemPmtInq(OnlineInstructionList* list, short count)
+      : OnlineQItemPmt(kPmtInq, list, count) {}
 };
 
 class OnlineQItemPayee : public OnlineQItem {
  public:
-  OnlineQItemPayee(uint32_t id, const OEString& name) : OnlineQItem(kPayee), m_id(id), m_name(name) {}
+  OnlineQItemPayee(uint32_t id, const OEString& name)
+      : OnlineQItem(kPayee), m_id(id), m_name(name) {}
   uint32_t GetPayeeID() const { return m_id; }
   const OEString& GetName() const { return m_name; }
 
@@ -1879,6 +1881,8 @@ class OnlineSummary : public TagBuff {
   // Something else done, or something that failed, as one item.
   void AddItem(const std::string& heading, const std::vector<std::string>& lines);
   void AddError(const std::string& heading, const std::string& text);
+  // A remark on what was not taken; the run still brought nothing new.
+  void AddNotice(const std::string& heading, const std::string& text);
   int32_t GetNumStatements() const { return m_statements; }
   int32_t GetNumTransactions() const { return m_transactions; }
   int32_t GetNumErrors() const { return m_errors; }

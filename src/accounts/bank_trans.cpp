@@ -24,13 +24,22 @@ DateType32 HostDate(const OEDateTime& date) {
   return date.IsValid() ? LXBDate::OEDateTimeToDateType32(host, date) : NullDate();
 }
 
-// The data manager's date text ("YYYY-MM-DD", "" for none).
+// The data manager's date text ("YYYY-MM-DD", "" for none), written by hand: it is made
+// for every stored row.
 const char* DateText(const OEDateTime& date, char (&text)[16]) {
   DateType32 host = HostDate(date);
   text[0] = '\0';
-  if (!host.IsNull() && DMDateType(host).IsValid())
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", host.GetYear() % 10000,
-                  host.GetMonth() % 100, host.GetDay() % 100);
+  if (host.IsNull() || !DMDateType(host).IsValid()) return text;
+  auto digits = [&text](int at, int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+      text[at + i] = static_cast<char>('0' + value % 10);
+  };
+  digits(0, host.GetYear() % 10000, 4);
+  text[4] = '-';
+  digits(5, host.GetMonth() % 100, 2);
+  text[7] = '-';
+  digits(8, host.GetDay() % 100, 2);
+  text[10] = '\0';
   return text;
 }
 

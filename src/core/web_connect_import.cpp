@@ -139,7 +139,10 @@ EBStatus LXBSession::ProcessWebConnectFile(const char* path, bool showSummary) {
         TagBuff record;
         StretchyString text;
         if (m_summary && m_summary->BuildSummary(status, record, text)) {
-          if (status == kEBStatusNoNewTransactions) {
+          if (status == kEBStatusNoNewTransactions && m_summary->GetNumStatements() == 0) {
+            // Nothing in the file was a statement: the summary says why, not "already there".
+            LXInfoMsgO(WMFrontWindow(), LX_HERE, text.c_str(), true);
+          } else if (status == kEBStatusNoNewTransactions) {
             LXInfoMsgO(WMFrontWindow(), LX_HERE, Text(kImportTexts, kNothingNewText).c_str(), true);
           } else {
             MessageBox(kImportTexts, kTitleText, kSucceededText);

@@ -277,6 +277,21 @@ TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFa
   EXPECT_TRUE(partial) << "a failure in the second statement keeps the first";
 }
 
+// A readable file without a bank or credit card statement brings nothing new and says why,
+// instead of claiming its transactions were already there.
+TEST_F(WebConnectImportTest, FileWithoutBankStatementsSaysWhyNothingWasImported) {
+  std::string before = CompanyData();
+  std::vector<char> result(32000);
+  int32_t status = LXBImportWebConnectFile(DataFile("wc_investment.ofx").c_str(), result.data(),
+                                           static_cast<uint32_t>(result.size()));
+  EXPECT_EQ(status, kEBStatusNoNewTransactions);
+  EXPECT_NE(std::string(result.data()).find("investment statement"), std::string::npos)
+      << result.data();
+  EXPECT_TRUE(Shown("investment statement"));
+  EXPECT_FALSE(Shown("already in Lorvanix"));
+  EXPECT_EQ(CompanyData(), before);
+}
+
 TEST_F(WebConnectImportTest, StatementOfAnUnlinkedAccountIsRefusedByBankAndLastDigits) {
   // A company file where only the checking account of the file is linked.
   Host::CloseCompany();

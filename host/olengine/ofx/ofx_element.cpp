@@ -51,6 +51,29 @@ Element& Element::Add(std::string name, std::string text) {
   return *m_children.back();
 }
 
+Element& Element::Add(std::string_view name, std::vector<std::unique_ptr<Element>>& spare) {
+  if (spare.empty()) return Add(std::string(name));
+  std::unique_ptr<Element> child = std::move(spare.back());
+  spare.pop_back();
+  child->m_name.assign(name);
+  m_children.push_back(std::move(child));
+  return *m_children.back();
+}
+
+void Element::RecycleLastChild(std::vector<std::unique_ptr<Element>>& spare) {
+  std::unique_ptr<Element> last = std::move(m_children.back());
+  m_children.pop_back();
+  Recycle(std::move(last), spare);
+}
+
+void Element::Recycle(std::unique_ptr<Element> node, std::vector<std::unique_ptr<Element>>& spare) {
+  for (auto& child : node->m_children) Recycle(std::move(child), spare);
+  node->m_children.clear();
+  node->m_text.clear();
+  node->m_incomplete = false;
+  spare.push_back(std::move(node));
+}
+
 Element& Element::Add(Element child) {
   m_children.push_back(std::make_unique<Element>(std::move(child)));
   return *m_children.back();

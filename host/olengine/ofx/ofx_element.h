@@ -44,9 +44,16 @@ class Element {
   void SetIncomplete() { m_incomplete = true; }
 
   void SetText(std::string text) { m_text = std::move(text); }
+  // The text to fill in place, keeping the buffer it has.
+  std::string& MutableText() { return m_text; }
   // Adds a child and answers it; the reference stays valid while this element lives.
   Element& Add(std::string name, std::string text = {});
   Element& Add(Element child);
+  // Adds a child made of a spare node when there is one (its buffers kept), else a new one.
+  Element& Add(std::string_view name, std::vector<std::unique_ptr<Element>>& spare);
+  // Empties the last child and puts it, with every node under it, among the spare nodes: a
+  // reader that builds and drops a small tree per transaction then allocates none.
+  void RecycleLastChild(std::vector<std::unique_ptr<Element>>& spare);
 
   // Moves the children out, for the reader's repair of an element that turned out a leaf.
   std::vector<std::unique_ptr<Element>> TakeChildren() { return std::move(m_children); }
@@ -54,6 +61,8 @@ class Element {
   void RemoveLastChild() { m_children.pop_back(); }
 
  private:
+  void Recycle(std::unique_ptr<Element> node, std::vector<std::unique_ptr<Element>>& spare);
+
   std::string m_name;
   std::string m_text;
   std::vector<std::unique_ptr<Element>> m_children;

@@ -2,7 +2,9 @@
 #include "olengine/ofx/ofx_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <unordered_set>
 
 namespace Ofx {
 namespace {
@@ -197,7 +199,23 @@ bool EndsWithVersion(std::string_view name, std::string_view stem) {
 }  // namespace
 
 bool IsKnownAggregate(std::string_view name) {
-  return std::binary_search(std::begin(kAggregates), std::end(kAggregates), name);
+  // Asked of nearly every element read, mostly of leaves: the lengths of the table's names by
+  // their first and last character answer most at once, a hash the rest.
+  struct Known {
+    Known() : names(std::begin(kAggregates), std::end(kAggregates)) {
+      for (std::string_view n : kAggregates) lengths[Slot(n)] |= Bit(n);
+    }
+    static size_t Slot(std::string_view n) {
+      return (static_cast<unsigned char>(n.front()) * 31u + static_cast<unsigned char>(n.back())) &
+             1023u;
+    }
+    static uint32_t Bit(std::string_view n) { return 1u << (n.size() < 31 ? n.size() : 31); }
+    std::unordered_set<std::string_view> names;
+    uint32_t lengths[1024] = {};
+  };
+  static const Known kKnown;
+  if (name.empty() || !(kKnown.lengths[Known::Slot(name)] & Known::Bit(name))) return false;
+  return kKnown.names.count(name) != 0;
 }
 
 bool IsMessageSet(std::string_view name) {

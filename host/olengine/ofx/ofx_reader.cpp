@@ -69,7 +69,8 @@ class Reader::Impl final : public TokenSink {
   void CloseTop(bool explicitClose, std::string_view closedBy);
   void MarkCutShort(const std::string& name, std::string_view closedBy);
   void Deliver();
-  std::string TakeText();
+  // Decodes the top element's text into out.
+  void TakeText(std::string& out);
   bool InTransactionList() const;
 
   Handler& m_handler;
@@ -88,7 +89,8 @@ class Reader::Impl final : public TokenSink {
   bool m_strayTextSeen = false;  // the current run of text was already reported as stray
 
   std::unique_ptr<Element> m_capture;
-  size_t m_captureLevel = 0;  // index of the capture's root in m_stack
+  std::vector<std::unique_ptr<Element>> m_spare;  // nodes of read transactions, for the next
+  size_t m_captureLevel = 0;                      // index of the capture's root in m_stack
   std::string m_captureSet;
   std::string m_cutShort;  // how the capture lost an end tag, empty while it has not
   std::optional<StatementReader> m_statement;  // while the capture is a statement
@@ -267,7 +269,7 @@ void Reader::Impl::OpenElement(std::string_view name) {
   } else if (parent.node) {
     // Inside a capture every element gets a node, extensions too: one that turns out an empty
     // leaf must hand its would-be children back to its parent.
-    open.node = &parent.node->Add(open.name);
+    open.node = &parent.node->Add(std::string_view(open.name), m_spare);
     open.extension = dropExtension;
   } else if (dropExtension) {
     open.skip = true;
@@ -302,9 +304,9 @@ void Reader::Impl::MarkCutShort(const std::string& name, std::string_view closed
   m_capture->SetIncomplete();
 }
 
-std::string Reader::Impl::TakeText() {
+void Reader::Impl::TakeText(std::string& out) {
   DecodeNotes notes;
-  std::string text = DecodeText(m_text, m_charset, notes);
+  DecodeTextInto(m_text, m_charset, notes, out);
   if (notes.utf8UnderOtherLabel) {
     m_issues.Warn(IssueKind::kCharset, "charset",
                   "text under a single-byte charset label was UTF-8 and was read as UTF-8");
@@ -316,7 +318,6 @@ std::string Reader::Impl::TakeText() {
   if (notes.rawAmpersand) {
     m_issues.Warn(IssueKind::kEntity, "&", "a '&' that starts no reference was kept as text");
   }
-  return text;
 }
 
 // Whether the top element is the BANKTRANLIST of the statement being read, whose STMTTRNs
@@ -353,7 +354,7 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
     return;
   }
 
-  if (leaf && m_textNonBlank) open.node->SetText(TakeText());
+  if (leaf && m_textNonBlank) TakeText(open.node->MutableText());
   // A standard aggregate is always closed, in SGML too: ending without its end tag means the
   // document was cut or broken here. (A leaf with text is SGML's usual unclosed element, so
   // the table is looked up only for the rare rest.)
@@ -370,7 +371,7 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
   // tree of a long statement stays small, and each row is read while it is still in cache.
   if (open.name == "STMTTRN" && InTransactionList()) {
     m_statement->AddTransaction(*open.node, *m_capture, m_issues);
-    m_stack.back().node->RemoveLastChild();
+    m_stack.back().node->RecycleLastChild(m_spare);
     return;
   }
   // An unclosed element that was not a standard aggregate was an empty leaf: what followed

@@ -1,8 +1,6 @@
 // Typed reading of bank and credit-card statements, one pass over each transaction's children.
 #include "olengine/ofx/ofx_statement.h"
 
-#include <unordered_map>
-
 namespace Ofx {
 namespace {
 
@@ -36,33 +34,47 @@ enum class TxField {
   kUnused,  // standard, but not read here
 };
 
-const std::unordered_map<std::string_view, TxField>& TransactionFields() {
-  static const std::unordered_map<std::string_view, TxField> kFields = {
-      {"TRNTYPE", TxField::kTrnType},
-      {"DTPOSTED", TxField::kDtPosted},
-      {"DTUSER", TxField::kDtUser},
-      {"DTAVAIL", TxField::kDtAvail},
-      {"TRNAMT", TxField::kTrnAmt},
-      {"FITID", TxField::kFitId},
-      {"CORRECTFITID", TxField::kCorrectFitId},
-      {"CORRECTACTION", TxField::kCorrectAction},
-      {"SRVRTID", TxField::kSrvrTid},
-      {"CHECKNUM", TxField::kCheckNum},
-      {"REFNUM", TxField::kRefNum},
-      {"SIC", TxField::kSic},
-      {"PAYEEID", TxField::kPayeeId},
-      {"NAME", TxField::kName},
-      {"EXTDNAME", TxField::kExtdName},
-      {"PAYEE", TxField::kPayee},
-      {"BANKACCTTO", TxField::kBankAcctTo},
-      {"CCACCTTO", TxField::kCcAcctTo},
-      {"MEMO", TxField::kMemo},
-      {"CURRENCY", TxField::kCurrency},
-      {"ORIGCURRENCY", TxField::kOrigCurrency},
-      {"IMAGEDATA", TxField::kUnused},
-      {"INV401KSOURCE", TxField::kUnused},
-  };
-  return kFields;
+struct FieldName {
+  std::string_view name;
+  TxField field;
+};
+
+constexpr FieldName kTransactionFields[] = {
+    {"TRNTYPE", TxField::kTrnType},
+    {"DTPOSTED", TxField::kDtPosted},
+    {"DTUSER", TxField::kDtUser},
+    {"DTAVAIL", TxField::kDtAvail},
+    {"TRNAMT", TxField::kTrnAmt},
+    {"FITID", TxField::kFitId},
+    {"CORRECTFITID", TxField::kCorrectFitId},
+    {"CORRECTACTION", TxField::kCorrectAction},
+    {"SRVRTID", TxField::kSrvrTid},
+    {"CHECKNUM", TxField::kCheckNum},
+    {"REFNUM", TxField::kRefNum},
+    {"SIC", TxField::kSic},
+    {"PAYEEID", TxField::kPayeeId},
+    {"NAME", TxField::kName},
+    {"EXTDNAME", TxField::kExtdName},
+    {"PAYEE", TxField::kPayee},
+    {"BANKACCTTO", TxField::kBankAcctTo},
+    {"CCACCTTO", TxField::kCcAcctTo},
+    {"MEMO", TxField::kMemo},
+    {"CURRENCY", TxField::kCurrency},
+    {"ORIGCURRENCY", TxField::kOrigCurrency},
+    {"IMAGEDATA", TxField::kUnused},
+    {"INV401KSOURCE", TxField::kUnused},
+};
+
+// The field a STMTTRN child names; false for one outside the standard's list. A short table
+// compared by length first: cheaper than hashing each child's name.
+bool FieldOf(std::string_view name, TxField& field) {
+  for (const FieldName& f : kTransactionFields) {
+    if (f.name.size() == name.size() && f.name == name) {
+      field = f.field;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsUnusedStatementChild(std::string_view name) {
@@ -160,16 +172,15 @@ std::string ReadTransaction(const Element& stmttrn, const std::string& where, Tr
   auto note = [&fault](std::string f) {
     if (fault.empty()) fault = std::move(f);
   };
-  const auto& fields = TransactionFields();
   for (const Element& child : stmttrn.Children()) {
-    auto it = fields.find(child.Name());
-    if (it == fields.end()) {
+    TxField field;
+    if (!FieldOf(child.Name(), field)) {
       issues.Warn(IssueKind::kSkippedElement, "STMTTRN/" + child.Name(),
                   "element " + child.Name() + " in STMTTRN is not a standard one; skipped");
       continue;
     }
     const std::string& v = child.Text();
-    switch (it->second) {
+    switch (field) {
       case TxField::kTrnType:
         hasType = true;
         t.trnTypeText = v;

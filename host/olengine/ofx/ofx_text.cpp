@@ -105,6 +105,12 @@ void AppendUtf8(std::string& out, char32_t cp) { Util::AppendUtf8(out, cp); }
 bool IsValidUtf8(std::string_view text) { return Util::IsValidUtf8(text); }
 
 std::string DecodeText(std::string_view raw, Charset declared, DecodeNotes& notes) {
+  std::string out;
+  DecodeTextInto(raw, declared, notes, out);
+  return out;
+}
+
+void DecodeTextInto(std::string_view raw, Charset declared, DecodeNotes& notes, std::string& out) {
   while (!raw.empty() && IsBlank(raw.front())) raw.remove_prefix(1);
   while (!raw.empty() && IsBlank(raw.back())) raw.remove_suffix(1);
 
@@ -114,7 +120,10 @@ std::string DecodeText(std::string_view raw, Charset declared, DecodeNotes& note
     hasHigh |= static_cast<unsigned char>(c) >= 0x80;
     hasAmpersand |= c == '&';
   }
-  if (!hasHigh && !hasAmpersand) return std::string(raw);
+  if (!hasHigh && !hasAmpersand) {
+    out.assign(raw);
+    return;
+  }
 
   bool asUtf8 = declared == Charset::kUtf8;
   if (hasHigh) {
@@ -124,7 +133,7 @@ std::string DecodeText(std::string_view raw, Charset declared, DecodeNotes& note
     asUtf8 = valid;
   }
 
-  std::string out;
+  out.clear();
   out.reserve(raw.size());
   for (size_t i = 0; i < raw.size();) {
     unsigned char b = static_cast<unsigned char>(raw[i]);
@@ -151,7 +160,6 @@ std::string DecodeText(std::string_view raw, Charset declared, DecodeNotes& note
       ++i;
     }
   }
-  return out;
 }
 
 std::string EscapeText(std::string_view text) {

@@ -19,6 +19,8 @@ struct DecodeNotes {
 // numeric references, and converts the rest from `declared` to UTF-8. A value whose bytes
 // contradict the label is read the way its bytes make sense, and `notes` says so.
 std::string DecodeText(std::string_view raw, Charset declared, DecodeNotes& notes);
+// The same into out (not the text raw views), replacing what it held but keeping its buffer.
+void DecodeTextInto(std::string_view raw, Charset declared, DecodeNotes& notes, std::string& out);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view text);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <deque>
 
 #include "host/codepage.h"
 #include "host/hostenv.h"
@@ -31,6 +32,13 @@ size_t OrderOf(const std::string& messageSet) {
 }
 
 std::string HostText(const std::string& utf8) { return Util::Utf8ToCp1252(utf8); }
+
+// Most bank texts are ASCII, the same in both charsets: those are taken as they are.
+std::string HostText(std::string&& utf8) {
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) return Util::Utf8ToCp1252(utf8);
+  return std::move(utf8);
+}
 std::string Utf8(const std::string& host) { return Util::Cp1252ToUtf8(host); }
 
 std::string Formatted(int64_t seconds, const char* format) {
@@ -55,11 +63,6 @@ const char* AccountTypeName(EBAccountType type) {
     default:
       return nullptr;
   }
-}
-
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
 }
 
 Ofx::Element Wrapped(const char* wrapper, const std::string& trnUid, Ofx::Element inner) {
@@ -164,7 +167,7 @@ bool StatementRequest(const EBAcctSetupItem& account, int64_t start, RequestPart
   part.trnUid = NewTrnUid();
   if (account.accountType == kEBCreditCard) {
     Ofx::Element rq("CCSTMTRQ");
-    rq.Add("CCACCTFROM").Add("ACCTID", Utf8(FieldText(account.accountNumber)));
+    rq.Add("CCACCTFROM").Add("ACCTID", Utf8(Util::FieldText(account.accountNumber)));
     rq.Add(std::move(inctran));
     part.messageSet = "CREDITCARDMSGSRQV1";
     part.aggregate = Wrapped("CCSTMTTRNRQ", part.trnUid, std::move(rq));
@@ -174,8 +177,8 @@ bool StatementRequest(const EBAcctSetupItem& account, int64_t start, RequestPart
   if (!type) return false;
   Ofx::Element rq("STMTRQ");
   Ofx::Element& from = rq.Add("BANKACCTFROM");
-  from.Add("BANKID", Utf8(FieldText(account.routing)));
-  from.Add("ACCTID", Utf8(FieldText(account.accountNumber)));
+  from.Add("BANKID", Utf8(Util::FieldText(account.routing)));
+  from.Add("ACCTID", Utf8(Util::FieldText(account.accountNumber)));
   from.Add("ACCTTYPE", type);
   rq.Add(std::move(inctran));
   part.messageSet = "BANKMSGSRQV1";
@@ -296,7 +299,7 @@ Response ReadResponseFile(const char* path) {
   return Finish(reader, status, out, true);
 }
 
-OEMessageSetRs ToMessageSet(const Ofx::Statement& statement, const std::string& messageSet) {
+OEMessageSetRs ToMessageSet(Ofx::Statement& statement, const std::string& messageSet) {
   OEMessageSetRs set;
   bool card = statement.kind == Ofx::StatementKind::kCreditCard;
   set.kind = card ? OEMessageSetRs::kCreditCardStatement : OEMessageSetRs::kBankStatement;
@@ -320,21 +323,24 @@ OEMessageSetRs ToMessageSet(const Ofx::Statement& statement, const std::string& 
     set.availableBalanceCents = statement.availableBalance.amount.ToCents();
   }
   set.transactions.reserve(statement.transactions.size());
-  for (const Ofx::Transaction& t : statement.transactions) {
-    OEBankStatementTx tx;
+  // Each read transaction goes as soon as it is taken, so the two forms of a long statement
+  // are never both whole in memory.
+  std::deque<Ofx::Transaction>& read = statement.transactions;
+  for (; !read.empty(); read.pop_front()) {
+    Ofx::Transaction& t = read.front();
+    OEBankStatementTx& tx = set.transactions.emplace_back();
     tx.trnType = static_cast<int32_t>(t.trnType);
     tx.posted = ToEngineDate(t.dtPosted);
     tx.user = ToEngineDate(t.dtUser);
     tx.amountCents = t.amount.ToCents();
     tx.amount = t.amount.ToText();
-    tx.fitId = HostText(t.fitId);
-    tx.checkNum = HostText(t.checkNum);
-    tx.refNum = HostText(t.refNum);
-    tx.sic = HostText(t.sic);
-    tx.payeeId = HostText(t.payeeId);
-    tx.name = HostText(!t.name.empty() ? t.name : t.payee.name);
-    tx.memo = HostText(t.memo);
-    set.transactions.push_back(std::move(tx));
+    tx.fitId = HostText(std::move(t.fitId));
+    tx.checkNum = HostText(std::move(t.checkNum));
+    tx.refNum = HostText(std::move(t.refNum));
+    tx.sic = HostText(std::move(t.sic));
+    tx.payeeId = HostText(std::move(t.payeeId));
+    tx.name = HostText(std::move(!t.name.empty() ? t.name : t.payee.name));
+    tx.memo = HostText(std::move(t.memo));
   }
   return set;
 }

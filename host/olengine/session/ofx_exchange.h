@@ -76,8 +76,9 @@ Response ReadResponse(std::string_view data, bool requireEnd = true);
 // The file of that path (host text; backslashes and case as the host finds files).
 Response ReadResponseFile(const char* path);
 
-// A statement as the engine hands it to the host: texts in host text.
-OEMessageSetRs ToMessageSet(const Ofx::Statement& statement, const std::string& messageSet);
+// A statement as the engine hands it to the host: texts in host text. The statement's
+// transactions are moved out, not copied (it is left without any); the rest stays.
+OEMessageSetRs ToMessageSet(Ofx::Statement& statement, const std::string& messageSet);
 // An aggregate without statement data, by its name.
 OEMessageSetRs ToOtherSet(const Response::Aggregate& aggregate);
 // The accounts of an ACCTINFORS, one set each (aggregate "ACCTINFO").

@@ -7,13 +7,9 @@
 #include <string>
 
 #include "host/olengine.h"
+#include "host/utilcore.h"
 
 namespace {
-
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 
 std::string DateText(const OEDateTime& date) {
   if (!date.IsValid()) return {};
@@ -60,8 +56,8 @@ short VImportOFXRs::PrepareForSession(const OEString& text) {
     if (!EBCache::GetAcctSetupItem(a.recordNumber, item)) continue;
     if (m_bid != 0 && item.bid != m_bid) continue;
     if ((item.accountType == kEBCreditCard) != card) continue;
-    if (FieldText(item.accountNumber) != m_set->acctId) continue;
-    std::string routing = FieldText(item.routing);
+    if (Util::FieldText(item.accountNumber) != m_set->acctId) continue;
+    std::string routing = Util::FieldText(item.routing);
     if (!card && !routing.empty() && !m_set->bankId.empty() && routing != m_set->bankId) continue;
     m_account = a.recordNumber;
     break;
@@ -126,6 +122,10 @@ void OnlineSummary::AddStatement(const OEMessageSetRs& set, int32_t added, int32
 void OnlineSummary::AddItem(const std::string& heading, const std::vector<std::string>& lines) {
   m_items.push_back({heading, lines});
   ++m_otherItems;
+}
+
+void OnlineSummary::AddNotice(const std::string& heading, const std::string& text) {
+  m_items.push_back({heading, {text}});
 }
 
 void OnlineSummary::AddError(const std::string& heading, const std::string& text) {

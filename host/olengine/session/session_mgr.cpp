@@ -25,11 +25,6 @@ bool g_migrationInSession = false;
 
 constexpr int32_t kDefaultStatementDays = 90;
 
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
 std::string Masked(const std::string& number) {
   return number.size() <= 4 ? "..." + number : "..." + number.substr(number.size() - 4);
 }
@@ -355,7 +350,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
         found = static_cast<int>(i);
     if (found >= 0) {
       used[static_cast<size_t>(found)] = true;
-      const Ofx::Statement& statement = answer.statements[static_cast<size_t>(found)];
+      Ofx::Statement& statement = answer.statements[static_cast<size_t>(found)];
       if (statement.status.present && statement.status.code != 0) {
         OlSession::StatusOutcome outcome =
             OlSession::OfStatusCode(statement.status.code, statement.status.message);
@@ -432,10 +427,10 @@ bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
     text = "The account is not set up for online banking with this financial institution.";
     return false;
   }
-  part.accountId = Util::Cp1252ToUtf8(FieldText(account.accountNumber));
+  part.accountId = Util::Cp1252ToUtf8(Util::FieldText(account.accountNumber));
   part.what = (account.accountType == kEBCreditCard ? "Credit card statement for account "
                                                     : "Statement for account ") +
-              Masked(FieldText(account.accountNumber));
+              Masked(Util::FieldText(account.accountNumber));
   if (!OlSession::StatementRequest(account, start, part.request)) {
     status = kEBStatusNotHandled;
     text = "Statements of this kind of account cannot be downloaded.";
@@ -498,7 +493,7 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
       }
       std::string realm = OlSession::RealmOf(
           bid, account.accountType == kEBCreditCard ? "CREDITCARDMSGSET" : "BANKMSGSET");
-      PinListItem* entry = EntryFor(pins, bid, FieldText(account.customerId), realm);
+      PinListItem* entry = EntryFor(pins, bid, Util::FieldText(account.customerId), realm);
       if (entry && !entry->HasPin() && !askedForPins && m.Session()) {
         askedForPins = true;
         m.Session()->CollectPins(pins);
@@ -532,6 +527,15 @@ EBStatus SessionMgr::StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* p
 }
 
 namespace {
+
+// Why a readable file brought nothing: it held no bank or credit card statement.
+std::string NoStatementText(const OlSession::Response& answer) {
+  for (const OlSession::Response::Aggregate& a : answer.aggregates)
+    if (a.tree.Name() == "INVSTMTTRNRS")
+      return "The file holds an investment statement; Lorvanix imports bank and credit card "
+             "statements only, so nothing was imported from it.";
+  return "The file holds no bank or credit card statement, so nothing was imported from it.";
+}
 
 // Reads each file (or stream) whole before anything of it is offered.
 EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32_t mode,
@@ -579,7 +583,8 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     EBStatus status = kEBStatusOk;
     std::string texts;
     bool failed = false;
-    for (const Ofx::Statement& statement : answer.statements) {
+    bool tookOther = false;
+    for (Ofx::Statement& statement : answer.statements) {
       OEMessageSetRs set = OlSession::ToMessageSet(
           statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
                                                                        : "BANKMSGSRSV1");
@@ -610,8 +615,13 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
         continue;
       }
       OEMessageSetRs set = OlSession::ToOtherSet(a);
-      if (set.statusCode == 0 && m.Offer(bid, set, mode, source))
+      if (set.statusCode == 0 && m.Offer(bid, set, mode, source)) {
         m.TakeOther(bid, bankName ? bankName : "the financial institution", a);
+        tookOther = true;
+      }
+    }
+    if (!failed && !tookOther && answer.statements.empty()) {
+      if (OnlineSummary* summary = m.Summary()) summary->AddNotice(name, NoStatementText(answer));
     }
     // A file that brought statements counts as read even when one of them was refused.
     bool succeeded = !failed || !answer.statements.empty();
