@@ -4,26 +4,22 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libofx/libofx.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "olengine/ofx/ofx_reader.h"
 
 namespace {
 
-const int kSizes[] = {1000, 10000, 50000};
-
-std::string g_dir;
+Bench::ScratchDir* g_dir = nullptr;
 
 std::string StatementPath(int transactions) {
-  return g_dir + "/statement_" + std::to_string(transactions) + ".ofx";
+  return g_dir->Path() + "/statement_" + std::to_string(transactions) + ".ofx";
 }
 
 // A Web Connect style file: 1.x header, sign-on, one checking statement.
@@ -118,75 +114,37 @@ void ReadWithLibofx(benchmark::State& state, int transactions) {
       benchmark::Counter(transactions, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Keeps seconds per read of every run, for the comparison printed at the end.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0 && !run.error_occurred) {
-        seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-      }
-    }
-  }
-  std::map<std::string, double> seconds;
-};
-
-std::string Name(const char* reader, int transactions) {
-  return std::string(reader) + "/" + std::to_string(transactions);
-}
-
-void PrintSummary(const std::map<std::string, double>& seconds) {
-  auto rate = [&](const std::string& name) {
-    auto it = seconds.find(name);
-    return it == seconds.end() ? 0.0 : 1.0 / it->second;
-  };
+void PrintSummary(const Bench::SummaryReporter& runs) {
   std::printf("\n%12s %16s %16s %14s\n", "transactions", "reader tx/s", "libofx tx/s",
               "reader/libofx");
-  for (int n : kSizes) {
-    double ours = rate(Name("reader", n)) * n;
-    double theirs = rate(Name("libofx", n)) * n;
-    std::printf("%12d %16.0f %16.0f %13.1fx\n", n, ours, theirs, theirs > 0 ? ours / theirs : 0);
+  for (int n : Bench::kSizes) {
+    double ours = Bench::SummaryReporter::Ratio(n, runs.Seconds("reader", n));
+    double theirs = Bench::SummaryReporter::Ratio(n, runs.Seconds("libofx", n));
+    std::printf("%12d %16.0f %16.0f %13.1fx\n", n, ours, theirs,
+                Bench::SummaryReporter::Ratio(ours, theirs));
   }
-  auto growth = [&](const char* reader) {
-    auto big = seconds.find(Name(reader, 50000));
-    auto small = seconds.find(Name(reader, 1000));
-    if (big == seconds.end() || small == seconds.end()) return 0.0;
-    return (big->second / 50000) / (small->second / 1000);
-  };
   std::printf("cost per transaction at 50,000 against 1,000: reader %.2f, libofx %.2f\n",
-              growth("reader"), growth("libofx"));
+              runs.Growth("reader"), runs.Growth("libofx"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ofx-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  g_dir = pattern;
-  for (int n : kSizes) WriteStatement(n);
+  Bench::ScratchDir dir("ofx-bench");
+  if (!dir.Made()) return 1;
+  g_dir = &dir;
+  for (int n : Bench::kSizes) WriteStatement(n);
 
-  for (int n : kSizes) {
+  using Bench::Name;
+  for (int n : Bench::kSizes) {
     benchmark::RegisterBenchmark(Name("reader", n).c_str(), ReadWithOurReader, n)
         ->Unit(benchmark::kMillisecond);
   }
-  for (int n : kSizes) {
+  for (int n : Bench::kSizes) {
     auto* b = benchmark::RegisterBenchmark(Name("libofx", n).c_str(), ReadWithLibofx, n)
                   ->Unit(benchmark::kMillisecond);
     if (n == 50000) b->Iterations(1);  // about half a minute for one read
   }
-
-  benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  PrintSummary(reporter.seconds);
-
-  std::error_code ignored;
-  std::filesystem::remove_all(g_dir, ignored);
+  Bench::RunAll(argc, argv, PrintSummary);
   return 0;
 }
