@@ -32,14 +32,7 @@ constexpr uint32_t kBid = 19500;
 constexpr const char* kBank = "First Test Bank";
 
 EBBankProfile Profile(uint32_t bid, const char* name) {
-  EBBankProfile p;
-  p.bid = bid;
-  p.name = name;
-  p.ofx = true;
-  p.services = kEBServiceBanking | kEBServiceBillPay;
-  p.bankingAccountTypes = 0x1F;
-  p.billPayAccountTypes = 0x0F;
-  return p;
+  return LxTest::BankProfile(bid, name, true);
 }
 
 int32_t NewAccount(const char* name, short hostType = kAccntTypeBank) {
@@ -456,26 +449,14 @@ class SequenceOverrideTest : public AccountQueriesTest {
  protected:
   void SetUp() override {
     AccountQueriesTest::SetUp();
-    folder_ = dir_.File("module");
-    std::filesystem::create_directory(folder_);
-    ::chmod(folder_.c_str(), 0700);
-    std::string library = folder_ + "/" + LXBTest::kTestAccessLibrary;
-    std::filesystem::copy_file(std::string(LX_LIB_DIR) + "/liblxtestaccess.so", library);
-    ::chmod(library.c_str(), 0755);
-    StopModule();
-    std::string folder = folder_;
-    Makers().testAdapter = [folder] { return new LXBTest(folder); };
-    ASSERT_EQ(LXBankInitModule(), 1);
-    started_ = true;
+    folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
+    RestartWithTestAccess(folder_);
     account_ = Linked("Checking", Record(kBank, "021000021", "4444"));
     AcctStmtInfo info;
     info.nextSequenceNumber = 17;
     ASSERT_TRUE(VEBBank().PutAcctInfo(account_.GetRecNum(), info));
   }
-  void SetTestMode(bool on) {
-    _UtilWritePrivateProfileString("TestAccess", "Enabled", on ? "1" : "0",
-                                   GetLXDebugIniFileName());
-  }
+  static void SetTestMode(bool on) { LxTest::SetTestMode(on); }
   uint16_t Stored() {
     AcctStmtInfo info;
     EXPECT_TRUE(VEBBank().GetAcctInfo(info, account_.GetRecNum()));

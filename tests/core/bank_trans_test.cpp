@@ -19,9 +19,6 @@
 #include "core/utility_adapter.h"
 #include "support/module_fixture.h"
 
-extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                        const char* number);
-
 namespace {
 
 using DMOnlineBanking::IDBOnlineBankingTxn;
@@ -47,27 +44,14 @@ class BankTransTest : public LxTest::ModuleFixture {
   }
 
   void AddBank(uint32_t bid, const char* name, bool ofx) {
-    EBBankProfile bank;
-    bank.bid = bid;
-    bank.name = name;
-    bank.ofx = ofx;
-    bank.services = kEBServiceBanking;
-    bank.bankingAccountTypes = 0x1F;
-    bank.url = "https://127.0.0.1:9/ofx";
-    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(bid, name, false, ofx)),
+              kUnknownBankHandle);
   }
 
   int32_t Linked(const char* name, short hostType, short onlineType, const char* bank,
                  const char* number) {
-    CAccnt account;
-    account.SetName(name);
-    account.SetType(hostType);
-    account.SetOnlineAccntType(onlineType);
-    EXPECT_TRUE(account.Save());
-    EXPECT_EQ(
-        LXBLinkAccountOnline(account.GetRecNum(), bank, onlineType == 2 ? "" : "123456780", number),
-        0);
-    return account.GetRecNum();
+    return LxTest::LinkedAccount(name, hostType, onlineType, bank,
+                                 onlineType == 2 ? "" : "123456780", number);
   }
 
   // A transaction of the module's class factory, for the account.

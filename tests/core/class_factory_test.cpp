@@ -53,20 +53,8 @@ class ClassFactoryTest : public LxTest::ModuleFixture {
   // Starts the module again with the test-access library in a folder of its own, test mode
   // switched on or off in the debug INI.
   void RestartInTestMode(bool on) {
-    std::string folder = dir_.File("module");
-    if (!fs::exists(folder)) {
-      fs::create_directory(folder);
-      ::chmod(folder.c_str(), 0700);
-      std::string library = folder + "/" + LXBTest::kTestAccessLibrary;
-      fs::copy_file(std::string(LX_LIB_DIR) + "/liblxtestaccess.so", library);
-      ::chmod(library.c_str(), 0755);
-    }
-    _UtilWritePrivateProfileString("TestAccess", "Enabled", on ? "1" : "0",
-                                   GetLXDebugIniFileName());
-    StopModule();
-    Makers().testAdapter = [folder] { return new LXBTest(folder); };
-    started_ = LXBankInitModule() != 0;
-    ASSERT_TRUE(started_);
+    LxTest::SetTestMode(on);
+    RestartWithTestAccess(LxTest::MakeTestAccessFolder(dir_.File("module")));
     ASSERT_EQ(Module().testAdapter->IsQAMode(), on ? 1 : 0);
   }
 

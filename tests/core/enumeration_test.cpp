@@ -19,13 +19,7 @@
 namespace {
 
 EBBankProfile Profile(uint32_t bid, const char* name) {
-  EBBankProfile p;
-  p.bid = bid;
-  p.name = name;
-  p.ofx = true;
-  p.services = kEBServiceBanking | kEBServiceBillPay;
-  p.bankingAccountTypes = 0x1F;
-  p.billPayAccountTypes = 0x0F;
+  EBBankProfile p = LxTest::BankProfile(bid, name, true);
   p.fiOrg = "FTB";
   p.fiId = "1234";
   p.url = "https://ofx.example.test/ofx";

@@ -14,14 +14,13 @@
 #include "host/preflib.h"
 #include "host/utilcore.h"
 
+#include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
-#include "accounts/account_queries.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
-
 
 namespace {
 
@@ -41,12 +40,7 @@ class OfxSessionTest : public LxTest::ModuleFixture {
     ASSERT_TRUE(server_.Started());
     _UtilWritePrivateProfileString("Online", "TrustedRootsFile", server_.CaFile().c_str(),
                                    GetLXDataIniFileName());
-    EBBankProfile bank;
-    bank.bid = kBid;
-    bank.name = kBank;
-    bank.ofx = true;
-    bank.services = kEBServiceBanking;
-    bank.bankingAccountTypes = 0x1F;
+    EBBankProfile bank = LxTest::BankProfile(kBid, kBank);
     bank.url = server_.Url();
     bank.fiOrg = "Lorvanix Test Bank";
     bank.fiId = "19501";
@@ -310,8 +304,10 @@ class LocalSessionTest : public OfxSessionTest {
     OfxSessionTest::SetUp();
     // The accounts of the sample files, so that their statements have somewhere to go.
     ASSERT_NE(AddOnlineAccount("Card", kAccntTypeCreditCard, 2, "", "4111222233334444"), 0);
-    ASSERT_NE(AddOnlineAccount("Harbor Checking", kAccntTypeBank, 0, "123456780", "000111222333"), 0);
-    ASSERT_NE(AddOnlineAccount("Harbor Savings", kAccntTypeBank, 1, "123456780", "000444555666"), 0);
+    ASSERT_NE(AddOnlineAccount("Harbor Checking", kAccntTypeBank, 0, "123456780", "000111222333"),
+              0);
+    ASSERT_NE(AddOnlineAccount("Harbor Savings", kAccntTypeBank, 1, "123456780", "000444555666"),
+              0);
     ASSERT_NE(AddOnlineAccount("Harbor Card", kAccntTypeCreditCard, 2, "", "5500111122223333"), 0);
     ASSERT_NE(AddOnlineAccount("Savings", kAccntTypeBank, 1, "000300021", "7788990011"), 0);
   }

@@ -16,9 +16,9 @@
 #include "host/preflib.h"
 #include "host/utilcore.h"
 
+#include "accounts/account_queries.h"
 #include "core/module_state.h"
 #include "core/record_store.h"
-#include "accounts/account_queries.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -37,14 +37,7 @@ class OnlineManagerTest : public LxTest::ModuleFixture {
  protected:
   void SetUp() override {
     ModuleFixture::SetUp();
-    EBBankProfile bank;
-    bank.bid = kBid;
-    bank.name = kBank;
-    bank.ofx = true;
-    bank.services = kEBServiceBanking;
-    bank.bankingAccountTypes = 0x1F;
-    bank.url = "https://127.0.0.1:9/ofx";  // nothing listens: no test here connects
-    m_handle = EBCache::AddBankProfile(bank);
+    m_handle = EBCache::AddBankProfile(LxTest::BankProfile(kBid, kBank));
     ASSERT_NE(m_handle, kUnknownBankHandle);
     PrefGetPrefHandle()->SetBankFeedsMode(0);
   }

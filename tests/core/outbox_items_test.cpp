@@ -478,7 +478,7 @@ TEST_F(OutboxItemsTest, APendingItemIsKeptAndOnlyTheSupportChordInTestModeLiftsI
           isTransfer ? Transfer(100, kOnlineStateSent) : Payment(100, kOnlineStateSent);
       StoreBits(target, kTxTypeAtBank | kTxTypePending);
       Host::SetKeyDown(VK_CONTROL, c.ctrl);
-      SetTestMode(c.testMode);
+      LxTest::SetTestMode(c.testMode);
       user_.ClearShown();
       user_.Queue("OK");
       if (c.lifted) user_.Queue("Yes");

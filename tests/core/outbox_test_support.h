@@ -29,21 +29,12 @@
 
 namespace OutboxTest {
 
+using LxTest::SetTestMode;
+
 constexpr uint32_t kBid = 19500;
 constexpr const char* kBank = "First Test Bank";
 constexpr uint32_t kOtherBid = 19501;
 constexpr const char* kOtherBank = "Second Bank";
-
-inline EBBankProfile Profile(uint32_t bid, const char* name, bool ofx = true) {
-  EBBankProfile p;
-  p.bid = bid;
-  p.name = name;
-  p.ofx = ofx;
-  p.services = kEBServiceBanking | kEBServiceBillPay;
-  p.bankingAccountTypes = 0x1F;
-  p.billPayAccountTypes = 0x0F;
-  return p;
-}
 
 class Fixture : public LxTest::ModuleFixture {
  protected:
@@ -51,19 +42,11 @@ class Fixture : public LxTest::ModuleFixture {
     LxTest::ModuleFixture::SetUp();
     // A folder of the module's own with the test-access library, so tests may switch test
     // mode on for the support overrides.
-    folder_ = dir_.File("module");
-    std::filesystem::create_directory(folder_);
-    ::chmod(folder_.c_str(), 0700);
-    std::string library = folder_ + "/" + LXBTest::kTestAccessLibrary;
-    std::filesystem::copy_file(std::string(LX_LIB_DIR) + "/liblxtestaccess.so", library);
-    ::chmod(library.c_str(), 0755);
-    StopModule();
-    std::string folder = folder_;
-    Makers().testAdapter = [folder] { return new LXBTest(folder); };
-    ASSERT_EQ(LXBankInitModule(), 1);
-    started_ = true;
-    ASSERT_NE(EBCache::AddBankProfile(Profile(kBid, kBank)), kUnknownBankHandle);
-    ASSERT_NE(EBCache::AddBankProfile(Profile(kOtherBid, kOtherBank)), kUnknownBankHandle);
+    folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
+    RestartWithTestAccess(folder_);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, kBank, true)), kUnknownBankHandle);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kOtherBid, kOtherBank, true)),
+              kUnknownBankHandle);
     checking_ = Linked("Checking", kBank, "1111");
     savings_ = Linked("Savings", kBank, "2222");
     payee_ = Payee("Power Company");
@@ -74,11 +57,6 @@ class Fixture : public LxTest::ModuleFixture {
     SetTestMode(false);
     theirs_.clear();
     LxTest::ModuleFixture::TearDown();
-  }
-
-  static void SetTestMode(bool on) {
-    _UtilWritePrivateProfileString("TestAccess", "Enabled", on ? "1" : "0",
-                                   GetLXDebugIniFileName());
   }
 
   // A host account made online at the bank (banking and bill payment).

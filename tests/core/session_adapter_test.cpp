@@ -64,13 +64,8 @@ class SessionAdapterTest : public LxTest::ModuleFixture {
 
   // Test mode: the test-access library in a folder of its own, switched on.
   void UseTestMode() {
-    std::string folder = dir_.File("access");
-    fs::create_directory(folder);
-    ::chmod(folder.c_str(), 0700);
-    std::string library = folder + "/" + LXBTest::kTestAccessLibrary;
-    fs::copy_file(std::string(LX_LIB_DIR) + "/liblxtestaccess.so", library);
-    ::chmod(library.c_str(), 0755);
-    _UtilWritePrivateProfileString("TestAccess", "Enabled", "1", GetLXDebugIniFileName());
+    std::string folder = LxTest::MakeTestAccessFolder(dir_.File("access"));
+    LxTest::SetTestMode(true);
     delete Module().testAdapter;
     Module().testAdapter = new LXBTest(folder);
     RestoreGlobals();

@@ -25,9 +25,6 @@
 #include "payments/alerts.h"
 #include "support/module_fixture.h"
 
-extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                        const char* number);
-
 namespace {
 
 using DMOnlineBanking::IDBOnlineBankingTxn;
@@ -44,14 +41,7 @@ class StatementRowsTest : public LxTest::ModuleFixture {
  protected:
   void SetUp() override {
     ModuleFixture::SetUp();
-    EBBankProfile bank;
-    bank.bid = 19530;
-    bank.name = "Rows Bank";
-    bank.ofx = true;
-    bank.services = kEBServiceBanking;
-    bank.bankingAccountTypes = 0x1F;
-    bank.url = "https://127.0.0.1:9/ofx";
-    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(19530, "Rows Bank")), kUnknownBankHandle);
     checking_ = Account("Checking", "1111000011");
     savings_ = Account("Savings", "2222000022");
   }
@@ -63,13 +53,7 @@ class StatementRowsTest : public LxTest::ModuleFixture {
   }
 
   int32_t Account(const char* name, const char* number) {
-    CAccnt account;
-    account.SetName(name);
-    account.SetType(kAccntTypeBank);
-    account.SetOnlineAccntType(0);
-    EXPECT_TRUE(account.Save());
-    EXPECT_EQ(LXBLinkAccountOnline(account.GetRecNum(), "Rows Bank", "123456780", number), 0);
-    return account.GetRecNum();
+    return LxTest::LinkedAccount(name, kAccntTypeBank, 0, "Rows Bank", "123456780", number);
   }
 
   static void Add(const Row& r) {

@@ -13,7 +13,7 @@
 #include "host/preflib.h"
 #include "host/utilcore.h"
 
-#include "support/host_fixture.h"
+#include "support/module_fixture.h"
 
 namespace {
 
@@ -31,15 +31,11 @@ class TestAdapterTest : public LxTest::HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
-    folder_ = dir_.File("module");
-    fs::create_directory(folder_);
-    ::chmod(folder_.c_str(), 0700);
+    folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
     library_ = folder_ + "/" + LXBTest::kTestAccessLibrary;
-    fs::copy_file(std::string(LX_LIB_DIR) + "/liblxtestaccess.so", library_);
-    ::chmod(library_.c_str(), 0755);
   }
 
-  void SetTestMode(bool on) { SetDebug("TestAccess", "Enabled", on ? "1" : "0"); }
+  static void SetTestMode(bool on) { LxTest::SetTestMode(on); }
 
   // Every gated switch set to its "on" value in the INI files.
   void SetAllSwitches() {

@@ -223,12 +223,7 @@ class TransactionNumberTest : public UIAdapterTest {
  protected:
   void SetUp() override {
     UIAdapterTest::SetUp();
-    folder_ = dir_.File("module");
-    fs::create_directory(folder_);
-    ::chmod(folder_.c_str(), 0700);
-    std::string library = folder_ + "/" + LXBTest::kTestAccessLibrary;
-    fs::copy_file(std::string(LX_LIB_DIR) + "/liblxtestaccess.so", library);
-    ::chmod(library.c_str(), 0755);
+    folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
     test_ = std::make_unique<LXBTest>(folder_);
     moduleTest_ = Module().testAdapter;
     Module().testAdapter = test_.get();
@@ -237,10 +232,7 @@ class TransactionNumberTest : public UIAdapterTest {
     Module().testAdapter = moduleTest_;
     UIAdapterTest::TearDown();
   }
-  void SetTestMode(bool on) {
-    _UtilWritePrivateProfileString("TestAccess", "Enabled", on ? "1" : "0",
-                                   GetLXDebugIniFileName());
-  }
+  static void SetTestMode(bool on) { LxTest::SetTestMode(on); }
 
   std::string folder_;
   std::unique_ptr<LXBTest> test_;

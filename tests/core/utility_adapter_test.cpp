@@ -56,13 +56,7 @@ class UtilityAdapterTest : public LxTest::ModuleFixture {
  protected:
   void SetUp() override {
     ModuleFixture::SetUp();
-    EBBankProfile bank;
-    bank.bid = kBid;
-    bank.name = kBank;
-    bank.ofx = true;
-    bank.services = kEBServiceBanking;
-    bank.bankingAccountTypes = 0x1F;
-    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, kBank)), kUnknownBankHandle);
   }
 
   // Another user of the company file takes the whole account list, then this process acts

@@ -29,9 +29,6 @@
 #include "core/online_manager.h"
 #include "support/module_fixture.h"
 
-extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                        const char* number);
-
 namespace {
 
 constexpr uint32_t kBid = 19510;
@@ -95,14 +92,7 @@ class WebConnectImportTest : public LxTest::ModuleFixture {
 
   // The bank and the three linked accounts of the open company file.
   void SetUpCompany() {
-    EBBankProfile bank;
-    bank.bid = kBid;
-    bank.name = kBank;
-    bank.ofx = true;
-    bank.services = kEBServiceBanking;
-    bank.bankingAccountTypes = 0x1F;
-    bank.url = "https://127.0.0.1:9/ofx";
-    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, kBank)), kUnknownBankHandle);
     checking_ = Linked("Checking", kAccntTypeBank, 0, kRouting, "000111222333");
     savings_ = Linked("Savings", kAccntTypeBank, 1, kRouting, "000444555666");
     card_ = Linked("Visa", kAccntTypeCreditCard, 2, "", "4111222233334444");
@@ -115,15 +105,9 @@ class WebConnectImportTest : public LxTest::ModuleFixture {
     SetUpCompany();
   }
 
-  int32_t Linked(const char* name, short hostType, short onlineType, const char* routing,
-                 const char* number) {
-    CAccnt account;
-    account.SetName(name);
-    account.SetType(hostType);
-    account.SetOnlineAccntType(onlineType);
-    EXPECT_TRUE(account.Save());
-    EXPECT_EQ(LXBLinkAccountOnline(account.GetRecNum(), kBank, routing, number), 0);
-    return account.GetRecNum();
+  static int32_t Linked(const char* name, short hostType, short onlineType, const char* routing,
+                        const char* number) {
+    return LxTest::LinkedAccount(name, hostType, onlineType, kBank, routing, number);
   }
 
   LXBSession& Session() { return *Module().onlineManager->GetSession(); }
@@ -296,14 +280,7 @@ TEST_F(WebConnectImportTest, StatementOfAnUnlinkedAccountIsRefusedByBankAndLastD
   // A company file where only the checking account of the file is linked.
   Host::CloseCompany();
   ASSERT_TRUE(Host::OpenCompany(dir_.File("only-checking.lxc"), true).Succeeded());
-  EBBankProfile bank;
-  bank.bid = kBid;
-  bank.name = kBank;
-  bank.ofx = true;
-  bank.services = kEBServiceBanking;
-  bank.bankingAccountTypes = 0x1F;
-  bank.url = "https://127.0.0.1:9/ofx";
-  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, kBank)), kUnknownBankHandle);
   int32_t checking = Linked("Checking", kAccntTypeBank, 0, kRouting, "000111222333");
 
   std::vector<char> result(32000);
