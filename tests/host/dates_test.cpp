@@ -10,38 +10,12 @@
 #include "host/hostenv.h"
 #include "host/toollib.h"
 
+#include "support/time_zone.h"
+
 namespace {
 
-// Sets TZ for the scope and puts the previous value back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = ::getenv("TZ")) m_old = old, m_had = true;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (m_had)
-      ::setenv("TZ", m_old.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::string m_old;
-  bool m_had = false;
-};
-
-int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return static_cast<int64_t>(::timegm(&tm));
-}
+using LxTest::ScopedTimeZone;
+using LxTest::Utc;
 
 std::string Text(DateType32 date, short yearFormat = 2) {
   char buffer[kDateTextSize];
