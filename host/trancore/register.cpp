@@ -69,6 +69,12 @@ bool TargType::ReadThis(uint32_t id) {
 
 bool TargExists(uint32_t id) { return TransOfTarget(id) != 0; }
 
+void SetTargetFetchNeedsForItemInTxListType(TCritType* criteria) {
+  if (criteria)
+    criteria->SetFetch(kFetchAccount | kFetchDate | kFetchAmount | kFetchName | kFetchDocument |
+                       kFetchMemo | kFetchView);
+}
+
 std::vector<uint32_t> FindTargs(const TargCriteria& criteria) {
   std::vector<uint32_t> ids;
   if (!Company::Db()) return ids;

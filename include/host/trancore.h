@@ -100,6 +100,34 @@ struct TargCriteria {
 };
 std::vector<uint32_t> FindTargs(const TargCriteria& criteria);
 
+// What a register list must fetch of each target it shows, beside the search itself: bits of
+// TCritType::fetch.
+enum TargFetch : uint32_t {
+  kFetchAccount = 1u << 0,
+  kFetchDate = 1u << 1,
+  kFetchAmount = 1u << 2,
+  kFetchName = 1u << 3,
+  kFetchDocument = 1u << 4,
+  kFetchMemo = 1u << 5,
+  kFetchView = 1u << 6,
+  kFetchOnlineState = 1u << 7,
+  kFetchOnlineFlags = 1u << 8,
+  kFetchOtherAccount = 1u << 9,
+  kFetchClearedState = 1u << 10,
+};
+
+// A register list's query: the search and the fields it fetches.
+struct TCritType {
+  TargCriteria search;
+  uint32_t fetch = 0;
+  void SetFetch(uint32_t fields) { fetch |= fields; }
+  bool Fetches(uint32_t field) const { return (fetch & field) == field; }
+};
+
+// The fields any list of transactions shows: account, date, amount, name, document number,
+// memo and view. Nothing for a null criteria.
+void SetTargetFetchNeedsForItemInTxListType(TCritType* criteria);
+
 // ---- the transaction object -----------------------------------------------------------------
 
 // The internal lock of a transaction, held while it is recorded or sent: one user at a time,

@@ -319,6 +319,13 @@ void DumpOnlineTransaction(const OnlineStmtTxTag* row) {
   LogProgress(LX_HERE, "%s", "\n");
 }
 
+void SetTargetFetchNeedsForMatchableItemType(TCritType* criteria) {
+  if (!criteria) return;
+  SetTargetFetchNeedsForItemInTxListType(criteria);
+  criteria->SetFetch(kFetchOnlineState | kFetchOnlineFlags | kFetchOtherAccount |
+                     kFetchClearedState);
+}
+
 // ---- predicates ---------------------------------------------------------------------------
 
 unsigned char IsToSend(const char* text) {

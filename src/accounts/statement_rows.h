@@ -14,6 +14,7 @@
 #include "host/win.h"
 
 class TEditTag;
+struct TCritType;
 
 // A row's match state.
 enum MatchStateType : uint16_t {
@@ -117,6 +118,11 @@ LX_EXPORT unsigned char VerifyOnlineTransactions(unsigned char fix);
 LX_EXPORT void VerifyPayeeAlert(unsigned char fix);
 // The row to the host's diagnostic log.
 void DumpOnlineTransaction(const OnlineStmtTxTag* row);
+
+// Prepares a register query for transactions that can be matched to downloads: what a list of
+// transactions fetches, and the online state and flags, the counter account and the cleared
+// state that matching reads.
+LX_EXPORT void SetTargetFetchNeedsForMatchableItemType(TCritType* criteria);
 
 // Whether the text asks to send: a non-empty prefix of "SEND", or a text beginning with it, in
 // any mix of letter case.

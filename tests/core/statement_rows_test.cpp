@@ -373,6 +373,22 @@ TEST_F(StatementRowsTest, AnyPrefixOfSendInAnyCaseIsToSend) {
   EXPECT_EQ(IsToSend(nullptr), 0);
 }
 
+TEST_F(StatementRowsTest, MatchableQueryFetchesWhatListsShowAndWhatMatchingReads) {
+  TCritType list;
+  SetTargetFetchNeedsForItemInTxListType(&list);
+  TCritType matchable;
+  matchable.search.account = checking_;
+  SetTargetFetchNeedsForMatchableItemType(&matchable);
+  EXPECT_TRUE(matchable.Fetches(list.fetch)) << "everything a list of transactions fetches";
+  for (uint32_t field :
+       {kFetchOnlineState, kFetchOnlineFlags, kFetchOtherAccount, kFetchClearedState}) {
+    EXPECT_FALSE(list.Fetches(field)) << field;
+    EXPECT_TRUE(matchable.Fetches(field)) << field;
+  }
+  EXPECT_EQ(matchable.search.account, checking_) << "the search is left as it was";
+  SetTargetFetchNeedsForMatchableItemType(nullptr);
+}
+
 TEST_F(StatementRowsTest, RegisterPredicatesLookAtTheViewAndTheFirstLinesOnlineState) {
   struct Case {
     const char* what;
