@@ -33,10 +33,11 @@ const char* StateName(int32_t state) {
   }
 }
 
-// Cut to width characters of the terminal's text.
+// Cut or padded to width characters, in the terminal's text: padded before the conversion,
+// where every character is one byte.
 std::string Column(const char* cp1252, size_t width) {
   std::string text = cp1252 ? cp1252 : "";
-  if (text.size() > width) text.resize(width);
+  text.resize(width, ' ');
   return Util::Cp1252ToUtf8(text);
 }
 
@@ -50,7 +51,7 @@ void PrintRow(void* /*context*/, int32_t postDate, int64_t cents, const char* pa
   char amount[32];
   std::snprintf(amount, sizeof amount, "%s%" PRIu64 ".%02" PRIu64, cents < 0 ? "-" : "",
                 magnitude / 100, magnitude % 100);
-  std::printf("%-10s  %12s  %-32s  %-32s  %s\n", date, amount, Column(payee, 32).c_str(),
+  std::printf("%-10s  %12s  %s  %s  %s\n", date, amount, Column(payee, 32).c_str(),
               Column(memo, 32).c_str(), StateName(state));
 }
 

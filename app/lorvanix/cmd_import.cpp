@@ -43,7 +43,7 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
       if (!text.empty()) std::printf("%s\n", text.c_str());
       return 0;
     default:
-      std::printf("Import of %s ended with status %d.\n", args[0].c_str(), status);
+      std::printf("The import of %s did not complete (status %d).\n", args[0].c_str(), status);
       if (!text.empty()) std::printf("%s\n", text.c_str());
       return 1;
   }
