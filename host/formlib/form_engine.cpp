@@ -13,7 +13,7 @@
 #include "formlib/form_resource.h"
 
 struct FormObj {
-  Forms::ObjectSpec spec;
+  Forms::ObjectDef def;
   std::string text;
   bool enabled = true;
   bool visible = true;
@@ -56,19 +56,18 @@ long Send(HWND form, short event, int32_t object, intptr_t param = 0) {
   if (!form->proc) return 0;
   ++form->busy;
   long answer = form->proc(form, event, object, param);
-  if (--form->busy == 0 && !form->open && !form->modal && event != kFormEventDestroy)
-    Destroy(form);
+  if (--form->busy == 0 && !form->open && !form->modal && event != kFormEventDestroy) Destroy(form);
   return answer;
 }
 
 FormObj* Find(HWND form, int32_t id) {
   for (FormObj& o : form->objects)
-    if (o.spec.id == id) return &o;
+    if (o.def.id == id) return &o;
   return nullptr;
 }
 
-bool IsButton(const FormObj& o) { return o.spec.kind == "button" || o.spec.kind == "close"; }
-bool IsField(const FormObj& o) { return o.spec.kind == "edit" || o.spec.kind == "password"; }
+bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
+bool IsField(const FormObj& o) { return o.def.kind == "edit" || o.def.kind == "password"; }
 
 const FormBinding* BindingOf(HWND form, int32_t id) {
   for (const FormBinding& b : form->bindings)
@@ -87,7 +86,7 @@ void LoadBindings(HWND form) {
 }
 
 void StoreBinding(HWND form, const FormObj& o) {
-  const FormBinding* b = BindingOf(form, o.spec.id);
+  const FormBinding* b = BindingOf(form, o.def.id);
   if (!b || b->kind != kBindText || !b->target || !b->size) return;
   size_t n = std::min<size_t>(o.text.size(), b->size - 1);
   std::memcpy(b->target, o.text.data(), n);
@@ -102,23 +101,23 @@ Host::Prompt ViewOf(HWND form) {
   bool haveDefault = false;
   for (const FormObj& o : form->objects) {
     if (!o.visible) continue;
-    if (o.spec.kind == "text" && !o.text.empty()) {
+    if (o.def.kind == "text" && !o.text.empty()) {
       p.lines.push_back(Util::Cp1252ToUtf8(o.text));
     } else if (IsField(o)) {
       Host::PromptField f;
-      f.id = o.spec.id;
-      f.label = Util::Cp1252ToUtf8(o.spec.text);
+      f.id = o.def.id;
+      f.label = Util::Cp1252ToUtf8(o.def.text);
       f.value = Util::Cp1252ToUtf8(o.text);
-      f.secret = o.spec.kind == "password";
-      f.maxLength = o.spec.maxLength;
+      f.secret = o.def.kind == "password";
+      f.maxLength = o.def.maxLength;
       p.fields.push_back(f);
     } else if (IsButton(o) && o.enabled) {
       Host::PromptButton b;
-      b.id = o.spec.id;
+      b.id = o.def.id;
       b.text =
-          Util::Cp1252ToUtf8(o.spec.kind == "close" ? (o.text.empty() ? "Close" : o.text) : o.text);
-      b.affirmative = o.spec.isDefault;
-      b.cancel = o.spec.isCancel || o.spec.kind == "close";
+          Util::Cp1252ToUtf8(o.def.kind == "close" ? (o.text.empty() ? "Close" : o.text) : o.text);
+      b.affirmative = o.def.isDefault;
+      b.cancel = o.def.isCancel || o.def.kind == "close";
       haveDefault = haveDefault || b.affirmative;
       p.buttons.push_back(b);
     }
@@ -153,8 +152,8 @@ void Accept(HWND form) {
 // A pressed button: OK asks the procedure first; any other button goes to it as a command,
 // and the standard Cancel and the close control end a form the procedure leaves open.
 void Press(HWND form, const FormObj& button) {
-  int32_t id = button.spec.id;
-  if (id == kFormObjOK && button.spec.kind != "close") {
+  int32_t id = button.def.id;
+  if (id == kFormObjOK && button.def.kind != "close") {
     if (Send(form, kFormEventOK, id) == 0) Accept(form);
     return;
   }
@@ -162,7 +161,7 @@ void Press(HWND form, const FormObj& button) {
   if (!form->open) return;
   if (answer == kFormAnswerAccept) {
     Accept(form);
-  } else if (id == kFormObjCancel || button.spec.kind == "close") {
+  } else if (id == kFormObjCancel || button.def.kind == "close") {
     FormWinSetResult(form, static_cast<short>(id));
     FormWinAbort(form);
   }
@@ -188,8 +187,8 @@ void RunModal(HWND form) {
       FormObj* o = Find(form, id);
       if (!o || !IsField(*o)) continue;
       o->text = Util::Utf8ToCp1252(value);
-      if (o->spec.maxLength > 0 && o->text.size() > static_cast<size_t>(o->spec.maxLength))
-        o->text.resize(static_cast<size_t>(o->spec.maxLength));
+      if (o->def.maxLength > 0 && o->text.size() > static_cast<size_t>(o->def.maxLength))
+        o->text.resize(static_cast<size_t>(o->def.maxLength));
       StoreBinding(form, *o);
       if (Send(form, kFormEventValidate, id) != 0) refused = true;
       if (!form->open) return;
@@ -207,9 +206,9 @@ void RunModal(HWND form) {
 HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
                    HWND parent, bool modal, short* result,
                    const std::vector<FormBinding>& bindings) {
-  Forms::FormSpec spec;
+  Forms::FormDef def;
   std::string error;
-  if (!Forms::LoadForm(instance, formId, spec, error)) {
+  if (!Forms::LoadForm(instance, formId, def, error)) {
     Util::GetOps().Verify(false, LX_HERE, error.c_str());
     return nullptr;
   }
@@ -217,10 +216,10 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
   HWND form = window.get();
   form->instance = instance;
   form->formId = formId;
-  form->title = spec.title;
-  for (const Forms::ObjectSpec& s : spec.objects) {
+  form->title = def.title;
+  for (const Forms::ObjectDef& s : def.objects) {
     FormObj o;
-    o.spec = s;
+    o.def = s;
     o.text = s.text;
     o.visible = !s.hidden;
     o.owner = form;

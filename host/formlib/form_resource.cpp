@@ -44,7 +44,7 @@ bool Words(const std::string& line, std::vector<std::string>& words, std::vector
 
 }  // namespace
 
-bool ParseForm(const std::string& text, FormSpec& form, std::string& error) {
+bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
   std::stringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -70,7 +70,7 @@ bool ParseForm(const std::string& text, FormSpec& form, std::string& error) {
       haveHeader = true;
       continue;
     }
-    ObjectSpec object;
+    ObjectDef object;
     object.kind = words[0];
     object.id = id;
     for (size_t k = 2; k < words.size(); ++k) {
@@ -98,7 +98,7 @@ bool ParseForm(const std::string& text, FormSpec& form, std::string& error) {
   return true;
 }
 
-bool LoadForm(HINSTANCE instance, int32_t id, FormSpec& form, std::string& error) {
+bool LoadForm(HINSTANCE instance, int32_t id, FormDef& form, std::string& error) {
   const LXResourceEntry* entry = FindResourceEntry(instance, kResTypeForm, id);
   if (!entry) {
     error = "form " + std::to_string(id) + " is not in the module's resources";

@@ -10,7 +10,7 @@
 
 namespace Forms {
 
-struct ObjectSpec {
+struct ObjectDef {
   std::string kind;  // text, edit, password, picture, progress, button, check, list, close
   int32_t id = 0;
   std::string text;
@@ -20,16 +20,16 @@ struct ObjectSpec {
   int maxLength = 0;
 };
 
-struct FormSpec {
+struct FormDef {
   int32_t id = 0;
   std::string title;
-  std::vector<ObjectSpec> objects;
+  std::vector<ObjectDef> objects;
 };
 
 // Lines: `form ID "Title"`, then one object a line: `KIND ID ["TEXT"] [default] [cancel]
 // [hidden] [max=N]`. Quoted texts take \n, \" and \\. '#' lines are comments.
-bool ParseForm(const std::string& text, FormSpec& form, std::string& error);
+bool ParseForm(const std::string& text, FormDef& form, std::string& error);
 // The form of a module's resources; false when it is absent or malformed.
-bool LoadForm(HINSTANCE instance, int32_t id, FormSpec& form, std::string& error);
+bool LoadForm(HINSTANCE instance, int32_t id, FormDef& form, std::string& error);
 
 }  // namespace Forms

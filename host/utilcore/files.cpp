@@ -26,18 +26,18 @@ std::string Slashes(const char* path) {
   return p;
 }
 
-bool MakeSpec(const std::string& folder, const char* name, FSSpec* spec) {
-  if (!spec || !name) return false;
+bool MakeFileRef(const std::string& folder, const char* name, FSSpec* file) {
+  if (!file || !name) return false;
   std::string n = Slashes(name);
   if (!n.empty() && n[0] == '/') {
     GluePathParts parts = GlueSplit(n.c_str());
-    spec->folder = parts.folder;
-    spec->name = n.substr(parts.folder.size());
+    file->folder = parts.folder;
+    file->name = n.substr(parts.folder.size());
     return true;
   }
-  spec->folder = folder;
-  if (!spec->folder.empty() && spec->folder.back() != '/') spec->folder += '/';
-  spec->name = n;
+  file->folder = folder;
+  if (!file->folder.empty() && file->folder.back() != '/') file->folder += '/';
+  file->name = n;
   return true;
 }
 
@@ -109,17 +109,17 @@ std::string GlueMerge(const GluePathParts& parts) {
   return path;
 }
 
-bool GlueMakeStartupFSSpec(const char* name, FSSpec* spec) {
-  return MakeSpec(GetStartupDir(), name, spec);
+bool GlueMakeStartupFSSpec(const char* name, FSSpec* file) {
+  return MakeFileRef(GetStartupDir(), name, file);
 }
 
-bool GlueMakeDataFileFSSpec(const char* name, FSSpec* spec) {
-  return MakeSpec(GlueSplit(GetLXCurDataFSSpec()).folder, name, spec);
+bool GlueMakeDataFileFSSpec(const char* name, FSSpec* file) {
+  return MakeFileRef(GlueSplit(GetLXCurDataFSSpec()).folder, name, file);
 }
 
-char* GlueFSSpecToFullPathName(const FSSpec* spec) {
-  if (!spec) return nullptr;
-  std::string path = spec->folder + spec->name;
+char* GlueFSSpecToFullPathName(const FSSpec* file) {
+  if (!file) return nullptr;
+  std::string path = file->folder + file->name;
   auto* block = static_cast<char*>(Util::GetMemoryManager()->Allocate(path.size() + 1));
   if (block) std::memcpy(block, path.c_str(), path.size() + 1);
   return block;

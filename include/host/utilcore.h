@@ -340,10 +340,10 @@ GluePathParts GlueSplit(const char* path);
 std::string GlueMerge(const GluePathParts& parts);
 // The file of that name in the program folder, or in the open company file's folder; a name
 // that is already a full path stays as it is.
-bool GlueMakeStartupFSSpec(const char* name, FSSpec* spec);
-bool GlueMakeDataFileFSSpec(const char* name, FSSpec* spec);
+bool GlueMakeStartupFSSpec(const char* name, FSSpec* file);
+bool GlueMakeDataFileFSSpec(const char* name, FSSpec* file);
 // The full path of the file, in a block of the host memory manager (the caller frees it there).
-char* GlueFSSpecToFullPathName(const FSSpec* spec);
+char* GlueFSSpecToFullPathName(const FSSpec* file);
 
 namespace Util {
 // fopen with Windows modes ("r", "w+", "ab", "rt" ...). Files it creates are readable and

@@ -6,18 +6,24 @@
 
 #include "core/boundary.h"
 
+std::string AppFilePath(const char* name, short inProgramFolder) {
+  FSSpec file;
+  bool made =
+      inProgramFolder ? GlueMakeStartupFSSpec(name, &file) : GlueMakeDataFileFSSpec(name, &file);
+  if (!name || !made) return std::string();
+  char* path = GlueFSSpecToFullPathName(&file);
+  if (!path) return std::string();
+  std::string result = path;
+  Util::GetMemoryManager()->Free(path);
+  return result;
+}
+
 LXBIO::LXBIO(const char* name, const char* mode, short inProgramFolder, short& ok)
     : AppIO(name, mode, inProgramFolder, ok) {
   ok = 0;
   GuardedVoid(LX_HERE, "OLB::LXBIO", [&] {
-    FSSpec spec;
-    bool made =
-        inProgramFolder ? GlueMakeStartupFSSpec(name, &spec) : GlueMakeDataFileFSSpec(name, &spec);
-    if (!made) return;
-    char* path = GlueFSSpecToFullPathName(&spec);
-    if (!path) return;
-    m_stream = Util::_LXfopen(path, mode, LX_HERE);
-    Util::GetMemoryManager()->Free(path);
+    std::string path = AppFilePath(name, inProgramFolder);
+    if (!path.empty()) m_stream = Util::_LXfopen(path.c_str(), mode, LX_HERE);
   });
   ok = m_stream ? 1 : 0;
 }

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "host/olengine.h"
+
+// The full path of a file of the program folder or of the company file's folder; "" when
+// there is none.
+std::string AppFilePath(const char* name, short inProgramFolder);
 
 class LXBIO : public AppIO {
  public:

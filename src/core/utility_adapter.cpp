@@ -15,12 +15,13 @@
 
 #include "accounts/online_bank_accnts.h"
 #include "core/boundary.h"
+#include "core/lxbio.h"
 #include "core/module_state.h"
 
 int64_t LXBUtil::BalTypeToCents(BalType amount) {
   // Unsigned, so that an amount beyond the valid ones wraps rather than overflows.
-  uint64_t cents = static_cast<uint64_t>(amount.GetDollars()) * 100 +
-                   static_cast<uint64_t>(amount.GetCents());
+  uint64_t cents =
+      static_cast<uint64_t>(amount.GetDollars()) * 100 + static_cast<uint64_t>(amount.GetCents());
   return static_cast<int64_t>(amount.GetSign() == 1 ? 0 - cents : cents);
 }
 
@@ -75,20 +76,6 @@ void CopyCut(char (&out)[N], const char* in, size_t maxLength = N - 1) {
   if (!in) return;
   size_t n = strnlen(in, maxLength < N - 1 ? maxLength : N - 1);
   std::memcpy(out, in, n);
-}
-
-// The full path of a file of the program folder or of the company file's folder; "" when
-// there is none.
-std::string AppFilePath(const char* name, short inProgramFolder) {
-  FSSpec spec;
-  bool made =
-      inProgramFolder ? GlueMakeStartupFSSpec(name, &spec) : GlueMakeDataFileFSSpec(name, &spec);
-  if (!name || !made) return std::string();
-  char* path = GlueFSSpecToFullPathName(&spec);
-  if (!path) return std::string();
-  std::string result = path;
-  Util::GetMemoryManager()->Free(path);
-  return result;
 }
 
 std::string MoneyText(int64_t cents, short style) {

@@ -71,19 +71,19 @@ TEST_F(FilesTest, SplitGivesFolderBaseNameAndExtensionAndMergeJoinsThem) {
 }
 
 TEST_F(FilesTest, DataFileSpecsLieBesideTheCompanyFileAndStartupSpecsInTheProgramFolder) {
-  FSSpec spec;
-  ASSERT_TRUE(GlueMakeDataFileFSSpec("RECV.DAT", &spec));
-  char* path = GlueFSSpecToFullPathName(&spec);
+  FSSpec file;
+  ASSERT_TRUE(GlueMakeDataFileFSSpec("RECV.DAT", &file));
+  char* path = GlueFSSpecToFullPathName(&file);
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(std::string(path), dir_.File("RECV.DAT"));
   Util::GetMemoryManager()->Free(path);
 
-  ASSERT_TRUE(GlueMakeDataFileFSSpec("/elsewhere/x.dat", &spec));
-  EXPECT_EQ(spec.folder + spec.name, "/elsewhere/x.dat");
+  ASSERT_TRUE(GlueMakeDataFileFSSpec("/elsewhere/x.dat", &file));
+  EXPECT_EQ(file.folder + file.name, "/elsewhere/x.dat");
 
-  ASSERT_TRUE(GlueMakeStartupFSSpec("branding.ofx", &spec));
-  EXPECT_EQ(spec.folder + spec.name, std::string(GetStartupDir()) + "branding.ofx");
-  EXPECT_FALSE(GlueMakeDataFileFSSpec(nullptr, &spec));
+  ASSERT_TRUE(GlueMakeStartupFSSpec("branding.ofx", &file));
+  EXPECT_EQ(file.folder + file.name, std::string(GetStartupDir()) + "branding.ofx");
+  EXPECT_FALSE(GlueMakeDataFileFSSpec(nullptr, &file));
 }
 
 TEST_F(FilesTest, FopenCreatesOwnerOnlyFilesAndFindsNamesIgnoringCase) {
