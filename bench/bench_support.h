@@ -196,6 +196,26 @@ inline bool InsertBare(sqlite3* db, const std::vector<Row>& rows, int64_t accoun
   return ok;
 }
 
+// The benchmark of the bare insert of count rows into a fresh file of the folder (with lookUp,
+// into a table with the store's index, each row looked up first); the file is closed in the run.
+inline void TimeBareInsert(benchmark::State& state, const ScratchDir& dir, int count,
+                           int64_t account, bool lookUp) {
+  const std::vector<Row>& rows = Rows(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* db = OpenBare(dir.FreshFile("bare.db"), lookUp);
+    state.ResumeTiming();
+    bool ok = db && InsertBare(db, rows, account, lookUp);
+    sqlite3_close(db);
+    if (!ok) {
+      state.SkipWithError("the SQLite insert failed");
+      return;
+    }
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 inline std::string Name(const char* what, int count) {
   return std::string(what) + "/" + std::to_string(count);
 }

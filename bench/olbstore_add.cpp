@@ -92,27 +92,14 @@ void StoreImport(benchmark::State& state, int count) {
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The rows into a bare table; with lookUp, into one with the store's index, each row looked up
-// by FITID and by sequence number first.
-void SqliteInsert(benchmark::State& state, int count, bool lookUp) {
-  const std::vector<Row>& rows = Bench::Rows(count);
-  for (auto _ : state) {
-    state.PauseTiming();
-    sqlite3* db = Bench::OpenBare(g_dir->FreshFile("bare.db"), lookUp);
-    state.ResumeTiming();
-    bool ok = db && Bench::InsertBare(db, rows, kAccount, lookUp);
-    sqlite3_close(db);
-    if (!ok) {
-      state.SkipWithError("the SQLite insert failed");
-      return;
-    }
-  }
-  state.counters["rows/s"] =
-      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
+// The rows into a bare table; the same work as the store's into one with its index, each row
+// looked up by FITID and by sequence number first.
+void BareInsert(benchmark::State& state, int count) {
+  Bench::TimeBareInsert(state, *g_dir, count, kAccount, false);
 }
-
-void BareInsert(benchmark::State& state, int count) { SqliteInsert(state, count, false); }
-void SameWorkInSqlite(benchmark::State& state, int count) { SqliteInsert(state, count, true); }
+void SameWorkInSqlite(benchmark::State& state, int count) {
+  Bench::TimeBareInsert(state, *g_dir, count, kAccount, true);
+}
 
 void PrintSummary(const Bench::SummaryReporter& runs) {
   std::printf("\n%8s %14s %14s %16s %12s %16s\n", "rows", "store us/row", "bare us/row",

@@ -143,20 +143,7 @@ void ReadOnly(benchmark::State& state, int count) {
 
 // The same rows inserted with one prepared statement in one transaction.
 void BareInsert(benchmark::State& state, int count) {
-  const std::vector<Row>& rows = Bench::Rows(count);
-  for (auto _ : state) {
-    state.PauseTiming();
-    sqlite3* db = Bench::OpenBare(g_dir->FreshFile("bare.db"), false);
-    state.ResumeTiming();
-    bool ok = db && Bench::InsertBare(db, rows, 1, false);
-    sqlite3_close(db);
-    if (!ok) {
-      state.SkipWithError("the SQLite insert failed");
-      return;
-    }
-  }
-  state.counters["rows/s"] =
-      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
+  Bench::TimeBareInsert(state, *g_dir, count, 1, false);
 }
 
 void PrintSummary(const Bench::SummaryReporter& runs) {
