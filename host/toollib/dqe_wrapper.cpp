@@ -102,7 +102,9 @@ namespace {
 // company file they were prepared on and are dropped when another file is open.
 class StatementPool {
  public:
-  StatementPool() { Company::OnClose([this] { Drop(); }); }
+  StatementPool() {
+    Company::OnClose([this] { Drop(); });
+  }
   ~StatementPool() { Drop(); }
 
   // The shape of key, made with sql() the first time it is asked for.

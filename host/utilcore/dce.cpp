@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/utilcore.h"
+
 #include "hostenv/internal.h"
 
 namespace FileSystem {

@@ -2,8 +2,6 @@
 // questions and refusals around it, and the refresh of host data once it is taken.
 #include "accounts/lock_manager.h"
 
-#include "core/module_state.h"
-
 #include <chrono>
 #include <new>
 #include <string>
@@ -17,6 +15,7 @@
 #include "core/boundary.h"
 #include "core/log.h"
 #include "core/module_queries.h"
+#include "core/module_state.h"
 
 namespace {
 

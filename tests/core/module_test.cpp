@@ -10,13 +10,13 @@
 #include "host/paykit.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
-#include "payments/alerts.h"
 
 #include "accounts/lock_manager.h"
 #include "center/master_controller.h"
 #include "classic/center_state.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "payments/alerts.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -201,9 +201,9 @@ std::unique_ptr<OfxServer::Identity> MakeIdentity(X509* ca, EVP_PKEY* caKey, con
 
 }  // namespace
 
-std::string OfxServer::Request::Field(std::string_view aggregate, std::string_view path) const {
+std::string OfxServer::Request::Field(std::string_view aggregate, std::string_view at) const {
   for (const auto& [set, element] : aggregates)
-    if (element.Name() == aggregate) return path.empty() ? element.Text() : element.TextAt(path);
+    if (element.Name() == aggregate) return at.empty() ? element.Text() : element.TextAt(at);
   return {};
 }
 

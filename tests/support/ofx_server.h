@@ -43,7 +43,7 @@ class OfxServer {
     std::vector<std::pair<std::string, Ofx::Element>> aggregates;
     // The text at path inside the first aggregate of that name, e.g. ("SONRQ", "APPID");
     // empty when there is none.
-    std::string Field(std::string_view aggregate, std::string_view path) const;
+    std::string Field(std::string_view aggregate, std::string_view at) const;
     size_t Count(std::string_view aggregate) const;
   };
 
@@ -79,13 +79,12 @@ class OfxServer {
 
  private:
   struct Answer {
-    Answer(int status, std::string reason, std::string contentType, std::string body,
-           std::string location = {})
-        : status(status),
-          reason(std::move(reason)),
-          contentType(std::move(contentType)),
-          body(std::move(body)),
-          location(std::move(location)) {}
+    Answer(int code, std::string why, std::string type, std::string text, std::string to = {})
+        : status(code),
+          reason(std::move(why)),
+          contentType(std::move(type)),
+          body(std::move(text)),
+          location(std::move(to)) {}
     int status;
     std::string reason;
     std::string contentType;
