@@ -15,7 +15,10 @@
 
 #include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 #include "host/uicmd.h"
 

@@ -8,7 +8,8 @@
 
 #include "host/codepage.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/toollib.h"
 
 #include "console.h"

@@ -10,7 +10,7 @@
 #include "host/codepage.h"
 #include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
 
 #include "console.h"
 

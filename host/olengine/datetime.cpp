@@ -1,5 +1,6 @@
 // The engine's date-time values, and the bill-pay profiles its date adapter asks about.
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 
 OEDateTime::OEDateTime(int year, int month, int day, int hour, int minute, int second)

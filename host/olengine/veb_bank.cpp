@@ -7,7 +7,9 @@
 #include <string>
 
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 
 #include "preflib/personal_values.h"

@@ -4,7 +4,8 @@
 
 #include "host/codepage.h"
 #include "host/oleauto.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
 

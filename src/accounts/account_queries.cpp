@@ -7,7 +7,10 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/winuser.h"
 

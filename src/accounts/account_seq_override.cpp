@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/toollib.h"
 
 #include "accounts/account_queries.h"

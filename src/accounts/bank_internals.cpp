@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
 
 #include "accounts/lock_manager.h"
 #include "accounts/outbox_items.h"

@@ -7,6 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+
 #include "accounts/statement_rows.h"
 #include "core/boundary.h"
 #include "core/date_adapter.h"

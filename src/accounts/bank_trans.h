@@ -8,7 +8,8 @@
 #include <unordered_set>
 
 #include "host/olbstore.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/statements.h"
 #include "host/toollib.h"
 
 class LXBBankTrans : public BankTrans {

@@ -8,7 +8,9 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
 
 #include "accounts/lock_messages.h"
 #include "accounts/recovery.h"

@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
 

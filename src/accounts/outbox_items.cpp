@@ -7,6 +7,8 @@
 #include <string>
 
 #include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/outbox_messages.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/queues.h"
 #include "host/toollib.h"
 #include "host/trancore.h"
 #include "host/win.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
 #include "host/trancore.h"
 #include "host/utilcore.h"
 

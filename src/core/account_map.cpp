@@ -10,7 +10,8 @@
 #include <new>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 
 #include "classic/usage_event.h"

@@ -2,7 +2,8 @@
 // host's day numbers and business-day calendar.
 #pragma once
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 
 class LXBDate : public AppDate {

@@ -1,7 +1,11 @@
 // The module's outer shell: the library entry point, module start and stop in their fixed
 // order, and the hook for a company file that closes.
 #include "host/ofxaux.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
+#include "host/olengine/recovery.h"
 #include "host/uicmd.h"
 
 #include "accounts/known_banks.h"

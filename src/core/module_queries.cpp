@@ -3,7 +3,8 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/values.h"
 #include "host/paykit.h"
 
 #include "accounts/known_banks.h"

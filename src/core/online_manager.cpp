@@ -10,6 +10,13 @@
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/netclient.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/values.h"
 #include "host/utilcore.h"
 
 #include "accounts/bank_internals.h"

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "host/olengine.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/values.h"
 #include "host/utilcore.h"
 #include "host/win.h"
 

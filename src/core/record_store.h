@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 #include "host/utilcore.h"
 #include "host/win.h"

@@ -7,7 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/net.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/win.h"
 
 // The kinds of session the online manager runs.

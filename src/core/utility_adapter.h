@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-#include "host/olengine.h"
+#include "host/olengine/accounts.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 
 class LXBUtil : public AppUtil {

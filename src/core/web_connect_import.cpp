@@ -12,7 +12,10 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/toollib.h"
 

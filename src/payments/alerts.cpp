@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 #include "core/alert_list.h"
 #include "core/module_state.h"

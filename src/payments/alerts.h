@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 
 // One entry of an alert's field table: kind (21 flag group start, 23 a flag, 22 flag group

@@ -1,6 +1,9 @@
 // Building the engine's instructions from register bill payments and transfers.
 #include "payments/payment_instructions.h"
 
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 
 #include "core/module_state.h"

@@ -13,7 +13,9 @@
 
 #include "host/hostenv.h"
 #include "host/oleauto.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/winuser.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/queues.h"
 
 #include "accounts/outbox_items.h"
 #include "core/module_state.h"

@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "host/olbstore.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 #include "accounts/statement_rows.h"
 #include "core/class_factory.h"

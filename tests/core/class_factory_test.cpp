@@ -13,7 +13,11 @@
 #include <string>
 
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/net.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/store.h"
 #include "host/utilcore.h"
 
 #include "core/lxbio.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 
 #include "support/time_zone.h"

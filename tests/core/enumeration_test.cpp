@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 
 #include "core/account_map.h"

@@ -11,7 +11,7 @@
 
 #include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 #include "host/utilcore.h"
 

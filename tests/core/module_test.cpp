@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/recovery.h"
 #include "host/paykit.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/net.h"
 #include "host/utilcore.h"
 
 #include "olengine/ofx/ofx_reader.h"

@@ -12,7 +12,11 @@
 #include <string>
 
 #include "host/hostui.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 #include "host/utilcore.h"
 

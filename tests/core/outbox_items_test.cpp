@@ -11,7 +11,10 @@
 
 #include "host/formlib.h"
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 #include "accounts/mail_records.h"
 #include "accounts/outbox_list.h"

@@ -15,7 +15,9 @@
 
 #include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/winuser.h"

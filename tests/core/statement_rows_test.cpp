@@ -13,7 +13,8 @@
 
 #include "host/hostenv.h"
 #include "host/olbstore.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/trancore.h"
 
 #include "company/company_file.h"

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore.h"
 

@@ -13,7 +13,9 @@
 
 #include "host/appbase.h"
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/toollib.h"
 #include "host/utilcore.h"

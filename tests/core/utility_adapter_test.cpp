@@ -14,7 +14,12 @@
 #include "host/genprefstore.h"
 #include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/accounts.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/utilcore.h"
 
 #include "accounts/online_bank_accnts.h"

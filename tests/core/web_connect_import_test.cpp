@@ -18,7 +18,11 @@
 #include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olbstore.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore.h"
 

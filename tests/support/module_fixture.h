@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
 
 #include "support/host_fixture.h"
 

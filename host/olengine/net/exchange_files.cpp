@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/net.h"
 #include "host/utilcore.h"
 
 #include "hostenv/internal.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/net.h"
 #include "host/utilcore.h"
 
 #include "olengine/net/net_address.h"

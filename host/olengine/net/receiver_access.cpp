@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/net.h"
 #include "host/utilcore.h"
 
 namespace {

@@ -6,6 +6,10 @@
 
 #include "host/codepage.h"
 #include "host/hostenv.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/sessions.h"
 
 namespace OlSession {
 

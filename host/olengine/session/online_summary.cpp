@@ -6,7 +6,12 @@
 #include <ctime>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/utilcore.h"
 
 namespace {

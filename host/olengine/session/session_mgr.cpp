@@ -9,7 +9,14 @@
 #include <vector>
 
 #include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/net.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore.h"
 

@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/values.h"
 
 namespace {
 

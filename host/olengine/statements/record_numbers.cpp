@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/statements.h"
 
 #include "company/company_file.h"
 #include "olengine/statements/statement_store.h"

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "host/olbstore.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/toollib.h"
 #include "host/utilcore.h"
 
