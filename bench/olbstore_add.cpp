@@ -13,7 +13,10 @@
 
 #include "host/hostenv.h"
 #include "host/olbstore.h"
-#include "host/toollib.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/strings.h"
 
 #include "bench_support.h"
 

@@ -19,8 +19,9 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
+#include "host/toollib/queries.h"
 #include "host/uicmd.h"
+#include "host/win.h"
 
 #include "bench_support.h"
 #include "core/module_queries.h"

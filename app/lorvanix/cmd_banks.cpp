@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "console.h"
 

@@ -8,6 +8,7 @@
 
 #include "host/hostenv.h"
 #include "host/listlib.h"
+#include "host/utilcore/codepage.h"
 
 #include "console.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/hostenv.h"
+#include "host/utilcore/codepage.h"
 
 #include "console.h"
 

@@ -7,6 +7,7 @@
 #include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/codepage.h"
 
 #include "console.h"
 #include "sample_company.h"

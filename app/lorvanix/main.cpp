@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/hostenv.h"
+#include "host/utilcore/codepage.h"
 
 #include "console.h"
 

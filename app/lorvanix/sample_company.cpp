@@ -2,7 +2,7 @@
 #include "sample_company.h"
 
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "host/utilcore/codepage.h"
+
 #include "company/company_file.h"
 
 namespace Company {

@@ -5,7 +5,9 @@
 
 #include "host/formlib.h"
 #include "host/hostui.h"
-#include "host/utilcore.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/files.h"
+#include "host/win.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include "host/formlib.h"
 #include "host/hostenv.h"
 #include "host/hostui.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/win.h"
 
 #include "formlib/form_resource.h"
 

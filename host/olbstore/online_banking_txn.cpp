@@ -7,6 +7,10 @@
 #include <string>
 
 #include "host/olbstore.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
 
 #include "company/company_file.h"
 

@@ -10,8 +10,8 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/strings.h"
 
 AppStore::AppStore(char* /*name*/, short /*mode*/) {}
 AppStore::~AppStore() = default;

@@ -13,7 +13,7 @@
 #include "host/olengine/payees.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/store.h"
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
 
 #include "olengine/bank_cache.h"
 

@@ -13,7 +13,7 @@
 #include "host/olengine/queues.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
 
 VEBBank* AppClass::NewVEBBank(char* name) { return new (std::nothrow) VEBBank(name); }
 VEBXfer* AppClass::NewVEBXfer(char* name) { return new (std::nothrow) VEBXfer(name); }

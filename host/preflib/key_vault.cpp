@@ -14,6 +14,9 @@
 #include "host/appbase.h"
 #include "host/hostenv.h"
 #include "host/preflib.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
 
 #include "company/company_file.h"
 #include "preflib/prefs_store.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/hostenv.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 

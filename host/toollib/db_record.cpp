@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 

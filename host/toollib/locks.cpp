@@ -1,6 +1,8 @@
 // Multi-user locks as rows of the company file. A lock is taken inside a write transaction,
 // so two processes never both get it; a row whose session has gone (its process died) is
 // taken over. A session may take its own lock again: the row counts the takes.
+#include "host/toollib/locks.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -10,7 +12,8 @@
 #include <string>
 
 #include "host/hostenv.h"
-#include "host/toollib.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "company/company_file.h"
 #include "company/sessions.h"

@@ -4,7 +4,11 @@
 
 #include "host/hostui.h"
 #include "host/listlib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/utilcore/codepage.h"
 
 #include "company/company_file.h"
 

@@ -1,5 +1,7 @@
 // Files and paths of the host: path parts, files in the program and company folders, fopen
 // with Windows modes, and run-time libraries opened only from folders no one else can change.
+#include "host/utilcore/files.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -13,7 +15,9 @@
 #include <string>
 
 #include "host/appbase.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/memory.h"
 
 #include "hostenv/internal.h"
 

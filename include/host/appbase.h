@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
 #include "host/win.h"
 
 // ---- notifications --------------------------------------------------------------------------

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/locks.h"
+#include "host/utilcore/diagnostics.h"
 #include "host/win.h"
 
 struct FormObj;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
 
 // Failures of the preference store (besides Util::kStatusNullParameter).
 constexpr int32_t kStatusPreferenceNotFound = -6401;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
 
 namespace Host {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/locks.h"
+#include "host/utilcore/tstring.h"
 
 constexpr short kListTypeAccounts = 1;
 constexpr int32_t kNoRecord = -1;

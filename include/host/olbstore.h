@@ -7,8 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
 
 namespace DBMgr {
 

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
 
 class PrefsTag {
  public:

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/win.h"
 
 // Views (transaction types) the online features tell apart.

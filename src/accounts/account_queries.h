@@ -6,7 +6,8 @@
 
 #include "host/listlib.h"
 #include "host/oleauto.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/win.h"
 

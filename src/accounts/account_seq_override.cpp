@@ -7,7 +7,9 @@
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/win.h"
 
 #include "accounts/account_queries.h"
 #include "core/boundary.h"

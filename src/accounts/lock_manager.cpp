@@ -11,6 +11,11 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/win.h"
 
 #include "accounts/lock_messages.h"
 #include "accounts/recovery.h"

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "host/toollib/locks.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+
 #include "accounts/recovery.h"
 #include "core/boundary.h"
 #include "core/log.h"

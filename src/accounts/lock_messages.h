@@ -6,7 +6,7 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/toollib.h"
+#include "host/toollib/locks.h"
 
 #include "accounts/lock_manager.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/appbase.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
 
 #include "accounts/outbox_items.h"
 

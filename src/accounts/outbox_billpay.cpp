@@ -1,6 +1,12 @@
 // The bill payment of the outbox: a payment, its cancellation or its status inquiry, from its
 // register transaction. The engine groups the payments of a send by paying account.
 #include "host/formlib.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/queues.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/memory_failures.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/diagnostics.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/outbox_items.h"

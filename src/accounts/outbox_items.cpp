@@ -9,6 +9,8 @@
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/queues.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/strings.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/outbox_messages.h"

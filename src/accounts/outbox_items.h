@@ -10,7 +10,9 @@
 
 #include "host/listlib.h"
 #include "host/olengine/queues.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/win.h"
 

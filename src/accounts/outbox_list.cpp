@@ -3,7 +3,8 @@
 
 #include "host/listlib.h"
 #include "host/trancore.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/mail_records.h"

@@ -9,8 +9,19 @@
 #include <vector>
 
 #include "host/olengine/caches.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/kill_switch.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/toollib/records.h"
+#include "host/toollib/strings.h"
 #include "host/trancore.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/account_queries.h"
 #include "core/account_map.h"

@@ -6,8 +6,9 @@
 
 #include "host/formlib.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "classic/center_state.h"
 #include "core/module_queries.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "core/online_manager.h"
 #include "payments/alerts.h"

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "host/appbase.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
 
 #include "accounts/bank_trans.h"
 #include "core/boundary.h"

@@ -4,7 +4,7 @@
 
 #include "host/olengine/adapters.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
 
 class LXBDate : public AppDate {
  public:

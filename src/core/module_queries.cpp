@@ -6,6 +6,9 @@
 #include "host/olengine/profiles.h"
 #include "host/olengine/values.h"
 #include "host/paykit.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"

@@ -17,7 +17,9 @@
 #include "host/olengine/queues.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/values.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"

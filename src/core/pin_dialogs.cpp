@@ -12,7 +12,11 @@
 
 #include "host/formlib.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"

@@ -6,7 +6,7 @@
 
 #include "host/olengine/pins.h"
 #include "host/olengine/values.h"
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 // One dialog run: what the PIN form and the change form show and what the user typed. The

@@ -9,6 +9,15 @@
 #include <cstring>
 #include <new>
 
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/memory_failures.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+
 #include "core/account_map.h"
 #include "core/boundary.h"
 #include "core/engine_record_map.h"

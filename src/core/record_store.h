@@ -9,8 +9,8 @@
 
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 class CIndexMap;

@@ -1,11 +1,18 @@
 // The host string type's operations. The representation is shared with the host libraries
 // bit for bit, so a string made here may be released there; every binary that uses the type
 // compiles these operations in, as the host's own libraries do.
+#include "host/utilcore/tstring.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/memory.h"
+#include "host/utilcore/resources.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
+#include "host/win.h"
 
 namespace Util {
 namespace {

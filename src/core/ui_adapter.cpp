@@ -10,15 +10,19 @@
 #include <string>
 
 #include "host/appbase.h"
-#include "host/codepage.h"
 #include "host/formlib.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/progress.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "core/boundary.h"
 #include "core/date_adapter.h"

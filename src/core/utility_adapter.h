@@ -7,7 +7,7 @@
 #include "host/olengine/adapters.h"
 #include "host/olengine/statements.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
+#include "host/toollib/money.h"
 
 class LXBUtil : public AppUtil {
  public:

@@ -17,7 +17,11 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
+#include "host/toollib/kill_switch.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/lock_manager.h"
 #include "core/boundary.h"

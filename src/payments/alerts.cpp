@@ -8,6 +8,8 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/records.h"
 
 #include "core/alert_list.h"
 #include "core/module_state.h"

@@ -1,7 +1,8 @@
 // Key names of the marketing-message index and their marketing features.
 #include "payments/mkt_msg_index.h"
 
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/tstring.h"
 
 #include "core/module_state.h"
 

@@ -4,7 +4,9 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 
 #include "core/module_state.h"
 

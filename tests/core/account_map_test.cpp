@@ -12,7 +12,8 @@
 
 #include "host/hostenv.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/strings.h"
 
 #include "classic/usage_event.h"
 #include "record_store_test_support.h"

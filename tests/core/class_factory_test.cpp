@@ -18,7 +18,8 @@
 #include "host/olengine/net.h"
 #include "host/olengine/queues.h"
 #include "host/olengine/store.h"
-#include "host/utilcore.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/ini.h"
 
 #include "core/lxbio.h"
 #include "core/module_queries.h"

@@ -10,7 +10,7 @@
 
 #include "host/hostenv.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
 
 #include "support/time_zone.h"
 

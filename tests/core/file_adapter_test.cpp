@@ -12,8 +12,9 @@
 #include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olengine/values.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
 
 #include "core/lxbio.h"
 #include "support/host_fixture.h"

@@ -12,7 +12,8 @@
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/hostenv.h"
-#include "host/toollib.h"
+#include "host/toollib/locks.h"
+#include "host/win.h"
 
 #include "accounts/lock_messages.h"
 #include "company/company_file.h"

@@ -12,6 +12,8 @@
 #include "host/paykit.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "accounts/lock_manager.h"
 #include "center/master_controller.h"

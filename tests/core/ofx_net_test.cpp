@@ -16,7 +16,8 @@
 
 #include "host/hostenv.h"
 #include "host/olengine/net.h"
-#include "host/utilcore.h"
+#include "host/utilcore/folders.h"
+#include "host/utilcore/ini.h"
 
 #include "olengine/ofx/ofx_reader.h"
 #include "olengine/ofx/ofx_writer.h"

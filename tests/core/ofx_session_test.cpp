@@ -18,7 +18,7 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"

@@ -18,7 +18,7 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
 
 #include "accounts/account_queries.h"
 #include "core/module_state.h"

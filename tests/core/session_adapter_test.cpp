@@ -21,7 +21,8 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "core/module_state.h"
 #include "support/module_fixture.h"

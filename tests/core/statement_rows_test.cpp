@@ -15,7 +15,10 @@
 #include "host/olbstore.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/utilcore/files.h"
 
 #include "company/company_file.h"
 #include "core/account_map.h"

@@ -12,7 +12,7 @@
 #include "host/olengine/adapters.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
 
 #include "support/module_fixture.h"
 

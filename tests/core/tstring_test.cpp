@@ -1,11 +1,13 @@
 // The host string type: representation, sharing, growth and the free helpers.
+#include "host/utilcore/tstring.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
 
 #include "support/module_fixture.h"
 

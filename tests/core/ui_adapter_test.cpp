@@ -17,8 +17,8 @@
 #include "host/olengine/instructions.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/progress.h"
+#include "host/utilcore/ini.h"
 
 #include "company/company_file.h"
 #include "core/module_state.h"

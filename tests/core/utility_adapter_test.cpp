@@ -20,7 +20,7 @@
 #include "host/olengine/statements.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "host/utilcore.h"
+#include "host/utilcore/memory.h"
 
 #include "accounts/online_bank_accnts.h"
 #include "support/module_fixture.h"

@@ -24,7 +24,7 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
 
 #include "accounts/statement_rows.h"
 #include "company/company_file.h"

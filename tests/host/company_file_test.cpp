@@ -8,7 +8,8 @@
 #include <string>
 
 #include "host/hostenv.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
 
 #include "support/host_fixture.h"
 

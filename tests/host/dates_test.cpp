@@ -1,5 +1,7 @@
 // The host's dates: day numbers, arithmetic, date text, the business-day calendar and the
 // clock split in the local time zone.
+#include "host/toollib/dates.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "host/hostenv.h"
-#include "host/toollib.h"
 
 #include "support/time_zone.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "support/host_fixture.h"
 

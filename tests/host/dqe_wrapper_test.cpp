@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "host/olbstore.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
 
 #include "company/company_file.h"
 #include "support/host_fixture.h"

@@ -1,6 +1,8 @@
 // Multi-user locks and sessions of the company file: a lock is granted to one session at a
 // time and names its holder, goes with its holder's close, and is taken back from a holder
 // whose process died; single-user opens are exclusive; write locks of list elements.
+#include "host/toollib/locks.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +14,10 @@
 #include "host/formlib.h"
 #include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/status.h"
+#include "host/win.h"
 
 #include "company/company_file.h"
 #include "support/host_fixture.h"

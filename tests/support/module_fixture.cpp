@@ -6,8 +6,11 @@
 #include <filesystem>
 
 #include "host/listlib.h"
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "core/module_queries.h"
 #include "core/module_state.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/olengine/caches.h"
+#include "host/win.h"
 
 #include "support/host_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
+#include "host/utilcore/codepage.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 
 #include "host/hostenv.h"
 #include "host/olengine/net.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/folders.h"
 
 #include "hostenv/internal.h"
 #include "olengine/net/net_address.h"

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "host/olengine/net.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include "host/hostenv.h"
-#include "host/utilcore.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/ini.h"
 
 #include "hostenv/internal.h"
 

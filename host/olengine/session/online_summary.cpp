@@ -12,7 +12,7 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
 
 namespace {
 

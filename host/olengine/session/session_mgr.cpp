@@ -18,7 +18,11 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
 
 #include "olengine/ofx/ofx_statement.h"
 #include "olengine/session/fi_profile.h"

@@ -1,5 +1,5 @@
-// Text conversions at the host's boundaries: host strings hold Windows-1252 text; the terminal,
-// XML and JSON documents speak UTF-8, Windows wide strings UTF-16.
+// utilcore: text conversions at the host's boundaries: host strings hold Windows-1252 text; the
+// terminal, XML and JSON documents speak UTF-8, Windows wide strings UTF-16.
 #pragma once
 
 #include <string>

@@ -1,0 +1,7 @@
+// toollib: the host's answers to an exhausted heap.
+#pragma once
+
+// The host's answers to an exhausted heap: MemFailAbort logs and ends the process,
+// MemFailContinue logs and returns.
+[[noreturn]] void MemFailAbort();
+void MemFailContinue();
