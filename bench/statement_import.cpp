@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/sessions.h"
@@ -22,6 +21,7 @@
 #include "host/toollib/queries.h"
 #include "host/uicmd.h"
 #include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "bench_support.h"
 #include "core/module_queries.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/store.h"
 #include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
 
 #include "olengine/bank_cache.h"
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "host/hostenv.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "company/sessions.h"

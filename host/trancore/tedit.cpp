@@ -2,13 +2,13 @@
 // deletion, and the register's edit window.
 #include <string>
 
-#include "host/hostui.h"
 #include "host/listlib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/utilcore/codepage.h"
+#include "hostenv/hostui.h"
 
 #include "company/company_file.h"
 

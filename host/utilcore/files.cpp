@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -205,4 +206,9 @@ void FreeCheckedLibrary(void* library) {
 int LXunlink(const char* path) {
   if (!path) return -1;
   return ::unlink(Host::NormalizePath(path).c_str());
+}
+
+int LXrename(const char* from, const char* to) {
+  if (!from || !to) return -1;
+  return std::rename(Host::NormalizePath(from).c_str(), Host::NormalizePath(to).c_str());
 }

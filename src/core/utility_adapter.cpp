@@ -305,7 +305,7 @@ short LXBUtil::RenameAppFile(const char* name, const char* newName, short inProg
     std::string from = AppFilePath(name, inProgramFolder);
     std::string to = AppFilePath(newName, inProgramFolder);
     if (from.empty() || to.empty()) return short{0};
-    return static_cast<short>(std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0);
+    return static_cast<short>(LXrename(from.c_str(), to.c_str()) == 0 ? 1 : 0);
   });
 }
 

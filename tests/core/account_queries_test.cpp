@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "host/hostenv.h"
 #include "host/oleauto.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
@@ -19,6 +18,7 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/winuser.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/enumeration.h"
 #include "accounts/mail_records.h"

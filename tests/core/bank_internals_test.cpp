@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/olengine/queues.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/outbox_items.h"
 #include "core/module_state.h"

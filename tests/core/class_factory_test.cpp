@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "host/hostenv.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/net.h"
@@ -20,6 +19,7 @@
 #include "host/olengine/store.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
 #include "core/lxbio.h"
 #include "core/module_queries.h"

@@ -11,9 +11,9 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/hostenv.h"
 #include "host/toollib/locks.h"
 #include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/lock_messages.h"
 #include "company/company_file.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/pins.h"
@@ -19,6 +18,7 @@
 #include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"

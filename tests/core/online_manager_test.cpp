@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "host/hostui.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/pins.h"
 #include "host/olengine/queues.h"
@@ -19,6 +18,7 @@
 #include "host/olengine/store.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
+#include "hostenv/hostui.h"
 
 #include "accounts/account_queries.h"
 #include "core/module_state.h"

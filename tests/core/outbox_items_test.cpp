@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "host/formlib.h"
-#include "host/hostenv.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/queues.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/mail_records.h"
 #include "accounts/outbox_list.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
@@ -21,6 +20,7 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/winuser.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"

@@ -12,7 +12,6 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/hostenv.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/net.h"
@@ -23,6 +22,7 @@
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "core/module_state.h"
 #include "support/module_fixture.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/olbstore.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
@@ -19,6 +18,7 @@
 #include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/utilcore/files.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "core/account_map.h"

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/toollib/progress.h"
 #include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "core/module_state.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "host/genprefstore.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olengine/accounts.h"
 #include "host/olengine/adapters.h"
@@ -21,6 +20,7 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/utilcore/memory.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/online_bank_accnts.h"
 #include "support/module_fixture.h"

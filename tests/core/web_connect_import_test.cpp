@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olbstore.h"
 #include "host/olengine/caches.h"
@@ -25,6 +24,7 @@
 #include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/statement_rows.h"
 #include "company/company_file.h"

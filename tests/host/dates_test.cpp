@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
+#include "hostenv/hostenv.h"
 
 #include "support/time_zone.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/formlib.h"
-#include "host/hostui.h"
+#include "hostenv/hostui.h"
 
 #include "support/host_fixture.h"
 

@@ -12,12 +12,12 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/utilcore/status.h"
 #include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "support/host_fixture.h"

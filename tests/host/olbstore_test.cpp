@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/hostenv.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "support/host_fixture.h"

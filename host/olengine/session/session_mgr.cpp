@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/net.h"
@@ -23,6 +22,7 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/status.h"
 #include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
 
 #include "olengine/ofx/ofx_statement.h"
 #include "olengine/session/fi_profile.h"

@@ -61,3 +61,5 @@ void FreeCheckedLibrary(void* library);
 
 // 0 when the file was removed.
 int LXunlink(const char* path);
+// 0 when the file was renamed; a file of the new name is replaced.
+int LXrename(const char* from, const char* to);

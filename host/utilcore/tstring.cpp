@@ -1,6 +1,6 @@
-// The host string type's operations. The representation is shared with the host libraries
-// bit for bit, so a string made here may be released there; every binary that uses the type
-// compiles these operations in, as the host's own libraries do.
+// The host string type's operations, compiled into the host library and into the module alike:
+// every binary that uses the type compiles them in, as the host's own libraries do. The
+// representation is shared bit for bit, so a string made in one may be released in the other.
 #include "host/utilcore/tstring.h"
 
 #include <algorithm>

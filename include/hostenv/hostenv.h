@@ -1,7 +1,13 @@
 // The host environment: what the console host and the tests set up around the module
 // (settings folder, company file, clock, message queue, log capture, failure injection).
-// The module itself never includes this header; it reaches these through the host libraries.
+// The module never includes it (its build refuses to); it reaches these through the host
+// libraries.
 #pragma once
+
+#ifdef LX_MODULE_SOURCE
+#error \
+    "hostenv/ is the console's and the tests' view of the host; the module reaches the host through include/host/ alone"
+#endif
 
 #include <cstdint>
 #include <functional>
