@@ -73,6 +73,9 @@ const std::string& CompanyPath();
 // ---- failure injection for tests ----------------------------------------------------------
 // The Nth company-file write from now fails (1 = the next one); 0 turns it off.
 void FailNthWrite(int n);
+// Whether the write set to fail has been refused since FailNthWrite: a sweep over n ends at the
+// first n that the work no longer reaches.
+bool InjectedWriteFailed();
 
 // ---- payroll data of the host ------------------------------------------------------------
 // A paycheck that waits to be sent to the payroll service.

@@ -16,8 +16,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/lock_messages.h"
-#include "company/company_file.h"
 #include "core/module_queries.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -295,9 +295,7 @@ TEST_F(LockManagerTest, PostedReleaseGivesTheLockUpAfterTheHandler) {
 }
 
 TEST_F(LockManagerTest, WithoutTheRightNothingIsTaken) {
-  ASSERT_TRUE(
-      Company::Exec("INSERT INTO user_rights(user, feature, action, allowed) "
-                    "VALUES('Admin', 68, 0, 0)"));
+  ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, false));
   EXPECT_EQ(OLBLockMgr::IsLocked(), 0);
   EXPECT_TRUE(user_.Shown().empty());  // IsLocked asks the right silently
   EXPECT_EQ(OLBLockMgr::LockForContext(1, 0), 0);

@@ -20,12 +20,12 @@
 #include "host/utilcore/files.h"
 #include "hostenv/hostenv.h"
 
-#include "company/company_file.h"
 #include "core/account_map.h"
 #include "core/alert_list.h"
 #include "core/date_adapter.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "hostenv/company_doors.h"
 #include "payments/alerts.h"
 #include "support/module_fixture.h"
 
@@ -271,11 +271,7 @@ TEST_F(StatementRowsTest, BridgeAnswersOnlyFromItsOwnFolderAndEntry) {
 
 // Sets a column of a stored row to a value the record layer would not write.
 void Corrupt(uint32_t txnId, const char* column, const char* value) {
-  std::string sql = std::string("UPDATE olb_txn SET ") + column + " = ? WHERE TxnId = ?";
-  Company::Stmt update(sql.c_str());
-  update.BindText(1, value);
-  update.Bind(2, static_cast<int64_t>(txnId));
-  ASSERT_TRUE(update.Run());
+  ASSERT_TRUE(Host::SetCompanyColumn("olb_txn", column, value, "TxnId", txnId));
 }
 
 TEST_F(StatementRowsTest, FileCheckReportsAndRepairsRowsOutOfRange) {

@@ -20,9 +20,9 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "company/company_file.h"
 #include "core/module_state.h"
 #include "core/test_adapter.h"
+#include "hostenv/company_doors.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 
@@ -281,9 +281,7 @@ TEST_F(TransactionNumberTest, TheOverrideNeedsTestModeAndTheOnlineBankingRight) 
   SetTestMode(false);
   EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
   SetTestMode(true);
-  ASSERT_TRUE(
-      Company::Exec("INSERT INTO user_rights(user, feature, action, allowed) "
-                    "VALUES('Admin', 68, 0, 0)"));
+  ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, false));
   EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
   EXPECT_TRUE(user_.Shown().empty());
   EXPECT_EQ(number, 700u);

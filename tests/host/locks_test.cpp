@@ -19,7 +19,7 @@
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 
-#include "company/company_file.h"
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -237,7 +237,7 @@ TEST_F(LocksTest, AccountWriteLocks) {
   theirs.ReleaseWriteLock();
 
   // Deleted by another user: state 5.
-  ASSERT_TRUE(Company::Exec("UPDATE accounts SET deleted = 1"));
+  ASSERT_TRUE(Host::SetCompanyColumn("accounts", "deleted", "1"));
   EXPECT_FALSE(account.AcquireWriteLock(&result));
   EXPECT_EQ(result.lockState, kLockStateDeleted);
   CAccnt missing(999);
