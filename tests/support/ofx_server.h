@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "olengine/ofx/ofx_element.h"
 #include "support/host_fixture.h"
 
 namespace LxTest {
@@ -31,8 +30,11 @@ class OfxServer {
     kWrongHostCertificate,  // a certificate of the test CA, but for another host name
   };
 
-  // One request as received: the HTTP parts and the OFX aggregates, each under the message
-  // set it came in ("SIGNONMSGSRQV1" / SONRQ, "BANKMSGSRQV1" / STMTTRNRQ ...).
+  // The OFX aggregates of a request or a canned answer, each under the message set it came in
+  // ("SIGNONMSGSRQV1" / SONRQ, "BANKMSGSRQV1" / STMTTRNRQ ...); the server's own.
+  struct Aggregates;
+
+  // One request as received: the HTTP parts and the OFX aggregates.
   struct Request {
     std::string method;
     std::string path;
@@ -40,7 +42,7 @@ class OfxServer {
     std::string body;
     bool xml = false;
     int version = 0;
-    std::vector<std::pair<std::string, Ofx::Element>> aggregates;
+    std::shared_ptr<const Aggregates> aggregates;
     // The text at path inside the first aggregate of that name, e.g. ("SONRQ", "APPID");
     // empty when there is none.
     std::string Field(std::string_view aggregate, std::string_view at) const;
@@ -91,12 +93,9 @@ class OfxServer {
     std::string body;
     std::string location;
   };
-  using Aggregates = std::vector<std::pair<std::string, Ofx::Element>>;
-
   void Run();
   void Serve(int fd);
   Answer Respond(Request& request);
-  Ofx::Element AnswerAggregate(const Ofx::Element& request, const std::string& file);
   const Aggregates& Canned(const std::string& file);
   bool WaitDelay();
 
@@ -119,7 +118,7 @@ class OfxServer {
   std::string m_contentType = "application/x-ofx";
   std::map<std::string, std::string> m_files;
   std::vector<Request> m_requests;
-  std::map<std::string, Aggregates> m_canned;  // the server thread's own
+  std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
 
   std::thread m_thread;
 };

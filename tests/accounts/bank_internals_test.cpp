@@ -14,7 +14,7 @@
 
 #include "accounts/outbox_items.h"
 #include "core/module_state.h"
-#include "core/outbox_test_support.h"
+#include "outbox_test_support.h"
 #include "payments/payment_instructions.h"
 
 namespace {

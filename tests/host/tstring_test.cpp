@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "host/utilcore/strings.h"
+#include "host/win.h"
 
-#include "support/module_fixture.h"
+#include "support/host_fixture.h"
 
 using Util::TString;
 
@@ -277,12 +278,24 @@ TEST(TStringTest, ComparisonIgnoresCaseAndOrdersMaps) {
   }
 }
 
-class TStringResourceTest : public LxTest::ModuleFixture {};
+class TStringResourceTest : public LxTest::HostFixture {
+ protected:
+  // A module whose string list 106 holds entry 17, laid out as the resource compiler writes it:
+  // the 16-bit index, the text and its NUL, padded to an even length.
+  static HINSTANCE Module() {
+    static const char kList[] = "\x11\x00Update Financial Institutions";
+    static const LXResourceEntry kEntries[] = {
+        {kResTypeStringList, 106, reinterpret_cast<const unsigned char*>(kList), sizeof kList}};
+    static const LXResourceSection kSection = {1, kEntries};
+    static HINSTANCE instance = LXRegisterModule("tstring-test", &kSection);
+    return instance;
+  }
+};
 
 TEST_F(TStringResourceTest, LoadStringReadsTheModulesListsAndKeepsTextOnFailure) {
   TString s("previous");
-  EXPECT_FALSE(s.LoadStringA(LxTest::ModuleInstance(), 106, 999));
+  EXPECT_FALSE(s.LoadStringA(Module(), 106, 999));
   EXPECT_STREQ(s.c_str(), "previous");
-  EXPECT_TRUE(s.LoadStringA(LxTest::ModuleInstance(), 106, 17));
+  EXPECT_TRUE(s.LoadStringA(Module(), 106, 17));
   EXPECT_STREQ(s.c_str(), "Update Financial Institutions");
 }
