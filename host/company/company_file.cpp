@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/appbase.h"
+
 #include "company/schema.h"
 #include "company/sessions.h"
 #include "hostenv/internal.h"

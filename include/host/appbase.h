@@ -7,6 +7,8 @@
 #include "host/utilcore/status.h"
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 // ---- notifications --------------------------------------------------------------------------
 
 class CNotificationBase;
@@ -125,3 +127,5 @@ struct CLXSysVersion {
   int32_t minor;
 };
 const CLXSysVersion* GetCurrentSystemVersion();
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include "host/toollib/locks.h"
 #include "host/utilcore/tstring.h"
 
+#pragma GCC visibility push(default)
+
 constexpr short kListTypeAccounts = 1;
 constexpr int32_t kNoRecord = -1;
 
@@ -163,3 +165,5 @@ class EdListViewIter {
   short m_listType;
   int32_t m_current = -1;
 };
+
+#pragma GCC visibility pop

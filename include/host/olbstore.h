@@ -11,6 +11,13 @@
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
 
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+namespace DMOnlineBanking {
+class OnlineBankingTxnRow;
+}
+
+#pragma GCC visibility push(default)
+
 namespace DBMgr {
 
 // Status codes of the data manager.
@@ -186,3 +193,5 @@ Util::Status ReadOnlineBankingTxnKeys(
     const std::function<void(DateType32 postDate, const char* fitid, int32_t npcSeqNum)>& each);
 
 }  // namespace DMOnlineBanking
+
+#pragma GCC visibility pop

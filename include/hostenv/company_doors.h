@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 namespace Host {
 
 // Every row of every table as text, tables by name and rows in the order stored: two equal
@@ -33,3 +35,5 @@ bool ClearCompanyTable(const std::string& table);
 bool SetUserRight(const std::string& user, int32_t feature, int32_t action, bool allowed);
 
 }  // namespace Host
+
+#pragma GCC visibility pop

@@ -16,6 +16,8 @@
 
 #include "host/utilcore/status.h"
 
+#pragma GCC visibility push(default)
+
 namespace Host {
 
 // ---- folders ------------------------------------------------------------------------------
@@ -104,3 +106,5 @@ std::string CurrentSessionId();
 int64_t UnusedPid();
 
 }  // namespace Host
+
+#pragma GCC visibility pop

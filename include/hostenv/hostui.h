@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 namespace Host {
 
 struct PromptField {
@@ -103,3 +105,5 @@ class ScriptedUser : public User {
 };
 
 }  // namespace Host
+
+#pragma GCC visibility pop

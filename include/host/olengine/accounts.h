@@ -6,6 +6,8 @@
 
 #include "host/olengine/store.h"
 
+#pragma GCC visibility push(default)
+
 // What the engine knows of an online account a bank reported (an account-information
 // answer or a Web Connect file), for the host to make or link a host account for it.
 class AccountData {
@@ -58,3 +60,5 @@ class AccountData {
   int32_t m_connection = 0;
   std::string m_tpAccountId;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 
 #include "host/olengine/values.h"
 
+#pragma GCC visibility push(default)
+
 class AppStore;
 class OnlineQItemAcctStmt;
 class OnlineQItemFullStmt;
@@ -527,3 +529,5 @@ struct EngineGlobals {
 // What InitGlobals was given; cleared by EngineReleaseGlobals.
 const EngineGlobals& GetEngineGlobals();
 void EngineReleaseGlobals();
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 
+#pragma GCC visibility push(default)
+
 // One bank of the engine's bank list.
 struct EBBankInfoItem {
   char name[65];
@@ -241,3 +243,5 @@ class EtSetup {
 
 // Reads the engine's online accounts from the record store again.
 void OlEtCacheAcctSetupInfo();
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 #include "host/olengine/values.h"
 
+#pragma GCC visibility push(default)
+
 // An instruction is what the engine sends for one register payment or transfer and what it
 // keeps of the bank's answers: action, state, type bits, accounts, amount, due date and the
 // ids the bank gave it. The engine stores it under the register target's id (its register id).
@@ -268,3 +270,5 @@ class VEBXfer : public OnlineInstructionStore {
   uint16_t GetTxElectronicType(uint32_t id);
   short Delete(uint32_t id);
 };
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // One HTTPS exchange of the engine with a bank's OFX server: the request is posted as
 // "application/x-ofx" and the whole answer read. The server's certificate and name are
 // always verified: only https is spoken, at TLS 1.2 or later, and redirects are not followed.
@@ -174,3 +176,5 @@ class ReceiverAccess : public LocalAccess {
   // A receiver request that knows this access (the caller owns it).
   OENetRequest* NewNetRequest() override;
 };
+
+#pragma GCC visibility pop

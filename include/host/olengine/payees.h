@@ -6,6 +6,8 @@
 
 #include "host/olengine/values.h"
 
+#pragma GCC visibility push(default)
+
 // The payee cache of the engine, kept from the company file until it closes.
 class VEBEPay {
  public:
@@ -36,3 +38,5 @@ short GetPayeeInfo(const char* name, uint32_t bid, void* reserved, BpPayee* paye
 // digits, blanks and the marks & ' - . , / # kept, any other character a blank, blanks not
 // doubled nor at either end, at most 32 characters. Answers out.
 char* epSetNameNPC(char* out, const char* name, size_t size);
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // One sign-on that the queued requests of a session need: the bank, the user, the realm of
 // the FI's sign-on profile and the rules of that profile for the PIN, with the PIN the user
 // gives (never stored in the clear).
@@ -82,3 +84,5 @@ class PinList {
   short m_capacity;
   std::vector<PinListItem*> m_items;
 };
+
+#pragma GCC visibility pop

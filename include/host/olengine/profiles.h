@@ -9,6 +9,8 @@
 
 #include "host/olengine/values.h"
 
+#pragma GCC visibility push(default)
+
 class PinListItem;
 
 class OlBIDRequestList {
@@ -94,3 +96,5 @@ class OlBrandList {
  private:
   OEBrenBrandDetails m_current;
 };
+
+#pragma GCC visibility pop

@@ -7,6 +7,12 @@
 
 #include "host/olengine/values.h"
 
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+class NpcRecvBuff;
+class OlAccessInfo;
+
+#pragma GCC visibility push(default)
+
 // Where the data of a queue item or a received statement comes from.
 enum SessionDataSrc : int32_t {
   kDataSrcNone = 0,
@@ -18,11 +24,9 @@ enum SessionDataSrc : int32_t {
 
 class SendQ;
 class OEDataObj;
-class NpcRecvBuff;
 class OnlineInstructionList;
 class OlXfer;
 class NPCBillPay;
-class OlAccessInfo;
 class BpPayee;
 
 // A growable array of objects (or plain pointers) of the engine, as its calls hand them
@@ -333,3 +337,5 @@ class RecvQ : public OnlineQ {
   SessionDataSrc m_dataSrc = kDataSrcNone;
   OlAccessInfo* m_accessInfo = nullptr;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,11 @@
 
 #include "host/olengine/values.h"
 
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+class SessionMgrImpl;
+
+#pragma GCC visibility push(default)
+
 class EBObjPtrArray;
 class PinList;
 class PinListItem;
@@ -231,8 +236,6 @@ struct OlFIListEntry {
   bool ofx = false;
 };
 
-class SessionMgrImpl;
-
 // The sessions of one run and their results.
 class SessionMgr {
  public:
@@ -298,3 +301,5 @@ class SessionMgr {
  private:
   std::unique_ptr<SessionMgrImpl> m_impl;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/values.h"
 
+#pragma GCC visibility push(default)
+
 class AppIO;
 
 // Each transaction of a received statement becomes a BankTrans and each statement's account a
@@ -205,3 +207,5 @@ class OlDataObjFactory : public OEDataObjFactory {
 // A record number that no record of the open company file uses and that is never given again
 // (downloaded rows, statements); 0 when no company file is open or it refused the write.
 uint32_t GetOneAvailableRecNum();
+
+#pragma GCC visibility pop

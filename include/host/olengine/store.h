@@ -7,6 +7,8 @@
 
 #include "host/olengine/values.h"
 
+#pragma GCC visibility push(default)
+
 // The engine's account types in account references.
 enum EBAccountType : int32_t {
   kEBChecking = 0,
@@ -186,3 +188,5 @@ struct EBAcctSetupItem {
 constexpr size_t kMaxAcctRefLength = 44;
 // The bank handle of a bank the engine does not know.
 constexpr uint16_t kUnknownBankHandle = 65534;
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // The engine's result of a session or an item; 0 is success.
 using EBStatus = int32_t;
 // An OFX element (aggregate) tag of the engine's tag dictionary.
@@ -206,3 +208,5 @@ class TagBuff {
   TagKind m_currentKind = kTagText;
   uint32_t m_currentLength = 0;
 };
+
+#pragma GCC visibility pop

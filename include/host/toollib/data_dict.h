@@ -7,6 +7,8 @@
 
 #include "host/toollib/records.h"
 
+#pragma GCC visibility push(default)
+
 // A field dictionary describes a structure in memory row by row {code, count, offset}, and
 // the record buffer stores its fields one after the other, little-endian, in row order:
 // code 1 count bytes, 2 two bytes, 4 four bytes, 18 and 43 (a list element) its record number
@@ -79,3 +81,5 @@ class DataDictRecordBuffer {
  private:
   const DataDictInfo& m_info;
 };
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // A host date keeps year, month and day in 32 bits (year << 16 | month << 8 | day), so the
 // value orders chronologically and the null date is 0. The day number (Date2JDate) counts
 // days from 1900-01-01 = 1; fields out of range are taken at the nearest valid month and day.
@@ -85,3 +87,5 @@ bool _LXgmtime64(int64_t time, LXTimeParts& parts);
 int64_t _LXmktime64(const LXTimeParts& parts);
 // The local standard-time offset in seconds west of universal time (18000 five hours west).
 int32_t _LXtimezone();
+
+#pragma GCC visibility pop

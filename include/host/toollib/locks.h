@@ -8,6 +8,8 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 // Locks live in the company file, so every process that has it open sees them. Each names
 // the session (one open of the file by a user) that holds it; a session's locks go when it
 // closes the file, or when its process is found gone. A session holding a lock may take it
@@ -92,3 +94,5 @@ void WhoHasTheLock(const LockReturnInfoType& result, Util::TString& name);
 Util::TString WhoHasTheLock(const LockReturnInfoType& result);
 // The same into a buffer of size bytes (cut to fit).
 void WhoHasTheLock(const LockReturnInfoType& result, char* name, size_t size);
+
+#pragma GCC visibility pop

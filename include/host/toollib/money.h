@@ -8,6 +8,8 @@
 #include "host/toollib/dates.h"
 #include "host/utilcore/tstring.h"
 
+#pragma GCC visibility push(default)
+
 // A host amount is a flag byte (sign, empty) and the magnitude in cents. An amount is empty,
 // and counts as zero, when its empty flag is set or its magnitude is zero; the default amount
 // is empty. Setting dollars or cents clears the empty flag; only SetNegative sets the sign.
@@ -107,3 +109,5 @@ class DMDateType {
   DateType32 m_date;
   bool m_valid = true;
 };
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 // The host's progress display while a long task runs: one at a time, with a text (an entry of
 // a string list of the instance) and a bar from 0 to 100.
 void DoWorking(HINSTANCE instance, short textIndex, short list, short withBar, short withStop);
@@ -34,3 +36,5 @@ class WaitCursor {
   // How many busy cursors are up.
   static int32_t Count();
 };
+
+#pragma GCC visibility pop

@@ -10,6 +10,12 @@
 #include "host/utilcore/status.h"
 #include "host/utilcore/tstring.h"
 
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+struct DQEShape;
+struct sqlite3_stmt;
+
+#pragma GCC visibility push(default)
+
 // A query names columns by 32-bit ids (the table's number in the upper 16 bits, the column's
 // in the lower). It selects columns of one table, keeps the rows whose columns equal the
 // values given (comparison 6, conditions joined by 2, and) and steps through the result rows
@@ -19,7 +25,6 @@
 namespace DBMgr {
 class DMTransaction;
 }
-struct sqlite3_stmt;
 
 namespace DQE {
 constexpr short kEqual = 6;  // comparison
@@ -73,8 +78,6 @@ class DQEResult {
   sqlite3_stmt* m_stmt = nullptr;
   int m_columns = 0;
 };
-
-struct DQEShape;
 
 class DQEWrapper {
  public:
@@ -144,3 +147,5 @@ class DQEWrapper {
   DQEShape* m_shape = nullptr;  // the statement text the current statement was taken for
   DQEResult m_row;
 };
+
+#pragma GCC visibility pop

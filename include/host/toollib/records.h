@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // A record is addressed by (kind, key, number). Reads and cursor steps answer 100 when a
 // record was found and 2 when it is absent.
 
@@ -133,3 +135,5 @@ class DBManager {
 
 // What the host's conversion of an older company file records while it runs.
 struct UpdateInfoTag;
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 // One entry of a string list of a module's resources; an absent entry gives "".
 char* GetIndStringC(char* buffer, HINSTANCE instance, short list, short index, size_t size = 256);
 Util::TString GetIndString(HINSTANCE instance, short list, short index);
@@ -14,3 +16,5 @@ Util::TString GetIndString(HINSTANCE instance, short list, short index);
 // gives ""); the result is cut to fit the buffer.
 void ParamString(char* text, size_t size, const char* p1, const char* p2 = nullptr,
                  const char* p3 = nullptr);
+
+#pragma GCC visibility pop

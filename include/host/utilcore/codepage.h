@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 // Characters that Windows-1252 cannot hold become '?'.
@@ -20,3 +22,5 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 bool IsValidUtf8(std::string_view bytes);
 
 }  // namespace Util
+
+#pragma GCC visibility pop

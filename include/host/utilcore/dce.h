@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 // Remote configuration values of the host, kept in "dce.ini" of the settings folder: plain
 // values under [Values], grouped values under their group's section.
 namespace FileSystem {
@@ -19,3 +21,5 @@ class DCE {
 };
 
 }  // namespace FileSystem
+
+#pragma GCC visibility pop

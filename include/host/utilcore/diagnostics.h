@@ -7,6 +7,8 @@
 
 #include "host/utilcore/status.h"
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 // Where a logged call comes from: source file (without folder and extension), line,
@@ -84,3 +86,5 @@ char* FormatStringV(const char* format, va_list args);
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace Util
+
+#pragma GCC visibility pop

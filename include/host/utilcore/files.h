@@ -8,6 +8,8 @@
 
 #include "host/utilcore/diagnostics.h"
 
+#pragma GCC visibility push(default)
+
 // Paths accept backslashes and are found ignoring case, as on Windows.
 
 // The room of a path buffer the engine hands over.
@@ -63,3 +65,5 @@ void FreeCheckedLibrary(void* library);
 int LXunlink(const char* path);
 // 0 when the file was renamed; a file of the new name is replaced.
 int LXrename(const char* from, const char* to);
+
+#pragma GCC visibility pop

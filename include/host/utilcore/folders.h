@@ -3,6 +3,8 @@
 
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 class ReDirectFile {
@@ -12,3 +14,5 @@ class ReDirectFile {
 };
 
 }  // namespace Util
+
+#pragma GCC visibility pop

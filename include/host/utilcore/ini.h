@@ -5,6 +5,8 @@
 
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 // Windows semantics: sections and keys ignore case; an absent key gives the default.
 
 DWORD _UtilGetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
@@ -18,3 +20,5 @@ const char* GetLXDataIniFileName();
 const char* GetLXDebugIniFileName();
 // The installation folder (binaries and their data files).
 const char* GetStartupDir();
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 // The host memory manager. One heap serves allocate, reallocate and free, and the string
@@ -25,3 +27,5 @@ void* TStringAllocatorMemAllocate(size_t& size);
 void TStringAllocatorMemRelease(void* block, size_t size);
 
 }  // namespace Util
+
+#pragma GCC visibility pop

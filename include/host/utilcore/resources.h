@@ -7,6 +7,8 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 class IResourceManager {
@@ -21,3 +23,5 @@ class IResourceManager {
 IResourceManager* GetResourceManager();
 
 }  // namespace Util
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 class Status {
@@ -26,3 +28,5 @@ class Status {
 constexpr int32_t kStatusNullParameter = -6187;  // "Function parameter unexpectedly NULL ..."
 
 }  // namespace Util
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 enum StringCompareResult : int { kLess = -1, kEqual = 0, kGreater = 1 };
@@ -45,3 +47,5 @@ void CopyField(char (&field)[N], const char (&text)[M]) {
 }
 
 }  // namespace Util
+
+#pragma GCC visibility pop

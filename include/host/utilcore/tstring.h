@@ -9,6 +9,8 @@
 #include "host/utilcore/strings.h"
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 namespace Util {
 
 // An 8-bit string shared by holder count: a single pointer to the characters, which follow a
@@ -105,3 +107,5 @@ void FormatTStringPositional(Util::TString& out, Util::TString format, va_list a
 Util::TString FormatTString(Util::TString format, ...);
 int64_t TokenizeTString(const Util::TString& text, const char* delimiters,
                         std::vector<Util::TString>& tokens);
+
+#pragma GCC visibility pop
