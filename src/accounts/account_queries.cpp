@@ -77,7 +77,7 @@ bool FilterPendingOnlineTarg(const PendingOnlineTarg& t) {
 
 bool SupportOverrideRequested(const char* what) {
   if ((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0) return false;
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   if (!test || !test->IsQAMode() || !FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0))
     return false;
   LogProgress(LX_HERE, "OLB::%s: support override taken", what);

@@ -75,7 +75,7 @@ unsigned char BankInternals::CreateSendQ(SendQ* sendQ) {
 }
 
 short BankInternals::RunSendSession() {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   return manager ? manager->StartSendSession() : 0;
 }
 
@@ -89,7 +89,7 @@ unsigned char BankInternals::SendItems() {
       return 0;
     }
   }
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   if (manager) manager->SetSendingBankContext(this);
   unsigned char sent = 0;
   if (OLBLockMgr::IsLocked()) sent = static_cast<unsigned char>(RunSendSession() & 0xFF);

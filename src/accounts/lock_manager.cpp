@@ -72,7 +72,7 @@ std::string FillActivity(const char* pattern, const char* text) {
 
 // The online manager's alert list is read again from the stored alerts.
 void ReloadStoredAlerts() {
-  if (LXBOnlineManager* manager = Module().onlineManager) manager->LoadStoredAlerts();
+  if (LXBOnlineManager* manager = Module().onlineManager.get()) manager->LoadStoredAlerts();
 }
 
 COnlineContextMgr g_contextMgr;

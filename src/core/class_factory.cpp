@@ -174,7 +174,7 @@ constexpr size_t kUseReceiverSize = 100;
 
 // Test mode with [Online] UseReceiver beginning with Y (either case).
 bool UseReceiver() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   if (!test || test->IsQAMode() != 1) return false;
   char value[kUseReceiverSize] = {};
   _UtilGetPrivateProfileString("Online", "UseReceiver", "", value, kUseReceiverSize,

@@ -89,7 +89,7 @@ extern "C" LX_EXPORT ULONG CalculateNumberOfAccounts() { return hasOnlineEnabled
 
 extern "C" LX_EXPORT unsigned char LXNewPayeeAlertExistInInbox(CName* payee) {
   return Guarded(LX_HERE, "OLB::LXNewPayeeAlertExistInInbox", static_cast<unsigned char>(0), [&] {
-    LXBOnlineManager* manager = Module().onlineManager;
+    LXBOnlineManager* manager = Module().onlineManager.get();
     if (!payee || !manager || IsPayeeOnline(payee)) return static_cast<unsigned char>(0);
     OLBPayeeAlert* alert = manager->FindPayeeAlertByName(OEString(payee->GetName().c_str()));
     return static_cast<unsigned char>(alert && alert->GetIsModification() == 0 ? 1 : 0);
@@ -98,7 +98,7 @@ extern "C" LX_EXPORT unsigned char LXNewPayeeAlertExistInInbox(CName* payee) {
 
 extern "C" LX_EXPORT unsigned char LXPayeeDeleteNotify(LONG payeeId) {
   GuardedVoid(LX_HERE, "OLB::LXPayeeDeleteNotify", [payeeId] {
-    LXBOnlineManager* manager = Module().onlineManager;
+    LXBOnlineManager* manager = Module().onlineManager.get();
     if (!manager) return;
     if (OLBPayeeAlert* alert = manager->FindPayeeAlert(static_cast<uint32_t>(payeeId)))
       manager->RemoveAlertEx(alert, 0);  // the stored record stays

@@ -40,8 +40,8 @@ bool LXBOnlineManager::Init() {
   m_bid = 0;
   m_pinList.reset();
   m_recoveryPin = nullptr;
-  m_session.reset(Makers().session());
-  m_profBrand.reset(Makers().profBrand());
+  m_session = Makers().session();
+  m_profBrand = Makers().profBrand();
   m_reserved = 0;
   return m_session && m_profBrand;
 }
@@ -311,7 +311,7 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
                                                    uint32_t size) {
   return Guarded(LX_HERE, "OLB::LXBSendStatementRequest", static_cast<short>(0), [&]() -> short {
     CopyResult(result, size, "");
-    LXBOnlineManager* manager = Module().onlineManager;
+    LXBOnlineManager* manager = Module().onlineManager.get();
     if (!manager || !manager->GetSession()) return 0;
     CAccnt account(recordNumber, 1);
     char bankName[65] = {};

@@ -29,7 +29,7 @@ bool IsBareFileName(const char* name) {
 }
 
 bool InTestMode() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   return test && test->IsQAMode() == 1;
 }
 

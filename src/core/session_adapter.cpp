@@ -51,7 +51,7 @@ void Copy(char* buffer, size_t size, const char* text) {
 }
 
 bool TestMode() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   return test && test->IsQAMode() == 1;
 }
 
@@ -541,7 +541,7 @@ short LXBSession::StartInitialBrandAndProfSession(uint32_t bid) {
 }
 
 short LXBSession::StartWebConnectBrandingSession(uint32_t bid, short /*unused*/) {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   return manager ? manager->StartBrandingSession(bid) : 0;
 }
 
@@ -554,7 +554,7 @@ EBStatus LXBSession::SendSessions(short& anySucceeded, StretchyString& errorText
   SetTransactionDesc(const_cast<char*>(starting.c_str()));
   SessionMgr* manager = m_sessionMgr.get();
   if (!manager) return kEBStatusInternal;
-  LXBOnlineManager* online = Module().onlineManager;
+  LXBOnlineManager* online = Module().onlineManager.get();
   SessionParamBlock params;
   auto releaseItemLocks = [online] {
     if (online) online->ReleaseSendingItemLocks();

@@ -163,7 +163,7 @@ long TransactionNumberProc(HWND form, short event, int32_t object, intptr_t /*pa
 
 // The support override is for support work only: test mode, and a user who may bank online.
 bool OverrideAllowed() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   if (!test || !test->IsQAMode()) return false;
   return FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0);
 }

@@ -233,7 +233,7 @@ extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* res
   return Guarded(LX_HERE, "OLB::LXBImportWebConnectFile", static_cast<int32_t>(kEBStatusInternal),
                  [&]() -> int32_t {
                    CopyResult(result, size, "");
-                   LXBOnlineManager* manager = Module().onlineManager;
+                   LXBOnlineManager* manager = Module().onlineManager.get();
                    LXBSession* session = manager ? manager->GetSession() : nullptr;
                    if (!session) return -1;
                    if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextWebConnectImport, 0))

@@ -294,7 +294,7 @@ OLBAlert* NewAlertOfKind(int32_t kind) {
 }
 
 OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   if (!manager) return nullptr;
   const OLBAlertList& list = manager->GetAlertList();
   for (size_t i = 0; i < list.Count(); ++i) {
@@ -306,6 +306,6 @@ OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
 }
 
 bool OLBHasPmtModAlert(uint32_t targetNumber) {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   return manager && manager->HasPmtModAlertFor(targetNumber);
 }

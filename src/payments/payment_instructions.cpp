@@ -75,7 +75,7 @@ LXBOlXfer::LXBOlXfer(TargType* target) {
   SetTxRegisterIDFrom(id);
   // The bank is always asked for the next business day, whatever the register's date.
   OEDateTime due;
-  if (LXBDate* dates = Module().dateAdapter) {
+  if (LXBDate* dates = Module().dateAdapter.get()) {
     dates->GetToday(due);
     dates->NextBusinessDay(due);
   } else {

@@ -231,7 +231,7 @@ TEST_F(BankInternalsTest, TheManagerGivesBackTheLocksOfTheBankBeingSent) {
   bank.AddItem(&pay);
   LockReturnInfoType r;
   ASSERT_TRUE(pay.AcquireInternalLocks(&r));
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   manager->ReleaseSendingItemLocks();  // no bank being sent: nothing happens
   EXPECT_NE(pay.GetTransaction(), nullptr);
   manager->SetSendingBankContext(&bank);

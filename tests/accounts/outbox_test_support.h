@@ -138,7 +138,7 @@ class Fixture : public LxTest::ModuleFixture {
     Host::CloseCompany();
     ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
     std::string folder = folder_;
-    Makers().testAdapter = [folder] { return new LXBTest(folder); };
+    Makers().testAdapter = [folder] { return std::make_unique<LXBTest>(folder); };
     ASSERT_EQ(LXBankInitModule(), 1);
     started_ = true;
   }

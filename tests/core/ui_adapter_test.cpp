@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/appbase.h"
@@ -226,19 +227,18 @@ class TransactionNumberTest : public UIAdapterTest {
   void SetUp() override {
     UIAdapterTest::SetUp();
     folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
+    // The module's own adapter waits in test_ while the test's stands in for it.
     test_ = std::make_unique<LXBTest>(folder_);
-    moduleTest_ = Module().testAdapter;
-    Module().testAdapter = test_.get();
+    std::swap(Module().testAdapter, test_);
   }
   void TearDown() override {
-    Module().testAdapter = moduleTest_;
+    std::swap(Module().testAdapter, test_);
     UIAdapterTest::TearDown();
   }
   static void SetTestMode(bool on) { LxTest::SetTestMode(on); }
 
   std::string folder_;
   std::unique_ptr<LXBTest> test_;
-  LXBTest* moduleTest_ = nullptr;
 };
 
 TEST_F(TransactionNumberTest, TheOverrideTakesANumberFromOneTo99998) {

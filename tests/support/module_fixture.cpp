@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
@@ -70,7 +71,7 @@ void SetTestMode(bool on) {
 
 void ModuleFixture::RestartWithTestAccess(const std::string& folder) {
   StopModule();
-  Makers().testAdapter = [folder] { return new LXBTest(folder); };
+  Makers().testAdapter = [folder] { return std::make_unique<LXBTest>(folder); };
   started_ = LXBankInitModule() != 0;
   ASSERT_TRUE(started_);
 }
