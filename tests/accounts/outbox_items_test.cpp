@@ -553,22 +553,22 @@ TEST_F(OutboxItemsTest, MailReadersFilterByBankAndState) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.bank) + " " + std::to_string(c.mask));
-    LXBStore* store = nullptr;
+    StoreCursor store;
     std::vector<uint32_t> ids;
-    for (uint32_t id = ReadFirstHBMailForBank(&store, c.bank, c.mask, nullptr); id != 0;
-         id = ReadNextHBMailForBank(&store, c.bank, c.mask, nullptr))
+    for (uint32_t id = ReadFirstHBMailForBank(store, c.bank, c.mask, nullptr); id != 0;
+         id = ReadNextHBMailForBank(store, c.bank, c.mask, nullptr))
       ids.push_back(id);
-    delete store;
+    store.Close();
     EXPECT_EQ(ids, c.ids);
   }
-  LXBStore* none = nullptr;
-  EXPECT_EQ(ReadNextHBMailForBank(&none, kBank, kMailSaved, nullptr), 0u);
-  EXPECT_EQ(none, nullptr);
+  StoreCursor none;
+  EXPECT_EQ(ReadNextHBMailForBank(none, kBank, kMailSaved, nullptr), 0u);
+  EXPECT_FALSE(none.IsOpen());
 
   HBMailOutboxListItem read;
-  LXBStore* store = nullptr;
-  EXPECT_EQ(ReadFirstHBMailForBank(&store, kBank, kMailSaved, &read), 1u);
-  delete store;
+  StoreCursor store;
+  EXPECT_EQ(ReadFirstHBMailForBank(store, kBank, kMailSaved, &read), 1u);
+  store.Close();
   EXPECT_STREQ(read.m_subject, "saved");
   EXPECT_EQ(read.m_mailState, kMailSaved);
   EXPECT_EQ(read.m_account.GetRecNum(), checking_.GetRecNum());
@@ -590,11 +590,11 @@ TEST_F(OutboxItemsTest, InquiryMessagesAreFoundByTheirAccountsBankAndTheirIdText
   elsewhere.accountNumber = "9999";
   ASSERT_EQ(PutMailRecord(kMailTypePaymentInquiry, elsewhere), 1);
 
-  LXBStore* store = nullptr;
+  StoreCursor store;
   PIMailOutboxListItem read;
-  EXPECT_EQ(ReadFirstPIMailForBank(&store, kBank, kMailSaved, &read), 0x2Au);
-  EXPECT_EQ(ReadNextPIMailForBank(&store, kBank, kMailSaved, nullptr), 0u);
-  delete store;
+  EXPECT_EQ(ReadFirstPIMailForBank(store, kBank, kMailSaved, &read), 0x2Au);
+  EXPECT_EQ(ReadNextPIMailForBank(store, kBank, kMailSaved, nullptr), 0u);
+  store.Close();
   EXPECT_STREQ(read.m_checkNumber, "1042");
   EXPECT_EQ(std::string(read.m_payee).size(), 41u);
   EXPECT_EQ(read.m_payment.GetThisTarg(), payment.GetThisTarg());
@@ -606,9 +606,8 @@ TEST_F(OutboxItemsTest, InquiryMessagesAreFoundByTheirAccountsBankAndTheirIdText
   longId.idText = std::string(20, '0') + "2AFF";
   longId.accountNumber = "2222";
   ASSERT_EQ(PutMailRecord(kMailTypePaymentInquiry, longId), 1);
-  store = nullptr;
-  EXPECT_EQ(ReadFirstPIMailForBank(&store, kBank, kMailSaved, nullptr), 0x2Au);
-  delete store;
+  EXPECT_EQ(ReadFirstPIMailForBank(store, kBank, kMailSaved, nullptr), 0x2Au);
+  store.Close();
   EXPECT_TRUE(PIMailOutboxListItem(0x2A).LoadMessage());
 }
 
