@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/toollib/dates.h"
@@ -49,7 +50,7 @@ class DMTransaction {
   bool IsActive() const;
 
  private:
-  int m_level = 0;  // the company file's nesting depth of this transaction; 0 when not open
+  std::optional<CompanyWriteScope> m_scope;  // while begun
 };
 
 }  // namespace DBMgr

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "host/appbase.h"
 #include "host/toollib/records.h"
@@ -97,10 +98,10 @@ namespace {
 
 template <class Make>
 auto InWriteTransaction(Make make) {
-  bool multiUser = MultiUserMode();
-  if (multiUser) TransactionManager::BeginTransaction();
+  std::optional<CompanyWriteScope> write;
+  if (MultiUserMode()) write.emplace();
   auto made = make();
-  if (multiUser) TransactionManager::EndTransaction(true);
+  if (write) write->Commit();
   return made;
 }
 

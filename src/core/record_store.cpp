@@ -256,9 +256,10 @@ short LXBStore::PutRecord(uint64_t size, short engineType, uint32_t number, cons
     int32_t recNo = 0;
     if (!GetIndex(&kind, &type, &recNo, engineType, number, key, kGetIndexPut, useNumber)) return 0;
     if (type != 310) return WriteRecord(size, kind, type, recNo, number, key, data, method);
-    if (TransactionManager::BeginTransaction() != 0) return 0;
+    CompanyWriteScope write;
+    if (!write.Began()) return 0;
     short result = WriteRecord(size, kind, type, recNo, number, key, data, method);
-    TransactionManager::EndTransaction();
+    write.Commit();
     return result;
   });
 }

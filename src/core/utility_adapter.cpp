@@ -131,27 +131,6 @@ std::string NineDigitRouting(const char* routing) {
   return text.substr(0, kRoutingLength);
 }
 
-// What the automatic set-up writes lands whole or not at all: a refused lock or a failed
-// write half way leaves no half-linked account behind.
-class SetupTransaction {
- public:
-  SetupTransaction() : m_began(TransactionManager::BeginTransaction() == 0) {}
-  ~SetupTransaction() {
-    if (m_began && !m_ended) TransactionManager::EndTransaction(false);
-  }
-  SetupTransaction(const SetupTransaction&) = delete;
-  SetupTransaction& operator=(const SetupTransaction&) = delete;
-  bool Began() const { return m_began; }
-  bool Commit() {
-    m_ended = true;
-    return TransactionManager::EndTransaction(true);
-  }
-
- private:
-  bool m_began;
-  bool m_ended = false;
-};
-
 // How the bank list's customer ID is chosen for the account being linked.
 enum class CustomerIdRule { kNewAccount, kExistingAccount };
 
@@ -364,7 +343,9 @@ short LXBUtil::AutoSetupNewAccount(AccountData* data, int* recordNumber) {
     if (!listLock.Acquire(&result)) return short{0};
     int32_t made = -1;
     {
-      SetupTransaction transaction;
+      // What the set-up writes lands whole or not at all: a refused lock or a failed write half
+      // way leaves no half-linked account behind.
+      CompanyWriteScope transaction;
       if (transaction.Began()) made = MakeLinkedAccount(*data);
       if (made != -1 && !transaction.Commit()) made = -1;
     }
@@ -382,7 +363,7 @@ short LXBUtil::AutoSetupExistingAccount(int recordNumber, AccountData* data) {
     if (!listLock.Acquire(&result)) return short{0};
     bool linked = false;
     {
-      SetupTransaction transaction;
+      CompanyWriteScope transaction;
       auto account = std::make_unique<CAccnt>(recordNumber, 1);
       if (transaction.Began() && account->IsValid() && !account->GetDeleted() &&
           account->AcquireWriteLock(&result)) {

@@ -115,6 +115,33 @@ class TransactionManager {
   static bool InTransaction();
 };
 
+// One write transaction as a scope, the way every transaction of the company file is taken:
+// it begins with the object (a savepoint inside an open one) and ends with End, or undoes its
+// writes when the object goes without. Ending it also undoes any level begun inside it and
+// left open.
+class CompanyWriteScope {
+ public:
+  CompanyWriteScope();
+  ~CompanyWriteScope();
+  CompanyWriteScope(const CompanyWriteScope&) = delete;
+  CompanyWriteScope& operator=(const CompanyWriteScope&) = delete;
+
+  // Whether the transaction began: a company file is open and took it.
+  bool Began() const { return m_began; }
+  // Whether it is still open in the company file.
+  bool IsOpen() const;
+  // Whether a level begun inside it is still open.
+  bool InnerOpen() const;
+  // Keeps (commit) or undoes what was written in it; true when kept. A scope ends once; one
+  // that is not open answers false.
+  bool End(bool commit);
+  bool Commit() { return End(true); }
+
+ private:
+  bool m_began = false;
+  int m_level = 0;  // its depth in the company file's nesting while open, else 0
+};
+
 // The open company file as the data manager sees it.
 class IDBManager {
  public:
