@@ -31,6 +31,7 @@ using NumberEndingFn = unsigned char (*)(int32_t recordNumber, char* out, size_t
 constexpr int32_t kAllServices = 2;
 constexpr int32_t kServiceBanking = 0;
 constexpr int32_t kServiceBillPay = 1;
+// The module's string list of account type names (StringList::kAccountTypeNames there).
 constexpr short kAccountTypeNames = 12851;
 // BIDs of banks recorded by hand, when none is given.
 constexpr uint32_t kFirstHandBID = 90000;

@@ -20,11 +20,11 @@
 #include "core/log.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "payments/alerts.h"
 
 namespace {
 
-constexpr short kMessages = 102;
 constexpr short kSampleFileWarning = 250;
 constexpr int32_t kFeatureOnlineBanking = 68;
 constexpr int32_t kFunctionOfService = 500;
@@ -228,7 +228,7 @@ CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank) {
 void UpdateBankList() {
   GuardedVoid(LX_HERE, "OLB::UpdateBankList", [] {
     if (PrefGetPrefHandle()->GetCurrentFileIsSample())
-      WarnMsgO(GetOnlineInstance(), kMessages, kSampleFileWarning);
+      WarnMsgO(GetOnlineInstance(), StringList::kOnlineTexts, kSampleFileWarning);
     else
       EBCache::InitBankFileList();
   });

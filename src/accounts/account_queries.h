@@ -34,7 +34,6 @@ enum LXBAccountType : uint32_t {
   kLXBLineOfCredit = 4,
   kLXBUnknownAccount = 5,
 };
-constexpr short kAccountTypeNameList = 12851;
 
 enum EnrollNumAccts : int32_t { kEnrollAllAccounts = 0, kEnrollChosenAccounts = 1 };
 

@@ -12,10 +12,10 @@
 #include "accounts/outbox_items.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 namespace {
 
-constexpr short kWarnings = 107;
 constexpr short kWarnUnknownBank = 55;
 constexpr LONG kMessageNoLocks = 98;
 constexpr int kKindInUse = 0;
@@ -62,7 +62,7 @@ void BankInternals::ReleaseItemLocks() {
 unsigned char BankInternals::CreateSendQ(SendQ* sendQ) {
   if (!sendQ) return 0;
   if (EBCache::MapBankNameToBID(m_bankName) == 0) {
-    WarnMsgO(GetOnlineInstance(), kWarnings, kWarnUnknownBank);
+    WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnUnknownBank);
     return 0;
   }
   if (!m_items || m_items->empty() || m_bankName[0] == '\0') return 0;

@@ -29,6 +29,7 @@
 #include "core/date_adapter.h"
 #include "core/log.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "core/utility_adapter.h"
 
 namespace {
@@ -73,8 +74,6 @@ enum Column : int {
   kUserAccountId,
 };
 
-// String list 102: the two spellings a "send" text is compared with.
-constexpr short kTextList = 102;
 constexpr short kSendUpper = 113;
 constexpr short kSendLower = 114;
 
@@ -342,8 +341,8 @@ void SetTargetFetchNeedsForMatchableItemType(TCritType* criteria) {
 unsigned char IsToSend(const char* text) {
   return Guarded(LX_HERE, "AOLB::error in IsToSend", static_cast<unsigned char>(0), [&] {
     if (!text || !*text) return static_cast<unsigned char>(0);
-    Util::TString upper = GetIndString(Module().instance, kTextList, kSendUpper);
-    Util::TString lower = GetIndString(Module().instance, kTextList, kSendLower);
+    Util::TString upper = GetIndString(Module().instance, StringList::kOnlineTexts, kSendUpper);
+    Util::TString lower = GetIndString(Module().instance, StringList::kOnlineTexts, kSendLower);
     const char* a = upper.c_str();
     const char* b = lower.c_str();
     size_t i = 0;

@@ -18,12 +18,12 @@
 #include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/profiles.h"
+#include "core/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/online_payee.h"
 
 namespace {
 
-constexpr short kQuestions = 106;
 constexpr int32_t kFeatureOnlineBanking = 68;
 constexpr int32_t kFeatureOnlineSetup = 69;
 constexpr int32_t kContextUpdateFIInfo = 14;
@@ -39,7 +39,8 @@ bool AskBranding(bool mandatory) {
   if (OlBIDRequestList::TheOlBIDRequestList()->GetNumBIDs() >= 1) {
     done = false;
     short text = mandatory ? 19 : 18;
-    if (MessageContextContainer::YesNoMsgO(m.instance, kQuestions, 17, text, 1, false) == 1 &&
+    if (MessageContextContainer::YesNoMsgO(m.instance, StringList::kQuestions, 17, text, 1,
+                                           false) == 1 &&
         OLBLockMgr::LockForContext(kContextUpdateFIInfo, false)) {
       SyncProfilesToAccounts();
       OLBLockMgr::UnlockContext(kContextUpdateFIInfo);

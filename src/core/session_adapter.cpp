@@ -31,6 +31,7 @@
 #include "core/boundary.h"
 #include "core/log.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "setup/engine/setup_controller.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool ClassicMode() {
 }
 
 Util::TString SessionText(short entry) {
-  return GetIndString(Module().instance, kSessionTexts, entry);
+  return GetIndString(Module().instance, StringList::kSessionStatus, entry);
 }
 
 // The types whose dialog names the bank (profile and FI-list sessions name no bank).

@@ -50,8 +50,6 @@ constexpr int32_t kStatusDialogForm = 500;
 constexpr int32_t kStatusLineObject = 501;
 constexpr int32_t kProgressObject = 503;
 constexpr int32_t kAnimationAreaObject = 505;
-// String list 105 of the dialog's texts.
-constexpr short kSessionTexts = 105;
 
 // The status dialog's data for one run, from the host's memory manager, zeroed.
 struct StatusDialogTag {

@@ -35,6 +35,7 @@
 #include "core/boundary.h"
 #include "core/lxbio.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 int64_t LXBUtil::BalTypeToCents(BalType amount) {
   // Unsigned, so that an amount beyond the valid ones wraps rather than overflows.
@@ -74,9 +75,7 @@ BalType& LXBUtil::OEPrecisionIntegerToBalType(BalType& amount, const OEPrecision
 
 namespace {
 
-constexpr short kMessageTexts = 100;
 constexpr unsigned short kResourceTextId = 22104;
-constexpr short kResourceTextList = 330;
 constexpr short kResourceTextEntry = 101;
 constexpr int32_t kMoneyFlagsSigned = kMoneyNoGrouping;                 // 1024
 constexpr int32_t kMoneyFlagsSize = kMoneyNoGrouping | kMoneyAbsolute;  // 9216
@@ -264,9 +263,9 @@ const char* LXBUtil::GetMessageText(StretchyString& text, unsigned short id) {
   GuardedVoid(LX_HERE, "OLB::LXBUtil::GetMessageText", [&] {
     HINSTANCE instance = Module().instance;
     if (id == kResourceTextId)
-      text = GetIndString(instance, kResourceTextList, kResourceTextEntry).c_str();
+      text = GetIndString(instance, StringList::kEngineLongTexts, kResourceTextEntry).c_str();
     else if (id <= 0x7FFF)
-      text = GetIndString(instance, kMessageTexts, static_cast<short>(id)).c_str();
+      text = GetIndString(instance, StringList::kEngineMessages, static_cast<short>(id)).c_str();
   });
   return text.c_str();
 }
