@@ -2,6 +2,20 @@
 // the queued requests, posts it to the bank's server over verified HTTPS, reads the answer
 // and hands each statement to the session adapter; a local session reads an OFX file the
 // same way. An answer or a file that is cut short or damaged is used not at all.
+//
+// Its parts, in order:
+//   SessionPart       one queued request on its way, and the item it answers for
+//   SessionMgrImpl    one run: its summary, results and errors; Offer hands a message set to
+//                     the session adapter, Post makes one HTTPS exchange, Exchange runs the
+//                     parts under one sign-on and reads the sign-on's and each part's status
+//   Guard             the boundary of every entry point: no exception leaves the manager
+//   PartOf, EntryFor  the request of a queued item; the sign-on entry of a bank's user
+//   StartSessions, StartSPChangeSession       connected sessions of a send queue
+//   ReadFiles, StartLocal...Sessions          OFX files and streams read as a bank's answer
+//   StartAccountInfoSession, GetInitialBrandAndProfile, UpdateBrand...
+//                                             account lists and FI profiles of a bank
+//   GetFIList                                 the institutions the engine knows
+//   AbortConnection ... GetAccountInfo        the run's state, for the caller
 #include <cstdlib>
 #include <cstring>
 #include <exception>
