@@ -3,14 +3,11 @@
 // another program or an older release could. The module never includes this header.
 #pragma once
 
-#ifdef LX_MODULE_SOURCE
-#error \
-    "hostenv/ is the console's and the tests' view of the host; the module reaches the host through include/host/ alone"
-#endif
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "hostenv/console_only.h"
 
 #pragma GCC visibility push(default)
 

@@ -4,17 +4,14 @@
 // libraries.
 #pragma once
 
-#ifdef LX_MODULE_SOURCE
-#error \
-    "hostenv/ is the console's and the tests' view of the host; the module reaches the host through include/host/ alone"
-#endif
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/utilcore/status.h"
+
+#include "hostenv/console_only.h"
 
 #pragma GCC visibility push(default)
 

@@ -3,16 +3,13 @@
 // console host installs the terminal or an answers file.
 #pragma once
 
-#ifdef LX_MODULE_SOURCE
-#error \
-    "hostenv/ is the console's and the tests' view of the host; the module reaches the host through include/host/ alone"
-#endif
-
 #include <cstdio>
 #include <deque>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "hostenv/console_only.h"
 
 #pragma GCC visibility push(default)
 
