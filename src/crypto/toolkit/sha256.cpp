@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "crypto/toolkit/cpu_features.h"
 #include "crypto/toolkit/memory.h"
+#include "crypto/toolkit/sha_hw.h"
 
 namespace {
 
@@ -89,12 +91,16 @@ void TkSha256Compress(TkSha256Context* context, const uint8_t* data, uint32_t by
   TkWipe(w, sizeof w);
 }
 
+void TkSha256CompressHw(TkSha256Context* context, const uint8_t* data, uint32_t byte_count) {
+  if (byte_count >= 64) TkSha256HwCompress(context->state, data, byte_count / 64);
+}
+
 void TkSha256Init(TkSha256Context* context) {
   for (int i = 0; i < 8; ++i) context->state[i] = kInitial[i];
   context->bits[0] = 0;
   context->bits[1] = 0;
   context->buffered = 0;
-  context->compress = TkSha256Compress;
+  context->compress = (TkCpuFeatures() & kTkCpuSha) != 0 ? TkSha256CompressHw : TkSha256Compress;
 }
 
 void TkSha256Update(TkSha256Context* context, const uint8_t* data, uint32_t length) {

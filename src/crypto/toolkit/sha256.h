@@ -22,3 +22,5 @@ void TkSha256Update(TkSha256Context* context, const uint8_t* data, uint32_t leng
 // Writes the 32-byte digest and makes the context ready for the next message.
 void TkSha256Final(TkSha256Context* context, uint8_t* out);
 void TkSha256Compress(TkSha256Context* context, const uint8_t* data, uint32_t byte_count);
+// The same on the processor's SHA instructions, which Init chooses where they are present.
+void TkSha256CompressHw(TkSha256Context* context, const uint8_t* data, uint32_t byte_count);
