@@ -265,6 +265,9 @@ TkStatus TkCipherMethodBind(TkMethodObject* method, void* key_value, uint32_t fl
   uint32_t internal = table->contextSize(&size, key_value, method->parameters, candidate, owner);
   if (internal != 0) return TkInternalToStatus(internal);
   if (TkBufferResize(&method->context, size) != kTkOk) return kTkNoMemory;
+  // The resize ran the clean-up an earlier candidate installed on its own context; this
+  // context is released through this candidate's clean-up, or none.
+  method->context.free = nullptr;
   if (table->installCleanup != nullptr) {
     internal = table->installCleanup(&method->context);
     if (internal != 0) return TkInternalToStatus(internal);
