@@ -24,6 +24,8 @@ class Cipher {
   Cipher(TkAlgInfoType type, const void* parameters, const Bytes& key, Direction direction,
          TkChooser chooser = nullptr)
       : direction_(direction) {
+    status_ = object_.created() != kTkOk ? object_.created() : key_.created();
+    if (status_ != kTkOk) return;
     status_ = TkSetAlgInfo(object_.get(), type, parameters);
     if (status_ != kTkOk) return;
     key_bytes_ = key;

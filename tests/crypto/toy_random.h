@@ -71,8 +71,8 @@ inline uint32_t Info(const void** record) {
 class Generator {
  public:
   explicit Generator(uint64_t seed) {
-    TkCreateAlgObject(&object_);
-    status_ = TkSetAlgInfo(object_, Info, nullptr);
+    status_ = TkCreateAlgObject(&object_);
+    if (status_ == kTkOk) status_ = TkSetAlgInfo(object_, Info, nullptr);
     if (status_ == kTkOk) status_ = TkRandomInit(object_, nullptr, nullptr);
     uint8_t bytes[8];
     std::memcpy(bytes, &seed, sizeof bytes);
