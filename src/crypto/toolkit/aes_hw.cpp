@@ -80,32 +80,90 @@ TK_AES_TARGET void TkAesHwCbcEncrypt(const TkAesKey* key, uint8_t* chain, const 
   StoreBlock(chain, c);
 }
 
-TK_AES_TARGET void TkAesHwCbcDecrypt(const TkAesKey* key, uint8_t* chain, const uint8_t* in,
-                                     uint8_t* out, uint32_t blocks) {
-  __m128i k[15];
-  int rounds = key->rounds;
-  for (int r = 0; r <= rounds; ++r) k[r] = RoundKey(key, r);
-  __m128i previous = LoadBlock(chain);
+namespace {
+
+// Eight independent blocks through every round at once, so the rounds' latencies overlap.
+template <int kRounds>
+TK_AES_TARGET inline void DecryptEight(const TkAesKey* key, __m128i& x0, __m128i& x1, __m128i& x2,
+                                       __m128i& x3, __m128i& x4, __m128i& x5, __m128i& x6,
+                                       __m128i& x7) {
+  __m128i k = RoundKey(key, 0);
+  x0 = _mm_xor_si128(x0, k);
+  x1 = _mm_xor_si128(x1, k);
+  x2 = _mm_xor_si128(x2, k);
+  x3 = _mm_xor_si128(x3, k);
+  x4 = _mm_xor_si128(x4, k);
+  x5 = _mm_xor_si128(x5, k);
+  x6 = _mm_xor_si128(x6, k);
+  x7 = _mm_xor_si128(x7, k);
+#pragma GCC unroll 14
+  for (int r = 1; r < kRounds; ++r) {
+    k = RoundKey(key, r);
+    x0 = _mm_aesdec_si128(x0, k);
+    x1 = _mm_aesdec_si128(x1, k);
+    x2 = _mm_aesdec_si128(x2, k);
+    x3 = _mm_aesdec_si128(x3, k);
+    x4 = _mm_aesdec_si128(x4, k);
+    x5 = _mm_aesdec_si128(x5, k);
+    x6 = _mm_aesdec_si128(x6, k);
+    x7 = _mm_aesdec_si128(x7, k);
+  }
+  k = RoundKey(key, kRounds);
+  x0 = _mm_aesdeclast_si128(x0, k);
+  x1 = _mm_aesdeclast_si128(x1, k);
+  x2 = _mm_aesdeclast_si128(x2, k);
+  x3 = _mm_aesdeclast_si128(x3, k);
+  x4 = _mm_aesdeclast_si128(x4, k);
+  x5 = _mm_aesdeclast_si128(x5, k);
+  x6 = _mm_aesdeclast_si128(x6, k);
+  x7 = _mm_aesdeclast_si128(x7, k);
+}
+
+template <int kRounds>
+TK_AES_TARGET uint32_t DecryptRuns(const TkAesKey* key, __m128i& previous, const uint8_t* in,
+                                   uint8_t* out, uint32_t blocks) {
   uint32_t i = 0;
   for (; i + 8 <= blocks; i += 8) {
-    __m128i c[8], x[8];
-    for (int j = 0; j < 8; ++j) {
-      c[j] = LoadBlock(in + 16 * (i + j));
-      x[j] = _mm_xor_si128(c[j], k[0]);
-    }
-    for (int r = 1; r < rounds; ++r) {
-      for (int j = 0; j < 8; ++j) x[j] = _mm_aesdec_si128(x[j], k[r]);
-    }
-    for (int j = 0; j < 8; ++j) x[j] = _mm_aesdeclast_si128(x[j], k[rounds]);
-    StoreBlock(out + 16 * i, _mm_xor_si128(x[0], previous));
-    for (int j = 1; j < 8; ++j) StoreBlock(out + 16 * (i + j), _mm_xor_si128(x[j], c[j - 1]));
-    previous = c[7];
+    const uint8_t* p = in + 16 * i;
+    __m128i c0 = LoadBlock(p), c1 = LoadBlock(p + 16), c2 = LoadBlock(p + 32),
+            c3 = LoadBlock(p + 48), c4 = LoadBlock(p + 64), c5 = LoadBlock(p + 80),
+            c6 = LoadBlock(p + 96), c7 = LoadBlock(p + 112);
+    __m128i x0 = c0, x1 = c1, x2 = c2, x3 = c3, x4 = c4, x5 = c5, x6 = c6, x7 = c7;
+    DecryptEight<kRounds>(key, x0, x1, x2, x3, x4, x5, x6, x7);
+    uint8_t* o = out + 16 * i;
+    StoreBlock(o, _mm_xor_si128(x0, previous));
+    StoreBlock(o + 16, _mm_xor_si128(x1, c0));
+    StoreBlock(o + 32, _mm_xor_si128(x2, c1));
+    StoreBlock(o + 48, _mm_xor_si128(x3, c2));
+    StoreBlock(o + 64, _mm_xor_si128(x4, c3));
+    StoreBlock(o + 80, _mm_xor_si128(x5, c4));
+    StoreBlock(o + 96, _mm_xor_si128(x6, c5));
+    StoreBlock(o + 112, _mm_xor_si128(x7, c6));
+    previous = c7;
+  }
+  return i;
+}
+
+}  // namespace
+
+TK_AES_TARGET void TkAesHwCbcDecrypt(const TkAesKey* key, uint8_t* chain, const uint8_t* in,
+                                     uint8_t* out, uint32_t blocks) {
+  __m128i previous = LoadBlock(chain);
+  uint32_t i = 0;
+  switch (key->rounds) {
+    case 10:
+      i = DecryptRuns<10>(key, previous, in, out, blocks);
+      break;
+    case 12:
+      i = DecryptRuns<12>(key, previous, in, out, blocks);
+      break;
+    default:
+      i = DecryptRuns<14>(key, previous, in, out, blocks);
+      break;
   }
   for (; i < blocks; ++i) {
     __m128i c = LoadBlock(in + 16 * i);
-    __m128i x = _mm_xor_si128(c, k[0]);
-    for (int r = 1; r < rounds; ++r) x = _mm_aesdec_si128(x, k[r]);
-    StoreBlock(out + 16 * i, _mm_xor_si128(_mm_aesdeclast_si128(x, k[rounds]), previous));
+    StoreBlock(out + 16 * i, _mm_xor_si128(DecryptOne(key, c), previous));
     previous = c;
   }
   StoreBlock(chain, previous);

@@ -1,5 +1,6 @@
-// Which of the processor's instructions the toolkit's faster paths may use. Each context picks
-// its path when it is initialised, so a context keeps the path it started with.
+// Which of the processor's instructions the toolkit's faster paths may use. A context picks its
+// path when it is initialised: a cipher at its Init, a digest also at every Final, which
+// initialises it again.
 #pragma once
 
 #include <cstdint>
