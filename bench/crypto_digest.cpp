@@ -1,13 +1,16 @@
 // SHA-1 and SHA-256 throughput of the toolkit's digest objects beside OpenSSL's EVP digests,
-// over 16 KiB and 1 MiB messages. Prints MB/s per run and a table of toolkit/OpenSSL ratios.
+// over 16 KiB and 1 MiB messages, on the processor's SHA instructions where present and on the
+// portable code. Prints MB/s per run and a table of toolkit/OpenSSL ratios with the path taken.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "crypto/toolkit/cpu_features.h"
 #include "crypto/toolkit/toolkit.h"
 
 namespace {
@@ -25,14 +28,17 @@ void Record(benchmark::State& state, size_t size) {
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void Toolkit(benchmark::State& state, TkAlgInfoType type) {
+void Toolkit(benchmark::State& state, TkAlgInfoType type, bool portable = false) {
   size_t size = static_cast<size_t>(state.range(0));
   std::vector<uint8_t> message = Message(size);
+  // The path is chosen whenever the digest is initialised, which each Final does again.
+  TkTestForcePortable(portable);
   TkAlgObject* object = nullptr;
   if (TkCreateAlgObject(&object) != kTkOk || TkSetAlgInfo(object, type, nullptr) != kTkOk ||
       TkDigestInit(object, nullptr, TkDigestChooser, nullptr) != kTkOk) {
     state.SkipWithError("toolkit digest not available");
     TkDestroyAlgObject(&object);
+    TkTestForcePortable(false);
     return;
   }
   uint8_t out[32];
@@ -43,6 +49,7 @@ void Toolkit(benchmark::State& state, TkAlgInfoType type) {
     benchmark::DoNotOptimize(out);
   }
   TkDestroyAlgObject(&object);
+  TkTestForcePortable(false);
   Record(state, size);
 }
 
@@ -63,13 +70,17 @@ void OpenSsl(benchmark::State& state, const EVP_MD* md) {
 }
 
 void BM_ToolkitSha1(benchmark::State& state) { Toolkit(state, TkInfoSha1); }
+void BM_ToolkitPortableSha1(benchmark::State& state) { Toolkit(state, TkInfoSha1, true); }
 void BM_OpenSslSha1(benchmark::State& state) { OpenSsl(state, EVP_sha1()); }
 void BM_ToolkitSha256(benchmark::State& state) { Toolkit(state, TkInfoSha256); }
+void BM_ToolkitPortableSha256(benchmark::State& state) { Toolkit(state, TkInfoSha256, true); }
 void BM_OpenSslSha256(benchmark::State& state) { OpenSsl(state, EVP_sha256()); }
 
 BENCHMARK(BM_ToolkitSha1)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK(BM_ToolkitPortableSha1)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_OpenSslSha1)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_ToolkitSha256)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK(BM_ToolkitPortableSha256)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_OpenSslSha256)->Arg(16 << 10)->Arg(1 << 20);
 
 // Collects each run's bytes per second as the console reporter prints it.
@@ -87,23 +98,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string size = name.substr(slash + 1);
       bool toolkit = function.find("Toolkit") != std::string::npos;
       std::string digest = function.find("Sha256") != std::string::npos ? "SHA-256" : "SHA-1";
-      (toolkit ? toolkit_ : openssl_)[digest + " " + size] = it->second.value / 1e6;
+      std::string key = digest + " " + size;
+      if (!toolkit) {
+        openssl_[key] = it->second.value / 1e6;
+        continue;
+      }
+      // Without the processor's instructions the default path is the portable one too.
+      bool portable = function.find("Portable") != std::string::npos ||
+                      (TkCpuFeaturesPresent() & kTkCpuSha) == 0;
+      toolkit_[{key, portable ? "portable" : "hardware"}] = it->second.value / 1e6;
     }
   }
 
   void PrintRatios() const {
-    std::printf("\n%-16s %14s %14s %8s\n", "digest / bytes", "toolkit MB/s", "OpenSSL MB/s",
-                "ratio");
-    for (const auto& [key, toolkit] : toolkit_) {
-      auto other = openssl_.find(key);
+    std::printf("\n%-16s %10s %14s %14s %8s\n", "digest / bytes", "path", "toolkit MB/s",
+                "OpenSSL MB/s", "ratio");
+    for (const auto& [run, toolkit] : toolkit_) {
+      auto other = openssl_.find(run.first);
       if (other == openssl_.end() || other->second <= 0) continue;
-      std::printf("%-16s %14.1f %14.1f %8.2f\n", key.c_str(), toolkit, other->second,
-                  toolkit / other->second);
+      std::printf("%-16s %10s %14.1f %14.1f %8.2f\n", run.first.c_str(), run.second.c_str(),
+                  toolkit, other->second, toolkit / other->second);
     }
   }
 
  private:
-  std::map<std::string, double> toolkit_;
+  std::map<std::pair<std::string, std::string>, double> toolkit_;  // (digest size, path)
   std::map<std::string, double> openssl_;
 };
 
