@@ -14,20 +14,12 @@
 
 #include "crypto/toolkit/cpu_features.h"
 #include "crypto/toolkit/toolkit.h"
+#include "crypto_bench.h"
 
 namespace {
 
-std::vector<uint8_t> Message(size_t size) {
-  std::vector<uint8_t> message(size);
-  for (size_t i = 0; i < size; ++i) message[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
-  return message;
-}
-
-void Record(benchmark::State& state, size_t size) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(size) / 1e6,
-                                              benchmark::Counter::kIsIterationInvariantRate);
-}
+using CryptoBench::Message;
+using CryptoBench::Record;
 
 const uint8_t kKey[32] = {0x60, 0x3d, 0xeb, 0x10, 0x15, 0xca, 0x71, 0xbe, 0x2b, 0x73, 0xae,
                           0xf0, 0x85, 0x7d, 0x77, 0x81, 0x1f, 0x35, 0x2c, 0x07, 0x3b, 0x61,
@@ -178,27 +170,8 @@ std::vector<std::string> Fields(const std::string& text) {
   return fields;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CryptoBench::RateReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      std::string name = run.benchmark_name();
-      size_t slash = name.rfind('/');
-      std::vector<std::string> fields = Fields(name.substr(0, slash));
-      std::string key = fields[1] + " " + fields[2] + " " + name.substr(slash + 1);
-      double mbs = it->second.value / 1e6;
-      if (fields[0] == "openssl") {
-        openssl_[key] = mbs;
-      } else {
-        toolkit_.push_back({key, fields[3], mbs});
-      }
-    }
-  }
-
   void PrintRatios() const {
     std::printf("\n%-28s %10s %14s %14s %8s\n", "cipher / bytes", "path", "toolkit MB/s",
                 "OpenSSL MB/s", "ratio");
@@ -220,6 +193,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::string path;
     double mbs;
   };
+
+  void Collect(const std::string& name, double mbs) override {
+    size_t slash = name.rfind('/');
+    std::vector<std::string> fields = Fields(name.substr(0, slash));
+    std::string key = fields[1] + " " + fields[2] + " " + name.substr(slash + 1);
+    if (fields[0] == "openssl") {
+      openssl_[key] = mbs;
+    } else {
+      toolkit_.push_back({key, fields[3], mbs});
+    }
+  }
+
   std::vector<Row> toolkit_;
   std::map<std::string, double> openssl_;
 };

@@ -12,21 +12,12 @@
 
 #include "crypto/toolkit/cpu_features.h"
 #include "crypto/toolkit/toolkit.h"
+#include "crypto_bench.h"
 
 namespace {
 
-std::vector<uint8_t> Message(size_t size) {
-  std::vector<uint8_t> message(size);
-  for (size_t i = 0; i < size; ++i) message[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
-  return message;
-}
-
-// Bytes per second for the reporter, and the same as decimal megabytes per second.
-void Record(benchmark::State& state, size_t size) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(size) / 1e6,
-                                              benchmark::Counter::kIsIterationInvariantRate);
-}
+using CryptoBench::Message;
+using CryptoBench::Record;
 
 void Toolkit(benchmark::State& state, TkAlgInfoType type, bool portable = false) {
   size_t size = static_cast<size_t>(state.range(0));
@@ -83,33 +74,9 @@ BENCHMARK(BM_ToolkitSha256)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_ToolkitPortableSha256)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_OpenSslSha256)->Arg(16 << 10)->Arg(1 << 20);
 
-// Collects each run's bytes per second as the console reporter prints it.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps each run's rate as the console reporter prints it.
+class RatioReporter : public CryptoBench::RateReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      std::string name = run.benchmark_name();  // e.g. BM_ToolkitSha1/16384
-      size_t slash = name.find('/');
-      std::string function = name.substr(0, slash);
-      std::string size = name.substr(slash + 1);
-      bool toolkit = function.find("Toolkit") != std::string::npos;
-      std::string digest = function.find("Sha256") != std::string::npos ? "SHA-256" : "SHA-1";
-      std::string key = digest + " " + size;
-      if (!toolkit) {
-        openssl_[key] = it->second.value / 1e6;
-        continue;
-      }
-      // Without the processor's instructions the default path is the portable one too.
-      bool portable = function.find("Portable") != std::string::npos ||
-                      (TkCpuFeaturesPresent() & kTkCpuSha) == 0;
-      toolkit_[{key, portable ? "portable" : "hardware"}] = it->second.value / 1e6;
-    }
-  }
-
   void PrintRatios() const {
     std::printf("\n%-16s %10s %14s %14s %8s\n", "digest / bytes", "path", "toolkit MB/s",
                 "OpenSSL MB/s", "ratio");
@@ -122,6 +89,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  void Collect(const std::string& name, double mbs) override {
+    size_t slash = name.find('/');  // e.g. BM_ToolkitSha1/16384
+    std::string function = name.substr(0, slash);
+    std::string key = (function.find("Sha256") != std::string::npos ? "SHA-256 " : "SHA-1 ") +
+                      name.substr(slash + 1);
+    if (function.find("Toolkit") == std::string::npos) {
+      openssl_[key] = mbs;
+      return;
+    }
+    // Without the processor's instructions the default path is the portable one too.
+    bool portable =
+        function.find("Portable") != std::string::npos || (TkCpuFeaturesPresent() & kTkCpuSha) == 0;
+    toolkit_[{key, portable ? "portable" : "hardware"}] = mbs;
+  }
+
   std::map<std::pair<std::string, std::string>, double> toolkit_;  // (digest size, path)
   std::map<std::string, double> openssl_;
 };

@@ -27,6 +27,8 @@ extern const TkAesTable TkAesEncRoundTable;
 extern const TkAesTable TkAesEncLastTable;
 extern const TkAesTable TkAesDecRoundTable;
 extern const TkAesTable TkAesDecLastTable;
+// InvMixColumns of a byte in row 0, for the decryption key schedule: (0E, 09, 0D, 0B) · b.
+extern const uint32_t* const TkAesInvMixTable;
 
 inline constexpr uint32_t kTkAesEncrypt = 0;
 inline constexpr uint32_t kTkAesDecrypt = 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "crypto/toolkit/aes.h"
+#include "crypto/toolkit/byte_order.h"
 
 namespace {
 
@@ -78,16 +79,17 @@ constexpr TkAesTable MakeTable(bool decrypt, bool last) {
   return table;
 }
 
-inline uint32_t Load(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+// The inverse column mix of one byte in row 0: (0E, 09, 0D, 0B) times the byte.
+constexpr std::array<uint32_t, 256> MakeInvMix() {
+  std::array<uint32_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    auto x = static_cast<uint8_t>(b);
+    table[b] = Column(Multiply(x, 0x0E), Multiply(x, 0x09), Multiply(x, 0x0D), Multiply(x, 0x0B));
+  }
+  return table;
 }
 
-inline void Store(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
+constexpr std::array<uint32_t, 256> kInvMix = MakeInvMix();
 
 inline uint32_t B0(uint32_t w) { return w & 0xFF; }
 inline uint32_t B1(uint32_t w) { return (w >> 8) & 0xFF; }
@@ -100,6 +102,7 @@ constinit const TkAesTable TkAesEncRoundTable = MakeTable(false, false);
 constinit const TkAesTable TkAesEncLastTable = MakeTable(false, true);
 constinit const TkAesTable TkAesDecRoundTable = MakeTable(true, false);
 constinit const TkAesTable TkAesDecLastTable = MakeTable(true, true);
+constinit const uint32_t* const TkAesInvMixTable = kInvMix.data();
 
 // One round: t_c takes row r from column c + r (encryption) or c - r (decryption).
 #define TK_AES_ROUND(T, k, s0, s1, s2, s3, t0, t1, t2, t3)                               \
@@ -128,10 +131,10 @@ constinit const TkAesTable TkAesDecLastTable = MakeTable(true, true);
   const auto& T = (round_table).half;              \
   const auto& L = (last_table).half;               \
   const uint32_t* k = key->roundKeys;              \
-  uint32_t s0 = Load(block) ^ k[0];                \
-  uint32_t s1 = Load(block + 4) ^ k[1];            \
-  uint32_t s2 = Load(block + 8) ^ k[2];            \
-  uint32_t s3 = Load(block + 12) ^ k[3];           \
+  uint32_t s0 = TkLoadLe32(block) ^ k[0];          \
+  uint32_t s1 = TkLoadLe32(block + 4) ^ k[1];      \
+  uint32_t s2 = TkLoadLe32(block + 8) ^ k[2];      \
+  uint32_t s3 = TkLoadLe32(block + 12) ^ k[3];     \
   uint32_t t0, t1, t2, t3;                         \
   TK_AES_TWO(R, T, k + 4);                         \
   TK_AES_TWO(R, T, k + 12);                        \
@@ -150,10 +153,10 @@ constinit const TkAesTable TkAesDecLastTable = MakeTable(true, true);
     }                                              \
   }                                                \
   R(L, k, t0, t1, t2, t3, s0, s1, s2, s3);         \
-  Store(block, s0);                                \
-  Store(block + 4, s1);                            \
-  Store(block + 8, s2);                            \
-  Store(block + 12, s3)
+  TkStoreLe32(block, s0);                          \
+  TkStoreLe32(block + 4, s1);                      \
+  TkStoreLe32(block + 8, s2);                      \
+  TkStoreLe32(block + 12, s3)
 
 void TkAesEncryptBlock(uint8_t* block, const TkAesKey* key) {
   TK_AES_BODY(TK_AES_ROUND, *key->tables[0], *key->tables[1]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "crypto/toolkit/aes.h"
+#include "crypto/toolkit/memory.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -78,6 +79,7 @@ TK_AES_TARGET void TkAesHwCbcEncrypt(const TkAesKey* key, uint8_t* chain, const 
     StoreBlock(out + 16 * i, c);
   }
   StoreBlock(chain, c);
+  TkWipe(k, sizeof k);
 }
 
 namespace {
@@ -171,8 +173,8 @@ TK_AES_TARGET void TkAesHwCbcDecrypt(const TkAesKey* key, uint8_t* chain, const 
 
 #else
 
-// Not built yet: AES instructions of processors other than x86; TkAesExpandKey never
-// chooses these where the features are absent.
+// Not built yet: the AES instructions of processors other than x86. Detection finds none
+// there, so TkAesExpandKey never installs these.
 uint32_t TkAesHwEncryptBlockFn(void* key, uint8_t* out, const uint8_t* in) {
   return TkAesEncryptBlockFn(key, out, in);
 }

@@ -2,7 +2,6 @@
 // the equivalent inverse cipher's, prepared once here, so both directions share one round
 // structure. With the processor's AES instructions the expansion itself avoids the tables,
 // whose lookups would be indexed by key bytes.
-#include <array>
 #include <cstdint>
 
 #include "crypto/toolkit/aes.h"
@@ -11,33 +10,6 @@
 #include "crypto/toolkit/status.h"
 
 namespace {
-
-constexpr uint8_t XTime(uint8_t x) {
-  return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1B : 0));
-}
-
-constexpr uint8_t Multiply(uint8_t a, uint8_t b) {
-  uint8_t product = 0;
-  for (int i = 0; i < 8; ++i) {
-    if (b & 1) product ^= a;
-    a = XTime(a);
-    b >>= 1;
-  }
-  return product;
-}
-
-// The inverse column mix of one byte in row 0: (0E, 09, 0D, 0B) times the byte.
-constexpr std::array<uint32_t, 256> MakeInvMix() {
-  std::array<uint32_t, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    auto x = static_cast<uint8_t>(b);
-    table[b] = uint32_t{Multiply(x, 0x0E)} | (uint32_t{Multiply(x, 0x09)} << 8) |
-               (uint32_t{Multiply(x, 0x0D)} << 16) | (uint32_t{Multiply(x, 0x0B)} << 24);
-  }
-  return table;
-}
-
-constexpr std::array<uint32_t, 256> kInvMix = MakeInvMix();
 
 inline uint32_t Rotl(uint32_t x, int n) { return n == 0 ? x : (x << n) | (x >> (32 - n)); }
 inline uint32_t Rotr8(uint32_t x) { return (x >> 8) | (x << 24); }
@@ -50,8 +22,9 @@ uint32_t TableSubWord(uint32_t w) {
 }
 
 uint32_t TableInvMix(uint32_t w) {
-  return kInvMix[w & 0xFF] ^ Rotl(kInvMix[(w >> 8) & 0xFF], 8) ^
-         Rotl(kInvMix[(w >> 16) & 0xFF], 16) ^ Rotl(kInvMix[w >> 24], 24);
+  const uint32_t* mix = TkAesInvMixTable;
+  return mix[w & 0xFF] ^ Rotl(mix[(w >> 8) & 0xFF], 8) ^ Rotl(mix[(w >> 16) & 0xFF], 16) ^
+         Rotl(mix[w >> 24], 24);
 }
 
 }  // namespace
@@ -76,7 +49,7 @@ uint32_t TkAesExpandKey(TkAesKey* key, const TkItem* key_bytes, uint32_t directi
     uint32_t temp = w[i - 1];
     if (i % nk == 0) {
       temp = Rotr8(sub_word(temp)) ^ rcon;  // RotWord and SubWord commute
-      rcon = XTime(rcon);
+      rcon = static_cast<uint8_t>((rcon << 1) ^ ((rcon & 0x80) ? 0x1B : 0));
     } else if (nk > 6 && i % nk == 4) {
       temp = sub_word(temp);
     }

@@ -6,12 +6,23 @@
 
 #include "crypto/toolkit/method_object.h"
 
-// Removes the padding from the one or two plaintext blocks the chaining engine held back and
-// copies what remains to the output: 525 when held is neither one nor two blocks, 524 for a pad
-// count of 0 or above the block size or for pad bytes that differ (the data is still delivered
-// when it fits), 536 when the unpadded data exceeds the capacity (its length is reported).
-TkStatus TkUnpadHeldBlocks(const uint8_t* held, uint32_t held_length, uint32_t block_size,
-                           uint8_t* out, uint32_t* out_length, uint32_t capacity);
+using TkCipherFinalFn = TkStatus (*)(TkMethodObject* method, uint8_t* out, uint32_t* out_length,
+                                     uint32_t capacity, TkAlgObject* random, TkCallContext* cc);
+
+// Encryption's final call of a padded method: block_size - count bytes of that value go
+// through the method's update into the output, where the last one or two blocks of cipher
+// text come out; then the method's own final runs without output.
+TkStatus TkPadAndFinish(TkMethodObject* method, uint32_t block_size, uint32_t count,
+                        TkCipherFinalFn final, uint8_t* out, uint32_t* out_length,
+                        uint32_t capacity, TkAlgObject* random, TkCallContext* cc);
+// Decryption's final call: the method's final yields the one or two plaintext blocks the
+// chaining engine held back, and what remains without the padding is copied out. 525 when
+// neither one nor two blocks were held, 524 for a pad count of 0 or above the block size or
+// for pad bytes that differ (the data is still delivered when it fits), 536 when the unpadded
+// data exceeds the capacity (its length is reported).
+TkStatus TkFinishAndUnpad(TkMethodObject* method, uint32_t block_size, TkCipherFinalFn final,
+                          uint8_t* out, uint32_t* out_length, uint32_t capacity,
+                          TkAlgObject* random, TkCallContext* cc);
 
 // AES-CBC with padding over the AES implementations of the given unpadded algorithm record.
 TkMethodObject* TkPaddedAesMethodCreate(TkWorkArea* owner, const TkAlgInfoRecord* algorithm,

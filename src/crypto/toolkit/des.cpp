@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "crypto/toolkit/byte_order.h"
 #include "crypto/toolkit/memory.h"
 
 namespace {
@@ -124,17 +125,6 @@ inline uint32_t F(uint32_t r, const uint32_t* k, const uint32_t (*sp)[64]) {
          sp[1][(work >> 24) & 63];
 }
 
-inline uint32_t LoadBig(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-inline void StoreBig(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
-
 }  // namespace
 
 void TkDesKeySchedule(TkDesSchedule* schedule, const uint8_t* key) {
@@ -205,9 +195,9 @@ TkDesBlock TkDes3Block(TkDesBlock block, const TkDesSchedule* schedules) {
 
 uint32_t TkDes3BlockFn(void* key, uint8_t* out, const uint8_t* in) {
   const auto* des3 = static_cast<const TkDes3Key*>(key);
-  TkDesBlock block = TkDes3Block(TkDesBlock{LoadBig(in), LoadBig(in + 4)}, des3->schedules);
-  StoreBig(out, block.left);
-  StoreBig(out + 4, block.right);
+  TkDesBlock block = TkDes3Block(TkDesBlock{TkLoadBe32(in), TkLoadBe32(in + 4)}, des3->schedules);
+  TkStoreBe32(out, block.left);
+  TkStoreBe32(out + 4, block.right);
   return 0;
 }
 

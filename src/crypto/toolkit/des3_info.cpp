@@ -37,62 +37,34 @@ uint32_t ContextSize(uint32_t* size, void*, const void*, const TkImpl*, TkWorkAr
   return 0;
 }
 
-uint32_t TkDes3CbcEncryptInit(void* context, void* key_value, const void* parameters,
-                              uint32_t flags, const TkImpl*, TkWorkArea*, TkCallContext*) {
+uint32_t Des3Init(void* context, void* key_value, const void* parameters, uint32_t flags,
+                  void (*make_key)(TkDes3Key* key, const uint8_t* bytes)) {
   if (key_value == nullptr || parameters == nullptr) return kTkIntParameterRange;
   auto* des3 = static_cast<Des3CbcContext*>(context);
-  TkDes3EncryptKey(&des3->key, static_cast<const uint8_t*>(key_value));
+  make_key(&des3->key, static_cast<const uint8_t*>(key_value));
   TkCbc8SetIv(&des3->cbc, static_cast<const uint8_t*>(parameters), flags);
   return 0;
+}
+
+uint32_t TkDes3CbcEncryptInit(void* context, void* key_value, const void* parameters,
+                              uint32_t flags, const TkImpl*, TkWorkArea*, TkCallContext*) {
+  return Des3Init(context, key_value, parameters, flags, TkDes3EncryptKey);
 }
 
 uint32_t TkDes3CbcDecryptInit(void* context, void* key_value, const void* parameters,
                               uint32_t flags, const TkImpl*, TkWorkArea*, TkCallContext*) {
-  if (key_value == nullptr || parameters == nullptr) return kTkIntParameterRange;
-  auto* des3 = static_cast<Des3CbcContext*>(context);
-  TkDes3DecryptKey(&des3->key, static_cast<const uint8_t*>(key_value));
-  TkCbc8SetIv(&des3->cbc, static_cast<const uint8_t*>(parameters), flags);
-  return 0;
+  return Des3Init(context, key_value, parameters, flags, TkDes3DecryptKey);
 }
 
-uint32_t TkDes3CbcEncryptUpdate(void* context, uint8_t* out, uint32_t* out_length,
-                                uint32_t capacity, const uint8_t* in, uint32_t in_length,
-                                TkCallContext*) {
-  auto* des3 = static_cast<Des3CbcContext*>(context);
-  return TkCbc8EncryptUpdate(&des3->cbc, &des3->key, TkDes3BlockFn, out, out_length, capacity, in,
-                             in_length);
-}
+// Both directions run the same three-stage block function over their own schedules.
+constexpr auto TkDes3CbcEncryptUpdate = TkCbc8EncryptUpdateEntry<Des3CbcContext, TkDes3BlockFn>;
+constexpr auto TkDes3CbcDecryptUpdate = TkCbc8DecryptUpdateEntry<Des3CbcContext, TkDes3BlockFn>;
+constexpr auto TkDes3CbcDecryptFinal = TkCbc8DecryptFinalEntry<Des3CbcContext, TkDes3BlockFn>;
 
-uint32_t TkDes3CbcDecryptUpdate(void* context, uint8_t* out, uint32_t* out_length,
-                                uint32_t capacity, const uint8_t* in, uint32_t in_length,
-                                TkCallContext*) {
-  auto* des3 = static_cast<Des3CbcContext*>(context);
-  return TkCbc8DecryptUpdate(&des3->cbc, &des3->key, TkDes3BlockFn, out, out_length, capacity, in,
-                             in_length);
-}
-
-uint32_t TkDes3CbcDecryptFinal(void* context, uint8_t* out, uint32_t* out_length, uint32_t capacity,
-                               TkCallContext*) {
-  auto* des3 = static_cast<Des3CbcContext*>(context);
-  return TkCbc8DecryptFinal(&des3->cbc, &des3->key, TkDes3BlockFn, out, out_length, capacity);
-}
-
-constexpr TkCipherImplTable kEncryptTable = {ContextSize,
-                                             TkDes3CbcEncryptInit,
-                                             TkDes3CbcEncryptUpdate,
-                                             TkCbc8CipherEncryptFinal,
-                                             TkCipherOutputLength8,
-                                             TkCipherBlockSize8,
-                                             nullptr,
-                                             0};
-constexpr TkCipherImplTable kDecryptTable = {ContextSize,
-                                             TkDes3CbcDecryptInit,
-                                             TkDes3CbcDecryptUpdate,
-                                             TkDes3CbcDecryptFinal,
-                                             TkCipherOutputLength8,
-                                             TkCipherBlockSize8,
-                                             nullptr,
-                                             0};
+constexpr TkCipherImplTable kEncryptTable = TkCbc8ImplTable(
+    ContextSize, TkDes3CbcEncryptInit, TkDes3CbcEncryptUpdate, TkCbc8CipherEncryptFinal);
+constexpr TkCipherImplTable kDecryptTable = TkCbc8ImplTable(
+    ContextSize, TkDes3CbcDecryptInit, TkDes3CbcDecryptUpdate, TkDes3CbcDecryptFinal);
 
 }  // namespace
 

@@ -34,32 +34,19 @@ TkStatus EncryptUpdate(TkMethodObject* method, uint8_t* out, uint32_t* out_lengt
   return TkCipherMethodUpdate(method, out, out_length, capacity, in, in_length, random, cc);
 }
 
-// The last one or two blocks of cipher text come out of the padding's update.
 TkStatus EncryptFinal(TkMethodObject* method, uint8_t* out, uint32_t* out_length, uint32_t capacity,
                       TkAlgObject* random, TkCallContext* cc) {
   PaddedAesMethod* padded = Padded(method);
-  uint32_t pad = kBlock - padded->pending;
-  uint8_t padding[kBlock];
-  std::memset(padding, static_cast<int>(pad), sizeof padding);
-  TkStatus status =
-      TkCipherMethodUpdate(method, out, out_length, capacity, padding, pad, random, cc);
-  if (status != kTkOk) return status;
-  uint32_t none = 0;
-  status = TkIvCipherMethodFinal(method, nullptr, &none, 0, random, cc);
+  TkStatus status = TkPadAndFinish(method, kBlock, padded->pending, TkIvCipherMethodFinal, out,
+                                   out_length, capacity, random, cc);
   if (status == kTkOk) padded->pending = 0;
   return status;
 }
 
 TkStatus DecryptFinal(TkMethodObject* method, uint8_t* out, uint32_t* out_length, uint32_t capacity,
                       TkAlgObject* random, TkCallContext* cc) {
-  uint8_t held[2 * kBlock] = {};
-  uint32_t held_length = 0;
-  TkStatus status = TkIvCipherMethodFinal(method, held, &held_length, sizeof held, random, cc);
-  if (status == kTkOk) {
-    status = TkUnpadHeldBlocks(held, held_length, kBlock, out, out_length, capacity);
-  }
-  TkWipe(held, sizeof held);
-  return status;
+  return TkFinishAndUnpad(method, kBlock, TkIvCipherMethodFinal, out, out_length, capacity, random,
+                          cc);
 }
 
 const TkCipherOps kPaddedAesOps = {

@@ -62,22 +62,30 @@ bool Pending(const TkMethodObject* method) {
 
 }  // namespace
 
-TkStatus TkParamCipherEncryptInit(TkMethodObject* method, TkKeyObject* key, TkChooser chooser,
-                                  TkCallContext* cc) {
+namespace {
+
+// A pending vector goes into the parameters before the implementation is bound.
+TkStatus InitAfterRebuild(TkMethodObject* method, TkKeyObject* key, TkChooser chooser,
+                          TkCallContext* cc,
+                          TkStatus (*init)(TkMethodObject*, TkKeyObject*, TkChooser,
+                                           TkCallContext*)) {
   if (Pending(method)) {
     TkStatus status = TkParamCipherRebuild(method);
     if (status != kTkOk) return status;
   }
-  return TkCipherMethodEncryptInit(method, key, chooser, cc);
+  return init(method, key, chooser, cc);
+}
+
+}  // namespace
+
+TkStatus TkParamCipherEncryptInit(TkMethodObject* method, TkKeyObject* key, TkChooser chooser,
+                                  TkCallContext* cc) {
+  return InitAfterRebuild(method, key, chooser, cc, TkCipherMethodEncryptInit);
 }
 
 TkStatus TkParamCipherDecryptInit(TkMethodObject* method, TkKeyObject* key, TkChooser chooser,
                                   TkCallContext* cc) {
-  if (Pending(method)) {
-    TkStatus status = TkParamCipherRebuild(method);
-    if (status != kTkOk) return status;
-  }
-  return TkCipherMethodDecryptInit(method, key, chooser, cc);
+  return InitAfterRebuild(method, key, chooser, cc, TkCipherMethodDecryptInit);
 }
 
 TkStatus TkParamCipherFinal(TkMethodObject* method, uint8_t* out, uint32_t* out_length,

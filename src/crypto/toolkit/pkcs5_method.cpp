@@ -36,28 +36,16 @@ TkStatus TkPkcs5EncryptUpdate(TkMethodObject* method, uint8_t* out, uint32_t* ou
 TkStatus TkPkcs5EncryptFinal(TkMethodObject* method, uint8_t* out, uint32_t* out_length,
                              uint32_t capacity, TkAlgObject* random, TkCallContext* cc) {
   Pkcs5Method* pkcs5 = Pkcs5(method);
-  uint32_t pad = kBlock - pkcs5->count;
-  uint8_t padding[kBlock];
-  std::memset(padding, static_cast<int>(pad), sizeof padding);
-  TkStatus status =
-      TkCipherMethodUpdate(method, out, out_length, capacity, padding, pad, random, cc);
-  if (status != kTkOk) return status;
-  uint32_t none = 0;
-  status = TkParamCipherFinal(method, nullptr, &none, 0, random, cc);
+  TkStatus status = TkPadAndFinish(method, kBlock, pkcs5->count, TkParamCipherFinal, out,
+                                   out_length, capacity, random, cc);
   if (status == kTkOk) pkcs5->count = 0;
   return status;
 }
 
 TkStatus TkPkcs5DecryptFinal(TkMethodObject* method, uint8_t* out, uint32_t* out_length,
                              uint32_t capacity, TkAlgObject* random, TkCallContext* cc) {
-  uint8_t held[2 * kBlock] = {};
-  uint32_t held_length = 0;
-  TkStatus status = TkParamCipherFinal(method, held, &held_length, sizeof held, random, cc);
-  if (status == kTkOk) {
-    status = TkUnpadHeldBlocks(held, held_length, kBlock, out, out_length, capacity);
-  }
-  TkWipe(held, sizeof held);
-  return status;
+  return TkFinishAndUnpad(method, kBlock, TkParamCipherFinal, out, out_length, capacity, random,
+                          cc);
 }
 
 const TkCipherOps kPkcs5Ops = {

@@ -70,42 +70,15 @@ uint32_t TkRc2CbcInit(void* context, void* key_value, const void* parameters, ui
   return 0;
 }
 
-uint32_t TkRc2CbcEncryptUpdate(void* context, uint8_t* out, uint32_t* out_length, uint32_t capacity,
-                               const uint8_t* in, uint32_t in_length, TkCallContext*) {
-  auto* rc2 = static_cast<Rc2CbcContext*>(context);
-  return TkCbc8EncryptUpdate(&rc2->cbc, &rc2->key, TkRc2Encrypt, out, out_length, capacity, in,
-                             in_length);
-}
+// The directions differ only in their block function.
+constexpr auto TkRc2CbcEncryptUpdate = TkCbc8EncryptUpdateEntry<Rc2CbcContext, TkRc2Encrypt>;
+constexpr auto TkRc2CbcDecryptUpdate = TkCbc8DecryptUpdateEntry<Rc2CbcContext, TkRc2Decrypt>;
+constexpr auto TkRc2CbcDecryptFinal = TkCbc8DecryptFinalEntry<Rc2CbcContext, TkRc2Decrypt>;
 
-uint32_t TkRc2CbcDecryptUpdate(void* context, uint8_t* out, uint32_t* out_length, uint32_t capacity,
-                               const uint8_t* in, uint32_t in_length, TkCallContext*) {
-  auto* rc2 = static_cast<Rc2CbcContext*>(context);
-  return TkCbc8DecryptUpdate(&rc2->cbc, &rc2->key, TkRc2Decrypt, out, out_length, capacity, in,
-                             in_length);
-}
-
-uint32_t TkRc2CbcDecryptFinal(void* context, uint8_t* out, uint32_t* out_length, uint32_t capacity,
-                              TkCallContext*) {
-  auto* rc2 = static_cast<Rc2CbcContext*>(context);
-  return TkCbc8DecryptFinal(&rc2->cbc, &rc2->key, TkRc2Decrypt, out, out_length, capacity);
-}
-
-constexpr TkCipherImplTable kEncryptTable = {ContextSize,
-                                             TkRc2CbcInit,
-                                             TkRc2CbcEncryptUpdate,
-                                             TkCbc8CipherEncryptFinal,
-                                             TkCipherOutputLength8,
-                                             TkCipherBlockSize8,
-                                             nullptr,
-                                             0};
-constexpr TkCipherImplTable kDecryptTable = {ContextSize,
-                                             TkRc2CbcInit,
-                                             TkRc2CbcDecryptUpdate,
-                                             TkRc2CbcDecryptFinal,
-                                             TkCipherOutputLength8,
-                                             TkCipherBlockSize8,
-                                             nullptr,
-                                             0};
+constexpr TkCipherImplTable kEncryptTable =
+    TkCbc8ImplTable(ContextSize, TkRc2CbcInit, TkRc2CbcEncryptUpdate, TkCbc8CipherEncryptFinal);
+constexpr TkCipherImplTable kDecryptTable =
+    TkCbc8ImplTable(ContextSize, TkRc2CbcInit, TkRc2CbcDecryptUpdate, TkRc2CbcDecryptFinal);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "crypto/toolkit/byte_order.h"
 #include "crypto/toolkit/memory.h"
 #include "crypto/toolkit/status.h"
 
@@ -20,17 +21,6 @@ inline uint32_t Rotl(uint32_t x, uint32_t n) {
 inline uint32_t Rotr(uint32_t x, uint32_t n) {
   n &= 31;
   return n == 0 ? x : (x >> n) | (x << (32 - n));
-}
-
-inline uint32_t Load(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-inline void Store(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
 }
 
 }  // namespace
@@ -61,27 +51,27 @@ uint32_t TkRc5KeyExpand(TkRc5Key* key, const TkItem* key_bytes, uint32_t rounds)
 uint32_t TkRc5Encrypt(void* key, uint8_t* out, const uint8_t* in) {
   const auto* rc5 = static_cast<const TkRc5Key*>(key);
   const uint32_t* s = rc5->Table();
-  uint32_t a = Load(in) + s[0];
-  uint32_t b = Load(in + 4) + s[1];
+  uint32_t a = TkLoadLe32(in) + s[0];
+  uint32_t b = TkLoadLe32(in + 4) + s[1];
   for (uint32_t i = 1; i <= rc5->rounds; ++i) {
     a = Rotl(a ^ b, b) + s[2 * i];
     b = Rotl(b ^ a, a) + s[2 * i + 1];
   }
-  Store(out, a);
-  Store(out + 4, b);
+  TkStoreLe32(out, a);
+  TkStoreLe32(out + 4, b);
   return 0;
 }
 
 uint32_t TkRc5Decrypt(void* key, uint8_t* out, const uint8_t* in) {
   const auto* rc5 = static_cast<const TkRc5Key*>(key);
   const uint32_t* s = rc5->Table();
-  uint32_t a = Load(in);
-  uint32_t b = Load(in + 4);
+  uint32_t a = TkLoadLe32(in);
+  uint32_t b = TkLoadLe32(in + 4);
   for (uint32_t i = rc5->rounds; i >= 1; --i) {
     b = Rotr(b - s[2 * i + 1], a) ^ a;
     a = Rotr(a - s[2 * i], b) ^ b;
   }
-  Store(out, a - s[0]);
-  Store(out + 4, b - s[1]);
+  TkStoreLe32(out, a - s[0]);
+  TkStoreLe32(out + 4, b - s[1]);
   return 0;
 }

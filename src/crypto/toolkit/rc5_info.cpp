@@ -118,22 +118,10 @@ uint32_t TkRc5CbcDecryptFinal(void* context, uint8_t* out, uint32_t* out_length,
                             out_length, capacity);
 }
 
-constexpr TkCipherImplTable kEncryptTable = {ContextSize,
-                                             TkRc5CbcEncryptInit,
-                                             TkRc5CbcEncryptUpdate,
-                                             TkCbc8CipherEncryptFinal,
-                                             TkCipherOutputLength8,
-                                             TkCipherBlockSize8,
-                                             nullptr,
-                                             0};
-constexpr TkCipherImplTable kDecryptTable = {ContextSize,
-                                             TkRc5CbcDecryptInit,
-                                             TkRc5CbcDecryptUpdate,
-                                             TkRc5CbcDecryptFinal,
-                                             TkCipherOutputLength8,
-                                             TkCipherBlockSize8,
-                                             nullptr,
-                                             0};
+constexpr TkCipherImplTable kEncryptTable = TkCbc8ImplTable(
+    ContextSize, TkRc5CbcEncryptInit, TkRc5CbcEncryptUpdate, TkCbc8CipherEncryptFinal);
+constexpr TkCipherImplTable kDecryptTable =
+    TkCbc8ImplTable(ContextSize, TkRc5CbcDecryptInit, TkRc5CbcDecryptUpdate, TkRc5CbcDecryptFinal);
 
 }  // namespace
 

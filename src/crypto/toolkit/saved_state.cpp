@@ -46,25 +46,15 @@ bool AdoptSha1(void* context, const uint8_t* saved) {
   return true;
 }
 
-bool AdoptMd5(void* context, const uint8_t* saved) {
-  auto* md5 = static_cast<TkMd5Context*>(context);
-  TkMd5Context copy = Copied<TkMd5Context>(saved);
+// Contexts with a count of buffered bytes, which must lie inside their 64-byte block.
+template <typename Context>
+bool AdoptBuffered(void* context, const uint8_t* saved) {
+  auto* running = static_cast<Context*>(context);
+  Context copy = Copied<Context>(saved);
   bool fits = copy.buffered < 64;
   if (fits) {
-    copy.compress = md5->compress;
-    *md5 = copy;
-  }
-  TkWipe(&copy, sizeof copy);
-  return fits;
-}
-
-bool AdoptSha256(void* context, const uint8_t* saved) {
-  auto* sha256 = static_cast<TkSha256Context*>(context);
-  TkSha256Context copy = Copied<TkSha256Context>(saved);
-  bool fits = copy.buffered < 64;
-  if (fits) {
-    copy.compress = sha256->compress;
-    *sha256 = copy;
+    copy.compress = running->compress;
+    *running = copy;
   }
   TkWipe(&copy, sizeof copy);
   return fits;
@@ -76,8 +66,8 @@ bool AdoptRc4(void* context, const uint8_t* saved) {
 }
 
 const Kind kSha1{TkInfoSha1, kSha1Tag, sizeof kSha1Tag, AdoptSha1};
-const Kind kMd5{TkInfoMd5, kMd5Tag, sizeof kMd5Tag, AdoptMd5};
-const Kind kSha256{TkInfoSha256, kSha256Tag, sizeof kSha256Tag, AdoptSha256};
+const Kind kMd5{TkInfoMd5, kMd5Tag, sizeof kMd5Tag, AdoptBuffered<TkMd5Context>};
+const Kind kSha256{TkInfoSha256, kSha256Tag, sizeof kSha256Tag, AdoptBuffered<TkSha256Context>};
 const Kind kRc4{TkInfoRc4, kRc4Tag, sizeof kRc4Tag, AdoptRc4};
 
 const TkAlgInfoRecord* RecordOf(const Kind& kind) {

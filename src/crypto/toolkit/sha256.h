@@ -5,6 +5,9 @@
 
 struct TkSha256Context;
 
+// The 64 round constants, 16-byte aligned for the SHA instructions' loads.
+extern const uint32_t TkSha256Round[64];
+
 // Processes whole 64-byte blocks while the count is positive.
 using TkSha256CompressFn = void (*)(TkSha256Context* context, const uint8_t* data,
                                     uint32_t byte_count);

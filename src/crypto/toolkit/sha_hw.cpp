@@ -2,6 +2,8 @@
 // (SHA-256) per instruction, the message schedule in the schedule instructions.
 #include "crypto/toolkit/sha_hw.h"
 
+#include "crypto/toolkit/sha256.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
@@ -85,29 +87,13 @@ TK_SHA_TARGET void TkSha1HwCompress(uint32_t* state, const uint8_t* data, uint64
   state[4] = static_cast<uint32_t>(_mm_extract_epi32(e0, 3));
 }
 
-namespace {
-
-alignas(16) constexpr uint32_t kSha256Round[64] = {
-    0x428a2f98u, 0x71374491u, 0xb5c0fbcfu, 0xe9b5dba5u, 0x3956c25bu, 0x59f111f1u, 0x923f82a4u,
-    0xab1c5ed5u, 0xd807aa98u, 0x12835b01u, 0x243185beu, 0x550c7dc3u, 0x72be5d74u, 0x80deb1feu,
-    0x9bdc06a7u, 0xc19bf174u, 0xe49b69c1u, 0xefbe4786u, 0x0fc19dc6u, 0x240ca1ccu, 0x2de92c6fu,
-    0x4a7484aau, 0x5cb0a9dcu, 0x76f988dau, 0x983e5152u, 0xa831c66du, 0xb00327c8u, 0xbf597fc7u,
-    0xc6e00bf3u, 0xd5a79147u, 0x06ca6351u, 0x14292967u, 0x27b70a85u, 0x2e1b2138u, 0x4d2c6dfcu,
-    0x53380d13u, 0x650a7354u, 0x766a0abbu, 0x81c2c92eu, 0x92722c85u, 0xa2bfe8a1u, 0xa81a664bu,
-    0xc24b8b70u, 0xc76c51a3u, 0xd192e819u, 0xd6990624u, 0xf40e3585u, 0x106aa070u, 0x19a4c116u,
-    0x1e376c08u, 0x2748774cu, 0x34b0bcb5u, 0x391c0cb3u, 0x4ed8aa4au, 0x5b9cca4fu, 0x682e6ff3u,
-    0x748f82eeu, 0x78a5636fu, 0x84c87814u, 0x8cc70208u, 0x90befffau, 0xa4506cebu, 0xbef9a3f7u,
-    0xc67178f2u};
-
-}  // namespace
-
 // Four rounds with message group M (words 4g to 4g + 3 of the schedule).
-#define TK_SHA256_ROUNDS(M, g)                                                        \
-  do {                                                                                \
-    __m128i wk = _mm_add_epi32(                                                       \
-        M, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha256Round + 4 * (g)))); \
-    cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);                                     \
-    abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));            \
+#define TK_SHA256_ROUNDS(M, g)                                                          \
+  do {                                                                                  \
+    __m128i wk = _mm_add_epi32(                                                         \
+        M, _mm_loadu_si128(reinterpret_cast<const __m128i*>(TkSha256Round + 4 * (g)))); \
+    cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);                                       \
+    abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));              \
   } while (0)
 // Group g + 4 into A from groups g (A) to g + 3 (D).
 #define TK_SHA256_SCHEDULE(A, B, C, D) \
@@ -156,7 +142,8 @@ TK_SHA_TARGET void TkSha256HwCompress(uint32_t* state, const uint8_t* data, uint
 
 #else
 
-// Never chosen: without these instructions the digests keep the portable compression.
+// Not built yet: the SHA instructions of processors other than x86. Detection finds none
+// there, so the digests keep the portable compression.
 void TkSha1HwCompress(uint32_t*, const uint8_t*, uint64_t) {}
 void TkSha256HwCompress(uint32_t*, const uint8_t*, uint64_t) {}
 
