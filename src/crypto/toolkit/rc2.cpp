@@ -94,15 +94,11 @@ uint32_t TkRc2KeyExpand(TkRc2Key* key, const TkItem* key_bytes, uint32_t effecti
   uint8_t l[128];
   TkMemCopy(l, key_bytes->data, t);
   for (uint32_t i = t; i < 128; ++i) l[i] = kPiTable[(l[i - 1] + l[i - t]) & 0xFF];
+  // Cut the expanded key to its effective bits, then spread the cut back over all 128 bytes.
   uint32_t t8 = (effective_bits + 7) / 8;
-  // For more than 1024 bits nothing would be cut; 1024 bits keep all 128 bytes.
-  uint32_t tm = 255u >> ((8 * t8 - effective_bits) & 7);
-  if (t8 <= 128) {
-    l[128 - t8] = kPiTable[l[128 - t8] & tm];
-    for (int i = 127 - static_cast<int>(t8); i >= 0; --i) {
-      l[i] = kPiTable[l[i + 1] ^ l[i + t8]];
-    }
-  }
+  uint32_t tm = 255u >> (8 * t8 - effective_bits);
+  l[128 - t8] = kPiTable[l[128 - t8] & tm];
+  for (int i = 127 - static_cast<int>(t8); i >= 0; --i) l[i] = kPiTable[l[i + 1] ^ l[i + t8]];
   for (int i = 0; i < 64; ++i) key->k[i] = l[2 * i] | (uint32_t{l[2 * i + 1]} << 8);
   TkWipe(l, sizeof l);
   return 0;
