@@ -201,6 +201,30 @@ TEST(CbcPiecesTest, EveryPieceSizeGivesTheWholeMessageResult) {
   }
 }
 
+TEST(CbcPiecesTest, UpdatesWithoutDataChangeNothing) {
+  std::mt19937 random(3);
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    Bytes key = crypto_test::RandomBytes(random, kind.keyLength);
+    Bytes plain = crypto_test::RandomBytes(random, 4 * kind.block);
+    Bytes expected = RunCipher(kind.type, kind.parameters, key, Direction::kEncrypt, plain);
+    for (Direction direction : {Direction::kEncrypt, Direction::kDecrypt}) {
+      crypto_test::Cipher cipher(kind.type, kind.parameters, key, direction);
+      const Bytes& in = direction == Direction::kEncrypt ? plain : expected;
+      Bytes out;
+      ASSERT_EQ(cipher.Update(nullptr, 0, &out), kTkOk);
+      ASSERT_EQ(cipher.Update(in.data(), 3, &out), kTkOk);
+      ASSERT_EQ(cipher.Update(nullptr, 0, &out), kTkOk);
+      ASSERT_EQ(cipher.Update(in.data() + 3, in.size() - 3, &out), kTkOk);
+      ASSERT_EQ(cipher.Final(&out), kTkOk);
+      EXPECT_EQ(out, direction == Direction::kEncrypt ? expected : plain);
+      // Data missing where a length is given is refused.
+      EXPECT_EQ(cipher.Init(), kTkOk);
+      EXPECT_EQ(cipher.Update(nullptr, 5, &out), kTkNullArgument);
+    }
+  }
+}
+
 TEST(CbcPiecesTest, IncompleteCipherTextIsABadLength) {
   std::mt19937 random(7);
   for (const Kind& kind : kKinds) {

@@ -69,8 +69,9 @@ uint32_t EncryptUpdate(Context* c, void* key, TkBlockFn fn, BulkFn bulk, uint8_t
     return kTkIntBufferTooSmall;
   }
   *out_length = static_cast<uint32_t>(produce);
+  // A byte copy: an empty update may come without data.
   if (total < B) {
-    std::memcpy(c->buffer + c->buffered, in, in_length);
+    TkMemCopy(c->buffer + c->buffered, in, in_length);
     c->buffered = static_cast<uint32_t>(total);
     return 0;
   }
@@ -96,7 +97,7 @@ uint32_t EncryptUpdate(Context* c, void* key, TkBlockFn fn, BulkFn bulk, uint8_t
   }
   used += blocks * B;
   c->buffered = in_length - used;
-  std::memcpy(c->buffer, in + used, c->buffered);
+  TkMemCopy(c->buffer, in + used, c->buffered);
   return 0;
 }
 
