@@ -30,8 +30,6 @@
 #include "olengine/ofx/ofx_reader.h"
 
 extern "C" const LXResourceSection LXResources;
-extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                        const char* number);
 
 namespace {
 

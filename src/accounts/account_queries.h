@@ -11,19 +11,7 @@
 #include "host/trancore.h"
 #include "host/win.h"
 
-// 0 banking (statements), 1 bill payment, 2 either; any other value matches nothing.
-enum OnlineServiceType : int32_t { kServiceBanking = 0, kServiceBillPay = 1, kServiceEither = 2 };
-
-// What BankDoesService can be asked.
-enum LXBServiceType : int32_t {
-  kLXBServiceBanking = 0,
-  kLXBServiceBillPay = 1,
-  kLXBServiceAnyEmail = 2,
-  kLXBServiceHomeBankingEmail = 3,
-  kLXBServiceBillPayEmail = 4,
-  kLXBServiceFunction500 = 5,
-  kLXBServiceAlways = 6,
-};
+#include "lxonline/entry_points.h"
 
 // An account's type at its bank; the display names are entries 0 to 5 of string list 12851.
 enum LXBAccountType : uint32_t {
@@ -81,17 +69,17 @@ bool FilterPendingOnlineTarg(const PendingOnlineTarg& target);
 // with the online-banking right. The override is logged when it is taken.
 bool SupportOverrideRequested(const char* what);
 
+// The bank questions the console asks (BankDoesService, GetPersistantID, the bank list and its
+// accounts, LXBChangeSSNForAccntsAtBank) and the console's account link are declared with the
+// console's other entry points, in lxonline/entry_points.h.
 extern "C" {
 
 // ---- bank questions (banks by name) ---------------------------------------------------------
-LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
 LX_EXPORT unsigned char BankHandlesAccountType(const char* bank, LXBAccountType type,
                                                LXBServiceType service);
 LX_EXPORT unsigned char BankEmailNeedsDisclaimer(const char* bank);
 LX_EXPORT unsigned char EnrollRoutingNumRequired(const char* bank);
 LX_EXPORT EnrollNumAccts GetEnrollNumAccts(const char* bank);
-// The BID of a bank; 0 when the engine knows none.
-LX_EXPORT ULONG GetPersistantID(const char* bank);
 // The bank's name into a buffer of 65 bytes; 0 when the BID is unknown.
 LX_EXPORT unsigned char PersistantIDToBankName(ULONG bid, char* buffer);
 // The engine's handle of the bank.
@@ -104,11 +92,6 @@ LX_EXPORT unsigned char LXBGetRoutingNum(const char* bank, char* buffer);
 // The engine's last used bank, into a buffer of 65 bytes.
 LX_EXPORT unsigned char LXBGetLastBankName(char* buffer);
 LX_EXPORT unsigned char LXBBankHasProfile(ULONG bid);
-// Banks of the engine's cache that are not FDR banks; the service type narrows nothing.
-LX_EXPORT short LXBGetNumBanks(OnlineServiceType svc);
-LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* buffer, short size);
-LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
-LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
 LX_EXPORT void UpdateBankList();
 
 // ---- account questions ----------------------------------------------------------------------
@@ -134,10 +117,6 @@ LX_EXPORT unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* reco
 // The customer id of the bank's first mapped account of that BID that has one, at most length
 // characters; the buffer holds length + 1.
 LX_EXPORT unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length);
-LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
-// Makes the host account an online account at the bank (0 done); see account_link.cpp.
-LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                       const char* number);
 LX_EXPORT LONG LXOLSetBankNewUserID(const char* bank, const char* newId);
 LX_EXPORT unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank);
 // The hidden form that sets the account's next download sequence number.

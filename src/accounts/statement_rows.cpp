@@ -401,12 +401,20 @@ extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDown
     for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
       ++count;
       if (!each) continue;
-      int32_t day = row.PostDate.IsNull()
-                        ? 0
-                        : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
-                              row.PostDate.GetDay();
-      each(context, day, LXBUtil::BalTypeToCents(row.Amount), row.Payee, row.Memo,
-           row.MatchedStateType);
+      LXBDownloadedRow listed{};
+      listed.postDate = row.PostDate.IsNull()
+                            ? 0
+                            : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
+                                  row.PostDate.GetDay();
+      listed.cents = LXBUtil::BalTypeToCents(row.Amount);
+      listed.payee = row.Payee;
+      listed.memo = row.Memo;
+      listed.checkNumber = row.CheckNum;
+      listed.transactionType = row.TransactionType;
+      listed.state = row.MatchedStateType;
+      listed.statementId = row.StatementId;
+      listed.id = row.TxnId;
+      each(context, &listed);
     }
     return count;
   });

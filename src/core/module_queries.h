@@ -8,14 +8,13 @@
 #include "host/uicmd.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
+// DllMain, LXBankInitModule, OnlineTermModule, LXBankCloseSystem and OnlineRemindersOnExit,
+// which the console calls, are declared in lxonline/entry_points.h.
 extern "C" {
-BOOL DllMain(HINSTANCE module, DWORD reason, void* reserved);
 HINSTANCE GetOnlineInstance();
-unsigned char LXBankInitModule();
-void OnlineTermModule();
-void LXBankCloseSystem();
 void OnlineProfileTermMod();
-unsigned char OnlineRemindersOnExit();
 unsigned char OnlineRemindersOnLeavingOLBCenter();
 unsigned char OnlineReminderOnNewFile();
 unsigned char DoBrandingIfNecessary(unsigned char mandatory);

@@ -1,0 +1,159 @@
+// The module's entry points that the console host finds by name in liblxonline.so. They are
+// declared here once: the module's definitions and the console's look-ups both see these
+// declarations, so a changed signature fails to compile on both sides instead of failing at run
+// time. The console takes each one with LX_MODULE_ENTRY (app/lorvanix/module_loader.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/listlib.h"
+#include "host/win.h"
+
+// 0 banking (statements), 1 bill payment, 2 either; any other value matches nothing.
+enum OnlineServiceType : int32_t { kServiceBanking = 0, kServiceBillPay = 1, kServiceEither = 2 };
+
+// What BankDoesService can be asked.
+enum LXBServiceType : int32_t {
+  kLXBServiceBanking = 0,
+  kLXBServiceBillPay = 1,
+  kLXBServiceAnyEmail = 2,
+  kLXBServiceHomeBankingEmail = 3,
+  kLXBServiceBillPayEmail = 4,
+  kLXBServiceFunction500 = 5,
+  kLXBServiceAlways = 6,
+};
+
+namespace LxEnumerations {
+
+// The online activities that rely on exclusive use of online banking.
+enum OLBContextType : int32_t {
+  kOLBContextAnyActivity = 0,
+  kOLBContextCenter = 1,
+  kOLBContextSetupWizard = 2,
+  kOLBContextTransfer = 3,
+  kOLBContextMessage = 4,
+  kOLBContextOnlinePayment = 5,
+  kOLBContextBillPayment = 6,
+  kOLBContextPaymentInquiry = 7,
+  kOLBContextCancelPayment = 8,
+  kOLBContextRegisterTransaction = 9,
+  kOLBContextAccountInfo = 10,
+  kOLBContextOnlinePayee = 11,
+  kOLBContextErrorRecovery = 12,
+  kOLBContextFIInfoInternet = 13,
+  kOLBContextUpdateFIInfo = 14,
+  kOLBContextWebConnectImport = 15,
+  kOLBContextDirectConnect = 16,
+};
+constexpr int32_t kOLBContextCount = 17;
+
+}  // namespace LxEnumerations
+
+// One downloaded transaction as the console lists it; texts are host text (Windows-1252).
+struct LXBDownloadedRow {
+  int32_t postDate;  // YYYYMMDD, 0 when it has none
+  int64_t cents;     // the amount, negative for a debit
+  const char* payee;
+  const char* memo;
+  const char* checkNumber;  // "" when it has none
+  int32_t transactionType;  // the bank's type in the standard's order: 0 credit ... 16 other
+  int32_t state;  // its match state: 0 unmatched, 1 added, 2 matched, 3 not recorded, 5 deleted
+  uint32_t statementId;  // the statement it came with
+  uint32_t id;           // the row's id: rows of a statement are numbered in its order
+};
+using LXBDownloadedRowFn = void (*)(void* context, const LXBDownloadedRow* row);
+
+// One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind) and whether it
+// is ticked to be sent.
+using LXBOutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected);
+
+// Answers of the console's account and bank entry points.
+enum LXBConsoleResult : int32_t {
+  kLXBDone = 0,
+  kLXBNoAccount = -1,        // no valid host account of that record number
+  kLXBNoBank = -2,           // the engine knows no bank of that name
+  kLXBTypeNotServed = -3,    // the bank does not offer online banking for the account's type
+  kLXBAccountInUse = -4,     // another user holds the account's write lock
+  kLXBRefusedByEngine = -5,  // the engine refused the account's online setup
+  kLXBNotWritten = -6,       // the company file refused a write; nothing was changed
+  kLXBNumberHeld = -7,       // another online account of the bank has that account number
+  kLXBNotOnline = -8,        // the account is not an online account
+};
+
+// Answers of LXBHoldExclusiveUse.
+enum LXBHoldResult : int32_t {
+  kLXBHoldReleased = 0,      // held while the callback ran, then given back
+  kLXBHoldNotGranted = -1,   // refused (another user holds it, or the user said no)
+  kLXBHoldStillNeeded = -2,  // held and run, but an open activity still keeps it
+};
+
+extern "C" {
+
+// ---- start and stop (core/module.cpp, core/reminders.cpp) ----------------------------------
+LX_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, void* reserved);
+LX_EXPORT unsigned char LXBankInitModule();
+LX_EXPORT void OnlineTermModule();
+LX_EXPORT void LXBankCloseSystem();
+LX_EXPORT unsigned char OnlineRemindersOnExit();
+
+// ---- banks by name (accounts/account_queries.cpp) ------------------------------------------
+LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
+// The BID of a bank; 0 when the engine knows none.
+LX_EXPORT ULONG GetPersistantID(const char* bank);
+// Banks of the engine's cache that are not FDR banks; the service type narrows nothing.
+LX_EXPORT short LXBGetNumBanks(OnlineServiceType svc);
+LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* buffer, short size);
+// Mapped host accounts of the bank, also those whose online part is switched off.
+LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
+LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
+LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
+
+// ---- the console's accounts and banks (accounts/account_link.cpp, bank_removal.cpp) --------
+// Makes the host account an online account at the bank (an LXBConsoleResult); refuses an
+// account number that another online account of the bank holds (kLXBNumberHeld).
+LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
+                                       const char* number);
+// Switches the account's online part off, in one company-file transaction: its online flags,
+// numbers and bank are cleared and the engine's account set aside (an LXBConsoleResult).
+LX_EXPORT int32_t LXBUnlinkAccountOnline(int32_t recordNumber);
+// The last four characters of the account number the engine holds for the account, into a
+// buffer of at least 5 bytes; false when the account is not online.
+LX_EXPORT unsigned char LXBGetAccountNumberEnding(int32_t recordNumber, char* out, size_t size);
+// Removes the bank from the engine's bank list after switching off the online part of each of
+// its accounts, all in one company-file transaction. Answers how many accounts were switched
+// off, or an LXBConsoleResult below 0 (nothing changed).
+LX_EXPORT int32_t LXBRemoveOnlineBank(const char* bank);
+
+// ---- exclusive use (accounts/lock_hold.cpp) ------------------------------------------------
+// Takes exclusive use of online banking for the activity (asking in multi-user mode), runs
+// whileHeld while it is held, then gives it back. An LXBHoldResult.
+LX_EXPORT int32_t LXBHoldExclusiveUse(int32_t context, void (*whileHeld)(void* data), void* data);
+
+// ---- statements (core/online_manager.cpp, core/web_connect_import.cpp, core/last_run.cpp) --
+// Queues a statement request for an online host account and sends it to its bank, asking the
+// user for the PIN; result receives the summary's text or the error's (host text). 1 when the
+// session succeeded, 0 when it did not, -1 for an account that is not online, -2 without
+// exclusive use of online banking.
+LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result, uint32_t size);
+// The import of a statement file: exclusive use of online banking for the Web Connect import,
+// the host in Web Connect mode, the import with its messages; result receives the run's summary
+// or error (host text). Answers the engine's status, -1 when the module is not started and -2
+// when exclusive use was not granted.
+LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result, uint32_t size);
+// How the last import or statement download ended: the engine's status, and whether any of its
+// statements or requests succeeded (a run refused in part). False when no run was made.
+LX_EXPORT unsigned char LXBGetLastRunOutcome(int32_t* status, int32_t* anySucceeded);
+// The account's downloaded transactions, one call each, in the order of their ids. Answers the
+// number of rows, -1 for an account that is not valid.
+LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
+                                        void* context);
+
+// ---- the outbox (accounts/outbox_list.cpp) -------------------------------------------------
+// Lists the bank's outbox, with a statement request for the account of that name first when
+// one is named (null or empty: none). Answers the number of items listed; -1 when the named
+// account does not exist or the outbox cannot be read.
+LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
+                                     LXBOutboxItemProc proc, void* context);
+
+}  // extern "C"
