@@ -25,6 +25,8 @@ struct SessionState {
   SessionRef own;
   std::string acting;               // the session locks are taken for; "" is our own
   std::set<std::string> simulated;  // sessions a test recorded for other processes
+  bool blocked = false;             // the last open was refused because of another session
+  Host::SessionInfo blocker;
 };
 
 SessionState& State() {
@@ -198,6 +200,7 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
   SessionState& s = State();
   s.own = SessionRef{};
   s.acting.clear();
+  s.blocked = false;
   // One write transaction: two processes opening at once see each other.
   if (!Begin()) {
     error = "The company file " + path + " is busy: " + LastError() + ".";
@@ -214,7 +217,14 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
       blocker = &row;
     }
   }
+  s.blocked = blocker != nullptr;
   if (blocker) {
+    s.blocker = Host::SessionInfo{blocker->user,
+                                  blocker->pid,
+                                  blocker->host,
+                                  blocker->multiUser,
+                                  blocker->host == ThisHost(),
+                                  0};
     error = blocker->multiUser
                 ? "The company file " + path + " is open by " + Describe(*blocker) +
                       "; it can be opened in single-user mode only when nobody else has it open."
@@ -305,6 +315,27 @@ void EndSession(const std::string& sessionId) {
 }
 
 std::string CurrentSessionId() { return Company::State().own.id; }
+
+std::vector<SessionInfo> OtherSessions() {
+  std::vector<SessionInfo> others;
+  if (!Company::Db()) return others;
+  const Company::SessionState& s = Company::State();
+  for (const Company::SessionRow& row : Company::ReadSessions()) {
+    if (row.id == s.own.id || !Company::IsLive(row)) continue;
+    Company::BookStmt locks("SELECT count(*) FROM mu_locks WHERE session = ?");
+    locks.Bind(1, row.number);
+    int64_t held = locks.Step() == SQLITE_ROW ? locks.Int(0) : 0;
+    others.push_back(SessionInfo{row.user, row.pid, row.host, row.multiUser,
+                                 row.host == Company::ThisHost(), held});
+  }
+  return others;
+}
+
+bool LastOpenBlocker(SessionInfo& session) {
+  const Company::SessionState& s = Company::State();
+  if (s.blocked) session = s.blocker;
+  return s.blocked;
+}
 
 int64_t UnusedPid() {
   // Process ids stay below pid_max, so pid_max itself never names a process.

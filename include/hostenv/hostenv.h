@@ -99,6 +99,20 @@ void ActAsSession(const std::string& sessionId);
 void EndSession(const std::string& sessionId);
 // This process's session in the open company file ("" when none is open).
 std::string CurrentSessionId();
+
+// ---- who else has the company file open ----------------------------------------------------
+struct SessionInfo {
+  std::string user;  // Windows-1252, as the session recorded it
+  int64_t pid = 0;
+  std::string host;
+  bool multiUser = false;
+  bool thisHost = false;  // the session's process runs on this machine
+  int64_t locks = 0;      // locks the session holds
+};
+// The live sessions of the open company file other than this process's own, oldest first.
+std::vector<SessionInfo> OtherSessions();
+// The session that made the last OpenCompany refuse the file, when one did (false otherwise).
+bool LastOpenBlocker(SessionInfo& session);
 // A process id that no process has.
 int64_t UnusedPid();
 

@@ -94,6 +94,9 @@ class EBCache {
   // the record store; answers its handle, kUnknownBankHandle when it cannot be recorded.
   static uint16_t AddBankProfile(const EBBankProfile& profile);
   static bool GetBankProfile(uint32_t bid, EBBankProfile& profile);
+  // Host side: removes the bank of that BID from the list and its profile from the record
+  // store; false when there is no such bank or the store refused.
+  static bool RemoveBankProfile(uint32_t bid);
   // The lowest BID from first to last that no bank has; 0 when all are taken.
   static uint32_t GetFreeBID(uint32_t first, uint32_t last);
   // The name of the bank of that handle; false (name emptied) when there is none.
