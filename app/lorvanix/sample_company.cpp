@@ -1,4 +1,4 @@
-// The sample company's accounts, written in one transaction.
+// The sample company's accounts, each with its online account type, written in one transaction.
 #include "sample_company.h"
 
 #include "host/listlib.h"
@@ -9,12 +9,13 @@ namespace {
 struct SampleAccount {
   const char* name;
   short type;
+  short onlineType;  // its type at a bank: 0 checking ... 4 line of credit
 };
 
 constexpr SampleAccount kSampleAccounts[] = {
-    {"Checking", kAccntTypeBank},        {"Savings", kAccntTypeBank},
-    {"Money Market", kAccntTypeBank},    {"Business Visa", kAccntTypeCreditCard},
-    {"Fuel Card", kAccntTypeCreditCard}, {"Line of Credit", kAccntTypeOtherCurrentLiability},
+    {"Checking", kAccntTypeBank, 0},        {"Savings", kAccntTypeBank, 1},
+    {"Money Market", kAccntTypeBank, 3},    {"Business Visa", kAccntTypeCreditCard, 2},
+    {"Fuel Card", kAccntTypeCreditCard, 2}, {"Line of Credit", kAccntTypeOtherCurrentLiability, 4},
 };
 
 }  // namespace
@@ -34,6 +35,7 @@ bool FillSampleCompany(std::string& error) {
     CAccnt account;
     account.SetName(sample.name);
     account.SetType(sample.type);
+    account.SetOnlineAccntType(sample.onlineType);
     if (!account.Save()) {
       write.End(false);
       error = std::string("the account ") + sample.name + " cannot be written";

@@ -1,0 +1,76 @@
+// The reasons a company file refuses writes, found by looking at the file, its folder, its disk
+// and who else has it open.
+#include "store_failure.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "host/utilcore/codepage.h"
+
+#include "console_notes.h"
+
+namespace {
+
+// Less than this left on the disk counts as full: the file's journal needs room for pages.
+constexpr uint64_t kFullBelowBytes = 256 * 1024;
+
+std::string FolderOf(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+int WriteAccessError(const std::string& path) {
+  return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+StoreFacts ProbeCompanyFile(const std::string& path) {
+  StoreFacts facts;
+  facts.path = path;
+  std::string folder = FolderOf(path);
+  if (::access(path.c_str(), F_OK) == 0) facts.fileError = WriteAccessError(path);
+  facts.folderError = WriteAccessError(folder);
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) == 0)
+    facts.freeBytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+  if (Host::CompanyIsOpen()) {
+    facts.others = Host::OtherSessions();
+    facts.othersKnown = true;
+  }
+  return facts;
+}
+
+std::string StoreFailureReason(const StoreFacts& facts) {
+  const std::string& f = facts.path;
+  if (facts.fileError == EROFS || facts.folderError == EROFS)
+    return "the company file " + f + " is on a read-only disk";
+  if (facts.fileError != 0 && facts.fileError != ENOENT)
+    return "the company file " + f + " is read-only";
+  if (facts.freeBytes < kFullBelowBytes)
+    return "the disk holding the company file " + f + " is full";
+  if (facts.folderError != 0)
+    return "the folder of the company file " + f +
+           " is read-only (the file's journal is written beside it)";
+  for (const Host::SessionInfo& other : facts.others) {
+    if (other.locks == 0 && other.multiUser) continue;
+    std::string holder = Util::Cp1252ToUtf8(other.user) + " (process " + std::to_string(other.pid) +
+                         " on " + other.host + ")";
+    std::string own = OwnProcessNote(other);
+    return "the company file " + f + " is locked by " +
+           (own.empty() ? "another user, " + holder : "your own other lorvanix process, " + holder);
+  }
+  return "";
+}
+
+std::string NotStoredMessage(const std::string& what) {
+  std::string path = Host::CompanyPath();
+  std::string reason = StoreFailureReason(ProbeCompanyFile(path));
+  if (reason.empty())
+    reason = "the company file " + path + " refused the write (the log in " + Host::LogDir() +
+             " tells more)";
+  return what + " could not be written: " + reason;
+}
