@@ -48,8 +48,7 @@ int CmdDownload(Console& console, const std::vector<std::string>& args) {
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());
   int32_t status = 0;
-  int32_t anySucceeded = 0;
-  bool ran = outcome(&status, &anySucceeded) != 0;
+  bool ran = outcome(&status, nullptr, nullptr) != 0;
   switch (sent) {
     case 1:
       std::printf("Statement download for %s completed.\n", name.c_str());

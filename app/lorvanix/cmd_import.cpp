@@ -40,8 +40,9 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());
   int32_t ranStatus = status;
-  int32_t anyStored = 0;
-  outcome(&ranStatus, &anyStored);
+  int32_t stored = 0;
+  int32_t failed = 0;
+  outcome(&ranStatus, &stored, &failed);
   switch (status) {
     case -1:
       return Fail("the online module is not started");
@@ -58,7 +59,7 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   }
   std::string why = EngineStatusWords(status);
   bool notStored = status == kEBStatusNotStored;
-  if (anyStored) {
+  if (stored > 0) {
     // What was stored is the result; what was not is said on standard error.
     std::printf("Imported %s in part.\n", given.c_str());
     if (!text.empty()) std::printf("%s\n", text.c_str());

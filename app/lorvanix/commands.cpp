@@ -35,6 +35,22 @@ bool IsGlobalOption(const std::string& word) {
   return false;
 }
 
+// The words a usage names first, in place of the command's own words ("NAME", "FILE"): those
+// before its first option.
+std::vector<std::string> Placeholders(const char* arguments) {
+  std::vector<std::string> found;
+  std::string text = arguments;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string token = text.substr(start, end - start);
+    if (token.empty() || token[0] == '-' || token[0] == '[') break;
+    found.push_back(token);
+    start = end + 1;
+  }
+  return found;
+}
+
 bool Contains(std::initializer_list<const char*> list, const std::string& word) {
   for (const char* item : list)
     if (word == item) return true;
@@ -155,11 +171,17 @@ bool ParseArgs(const char* command, const std::vector<std::string>& args, const 
       parsed.words.push_back(word);
     }
   }
-  if (error.empty() && parsed.words.size() < rules.minWords)
-    error = std::string(command) + " needs more arguments";
+  const CommandSpec* spec = FindCommand(command);
+  if (error.empty() && parsed.words.size() < rules.minWords) {
+    std::vector<std::string> wanted =
+        spec ? Placeholders(spec->arguments) : std::vector<std::string>();
+    std::string missing;
+    for (size_t i = parsed.words.size(); i < rules.minWords && i < wanted.size(); ++i)
+      missing += (missing.empty() ? "" : " ") + wanted[i];
+    error = std::string(command) + " needs " + (missing.empty() ? "more arguments" : missing);
+  }
   if (error.empty()) return true;
   Fail(error);
-  if (const CommandSpec* spec = FindCommand(command))
-    std::fprintf(stderr, "%s\n", UsageLine(*spec).c_str());
+  if (spec) std::fprintf(stderr, "%s\n", UsageLine(*spec).c_str());
   return false;
 }

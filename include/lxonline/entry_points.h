@@ -141,9 +141,10 @@ LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result, uint
 // or error (host text). Answers the engine's status, -1 when the module is not started and -2
 // when exclusive use was not granted.
 LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result, uint32_t size);
-// How the last import or statement download ended: the engine's status, and whether any of its
-// statements or requests succeeded (a run refused in part). False when no run was made.
-LX_EXPORT unsigned char LXBGetLastRunOutcome(int32_t* status, int32_t* anySucceeded);
+// How the last import or statement download ended: the engine's status, the statements its
+// summary counts as stored and the requests it counts as failed (both: a run refused in part).
+// False when no run was made.
+LX_EXPORT unsigned char LXBGetLastRunOutcome(int32_t* status, int32_t* stored, int32_t* failed);
 // The account's downloaded transactions, one call each, in the order of their ids. Answers the
 // number of rows, -1 for an account that is not valid.
 LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,

@@ -106,6 +106,12 @@ int32_t SwitchAccountOffline(CAccnt& account) {
     OlEtCacheAcctSetupInfo();
   }
   WipeSensitiveBuffer(&record, sizeof record);
+  // The map's own writes answer nothing: a refused one shows in the entry left enabled.
+  char descriptor[sizeof AccountMapEntry::descriptor] = {};
+  if (result == kLXBDone && AccountMapAccntToDesc(descriptor, account) &&
+      !AccountMapAccntIsDisabled(account))
+    result = kLXBNotWritten;
+  WipeSensitiveBuffer(descriptor, sizeof descriptor);
   // Not built yet: the engine's account is set aside, not deleted; the last download date kept
   // for a later activation and the bank-feeds provider's account come with account deactivation.
   if (result == kLXBDone && (account.SetOnlineRoutingNum("") != 0 ||
@@ -130,8 +136,10 @@ extern "C" LX_EXPORT unsigned char LXBGetAccountNumberEnding(int32_t recordNumbe
   return Guarded(LX_HERE, "OLB::LXBGetAccountNumberEnding", static_cast<unsigned char>(0), [&] {
     if (!out || size < 5) return static_cast<unsigned char>(0);
     out[0] = '\0';
+    CAccnt account(recordNumber, 1);
+    if (!account.GetOnlineEnabled()) return static_cast<unsigned char>(0);
     LXBAccntTag record{};
-    bool read = LXBReadAccount(CAccnt(recordNumber, 1), &record) != 0;
+    bool read = LXBReadAccount(account, &record) != 0;
     size_t length = strnlen(record.accountNumber, sizeof record.accountNumber);
     if (read) {
       size_t from = length > 4 ? length - 4 : 0;
