@@ -35,8 +35,9 @@ constexpr TypeName kTypes[] = {
 
 std::string Utf8(const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""); }
 
-// The account's type in words: its online type once it has one, else its host type.
-std::string TypeWords(const CAccnt& account) {
+}  // namespace
+
+std::string AccountTypeWords(const CAccnt& account) {
   for (const TypeName& t : kTypes)
     if (account.GetOnlineAccntType() == t.onlineType) return t.words;
   if (account.GetOnlineAccntType() == 5) return "other";
@@ -51,6 +52,8 @@ std::string TypeWords(const CAccnt& account) {
       return "host type " + std::to_string(account.GetType());
   }
 }
+
+namespace {
 
 std::string BankOf(const CAccnt& account) {
   const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
@@ -70,7 +73,7 @@ int CmdAccounts(Console& /*console*/, const std::vector<std::string>& args) {
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
     CAccnt account(recNum);
-    table.Add({Utf8(account.GetName().c_str()), TypeWords(account),
+    table.Add({Utf8(account.GetName().c_str()), AccountTypeWords(account),
                account.GetOnlineEnabled() ? "yes" : "no", BankOf(account)});
   }
   if (table.Rows() == 0) {

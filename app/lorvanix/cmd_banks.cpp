@@ -46,9 +46,8 @@ std::vector<std::string> OnlineAccountsOf(Console& console, const char* bank) {
     if (!account.IsValid() || !account.GetOnlineEnabled()) continue;
     char last[8] = {};
     ending(account.GetRecNum(), last, sizeof last);
-    short type = account.GetOnlineAccntType();
-    std::string words = type >= 0 && type <= 5 ? kTypeWords[type] : "checking";
-    listed.push_back(EscapeText(Utf8(account.GetName().c_str())) + " (" + words +
+    listed.push_back(EscapeText(Utf8(account.GetName().c_str())) + " (" +
+                     AccountTypeWords(account) +
                      (last[0] ? std::string(", number ending ") + last : std::string()) + ")");
   }
   return listed;

@@ -3,6 +3,7 @@
 // then gives it up. While another user holds it, the module's in-use message names them.
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 // The console's table of commands: registration, look-up by name, the help texts made from the
 // table, and the parsing of a command's arguments against its usage.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/listlib.h"
 #include "hostenv/hostui.h"
 
 #include "module_loader.h"
@@ -113,6 +114,9 @@ struct ParsedArgs {
 bool ParseArgs(const char* command, const std::vector<std::string>& args, const ArgRules& rules,
                ParsedArgs& parsed);
 
+// The account's type in words ("checking", "credit card"): its online type once it has one,
+// else its host type.
+std::string AccountTypeWords(const CAccnt& account);
 // The record number of the host account of that name (Windows-1252, ignoring case); 0 when
 // there is none.
 int32_t FindAccountNamed(const std::string& name);

@@ -30,6 +30,9 @@ constexpr Note kNotes[] = {
      "lorvanix: the console has no windows to close; answering Yes takes exclusive use."},
     {"windows will be closed temporarily",
      "lorvanix: the console has no windows to close; answering Yes goes on."},
+    {"can not release your exclusive use",
+     "lorvanix: exclusive use is given back once your lorvanix commands that use online banking "
+     "end."},
     {"refresh the Online Center",
      "lorvanix: run the command again to see the current information."},
     {"Set up the account for online banking with that financial institution",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console.h"
+#include "console_notes.h"
 #include "output.h"
 #include "store_failure.h"
 #include "support/console_run.h"
@@ -51,7 +52,53 @@ std::vector<ReadmeRow> ReadmeCommands() {
   return rows;
 }
 
+// The text of entry id of a string list of the module (resources/strings/LIST-*.txt).
+std::string SystemText(const std::string& list, const std::string& id) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(LX_SOURCE_DIR) + "/resources/strings")) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(list + "-", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(id + "\t", 0) == 0) return line.substr(id.size() + 1);
+  }
+  return "";
+}
+
 }  // namespace
+
+TEST(ConsoleNotesTest, TextsThatPointAtTheDesktopApplicationGetTheConsolesCommand) {
+  // The system's texts as its string lists hold them, so that a changed wording is noticed.
+  struct Case {
+    const char* list;
+    const char* id;
+    const char* note;  // a part of the console's line beside it
+  };
+  const Case kCases[] = {
+      {"117", "17", "the holder's lorvanix command ends (lorvanix online-lock gives it back"},
+      {"107", "110", "lorvanix downloaded ACCOUNT lists the downloaded transactions"},
+      {"107", "53", "end your other lorvanix commands on this company file"},
+      {"117", "11", "the console has no windows to close"},
+      {"117", "12", "the console has no windows to close"},
+      {"103", "22", "the console has no windows to close"},
+      {"117", "101", "once your lorvanix commands that use online banking end"},
+      {"117", "25", "run the command again"},
+      {"117", "26", "run the command again"},
+      {"117", "22", "run the command again"},
+      {"117", "23", "run the command again"},
+      {"107", "123", "name your own company file with --company FILE"},
+  };
+  for (const Case& c : kCases) {
+    std::string text = SystemText(c.list, c.id);
+    SCOPED_TRACE(std::string(c.list) + "/" + c.id + ": " + text);
+    ASSERT_FALSE(text.empty());
+    std::vector<std::string> notes = ConsoleNotesFor(text);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("lorvanix: ", 0), 0u);
+    EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+  }
+  EXPECT_TRUE(ConsoleNotesFor("Statements downloaded: 1, transactions: 7").empty());
+}
 
 TEST(CommandTableTest, TheReadmesTableIsTheConsolesTable) {
   std::vector<ReadmeRow> readme = ReadmeCommands();
