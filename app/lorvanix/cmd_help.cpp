@@ -4,24 +4,27 @@
 #include <vector>
 
 #include "console.h"
+#include "output.h"
 
 namespace {
 
 int CmdHelp(Console& /*console*/, const std::vector<std::string>& args) {
   if (args.empty()) {
-    std::fputs(GeneralHelp().c_str(), stdout);
+    Page(GeneralHelp());
     return kExitDone;
   }
   size_t words = 0;
   const CommandSpec* command = FindCommand(args, words);
   if (command && words == args.size()) {
-    std::fputs(CommandHelp(*command).c_str(), stdout);
+    Page(CommandHelp(*command));
     return kExitDone;
   }
   std::vector<const CommandSpec*> subcommands = SubcommandsOf(args[0]);
   if (!command && args.size() == 1 && !subcommands.empty()) {
+    std::string text;
     for (size_t i = 0; i < subcommands.size(); ++i)
-      std::printf("%s%s", i ? "\n" : "", CommandHelp(*subcommands[i]).c_str());
+      text += (i ? "\n" : "") + CommandHelp(*subcommands[i]);
+    Page(text);
     return kExitDone;
   }
   std::string asked;

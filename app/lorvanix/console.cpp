@@ -43,7 +43,8 @@ bool Confirm(const std::string& title, const std::string& question) {
   Host::Prompt prompt;
   prompt.title = title;
   prompt.lines.push_back(question);
-  prompt.buttons = {{kYes, "Yes", true, false}, {kNo, "No", false, true}};
+  // No default button: at the terminal, Enter alone does not say Yes to a change.
+  prompt.buttons = {{kYes, "Yes", false, false}, {kNo, "No", false, true}};
   Host::User* user = Host::GetUser();
   Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
   return answer.given && answer.button == kYes;

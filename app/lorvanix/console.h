@@ -120,7 +120,8 @@ std::string AccountTypeWords(const CAccnt& account);
 // The record number of the host account of that name (Windows-1252, ignoring case); 0 when
 // there is none.
 int32_t FindAccountNamed(const std::string& name);
-// Asks the user (terminal, answers file or --yes) a question with Yes and No; true for Yes.
+// Asks the user (terminal, answers file or --yes) a question with Yes and No, neither of them
+// the default; true for Yes.
 bool Confirm(const std::string& title, const std::string& question);
 // A refusal or failure: one clear line on standard error; answers kExitRefused.
 int Fail(const std::string& message);

@@ -13,6 +13,7 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ int Run(Options options) {
   std::vector<std::string> args(options.words.begin() + static_cast<long>(nameWords),
                                 options.words.end());
   if (AsksForHelp(args)) {
-    std::fputs(CommandHelp(*command).c_str(), stdout);
+    Page(CommandHelp(*command));
     return kExitDone;
   }
   if (command->company == CompanyUse::kNone) {
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (help || options.words.empty()) {
-    std::fputs(GeneralHelp().c_str(), stdout);
+    Page(GeneralHelp());
     return kExitDone;
   }
   return Run(std::move(options));

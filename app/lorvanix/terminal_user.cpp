@@ -68,11 +68,14 @@ Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
     std::fflush(stdout);
     if (!ReadLine(line, false)) return InputEnded(prompt);
     if (line.empty()) {
-      if (const Host::PromptButton* b = Host::AffirmativeButton(prompt)) {
+      // Enter takes the default button; a question without one (a removal) wants an answer.
+      for (const Host::PromptButton& b : prompt.buttons) {
+        if (!b.affirmative) continue;
         answer.given = true;
-        answer.button = b->id;
+        answer.button = b.id;
         return answer;
       }
+      std::printf("  type a button's text or number\n");
       continue;
     }
     if (const Host::PromptButton* b = ButtonByNumber(prompt, line)) {

@@ -31,6 +31,7 @@ struct Case {
   FileAfter file;
   std::string answers = "";              // the answers file's text, for {answers}
   std::vector<std::string> absent = {};  // fragments neither stream may hold
+  std::string input = "";                // standard input (the terminal's answers)
 };
 
 const std::string kSample =
@@ -66,10 +67,10 @@ class InvocationTest : public ::testing::Test {
   std::string Base() const { return dir_.File("base.lxc"); }
   std::string Settings() const { return dir_.File("settings"); }
 
-  RunResult Run(const std::vector<std::string>& args) {
+  RunResult Run(const std::vector<std::string>& args, const std::string& input = "") {
     std::string text;
     for (const std::string& a : args) text += " " + LxTest::Quote(a);
-    return LxTest::RunLorvanix(dir_, text);
+    return LxTest::RunLorvanix(dir_, text, input);
   }
 
   void Check(const Case& c) {
@@ -91,7 +92,7 @@ class InvocationTest : public ::testing::Test {
       }
       args.push_back(a);
     }
-    RunResult r = Run(args);
+    RunResult r = Run(args, c.input);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     if (c.out.empty()) {
       EXPECT_EQ(r.out, "");
@@ -391,6 +392,24 @@ TEST_F(InvocationTest, BanksAndLinksRefuseWhatWouldBeLostAndAskBeforeRemoving) {
        {"[Unlink Account]"},
        {"no answer for [Unlink Account] (input ended): cancelled", "Savings stays linked"},
        FileAfter::kUnchanged},
+      {"unlink at the terminal: Enter alone does not say Yes",
+       {"--company", "{company}", "account", "unlink", "Savings"},
+       2,
+       {">   type a button's text or number\n", "> "},
+       {"Savings stays linked; nothing was changed"},
+       FileAfter::kUnchanged,
+       "",
+       {},
+       "\n\nNo\n"},
+      {"unlink at the terminal answered with the button's number",
+       {"--company", "{company}", "account", "unlink", "Savings"},
+       0,
+       {"Unlinked Savings from River Bank"},
+       {},
+       FileAfter::kChanged,
+       "",
+       {},
+       "1\n"},
       {"unlink of an account that is not online",
        {"--company", "{company}", "--yes", "account", "unlink", "Fuel Card"},
        2,
