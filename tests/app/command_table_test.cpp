@@ -103,6 +103,14 @@ TEST(ConsoleNotesTest, TextsThatPointAtTheDesktopApplicationGetTheConsolesComman
 TEST(CommandTableTest, TheReadmesTableIsTheConsolesTable) {
   std::vector<ReadmeRow> readme = ReadmeCommands();
   const std::vector<CommandSpec>& commands = Commands();
+  // Each command file registers its own: two of one name, or of one place, would hide one.
+  for (size_t i = 0; i + 1 < commands.size(); ++i) {
+    for (size_t j = i + 1; j < commands.size(); ++j) {
+      EXPECT_STRNE(commands[i].name, commands[j].name);
+      EXPECT_NE(commands[i].order, commands[j].order)
+          << commands[i].name << ", " << commands[j].name;
+    }
+  }
   ASSERT_EQ(readme.size(), commands.size()) << "the README lists another number of commands";
   for (size_t i = 0; i < commands.size(); ++i) {
     const CommandSpec& c = commands[i];
