@@ -135,6 +135,21 @@ LX_EXPORT uint32_t TkBigModExp(const TkBigInt* x, const TkBigInt* e, const TkBig
 // 0 to go on, 1 when the caller's callback asks to stop.
 LX_EXPORT uint32_t TkCallContextCheck(TkCallContext* cc);
 
+// Exponentiation modulo a product of primes by the Chinese remainder theorem. The arrays
+// are in key order: p, q, the further primes; dP, dQ, ...; qInv and the further
+// coefficients (c_i = (r_1·...·r_i)⁻¹ mod r_(i+1)). y must not be c.
+LX_EXPORT uint32_t TkBigCrtExp(const TkBigInt* c, uint32_t k, const TkBigInt* primes,
+                               const TkBigInt* exponents, const TkBigInt* coefficients,
+                               TkBigInt* y, TkCallContext* cc);
+LX_EXPORT uint32_t TkBigCrtExp2(const TkBigInt* c, const TkBigInt* p, const TkBigInt* q,
+                                const TkBigInt* dp, const TkBigInt* dq, const TkBigInt* qinv,
+                                TkBigInt* y, TkCallContext* cc);
+// A = r^e mod n and B = r⁻¹ mod n for an r drawn from a generator seeded from p, q and the
+// input (null or empty: none): the same key and input give the same pair.
+LX_EXPORT uint32_t TkRsaBlindingPair(const TkBigInt* p, const TkBigInt* q, const uint8_t* input,
+                                     uint32_t input_length, const TkBigInt* e, const TkBigInt* n,
+                                     TkBigInt* a, TkBigInt* b);
+
 // Miller-Rabin with the given number of random bases (at least 40 are used) after trial
 // division; exact below 2^64. *prime is 1 for a probable prime, else 0.
 LX_EXPORT uint32_t TkBigIsProbablePrime(const TkBigInt* x, uint32_t rounds, uint32_t* prime);

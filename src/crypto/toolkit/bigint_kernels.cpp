@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "crypto/toolkit/memory.h"
+
 #define TK_KERNEL_ATTR
 #include "crypto/toolkit/bigint_kernel_body.h"
 #include "crypto/toolkit/bigint_kernels_x86.h"
@@ -68,6 +70,28 @@ TK_FIXED_KERNELS(11)
 TK_FIXED_KERNELS(16)
 
 #undef TK_FIXED_KERNELS
+
+// low², high², and the doubled cross product added in between.
+void TkSqr32(uint64_t* r, const uint64_t* a) {
+  uint64_t temp[48] = {};
+  TkSqr16(r, a);
+  TkSqr16(r + 32, a + 16);
+  TkMul16(temp, a, a + 16);
+  TkWordsAdd(temp, temp, temp, 33);
+  TkWordsAdd(r + 16, r + 16, temp, 48);
+  TkWipe(temp, sizeof temp);
+}
+
+void TkMul32(uint64_t* r, const uint64_t* a, const uint64_t* b) {
+  uint64_t temp[96] = {};
+  TkMul16(r, a, b);
+  TkMul16(r + 32, a + 16, b + 16);
+  TkMul16(temp, a, b + 16);
+  TkMul16(temp + 48, a + 16, b);
+  TkWordsAdd(temp, temp, temp + 48, 33);
+  TkWordsAdd(r + 16, r + 16, temp, 48);
+  TkWipe(temp, sizeof temp);
+}
 
 void TkWordsMul(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
   if (UseFast()) return TkX86WordsMul(r, a, b, n);

@@ -22,6 +22,10 @@ void TkMul8(uint64_t* r, const uint64_t* a, const uint64_t* b);
 void TkMul11(uint64_t* r, const uint64_t* a, const uint64_t* b);
 void TkMul16(uint64_t* r, const uint64_t* a, const uint64_t* b);
 
+// 2048-bit squares and products composed of four 16-word kernels.
+void TkSqr32(uint64_t* r, const uint64_t* a);
+void TkMul32(uint64_t* r, const uint64_t* a, const uint64_t* b);
+
 // out[0..n) = t·R⁻¹ mod m for t < m·R (R = 2^(64n)); m is subtracted from out when the sum
 // carried out or out > m, so out = m stays. Answers the carry. n is the kernel's own size.
 uint64_t TkMontRed2(uint64_t* out, const uint64_t* t, const uint64_t* m, int32_t n, uint64_t mu);

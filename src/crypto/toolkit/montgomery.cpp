@@ -67,28 +67,6 @@ uint32_t FinishKernel(const TkBigInt* m, int32_t n, TkBigInt* r) {
   return 0;
 }
 
-// 2048-bit square from four 16-word kernels: low², high², and the doubled cross product.
-void Square32(uint64_t* product, const uint64_t* a) {
-  uint64_t temp[48] = {};
-  TkSqr16(product, a);
-  TkSqr16(product + 32, a + 16);
-  TkMul16(temp, a, a + 16);
-  TkWordsAdd(temp, temp, temp, 33);
-  TkWordsAdd(product + 16, product + 16, temp, 48);
-  TkWipe(temp, sizeof temp);
-}
-
-void Multiply32(uint64_t* product, const uint64_t* a, const uint64_t* b) {
-  uint64_t temp[96] = {};
-  TkMul16(product, a, b);
-  TkMul16(product + 32, a + 16, b + 16);
-  TkMul16(temp, a, b + 16);
-  TkMul16(temp + 48, a + 16, b);
-  TkWordsAdd(temp, temp, temp + 48, 33);
-  TkWordsAdd(product + 16, product + 16, temp, 48);
-  TkWipe(temp, sizeof temp);
-}
-
 uint32_t Check(TkCallContext* cc) { return TkCallContextCheck(cc); }
 
 }  // namespace
@@ -186,7 +164,7 @@ uint32_t TkMontSqr(TkBigInt* a, const TkBigInt* m, uint64_t mu, TkBigInt* r) {
     kernels.square(product, a->words);
     kernels.reduce(r->words, product, m->words, n, mu);
   } else {
-    Square32(product, a->words);
+    TkSqr32(product, a->words);
     TkMontRedGeneric(r->words, product, m->words, n, mu);
   }
   return FinishKernel(m, n, r);
@@ -207,7 +185,7 @@ uint32_t TkMontMul(TkBigInt* a, TkBigInt* b, const TkBigInt* m, uint64_t mu, TkB
     kernels.product(product, a->words, b->words);
     kernels.reduce(r->words, product, m->words, n, mu);
   } else {
-    Multiply32(product, a->words, b->words);
+    TkMul32(product, a->words, b->words);
     TkMontRedGeneric(r->words, product, m->words, n, mu);
   }
   return FinishKernel(m, n, r);

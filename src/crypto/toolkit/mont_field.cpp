@@ -1,0 +1,304 @@
+// Fixed-width Montgomery arithmetic for secret values. Every loop runs over widths and
+// window counts only; selections are masks, table reads scan the whole table.
+#include "crypto/toolkit/mont_field.h"
+
+#include <cstring>
+
+#include "crypto/toolkit/bigint_kernels.h"
+#include "crypto/toolkit/memory.h"
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// All ones when a equals b, else zero, without a branch.
+uint64_t EqualMask(uint64_t a, uint64_t b) {
+  uint64_t d = a ^ b;
+  return ((d | (0 - d)) >> 63) - 1;
+}
+
+// r -= m when r >= m.
+void SubtractIfAtLeast(uint64_t* r, const uint64_t* m, int32_t n, uint64_t carry) {
+  uint64_t borrow = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    u128 d = u128{r[i]} - m[i] - borrow;
+    borrow = static_cast<uint64_t>(d >> 64) & 1;
+  }
+  uint64_t mask = 0 - ((borrow ^ 1) | carry);
+  borrow = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    u128 d = u128{r[i]} - (m[i] & mask) - borrow;
+    r[i] = static_cast<uint64_t>(d);
+    borrow = static_cast<uint64_t>(d >> 64) & 1;
+  }
+}
+
+// r = 2r mod m for r in [0, m).
+void Double(uint64_t* r, const uint64_t* m, int32_t n) {
+  uint64_t carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    uint64_t next = r[i] >> 63;
+    r[i] = (r[i] << 1) | carry;
+    carry = next;
+  }
+  SubtractIfAtLeast(r, m, n, carry);
+}
+
+void Product(int32_t n, uint64_t* t, const uint64_t* a, const uint64_t* b) {
+  switch (n) {
+    case 2:
+      return TkMul2(t, a, b);
+    case 4:
+      return TkMul4(t, a, b);
+    case 6:
+      return TkMul6(t, a, b);
+    case 8:
+      return TkMul8(t, a, b);
+    case 11:
+      return TkMul11(t, a, b);
+    case 16:
+      return TkMul16(t, a, b);
+    case 32:
+      return TkMul32(t, a, b);
+    default:
+      return TkWordsMul(t, a, b, n);
+  }
+}
+
+void Square(int32_t n, uint64_t* t, const uint64_t* a) {
+  switch (n) {
+    case 2:
+      return TkSqr2(t, a);
+    case 4:
+      return TkSqr4(t, a);
+    case 6:
+      return TkSqr6(t, a);
+    case 8:
+      return TkSqr8(t, a);
+    case 11:
+      return TkSqr11(t, a);
+    case 16:
+      return TkSqr16(t, a);
+    case 32:
+      return TkSqr32(t, a);
+    default:
+      return TkWordsSqr(t, a, n);
+  }
+}
+
+void Reduce(const TkMontField* f, uint64_t* out, const uint64_t* t) {
+  int32_t n = f->n;
+  switch (n) {
+    case 2:
+      TkMontRed2(out, t, f->m, n, f->mu);
+      return;
+    case 4:
+      TkMontRed4(out, t, f->m, n, f->mu);
+      return;
+    case 6:
+      TkMontRed6(out, t, f->m, n, f->mu);
+      return;
+    case 8:
+      TkMontRed8(out, t, f->m, n, f->mu);
+      return;
+    case 11:
+      TkMontRed11(out, t, f->m, n, f->mu);
+      return;
+    case 16:
+      TkMontRed16(out, t, f->m, n, f->mu);
+      return;
+    default:
+      TkWordsMontRed(out, t, f->m, n, f->mu);
+      return;
+  }
+}
+
+uint64_t Bits(const uint64_t* e, int32_t e_words, uint32_t position, uint32_t width) {
+  uint32_t word = position / 64, offset = position % 64;
+  uint64_t value = e[word] >> offset;
+  if (offset + width > 64 && word + 1 < static_cast<uint32_t>(e_words)) {
+    value |= e[word + 1] << (64 - offset);
+  }
+  return value & ((uint64_t{1} << width) - 1);
+}
+
+// out = table[index], reading every entry.
+void Lookup(uint64_t* out, const uint64_t* table, uint32_t entries, int32_t n, uint64_t index) {
+  std::memset(out, 0, static_cast<size_t>(n) * 8);
+  for (uint32_t j = 0; j < entries; ++j) {
+    uint64_t mask = EqualMask(j, index);
+    const uint64_t* entry = table + static_cast<size_t>(j) * n;
+    for (int32_t k = 0; k < n; ++k) out[k] |= entry[k] & mask;
+  }
+}
+
+}  // namespace
+
+uint32_t TkMontFieldWindow(int32_t bits) {
+  if (bits >= 2048) return 6;
+  if (bits >= 512) return 5;
+  if (bits >= 128) return 4;
+  return 3;
+}
+
+uint32_t TkMontFieldInit(TkMontField* f, const TkBigInt* m) {
+  std::memset(f, 0, sizeof *f);
+  uint64_t mu = 0;
+  if (m->length < 1 || TkMontInverseWord(m, &mu) != 0) return kTkArithEvenModulus;
+  int32_t n = m->length;
+  // m, R² mod m, R mod m, then scratch: a double-width product and two values.
+  uint64_t words = uint64_t{7} * static_cast<uint64_t>(n);
+  if (words * 8 > UINT32_MAX) return kTkArithNoMemory;
+  auto* block = static_cast<uint64_t*>(TkMalloc(static_cast<uint32_t>(words * 8)));
+  if (block == nullptr) return kTkArithNoMemory;
+  std::memset(block, 0, words * 8);
+  f->n = n;
+  f->mu = mu;
+  f->block = block;
+  f->m = block;
+  f->rr = block + n;
+  f->one = block + 2 * n;
+  f->scratch = block + 3 * n;
+  std::memcpy(f->m, m->words, static_cast<size_t>(n) * 8);
+
+  // R mod m: R - m when m fills its top word, else doubling from the top bit of m.
+  int32_t bits = TkBigBitLength(m);
+  if (bits == 64 * n) {
+    uint64_t borrow = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      u128 d = u128{0} - f->m[i] - borrow;
+      f->one[i] = static_cast<uint64_t>(d);
+      borrow = static_cast<uint64_t>(d >> 64) & 1;
+    }
+  } else if (bits > 1) {
+    f->one[(bits - 1) / 64] = uint64_t{1} << ((bits - 1) % 64);
+    for (int32_t i = bits - 1; i < 64 * n; ++i) Double(f->one, f->m, n);
+  }
+  // R² = 2^(64n)·R: double 1·R up to c·R for 64n = c·2^s, then square s times.
+  std::memcpy(f->rr, f->one, static_cast<size_t>(n) * 8);
+  uint32_t c = 64 * static_cast<uint32_t>(n), s = 0;
+  while ((c & 1) == 0) {
+    c >>= 1;
+    ++s;
+  }
+  for (uint32_t i = 0; i < c; ++i) Double(f->rr, f->m, n);
+  for (uint32_t i = 0; i < s; ++i) TkMontFieldSqr(f, f->rr, f->rr);
+  TkMontFieldCanonical(f, f->rr);
+  return 0;
+}
+
+void TkMontFieldFree(TkMontField* f) {
+  TkFree(f->block);  // wiped on release
+  std::memset(f, 0, sizeof *f);
+}
+
+void TkMontFieldMul(TkMontField* f, uint64_t* r, const uint64_t* a, const uint64_t* b) {
+  Product(f->n, f->scratch, a, b);
+  Reduce(f, r, f->scratch);
+}
+
+void TkMontFieldSqr(TkMontField* f, uint64_t* r, const uint64_t* a) {
+  Square(f->n, f->scratch, a);
+  Reduce(f, r, f->scratch);
+}
+
+void TkMontFieldCanonical(const TkMontField* f, uint64_t* r) { SubtractIfAtLeast(r, f->m, f->n, 0); }
+
+void TkMontFieldEnter(TkMontField* f, uint64_t* r, const uint64_t* a) {
+  TkMontFieldMul(f, r, a, f->rr);
+}
+
+void TkMontFieldLeave(TkMontField* f, uint64_t* r, const uint64_t* a) {
+  int32_t n = f->n;
+  uint64_t* t = f->scratch;
+  std::memset(t, 0, static_cast<size_t>(2 * n) * 8);
+  std::memcpy(t, a, static_cast<size_t>(n) * 8);
+  Reduce(f, r, t);
+  TkMontFieldCanonical(f, r);
+}
+
+void TkMontFieldReduce(TkMontField* f, uint64_t* r, const uint64_t* x, int32_t x_words) {
+  int32_t n = f->n;
+  uint64_t* t = f->scratch;
+  uint64_t* y = f->scratch + 2 * n;
+  uint64_t* acc = f->scratch + 3 * n;
+  std::memset(acc, 0, static_cast<size_t>(n) * 8);
+  // Horner over n-word chunks from the top: acc = acc·R + chunk, each step a reduction
+  // (which divides by R) followed by a product with R² (which multiplies by R again).
+  int32_t chunks = (x_words + n - 1) / n;
+  for (int32_t c = chunks - 1; c >= 0; --c) {
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t k = c * n + i;
+      t[i] = k < x_words ? x[k] : 0;
+    }
+    std::memcpy(t + n, acc, static_cast<size_t>(n) * 8);
+    Reduce(f, y, t);
+    TkMontFieldMul(f, acc, y, f->rr);
+    TkMontFieldCanonical(f, acc);
+  }
+  std::memcpy(r, acc, static_cast<size_t>(n) * 8);
+  TkWipe(f->scratch, static_cast<uint64_t>(4 * n) * 8);
+}
+
+uint32_t TkMontFieldExp(TkMontField* f, uint64_t* r, const uint64_t* x, const uint64_t* e,
+                        int32_t e_words, TkCallContext* cc) {
+  int32_t n = f->n;
+  if (e_words < 1) {
+    TkMontFieldLeave(f, r, f->one);
+    return 0;
+  }
+  uint32_t bits = 64 * static_cast<uint32_t>(e_words);
+  uint32_t width = TkMontFieldWindow(static_cast<int32_t>(bits));
+  uint32_t entries = uint32_t{1} << width;
+  uint64_t words = (uint64_t{entries} + 2) * static_cast<uint64_t>(n);
+  if (words * 8 > UINT32_MAX) return kTkArithNoMemory;
+  auto* table = static_cast<uint64_t*>(TkMalloc(static_cast<uint32_t>(words * 8)));
+  if (table == nullptr) return kTkArithNoMemory;
+  uint64_t* acc = table + static_cast<size_t>(entries) * n;
+  uint64_t* entry = acc + n;
+  // table[i] = x^i in Montgomery form.
+  std::memcpy(table, f->one, static_cast<size_t>(n) * 8);
+  TkMontFieldEnter(f, table + n, x);
+  for (uint32_t i = 2; i < entries; ++i) {
+    TkMontFieldMul(f, table + static_cast<size_t>(i) * n, table + static_cast<size_t>(i - 1) * n,
+                   table + n);
+  }
+  uint32_t windows = (bits + width - 1) / width;
+  uint32_t code = 0;
+  Lookup(acc, table, entries, n, Bits(e, e_words, (windows - 1) * width, width));
+  for (uint32_t w = windows - 1; w-- > 0;) {
+    if (TkCallContextCheck(cc) != 0) {
+      code = kTkArithStopped;
+      break;
+    }
+    for (uint32_t s = 0; s < width; ++s) TkMontFieldSqr(f, acc, acc);
+    Lookup(entry, table, entries, n, Bits(e, e_words, w * width, width));
+    TkMontFieldMul(f, acc, acc, entry);
+  }
+  if (code == 0) TkMontFieldLeave(f, r, acc);
+  TkFree(table);  // wiped on release
+  TkWipe(f->scratch, static_cast<uint64_t>(4 * n) * 8);
+  return code;
+}
+
+void TkWordsMulRect(uint64_t* r, const uint64_t* a, int32_t an, const uint64_t* b, int32_t bn) {
+  std::memset(r, 0, static_cast<size_t>(an + bn) * 8);
+  for (int32_t j = 0; j < bn; ++j) r[j + an] = TkWordsMulAdd(r + j, a, an, b[j]);
+}
+
+void TkMontFieldSub(const TkMontField* f, uint64_t* r, const uint64_t* a, const uint64_t* b) {
+  int32_t n = f->n;
+  uint64_t borrow = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    u128 d = u128{a[i]} - b[i] - borrow;
+    r[i] = static_cast<uint64_t>(d);
+    borrow = static_cast<uint64_t>(d >> 64) & 1;
+  }
+  uint64_t mask = 0 - borrow;
+  uint64_t carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    u128 s = u128{r[i]} + (f->m[i] & mask) + carry;
+    r[i] = static_cast<uint64_t>(s);
+    carry = static_cast<uint64_t>(s >> 64);
+  }
+}
