@@ -70,7 +70,8 @@ TEST(RsaTest, RawOperationsAgreeWithOpenSslBothWays) {
       auto result = RunRsa(TkInfoRsaPrivate, nullptr, private_key.get(), false, x, nullptr);
       ASSERT_EQ(result.status, kTkOk);
       EXPECT_EQ(ToHex(result.out), ToHex(expected));
-      result = RunRsa(TkInfoRsaPrivate, nullptr, private_key.get(), false, x, nullptr, kBlindedOnly);
+      result =
+          RunRsa(TkInfoRsaPrivate, nullptr, private_key.get(), false, x, nullptr, kBlindedOnly);
       ASSERT_EQ(result.status, kTkOk);
       EXPECT_EQ(ToHex(result.out), ToHex(expected));
 

@@ -139,8 +139,8 @@ LX_EXPORT uint32_t TkCallContextCheck(TkCallContext* cc);
 // are in key order: p, q, the further primes; dP, dQ, ...; qInv and the further
 // coefficients (c_i = (r_1·...·r_i)⁻¹ mod r_(i+1)). y must not be c.
 LX_EXPORT uint32_t TkBigCrtExp(const TkBigInt* c, uint32_t k, const TkBigInt* primes,
-                               const TkBigInt* exponents, const TkBigInt* coefficients,
-                               TkBigInt* y, TkCallContext* cc);
+                               const TkBigInt* exponents, const TkBigInt* coefficients, TkBigInt* y,
+                               TkCallContext* cc);
 LX_EXPORT uint32_t TkBigCrtExp2(const TkBigInt* c, const TkBigInt* p, const TkBigInt* q,
                                 const TkBigInt* dp, const TkBigInt* dq, const TkBigInt* qinv,
                                 TkBigInt* y, TkCallContext* cc);

@@ -7,6 +7,7 @@
 #include "crypto/toolkit/bigint.h"
 #include "crypto/toolkit/bigint_kernels.h"
 #include "crypto/toolkit/bigint_temp.h"
+#include "crypto/toolkit/mod_inverse.h"
 
 namespace {
 
@@ -57,6 +58,25 @@ uint32_t MulSub(const Signed& a, const TkBigInt* q, const Signed& b, Signed* r) 
   TkBigSwap(&difference, &r->magnitude);
   r->sign = IsZero(&r->magnitude) ? 1 : sign;
   return 0;
+}
+
+// The batched binary method at the modulus's width; false when a is not invertible (the
+// word-by-word method then gives the answer and its code).
+bool FastInverse(const TkBigInt* a, const TkBigInt* m, TkBigInt* r) {
+  uint64_t mu = 0;
+  if (TkMontInverseWord(m, &mu) != 0) return false;
+  int32_t n = m->length;
+  TkTempInt y, inverse;
+  if (TkBigReserve(n, &y) != 0 || TkBigReserve(n, &inverse) != 0) return false;
+  std::memset(y.words, 0, static_cast<size_t>(n) * 8);
+  std::memcpy(y.words, a->words, static_cast<size_t>(a->length) * 8);
+  if (!TkWordsModInverseOdd(inverse.words, y.words, m->words, n, mu,
+                            static_cast<uint32_t>(TkBigBitLength(m)))) {
+    return false;
+  }
+  inverse.length = n;
+  TkBigNormaliseFrom(n - 1, &inverse);
+  return TkBigCopy(&inverse, r) == 0;
 }
 
 }  // namespace
@@ -408,6 +428,7 @@ uint32_t TkBigModInverseEuclid(const TkBigInt* a, const TkBigInt* m, TkBigInt* r
 
 uint32_t TkBigModInverse(const TkBigInt* a, const TkBigInt* m, TkBigInt* r) {
   if (m->length < 1 || TkBigIsEven(m)) return TkBigModInverseEuclid(a, m, r);
+  if (TkBigCompare(a, m) < 0 && !IsOne(m) && FastInverse(a, m, r)) return 0;
   TkTempInt u, v, x1, x2;
   uint32_t code = TkBigCopy(a, &u);
   if (code == 0) code = TkBigCopy(m, &v);

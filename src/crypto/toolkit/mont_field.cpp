@@ -122,13 +122,24 @@ uint64_t Bits(const uint64_t* e, int32_t e_words, uint32_t position, uint32_t wi
   return value & ((uint64_t{1} << width) - 1);
 }
 
-// out = table[index], reading every entry.
+// out = table[index], reading every entry; four words at a time where the processor has
+// vector registers (the compiler's generic vectors, plain words elsewhere).
 void Lookup(uint64_t* out, const uint64_t* table, uint32_t entries, int32_t n, uint64_t index) {
+  using Quad = uint64_t __attribute__((vector_size(32)));
+  int32_t quads = n / 4;
   std::memset(out, 0, static_cast<size_t>(n) * 8);
   for (uint32_t j = 0; j < entries; ++j) {
     uint64_t mask = EqualMask(j, index);
     const uint64_t* entry = table + static_cast<size_t>(j) * n;
-    for (int32_t k = 0; k < n; ++k) out[k] |= entry[k] & mask;
+    Quad wide = {mask, mask, mask, mask};
+    for (int32_t q = 0; q < quads; ++q) {
+      Quad a, b;
+      __builtin_memcpy(&a, out + 4 * q, sizeof a);
+      __builtin_memcpy(&b, entry + 4 * q, sizeof b);
+      a |= b & wide;
+      __builtin_memcpy(out + 4 * q, &a, sizeof a);
+    }
+    for (int32_t k = 4 * quads; k < n; ++k) out[k] |= entry[k] & mask;
   }
 }
 
@@ -202,7 +213,9 @@ void TkMontFieldSqr(TkMontField* f, uint64_t* r, const uint64_t* a) {
   Reduce(f, r, f->scratch);
 }
 
-void TkMontFieldCanonical(const TkMontField* f, uint64_t* r) { SubtractIfAtLeast(r, f->m, f->n, 0); }
+void TkMontFieldCanonical(const TkMontField* f, uint64_t* r) {
+  SubtractIfAtLeast(r, f->m, f->n, 0);
+}
 
 void TkMontFieldEnter(TkMontField* f, uint64_t* r, const uint64_t* a) {
   TkMontFieldMul(f, r, a, f->rr);

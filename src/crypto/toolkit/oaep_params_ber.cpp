@@ -37,10 +37,10 @@ const TkAlgInfoRecord* Target(const TkAlgInfoRecord* record) {
 
 const uint8_t kDefaultParameters[] = {0x30, 0x00};
 // [0] { SEQUENCE { sha1, NULL } } and [1] { SEQUENCE { mgf1, SEQUENCE { sha1, NULL } } }
-const uint8_t kHashAndMask[] = {0xA0, 0x0B, 0x30, 0x09, 0x06, 0x05, 0x2B, 0x0E, 0x03, 0x02, 0x1A,
-                                0x05, 0x00, 0xA1, 0x18, 0x30, 0x16, 0x06, 0x09, 0x2A, 0x86, 0x48,
-                                0x86, 0xF7, 0x0D, 0x01, 0x01, 0x08, 0x30, 0x09, 0x06, 0x05, 0x2B,
-                                0x0E, 0x03, 0x02, 0x1A, 0x05, 0x00};
+const uint8_t kHashAndMask[] = {0xA0, 0x0B, 0x30, 0x09, 0x06, 0x05, 0x2B, 0x0E, 0x03, 0x02,
+                                0x1A, 0x05, 0x00, 0xA1, 0x18, 0x30, 0x16, 0x06, 0x09, 0x2A,
+                                0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x01, 0x08, 0x30, 0x09,
+                                0x06, 0x05, 0x2B, 0x0E, 0x03, 0x02, 0x1A, 0x05, 0x00};
 const uint8_t kPSpecified[] = {0x06, 0x09, 0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x01, 0x09};
 uint8_t kRsaesOaepOid[] = {0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x01, 0x07};
 
@@ -97,8 +97,9 @@ TkStatus TkSetOaepParamsBer(const TkAlgInfoRecord* target, TkAlgObject* object,
   if (record == nullptr) return kTkNoMemory;
   std::memset(record, 0, sizeof *record);
   TkStatus status = kTkOk;
-  bool defaults = parameters == nullptr || parameters->length == 0 ||
-                  (parameters->length == 2 && std::memcmp(parameters->data, kDefaultParameters, 2) == 0);
+  bool defaults =
+      parameters == nullptr || parameters->length == 0 ||
+      (parameters->length == 2 && std::memcmp(parameters->data, kDefaultParameters, 2) == 0);
   if (defaults) {
     record->hash = TkOaepAlgorithm{"sha1", 0};
     record->mask = TkOaepAlgorithm{"mgf1", 0};
@@ -166,8 +167,8 @@ TkStatus TkAlgIdSetInfo(const TkAlgInfoRecord* record, TkAlgObject* object,
   if (input == nullptr || (input->data == nullptr && input->length != 0)) return kTkBadParameter;
   TkItem oid{}, algorithm_parameters{nullptr, 0};
   void* slots[3] = {nullptr, &oid, &algorithm_parameters};
-  uint32_t code = TkBerDecodeTemplate(kTkBerAlgorithmIdentifier, 0, input->data, input->length,
-                                      nullptr, slots);
+  uint32_t code =
+      TkBerDecodeTemplate(kTkBerAlgorithmIdentifier, 0, input->data, input->length, nullptr, slots);
   if (code != 0) return TkBerStatus(code);
   if (!TkItemEqual(&oid, &AliasOf(record)->oid)) return kTkNotSupported;
   return AliasOf(record)->inner->set(Target(record), object, &algorithm_parameters);

@@ -183,8 +183,12 @@ uint32_t Sha1RandomInstallCleanup(TkBuffer* context) {
 }
 
 const RandomImplTable kSha1RandomTable = {
-    Sha1RandomContextSize,   Sha1RandomInitEntry, Sha1RandomSeedEntry,
-    Sha1RandomGenerateEntry, nullptr,             Sha1RandomInstallCleanup,
+    Sha1RandomContextSize,
+    Sha1RandomInitEntry,
+    Sha1RandomSeedEntry,
+    Sha1RandomGenerateEntry,
+    nullptr,
+    Sha1RandomInstallCleanup,
 };
 
 }  // namespace
@@ -349,8 +353,8 @@ const TkImpl* const TkRandomChooser[] = {&TkImplRandom, nullptr};
 TkStatus TkRandomSeedFromSystem(TkAlgObject* random, TkCallContext* cc) {
   uint8_t seed[48];
   uint32_t internal = TkSystemEntropy(seed, sizeof seed);
-  TkStatus status = internal == 0 ? TkRandomUpdate(random, seed, sizeof seed, cc)
-                                  : TkInternalToStatus(internal);
+  TkStatus status =
+      internal == 0 ? TkRandomUpdate(random, seed, sizeof seed, cc) : TkInternalToStatus(internal);
   TkWipe(seed, sizeof seed);
   return status;
 }

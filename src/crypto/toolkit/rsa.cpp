@@ -93,9 +93,9 @@ uint32_t PreparedBlock(TkRsaPrivateContext* context, const TkBigInt* x, uint8_t*
   int32_t n = field->n;
   if (context->mode == 1) {
     TkTempInt a, b;
-    uint32_t code = TkRsaBlindingPair(&context->P[0], &context->P[1], block,
-                                      context->blocks.modulusBytes, &context->e, &context->n, &a,
-                                      &b);
+    uint32_t code =
+        TkRsaBlindingPair(&context->P[0], &context->P[1], block, context->blocks.modulusBytes,
+                          &context->e, &context->n, &a, &b);
     if (code != 0) return Internal(code);
     EnterBlinding(prepared, &a, prepared->blindA);
     EnterBlinding(prepared, &b, prepared->blindB);
@@ -115,8 +115,8 @@ uint32_t PreparedBlock(TkRsaPrivateContext* context, const TkBigInt* x, uint8_t*
 }
 
 // The block through the arithmetic table as it was given.
-uint32_t TableBlock(TkRsaPrivateContext* context, const TkBigInt* x, uint8_t* out,
-                    uint32_t size, const uint8_t* block, TkCallContext* cc) {
+uint32_t TableBlock(TkRsaPrivateContext* context, const TkBigInt* x, uint8_t* out, uint32_t size,
+                    const uint8_t* block, TkCallContext* cc) {
   const TkRsaArithmetic& a = context->arithmetic;
   TkTempInt pair_a, pair_b, blinded, raised, result;
   const TkBigInt* blind_a = &context->A;
@@ -144,9 +144,8 @@ using BlockFn = uint32_t (*)(void* context, uint8_t* out, uint32_t* out_length, 
                              const uint8_t* block, TkCallContext* cc);
 
 // Every complete block goes through fn; the tail waits in the buffer for the next call.
-uint32_t Update(TkRsaBlocks* blocks, BlockFn fn, void* context, uint8_t* out,
-                uint32_t* out_length, uint32_t size, const uint8_t* in, uint32_t in_length,
-                TkCallContext* cc) {
+uint32_t Update(TkRsaBlocks* blocks, BlockFn fn, void* context, uint8_t* out, uint32_t* out_length,
+                uint32_t size, const uint8_t* in, uint32_t in_length, TkCallContext* cc) {
   *out_length = 0;
   uint32_t k = blocks->modulusBytes;
   if (uint64_t{blocks->buffered} + in_length < k) {
@@ -183,8 +182,8 @@ uint32_t Update(TkRsaBlocks* blocks, BlockFn fn, void* context, uint8_t* out,
 
 uint32_t PrivateBlockFn(void* context, uint8_t* out, uint32_t* out_length, uint32_t size,
                         const uint8_t* block, TkCallContext* cc) {
-  return TkRsaPrivateBlock(static_cast<TkRsaPrivateContext*>(context), out, out_length, size,
-                           block, cc);
+  return TkRsaPrivateBlock(static_cast<TkRsaPrivateContext*>(context), out, out_length, size, block,
+                           cc);
 }
 
 uint32_t PublicBlockFn(void* context, uint8_t* out, uint32_t* out_length, uint32_t size,
@@ -292,8 +291,7 @@ uint32_t PublicUpdateEntry(void* context, uint8_t* out, uint32_t* out_length, ui
                            in_length, cc);
 }
 
-uint32_t PublicFinalEntry(void* context, uint8_t*, uint32_t* out_length, uint32_t,
-                          TkCallContext*) {
+uint32_t PublicFinalEntry(void* context, uint8_t*, uint32_t* out_length, uint32_t, TkCallContext*) {
   *out_length = 0;
   return TkRsaFinal(&static_cast<TkRsaPublicContext*>(context)->blocks);
 }
@@ -435,8 +433,7 @@ uint32_t TkRsaPublicInit(TkRsaPublicContext* context, const void* key_value) {
 uint32_t TkRsaPublicUpdate(TkRsaPublicContext* context, uint8_t* out, uint32_t* out_length,
                            uint32_t size, const uint8_t* in, uint32_t in_length,
                            TkCallContext* cc) {
-  return Update(&context->blocks, PublicBlockFn, context, out, out_length, size, in, in_length,
-                cc);
+  return Update(&context->blocks, PublicBlockFn, context, out, out_length, size, in, in_length, cc);
 }
 
 uint32_t TkRsaPublicBlock(TkRsaPublicContext* context, uint8_t* out, uint32_t* out_length,

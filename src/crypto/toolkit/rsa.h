@@ -75,8 +75,7 @@ uint32_t TkRsaPrivateBlock(TkRsaPrivateContext* context, uint8_t* out, uint32_t*
                            uint32_t size, const uint8_t* block, TkCallContext* cc);
 uint32_t TkRsaPublicInit(TkRsaPublicContext* context, const void* key_value);
 uint32_t TkRsaPublicUpdate(TkRsaPublicContext* context, uint8_t* out, uint32_t* out_length,
-                           uint32_t size, const uint8_t* in, uint32_t in_length,
-                           TkCallContext* cc);
+                           uint32_t size, const uint8_t* in, uint32_t in_length, TkCallContext* cc);
 uint32_t TkRsaPublicBlock(TkRsaPublicContext* context, uint8_t* out, uint32_t* out_length,
                           uint32_t size, const uint8_t* block, TkCallContext* cc);
 // 0, or 6 when input is left over.

@@ -51,7 +51,9 @@ void ReleasePrime(TkCrtPrime* prime) {
   std::memset(prime, 0, sizeof *prime);
 }
 
-TkBlindGen* BlindOwner(TkHashGenState* generator) { return reinterpret_cast<TkBlindGen*>(generator); }
+TkBlindGen* BlindOwner(TkHashGenState* generator) {
+  return reinterpret_cast<TkBlindGen*>(generator);
+}
 
 void BlindGenUpdate(TkHashGenState* generator, const uint8_t* bytes, uint32_t count) {
   TkMd5Update(&BlindOwner(generator)->md5, bytes, count);
@@ -188,9 +190,8 @@ uint32_t TkBigCrtExp(const TkBigInt* c, uint32_t k, const TkBigInt* primes,
   return code;
 }
 
-uint32_t TkBigCrtExp2(const TkBigInt* c, const TkBigInt* p, const TkBigInt* q,
-                      const TkBigInt* dp, const TkBigInt* dq, const TkBigInt* qinv, TkBigInt* y,
-                      TkCallContext* cc) {
+uint32_t TkBigCrtExp2(const TkBigInt* c, const TkBigInt* p, const TkBigInt* q, const TkBigInt* dp,
+                      const TkBigInt* dq, const TkBigInt* qinv, TkBigInt* y, TkCallContext* cc) {
   // The records are copied; their word arrays are shared.
   const TkBigInt primes[2] = {*p, *q};
   const TkBigInt exponents[2] = {*dp, *dq};
@@ -198,8 +199,8 @@ uint32_t TkBigCrtExp2(const TkBigInt* c, const TkBigInt* p, const TkBigInt* q,
 }
 
 uint32_t TkRsaBlindingPair(const TkBigInt* p, const TkBigInt* q, const uint8_t* input,
-                           uint32_t input_length, const TkBigInt* e, const TkBigInt* n,
-                           TkBigInt* a, TkBigInt* b) {
+                           uint32_t input_length, const TkBigInt* e, const TkBigInt* n, TkBigInt* a,
+                           TkBigInt* b) {
   uint32_t length = static_cast<uint32_t>((TkBigBitLength(n) + 7) / 8);
   auto* buffer = static_cast<uint8_t*>(TkMalloc(length));
   if (buffer == nullptr) return kTkArithNoMemory;

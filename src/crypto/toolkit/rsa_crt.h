@@ -47,6 +47,5 @@ struct TkBlindGen {
 void TkBlindGenInit(TkBlindGen* generator);
 void TkBlindGenBytes(TkBlindGen* generator, uint8_t* buffer, uint32_t count);
 
-
 // The pair made from the key alone, written big-endian at the widths of the two items.
 uint32_t TkRsaFixedBlinding(const TkRsaPrivateKeyValue* key, TkItem* a, TkItem* b);

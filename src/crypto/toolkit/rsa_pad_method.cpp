@@ -57,13 +57,12 @@ TkStatus PadInit(TkMethodObject* method, TkKeyObject* key, TkChooser chooser, Tk
   return Init(method, kTkImplEncrypt, key, chooser, cc);
 }
 
-TkStatus UnpadInit(TkMethodObject* method, TkKeyObject* key, TkChooser chooser,
-                   TkCallContext* cc) {
+TkStatus UnpadInit(TkMethodObject* method, TkKeyObject* key, TkChooser chooser, TkCallContext* cc) {
   return Init(method, kTkImplDecrypt, key, chooser, cc);
 }
 
-TkStatus Update(TkMethodObject* method, uint8_t*, uint32_t* out_length, uint32_t,
-                const uint8_t* in, uint32_t in_length, TkAlgObject*, TkCallContext*) {
+TkStatus Update(TkMethodObject* method, uint8_t*, uint32_t* out_length, uint32_t, const uint8_t* in,
+                uint32_t in_length, TkAlgObject*, TkCallContext*) {
   TkRsaPadMethod* pad = PadOf(method);
   *out_length = 0;
   if (pad->block == nullptr) return kTkNotInitialised;

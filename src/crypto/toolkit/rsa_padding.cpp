@@ -34,10 +34,10 @@ Form Classify(const TkOaepAlgorithm& given, const char* name, const uint8_t* oid
   uint32_t name_length = TkStrLength(name);
   if (given.length == 0) {
     return TkStrCompare(static_cast<const char*>(given.value), name) == 0 ? Form::kName
-                                                                           : Form::kOther;
+                                                                          : Form::kOther;
   }
-  bool same_length = given.length == name_length ||
-                     (given.length == name_length + 1 && bytes[name_length] == 0);
+  bool same_length =
+      given.length == name_length || (given.length == name_length + 1 && bytes[name_length] == 0);
   if (same_length && std::memcmp(bytes, name, name_length) == 0) return Form::kName;
   return Form::kOther;
 }
@@ -113,8 +113,7 @@ TkStatus LabelDigest(const TkOaepBlock& oaep, uint8_t* out) {
 
 }  // namespace
 
-TkStatus TkSetOaepInfo(const TkAlgInfoRecord* record, TkAlgObject* object,
-                       const void* parameters) {
+TkStatus TkSetOaepInfo(const TkAlgInfoRecord* record, TkAlgObject* object, const void* parameters) {
   static const TkOaepParameters kDefaults = {};
   const auto* given =
       parameters != nullptr ? static_cast<const TkOaepParameters*>(parameters) : &kDefaults;
@@ -219,11 +218,11 @@ TkStatus TkOaepPad(TkMethodObject* method, TkAlgObject* random, TkCallContext* c
   if (status != kTkOk) return status;
   std::memset(block + 2 * h + 1, 0, k - m_length - 1 - (2 * h + 1));
   block[k - m_length - 1] = 0x01;
-  status = oaep.mask(block + 1, h, oaep.maskHash, oaep.maskHashParameters, block + h + 1,
-                     k - h - 1);
+  status =
+      oaep.mask(block + 1, h, oaep.maskHash, oaep.maskHashParameters, block + h + 1, k - h - 1);
   if (status == kTkOk) {
-    status = oaep.mask(block + h + 1, k - h - 1, oaep.maskHash, oaep.maskHashParameters, block + 1,
-                       h);
+    status =
+        oaep.mask(block + h + 1, k - h - 1, oaep.maskHash, oaep.maskHashParameters, block + 1, h);
   }
   return status;
 }
@@ -237,12 +236,12 @@ TkStatus TkOaepUnpad(TkMethodObject* method, TkItem* out, uint32_t length) {
   uint8_t* block = pad->block;
   uint32_t bad = length != k ? 1 : 0;
   // Unmask the seed, then the data block; only running out of memory ends the work early.
-  TkStatus status = oaep.mask(block + h + 1, k - h - 1, oaep.maskHash, oaep.maskHashParameters,
-                              block + 1, h);
+  TkStatus status =
+      oaep.mask(block + h + 1, k - h - 1, oaep.maskHash, oaep.maskHashParameters, block + 1, h);
   if (status == kTkNoMemory) return status;
   bad |= status != kTkOk ? 1 : 0;
-  status = oaep.mask(block + 1, h, oaep.maskHash, oaep.maskHashParameters, block + h + 1,
-                     k - h - 1);
+  status =
+      oaep.mask(block + 1, h, oaep.maskHash, oaep.maskHashParameters, block + h + 1, k - h - 1);
   if (status == kTkNoMemory) return status;
   bad |= status != kTkOk ? 1 : 0;
   auto* expected = static_cast<uint8_t*>(TkMalloc(h));

@@ -11,8 +11,7 @@
 
 // The SetInfo of the two OAEP types: 513 for any algorithm other than SHA-1, MGF1 and a
 // specified label.
-TkStatus TkSetOaepInfo(const TkAlgInfoRecord* record, TkAlgObject* object,
-                       const void* parameters);
+TkStatus TkSetOaepInfo(const TkAlgInfoRecord* record, TkAlgObject* object, const void* parameters);
 // Builds the padding method of the type's raw algorithm with its encoding pair (and OAEP
 // block when the object holds one).
 TkMethodObject* TkRsaPaddedNewMethodObject(const TkAlgInfoRecord* record, TkAlgObject* object);
