@@ -150,8 +150,8 @@ LX_EXPORT uint32_t TkRsaBlindingPair(const TkBigInt* p, const TkBigInt* q, const
                                      uint32_t input_length, const TkBigInt* e, const TkBigInt* n,
                                      TkBigInt* a, TkBigInt* b);
 
-// Miller-Rabin with the given number of random bases (at least 40 are used) after trial
-// division; exact below 2^64. *prime is 1 for a probable prime, else 0.
+// Trial division, then Miller-Rabin: exact below 2^64; above, base 2 and `rounds` further
+// bases (40 when 0) derived from the number by SHA-256. *prime is 1 for a probable prime.
 LX_EXPORT uint32_t TkBigIsProbablePrime(const TkBigInt* x, uint32_t rounds, uint32_t* prime);
 
 }  // extern "C"
