@@ -53,20 +53,30 @@ const Key& TheKey() {
   return key;
 }
 
-// OpenSSL's answer for the block: the private operation, or the public one.
-Bytes OpenSslResult(bool private_key) {
-  const Key& key = TheKey();
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key.pkey, nullptr);
+// OpenSSL's raw RSA on the key: the private operation (decrypt) or the public one.
+EVP_PKEY_CTX* OpenSslContext(bool private_key) {
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(TheKey().pkey, nullptr);
   if (private_key) {
     EVP_PKEY_decrypt_init(ctx);
   } else {
     EVP_PKEY_encrypt_init(ctx);
   }
   EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_NO_PADDING);
+  return ctx;
+}
+
+int OpenSslRun(EVP_PKEY_CTX* ctx, bool private_key, uint8_t* out, size_t* length) {
+  const Bytes& block = TheKey().block;
+  return private_key ? EVP_PKEY_decrypt(ctx, out, length, block.data(), block.size())
+                     : EVP_PKEY_encrypt(ctx, out, length, block.data(), block.size());
+}
+
+// OpenSSL's answer for the block.
+Bytes OpenSslResult(bool private_key) {
+  EVP_PKEY_CTX* ctx = OpenSslContext(private_key);
   Bytes out(256);
   size_t length = out.size();
-  int ok = private_key ? EVP_PKEY_decrypt(ctx, out.data(), &length, key.block.data(), 256)
-                       : EVP_PKEY_encrypt(ctx, out.data(), &length, key.block.data(), 256);
+  int ok = OpenSslRun(ctx, private_key, out.data(), &length);
   EVP_PKEY_CTX_free(ctx);
   if (ok <= 0) return {};
   out.resize(length);
@@ -120,20 +130,11 @@ void Toolkit(benchmark::State& state, bool private_key, Mode mode, bool portable
 }
 
 void OpenSsl(benchmark::State& state, bool private_key) {
-  const Key& key = TheKey();
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key.pkey, nullptr);
-  if (private_key) {
-    EVP_PKEY_decrypt_init(ctx);
-  } else {
-    EVP_PKEY_encrypt_init(ctx);
-  }
-  EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_NO_PADDING);
+  EVP_PKEY_CTX* ctx = OpenSslContext(private_key);
   uint8_t out[256];
   for (auto _ : state) {
     size_t length = sizeof out;
-    int ok = private_key ? EVP_PKEY_decrypt(ctx, out, &length, key.block.data(), 256)
-                         : EVP_PKEY_encrypt(ctx, out, &length, key.block.data(), 256);
-    if (ok <= 0) {
+    if (OpenSslRun(ctx, private_key, out, &length) <= 0) {
       state.SkipWithError("OpenSSL refused");
       break;
     }

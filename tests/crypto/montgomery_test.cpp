@@ -136,7 +136,8 @@ TEST(MontgomeryTest, WindowWidthsFollowTheExponentLength) {
     int bits;
     uint32_t width;
   };
-  const Case kCases[] = {{18, 2}, {19, 3}, {79, 3}, {80, 4}, {381, 4}, {382, 5}, {1019, 5}, {1020, 6}};
+  const Case kCases[] = {{18, 2},  {19, 3},  {79, 3},   {80, 4},
+                         {381, 4}, {382, 5}, {1019, 5}, {1020, 6}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.bits);
     Bytes e((c.bits + 7) / 8, 0x5A);
@@ -170,8 +171,11 @@ TEST(MontgomeryTest, SmallExponentsEvenModuliAndStops) {
     const char* exponent;
     const char* expected;
   };
-  const Case kCases[] = {{"07", "00", "01"}, {"00", "00", "01"}, {"07", "01", "07"},
-                         {"07", "02", "31"}, {"07", "03", "2B"}};
+  const Case kCases[] = {{"07", "00", "01"},
+                         {"00", "00", "01"},
+                         {"07", "01", "07"},
+                         {"07", "02", "31"},
+                         {"07", "03", "2B"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.base) + "^" + c.exponent);
     Big base(FromHex(c.base)), e(FromHex(c.exponent));
@@ -274,8 +278,9 @@ TEST(MontgomeryTest, BatchedInverseAgreesWithOpenSsl) {
 TEST(CrtTest, TwoPrimesGiveTheSingleExponentiation) {
   Big c(FromHex("05")), p(FromHex("0B")), q(FromHex("0D")), dp(FromHex("07")), dq(FromHex("07")),
       qinv(FromHex("06")), y, direct, d(FromHex("07")), n(FromHex("8F"));
-  ASSERT_EQ(TkBigCrtExp2(c.get(), p.get(), q.get(), dp.get(), dq.get(), qinv.get(), y.get(), nullptr),
-            0u);
+  ASSERT_EQ(
+      TkBigCrtExp2(c.get(), p.get(), q.get(), dp.get(), dq.get(), qinv.get(), y.get(), nullptr),
+      0u);
   EXPECT_EQ(y.Hex(), "2F");  // 5^7 mod 143 = 47
   ASSERT_EQ(TkBigModExp(c.get(), d.get(), n.get(), direct.get(), nullptr), 0u);
   EXPECT_EQ(y.Hex(), direct.Hex());
@@ -330,8 +335,9 @@ TEST(CrtTest, ThreePrimesWithTheirCoefficientsGiveTheSingleExponentiation) {
   TkBigInt coefficient_array[2] = {*coefficients[0].get(), *coefficients[1].get()};
   Bytes cb = operands.Next(24);
   Big c(cb), y;
-  ASSERT_EQ(TkBigCrtExp(c.get(), 3, prime_array, exponent_array, coefficient_array, y.get(), nullptr),
-            0u);
+  ASSERT_EQ(
+      TkBigCrtExp(c.get(), 3, prime_array, exponent_array, coefficient_array, y.get(), nullptr),
+      0u);
   Bn bc(cb), expected;
   BN_mod_exp(expected.get(), bc.get(), d.get(), n.get(), ctx);
   EXPECT_EQ(y.Hex(), expected.Hex());
@@ -344,9 +350,12 @@ TEST(CrtTest, BlindingPairsFollowTheKeyAndTheInput) {
   const uint8_t input[] = {1, 2, 3};
   const uint8_t other[] = {1, 2, 4};
   Big a1, b1, a2, b2, a3, b3;
-  ASSERT_EQ(TkRsaBlindingPair(p.get(), q.get(), input, 3, e.get(), n.get(), a1.get(), b1.get()), 0u);
-  ASSERT_EQ(TkRsaBlindingPair(p.get(), q.get(), input, 3, e.get(), n.get(), a2.get(), b2.get()), 0u);
-  ASSERT_EQ(TkRsaBlindingPair(p.get(), q.get(), other, 3, e.get(), n.get(), a3.get(), b3.get()), 0u);
+  ASSERT_EQ(TkRsaBlindingPair(p.get(), q.get(), input, 3, e.get(), n.get(), a1.get(), b1.get()),
+            0u);
+  ASSERT_EQ(TkRsaBlindingPair(p.get(), q.get(), input, 3, e.get(), n.get(), a2.get(), b2.get()),
+            0u);
+  ASSERT_EQ(TkRsaBlindingPair(p.get(), q.get(), other, 3, e.get(), n.get(), a3.get(), b3.get()),
+            0u);
   EXPECT_EQ(a1.Hex(), a2.Hex());
   EXPECT_EQ(b1.Hex(), b2.Hex());
   EXPECT_NE(a1.Hex() + b1.Hex(), a3.Hex() + b3.Hex());
@@ -360,9 +369,9 @@ TEST(CrtTest, BlindingPairsFollowTheKeyAndTheInput) {
   }
   // With a one-byte modulus every draw is zero: the attempts end with "not invertible".
   Big tiny(FromHex("8F")), p11(FromHex("0B")), q13(FromHex("0D")), e7(FromHex("07"));
-  EXPECT_EQ(TkRsaBlindingPair(p11.get(), q13.get(), nullptr, 0, e7.get(), tiny.get(), a1.get(),
-                              b1.get()),
-            kTkArithNotInvertible);
+  EXPECT_EQ(
+      TkRsaBlindingPair(p11.get(), q13.get(), nullptr, 0, e7.get(), tiny.get(), a1.get(), b1.get()),
+      kTkArithNotInvertible);
 }
 
 TEST(PrimeTest, ProbablePrimesAgreeWithOpenSsl) {
@@ -374,12 +383,12 @@ TEST(PrimeTest, ProbablePrimesAgreeWithOpenSsl) {
       {"02", 1},
       {"01", 0},
       {"00", 0},
-      {"0231", 0},                // 561, a Carmichael number
-      {"07FF", 0},                // 2047, a strong pseudoprime to base 2
-      {"3515DE5CCB2D0ACB", 0},    // 3825123056546413051, strong pseudoprime to the bases up to 23
-      {"FFFFFFFFFFFFFFC5", 1},    // 2^64 - 59
+      {"0231", 0},              // 561, a Carmichael number
+      {"07FF", 0},              // 2047, a strong pseudoprime to base 2
+      {"3515DE5CCB2D0ACB", 0},  // 3825123056546413051, strong pseudoprime to the bases up to 23
+      {"FFFFFFFFFFFFFFC5", 1},  // 2^64 - 59
       {"7FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", 1},  // 2^127 - 1
-      {"0100000001", 0},          // 2^32 + 1 = 641 · 6700417
+      {"0100000001", 0},                        // 2^32 + 1 = 641 · 6700417
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.hex);

@@ -30,9 +30,9 @@ class Generator {
   TkAlgObject* get() const { return object_.get(); }
   void Seed(const std::string& text) {
     Bytes bytes = ToBytes(text);
-    ASSERT_EQ(TkRandomUpdate(object_.get(), bytes.data(), static_cast<uint32_t>(bytes.size()),
-                             nullptr),
-              kTkOk);
+    ASSERT_EQ(
+        TkRandomUpdate(object_.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr),
+        kTkOk);
   }
   std::string Draw(uint32_t count, TkStatus expected = kTkOk) {
     Bytes out(count);
@@ -51,8 +51,8 @@ TEST(RandomTest, SeedKeysOutsideTwentyToSixtyFourBytesAreRefused) {
     uint32_t length;
     TkStatus expected;
   };
-  const Case kCases[] = {{0, kTkOk}, {19, kTkBadParameter}, {20, kTkOk}, {64, kTkOk},
-                         {65, kTkBadParameter}};
+  const Case kCases[] = {
+      {0, kTkOk}, {19, kTkBadParameter}, {20, kTkOk}, {64, kTkOk}, {65, kTkBadParameter}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.length);
     TkRandomParameters parameters{nullptr, 0, key, c.length};

@@ -135,7 +135,8 @@ std::vector<VectorKey> ReadVectorFile(const std::string& path) {
     if (target == nullptr || line.empty() || line[0] == '#' || line[0] == '=') continue;
     std::istringstream hex(line);
     std::string byte;
-    while (hex >> byte) (*target)[field].push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
+    while (hex >> byte)
+      (*target)[field].push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
   }
   return keys;
 }
@@ -150,8 +151,13 @@ void KeysOf(VectorKey& key, KeyObject& private_key, KeyObject& public_key) {
   TkItem primes[2] = {ItemOf(f["Prime 1"]), ItemOf(f["Prime 2"])};
   TkItem exponents[2] = {ItemOf(f["Prime exponent 1"]), ItemOf(f["Prime exponent 2"])};
   TkItem coefficient[1] = {ItemOf(f["Coefficient"])};
-  TkRsaPrivateKeyValue parts{ItemOf(f["Modulus"]), ItemOf(f["Public exponent"]),
-                             ItemOf(f["Exponent"]), 2, primes, exponents, coefficient};
+  TkRsaPrivateKeyValue parts{ItemOf(f["Modulus"]),
+                             ItemOf(f["Public exponent"]),
+                             ItemOf(f["Exponent"]),
+                             2,
+                             primes,
+                             exponents,
+                             coefficient};
   ASSERT_EQ(TkSetKeyInfo(private_key.get(), TkKeyInfoRsaPrivateParts, &parts), kTkOk);
   TkRsaPublicKeyValue public_parts{ItemOf(f["Modulus"]), ItemOf(f["Public exponent"])};
   ASSERT_EQ(TkSetKeyInfo(public_key.get(), TkKeyInfoRsaPublicParts, &public_parts), kTkOk);
@@ -177,8 +183,8 @@ TEST(RsaPaddingTest, Pkcs1VectorsEncryptAndDecryptWhenPackageIsPresent) {
         auto& example = keys[k].examples[e];
         SCOPED_TRACE(std::string(file.file) + " key " + std::to_string(k + 1) + " example " +
                      std::to_string(e + 1));
-        auto decrypted = RunRsa(file.decrypt, nullptr, private_key.get(), false,
-                                example["Encryption"], nullptr);
+        auto decrypted =
+            RunRsa(file.decrypt, nullptr, private_key.get(), false, example["Encryption"], nullptr);
         ASSERT_EQ(decrypted.status, kTkOk);
         EXPECT_EQ(ToHex(decrypted.out), ToHex(example["Message"]));
         ScriptedRandom seed(example["Seed"]);
@@ -220,8 +226,8 @@ TEST(RsaPaddingTest, SignatureVerificationVectorsWhenPackageIsPresent) {
     TkRsaPublicKeyValue parts{ItemOf(n), ItemOf(e)};
     KeyObject key;
     ASSERT_EQ(TkSetKeyInfo(key.get(), TkKeyInfoRsaPublicParts, &parts), kTkOk);
-    auto recovered = RunRsa(TkInfoRsaPkcs1Public, nullptr, key.get(), false, FromHex(v["S"]),
-                            nullptr);
+    auto recovered =
+        RunRsa(TkInfoRsaPkcs1Public, nullptr, key.get(), false, FromHex(v["S"]), nullptr);
     const auto& digest = kDigests.at(v["SHAAlg"]);
     Bytes expected = FromHex(digest.first);
     uint8_t hash[EVP_MAX_MD_SIZE];
@@ -274,9 +280,9 @@ TEST(RsaPaddingTest, MessagesGoBothWaysBetweenTheToolkitAndOpenSsl) {
       EXPECT_EQ(r.out, message);
       r = RunRsa(TkInfoRsaOaepPublic, parameters, public_key.get(), true, message, random.get());
       ASSERT_EQ(r.status, kTkOk);
-      EXPECT_EQ(OpenSslRsa(generated.pkey, OpenSslOp::kDecrypt, RSA_PKCS1_OAEP_PADDING, r.out,
-                           used),
-                message);
+      EXPECT_EQ(
+          OpenSslRsa(generated.pkey, OpenSslOp::kDecrypt, RSA_PKCS1_OAEP_PADDING, r.out, used),
+          message);
     }
 
     // Block type 1: made by the private key, removed by the public key.
@@ -320,7 +326,8 @@ class DamagedBlockTest : public ::testing::Test {
     Bytes mask;
     for (uint32_t counter = 0; mask.size() < length; ++counter) {
       Bytes input = seed;
-      for (int shift = 24; shift >= 0; shift -= 8) input.push_back(static_cast<uint8_t>(counter >> shift));
+      for (int shift = 24; shift >= 0; shift -= 8)
+        input.push_back(static_cast<uint8_t>(counter >> shift));
       uint8_t digest[20];
       unsigned int digest_length = 0;
       EVP_Digest(input.data(), input.size(), digest, &digest_length, EVP_sha1(), nullptr);
@@ -463,9 +470,9 @@ TEST(RsaPaddingTest, LengthsRandomnessAndDirections) {
     EXPECT_EQ(r.status, c.expected);
     if (c.expected != kTkOk) continue;
     // And back: the longest message unpads again.
-    TkAlgInfoType back = c.type == TkInfoRsaPkcs1Public   ? TkInfoRsaPkcs1Private
+    TkAlgInfoType back = c.type == TkInfoRsaPkcs1Public  ? TkInfoRsaPkcs1Private
                          : c.type == TkInfoRsaOaepPublic ? TkInfoRsaOaepPrivate
-                                                          : TkInfoRsaPkcs1Public;
+                                                         : TkInfoRsaPkcs1Public;
     TkKeyObject* back_key = back == TkInfoRsaPkcs1Public ? public_key.get() : private_key.get();
     auto again = RunRsa(back, nullptr, back_key, false, r.out, nullptr);
     ASSERT_EQ(again.status, kTkOk);
@@ -485,9 +492,9 @@ TEST(RsaPaddingTest, LengthsRandomnessAndDirections) {
   Bytes block(128, 0x01);
   EXPECT_EQ(RunRsa(TkInfoRsaOaepPublic, nullptr, public_key.get(), false, block, nullptr).status,
             kTkInfoMissing);
-  EXPECT_EQ(RunRsa(TkInfoRsaOaepPrivate, nullptr, private_key.get(), true, message, random.get())
-                .status,
-            kTkInfoMissing);
+  EXPECT_EQ(
+      RunRsa(TkInfoRsaOaepPrivate, nullptr, private_key.get(), true, message, random.get()).status,
+      kTkInfoMissing);
   // A block shorter than a whole one, and an output buffer too small for the message.
   auto r = RunRsa(TkInfoRsaPkcs1Public, nullptr, public_key.get(), true, message, random.get());
   ASSERT_EQ(r.status, kTkOk);
@@ -521,13 +528,13 @@ TEST(RsaPaddingTest, OaepParametersByNameOrIdentifier) {
   Bytes sha1 = FromHex("2b0e03021a"), mgf1 = FromHex("2a864886f70d010108"),
         specified = FromHex("2a864886f70d010109");
   TkOaepParameters names{{"sha1", 0}, {"mgf1", 0}, {"sha1", 4}, {"specifiedParameters", 0}, {}};
-  TkOaepParameters identifiers{{sha1.data(), 5}, {mgf1.data(), 9}, {sha1.data(), 5},
-                               {specified.data(), 9}, {}};
+  TkOaepParameters identifiers{
+      {sha1.data(), 5}, {mgf1.data(), 9}, {sha1.data(), 5}, {specified.data(), 9}, {}};
   Bytes seed(20, 0x42), message = ToBytes("m");
   std::string expected;
-  for (const TkOaepParameters* p : {static_cast<const TkOaepParameters*>(nullptr),
-                                    static_cast<const TkOaepParameters*>(&names),
-                                    static_cast<const TkOaepParameters*>(&identifiers)}) {
+  for (const TkOaepParameters* p :
+       {static_cast<const TkOaepParameters*>(nullptr), static_cast<const TkOaepParameters*>(&names),
+        static_cast<const TkOaepParameters*>(&identifiers)}) {
     ScriptedRandom random(seed);
     auto r = RunRsa(TkInfoRsaOaepPublic, p, public_key.get(), true, message, random.get());
     ASSERT_EQ(r.status, kTkOk);
@@ -578,8 +585,7 @@ TEST(RsaPaddingTest, OaepAlgorithmIdentifiersInBer) {
       {"no parameters", "300b" + oid, kTkOk, "300d" + oid + "3000"},
       {"label abc", "3048" + oid + labelled_params, kTkOk, "3048" + oid + labelled_params},
       {"another identifier", "300d06092a864886f70d0101083000", kTkNotSupported, ""},
-      {"sha256 hash", "301e" + oid + "3011a00f300d06096086480165030402010500", kTkBadParameter,
-       ""},
+      {"sha256 hash", "301e" + oid + "3011a00f300d06096086480165030402010500", kTkBadParameter, ""},
       {"truncated", "3048" + oid + labelled_params.substr(0, 40), kTkBadLength, ""},
   };
   for (const Case& c : kCases) {

@@ -194,10 +194,9 @@ TEST(RsaTest, KeysThatCannotServeAreRefused) {
                          {"exponent 1", key.modulus, one, kTkPublicExponentOne}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    TkRsaPublicKeyValue parts{{const_cast<uint8_t*>(c.modulus.data()),
-                               static_cast<uint32_t>(c.modulus.size())},
-                              {const_cast<uint8_t*>(c.exponent.data()),
-                               static_cast<uint32_t>(c.exponent.size())}};
+    TkRsaPublicKeyValue parts{
+        {const_cast<uint8_t*>(c.modulus.data()), static_cast<uint32_t>(c.modulus.size())},
+        {const_cast<uint8_t*>(c.exponent.data()), static_cast<uint32_t>(c.exponent.size())}};
     KeyObject public_key;
     ASSERT_EQ(TkSetKeyInfo(public_key.get(), TkKeyInfoRsaPublicParts, &parts), kTkOk);
     EXPECT_EQ(Raw(TkInfoRsaPublic, public_key.get()).init, c.expected);

@@ -33,6 +33,28 @@ void Normalise(TkBigInt* x) {
 
 bool IsZero(const TkBigInt* x) { return x->length == 0 || (x->length == 1 && x->words[0] == 0); }
 
+// Room for n words, the value copied over (keep) or dropped to length 0; a failed allocation
+// empties the integer.
+uint32_t Enlarge(int32_t n, TkBigInt* x, bool keep) {
+  if (x->space >= n) return 0;
+  uint64_t* words = NewWords(n);
+  if (words == nullptr) {
+    MakeEmpty(x);
+    return kTkArithNoMemory;
+  }
+  if (x->words != nullptr) {
+    if (keep) {
+      std::memcpy(words, x->words, static_cast<size_t>(x->length) * 8);
+    } else {
+      x->length = 0;
+    }
+    TkFree(x->words);
+  }
+  x->words = words;
+  x->space = n;
+  return 0;
+}
+
 // Room for n words for a result that may be one of the operands: then the value is kept.
 uint32_t MakeRoom(int32_t n, TkBigInt* r, const TkBigInt* a, const TkBigInt* b) {
   return (r == a || r == b) ? TkBigGrow(n, r) : TkBigReserve(n, r);
@@ -131,37 +153,9 @@ void TkBigInit(TkBigInt* x) {
 
 void TkBigFree(TkBigInt* x) { MakeEmpty(x); }
 
-uint32_t TkBigGrow(int32_t n, TkBigInt* x) {
-  if (x->space >= n) return 0;
-  uint64_t* words = NewWords(n);
-  if (words == nullptr) {
-    MakeEmpty(x);
-    return kTkArithNoMemory;
-  }
-  if (x->words != nullptr) {
-    std::memcpy(words, x->words, static_cast<size_t>(x->length) * 8);
-    TkFree(x->words);
-  }
-  x->words = words;
-  x->space = n;
-  return 0;
-}
+uint32_t TkBigGrow(int32_t n, TkBigInt* x) { return Enlarge(n, x, true); }
 
-uint32_t TkBigReserve(int32_t n, TkBigInt* x) {
-  if (x->space >= n) return 0;
-  uint64_t* words = NewWords(n);
-  if (words == nullptr) {
-    MakeEmpty(x);
-    return kTkArithNoMemory;
-  }
-  if (x->words != nullptr) {
-    TkFree(x->words);
-    x->length = 0;
-  }
-  x->words = words;
-  x->space = n;
-  return 0;
-}
+uint32_t TkBigReserve(int32_t n, TkBigInt* x) { return Enlarge(n, x, false); }
 
 uint32_t TkBigSwap(TkBigInt* a, TkBigInt* b) {
   TkBigInt t = *a;

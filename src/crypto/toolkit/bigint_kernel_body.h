@@ -135,6 +135,10 @@ TK_INLINE uint64_t RedFixed(uint64_t* out, const uint64_t* t, const uint64_t* m,
     c2 = 0;
   }
   SubtractIfAbove<Ops>(out, m, N, c0);
+  // The quotient words follow from the secret operands: they do not stay on the stack.
+  TK_UNROLL
+  for (int i = 0; i < N; ++i) q[i] = 0;
+  __asm__ __volatile__("" : : "r"(q) : "memory");
   return c0;
 }
 

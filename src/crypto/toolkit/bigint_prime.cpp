@@ -33,7 +33,8 @@ uint32_t SmallPrimes(uint16_t* out) {
 
 uint64_t ModWord(const TkBigInt* x, uint64_t p) {
   uint64_t r = 0;
-  for (int32_t i = x->length - 1; i >= 0; --i) r = static_cast<uint64_t>(((u128{r} << 64) | x->words[i]) % p);
+  for (int32_t i = x->length - 1; i >= 0; --i)
+    r = static_cast<uint64_t>(((u128{r} << 64) | x->words[i]) % p);
   return r;
 }
 
@@ -79,10 +80,11 @@ uint32_t DerivedBase(const TkBigInt* x, const TkBigInt* x_minus_three, uint32_t 
     TkSha256Context sha;
     std::memset(&sha, 0, sizeof sha);
     TkSha256Init(&sha);
-    const uint8_t tag[8] = {static_cast<uint8_t>(counter >> 24), static_cast<uint8_t>(counter >> 16),
-                            static_cast<uint8_t>(counter >> 8),  static_cast<uint8_t>(counter),
-                            static_cast<uint8_t>(block >> 24),   static_cast<uint8_t>(block >> 16),
-                            static_cast<uint8_t>(block >> 8),    static_cast<uint8_t>(block)};
+    const uint8_t tag[8] = {
+        static_cast<uint8_t>(counter >> 24), static_cast<uint8_t>(counter >> 16),
+        static_cast<uint8_t>(counter >> 8),  static_cast<uint8_t>(counter),
+        static_cast<uint8_t>(block >> 24),   static_cast<uint8_t>(block >> 16),
+        static_cast<uint8_t>(block >> 8),    static_cast<uint8_t>(block)};
     TkSha256Update(&sha, tag, sizeof tag);
     TkSha256Update(&sha, bytes, count);
     TkSha256Final(&sha, stream + 32 * block);

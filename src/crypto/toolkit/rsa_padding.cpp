@@ -111,6 +111,19 @@ TkStatus LabelDigest(const TkOaepBlock& oaep, uint8_t* out) {
                        oaep.hashLength);
 }
 
+// The PKCS #1 v1.5 frame: the message moved to the end of the block behind 00, the block type
+// and (to be filled) k - m - 3 padding bytes and their 00 separator.
+bool StartPkcs1Block(TkRsaPadMethod* pad, uint8_t type, uint32_t* padding_end) {
+  uint32_t k = pad->blockSize, m_length = pad->buffered;
+  if (uint64_t{m_length} + 3 > k) return false;
+  std::memmove(pad->block + k - m_length, pad->block, m_length);
+  pad->block[0] = 0x00;
+  pad->block[1] = type;
+  pad->block[k - m_length - 1] = 0x00;
+  *padding_end = k - m_length - 1;
+  return true;
+}
+
 }  // namespace
 
 TkStatus TkSetOaepInfo(const TkAlgInfoRecord* record, TkAlgObject* object, const void* parameters) {
@@ -273,14 +286,9 @@ TkStatus TkOaepUnpad(TkMethodObject* method, TkItem* out, uint32_t length) {
 
 TkStatus TkPkcs1Type1Pad(TkMethodObject* method, TkAlgObject*, TkCallContext*) {
   TkRsaPadMethod* pad = PadOf(method);
-  uint32_t k = pad->blockSize, m_length = pad->buffered;
-  if (uint64_t{m_length} + 3 > k) return kTkBadLength;
-  uint8_t* block = pad->block;
-  std::memmove(block + k - m_length, block, m_length);
-  block[0] = 0x00;
-  block[1] = 0x01;
-  std::memset(block + 2, 0xFF, k - m_length - 3);
-  block[k - m_length - 1] = 0x00;
+  uint32_t end = 0;
+  if (!StartPkcs1Block(pad, 0x01, &end)) return kTkBadLength;
+  std::memset(pad->block + 2, 0xFF, end - 2);
   return kTkOk;
 }
 
@@ -288,21 +296,16 @@ TkStatus TkPkcs1Type2Pad(TkMethodObject* method, TkAlgObject* random, TkCallCont
   // A generator that gives nothing but zeros is broken; a few hundred draws tell.
   constexpr uint32_t kZeroDraws = 1024;
   TkRsaPadMethod* pad = PadOf(method);
-  uint32_t k = pad->blockSize, m_length = pad->buffered;
-  if (uint64_t{m_length} + 3 > k) return kTkBadLength;
-  uint8_t* block = pad->block;
-  std::memmove(block + k - m_length, block, m_length);
-  block[0] = 0x00;
-  block[1] = 0x02;
-  for (uint32_t i = 2; i < k - m_length - 1; ++i) {
+  uint32_t end = 0;
+  if (!StartPkcs1Block(pad, 0x02, &end)) return kTkBadLength;
+  for (uint32_t i = 2; i < end; ++i) {
     uint32_t draws = 0;
     do {
       if (++draws > kZeroDraws) return kTkFailed;
-      TkStatus status = TkGenerateRandomBytes(random, block + i, 1, cc);
+      TkStatus status = TkGenerateRandomBytes(random, pad->block + i, 1, cc);
       if (status != kTkOk) return status;
-    } while (block[i] == 0);
+    } while (pad->block[i] == 0);
   }
-  block[k - m_length - 1] = 0x00;
   return kTkOk;
 }
 
