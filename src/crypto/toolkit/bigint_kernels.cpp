@@ -126,6 +126,43 @@ uint64_t TkWordsAdd(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n
   return carry;
 }
 
+namespace {
+
+uint64_t MontRed32(uint64_t* out, const uint64_t* t, const uint64_t* m, int32_t n, uint64_t mu) {
+  TkMontRedGeneric(out, t, m, n, mu);
+  return 0;
+}
+
+}  // namespace
+
+bool TkKernelsFor(int32_t n, TkSizeKernels* k) {
+  switch (n) {
+    case 2:
+      *k = {TkSqr2, TkMul2, TkMontRed2};
+      return true;
+    case 4:
+      *k = {TkSqr4, TkMul4, TkMontRed4};
+      return true;
+    case 6:
+      *k = {TkSqr6, TkMul6, TkMontRed6};
+      return true;
+    case 8:
+      *k = {TkSqr8, TkMul8, TkMontRed8};
+      return true;
+    case 11:
+      *k = {TkSqr11, TkMul11, TkMontRed11};
+      return true;
+    case 16:
+      *k = {TkSqr16, TkMul16, TkMontRed16};
+      return true;
+    case 32:
+      *k = {TkSqr32, TkMul32, MontRed32};
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TkFastKernelsInUse() { return UseFast(); }
 
 bool TkFastKernelsAvailable() { return TkX86KernelsSupported(); }

@@ -47,6 +47,15 @@ void TkWordsSqr(uint64_t* r, const uint64_t* a, int32_t n);
 uint64_t TkWordsMontRed(uint64_t* out, const uint64_t* t, const uint64_t* m, int32_t n,
                         uint64_t mu);
 
+// The straight-line kernels of one modulus size: 2, 4, 6, 8, 11 and 16 words, and 32 words
+// by four 16-word kernels and the block reduction. False for other sizes.
+struct TkSizeKernels {
+  void (*square)(uint64_t* r, const uint64_t* a);
+  void (*product)(uint64_t* r, const uint64_t* a, const uint64_t* b);
+  uint64_t (*reduce)(uint64_t* out, const uint64_t* t, const uint64_t* m, int32_t n, uint64_t mu);
+};
+bool TkKernelsFor(int32_t n, TkSizeKernels* kernels);
+
 // Whether the processor's instructions are in use; tests switch them off and on again.
 bool TkFastKernelsInUse();
 bool TkFastKernelsAvailable();

@@ -44,72 +44,11 @@ void Double(uint64_t* r, const uint64_t* m, int32_t n) {
   SubtractIfAtLeast(r, m, n, carry);
 }
 
-void Product(int32_t n, uint64_t* t, const uint64_t* a, const uint64_t* b) {
-  switch (n) {
-    case 2:
-      return TkMul2(t, a, b);
-    case 4:
-      return TkMul4(t, a, b);
-    case 6:
-      return TkMul6(t, a, b);
-    case 8:
-      return TkMul8(t, a, b);
-    case 11:
-      return TkMul11(t, a, b);
-    case 16:
-      return TkMul16(t, a, b);
-    case 32:
-      return TkMul32(t, a, b);
-    default:
-      return TkWordsMul(t, a, b, n);
-  }
-}
-
-void Square(int32_t n, uint64_t* t, const uint64_t* a) {
-  switch (n) {
-    case 2:
-      return TkSqr2(t, a);
-    case 4:
-      return TkSqr4(t, a);
-    case 6:
-      return TkSqr6(t, a);
-    case 8:
-      return TkSqr8(t, a);
-    case 11:
-      return TkSqr11(t, a);
-    case 16:
-      return TkSqr16(t, a);
-    case 32:
-      return TkSqr32(t, a);
-    default:
-      return TkWordsSqr(t, a, n);
-  }
-}
-
 void Reduce(const TkMontField* f, uint64_t* out, const uint64_t* t) {
-  int32_t n = f->n;
-  switch (n) {
-    case 2:
-      TkMontRed2(out, t, f->m, n, f->mu);
-      return;
-    case 4:
-      TkMontRed4(out, t, f->m, n, f->mu);
-      return;
-    case 6:
-      TkMontRed6(out, t, f->m, n, f->mu);
-      return;
-    case 8:
-      TkMontRed8(out, t, f->m, n, f->mu);
-      return;
-    case 11:
-      TkMontRed11(out, t, f->m, n, f->mu);
-      return;
-    case 16:
-      TkMontRed16(out, t, f->m, n, f->mu);
-      return;
-    default:
-      TkWordsMontRed(out, t, f->m, n, f->mu);
-      return;
+  if (f->kernels.reduce != nullptr) {
+    f->kernels.reduce(out, t, f->m, f->n, f->mu);
+  } else {
+    TkWordsMontRed(out, t, f->m, f->n, f->mu);
   }
 }
 
@@ -165,6 +104,7 @@ uint32_t TkMontFieldInit(TkMontField* f, const TkBigInt* m) {
   std::memset(block, 0, words * 8);
   f->n = n;
   f->mu = mu;
+  if (!TkKernelsFor(n, &f->kernels)) f->kernels = TkSizeKernels{nullptr, nullptr, nullptr};
   f->block = block;
   f->m = block;
   f->rr = block + n;
@@ -204,12 +144,20 @@ void TkMontFieldFree(TkMontField* f) {
 }
 
 void TkMontFieldMul(TkMontField* f, uint64_t* r, const uint64_t* a, const uint64_t* b) {
-  Product(f->n, f->scratch, a, b);
+  if (f->kernels.product != nullptr) {
+    f->kernels.product(f->scratch, a, b);
+  } else {
+    TkWordsMul(f->scratch, a, b, f->n);
+  }
   Reduce(f, r, f->scratch);
 }
 
 void TkMontFieldSqr(TkMontField* f, uint64_t* r, const uint64_t* a) {
-  Square(f->n, f->scratch, a);
+  if (f->kernels.square != nullptr) {
+    f->kernels.square(f->scratch, a);
+  } else {
+    TkWordsSqr(f->scratch, a, f->n);
+  }
   Reduce(f, r, f->scratch);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "crypto/toolkit/bigint.h"
+#include "crypto/toolkit/bigint_kernels.h"
 
 struct TkMontField {
   int32_t n;  // words of the modulus
@@ -16,7 +17,8 @@ struct TkMontField {
   uint64_t* rr;   // R² mod m, for entering Montgomery form
   uint64_t* one;  // R mod m: 1 in Montgomery form
   uint64_t* scratch;
-  uint64_t* block;  // the single allocation behind the arrays above
+  uint64_t* block;        // the single allocation behind the arrays above
+  TkSizeKernels kernels;  // null entries: the any-size routines
 };
 
 // Needs m odd; 263 otherwise, 256 without memory. An initialised field is freed with

@@ -12,41 +12,6 @@
 
 namespace {
 
-using SqrKernel = void (*)(uint64_t*, const uint64_t*);
-using MulKernel = void (*)(uint64_t*, const uint64_t*, const uint64_t*);
-using RedKernel = uint64_t (*)(uint64_t*, const uint64_t*, const uint64_t*, int32_t, uint64_t);
-
-struct Kernels {
-  SqrKernel square;
-  MulKernel product;  // null for 2 words: their products take the generic routine
-  RedKernel reduce;
-};
-
-bool KernelsFor(int32_t n, Kernels* k) {
-  switch (n) {
-    case 2:
-      *k = {TkSqr2, nullptr, TkMontRed2};
-      return true;
-    case 4:
-      *k = {TkSqr4, TkMul4, TkMontRed4};
-      return true;
-    case 6:
-      *k = {TkSqr6, TkMul6, TkMontRed6};
-      return true;
-    case 8:
-      *k = {TkSqr8, TkMul8, TkMontRed8};
-      return true;
-    case 11:
-      *k = {TkSqr11, TkMul11, TkMontRed11};
-      return true;
-    case 16:
-      *k = {TkSqr16, TkMul16, TkMontRed16};
-      return true;
-    default:
-      return false;
-  }
-}
-
 // An operand's words widened to n with zeros above its value; its length stays.
 uint32_t Widen(TkBigInt* a, int32_t n) {
   if (a->length >= n) return 0;
@@ -152,42 +117,31 @@ uint32_t TkMontSqrGeneric(TkBigInt* a, const TkBigInt* m, uint64_t mu, TkBigInt*
 
 uint32_t TkMontSqr(TkBigInt* a, const TkBigInt* m, uint64_t mu, TkBigInt* r) {
   int32_t n = m->length;
-  Kernels kernels;
-  bool fixed = KernelsFor(n, &kernels);
-  if (!fixed && n != 32) return TkMontSqrGeneric(a, m, mu, r);
+  TkSizeKernels kernels;
+  if (!TkKernelsFor(n, &kernels)) return TkMontSqrGeneric(a, m, mu, r);
   uint32_t code = TkBigReserve(3 * n, r);
   if (code == 0) code = Widen(a, n);
   if (code != 0) return code;
   r->length = 1;
   uint64_t* product = r->words + n;
-  if (fixed) {
-    kernels.square(product, a->words);
-    kernels.reduce(r->words, product, m->words, n, mu);
-  } else {
-    TkSqr32(product, a->words);
-    TkMontRedGeneric(r->words, product, m->words, n, mu);
-  }
+  kernels.square(product, a->words);
+  kernels.reduce(r->words, product, m->words, n, mu);
   return FinishKernel(m, n, r);
 }
 
 uint32_t TkMontMul(TkBigInt* a, TkBigInt* b, const TkBigInt* m, uint64_t mu, TkBigInt* r) {
   int32_t n = m->length;
-  Kernels kernels;
-  bool fixed = KernelsFor(n, &kernels) && kernels.product != nullptr;
-  if (!fixed && n != 32) return TkMontMulGeneric(a, b, m, mu, r);
+  TkSizeKernels kernels;
+  // Products of 2-word moduli take the word-by-word routine.
+  if (n == 2 || !TkKernelsFor(n, &kernels)) return TkMontMulGeneric(a, b, m, mu, r);
   uint32_t code = TkBigReserve(3 * n, r);
   if (code == 0) code = Widen(a, n);
   if (code == 0) code = Widen(b, n);
   if (code != 0) return code;
   r->length = 1;
   uint64_t* product = r->words + n;
-  if (fixed) {
-    kernels.product(product, a->words, b->words);
-    kernels.reduce(r->words, product, m->words, n, mu);
-  } else {
-    TkMul32(product, a->words, b->words);
-    TkMontRedGeneric(r->words, product, m->words, n, mu);
-  }
+  kernels.product(product, a->words, b->words);
+  kernels.reduce(r->words, product, m->words, n, mu);
   return FinishKernel(m, n, r);
 }
 
@@ -277,9 +231,8 @@ uint32_t TkBigExpWindows(TkBigInt* table, uint32_t, const uint32_t* plan, uint32
 uint32_t TkBigModExpWindowed(const TkBigInt* x, const uint32_t* plan, uint32_t plan_words,
                              uint32_t width, uint32_t largest, const TkBigInt* m, uint64_t mu,
                              TkBigInt* r, TkCallContext* cc) {
-  int32_t n = m->length;
-  Kernels kernels;
-  bool fast = KernelsFor(n, &kernels) || n == 32;
+  TkSizeKernels kernels;
+  bool fast = TkKernelsFor(m->length, &kernels);
   TkMontSqrFn square = fast ? TkMontSqr : TkMontSqrGeneric;
   TkMontMulFn product = fast ? TkMontMul : TkMontMulGeneric;
   uint32_t size = uint32_t{1} << (width - 1);
