@@ -294,10 +294,21 @@ TEST(BigIntTest, OperationsAgreeWithOpenSslOverRandomOperands) {
 
       uint32_t code = TkBigModInverse(ra.get(), b.get(), r.get());
       BIGNUM* inverse = BN_mod_inverse(nullptr, bra.get(), bb.get(), ctx);
+      // An operand above the modulus takes the word-by-word binary method (odd moduli).
+      Big above;
+      ASSERT_EQ(TkBigAdd(ra.get(), b.get(), above.get()), 0u);
+      Big r_above;
+      uint32_t code_above = TkBigModInverse(above.get(), b.get(), r_above.get());
       if (inverse != nullptr && !BN_is_one(bb.get())) {
         char* text = BN_bn2hex(inverse);
         EXPECT_EQ(code, 0u);
         EXPECT_EQ(HexOf(r), std::string(text)) << "inverse";
+        if (BN_is_odd(bb.get())) {
+          EXPECT_EQ(code_above, 0u);
+          EXPECT_EQ(HexOf(r_above), std::string(text)) << "inverse from above";
+        } else {
+          EXPECT_EQ(code_above, kTkArithNotBelowModulus);
+        }
         OPENSSL_free(text);
       } else if (!BN_is_one(bb.get())) {
         EXPECT_EQ(code, kTkArithNotInvertible) << "not invertible";
