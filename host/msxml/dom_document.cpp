@@ -23,7 +23,8 @@ struct DOMDocumentData {
 namespace {
 
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
-                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
+                                 pugi::parse_fragment;
 constexpr size_t kMaxSourceText = 200;
 constexpr size_t kMaxAttributes = 256;
 
@@ -66,6 +67,8 @@ struct Refusal {
   ptrdiff_t offset = 0;
 };
 
+// pugixml reads a fragment so that text outside the document element reaches the check
+// below instead of being dropped.
 // Decodes XML's five entities and character references; any other reference is refused, as
 // is a character XML cannot hold.
 bool DecodeText(std::string_view raw, std::string& out, Refusal& refusal) {

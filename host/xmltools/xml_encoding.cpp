@@ -160,7 +160,10 @@ bool XMLDocumentToHostText(std::string_view bytes, std::string& hostText, size_t
     };
     *replaced = marks(host) - marks(utf8);
   }
-  hostText = WithDeclaredEncoding(std::move(host), "windows-1252");
+  // A declaration is kept truthful; none is added, so the lines stay the lines of the file.
+  hostText = FindDeclaration(host).end == std::string::npos
+                 ? std::move(host)
+                 : WithDeclaredEncoding(std::move(host), "windows-1252");
   return true;
 }
 

@@ -92,7 +92,7 @@ namespace Util {
 std::string XMLDocumentToUtf8(std::string_view hostDocument);
 
 // Document bytes read in the encoding their byte-order mark or XML declaration names (UTF-8
-// when neither names one) into host text, with the declaration then naming Windows-1252.
+// when neither names one) into host text; a declaration then names Windows-1252.
 // Characters Windows-1252 cannot hold become '?', counted in replaced (may be null). False,
 // with the reason, when the bytes are not of that encoding or the encoding is not known.
 bool XMLDocumentToHostText(std::string_view bytes, std::string& hostText, size_t* replaced,
