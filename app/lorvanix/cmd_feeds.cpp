@@ -1,7 +1,6 @@
-// "feeds ACCOUNT --xml [DOCUMENT]" writes one of the account's bank-feeds documents, as the
-// front end receives it, to standard output (UTF-8, declared so); "feeds ACCOUNT --parse FILE
-// [--command NAME]" runs a front-end document through the module's parse commands and prints
-// the outcome with the reader's messages.
+// "feeds ACCOUNT --xml [DOCUMENT]" writes one of the account's bank-feeds documents to standard
+// output (UTF-8, declared so); "feeds ACCOUNT --parse FILE [--command NAME]" runs a front-end
+// document through the module's parse commands and prints the outcome and the reader's messages.
 #include <cstdio>
 #include <fstream>
 #include <string>

@@ -1,7 +1,6 @@
-// The DOM over pugixml. pugixml leaves an entity it does not know in the text as it stands,
-// accepts repeated attributes and control characters, and skips a document type declaration;
-// the platform's DOM refuses all of these, so the parse keeps the entities raw and one walk
-// after it decodes them, checks what pugixml lets through and applies the bounds.
+// The DOM over pugixml. pugixml keeps an unknown entity as text and lets repeated attributes,
+// control characters and a document type through; the platform's DOM refuses them, so entities
+// stay raw in the parse and one walk after it decodes, checks and applies the bounds.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -266,6 +265,26 @@ void CollectText(pugi::xml_node node, std::string& out) {
 
 // ---- nodes ----------------------------------------------------------------------------------
 
+namespace {
+
+// The checks of every property that answers a text, before it is read.
+template <class Read>
+HRESULT ReadText(bool hasNode, std::string* out, Read&& read) {
+  if (!out) return E_POINTER;
+  out->clear();
+  if (!hasNode) return E_POINTER;
+  return read(*out);
+}
+
+}  // namespace
+
+HRESULT IXMLDOMNode::Wrap(void* node, IXMLDOMNode* out) const {
+  if (!node) return S_FALSE;
+  out->m_data = m_data;
+  out->m_node = node;
+  return S_OK;
+}
+
 HRESULT IXMLDOMNode::get_nodeType(DOMNodeType* type) const {
   if (!type) return E_POINTER;
   *type = NODE_INVALID;
@@ -300,118 +319,102 @@ HRESULT IXMLDOMNode::get_nodeType(DOMNodeType* type) const {
 }
 
 HRESULT IXMLDOMNode::get_nodeName(std::string* name) const {
-  if (!name) return E_POINTER;
-  name->clear();
-  if (!m_data) return E_POINTER;
-  if (m_attribute) {
-    *name = AttributeOf(m_attribute).name();
+  return ReadText(m_data != nullptr, name, [&](std::string& out) {
+    if (m_attribute) {
+      out = AttributeOf(m_attribute).name();
+      return S_OK;
+    }
+    pugi::xml_node node = NodeOf(m_node);
+    switch (node.type()) {
+      case pugi::node_pcdata:
+        out = "#text";
+        break;
+      case pugi::node_cdata:
+        out = "#cdata-section";
+        break;
+      case pugi::node_comment:
+        out = "#comment";
+        break;
+      case pugi::node_document:
+        out = "#document";
+        break;
+      default:
+        out = node.name();
+    }
     return S_OK;
-  }
-  pugi::xml_node node = NodeOf(m_node);
-  switch (node.type()) {
-    case pugi::node_pcdata:
-      *name = "#text";
-      break;
-    case pugi::node_cdata:
-      *name = "#cdata-section";
-      break;
-    case pugi::node_comment:
-      *name = "#comment";
-      break;
-    case pugi::node_document:
-      *name = "#document";
-      break;
-    default:
-      *name = node.name();
-  }
-  return S_OK;
+  });
 }
 
 HRESULT IXMLDOMNode::get_nodeValue(std::string* value) const {
-  if (!value) return E_POINTER;
-  value->clear();
-  if (!m_data) return E_POINTER;
-  if (m_attribute) {
-    *value = AttributeOf(m_attribute).value();
+  return ReadText(m_data != nullptr, value, [&](std::string& out) {
+    if (m_attribute) {
+      out = AttributeOf(m_attribute).value();
+      return S_OK;
+    }
+    pugi::xml_node node = NodeOf(m_node);
+    if (node.type() == pugi::node_element || node.type() == pugi::node_document) return S_FALSE;
+    out = node.value();
     return S_OK;
-  }
-  pugi::xml_node node = NodeOf(m_node);
-  if (node.type() == pugi::node_element || node.type() == pugi::node_document) return S_FALSE;
-  *value = node.value();
-  return S_OK;
+  });
 }
 
 HRESULT IXMLDOMNode::get_text(std::string* text) const {
-  if (!text) return E_POINTER;
-  text->clear();
-  if (!m_data) return E_POINTER;
-  if (m_attribute) {
-    *text = AttributeOf(m_attribute).value();
-    return S_OK;
-  }
-  pugi::xml_node node = NodeOf(m_node);
-  switch (node.type()) {
-    case pugi::node_element:
-    case pugi::node_document: {
-      std::string joined;
-      CollectText(node, joined);
-      *text = Trimmed(std::move(joined));
-      break;
+  return ReadText(m_data != nullptr, text, [&](std::string& out) {
+    if (m_attribute) {
+      out = AttributeOf(m_attribute).value();
+      return S_OK;
     }
-    case pugi::node_pcdata:
-      *text = Trimmed(node.value());
-      break;
-    default:
-      *text = node.value();
-  }
-  return S_OK;
+    pugi::xml_node node = NodeOf(m_node);
+    switch (node.type()) {
+      case pugi::node_element:
+      case pugi::node_document: {
+        std::string joined;
+        CollectText(node, joined);
+        out = Trimmed(std::move(joined));
+        break;
+      }
+      case pugi::node_pcdata:
+        out = Trimmed(node.value());
+        break;
+      default:
+        out = node.value();
+    }
+    return S_OK;
+  });
 }
 
 HRESULT IXMLDOMNode::get_xml(std::string* xml) const {
-  if (!xml) return E_POINTER;
-  xml->clear();
-  if (!m_data) return E_POINTER;
-  if (m_attribute) {
+  return ReadText(m_data != nullptr, xml, [&](std::string& out) {
+    std::ostringstream printed;
+    if (!m_attribute) {
+      NodeOf(m_node).print(printed, "", pugi::format_raw, pugi::encoding_utf8);
+      out = printed.str();
+      return S_OK;
+    }
     pugi::xml_document scratch;
     scratch.append_child("a").append_copy(AttributeOf(m_attribute));
-    std::ostringstream out;
-    scratch.first_child().print(out, "", pugi::format_raw, pugi::encoding_utf8);
-    std::string element = out.str();  // <a name="value"/>
+    scratch.first_child().print(printed, "", pugi::format_raw, pugi::encoding_utf8);
+    std::string element = printed.str();  // <a name="value"/>
     size_t from = element.find(' ');
     size_t to = element.rfind('/');
-    *xml = from == std::string::npos || to == std::string::npos
-               ? ""
-               : element.substr(from + 1, to - from - 1);
+    if (from != std::string::npos && to != std::string::npos)
+      out = element.substr(from + 1, to - from - 1);
     return S_OK;
-  }
-  std::ostringstream out;
-  NodeOf(m_node).print(out, "", pugi::format_raw, pugi::encoding_utf8);
-  *xml = out.str();
-  return S_OK;
+  });
 }
 
 HRESULT IXMLDOMNode::get_firstChild(IXMLDOMNode* child) const {
   if (!child) return E_POINTER;
   *child = IXMLDOMNode();
   if (!m_data) return E_POINTER;
-  if (m_attribute) return S_FALSE;
-  pugi::xml_node first = NodeOf(m_node).first_child();
-  if (!first) return S_FALSE;
-  child->m_data = m_data;
-  child->m_node = first.internal_object();
-  return S_OK;
+  return m_attribute ? S_FALSE : Wrap(NodeOf(m_node).first_child().internal_object(), child);
 }
 
 HRESULT IXMLDOMNode::get_nextSibling(IXMLDOMNode* sibling) const {
   if (!sibling) return E_POINTER;
   *sibling = IXMLDOMNode();
   if (!m_data) return E_POINTER;
-  if (m_attribute) return S_FALSE;
-  pugi::xml_node next = NodeOf(m_node).next_sibling();
-  if (!next) return S_FALSE;
-  sibling->m_data = m_data;
-  sibling->m_node = next.internal_object();
-  return S_OK;
+  return m_attribute ? S_FALSE : Wrap(NodeOf(m_node).next_sibling().internal_object(), sibling);
 }
 
 HRESULT IXMLDOMNode::selectSingleNode(const char* expression, IXMLDOMNode* node) const {

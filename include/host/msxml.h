@@ -1,9 +1,6 @@
-// msxml: the host's XML document object model, as the module calls it in the manner of the
-// platform's DOM: a document loaded from a string, nodes walked child by child, the text of a
-// node and its descendants, and single-node selection by an XPath expression. Texts are
-// UTF-8. A document type declaration is refused and no entity but XML's own and character
-// references is ever expanded: nothing outside the text is read. Documents are bounded in
-// size, depth and node count, and one beyond a bound is a parse error.
+// msxml: the host's XML DOM as the module calls it, in the platform DOM's manner (UTF-8 texts):
+// nodes walked child by child, a node's text, single-node selection by XPath. Nothing outside
+// the text is read (no document type, no entities but XML's own), and documents are bounded.
 #pragma once
 
 #include <cstddef>
@@ -89,6 +86,8 @@ class IXMLDOMNode {
 
  protected:
   friend class IXMLDOMDocument2;
+  // Answers out as that node of this document (S_FALSE and null for no node).
+  HRESULT Wrap(void* node, IXMLDOMNode* out) const;
   std::shared_ptr<DOMDocumentData> m_data;
   void* m_node = nullptr;       // the node, or the element of an attribute
   void* m_attribute = nullptr;  // the attribute, for an attribute node

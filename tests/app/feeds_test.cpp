@@ -1,7 +1,6 @@
-// The console's bank-feeds exchange as a user runs it: the documents of accounts holding
-// imported statement files pass an independent parser with their declared encoding and read
-// back through the parse commands to what was written; front-end documents are parsed by
-// their command, and hostile or broken files are refused with their reason.
+// The console's bank-feeds exchange as a user runs it: documents of accounts holding imported
+// statements pass another parser and read back as written; front-end documents are parsed by
+// their command; hostile and broken files are refused with their reason.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -230,6 +230,17 @@ TEST_F(XMLReaderTest, NodesWithoutANameAreReportedAndRefusedNotThrown) {
   EXPECT_EQ(converter()->ParseConditionsXML("<TxnMappingRules/>", &rule), -131);
 }
 
+TEST_F(XMLReaderTest, HostTextKeepsItsBytesThroughTheReader) {
+  CDataTable table;
+  ASSERT_EQ(converter()->ParseDataTable(
+                "<?xml version=\"1.0\" encoding=\"windows-1252\"?><D><Row><Payee>Caf\xE9 \xB7 "
+                "Z\xFCrich &#8364;&#x2603;</Payee></Row></D>",
+                table),
+            0);
+  // The euro sign is host text; a character host text cannot hold becomes '?'.
+  EXPECT_STREQ(table.GetRows()[0].at("Payee").c_str(), "Caf\xE9 \xB7 Z\xFCrich \x80?");
+}
+
 TEST_F(XMLReaderTest, HostileDocumentsAreRefusedWithAClearReason) {
   std::string deep;
   for (int i = 0; i < 100; ++i) deep += "<d>";

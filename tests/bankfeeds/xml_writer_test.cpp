@@ -1,7 +1,6 @@
-// The documents the front end is sent: the golden text of the main document of a small model,
-// each document read back by an independent parser with its declared encoding, the escapes
-// (entities first, then the markers of the form feed and DC3), empty tables, account trees,
-// and the refusals of rows that do not fit their columns.
+// The documents the front end is sent: golden texts, every document read by another parser
+// with its declared encoding, the escapes (entities, then the markers of 0x0C and 0x13), empty
+// tables, account trees and rows that do not fit their columns.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

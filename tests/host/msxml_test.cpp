@@ -1,7 +1,6 @@
-// The host's DOM: loading with the platform DOM's text rules, walking and selecting nodes, and
-// refusing what a well-formed document may not hold or a hostile one would need: a document
-// type declaration, entities it does not define, characters XML cannot carry, and documents
-// beyond the size, depth and node bounds.
+// The host's DOM: the platform DOM's text rules, walking and selecting nodes, and the refusal of
+// what a well-formed document may not hold or a hostile one would need (a document type,
+// undefined entities, characters XML cannot carry, documents beyond the bounds).
 #include "host/msxml.h"
 
 #include <gtest/gtest.h>

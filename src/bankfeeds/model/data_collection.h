@@ -1,7 +1,6 @@
-// Data collections: a table of rows with named columns, as the bank-feeds and online banking
-// centres hand their data to the hosted front ends. A column map keeps the columns in the
-// order of their schema, which is the order of every row's values: the front end pairs the
-// n-th value with the n-th column, so the order is part of the wire format.
+// Data collections: a table of rows with named columns, as the centres hand data to the hosted
+// front ends. A column map keeps its schema's column order, the order of every row's values:
+// the front end pairs the n-th value with the n-th column.
 #pragma once
 
 #include <cstddef>

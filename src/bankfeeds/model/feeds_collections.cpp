@@ -164,11 +164,6 @@ int32_t CLXOpenInvoicesCollection::GetRows(OLBRows& rows) {
   return 0;
 }
 
-int32_t CLXOpenInvoicesCollection::AddItem(const COpenInvoiceItem& item) {
-  m_items.push_back(item);
-  return 0;
-}
-
 void CLXUndepositedFundsCollection::LoadSchema() {
   LoadCached<CLXUndepositedFundsCollection>(m_tableName, m_columns, kSchemaUndepositedFunds);
 }
@@ -180,11 +175,6 @@ int32_t CLXUndepositedFundsCollection::GetRows(OLBRows& rows) {
   return 0;
 }
 
-int32_t CLXUndepositedFundsCollection::AddItem(const COpenInvoiceItem& item) {
-  m_items.push_back(item);
-  return 0;
-}
-
 void CLXOpenBillsCollection::LoadSchema() {
   LoadCached<CLXOpenBillsCollection>(m_tableName, m_columns, kSchemaOpenBills);
 }
@@ -192,10 +182,5 @@ void CLXOpenBillsCollection::LoadSchema() {
 int32_t CLXOpenBillsCollection::GetRows(OLBRows& rows) {
   for (const COpenBillItem& b : m_items)
     rows.push_back({b.amountDue, b.apAccount, b.dueDate, b.vendor, b.number, b.recordNumber});
-  return 0;
-}
-
-int32_t CLXOpenBillsCollection::AddItem(const COpenBillItem& item) {
-  m_items.push_back(item);
   return 0;
 }

@@ -1,7 +1,6 @@
-// The bank-feeds centre's transaction tables: downloaded transactions, the register
-// transactions matching offers for them, the register list of the manual match, open
-// invoices, payments waiting in Undeposited Funds and open bills. Each holds its items as row
-// records and turns them into rows of cell texts when a document is written.
+// The bank-feeds centre's transaction tables (downloaded transactions, candidates, the manual
+// match's register list, open invoices, undeposited payments, open bills): row records that
+// become rows of cell texts when a document is written.
 #pragma once
 
 #include <cstdint>
@@ -147,38 +146,37 @@ class COLBDataCollectionLXRegisterTxns : public IOLBDataCollection {
   std::vector<CLXRegisterTxnItem> m_items;
 };
 
-class CLXOpenInvoicesCollection : public IOLBDataCollection {
+// An open-items table: its items in the order added, each a row of its ready-made texts.
+template <class Item>
+class CLXOpenItemsCollection : public IOLBDataCollection {
+ public:
+  int32_t AddItem(const Item& item) {
+    m_items.push_back(item);
+    return 0;
+  }
+  const std::vector<Item>& GetItems() const { return m_items; }
+
+ protected:
+  std::vector<Item> m_items;
+};
+
+class CLXOpenInvoicesCollection : public CLXOpenItemsCollection<COpenInvoiceItem> {
  public:
   CLXOpenInvoicesCollection() { LoadSchema(); }
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
-  int32_t AddItem(const COpenInvoiceItem& item);
-  const std::vector<COpenInvoiceItem>& GetItems() const { return m_items; }
-
- private:
-  std::vector<COpenInvoiceItem> m_items;
 };
 
-class CLXUndepositedFundsCollection : public IOLBDataCollection {
+class CLXUndepositedFundsCollection : public CLXOpenItemsCollection<COpenInvoiceItem> {
  public:
   CLXUndepositedFundsCollection() { LoadSchema(); }
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
-  int32_t AddItem(const COpenInvoiceItem& item);
-  const std::vector<COpenInvoiceItem>& GetItems() const { return m_items; }
-
- private:
-  std::vector<COpenInvoiceItem> m_items;
 };
 
-class CLXOpenBillsCollection : public IOLBDataCollection {
+class CLXOpenBillsCollection : public CLXOpenItemsCollection<COpenBillItem> {
  public:
   CLXOpenBillsCollection() { LoadSchema(); }
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
-  int32_t AddItem(const COpenBillItem& item);
-  const std::vector<COpenBillItem>& GetItems() const { return m_items; }
-
- private:
-  std::vector<COpenBillItem> m_items;
 };

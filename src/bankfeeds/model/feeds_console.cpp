@@ -1,7 +1,6 @@
-// The console host's view of the bank-feeds exchange: an account's documents as the front
-// end receives them, and a front-end document run through the parse command of its kind with
-// the outcome in lines of text. A document this module wrote is read back table by table and
-// compared with what the account's data hold, so a round trip shows what survives it.
+// The console's view of the bank-feeds exchange: an account's documents as the front end gets
+// them, and a front-end document through the parse command of its kind. A document this module
+// wrote is read back table by table and compared with the account's data.
 #include <cstdio>
 #include <functional>
 #include <map>

@@ -38,6 +38,24 @@ void AddOrUpdate(std::vector<Item>& items, const Item& item) {
     items.push_back(item);
 }
 
+// Removes the first item of the id, keeping the others' order; missing when there is none.
+template <class Item>
+int32_t EraseById(std::vector<Item>& items, int32_t id, int32_t missing) {
+  Item* held = FindById(items, id);
+  if (!held) return missing;
+  items.erase(items.begin() + (held - items.data()));
+  return 0;
+}
+
+// Copies the first item of the id; -117 when there is none.
+template <class Item>
+int32_t CopyById(const std::vector<Item>& items, int32_t id, Item& out) {
+  const Item* held = FindById(items, id);
+  if (!held) return kWorkflowDownloadedNotFound;
+  out = *held;
+  return 0;
+}
+
 }  // namespace
 
 COLBWorkflowData::COLBWorkflowData()
@@ -124,11 +142,7 @@ int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& ite
 }
 
 int32_t COLBWorkflowData::DeleteDownloadedTxn(int32_t id) {
-  auto& items = m_downloadedTxns->GetItems();
-  CDownloadedTxnItem* held = FindById(items, id);
-  if (!held) return kWorkflowDownloadedNotFound;
-  items.erase(items.begin() + (held - items.data()));
-  return 0;
+  return EraseById(m_downloadedTxns->GetItems(), id, kWorkflowDownloadedNotFound);
 }
 
 int32_t COLBWorkflowData::ClearDownloadedTxns() {
@@ -142,10 +156,7 @@ int32_t COLBWorkflowData::GetDownloadedTxnList(std::vector<CDownloadedTxnItem>& 
 }
 
 int32_t COLBWorkflowData::GetDownloadedTxnByID(int32_t id, CDownloadedTxnItem& out) const {
-  const CDownloadedTxnItem* held = FindById(m_downloadedTxns->GetItems(), id);
-  if (!held) return kWorkflowDownloadedNotFound;
-  out = *held;
-  return 0;
+  return CopyById(m_downloadedTxns->GetItems(), id, out);
 }
 
 int32_t COLBWorkflowData::SetDownloadedTxnStatus(int32_t id, uint16_t status) {
@@ -169,11 +180,7 @@ int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(const CLXRegisterTxnItem& ite
 }
 
 int32_t COLBWorkflowData::DeleteLXRegisterTxn(int32_t id) {
-  auto& items = m_registerTxns->GetItems();
-  CLXRegisterTxnItem* held = FindById(items, id);
-  if (!held) return kWorkflowDeleteNotFound;
-  items.erase(items.begin() + (held - items.data()));
-  return 0;
+  return EraseById(m_registerTxns->GetItems(), id, kWorkflowDeleteNotFound);
 }
 
 int32_t COLBWorkflowData::ClearLXRegisterTxns() {
@@ -182,10 +189,7 @@ int32_t COLBWorkflowData::ClearLXRegisterTxns() {
 }
 
 int32_t COLBWorkflowData::GetLXRegisterTxnByID(int32_t id, CLXRegisterTxnItem& out) const {
-  const CLXRegisterTxnItem* held = FindById(m_registerTxns->GetItems(), id);
-  if (!held) return kWorkflowDownloadedNotFound;
-  out = *held;
-  return 0;
+  return CopyById(m_registerTxns->GetItems(), id, out);
 }
 
 int32_t COLBWorkflowData::FindLXRegisterTxnIDBySecondID(int32_t secondId, int32_t& id) const {
@@ -199,17 +203,17 @@ int32_t COLBWorkflowData::FindLXRegisterTxnIDBySecondID(int32_t secondId, int32_
 }
 
 int32_t COLBWorkflowData::GetLXRegisterTxnSecondIDByID(int32_t id, int32_t& secondId) const {
-  const CLXRegisterTxnItem* held = FindById(m_registerTxns->GetItems(), id);
-  if (!held) return kWorkflowDownloadedNotFound;
-  secondId = held->secondId;
-  return 0;
+  CLXRegisterTxnItem item;
+  int32_t result = GetLXRegisterTxnByID(id, item);
+  if (result == 0) secondId = item.secondId;
+  return result;
 }
 
 int32_t COLBWorkflowData::GetLXRegisterTxnTextByID(int32_t id, Util::TString& text) const {
-  const CLXRegisterTxnItem* held = FindById(m_registerTxns->GetItems(), id);
-  if (!held) return kWorkflowDownloadedNotFound;
-  text = held->type;
-  return 0;
+  CLXRegisterTxnItem item;
+  int32_t result = GetLXRegisterTxnByID(id, item);
+  if (result == 0) text = item.type;
+  return result;
 }
 
 void COLBWorkflowData::MarkMatchedRegisterTxns() {

@@ -1,7 +1,6 @@
-// The bank-feeds centre's state for the one account it shows: its downloaded transactions,
-// the register transactions that may match them, the pairs matching found or the user took
-// apart, the lists and rules the front end needs, the window in which candidates are looked
-// for and the text of the last failed save.
+// The bank-feeds centre's state for the one account it shows: its transactions, the candidates
+// that may match them, the pairs matching found or the user took apart, the lists and rules
+// the front end needs, the match window and the text of the last failed save.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,6 @@
-// The converter between the bank-feeds model and the hosted front end's XML documents. Its
-// writer turns collections and the workflow data into the documents the front end shows; its
-// reader checks the structure of the documents the front end sends with each user action and
-// fills plain records with their element texts. Documents are host text (Windows-1252);
-// values carry the form feed and DC3, which XML cannot, as ":::F" and ":::DC3".
+// The converter between the bank-feeds model and the front end's XML documents: the writer of
+// what it shows, and the reader that checks the structure of what it sends and copies element
+// texts into plain records. Documents are host text; ":::F" and ":::DC3" carry 0x0C and 0x13.
 #pragma once
 
 #include <cstdint>

@@ -33,6 +33,18 @@ int32_t WriteDocument(Util::TString& out, Parts&& parts) {
   return status;
 }
 
+// The list part of a collection: "ListOf" + its table around the rows that rows writes, then
+// its dictionary.
+template <class Rows>
+int32_t AddListPart(COLBWorkFlowXMLConverterRuleEngine& converter,
+                    const IOLBDataCollection& collection, CLXXMLBuilder& builder, Rows&& rows) {
+  int32_t status = converter.BeginListOf(collection, builder);
+  if (status == 0) status = rows();
+  if (status == 0) status = converter.AddDictionary(collection, builder);
+  if (status == 0) status = converter.EndListOf(collection, builder);
+  return status;
+}
+
 }  // namespace
 
 COLBWorkFlowXMLConverterRuleEngine* COLBWorkFlowXMLConverterRuleEngine::GetInstance() {
@@ -200,10 +212,8 @@ int32_t COLBWorkFlowXMLConverterRuleEngine::CreateWorkflowDataXML(COLBWorkflowDa
     COLBDataCollectionDownloadedTxns& downloaded = *data.GetDownloadedTxns();
     CLXConstraints& constraints = data.GetConstraints();
     COLBDataCollectionSchema* registry = COLBDataCollectionSchema::GetInstance();
-    int32_t status = BeginListOf(accounts, b);
-    if (status == 0) status = AddAccountTreeRows(accounts, b, indent, -1);
-    if (status == 0) status = AddDictionary(accounts, b);
-    if (status == 0) status = EndListOf(accounts, b);
+    int32_t status = AddListPart(*this, accounts, b,
+                                 [&] { return AddAccountTreeRows(accounts, b, indent, -1); });
     if (status == 0) status = AddRows(downloaded, b);
     if (status == 0) status = AddDictionary(downloaded, b);
     if (status == 0) status = AddRows(data.GetOnlineEnabledAccount(), b);
@@ -224,11 +234,8 @@ int32_t COLBWorkFlowXMLConverterRuleEngine::CreateAccountsXML(COLBWorkflowData& 
                                                               const Util::TString& indent) {
   return WriteDocument(out, [&](CLXXMLBuilder& b) {
     CLXAccounts& accounts = data.GetLXAccounts();
-    int32_t status = BeginListOf(accounts, b);
-    if (status == 0) status = AddAccountTreeRows(accounts, b, indent, -1);
-    if (status == 0) status = AddDictionary(accounts, b);
-    if (status == 0) status = EndListOf(accounts, b);
-    return status;
+    return AddListPart(*this, accounts, b,
+                       [&] { return AddAccountTreeRows(accounts, b, indent, -1); });
   });
 }
 
@@ -236,22 +243,14 @@ int32_t COLBWorkFlowXMLConverterRuleEngine::CreateClassesXML(CLXClasses& classes
                                                              const Util::TString& indent,
                                                              Util::TString& out) {
   return WriteDocument(out, [&](CLXXMLBuilder& b) {
-    int32_t status = BeginListOf(classes, b);
-    if (status == 0) status = AddTreeRows(classes, b, indent, -1);
-    if (status == 0) status = AddDictionary(classes, b);
-    if (status == 0) status = EndListOf(classes, b);
-    return status;
+    return AddListPart(*this, classes, b, [&] { return AddTreeRows(classes, b, indent, -1); });
   });
 }
 
 int32_t COLBWorkFlowXMLConverterRuleEngine::CreateCollectionXML(IOLBDataCollection& collection,
                                                                 Util::TString& out) {
   return WriteDocument(out, [&](CLXXMLBuilder& b) {
-    int32_t status = BeginListOf(collection, b);
-    if (status == 0) status = AddRows(collection, b);
-    if (status == 0) status = AddDictionary(collection, b);
-    if (status == 0) status = EndListOf(collection, b);
-    return status;
+    return AddListPart(*this, collection, b, [&] { return AddRows(collection, b); });
   });
 }
 
@@ -260,12 +259,9 @@ int32_t COLBWorkFlowXMLConverterRuleEngine::CreateTwoCollectionsXML(IOLBDataColl
                                                                     Util::TString& out) {
   return WriteDocument(out, [&](CLXXMLBuilder& b) {
     int32_t status = 0;
-    for (IOLBDataCollection* collection : {&first, &second}) {
-      if (status == 0) status = BeginListOf(*collection, b);
-      if (status == 0) status = AddRows(*collection, b);
-      if (status == 0) status = AddDictionary(*collection, b);
-      if (status == 0) status = EndListOf(*collection, b);
-    }
+    for (IOLBDataCollection* collection : {&first, &second})
+      if (status == 0)
+        status = AddListPart(*this, *collection, b, [&] { return AddRows(*collection, b); });
     return status;
   });
 }
