@@ -1,38 +1,35 @@
 // SHA-1 and SHA-256 throughput of the toolkit's digest objects beside OpenSSL's EVP digests,
-// over 16 KiB and 1 MiB messages. Prints MB/s per run and a table of toolkit/OpenSSL ratios.
+// over 16 KiB and 1 MiB messages, on the processor's SHA instructions where present and on the
+// portable code. Prints MB/s per run and a table of toolkit/OpenSSL ratios with the path taken.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "crypto/toolkit/cpu_features.h"
 #include "crypto/toolkit/toolkit.h"
+#include "crypto_bench.h"
 
 namespace {
 
-std::vector<uint8_t> Message(size_t size) {
-  std::vector<uint8_t> message(size);
-  for (size_t i = 0; i < size; ++i) message[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
-  return message;
-}
+using CryptoBench::Message;
+using CryptoBench::Record;
 
-// Bytes per second for the reporter, and the same as decimal megabytes per second.
-void Record(benchmark::State& state, size_t size) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(size) / 1e6,
-                                              benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void Toolkit(benchmark::State& state, TkAlgInfoType type) {
+void Toolkit(benchmark::State& state, TkAlgInfoType type, bool portable = false) {
   size_t size = static_cast<size_t>(state.range(0));
   std::vector<uint8_t> message = Message(size);
+  // The path is chosen whenever the digest is initialised, which each Final does again.
+  TkTestForcePortable(portable);
   TkAlgObject* object = nullptr;
   if (TkCreateAlgObject(&object) != kTkOk || TkSetAlgInfo(object, type, nullptr) != kTkOk ||
       TkDigestInit(object, nullptr, TkDigestChooser, nullptr) != kTkOk) {
     state.SkipWithError("toolkit digest not available");
     TkDestroyAlgObject(&object);
+    TkTestForcePortable(false);
     return;
   }
   uint8_t out[32];
@@ -43,6 +40,7 @@ void Toolkit(benchmark::State& state, TkAlgInfoType type) {
     benchmark::DoNotOptimize(out);
   }
   TkDestroyAlgObject(&object);
+  TkTestForcePortable(false);
   Record(state, size);
 }
 
@@ -63,47 +61,50 @@ void OpenSsl(benchmark::State& state, const EVP_MD* md) {
 }
 
 void BM_ToolkitSha1(benchmark::State& state) { Toolkit(state, TkInfoSha1); }
+void BM_ToolkitPortableSha1(benchmark::State& state) { Toolkit(state, TkInfoSha1, true); }
 void BM_OpenSslSha1(benchmark::State& state) { OpenSsl(state, EVP_sha1()); }
 void BM_ToolkitSha256(benchmark::State& state) { Toolkit(state, TkInfoSha256); }
+void BM_ToolkitPortableSha256(benchmark::State& state) { Toolkit(state, TkInfoSha256, true); }
 void BM_OpenSslSha256(benchmark::State& state) { OpenSsl(state, EVP_sha256()); }
 
 BENCHMARK(BM_ToolkitSha1)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK(BM_ToolkitPortableSha1)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_OpenSslSha1)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_ToolkitSha256)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK(BM_ToolkitPortableSha256)->Arg(16 << 10)->Arg(1 << 20);
 BENCHMARK(BM_OpenSslSha256)->Arg(16 << 10)->Arg(1 << 20);
 
-// Collects each run's bytes per second as the console reporter prints it.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps each run's rate as the console reporter prints it.
+class RatioReporter : public CryptoBench::RateReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      std::string name = run.benchmark_name();  // e.g. BM_ToolkitSha1/16384
-      size_t slash = name.find('/');
-      std::string function = name.substr(0, slash);
-      std::string size = name.substr(slash + 1);
-      bool toolkit = function.find("Toolkit") != std::string::npos;
-      std::string digest = function.find("Sha256") != std::string::npos ? "SHA-256" : "SHA-1";
-      (toolkit ? toolkit_ : openssl_)[digest + " " + size] = it->second.value / 1e6;
-    }
-  }
-
   void PrintRatios() const {
-    std::printf("\n%-16s %14s %14s %8s\n", "digest / bytes", "toolkit MB/s", "OpenSSL MB/s",
-                "ratio");
-    for (const auto& [key, toolkit] : toolkit_) {
-      auto other = openssl_.find(key);
+    std::printf("\n%-16s %10s %14s %14s %8s\n", "digest / bytes", "path", "toolkit MB/s",
+                "OpenSSL MB/s", "ratio");
+    for (const auto& [run, toolkit] : toolkit_) {
+      auto other = openssl_.find(run.first);
       if (other == openssl_.end() || other->second <= 0) continue;
-      std::printf("%-16s %14.1f %14.1f %8.2f\n", key.c_str(), toolkit, other->second,
-                  toolkit / other->second);
+      std::printf("%-16s %10s %14.1f %14.1f %8.2f\n", run.first.c_str(), run.second.c_str(),
+                  toolkit, other->second, toolkit / other->second);
     }
   }
 
  private:
-  std::map<std::string, double> toolkit_;
+  void Collect(const std::string& name, double mbs) override {
+    size_t slash = name.find('/');  // e.g. BM_ToolkitSha1/16384
+    std::string function = name.substr(0, slash);
+    std::string key = (function.find("Sha256") != std::string::npos ? "SHA-256 " : "SHA-1 ") +
+                      name.substr(slash + 1);
+    if (function.find("Toolkit") == std::string::npos) {
+      openssl_[key] = mbs;
+      return;
+    }
+    // Without the processor's instructions the default path is the portable one too.
+    bool portable =
+        function.find("Portable") != std::string::npos || (TkCpuFeaturesPresent() & kTkCpuSha) == 0;
+    toolkit_[{key, portable ? "portable" : "hardware"}] = mbs;
+  }
+
+  std::map<std::pair<std::string, std::string>, double> toolkit_;  // (digest size, path)
   std::map<std::string, double> openssl_;
 };
 

@@ -2,4 +2,3 @@
 # SQLite itself.
 set(bench_link_libraries lxhost)
 set(bench_extra_libraries SQLite::SQLite3)
-set(bench_include_directories ${PROJECT_SOURCE_DIR}/host)

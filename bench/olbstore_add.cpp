@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/olbstore.h"
-#include "host/toollib.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
 
 #include "bench_support.h"
 

@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/queries.h"
 #include "host/uicmd.h"
+#include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "bench_support.h"
 #include "core/module_queries.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/utilcore/codepage.h"
 
 #include "console.h"
 

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "console.h"
 
@@ -27,6 +31,7 @@ using NumberEndingFn = unsigned char (*)(int32_t recordNumber, char* out, size_t
 constexpr int32_t kAllServices = 2;
 constexpr int32_t kServiceBanking = 0;
 constexpr int32_t kServiceBillPay = 1;
+// The module's string list of account type names (StringList::kAccountTypeNames there).
 constexpr short kAccountTypeNames = 12851;
 // BIDs of banks recorded by hand, when none is given.
 constexpr uint32_t kFirstHandBID = 90000;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/codepage.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
 
 #include "console.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
 #include "host/listlib.h"
+#include "host/utilcore/codepage.h"
 
 #include "console.h"
 

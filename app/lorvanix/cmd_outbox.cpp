@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
 
 #include "console.h"
 

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
 
 #include "console.h"
 #include "sample_company.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "host/appbase.h"
-#include "host/codepage.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
 
 #include "terminal_user.h"
 

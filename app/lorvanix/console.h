@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/hostui.h"
+#include "hostenv/hostui.h"
 
 #include "module_loader.h"
 

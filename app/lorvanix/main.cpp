@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/hostenv.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
 
 #include "console.h"
 

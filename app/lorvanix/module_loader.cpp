@@ -6,8 +6,8 @@
 
 #include <climits>
 
-#include "host/hostenv.h"
 #include "host/uicmd.h"
+#include "hostenv/hostenv.h"
 
 namespace {
 

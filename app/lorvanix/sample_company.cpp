@@ -2,7 +2,7 @@
 #include "sample_company.h"
 
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ bool FillSampleCompany(std::string& error) {
     error = "the company file already has accounts; the sample goes into a new file";
     return false;
   }
-  if (TransactionManager::BeginTransaction() != 0) {
+  CompanyWriteScope write;  // the sample lands whole or not at all
+  if (!write.Began()) {
     error = "the company file cannot be written";
     return false;
   }
@@ -34,12 +35,12 @@ bool FillSampleCompany(std::string& error) {
     account.SetName(sample.name);
     account.SetType(sample.type);
     if (!account.Save()) {
-      TransactionManager::AbortTransaction();
+      write.End(false);
       error = std::string("the account ") + sample.name + " cannot be written";
       return false;
     }
   }
-  if (!TransactionManager::EndTransaction(true)) {
+  if (!write.Commit()) {
     error = "the company file cannot be written";
     return false;
   }

@@ -2,7 +2,7 @@
 // input (a PIN without echo).
 #pragma once
 
-#include "host/hostui.h"
+#include "hostenv/hostui.h"
 
 class TerminalUser : public Host::User {
  public:

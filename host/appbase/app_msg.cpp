@@ -2,7 +2,7 @@
 #include <deque>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
+#include "hostenv/hostenv.h"
 
 namespace {
 

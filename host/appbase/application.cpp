@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "formlib/messages.h"

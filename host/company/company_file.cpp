@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/appbase.h"
+
 #include "company/schema.h"
 #include "company/sessions.h"
 #include "hostenv/internal.h"
@@ -34,6 +36,7 @@ struct Connection {
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
   int depth = 0;
   int failCountdown = 0;
+  bool failFired = false;  // the write set to fail has been refused
   Host::OpenMode mode = Host::OpenMode::kSingleUser;
 };
 
@@ -62,8 +65,9 @@ void CloseConnection() {
 
 bool WriteRefused() {
   Connection& c = Conn();
-  if (c.failCountdown <= 0) return false;
-  return --c.failCountdown == 0;
+  if (c.failCountdown <= 0 || --c.failCountdown != 0) return false;
+  c.failFired = true;
+  return true;
 }
 
 int64_t QueryInt(sqlite3* db, const char* sql, bool* ok) {
@@ -294,7 +298,12 @@ OpenMode CompanyOpenMode() { return Company::Conn().mode; }
 
 const std::string& CompanyPath() { return Company::Conn().path; }
 
-void FailNthWrite(int n) { Company::Conn().failCountdown = n; }
+void FailNthWrite(int n) {
+  Company::Conn().failCountdown = n;
+  Company::Conn().failFired = false;
+}
+
+bool InjectedWriteFailed() { return Company::Conn().failFired; }
 
 }  // namespace Host
 

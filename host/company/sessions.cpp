@@ -13,6 +13,9 @@
 #include <sstream>
 #include <vector>
 
+#include "host/toollib/records.h"
+#include "host/utilcore/codepage.h"
+
 #include "company/company_file.h"
 
 namespace Company {
@@ -273,9 +276,10 @@ std::string SimulateOtherSession(const std::string& userName, int64_t pid, OpenM
   std::string id = Company::RandomId();
   int64_t start = startTime >= 0 ? startTime : Company::ProcessStartTime(pid);
   int64_t number = 0;
-  if (!Company::Begin()) return "";
+  CompanyWriteScope write;
+  if (!write.Began()) return "";
   bool ok = Company::InsertSession(id, userName, pid, start, mode == OpenMode::kMultiUser, &number);
-  if (!Company::End(ok) || !ok) return "";
+  if (!write.End(ok) || !ok) return "";
   Company::State().simulated.insert(id);
   return id;
 }
@@ -288,14 +292,15 @@ void EndSession(const std::string& sessionId) {
     Company::EndOwnSession();
     return;
   }
-  if (!Company::Db() || !Company::Begin()) return;
+  CompanyWriteScope write;
+  if (!write.Began()) return;
   int64_t number = 0;
   {
     Company::BookStmt q("SELECT number FROM mu_sessions WHERE id = ?");
     q.Bind(1, sessionId);
     if (q.Step() == SQLITE_ROW) number = q.Int(0);
   }
-  Company::End(number == 0 || Company::DeleteSession(number));
+  write.End(number == 0 || Company::DeleteSession(number));
   if (s.acting == sessionId) s.acting.clear();
 }
 

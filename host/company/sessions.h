@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/hostenv.h"
+#include "hostenv/hostenv.h"
 
 struct sqlite3_stmt;
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "host/formlib.h"
-#include "host/hostui.h"
-#include "host/utilcore.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/files.h"
+#include "host/win.h"
+#include "hostenv/hostui.h"
 
 namespace {
 

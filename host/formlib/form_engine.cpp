@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "host/formlib.h"
-#include "host/hostenv.h"
-#include "host/hostui.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/win.h"
+#include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
 
 #include "formlib/form_resource.h"
 

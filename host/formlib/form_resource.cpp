@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "host/utilcore.h"
+#include "host/win.h"
 
 namespace Forms {
 namespace {

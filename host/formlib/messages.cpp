@@ -3,8 +3,11 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/hostui.h"
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+#include "hostenv/hostui.h"
 
 #include "preflib/prefs_store.h"
 

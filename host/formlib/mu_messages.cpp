@@ -5,7 +5,11 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/toollib.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "formlib/messages.h"
 

@@ -5,8 +5,12 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/hostui.h"
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+#include "hostenv/hostui.h"
 
 #include "formlib/messages.h"
 

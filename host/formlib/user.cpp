@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "host/hostui.h"
+#include "hostenv/hostui.h"
 
 namespace Host {
 namespace {

@@ -13,6 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/strings.h"
+
 #include "hostenv/internal.h"
 
 namespace Host {

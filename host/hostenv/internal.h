@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/hostenv.h"
+#include "hostenv/hostenv.h"
 
 namespace Host {
 

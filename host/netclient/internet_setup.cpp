@@ -1,7 +1,9 @@
 // The internet client's setup: Linux shares one system connection, so setting it up is the
 // user's consent to use it, kept in the data INI.
 #include "host/netclient.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "formlib/messages.h"
 

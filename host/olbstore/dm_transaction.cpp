@@ -1,36 +1,37 @@
-// Data-manager transactions: one level of the company file's nesting write transactions,
-// which remembers its depth so it can tell whether it is still open and ends only itself.
+// Data-manager transactions: one write scope of the company file's nesting transactions, which
+// can tell whether it is still open and ends only itself.
 #include "host/olbstore.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 
 namespace DBMgr {
 
-DMTransaction::~DMTransaction() {
-  if (IsActive()) Rollback();
-}
+DMTransaction::~DMTransaction() = default;  // an open scope undoes its writes
 
-bool DMTransaction::IsActive() const {
-  return m_level > 0 && Company::Db() && Company::Depth() >= m_level;
-}
+bool DMTransaction::IsActive() const { return m_scope && m_scope->IsOpen(); }
 
 Util::Status DMTransaction::Begin() {
   if (IsActive())
     return Util::Status::Failure(kDMTransactionOrder, "The transaction is already open.");
   if (!Company::Db()) return Util::Status::Failure(kDMNoFile, "No company file is open.");
-  if (!Company::Begin()) return Util::Status::Failure(kDMFileRefused, Company::LastError());
-  m_level = Company::Depth();
+  m_scope.emplace();
+  if (!m_scope->Began()) {
+    m_scope.reset();
+    return Util::Status::Failure(kDMFileRefused, Company::LastError());
+  }
   return Util::Status::GetSucceeded();
 }
 
 Util::Status DMTransaction::Commit() {
   if (!IsActive())
     return Util::Status::Failure(kDMTransactionEnded, "The transaction is not open.");
-  if (Company::Depth() != m_level)
+  if (m_scope->InnerOpen())
     return Util::Status::Failure(kDMTransactionOrder,
                                  "A transaction begun inside this one is still open.");
-  m_level = 0;
-  if (!Company::End(true)) return Util::Status::Failure(kDMFileRefused, Company::LastError());
+  bool kept = m_scope->Commit();
+  m_scope.reset();
+  if (!kept) return Util::Status::Failure(kDMFileRefused, Company::LastError());
   return Util::Status::GetSucceeded();
 }
 
@@ -38,9 +39,8 @@ Util::Status DMTransaction::Rollback() {
   if (!IsActive())
     return Util::Status::Failure(kDMTransactionEnded, "The transaction is not open.");
   // Levels begun inside this one and left open go with it.
-  while (Company::Depth() > m_level) Company::End(false);
-  m_level = 0;
-  Company::End(false);
+  m_scope->End(false);
+  m_scope.reset();
   return Util::Status::GetSucceeded();
 }
 

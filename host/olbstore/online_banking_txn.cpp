@@ -7,6 +7,10 @@
 #include <string>
 
 #include "host/olbstore.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
 
 #include "company/company_file.h"
 
@@ -60,9 +64,10 @@ Status InTransaction(DMTransaction* transaction, Change change) {
   if (transaction && !transaction->IsActive())
     return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
   if (transaction || Company::Depth() > 0) return change();
-  if (!Company::Begin()) return Refused("The change cannot begin");
+  CompanyWriteScope write;
+  if (!write.Began()) return Refused("The change cannot begin");
   Status status = change();
-  bool kept = Company::End(status.Succeeded());
+  bool kept = write.End(status.Succeeded());
   if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
   return status;
 }

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "host/olengine.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/strings.h"
 
 AppStore::AppStore(char* /*name*/, short /*mode*/) {}
 AppStore::~AppStore() = default;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 namespace BankCache {
 

@@ -3,7 +3,9 @@
 // that the record follows the account and is recognised by its reference.
 #include <cstring>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 
 #include "olengine/bank_cache.h"

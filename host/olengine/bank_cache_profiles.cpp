@@ -1,6 +1,7 @@
 // The FI profiles and brandings the engine holds, as far as the banks' profiles in the bank
 // cache carry them: a bank has an FI profile once one was received for it.
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
 
 #include "olengine/bank_cache.h"
 

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 
 #include "olengine/bank_cache.h"

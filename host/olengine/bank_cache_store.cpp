@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "hostenv/hostenv.h"
 
 #include "olengine/bank_cache.h"
 

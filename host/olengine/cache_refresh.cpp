@@ -1,7 +1,8 @@
 // Refreshing the engine's payee and instruction caches after another user may have changed
 // the company file. The engine stand-in keeps no payee or instruction cache yet, so there is
 // nothing to drop or reload here; the bank and account caches refresh in caches.cpp.
-#include "host/olengine.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
 
 void VEBEPay::SetCacheDirty() {}
 void VEBEPay::LoadPayeeCache(int32_t /*flags*/) {}

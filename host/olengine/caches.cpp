@@ -1,14 +1,19 @@
 // The engine's caches of banks and online accounts. They fill themselves on first use after
 // a company file opens, from the record store the class factory makes, and are dropped when
 // the company file closes (or another one is open at the next use).
+#include "host/olengine/caches.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/store.h"
+#include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
 
 #include "olengine/bank_cache.h"
 

@@ -5,8 +5,15 @@
 #include <new>
 #include <string>
 
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/net.h"
+#include "host/olengine/payees.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/utilcore/strings.h"
 
 VEBBank* AppClass::NewVEBBank(char* name) { return new (std::nothrow) VEBBank(name); }
 VEBXfer* AppClass::NewVEBXfer(char* name) { return new (std::nothrow) VEBXfer(name); }

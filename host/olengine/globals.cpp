@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "host/ofxaux.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/profiles.h"
 
 namespace {
 

@@ -1,10 +1,14 @@
 // The engine's online instructions (bill payments and transfers), their lists, the bill-pay
 // object of a send queue, and the stores that keep instructions in the record store: bill
 // payments as engine records 901, transfers as 990, each under the key "0x<register id>".
+#include "host/olengine/instructions.h"
+
 #include <cstdio>
 #include <memory>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The sign-ons of a session and their PINs. A PIN lives in memory only, for the session that
 // needs it: a value that is replaced or released is wiped first.
+#include "host/olengine/pins.h"
+
 #include <cstring>
 
-#include "host/olengine.h"
 #include "host/preflib.h"
 
 namespace {

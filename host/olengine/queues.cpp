@@ -1,9 +1,15 @@
 // Send and receive queues and the engine's own queue items and factory. Items reach a queue
 // through the factory, so the host's subclasses are what the queue holds; a send queue also
 // owns the bill-pay object whose lists its payment items refer to.
+#include "host/olengine/queues.h"
+
 #include <memory>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 AppStore* AppClass::NewAppStore(char* /*name*/, short /*mode*/) { return nullptr; }
 OnlineQItemPmt* AppClass::NewOnlineQItemPmt(OnlineInstructionList* list, short count) {

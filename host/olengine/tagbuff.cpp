@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/values.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
+#include "hostenv/hostenv.h"
 
 #include "preflib/personal_values.h"
 

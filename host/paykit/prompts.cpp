@@ -1,8 +1,8 @@
 // Payroll prompts: paychecks waiting to be sent are kept in the company file.
 #include <sqlite3.h>
 
-#include "host/hostenv.h"
 #include "host/paykit.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "formlib/messages.h"

@@ -12,8 +12,11 @@
 #include <string>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
 #include "host/preflib.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "preflib/prefs_store.h"

@@ -3,7 +3,7 @@
 // ([TestAccess] Enabled=1), so a shipped installation stays out of test mode.
 #include <cstdint>
 
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
 #include "host/win.h"
 
 namespace {

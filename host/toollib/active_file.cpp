@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/hostenv.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 

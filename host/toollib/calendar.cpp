@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
 
 namespace {
 

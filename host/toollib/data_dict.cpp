@@ -1,10 +1,12 @@
 // Data-dictionary record buffers: structures stored field by field in dictionary order, so a
 // record keeps its meaning whatever the padding and an older layout reads with its own
 // dictionary. Stored data is checked against the dictionary before anything is copied.
+#include "host/toollib/data_dict.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The host's dates: day numbers, date arithmetic and text, and the clock read through the
 // host's settable clock, split in the local time zone of the TZ setting.
+#include "host/toollib/dates.h"
+
 #include <time.h>
 
 #include <cstdio>
 #include <ctime>
-
-#include "host/toollib.h"
 
 #include "common/civil_date.h"
 #include "hostenv/internal.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 
@@ -151,3 +151,24 @@ short TransactionManager::BeginTransaction(short /*type*/) { return Company::Beg
 bool TransactionManager::EndTransaction(bool commit) { return Company::End(commit); }
 
 bool TransactionManager::InTransaction() { return Company::Depth() > 0; }
+
+CompanyWriteScope::CompanyWriteScope() : m_began(Company::Begin()) {
+  if (m_began) m_level = Company::Depth();
+}
+
+CompanyWriteScope::~CompanyWriteScope() { End(false); }
+
+bool CompanyWriteScope::IsOpen() const {
+  return m_level > 0 && Company::Db() && Company::Depth() >= m_level;
+}
+
+bool CompanyWriteScope::InnerOpen() const { return IsOpen() && Company::Depth() > m_level; }
+
+bool CompanyWriteScope::End(bool commit) {
+  bool open = IsOpen();
+  int level = m_level;
+  m_level = 0;
+  if (!open) return false;
+  while (Company::Depth() > level) Company::End(false);
+  return Company::End(commit);
+}

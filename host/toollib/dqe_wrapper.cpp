@@ -12,7 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
 
 #include "company/company_file.h"
 
@@ -102,7 +108,9 @@ namespace {
 // company file they were prepared on and are dropped when another file is open.
 class StatementPool {
  public:
-  StatementPool() { Company::OnClose([this] { Drop(); }); }
+  StatementPool() {
+    Company::OnClose([this] { Drop(); });
+  }
   ~StatementPool() { Drop(); }
 
   // The shape of key, made with sql() the first time it is asked for.

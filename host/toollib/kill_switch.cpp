@@ -1,6 +1,8 @@
 // Kill switches: a feature key in the data INI switches a feature on ("1"); an absent key
 // leaves it off, so nothing a switch guards runs until the installation turns it on.
-#include "host/toollib.h"
+#include "host/toollib/kill_switch.h"
+
+#include "host/utilcore/ini.h"
 
 KillSwitchHelper* KillSwitchHelper::getInstance() {
   static KillSwitchHelper helper;

@@ -1,6 +1,8 @@
 // Multi-user locks as rows of the company file. A lock is taken inside a write transaction,
 // so two processes never both get it; a row whose session has gone (its process died) is
 // taken over. A session may take its own lock again: the row counts the takes.
+#include "host/toollib/locks.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,8 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "host/hostenv.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "company/sessions.h"
@@ -83,7 +87,8 @@ void CLockBase::Unlock() {
   if (m_session.empty()) return;
   std::string session = std::move(m_session);
   m_session.clear();
-  if (!Company::Db() || !Company::Begin()) return;  // a busy file: it goes when we close
+  CompanyWriteScope write;
+  if (!write.Began()) return;  // a busy file: it goes when we close
   Company::BookStmt take(
       "UPDATE mu_locks SET holds = holds - 1 WHERE kind = ? AND scope = ? AND key = ? AND "
       "session = (SELECT number FROM mu_sessions WHERE id = ?)");
@@ -91,7 +96,7 @@ void CLockBase::Unlock() {
   Company::BookStmt drop(
       "DELETE FROM mu_locks WHERE kind = ? AND scope = ? AND key = ? AND holds <= 0");
   drop.Bind(1, m_kind).Bind(2, m_scope).Bind(3, m_key);
-  Company::End(take.Run() && drop.Run());
+  write.End(take.Run() && drop.Run());
 }
 
 bool CLockBase::Take(int32_t kind, const std::string& scope, int64_t key,
@@ -112,7 +117,9 @@ bool CLockBase::Take(int32_t kind, const std::string& scope, int64_t key,
   m_kind = kind;
   m_scope = scope;
   m_key = key;
-  if (!Company::Db() || me.number == 0 || !Company::Begin()) return false;
+  if (!Company::Db() || me.number == 0) return false;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
 
   int32_t state = kLockStateGranted;
   bool ok = true;
@@ -136,7 +143,7 @@ bool CLockBase::Take(int32_t kind, const std::string& scope, int64_t key,
     ok = w.Run();
   }
   // Sessions found dead stay removed, whether or not this lock was granted.
-  if (!Company::End(ok) || !ok) return false;
+  if (!write.End(ok) || !ok) return false;
   r.lockState = state;
   if (state != kLockStateGranted) return false;
   r.holderSession = static_cast<int32_t>(me.number);

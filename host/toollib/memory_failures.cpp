@@ -1,7 +1,9 @@
 // The host's answers to an exhausted heap.
+#include "host/toollib/memory_failures.h"
+
 #include <cstdlib>
 
-#include "host/toollib.h"
+#include "host/utilcore/diagnostics.h"
 
 void MemFailAbort() {
   Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,

@@ -1,10 +1,13 @@
 // The host's amounts and their texts: the money text shown to the user, and the plain texts
 // in which the data manager stores amounts and dates.
+#include "host/toollib/money.h"
+
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/utilcore/tstring.h"
 
 namespace {
 

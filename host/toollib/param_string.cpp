@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
 
 void ParamString(char* text, size_t size, const char* p1, const char* p2, const char* p3) {
   if (!text || size == 0) return;

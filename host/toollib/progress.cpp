@@ -1,11 +1,16 @@
 // The working display, the keyboard checks and the busy cursor of the headless host: each is
 // state the console host and tests can read; the display's opening and closing are logged.
+#include "host/toollib/progress.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 namespace {
 

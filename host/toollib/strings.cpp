@@ -1,7 +1,11 @@
 // String lists of module resources, read through the host resource manager.
+#include "host/toollib/strings.h"
+
 #include <cstring>
 
-#include "host/toollib.h"
+#include "host/utilcore/resources.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 char* GetIndStringC(char* buffer, HINSTANCE instance, short list, short index, size_t size) {
   if (!buffer || size == 0) return buffer;

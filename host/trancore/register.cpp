@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "host/toollib/records.h"
 #include "host/trancore.h"
 
 #include "company/company_file.h"
@@ -195,7 +196,8 @@ bool TransTag::HoldsInternalLocks() const { return m_internalLock && m_internalL
 
 short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, void* /*reserved*/) {
   if (!trans || !Company::Db() || trans->m_targets.empty()) return 0;
-  if (!Company::Begin()) return 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
   bool ok = true;
   int32_t number = trans->m_number;
   if (number == 0) {
@@ -240,7 +242,7 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     ok = count.Step() == SQLITE_ROW;
     if (ok) writeCount = static_cast<int32_t>(count.Int(0));
   }
-  if (!Company::End(ok) || !ok) return 0;
+  if (!write.End(ok) || !ok) return 0;
   // The object now shows what is stored.
   trans->m_number = number;
   trans->m_writeCount = writeCount;

@@ -2,9 +2,14 @@
 // deletion, and the register's edit window.
 #include <string>
 
-#include "host/hostui.h"
 #include "host/listlib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
+#include "host/toollib/records.h"
 #include "host/trancore.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostui.h"
 
 #include "company/company_file.h"
 
@@ -39,13 +44,14 @@ unsigned char LockTEditForEditing(TEditTag* edit, LockReturnInfoType* result) {
 short DeleteTrans(TEditTag* edit) {
   if (!edit || !edit->m_filled || !Company::Db()) return 0;
   int32_t number = edit->m_trans.GetNumber();
-  if (!Company::Begin()) return 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
   Company::Stmt lines("DELETE FROM reg_targets WHERE trans = ?");
   lines.Bind(1, number);
   Company::Stmt head("DELETE FROM reg_trans WHERE number = ?");
   head.Bind(1, number);
   bool ok = lines.Run() && head.Run() && Company::Changes() == 1;
-  if (!Company::End(ok) || !ok) return 0;
+  if (!write.End(ok) || !ok) return 0;
   edit->m_filled = false;
   return 1;
 }

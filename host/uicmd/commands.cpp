@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/uicmd.h"
+#include "hostenv/hostenv.h"
 
 LXCommandMap LXCommands;
 

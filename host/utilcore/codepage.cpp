@@ -1,6 +1,6 @@
 // Windows-1252 / UTF-8 / UTF-16 conversions, table driven for the 0x80-0x9F block where the
 // code page differs from Latin-1.
-#include "host/codepage.h"
+#include "host/utilcore/codepage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,11 @@
 // The configuration engine of the host over a settings file, so that deployments and tests
 // set its values the way the remote configuration would.
+#include "host/utilcore/dce.h"
+
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+
 #include "hostenv/internal.h"
 
 namespace FileSystem {

@@ -1,10 +1,13 @@
 // Diagnostics of the host: the message and assertion functors, status reports and printf
 // formatting into memory-manager buffers. Lines land in the host log (hostenv).
+#include "host/utilcore/diagnostics.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/memory.h"
+#include "host/utilcore/status.h"
 
 #include "hostenv/internal.h"
 

@@ -1,5 +1,7 @@
 // Files and paths of the host: path parts, files in the program and company folders, fopen
 // with Windows modes, and run-time libraries opened only from folders no one else can change.
+#include "host/utilcore/files.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -8,12 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/appbase.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/memory.h"
 
 #include "hostenv/internal.h"
 
@@ -201,4 +206,9 @@ void FreeCheckedLibrary(void* library) {
 int LXunlink(const char* path) {
   if (!path) return -1;
   return ::unlink(Host::NormalizePath(path).c_str());
+}
+
+int LXrename(const char* from, const char* to) {
+  if (!from || !to) return -1;
+  return std::rename(Host::NormalizePath(from).c_str(), Host::NormalizePath(to).c_str());
 }

@@ -1,9 +1,11 @@
 // Folders of the host: the installation folder, the settings folder with the data and debug
 // INI files, and the redirected folders by id.
+#include "host/utilcore/folders.h"
+
 #include <set>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
 
 #include "hostenv/internal.h"
 

@@ -1,6 +1,8 @@
 // INI files with Windows semantics: sections and keys ignore case, an absent key gives the
 // default, a value is the text after '=' without surrounding blanks. Writes replace the file
 // atomically and keep the lines they do not touch.
+#include "host/utilcore/ini.h"
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -8,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
+#include "host/win.h"
 
 #include "hostenv/internal.h"
 

@@ -1,10 +1,10 @@
 // The host memory manager: one heap for blocks, reallocation and the string allocator.
 // Each block carries its size in a 16-byte header, so the block size is exact.
+#include "host/utilcore/memory.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-
-#include "host/utilcore.h"
 
 namespace Util {
 namespace {

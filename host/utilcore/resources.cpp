@@ -1,11 +1,15 @@
 // Module instances and their resource sections: the host's loader registers each loaded
 // module, and the resource manager reads its string lists (type 319: entries of a 16-bit
 // index, NUL-terminated text, padding to an even length).
+#include "host/utilcore/resources.h"
+
 #include <cstring>
 #include <list>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 struct HINSTANCE__ {
   std::string path;

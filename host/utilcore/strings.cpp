@@ -1,8 +1,8 @@
 // String comparison and search of the host: Windows-1252 case folding, a total order.
+#include "host/utilcore/strings.h"
+
 #include <cctype>
 #include <cstring>
-
-#include "host/utilcore.h"
 
 namespace Util {
 namespace {

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
 #include "host/win.h"
+
+#pragma GCC visibility push(default)
 
 // ---- notifications --------------------------------------------------------------------------
 
@@ -125,3 +127,5 @@ struct CLXSysVersion {
   int32_t minor;
 };
 const CLXSysVersion* GetCurrentSystemVersion();
+
+#pragma GCC visibility pop

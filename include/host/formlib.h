@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/locks.h"
+#include "host/utilcore/diagnostics.h"
 #include "host/win.h"
 
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
 struct FormObj;
+
+#pragma GCC visibility push(default)
+
 using FormObjHandle = FormObj*;
 
 // A form procedure: (window, event, object id, parameter) -> result; 0 means handled.
@@ -219,3 +223,5 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 // Asks the user for a file: TRUE with the path in lpstrFile. FALSE when the user gave none,
 // the path does not fit the buffer, or a file that must exist does not.
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+
+#pragma GCC visibility pop

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
+
+#pragma GCC visibility push(default)
 
 // Failures of the preference store (besides Util::kStatusNullParameter).
 constexpr int32_t kStatusPreferenceNotFound = -6401;
@@ -19,3 +22,5 @@ class DBPreferences {
   // Stores the value under the key, replacing the one before (a null value stores "").
   static Util::Status SetCompanyDBPreference(const char* key, const char* value);
 };
+
+#pragma GCC visibility pop

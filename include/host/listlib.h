@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/locks.h"
+#include "host/utilcore/tstring.h"
+
+#pragma GCC visibility push(default)
 
 constexpr short kListTypeAccounts = 1;
 constexpr int32_t kNoRecord = -1;
@@ -168,3 +170,5 @@ class EdListViewIter {
   short m_listType;
   int32_t m_current = -1;
 };
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 // The user chose not to set up the connection.
 constexpr DWORD kICUserCancelled = 0x4000002;
 // The setup could not be recorded.
@@ -23,3 +25,5 @@ DWORD ICSetStayConnected(int32_t stay);
 DWORD ICOpenInet();
 DWORD ICConnect(int32_t flags);
 DWORD ICCloseInet();
+
+#pragma GCC visibility pop

@@ -5,10 +5,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
+
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+namespace DMOnlineBanking {
+class OnlineBankingTxnRow;
+}
+
+#pragma GCC visibility push(default)
 
 namespace DBMgr {
 
@@ -41,7 +50,7 @@ class DMTransaction {
   bool IsActive() const;
 
  private:
-  int m_level = 0;  // the company file's nesting depth of this transaction; 0 when not open
+  std::optional<CompanyWriteScope> m_scope;  // while begun
 };
 
 }  // namespace DBMgr
@@ -185,3 +194,5 @@ Util::Status ReadOnlineBankingTxnKeys(
     const std::function<void(DateType32 postDate, const char* fitid, int32_t npcSeqNum)>& each);
 
 }  // namespace DMOnlineBanking
+
+#pragma GCC visibility pop

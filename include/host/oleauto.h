@@ -6,6 +6,8 @@
 
 #include "host/win.h"
 
+#pragma GCC visibility push(default)
+
 using OLECHAR = char16_t;
 using BSTR = OLECHAR*;
 
@@ -19,3 +21,5 @@ uint32_t SysStringLen(BSTR text);
 
 // The automation error of an allocation that failed.
 constexpr int32_t E_OUTOFMEMORY = static_cast<int32_t>(0x8007000E);
+
+#pragma GCC visibility pop

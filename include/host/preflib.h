@@ -5,7 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
+
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+struct KeyVaultAccess;
+
+#pragma GCC visibility push(default)
 
 class PrefsTag {
  public:
@@ -102,3 +108,5 @@ bool IsDataEncryptedUsingLXAES128(const char* text);
 bool LXRandomBytes(void* out, size_t size);
 // Overwrites a buffer that held a key or a plain personal value, in a way the compiler keeps.
 void WipeSensitiveBuffer(void* data, size_t size);
+
+#pragma GCC visibility pop

@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/win.h"
+
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+struct TransFormTag;
+
+#pragma GCC visibility push(default)
 
 // Views (transaction types) the online features tell apart.
 constexpr int32_t kViewBillPayment = 3;
@@ -237,7 +244,6 @@ short EditTrans(uint32_t id, int32_t view);
 // A register window open on a transaction, possibly with edits not yet recorded. Such a
 // window belongs to the host's register; the console host opens none, tests open one as a
 // user would have it.
-struct TransFormTag;
 TransFormTag* OpenTransactionForm(int32_t number, int32_t view, bool withEdits);
 // The open window of the view (null when none is open).
 TransFormTag* FindTransactionForm(int32_t view);
@@ -272,3 +278,5 @@ NotifyLinkedList* CNotify<CNotifyDataMUTarg>::s_pNotifyList;
 // it again (drop it).
 void PostMUTargChanged(uint32_t id, int32_t flags);
 void PostMUTargDeleted(uint32_t id);
+
+#pragma GCC visibility pop

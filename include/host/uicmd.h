@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
+
+#pragma GCC visibility push(default)
 
 class CAbstractEdListElement;
 class LXCommandMap;
@@ -86,3 +88,5 @@ long ExecuteCommand(const char* name, const CArguments& args);
 
 // Posts a host menu command to a window; the host handles it after the current handler.
 void PostCommand(HWND window, int32_t command, int32_t arg1, int32_t arg2);
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 #define LX_EXPORT __attribute__((visibility("default")))
 
 using BOOL = int32_t;
@@ -69,3 +71,5 @@ const char* LXModulePath(HINSTANCE instance);
 // A resource block of a module, or null.
 const LXResourceEntry* FindResourceEntry(HINSTANCE instance, uint32_t type, int32_t id);
 }
+
+#pragma GCC visibility pop

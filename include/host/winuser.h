@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;
 
@@ -15,3 +17,5 @@ namespace Host {
 // Holds a key down (or lets it go) for the module's next questions.
 void SetKeyDown(int virtualKey, bool down);
 }  // namespace Host
+
+#pragma GCC visibility pop

@@ -2,7 +2,8 @@
 // profile, extended payments and the longest payment memo.
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"

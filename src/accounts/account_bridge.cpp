@@ -2,10 +2,11 @@
 // strings the caller owns and frees with SysFreeString.
 #include <string>
 
-#include "host/codepage.h"
 #include "host/oleauto.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
+#include "host/utilcore/codepage.h"
 
 #include "accounts/account_queries.h"
 #include "core/account_map.h"

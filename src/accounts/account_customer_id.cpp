@@ -5,7 +5,10 @@
 #include <string>
 
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/account_queries.h"
 #include "core/account_map.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "host/olengine.h"
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"

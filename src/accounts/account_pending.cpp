@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
 
@@ -47,22 +46,21 @@ unsigned char LXBAnyEmailForAccnt(const CAccnt& account, uint32_t mask) {
     std::string bank = record.bankName;
     WipeSensitiveBuffer(&record, sizeof record);
     if (!read) return static_cast<unsigned char>(0);
-    LXBStore* store = nullptr;  // the readers make it; it goes at the end
+    StoreCursor cursor;  // one store for both walks
     bool found = false;
     {
       HBMailOutboxListItem mail;
-      for (uint32_t id = ReadFirstHBMailForBank(&store, bank.c_str(), mask, &mail); id && !found;
-           id = ReadNextHBMailForBank(&store, bank.c_str(), mask, &mail))
+      for (uint32_t id = ReadFirstHBMailForBank(cursor, bank.c_str(), mask, &mail); id && !found;
+           id = ReadNextHBMailForBank(cursor, bank.c_str(), mask, &mail))
         found = mail.m_account == account;
     }
     if (!found) {
       PIMailOutboxListItem inquiry;
-      for (uint32_t id = ReadFirstPIMailForBank(&store, bank.c_str(), mask, &inquiry); id && !found;
-           id = ReadNextPIMailForBank(&store, bank.c_str(), mask, &inquiry))
+      for (uint32_t id = ReadFirstPIMailForBank(cursor, bank.c_str(), mask, &inquiry); id && !found;
+           id = ReadNextPIMailForBank(cursor, bank.c_str(), mask, &inquiry))
         found =
             inquiry.m_payment.IsNotBlank() && inquiry.m_payment.GetAccnt() == account.GetRecNum();
     }
-    delete store;
     return static_cast<unsigned char>(found ? 1 : 0);
   });
 }

@@ -7,7 +7,10 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/winuser.h"
 
@@ -17,11 +20,11 @@
 #include "core/log.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "payments/alerts.h"
 
 namespace {
 
-constexpr short kMessages = 102;
 constexpr short kSampleFileWarning = 250;
 constexpr int32_t kFeatureOnlineBanking = 68;
 constexpr int32_t kFunctionOfService = 500;
@@ -74,7 +77,7 @@ bool FilterPendingOnlineTarg(const PendingOnlineTarg& t) {
 
 bool SupportOverrideRequested(const char* what) {
   if ((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0) return false;
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   if (!test || !test->IsQAMode() || !FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0))
     return false;
   LogProgress(LX_HERE, "OLB::%s: support override taken", what);
@@ -225,7 +228,7 @@ CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank) {
 void UpdateBankList() {
   GuardedVoid(LX_HERE, "OLB::UpdateBankList", [] {
     if (PrefGetPrefHandle()->GetCurrentFileIsSample())
-      WarnMsgO(GetOnlineInstance(), kMessages, kSampleFileWarning);
+      WarnMsgO(GetOnlineInstance(), StringList::kOnlineTexts, kSampleFileWarning);
     else
       EBCache::InitBankFileList();
   });

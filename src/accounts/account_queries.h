@@ -6,7 +6,8 @@
 
 #include "host/listlib.h"
 #include "host/oleauto.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/win.h"
 
@@ -33,7 +34,6 @@ enum LXBAccountType : uint32_t {
   kLXBLineOfCredit = 4,
   kLXBUnknownAccount = 5,
 };
-constexpr short kAccountTypeNameList = 12851;
 
 enum EnrollNumAccts : int32_t { kEnrollAllAccounts = 0, kEnrollChosenAccounts = 1 };
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"

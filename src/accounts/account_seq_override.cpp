@@ -5,12 +5,16 @@
 #include <cstring>
 
 #include "host/formlib.h"
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/win.h"
 
 #include "accounts/account_queries.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 
 namespace {
 
@@ -19,7 +23,6 @@ constexpr int32_t kOverrideForm = 101;
 constexpr int32_t kFormTitle = 0;
 constexpr int32_t kExplanationText = 103;
 constexpr int32_t kNumberField = 102;
-constexpr short kMessages = 102;
 constexpr short kTitleEntry = 95;
 constexpr short kExplanationEntry = 96;
 // The engine keeps the sequence number in 16 bits.
@@ -45,10 +48,12 @@ long OverrideFormProc(HWND form, short event, int32_t object, intptr_t /*param*/
   if (!record) return 0;
   switch (event) {
     case kFormEventInit: {
-      FormMgrSetObjTitle(form, kFormTitle,
-                         GetIndString(GetOnlineInstance(), kMessages, kTitleEntry).c_str());
-      FormMgrSetObjTitle(form, kExplanationText,
-                         GetIndString(GetOnlineInstance(), kMessages, kExplanationEntry).c_str());
+      FormMgrSetObjTitle(
+          form, kFormTitle,
+          GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, kTitleEntry).c_str());
+      FormMgrSetObjTitle(
+          form, kExplanationText,
+          GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, kExplanationEntry).c_str());
       return 0;
     }
     case kFormEventValidate:

@@ -5,16 +5,17 @@
 #include <cstring>
 
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
 
 #include "accounts/lock_manager.h"
 #include "accounts/outbox_items.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 namespace {
 
-constexpr short kWarnings = 107;
 constexpr short kWarnUnknownBank = 55;
 constexpr LONG kMessageNoLocks = 98;
 constexpr int kKindInUse = 0;
@@ -61,7 +62,7 @@ void BankInternals::ReleaseItemLocks() {
 unsigned char BankInternals::CreateSendQ(SendQ* sendQ) {
   if (!sendQ) return 0;
   if (EBCache::MapBankNameToBID(m_bankName) == 0) {
-    WarnMsgO(GetOnlineInstance(), kWarnings, kWarnUnknownBank);
+    WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnUnknownBank);
     return 0;
   }
   if (!m_items || m_items->empty() || m_bankName[0] == '\0') return 0;
@@ -74,7 +75,7 @@ unsigned char BankInternals::CreateSendQ(SendQ* sendQ) {
 }
 
 short BankInternals::RunSendSession() {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   return manager ? manager->StartSendSession() : 0;
 }
 
@@ -88,7 +89,7 @@ unsigned char BankInternals::SendItems() {
       return 0;
     }
   }
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   if (manager) manager->SetSendingBankContext(this);
   unsigned char sent = 0;
   if (OLBLockMgr::IsLocked()) sent = static_cast<unsigned char>(RunSendSession() & 0xFF);

@@ -7,6 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+
 #include "accounts/statement_rows.h"
 #include "core/boundary.h"
 #include "core/date_adapter.h"
@@ -84,23 +90,23 @@ short LXBBankTrans::SetTxTypeFromRow(int16_t type) {
 
 short LXBBankTrans::FillOnlineBankingTxn(IDBOnlineBankingTxn* record) {
   if (!record) return 0;
-  const OEDateTime& posted = GetDateTimePosted();
-  const OEDateTime& user = GetDateTimeUser();
+  const OEDateTime& postedDate = GetDateTimePosted();
+  const OEDateTime& userDate = GetDateTimeUser();
   char postText[16];
   char userText[16];
-  DateText(posted, postText);
+  DateText(postedDate, postText);
   // A value the table cannot take leaves the record unfilled: the row is not stored.
   if (record->SetPostDate(postText) != 0 ||
-      record->SetTransDate(user.IsValid() ? DateText(user, userText) : postText) != 0)
+      record->SetTransDate(userDate.IsValid() ? DateText(userDate, userText) : postText) != 0)
     return 0;
   record->SetAccountId(static_cast<uint32_t>(GetAccountRef()));
 
-  const OEPrecisionInteger& amount = GetTxAmount();
-  bool debit = !amount.IsZero() && amount.IsNegative();
+  const OEPrecisionInteger& txAmount = GetTxAmount();
+  bool debit = !txAmount.IsZero() && txAmount.IsNegative();
   if (ReversedSense(GetAccountRef())) debit = !debit;
   SetDebitCredit(debit);
   BalType host;
-  LXBUtil::OEPrecisionIntegerToBalType(host, amount);
+  LXBUtil::OEPrecisionIntegerToBalType(host, txAmount);
   host = BalAbs(host);
   host.SetNegative(IsDebit());
   char amountText[kMoneyTextSize];

@@ -8,8 +8,10 @@
 #include <unordered_set>
 
 #include "host/olbstore.h"
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/statements.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 
 class LXBBankTrans : public BankTrans {
  public:

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 
 #include "core/account_map.h"

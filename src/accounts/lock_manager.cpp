@@ -2,21 +2,28 @@
 // questions and refusals around it, and the refresh of host data once it is taken.
 #include "accounts/lock_manager.h"
 
-#include "core/module_state.h"
-
 #include <chrono>
 #include <new>
 #include <string>
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/win.h"
 
 #include "accounts/lock_messages.h"
 #include "accounts/recovery.h"
 #include "core/boundary.h"
 #include "core/log.h"
 #include "core/module_queries.h"
+#include "core/module_state.h"
+#include "core/string_lists.h"
 
 namespace {
 
@@ -24,9 +31,6 @@ using LxEnumerations::kOLBContextAnyActivity;
 using LxEnumerations::kOLBContextErrorRecovery;
 
 constexpr int32_t kFeatureOnlineBanking = 68;
-constexpr short kRequestTexts = 119;
-constexpr short kActivityTexts = 120;
-constexpr short kWarnings = 107;
 constexpr short kWarnWindowsStayOpen = 53;
 constexpr short kWarnClockTooLate = 59;
 constexpr short kTitleDataInUse = 1;
@@ -66,7 +70,7 @@ std::string FillActivity(const char* pattern, const char* text) {
 
 // The online manager's alert list is read again from the stored alerts.
 void ReloadStoredAlerts() {
-  if (LXBOnlineManager* manager = Module().onlineManager) manager->LoadStoredAlerts();
+  if (LXBOnlineManager* manager = Module().onlineManager.get()) manager->LoadStoredAlerts();
 }
 
 COnlineContextMgr g_contextMgr;
@@ -140,14 +144,15 @@ unsigned char OLBLockMgr::QueryLockFeature(OLBLockRequestType request, OLBContex
   if (!MultiUserMode()) return 1;
   std::string text;
   if (request == kRequestAcquireCommand) {
-    text = ListText(kMultiUserMessages, kQuestionAcquire).text;
+    text = ListText(StringList::kMultiUserMessages, kQuestionAcquire).text;
   } else {
-    ListText what(kRequestTexts, static_cast<short>(context));
+    ListText what(StringList::kLockRequests, static_cast<short>(context));
     // A context without a request text of its own (the direct-connect run) asks generally.
-    if (!what.text[0]) what = ListText(kRequestTexts, kOLBContextAnyActivity);
-    text = FillActivity(ListText(kMultiUserMessages, kQuestionForContext).text, what.text);
+    if (!what.text[0]) what = ListText(StringList::kLockRequests, kOLBContextAnyActivity);
+    text =
+        FillActivity(ListText(StringList::kMultiUserMessages, kQuestionForContext).text, what.text);
   }
-  ListText title(kMultiUserMessages, kTitleFeatures);
+  ListText title(StringList::kMultiUserMessages, kTitleFeatures);
   short answer = MessageContextContainer::YesNoMsgTextO(title.text, text.c_str(), 1);
   return static_cast<unsigned char>(answer & 0xFF);
 }
@@ -155,7 +160,7 @@ unsigned char OLBLockMgr::QueryLockFeature(OLBLockRequestType request, OLBContex
 void OLBLockMgr::ShowBadDateMessage() {
   if (sShowBadDateMessage != 1) return;
   sShowBadDateMessage = 0;
-  WarnMsgO(GetOnlineInstance(), kWarnings, kWarnClockTooLate);
+  WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnClockTooLate);
 }
 
 void OLBLockMgr::ClearShowBadDateMessage() { sShowBadDateMessage = 1; }
@@ -219,38 +224,39 @@ unsigned char OLBLockMgr::AcquireExclusiveUse(unsigned char interactive, unsigne
 }
 
 unsigned char OLBLockMgr::ReleaseExclusiveUse(unsigned char showMessages, CAccnt /*account*/) {
-  return Guarded(LX_HERE, "OLB::OLBLockMgr::ReleaseExclusiveUse", static_cast<unsigned char>(0),
-                 [&] {
-                   if (!mpContextMgr) {
-                     Verify(false, LX_HERE, "mpContextMgr");
-                     return static_cast<unsigned char>(0);
-                   }
-                   mpContextMgr->Set(kOLBContextAnyActivity, 0);
-                   bool tell = MultiUserMode() && showMessages;
-                   // Context 16 (a direct-connect run) is its owner's to clear.
-                   for (int32_t context = 1; context <= 15; ++context) {
-                     if (!mpContextMgr->IsSet(context)) continue;
-                     if (tell) {
-                       MU_Message message;
-                       message.SetInstance(GetOnlineInstance());
-                       message.SetResGroup(kMultiUserMessages);
-                       message.SetTitleRes(kTitleFeatures);
-                       message.SetIconType(kMUIconNote);
-                       message.SetMessageString(
-                           FillActivity(ListText(kMultiUserMessages, kTextReleaseRefused).text,
-                                        ListText(kActivityTexts, static_cast<short>(context)).text)
-                               .c_str());
-                       message.ShowMessage();
-                     }
-                     return static_cast<unsigned char>(1);
-                   }
-                   // An interrupted connection is completed before the lock is given up.
-                   if (tell) RecoverIfNeeded(nullptr);
-                   ReleaseFeatureLock();
-                   mpContextMgr->Clear(1, 15);
-                   sLockStatus = kLockNotHeld;
-                   return static_cast<unsigned char>(0);
-                 });
+  return Guarded(
+      LX_HERE, "OLB::OLBLockMgr::ReleaseExclusiveUse", static_cast<unsigned char>(0), [&] {
+        if (!mpContextMgr) {
+          Verify(false, LX_HERE, "mpContextMgr");
+          return static_cast<unsigned char>(0);
+        }
+        mpContextMgr->Set(kOLBContextAnyActivity, 0);
+        bool tell = MultiUserMode() && showMessages;
+        // Context 16 (a direct-connect run) is its owner's to clear.
+        for (int32_t context = 1; context <= 15; ++context) {
+          if (!mpContextMgr->IsSet(context)) continue;
+          if (tell) {
+            MU_Message message;
+            message.SetInstance(GetOnlineInstance());
+            message.SetResGroup(StringList::kMultiUserMessages);
+            message.SetTitleRes(kTitleFeatures);
+            message.SetIconType(kMUIconNote);
+            message.SetMessageString(
+                FillActivity(
+                    ListText(StringList::kMultiUserMessages, kTextReleaseRefused).text,
+                    ListText(StringList::kLockActivities, static_cast<short>(context)).text)
+                    .c_str());
+            message.ShowMessage();
+          }
+          return static_cast<unsigned char>(1);
+        }
+        // An interrupted connection is completed before the lock is given up.
+        if (tell) RecoverIfNeeded(nullptr);
+        ReleaseFeatureLock();
+        mpContextMgr->Clear(1, 15);
+        sLockStatus = kLockNotHeld;
+        return static_cast<unsigned char>(0);
+      });
 }
 
 unsigned char OLBLockMgr::IsInUse(unsigned char showMessage) {
@@ -308,7 +314,7 @@ unsigned char RefreshLorvanixData(OLBContextType /*context*/, unsigned char refr
   bool closed = WMFrontChildWindow() ? CloseAllWindows(1, 0, nullptr) : true;
   if (!refresh) return closed ? 1 : 0;
   if (!closed) {
-    WarnMsgO(GetOnlineInstance(), kWarnings, kWarnWindowsStayOpen);
+    WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnWindowsStayOpen);
     return 0;
   }
   RefreshTangleCaches();
@@ -335,7 +341,7 @@ void ShowOnlineInUseMessage(const LockReturnInfoType& lockResult, const char* se
                             LONG messageId) {
   MU_OnlineInUseMsg message(messageId, lockResult, secondText);
   message.SetInstance(GetOnlineInstance());
-  message.SetResGroup(kMultiUserMessages);
+  message.SetResGroup(StringList::kMultiUserMessages);
   message.SetTitleRes(kTitleDataInUse);
   message.SetIconType(kMUIconNote);
   message.SetMessageRes(static_cast<short>(messageId));
@@ -353,7 +359,7 @@ void ShowOnlineMessage(LONG messageId, int kind) {
   if (kind < 0 || kind > 2) return;
   MU_Message message;
   message.SetInstance(GetOnlineInstance());
-  message.SetResGroup(kMultiUserMessages);
+  message.SetResGroup(StringList::kMultiUserMessages);
   message.SetMessageRes(static_cast<short>(messageId));
   message.SetTitleRes(kLooks[kind].title);
   message.SetIconType(kLooks[kind].icon);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/locks.h"
 #include "host/win.h"
 
 namespace LxEnumerations {

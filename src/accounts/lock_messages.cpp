@@ -3,10 +3,15 @@
 
 #include <cstring>
 
+#include "host/toollib/locks.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+
 #include "accounts/recovery.h"
 #include "core/boundary.h"
 #include "core/log.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 
 namespace {
 
@@ -42,7 +47,7 @@ bool MU_OnlineFeatureLockMsg::CreateMessageStr(char* out) {
 
 void MU_OnlineFeatureLockMsg::SetMsgParameters() {
   SetInstance(GetOnlineInstance());
-  SetResGroup(kMultiUserMessages);
+  SetResGroup(StringList::kMultiUserMessages);
   SetTitleRes(kTitleFeatureInUse);
   SetMessageRes(kTextFeatureInUse);
   SetIconType(kMUIconNote);
@@ -62,7 +67,7 @@ bool MU_OnlineInUseMsg::CreateMessageStr(char* out) {
 
 void MU_OnlineInUseMsg::SetMsgParameters() {
   SetInstance(GetOnlineInstance());
-  SetResGroup(kMultiUserMessages);
+  SetResGroup(StringList::kMultiUserMessages);
   SetTitleRes(kTitleDataInUse);
   SetIconType(kMUIconNote);
   SetMessageRes(static_cast<short>(m_messageId));
@@ -92,7 +97,7 @@ void LXOLDelayedFeatureLockedMsg::ProcessMsg() {
     if (!SystemIsOpen()) return;
     MU_OnlineFeatureLockMsg message(m_lockResult, kOnlineFeatureLock);
     message.SetInstance(GetOnlineInstance());
-    message.SetResGroup(kMultiUserMessages);
+    message.SetResGroup(StringList::kMultiUserMessages);
     message.SetTitleRes(kTitleFeatureInUse);
     message.SetMessageRes(kTextFeatureInUse);
     message.SetIconType(kMUIconNote);

@@ -6,12 +6,10 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/toollib.h"
+#include "host/toollib/locks.h"
 
 #include "accounts/lock_manager.h"
 
-// String list 117: the multi-user messages of online banking.
-constexpr short kMultiUserMessages = 117;
 // The program feature whose lock is exclusive use of online banking.
 constexpr int32_t kOnlineFeatureLock = 13;
 constexpr int32_t kMUIconNote = 8;

@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
 
@@ -255,21 +258,18 @@ void Convert(const StoredMailRecord& r, BroadcastMailOutboxListItem& item) {
 
 // The next record of the type that the filter takes, converted into out.
 template <class Item, class Filter>
-uint32_t ReadMail(LXBStore** store, short type, bool first, Item* out, Filter&& take) {
-  if (!store) return 0;
-  if (!*store) {
-    if (!first) return 0;
-    *store = new LXBStore(nullptr, 0);  // the caller deletes it when done
-  }
+uint32_t ReadMail(StoreCursor& cursor, short type, bool first, Item* out, Filter&& take) {
+  if (!cursor.IsOpen() && !first) return 0;
+  LXBStore& store = cursor.Store();
   void* data = nullptr;
   uint32_t size = 0;
   uint32_t recordId = 0;
   for (short next = first ? 0 : 1;
-       (*store)->GetRecord(type, kAllIds, nullptr, &data, &size, &recordId, nullptr, next, 0);
+       store.GetRecord(type, kAllIds, nullptr, &data, &size, &recordId, nullptr, next, 0);
        next = 1) {
     StoredMailRecord record;
     bool read = Decode(type, data, size, record);
-    (*store)->FreeBuffer(data);
+    store.FreeBuffer(data);
     data = nullptr;
     if (!read || !take(record)) continue;
     if (out) Convert(record, *out);
@@ -300,6 +300,16 @@ void CloseView(HWND& window) {
 }
 
 }  // namespace
+
+StoreCursor::StoreCursor() = default;
+StoreCursor::~StoreCursor() = default;
+
+LXBStore& StoreCursor::Store() {
+  if (!m_store) m_store = std::make_unique<LXBStore>(nullptr, 0);
+  return *m_store;
+}
+
+void StoreCursor::Close() { m_store.reset(); }
 
 StoredMailRecord::~StoredMailRecord() {
   WipeSensitiveBuffer(accountNumber.data(), accountNumber.size());
@@ -345,34 +355,34 @@ short DeleteMailRecord(short type, uint32_t id) {
   });
 }
 
-uint32_t ReadFirstBroadcastMail(LXBStore** store, BroadcastMailOutboxListItem* out) {
-  return ReadMail(store, kMailTypeBroadcast, true, out,
+uint32_t ReadFirstBroadcastMail(StoreCursor& cursor, BroadcastMailOutboxListItem* out) {
+  return ReadMail(cursor, kMailTypeBroadcast, true, out,
                   [](const StoredMailRecord&) { return true; });
 }
 
-uint32_t ReadNextBroadcastMail(LXBStore** store, BroadcastMailOutboxListItem* out) {
-  return ReadMail(store, kMailTypeBroadcast, false, out,
+uint32_t ReadNextBroadcastMail(StoreCursor& cursor, BroadcastMailOutboxListItem* out) {
+  return ReadMail(cursor, kMailTypeBroadcast, false, out,
                   [](const StoredMailRecord&) { return true; });
 }
 
-uint32_t ReadFirstHBMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadFirstHBMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                 HBMailOutboxListItem* out) {
-  return ReadMail(store, kMailTypeHomeBanking, true, out, BankFilter(bankName, mask));
+  return ReadMail(cursor, kMailTypeHomeBanking, true, out, BankFilter(bankName, mask));
 }
 
-uint32_t ReadNextHBMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadNextHBMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                HBMailOutboxListItem* out) {
-  return ReadMail(store, kMailTypeHomeBanking, false, out, BankFilter(bankName, mask));
+  return ReadMail(cursor, kMailTypeHomeBanking, false, out, BankFilter(bankName, mask));
 }
 
-uint32_t ReadFirstPIMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadFirstPIMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                 PIMailOutboxListItem* out) {
-  return ReadMail(store, kMailTypePaymentInquiry, true, out, InquiryFilter(bankName, mask));
+  return ReadMail(cursor, kMailTypePaymentInquiry, true, out, InquiryFilter(bankName, mask));
 }
 
-uint32_t ReadNextPIMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadNextPIMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                PIMailOutboxListItem* out) {
-  return ReadMail(store, kMailTypePaymentInquiry, false, out, InquiryFilter(bankName, mask));
+  return ReadMail(cursor, kMailTypePaymentInquiry, false, out, InquiryFilter(bankName, mask));
 }
 
 // ---- the items' own records --------------------------------------------------------------------

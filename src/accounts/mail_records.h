@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/appbase.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
 
 #include "accounts/outbox_items.h"
 
@@ -62,18 +63,35 @@ short PutMailRecord(short type, const StoredMailRecord& record);
 bool GetMailRecord(short type, uint32_t id, StoredMailRecord& record);
 short DeleteMailRecord(short type, uint32_t id);
 
-// Readers over a record store the caller keeps: the first call makes it when it is null, the
-// caller deletes it when done. Each answers the message id of the record found (0 when there
-// is none, and out is left as it was); with a null out only the id is answered.
-uint32_t ReadFirstBroadcastMail(LXBStore** store, BroadcastMailOutboxListItem* out);
-uint32_t ReadNextBroadcastMail(LXBStore** store, BroadcastMailOutboxListItem* out);
+// A walk over stored messages: the first read makes the record store the walk reads through,
+// and the store goes with the cursor (or when it is closed).
+class StoreCursor {
+ public:
+  StoreCursor();
+  ~StoreCursor();
+  StoreCursor(const StoreCursor&) = delete;
+  StoreCursor& operator=(const StoreCursor&) = delete;
+  bool IsOpen() const { return m_store != nullptr; }
+  // The store of the walk, made when the walk has none.
+  LXBStore& Store();
+  void Close();
+
+ private:
+  std::unique_ptr<LXBStore> m_store;
+};
+
+// Readers over a cursor the caller keeps. Each answers the message id of the record found (0
+// when there is none, and out is left as it was); with a null out only the id is answered. A
+// next read of a cursor that no first read opened finds nothing.
+uint32_t ReadFirstBroadcastMail(StoreCursor& cursor, BroadcastMailOutboxListItem* out);
+uint32_t ReadNextBroadcastMail(StoreCursor& cursor, BroadcastMailOutboxListItem* out);
 // Home-banking messages whose bank id or 16-bit bank field is the bank's, state in the mask.
-uint32_t ReadFirstHBMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadFirstHBMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                 HBMailOutboxListItem* out);
-uint32_t ReadNextHBMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadNextHBMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                HBMailOutboxListItem* out);
 // Payment-inquiry messages of a bill-pay account at the bank, state in the mask.
-uint32_t ReadFirstPIMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadFirstPIMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                 PIMailOutboxListItem* out);
-uint32_t ReadNextPIMailForBank(LXBStore** store, const char* bankName, MAIL_FLAGS mask,
+uint32_t ReadNextPIMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                PIMailOutboxListItem* out);

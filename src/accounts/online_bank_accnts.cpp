@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/appbase.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"

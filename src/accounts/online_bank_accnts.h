@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/locks.h"
 
 // One account's online information as pages and review tables hold it (102 bytes).
 struct OnlineAccntInfoTag {

@@ -1,20 +1,25 @@
 // The bill payment of the outbox: a payment, its cancellation or its status inquiry, from its
 // register transaction. The engine groups the payments of a send by paying account.
 #include "host/formlib.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/queues.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/memory_failures.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/diagnostics.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/outbox_items.h"
 #include "accounts/outbox_messages.h"
 #include "core/log.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 #include "payments/mail_views.h"
 #include "payments/online_payment.h"
 #include "payments/payment_instructions.h"
 
 namespace {
 
-constexpr short kTexts = 102;
-constexpr short kQuestions = 106;
 constexpr short kEntryPayment = 22;
 constexpr short kEntryCancel = 52;
 constexpr short kEntryInquiry = 82;
@@ -66,7 +71,7 @@ void BillPaymentOutboxListItem::GetListText(char* out) {
   Money2Str(amount, m_target.GetAmount(), kMoneyAbsolute);
   DateToString(date, m_target.GetDate(), 2);
   CName payee(m_target.GetName());
-  FormatOutboxText(out, kTexts, entry, payee.GetName().c_str(), amount, date);
+  FormatOutboxText(out, StringList::kOnlineTexts, entry, payee.GetName().c_str(), amount, date);
 }
 
 void BillPaymentOutboxListItem::Edit(char* bankName) {
@@ -106,8 +111,9 @@ void BillPaymentOutboxListItem::AddItemToSendQ(SendQ* sendQ) {
   TransFormTag* form = FindTransactionForm(m_target.GetType());
   if (form && GetTransactionFormNumber(form) == m_target.GetTransNum()) {
     if (TransactionFormSaveNClose(form) &&
-        MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleSendWhileEditing,
-                                           kTextSendWhileEditing, 1, false) != 1)
+        MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                           kTitleSendWhileEditing, kTextSendWhileEditing, 1,
+                                           false) != 1)
       return;
     TransactionFormAbort(form);
   }
@@ -118,16 +124,17 @@ void BillPaymentOutboxListItem::AddItemToSendQ(SendQ* sendQ) {
 void BillPaymentOutboxListItem::Delete() {
   OnlinePayment rules(&m_target);
   if (rules.IsStopPaymentPending()) {
-    if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleDeleteCancel,
-                                           kTextDeleteCancel, 1, false) == 1) {
+    if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                           kTitleDeleteCancel, kTextDeleteCancel, 1, false) == 1) {
       rules.UndoStopPayment();
       ReleaseLock();
     }
     return;
   }
   if (rules.IsPaymentInquiry()) {
-    if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleDeleteInquiry,
-                                           kTextDeleteInquiry, 1, false) == 1) {
+    if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                           kTitleDeleteInquiry, kTextDeleteInquiry, 1,
+                                           false) == 1) {
       rules.UndoPaymentInquiry();
       ReleaseLock();
     }
@@ -141,8 +148,8 @@ void BillPaymentOutboxListItem::Delete() {
   // Sent and unconfirmed at an OFX bank: only support may lift the restriction.
   LXWarnMsgO(kWarnUnconfirmed);
   if (SupportOverrideRequested("BillPaymentOutboxListItem::Delete") &&
-      MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleOverride,
-                                         kTextOverride, 0, false) == 1) {
+      MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                         kTitleOverride, kTextOverride, 0, false) == 1) {
     LXBpPayment payment(&m_target, m_locks.GetTransLock(), 0);
     payment.SetTxState(OnlineInstruction::INSTRUCTION_ANSWERED);
     payment.SetTxAction(OnlineInstruction::INSTRUCTION_ADD);

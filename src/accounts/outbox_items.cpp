@@ -7,17 +7,20 @@
 #include <string>
 
 #include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/strings.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/outbox_messages.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 #include "payments/online_payment.h"
 
 namespace {
 
-constexpr short kTexts = 102;
-constexpr short kWarnings = 107;
 constexpr short kEntryStatement = 5;
 constexpr short kWarnEditStatement = 21;
 constexpr short kWarnDeleteStatement = 22;
@@ -104,16 +107,16 @@ void StmtOutboxListItem::AddItemToSendQ(SendQ* sendQ) {
 }
 
 void StmtOutboxListItem::GetListText(char* out) {
-  FormatOutboxText(out, kTexts, kEntryStatement, m_account.GetName().c_str());
+  FormatOutboxText(out, StringList::kOnlineTexts, kEntryStatement, m_account.GetName().c_str());
 }
 
 void StmtOutboxListItem::Edit(char* /*bankName*/) {
   ManualOverrideSeqNum(m_account);
-  WarnMsgO(GetOnlineInstance(), kWarnings, kWarnEditStatement);
+  WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnEditStatement);
 }
 
 void StmtOutboxListItem::Delete() {
-  WarnMsgO(GetOnlineInstance(), kWarnings, kWarnDeleteStatement);
+  WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnDeleteStatement);
 }
 
 bool StmtOutboxListItem::AcquireLock(LockReturnInfoType* result) {

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "host/listlib.h"
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/queues.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/win.h"
 

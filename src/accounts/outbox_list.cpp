@@ -3,7 +3,8 @@
 
 #include "host/listlib.h"
 #include "host/trancore.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/mail_records.h"
@@ -48,23 +49,21 @@ void AddRegisterItems(const CAccnt& account, OutboxItems& items) {
 }
 
 void AddMailItems(const char* bankName, OutboxItems& items) {
-  LXBStore* store = nullptr;
+  StoreCursor cursor;
   auto message = std::make_unique<HBMailOutboxListItem>();
-  for (uint32_t id = ReadFirstHBMailForBank(&store, bankName, kMailSaved, message.get()); id != 0;
-       id = ReadNextHBMailForBank(&store, bankName, kMailSaved, message.get())) {
+  for (uint32_t id = ReadFirstHBMailForBank(cursor, bankName, kMailSaved, message.get()); id != 0;
+       id = ReadNextHBMailForBank(cursor, bankName, kMailSaved, message.get())) {
     message->ToggleSelected();
     items.push_back(std::move(message));
     message = std::make_unique<HBMailOutboxListItem>();
   }
-  delete store;
-  store = nullptr;
-  for (uint32_t id = ReadFirstPIMailForBank(&store, bankName, kMailSaved, nullptr); id != 0;
-       id = ReadNextPIMailForBank(&store, bankName, kMailSaved, nullptr)) {
+  cursor.Close();
+  for (uint32_t id = ReadFirstPIMailForBank(cursor, bankName, kMailSaved, nullptr); id != 0;
+       id = ReadNextPIMailForBank(cursor, bankName, kMailSaved, nullptr)) {
     auto inquiry = std::make_unique<PIMailOutboxListItem>(id);
     inquiry->ToggleSelected();
     items.push_back(std::move(inquiry));
   }
-  delete store;
 }
 
 bool FindAccountByName(const char* name, CAccnt& out) {

@@ -6,12 +6,11 @@
 #include "accounts/mail_records.h"
 #include "accounts/outbox_items.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 #include "payments/mail_views.h"
 
 namespace {
 
-constexpr short kTexts = 102;
-constexpr short kQuestions = 106;
 constexpr short kEntryMessage = 12;
 constexpr short kEntryInquiryMessage = 51;
 constexpr short kTitleDeleteMessage = 5;
@@ -20,8 +19,8 @@ constexpr short kEmailToBank = 6;
 constexpr short kEmailInquiry = 5;
 
 bool ConfirmDelete() {
-  return MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleDeleteMessage,
-                                            kTextDeleteMessage, 1, false) == 1;
+  return MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                            kTitleDeleteMessage, kTextDeleteMessage, 1, false) == 1;
 }
 
 // The open view is brought forward (the headless host has no window order), else opened.
@@ -45,7 +44,7 @@ void HBMailOutboxListItem::AddItemToSendQ(SendQ* sendQ) {
 }
 
 void HBMailOutboxListItem::GetListText(char* out) {
-  FormatOutboxText(out, kTexts, kEntryMessage, m_subject);
+  FormatOutboxText(out, StringList::kOnlineTexts, kEntryMessage, m_subject);
 }
 
 void HBMailOutboxListItem::Edit(char* bankName) {
@@ -73,7 +72,7 @@ void PIMailOutboxListItem::AddItemToSendQ(SendQ* sendQ) {
 void PIMailOutboxListItem::GetListText(char* out) {
   char amount[kMoneyTextSize] = {};
   Money2Str(amount, m_amount, kMoneyAbsolute);
-  FormatOutboxText(out, kTexts, kEntryInquiryMessage, m_checkNumber, amount);
+  FormatOutboxText(out, StringList::kOnlineTexts, kEntryInquiryMessage, m_checkNumber, amount);
 }
 
 void PIMailOutboxListItem::Edit(char* bankName) {

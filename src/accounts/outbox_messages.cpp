@@ -8,6 +8,7 @@
 #include "accounts/lock_messages.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 
 template <>
 NotifyLinkedList* CNotify<CNotifyDataEdListElement>::s_pNotifyList = nullptr;
@@ -77,7 +78,7 @@ void DelayedTransInUseMsg::ProcessMsg() {
   GuardedVoid(LX_HERE, "OLB::DelayedTransInUseMsg", [this] {
     MU_Message message;
     message.SetInstance(GetOnlineInstance());
-    message.SetResGroup(kMultiUserMessages);
+    message.SetResGroup(StringList::kMultiUserMessages);
     message.SetTitleRes(kTitleDataInUse);
     message.SetIconType(kMUIconNote);
     std::string who = m_holder.empty() ? std::string("Another user") : m_holder;

@@ -7,7 +7,7 @@
 
 #include "host/appbase.h"
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/locks.h"
 
 // A host list element that another user changed (kind 0) or deleted (kind 1): the host's
 // lists read it again or drop it.

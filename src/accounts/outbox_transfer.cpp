@@ -8,13 +8,12 @@
 #include "accounts/outbox_items.h"
 #include "accounts/outbox_messages.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 #include "payments/online_payment.h"
 #include "payments/payment_instructions.h"
 
 namespace {
 
-constexpr short kTexts = 102;
-constexpr short kQuestions = 106;
 constexpr short kEntryTransfer = 10;
 constexpr short kTitleOverride = 33;
 constexpr short kTextOverride = 34;
@@ -27,7 +26,7 @@ void XferOutboxListItem::GetListText(char* out) {
   Money2Str(amount, m_target.GetAmount(), kMoneyAbsolute);
   CAccnt from(m_target.GetAccnt());
   CAccnt to(m_target.GetOtherAccnt());
-  FormatOutboxText(out, kTexts, kEntryTransfer, amount, from.GetName().c_str(),
+  FormatOutboxText(out, StringList::kOnlineTexts, kEntryTransfer, amount, from.GetName().c_str(),
                    to.GetName().c_str());
 }
 
@@ -48,8 +47,8 @@ void XferOutboxListItem::Delete() {
     // Sent and unconfirmed at an OFX bank: only support may lift the restriction.
     LXWarnMsgO(kWarnUnconfirmed);
     if (SupportOverrideRequested("XferOutboxListItem::Delete") &&
-        MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kQuestions, kTitleOverride,
-                                           kTextOverride, 0, false) == 1) {
+        MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                           kTitleOverride, kTextOverride, 0, false) == 1) {
       LXBOlXfer transfer(&m_target);
       transfer.SetTxState(OnlineInstruction::INSTRUCTION_ANSWERED);
       transfer.SetTxAction(OnlineInstruction::INSTRUCTION_ADD);

@@ -8,9 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/kill_switch.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/toollib/records.h"
+#include "host/toollib/strings.h"
 #include "host/trancore.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/account_queries.h"
 #include "core/account_map.h"
@@ -18,6 +29,7 @@
 #include "core/date_adapter.h"
 #include "core/log.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "core/utility_adapter.h"
 
 namespace {
@@ -62,8 +74,6 @@ enum Column : int {
   kUserAccountId,
 };
 
-// String list 102: the two spellings a "send" text is compared with.
-constexpr short kTextList = 102;
 constexpr short kSendUpper = 113;
 constexpr short kSendLower = 114;
 
@@ -331,8 +341,8 @@ void SetTargetFetchNeedsForMatchableItemType(TCritType* criteria) {
 unsigned char IsToSend(const char* text) {
   return Guarded(LX_HERE, "AOLB::error in IsToSend", static_cast<unsigned char>(0), [&] {
     if (!text || !*text) return static_cast<unsigned char>(0);
-    Util::TString upper = GetIndString(Module().instance, kTextList, kSendUpper);
-    Util::TString lower = GetIndString(Module().instance, kTextList, kSendLower);
+    Util::TString upper = GetIndString(Module().instance, StringList::kOnlineTexts, kSendUpper);
+    Util::TString lower = GetIndString(Module().instance, StringList::kOnlineTexts, kSendLower);
     const char* a = upper.c_str();
     const char* b = lower.c_str();
     size_t i = 0;

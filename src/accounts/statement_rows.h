@@ -10,7 +10,10 @@
 
 #include "host/listlib.h"
 #include "host/olbstore.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/toollib/records.h"
 #include "host/win.h"
 
 class TEditTag;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
 #include "host/win.h"
 
 LX_EXPORT uint32_t LXOnlineBanking::m_adviseBID = 0;

@@ -6,17 +6,17 @@
 
 #include "host/formlib.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "classic/center_state.h"
 #include "core/module_queries.h"
+#include "core/string_lists.h"
 #include "setup/engine/setup_launch.h"
 
 namespace {
 
-constexpr short kSignupQuestions = 103;
-constexpr short kWarnings = 107;
 constexpr int32_t kFeatureOnlineSetup = 69;
 
 struct SetUpPromptData {
@@ -26,7 +26,8 @@ struct SetUpPromptData {
 
 long SetUpPromptProc(HWND form, short event, int32_t /*object*/, intptr_t /*param*/) {
   if (event == kFormEventInit && FormProcGetDataHandle(form))
-    FormMgrSetObjTitle(form, 4035, GetIndString(GetOnlineInstance(), kWarnings, 124).c_str());
+    FormMgrSetObjTitle(form, 4035,
+                       GetIndString(GetOnlineInstance(), StringList::kWarnings, 124).c_str());
   return 0;
 }
 
@@ -45,8 +46,8 @@ void CountSignup() {
 extern "C" LX_EXPORT void OLSignUpOnlineBanking(unsigned char ask, unsigned char flag,
                                                 OLInterviewFIUseCase useCase, int accountRef,
                                                 unsigned char prompt) {
-  if (ask && MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kSignupQuestions, 16, 18, 1,
-                                                false) != 1)
+  if (ask && MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kSignupQuestions,
+                                                16, 18, 1, false) != 1)
     return;
   if (PrefGetPrefHandle()->GetUseMultiCurrency()) OneTimeMessage(nullptr, 2343);
   CountSignup();
@@ -54,8 +55,8 @@ extern "C" LX_EXPORT void OLSignUpOnlineBanking(unsigned char ask, unsigned char
 }
 
 extern "C" LX_EXPORT void OLSignUpOnlineBankingConfirmLXCC() {
-  if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), kSignupQuestions, 16, 17, 1, false) ==
-      1)
+  if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kSignupQuestions, 16, 17,
+                                         1, false) == 1)
     OLSignUpOnlineBanking(0, 1, 1, 0, 0);
 }
 
@@ -78,17 +79,18 @@ void DelayedInterviewLaunch::ProcessMsg() {
                   &data.result);
     if (data.result == kFormObjCancel) return;
     if (prefs->GetCurrentFileIsSample()) {
-      WarnMsgO(GetOnlineInstance(), kWarnings, 123);
+      WarnMsgO(GetOnlineInstance(), StringList::kWarnings, 123);
       return;
     }
   } else {
     if (ApproveLaunchFeature(kFeatureOnlineSetup, 0, true).ApproveAll().Failed()) return;
     if (prefs->GetCurrentFileIsSample()) {
-      WarnMsgO(GetOnlineInstance(), kWarnings, 123);
+      WarnMsgO(GetOnlineInstance(), StringList::kWarnings, 123);
       return;
     }
-    if (WMFrontChildWindow() && MessageContextContainer::YesNoMsgO(
-                                    GetOnlineInstance(), kSignupQuestions, 21, 22, 1, false) != 1)
+    if (WMFrontChildWindow() &&
+        MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kSignupQuestions, 21,
+                                           22, 1, false) != 1)
       return;
   }
   RunOLBSetupEx(m_accountRef, 1);

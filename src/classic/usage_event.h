@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 
 // Builds "Event=...,UserAction=...,AccessPoint=...,PARAMS=...,SessionID=<id of the process>",
 // leaving out the parts whose value is empty, and hands it to the tracker with the code.

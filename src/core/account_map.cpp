@@ -10,8 +10,16 @@
 #include <new>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
+#include "host/toollib/data_dict.h"
+#include "host/toollib/kill_switch.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "classic/usage_event.h"
 #include "core/boundary.h"

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/data_dict.h"
+#include "host/toollib/records.h"
 #include "host/win.h"
 
 constexpr short kAccountMapKind = 6;

@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "core/online_manager.h"
 #include "payments/alerts.h"
@@ -99,9 +99,10 @@ int LXBOnlineManager::AddAlert(OLBAlert* alert, bool write) {
   if (!write) return index;
   if (index < 0) return 0;
   // The number is taken and written in one write transaction, so two users never share it.
-  if (TransactionManager::BeginTransaction() != 0) return 0;
+  CompanyWriteScope transaction;
+  if (!transaction.Began()) return 0;
   short written = alert->WriteToDB(FreeAlertRecordNumber());
-  if (!TransactionManager::EndTransaction(written != 0)) return 0;
+  if (!transaction.End(written != 0)) return 0;
   return written;
 }
 

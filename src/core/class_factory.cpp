@@ -3,9 +3,12 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "host/appbase.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
 
 #include "accounts/bank_trans.h"
 #include "core/boundary.h"
@@ -95,10 +98,10 @@ namespace {
 
 template <class Make>
 auto InWriteTransaction(Make make) {
-  bool multiUser = MultiUserMode();
-  if (multiUser) TransactionManager::BeginTransaction();
+  std::optional<CompanyWriteScope> write;
+  if (MultiUserMode()) write.emplace();
   auto made = make();
-  if (multiUser) TransactionManager::EndTransaction(true);
+  if (write) write->Commit();
   return made;
 }
 
@@ -172,7 +175,7 @@ constexpr size_t kUseReceiverSize = 100;
 
 // Test mode with [Online] UseReceiver beginning with Y (either case).
 bool UseReceiver() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   if (!test || test->IsQAMode() != 1) return false;
   char value[kUseReceiverSize] = {};
   _UtilGetPrivateProfileString("Online", "UseReceiver", "", value, kUseReceiverSize,

@@ -3,7 +3,14 @@
 
 #include <memory>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/net.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 class LXBClass : public AppClass {
  public:

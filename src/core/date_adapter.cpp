@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "host/olengine/caches.h"
+#include "host/olengine/values.h"
+
 namespace {
 
 constexpr int kMaxProcessingDaysOff = 6;

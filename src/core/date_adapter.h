@@ -2,8 +2,9 @@
 // host's day numbers and business-day calendar.
 #pragma once
 
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/values.h"
+#include "host/toollib/dates.h"
 
 class LXBDate : public AppDate {
  public:

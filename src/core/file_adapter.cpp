@@ -8,7 +8,10 @@
 
 #include "host/appbase.h"
 #include "host/listlib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/folders.h"
+#include "host/win.h"
 
 #include "core/boundary.h"
 #include "core/record_store.h"

@@ -2,7 +2,8 @@
 // live (the company folder or the log folder), and a few record questions.
 #pragma once
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/values.h"
 #include "host/win.h"
 
 class LXBFile : public AppFileClass {

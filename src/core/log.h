@@ -2,7 +2,7 @@
 // progress at level 0 with event type 6, each with the source context of the caller.
 #pragma once
 
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
 
 void LogError(const Util::SourceContext& context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

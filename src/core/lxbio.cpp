@@ -2,7 +2,9 @@
 // engine's exchange and recovery files may carry sign-on data.
 #include "core/lxbio.h"
 
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/memory.h"
 
 #include "core/boundary.h"
 

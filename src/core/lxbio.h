@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
 
 // The full path of a file of the program folder or of the company file's folder; "" when
 // there is none.

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/utilcore.h"
+#include "host/utilcore/memory.h"
 
 namespace {
 

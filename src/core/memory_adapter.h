@@ -2,7 +2,7 @@
 // memory is accounted like the host's own.
 #pragma once
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
 
 class LXBMem : public AppMem {
  public:

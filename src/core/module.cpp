@@ -1,7 +1,13 @@
 // The module's outer shell: the library entry point, module start and stop in their fixed
 // order, and the hook for a company file that closes.
+#include <memory>
+
 #include "host/ofxaux.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
+#include "host/olengine/recovery.h"
 #include "host/uicmd.h"
 
 #include "accounts/known_banks.h"
@@ -17,12 +23,6 @@
 #include "update/update_commands.h"
 
 namespace {
-
-template <class T>
-void DeleteAndClear(T*& object) {
-  delete object;
-  object = nullptr;
-}
 
 bool StartModule() {
   ModuleState& m = Module();
@@ -42,10 +42,10 @@ bool StartModule() {
       !m.memoryAdapter || !m.testAdapter || !m.onlineManager || !m.onlineManager->Init())
     return false;
 
-  InitGlobals(m.classFactory, m.fileAdapter, m.memoryAdapter, m.uiAdapter, m.utilityAdapter,
-              m.dateAdapter, m.testAdapter, m.onlineManager->GetSession(),
-              m.onlineManager->GetProfBrand());
-  m.openFileSink = new COnlineSystemHandler();
+  InitGlobals(m.classFactory.get(), m.fileAdapter.get(), m.memoryAdapter.get(), m.uiAdapter.get(),
+              m.utilityAdapter.get(), m.dateAdapter.get(), m.testAdapter.get(),
+              m.onlineManager->GetSession(), m.onlineManager->GetProfBrand());
+  m.openFileSink = std::make_unique<COnlineSystemHandler>();
   PAL_InitPalette(0);
   RegisterMatchingCommand();
   RegisterOsuLinkGetErrorCommand();
@@ -56,17 +56,19 @@ bool StartModule() {
   return true;
 }
 
+// The fixed stop order: the online manager first (its session and profile adapters go with
+// it), then the class factory and the adapters, the sink of file opens last.
 void StopModule() {
   ModuleState& m = Module();
-  DeleteAndClear(m.onlineManager);
-  DeleteAndClear(m.classFactory);
-  DeleteAndClear(m.fileAdapter);
-  DeleteAndClear(m.uiAdapter);
-  DeleteAndClear(m.utilityAdapter);
-  DeleteAndClear(m.dateAdapter);
-  DeleteAndClear(m.memoryAdapter);
-  DeleteAndClear(m.testAdapter);
-  DeleteAndClear(m.openFileSink);
+  m.onlineManager.reset();
+  m.classFactory.reset();
+  m.fileAdapter.reset();
+  m.uiAdapter.reset();
+  m.utilityAdapter.reset();
+  m.dateAdapter.reset();
+  m.memoryAdapter.reset();
+  m.testAdapter.reset();
+  m.openFileSink.reset();
   OLBLockMgr::ReleaseAtModuleStop();  // nothing of the module's lock outlives the module
   OnlineBankingCenterTermMod();
   COnlineProfile::Delete();
@@ -110,7 +112,7 @@ extern "C" LX_EXPORT void LXBankCloseSystem() {
     billPay.CleanupOnFileClose();
     transfers.CleanupOnFileClose();
     EBCache::FreeOlFIInfoCache();
-    if (LXBOnlineManager* manager = Module().onlineManager) manager->FreeAlertList();
+    if (LXBOnlineManager* manager = Module().onlineManager.get()) manager->FreeAlertList();
   });
 }
 

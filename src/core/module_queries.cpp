@@ -3,8 +3,12 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/values.h"
 #include "host/paykit.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
@@ -14,12 +18,12 @@
 #include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/profiles.h"
+#include "core/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/online_payee.h"
 
 namespace {
 
-constexpr short kQuestions = 106;
 constexpr int32_t kFeatureOnlineBanking = 68;
 constexpr int32_t kFeatureOnlineSetup = 69;
 constexpr int32_t kContextUpdateFIInfo = 14;
@@ -35,7 +39,8 @@ bool AskBranding(bool mandatory) {
   if (OlBIDRequestList::TheOlBIDRequestList()->GetNumBIDs() >= 1) {
     done = false;
     short text = mandatory ? 19 : 18;
-    if (MessageContextContainer::YesNoMsgO(m.instance, kQuestions, 17, text, 1, false) == 1 &&
+    if (MessageContextContainer::YesNoMsgO(m.instance, StringList::kQuestions, 17, text, 1,
+                                           false) == 1 &&
         OLBLockMgr::LockForContext(kContextUpdateFIInfo, false)) {
       SyncProfilesToAccounts();
       OLBLockMgr::UnlockContext(kContextUpdateFIInfo);
@@ -85,7 +90,7 @@ extern "C" LX_EXPORT ULONG CalculateNumberOfAccounts() { return hasOnlineEnabled
 
 extern "C" LX_EXPORT unsigned char LXNewPayeeAlertExistInInbox(CName* payee) {
   return Guarded(LX_HERE, "OLB::LXNewPayeeAlertExistInInbox", static_cast<unsigned char>(0), [&] {
-    LXBOnlineManager* manager = Module().onlineManager;
+    LXBOnlineManager* manager = Module().onlineManager.get();
     if (!payee || !manager || IsPayeeOnline(payee)) return static_cast<unsigned char>(0);
     OLBPayeeAlert* alert = manager->FindPayeeAlertByName(OEString(payee->GetName().c_str()));
     return static_cast<unsigned char>(alert && alert->GetIsModification() == 0 ? 1 : 0);
@@ -94,7 +99,7 @@ extern "C" LX_EXPORT unsigned char LXNewPayeeAlertExistInInbox(CName* payee) {
 
 extern "C" LX_EXPORT unsigned char LXPayeeDeleteNotify(LONG payeeId) {
   GuardedVoid(LX_HERE, "OLB::LXPayeeDeleteNotify", [payeeId] {
-    LXBOnlineManager* manager = Module().onlineManager;
+    LXBOnlineManager* manager = Module().onlineManager.get();
     if (!manager) return;
     if (OLBPayeeAlert* alert = manager->FindPayeeAlert(static_cast<uint32_t>(payeeId)))
       manager->RemoveAlertEx(alert, 0);  // the stored record stays

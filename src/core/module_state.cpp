@@ -1,13 +1,14 @@
 // The module-wide state and the makers of its single instances.
 #include "core/module_state.h"
 
+#include <memory>
 #include <new>
 
 namespace {
 
 template <class T>
-std::function<T*()> Make() {
-  return [] { return new (std::nothrow) T(); };
+std::function<std::unique_ptr<T>()> Make() {
+  return [] { return std::unique_ptr<T>(new (std::nothrow) T()); };
 }
 
 ModuleMakers DefaultMakers() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "host/preflib.h"
 #include "host/win.h"
@@ -12,25 +13,26 @@
 #include "core/file_adapter.h"
 #include "core/memory_adapter.h"
 #include "core/online_manager.h"
+#include "core/system_handler.h"
 #include "core/test_adapter.h"
 #include "core/ui_adapter.h"
 #include "core/utility_adapter.h"
 
-class COnlineSystemHandler;
-
+// The module owns its single instances; module stop resets them in its fixed order. The
+// preferences are the host's, only borrowed.
 struct ModuleState {
   HINSTANCE instance = nullptr;
   int32_t attachCount = 0;
   PrefsTag* prefs = nullptr;
-  LXBClass* classFactory = nullptr;
-  LXBFile* fileAdapter = nullptr;
-  LXBUI* uiAdapter = nullptr;
-  LXBUtil* utilityAdapter = nullptr;
-  LXBDate* dateAdapter = nullptr;
-  LXBMem* memoryAdapter = nullptr;
-  LXBTest* testAdapter = nullptr;
-  LXBOnlineManager* onlineManager = nullptr;
-  COnlineSystemHandler* openFileSink = nullptr;
+  std::unique_ptr<LXBClass> classFactory;
+  std::unique_ptr<LXBFile> fileAdapter;
+  std::unique_ptr<LXBUI> uiAdapter;
+  std::unique_ptr<LXBUtil> utilityAdapter;
+  std::unique_ptr<LXBDate> dateAdapter;
+  std::unique_ptr<LXBMem> memoryAdapter;
+  std::unique_ptr<LXBTest> testAdapter;
+  std::unique_ptr<LXBOnlineManager> onlineManager;
+  std::unique_ptr<COnlineSystemHandler> openFileSink;
   uint8_t skipNextBranding = 0;
 };
 
@@ -39,16 +41,16 @@ ModuleState& Module();
 // How module start makes its objects. Each maker answers null when its object cannot be
 // made; tests replace one to see start fail.
 struct ModuleMakers {
-  std::function<LXBClass*()> classFactory;
-  std::function<LXBFile*()> fileAdapter;
-  std::function<LXBUI*()> uiAdapter;
-  std::function<LXBUtil*()> utilityAdapter;
-  std::function<LXBDate*()> dateAdapter;
-  std::function<LXBMem*()> memoryAdapter;
-  std::function<LXBTest*()> testAdapter;
-  std::function<LXBOnlineManager*()> onlineManager;
-  std::function<LXBSession*()> session;
-  std::function<LXBProfBrand*()> profBrand;
+  std::function<std::unique_ptr<LXBClass>()> classFactory;
+  std::function<std::unique_ptr<LXBFile>()> fileAdapter;
+  std::function<std::unique_ptr<LXBUI>()> uiAdapter;
+  std::function<std::unique_ptr<LXBUtil>()> utilityAdapter;
+  std::function<std::unique_ptr<LXBDate>()> dateAdapter;
+  std::function<std::unique_ptr<LXBMem>()> memoryAdapter;
+  std::function<std::unique_ptr<LXBTest>()> testAdapter;
+  std::function<std::unique_ptr<LXBOnlineManager>()> onlineManager;
+  std::function<std::unique_ptr<LXBSession>()> session;
+  std::function<std::unique_ptr<LXBProfBrand>()> profBrand;
 };
 
 ModuleMakers& Makers();

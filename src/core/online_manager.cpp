@@ -10,7 +10,16 @@
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/netclient.h"
-#include "host/utilcore.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/values.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
@@ -31,8 +40,8 @@ bool LXBOnlineManager::Init() {
   m_bid = 0;
   m_pinList.reset();
   m_recoveryPin = nullptr;
-  m_session.reset(Makers().session());
-  m_profBrand.reset(Makers().profBrand());
+  m_session = Makers().session();
+  m_profBrand = Makers().profBrand();
   m_reserved = 0;
   return m_session && m_profBrand;
 }
@@ -302,7 +311,7 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
                                                    uint32_t size) {
   return Guarded(LX_HERE, "OLB::LXBSendStatementRequest", static_cast<short>(0), [&]() -> short {
     CopyResult(result, size, "");
-    LXBOnlineManager* manager = Module().onlineManager;
+    LXBOnlineManager* manager = Module().onlineManager.get();
     if (!manager || !manager->GetSession()) return 0;
     CAccnt account(recordNumber, 1);
     char bankName[65] = {};

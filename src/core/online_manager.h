@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/values.h"
 #include "host/win.h"
 
 #include "core/prof_brand_adapter.h"

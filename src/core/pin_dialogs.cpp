@@ -12,16 +12,19 @@
 
 #include "host/formlib.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "core/boundary.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 namespace {
-
-constexpr short kPinTexts = 110;
 
 // Entries of the PIN texts.
 constexpr short kTextOnline = 1;
@@ -96,7 +99,9 @@ void CopyText(char* target, size_t room, const char* text) {
 
 void Clear(char* field, size_t room) { WipeSensitiveBuffer(field, room); }
 
-std::string Text(short entry) { return GetIndString(Module().instance, kPinTexts, entry).c_str(); }
+std::string Text(short entry) {
+  return GetIndString(Module().instance, StringList::kPinTexts, entry).c_str();
+}
 
 // The entries' placeholders: "%s" takes the next text (nothing when none is left), "%d" the
 // number. Typed and bank texts are never read as a format.

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/values.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 // One dialog run: what the PIN form and the change form show and what the user typed. The

@@ -8,7 +8,10 @@
 #include <set>
 
 #include "host/preflib.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "core/boundary.h"
 #include "core/log.h"

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <map>
 
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 #include "core/record_store.h"

@@ -1,7 +1,7 @@
 // The engine's profile-and-branding adapter: server addresses and branding of banks.
 #pragma once
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
 
 class LXBProfBrand : public AppProfBrand {
  public:

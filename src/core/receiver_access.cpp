@@ -8,7 +8,9 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/folders.h"
 
 #include "core/boundary.h"
 #include "core/module_state.h"
@@ -27,7 +29,7 @@ bool IsBareFileName(const char* name) {
 }
 
 bool InTestMode() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   return test && test->IsQAMode() == 1;
 }
 

@@ -2,7 +2,7 @@
 // the program folder instead of the network. The class factory makes it only in test mode.
 #pragma once
 
-#include "host/olengine.h"
+#include "host/olengine/net.h"
 
 class LXBReceiverAccess : public ReceiverAccess {
  public:

@@ -9,6 +9,15 @@
 #include <cstring>
 #include <new>
 
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/memory_failures.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+
 #include "core/account_map.h"
 #include "core/boundary.h"
 #include "core/engine_record_map.h"
@@ -247,9 +256,10 @@ short LXBStore::PutRecord(uint64_t size, short engineType, uint32_t number, cons
     int32_t recNo = 0;
     if (!GetIndex(&kind, &type, &recNo, engineType, number, key, kGetIndexPut, useNumber)) return 0;
     if (type != 310) return WriteRecord(size, kind, type, recNo, number, key, data, method);
-    if (TransactionManager::BeginTransaction() != 0) return 0;
+    CompanyWriteScope write;
+    if (!write.Began()) return 0;
     short result = WriteRecord(size, kind, type, recNo, number, key, data, method);
-    TransactionManager::EndTransaction();
+    write.Commit();
     return result;
   });
 }

@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/olengine.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 class CIndexMap;

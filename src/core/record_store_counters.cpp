@@ -1,6 +1,10 @@
 // The store's id counters: records of one 32-bit value for processing-centre ids, transfer and
 // payee ids, mail ids and the conversion tries. A counter whose new value cannot be stored
 // hands out nothing (0 or -1), so no id is ever given twice.
+#include "host/toollib/data_dict.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+
 #include "core/boundary.h"
 #include "core/record_store.h"
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 
 #include "core/account_map.h"

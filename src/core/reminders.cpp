@@ -2,7 +2,7 @@
 // A failing precondition never keeps the user: only a recovery that asks to stay, "Send Now"
 // and closing the form do.
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
 #include "host/paykit.h"
 #include "host/uicmd.h"
 

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/tstring.h"
 
 enum DecryptDataRetEnum : int32_t {
   kDecryptFailed = 0,

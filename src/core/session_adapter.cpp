@@ -8,15 +8,30 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/net.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/dce.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/memory.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
 #include "core/boundary.h"
 #include "core/log.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "setup/engine/setup_controller.h"
 
 namespace {
@@ -37,7 +52,7 @@ void Copy(char* buffer, size_t size, const char* text) {
 }
 
 bool TestMode() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   return test && test->IsQAMode() == 1;
 }
 
@@ -47,7 +62,7 @@ bool ClassicMode() {
 }
 
 Util::TString SessionText(short entry) {
-  return GetIndString(Module().instance, kSessionTexts, entry);
+  return GetIndString(Module().instance, StringList::kSessionStatus, entry);
 }
 
 // The types whose dialog names the bank (profile and FI-list sessions name no bank).
@@ -527,7 +542,7 @@ short LXBSession::StartInitialBrandAndProfSession(uint32_t bid) {
 }
 
 short LXBSession::StartWebConnectBrandingSession(uint32_t bid, short /*unused*/) {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   return manager ? manager->StartBrandingSession(bid) : 0;
 }
 
@@ -540,7 +555,7 @@ EBStatus LXBSession::SendSessions(short& anySucceeded, StretchyString& errorText
   SetTransactionDesc(const_cast<char*>(starting.c_str()));
   SessionMgr* manager = m_sessionMgr.get();
   if (!manager) return kEBStatusInternal;
-  LXBOnlineManager* online = Module().onlineManager;
+  LXBOnlineManager* online = Module().onlineManager.get();
   SessionParamBlock params;
   auto releaseItemLocks = [online] {
     if (online) online->ReleaseSendingItemLocks();

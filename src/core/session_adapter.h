@@ -7,7 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/net.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/win.h"
 
 // The kinds of session the online manager runs.
@@ -44,8 +50,6 @@ constexpr int32_t kStatusDialogForm = 500;
 constexpr int32_t kStatusLineObject = 501;
 constexpr int32_t kProgressObject = 503;
 constexpr int32_t kAnimationAreaObject = 505;
-// String list 105 of the dialog's texts.
-constexpr short kSessionTexts = 105;
 
 // The status dialog's data for one run, from the host's memory manager, zeroed.
 struct StatusDialogTag {

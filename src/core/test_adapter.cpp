@@ -9,7 +9,11 @@
 #include <utility>
 
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/memory.h"
+#include "host/win.h"
 
 #include "core/boundary.h"
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/values.h"
 
 class LXBTest : public AppTest {
  public:

@@ -10,16 +10,25 @@
 #include <string>
 
 #include "host/appbase.h"
-#include "host/codepage.h"
 #include "host/formlib.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/progress.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "core/boundary.h"
 #include "core/date_adapter.h"
 #include "core/log.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "core/test_adapter.h"
 #include "setup/engine/setup_controller.h"
 
@@ -28,9 +37,6 @@
 
 namespace {
 
-constexpr short kMessageTexts = 100;
-constexpr short kProgressTexts = 102;
-constexpr short kBillPayTexts = 109;
 constexpr short kHostTexts = 12100;
 constexpr short kApplicationNameEntry = 7;
 constexpr short kNumberRangeEntry = 30;
@@ -50,7 +56,8 @@ constexpr const char* kNoHelpTopic = "HAP_NO_HAP_ID";
 // The utility adapter's GetMessageText takes this over once it is built (it also knows id
 // 22104, whose text is a resource of its own).
 std::string MessageText(unsigned short id) {
-  return GetIndString(Module().instance, kMessageTexts, static_cast<short>(id)).c_str();
+  return GetIndString(Module().instance, StringList::kEngineMessages, static_cast<short>(id))
+      .c_str();
 }
 
 bool ClassicMode() {
@@ -89,7 +96,8 @@ short ProgressSteps(unsigned short value) {
 // The bill-payment texts: "%%1" takes the payee, "%%2" the date, in one pass, so that neither
 // is read for placeholders itself.
 std::string BillPayText(short entry, const std::string& payee, const std::string& date) {
-  std::string format = GetIndString(Module().instance, kBillPayTexts, entry).c_str();
+  std::string format =
+      GetIndString(Module().instance, StringList::kUnsendablePayments, entry).c_str();
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format.compare(i, 3, "%%1") == 0) {
@@ -155,7 +163,7 @@ long TransactionNumberProc(HWND form, short event, int32_t object, intptr_t /*pa
 
 // The support override is for support work only: test mode, and a user who may bank online.
 bool OverrideAllowed() {
-  LXBTest* test = Module().testAdapter;
+  LXBTest* test = Module().testAdapter.get();
   if (!test || !test->IsQAMode()) return false;
   return FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0);
 }
@@ -265,7 +273,7 @@ unsigned char LXBUI::CheckUserBreak() { return KeyboardOverride(kKeyUserBreak); 
 
 short LXBUI::BeginProgress(void* /*unused*/, unsigned short textIndex) {
   GuardedVoid(LX_HERE, "OLB::LXBUI::BeginProgress", [&] {
-    DoWorking(Module().instance, static_cast<short>(textIndex), kProgressTexts, 1, 1);
+    DoWorking(Module().instance, static_cast<short>(textIndex), StringList::kOnlineTexts, 1, 1);
     Percent(1, false);
   });
   return 1;

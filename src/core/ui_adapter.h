@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/values.h"
 
 class LXBUI : public AppUI {
  public:

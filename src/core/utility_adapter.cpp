@@ -11,12 +11,31 @@
 
 #include "host/genprefstore.h"
 #include "host/listlib.h"
-#include "host/utilcore.h"
+#include "host/olengine/accounts.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/payees.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
+#include "host/toollib/progress.h"
+#include "host/toollib/records.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/folders.h"
+#include "host/utilcore/memory.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/online_bank_accnts.h"
 #include "core/boundary.h"
 #include "core/lxbio.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 int64_t LXBUtil::BalTypeToCents(BalType amount) {
   // Unsigned, so that an amount beyond the valid ones wraps rather than overflows.
@@ -56,9 +75,7 @@ BalType& LXBUtil::OEPrecisionIntegerToBalType(BalType& amount, const OEPrecision
 
 namespace {
 
-constexpr short kMessageTexts = 100;
 constexpr unsigned short kResourceTextId = 22104;
-constexpr short kResourceTextList = 330;
 constexpr short kResourceTextEntry = 101;
 constexpr int32_t kMoneyFlagsSigned = kMoneyNoGrouping;                 // 1024
 constexpr int32_t kMoneyFlagsSize = kMoneyNoGrouping | kMoneyAbsolute;  // 9216
@@ -112,27 +129,6 @@ std::string NineDigitRouting(const char* routing) {
   if (text.size() < kRoutingLength) return std::string(kRoutingLength - text.size(), '0') + text;
   return text.substr(0, kRoutingLength);
 }
-
-// What the automatic set-up writes lands whole or not at all: a refused lock or a failed
-// write half way leaves no half-linked account behind.
-class SetupTransaction {
- public:
-  SetupTransaction() : m_began(TransactionManager::BeginTransaction() == 0) {}
-  ~SetupTransaction() {
-    if (m_began && !m_ended) TransactionManager::EndTransaction(false);
-  }
-  SetupTransaction(const SetupTransaction&) = delete;
-  SetupTransaction& operator=(const SetupTransaction&) = delete;
-  bool Began() const { return m_began; }
-  bool Commit() {
-    m_ended = true;
-    return TransactionManager::EndTransaction(true);
-  }
-
- private:
-  bool m_began;
-  bool m_ended = false;
-};
 
 // How the bank list's customer ID is chosen for the account being linked.
 enum class CustomerIdRule { kNewAccount, kExistingAccount };
@@ -267,9 +263,9 @@ const char* LXBUtil::GetMessageText(StretchyString& text, unsigned short id) {
   GuardedVoid(LX_HERE, "OLB::LXBUtil::GetMessageText", [&] {
     HINSTANCE instance = Module().instance;
     if (id == kResourceTextId)
-      text = GetIndString(instance, kResourceTextList, kResourceTextEntry).c_str();
+      text = GetIndString(instance, StringList::kEngineLongTexts, kResourceTextEntry).c_str();
     else if (id <= 0x7FFF)
-      text = GetIndString(instance, kMessageTexts, static_cast<short>(id)).c_str();
+      text = GetIndString(instance, StringList::kEngineMessages, static_cast<short>(id)).c_str();
   });
   return text.c_str();
 }
@@ -287,7 +283,7 @@ short LXBUtil::RenameAppFile(const char* name, const char* newName, short inProg
     std::string from = AppFilePath(name, inProgramFolder);
     std::string to = AppFilePath(newName, inProgramFolder);
     if (from.empty() || to.empty()) return short{0};
-    return static_cast<short>(std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0);
+    return static_cast<short>(LXrename(from.c_str(), to.c_str()) == 0 ? 1 : 0);
   });
 }
 
@@ -346,7 +342,9 @@ short LXBUtil::AutoSetupNewAccount(AccountData* data, int* recordNumber) {
     if (!listLock.Acquire(&result)) return short{0};
     int32_t made = -1;
     {
-      SetupTransaction transaction;
+      // What the set-up writes lands whole or not at all: a refused lock or a failed write half
+      // way leaves no half-linked account behind.
+      CompanyWriteScope transaction;
       if (transaction.Began()) made = MakeLinkedAccount(*data);
       if (made != -1 && !transaction.Commit()) made = -1;
     }
@@ -364,7 +362,7 @@ short LXBUtil::AutoSetupExistingAccount(int recordNumber, AccountData* data) {
     if (!listLock.Acquire(&result)) return short{0};
     bool linked = false;
     {
-      SetupTransaction transaction;
+      CompanyWriteScope transaction;
       auto account = std::make_unique<CAccnt>(recordNumber, 1);
       if (transaction.Began() && account->IsValid() && !account->GetDeleted() &&
           account->AcquireWriteLock(&result)) {

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/accounts.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/values.h"
+#include "host/toollib/money.h"
 
 class LXBUtil : public AppUtil {
  public:

@@ -12,9 +12,16 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
+#include "host/toollib/kill_switch.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "accounts/lock_manager.h"
 #include "core/boundary.h"
@@ -22,17 +29,15 @@
 #include "core/log.h"
 #include "core/module_state.h"
 #include "core/session_adapter.h"
+#include "core/string_lists.h"
 
 namespace {
 
-// String list 107: the import's messages.
-constexpr short kImportTexts = 107;
+// Entries of StringList::kWarnings and StringList::kCategorization that the import shows.
 constexpr short kTitleText = 109;       // "Lorvanix Web Connect"
 constexpr short kSucceededText = 110;   // the data were read
 constexpr short kNothingNewText = 111;  // no new transactions
 constexpr short kRefusedText = 112;     // "... (OL-222)."
-// String list 133: the categorization's.
-constexpr short kCategorizationTexts = 133;
 constexpr short kCategorizationTitle = 17;
 constexpr short kCategorizationFailed = 18;
 
@@ -57,7 +62,7 @@ void CategorizeNewDownloads() {
   if (!prefs || prefs->GetBankFeedsMode() != kAdvancedBankFeeds || !IsCategorizationEnabled())
     return;
   if (!CategorizeAllTransactions())
-    MessageBox(kCategorizationTexts, kCategorizationTitle, kCategorizationFailed);
+    MessageBox(StringList::kCategorization, kCategorizationTitle, kCategorizationFailed);
 }
 
 void NotifyDownloaded(int32_t account) {
@@ -143,13 +148,14 @@ EBStatus LXBSession::ProcessWebConnectFile(const char* path, bool showSummary) {
             // Nothing in the file was a statement: the summary says why, not "already there".
             LXInfoMsgO(WMFrontWindow(), LX_HERE, text.c_str(), true);
           } else if (status == kEBStatusNoNewTransactions) {
-            LXInfoMsgO(WMFrontWindow(), LX_HERE, Text(kImportTexts, kNothingNewText).c_str(), true);
+            LXInfoMsgO(WMFrontWindow(), LX_HERE,
+                       Text(StringList::kWarnings, kNothingNewText).c_str(), true);
           } else {
-            MessageBox(kImportTexts, kTitleText, kSucceededText);
+            MessageBox(StringList::kWarnings, kTitleText, kSucceededText);
           }
         }
       } else if (status == kEBStatusFIRefused) {
-        MessageBox(kImportTexts, kTitleText, kRefusedText);
+        MessageBox(StringList::kWarnings, kTitleText, kRefusedText);
       }
     }
     if (anySucceeded && status == kEBStatusOk) {
@@ -204,10 +210,10 @@ EBStatus LXBSession::ProcessCustomercenterStream(int bid, const char* data, bool
         TagBuff record;
         StretchyString text;
         if (m_summary && m_summary->BuildSummary(status, record, text))
-          MessageBox(kImportTexts, kTitleText,
+          MessageBox(StringList::kWarnings, kTitleText,
                      status == kEBStatusNoNewTransactions ? kNothingNewText : kSucceededText);
       } else if (status == kEBStatusFIRefused) {
-        MessageBox(kImportTexts, kTitleText, kRefusedText);
+        MessageBox(StringList::kWarnings, kTitleText, kRefusedText);
       }
     }
     if (anySucceeded && status == kEBStatusOk) {
@@ -226,7 +232,7 @@ extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* res
   return Guarded(LX_HERE, "OLB::LXBImportWebConnectFile", static_cast<int32_t>(kEBStatusInternal),
                  [&]() -> int32_t {
                    CopyResult(result, size, "");
-                   LXBOnlineManager* manager = Module().onlineManager;
+                   LXBOnlineManager* manager = Module().onlineManager.get();
                    LXBSession* session = manager ? manager->GetSession() : nullptr;
                    if (!session) return -1;
                    if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextWebConnectImport, 0))

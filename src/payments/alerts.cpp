@@ -5,6 +5,11 @@
 #include <cstring>
 
 #include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/records.h"
 
 #include "core/alert_list.h"
 #include "core/module_state.h"
@@ -289,7 +294,7 @@ OLBAlert* NewAlertOfKind(int32_t kind) {
 }
 
 OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   if (!manager) return nullptr;
   const OLBAlertList& list = manager->GetAlertList();
   for (size_t i = 0; i < list.Count(); ++i) {
@@ -301,6 +306,6 @@ OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
 }
 
 bool OLBHasPmtModAlert(uint32_t targetNumber) {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   return manager && manager->HasPmtModAlertFor(targetNumber);
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/values.h"
+#include "host/toollib/dates.h"
 
 // One entry of an alert's field table: kind (21 flag group start, 23 a flag, 22 flag group
 // end, 3 16-bit integer, 4 32-bit integer, 1 text of the length, 24 a text of the length kept

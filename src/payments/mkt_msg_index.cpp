@@ -1,13 +1,14 @@
 // Key names of the marketing-message index and their marketing features.
 #include "payments/mkt_msg_index.h"
 
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/tstring.h"
 
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 namespace {
 
-constexpr short kMarketingStrings = 118;
 constexpr short kFirstKeyName = 1;
 constexpr short kLastKeyName = 20;
 
@@ -25,7 +26,7 @@ constexpr FeatureOfEntry kFeatures[] = {{2, 1},   {3, 2},   {4, 3},   {5, 4},   
 LXParseMktMsgIndex::LXParseMktMsgIndex(uint32_t bid) : m_bid(bid) {
   for (short entry = kFirstKeyName; entry <= kLastKeyName; ++entry) {
     char name[256] = {};
-    GetIndStringC(name, Module().instance, kMarketingStrings, entry, sizeof name);
+    GetIndStringC(name, Module().instance, StringList::kMarketingMessages, entry, sizeof name);
     if (name[0]) m_keyNames.emplace(Util::TString(name), static_cast<uint32_t>(entry));
   }
 }

@@ -2,7 +2,8 @@
 #include "payments/online_payment.h"
 
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
 
 namespace {
 

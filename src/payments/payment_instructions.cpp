@@ -1,7 +1,12 @@
 // Building the engine's instructions from register bill payments and transfers.
 #include "payments/payment_instructions.h"
 
-#include "host/toollib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/values.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 
 #include "core/module_state.h"
 
@@ -70,7 +75,7 @@ LXBOlXfer::LXBOlXfer(TargType* target) {
   SetTxRegisterIDFrom(id);
   // The bank is always asked for the next business day, whatever the register's date.
   OEDateTime due;
-  if (LXBDate* dates = Module().dateAdapter) {
+  if (LXBDate* dates = Module().dateAdapter.get()) {
     dates->GetToday(due);
     dates->NextBusinessDay(due);
   } else {

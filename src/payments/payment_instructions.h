@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/instructions.h"
 #include "host/trancore.h"
 
 class LXBpPayment : public BpPayment {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "host/olengine.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/values.h"
 
 class LXBOnlineQItemAcctStmt : public OnlineQItemAcctStmt {
  public:

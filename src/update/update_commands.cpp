@@ -8,7 +8,10 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/toollib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
 
 #include "core/module_queries.h"
 

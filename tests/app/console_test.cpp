@@ -1,14 +1,17 @@
-// The console host as a user runs it, and the module's export table.
+// The console host as a user runs it, and the module's export table (src/lxonline.map).
 #include <dlfcn.h>
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "support/console_run.h"
+#include "support/exports.h"
 
 namespace {
 
@@ -88,17 +91,27 @@ TEST_F(ConsoleTest, ExitRemindersLetTheHostExit) {
 }
 
 TEST(ExportTableTest, EntryPointsAreExportedUnmangledAndTheRestHidden) {
-  void* module =
-      dlopen((std::string(LX_LIB_DIR) + "/liblxonline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The export table is src/lxonline.map: the module exports every name in it and no other.
+  LxTest::ExportTable table =
+      LxTest::ReadExportTable(std::string(LX_SOURCE_DIR) + "/src/lxonline.map");
+  ASSERT_GT(table.cNames.size(), 100u);
+  std::string library = std::string(LX_LIB_DIR) + "/liblxonline.so";
+  std::set<std::string> exported = LxTest::ExportedSymbols(library);
+  for (const std::string& name : exported)
+    EXPECT_TRUE(table.Covers(name)) << name << " is not in the table";
+  for (const std::string& name : table.cxxNames) EXPECT_TRUE(exported.count(name)) << name;
+  for (const std::string& pattern : table.patterns) {
+    bool matched = false;
+    for (const std::string& name : exported)
+      matched = matched || fnmatch(pattern.c_str(), name.c_str(), FNM_NOESCAPE) == 0;
+    EXPECT_TRUE(matched) << pattern << " matches no export";
+  }
+
+  void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
-  for (const char* name :
-       {"DllMain", "GetOnlineInstance", "LXBankInitModule", "OnlineTermModule", "LXBankCloseSystem",
-        "OnlineProfileTermMod", "OnlineRemindersOnExit", "OnlineRemindersOnLeavingOLBCenter",
-        "OnlineReminderOnNewFile", "DoBrandingIfNecessary", "IsBrandingNecessary",
-        "IsLXCCAlreadySetup", "IsLXKnownBID", "CalculateNumberOfAccounts",
-        "LXNewPayeeAlertExistInInbox", "LXPayeeDeleteNotify", "LXResources"}) {
+  for (const std::string& name : table.cNames) {
     SCOPED_TRACE(name);
-    EXPECT_NE(dlsym(module, name), nullptr);
+    EXPECT_NE(dlsym(module, name.c_str()), nullptr);
   }
   EXPECT_NE(dlsym(module, "_ZN13ErrorRecovery9IsUpgradeEv"), nullptr);
   EXPECT_EQ(dlsym(module, "_Z24hasOnlineEnabledAccountsv"), nullptr);

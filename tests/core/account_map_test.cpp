@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
 
 #include "classic/usage_event.h"
 #include "record_store_test_support.h"

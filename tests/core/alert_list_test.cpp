@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/records.h"
 
 #include "core/module_state.h"
 #include "payments/alerts.h"

@@ -12,9 +12,14 @@
 #include <sstream>
 #include <string>
 
-#include "host/hostenv.h"
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/net.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/store.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
 #include "core/lxbio.h"
 #include "core/module_queries.h"

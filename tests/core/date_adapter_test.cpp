@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "host/hostenv.h"
-#include "host/olengine.h"
-#include "host/toollib.h"
+#include "host/olengine/values.h"
+#include "host/toollib/dates.h"
+#include "hostenv/hostenv.h"
 
 #include "support/time_zone.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/hostenv.h"
+#include "hostenv/hostenv.h"
 
 #include "core/account_map.h"
 #include "core/pin_index_map.h"

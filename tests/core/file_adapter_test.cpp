@@ -9,11 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/olengine/values.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "hostenv/hostenv.h"
 
 #include "core/lxbio.h"
 #include "support/host_fixture.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/memory.h"
 
 namespace {
 

@@ -2,21 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/recovery.h"
 #include "host/paykit.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
-#include "payments/alerts.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "accounts/lock_manager.h"
 #include "center/master_controller.h"
 #include "classic/center_state.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "payments/alerts.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -30,13 +35,13 @@ class ModuleTest : public LxTest::ModuleFixture {};
 TEST_F(ModuleTest, StartHandsTheEngineItsAdaptersAndRegistersTheCommandsInOrder) {
   const EngineGlobals& g = GetEngineGlobals();
   ModuleState& m = Module();
-  EXPECT_EQ(g.classes, m.classFactory);
-  EXPECT_EQ(g.files, m.fileAdapter);
-  EXPECT_EQ(g.memory, m.memoryAdapter);
-  EXPECT_EQ(g.ui, m.uiAdapter);
-  EXPECT_EQ(g.util, m.utilityAdapter);
-  EXPECT_EQ(g.dates, m.dateAdapter);
-  EXPECT_EQ(g.test, m.testAdapter);
+  EXPECT_EQ(g.classes, m.classFactory.get());
+  EXPECT_EQ(g.files, m.fileAdapter.get());
+  EXPECT_EQ(g.memory, m.memoryAdapter.get());
+  EXPECT_EQ(g.ui, m.uiAdapter.get());
+  EXPECT_EQ(g.util, m.utilityAdapter.get());
+  EXPECT_EQ(g.dates, m.dateAdapter.get());
+  EXPECT_EQ(g.test, m.testAdapter.get());
   ASSERT_NE(m.onlineManager, nullptr);
   EXPECT_EQ(g.session, m.onlineManager->GetSession());
   EXPECT_EQ(g.profBrand, m.onlineManager->GetProfBrand());
@@ -90,20 +95,27 @@ TEST_F(ModuleStartFailureTest, AnyMissingObjectFailsStartBeforeTheEngineOrComman
   };
   const Case kCases[] = {
       {"class factory",
-       [](ModuleMakers& m) { m.classFactory = [] { return (LXBClass*)nullptr; }; }},
-      {"file adapter", [](ModuleMakers& m) { m.fileAdapter = [] { return (LXBFile*)nullptr; }; }},
-      {"UI adapter", [](ModuleMakers& m) { m.uiAdapter = [] { return (LXBUI*)nullptr; }; }},
+       [](ModuleMakers& m) { m.classFactory = [] { return std::unique_ptr<LXBClass>(); }; }},
+      {"file adapter",
+       [](ModuleMakers& m) { m.fileAdapter = [] { return std::unique_ptr<LXBFile>(); }; }},
+      {"UI adapter",
+       [](ModuleMakers& m) { m.uiAdapter = [] { return std::unique_ptr<LXBUI>(); }; }},
       {"utility adapter",
-       [](ModuleMakers& m) { m.utilityAdapter = [] { return (LXBUtil*)nullptr; }; }},
-      {"date adapter", [](ModuleMakers& m) { m.dateAdapter = [] { return (LXBDate*)nullptr; }; }},
+       [](ModuleMakers& m) { m.utilityAdapter = [] { return std::unique_ptr<LXBUtil>(); }; }},
+      {"date adapter",
+       [](ModuleMakers& m) { m.dateAdapter = [] { return std::unique_ptr<LXBDate>(); }; }},
       {"memory adapter",
-       [](ModuleMakers& m) { m.memoryAdapter = [] { return (LXBMem*)nullptr; }; }},
-      {"test adapter", [](ModuleMakers& m) { m.testAdapter = [] { return (LXBTest*)nullptr; }; }},
+       [](ModuleMakers& m) { m.memoryAdapter = [] { return std::unique_ptr<LXBMem>(); }; }},
+      {"test adapter",
+       [](ModuleMakers& m) { m.testAdapter = [] { return std::unique_ptr<LXBTest>(); }; }},
       {"online manager",
-       [](ModuleMakers& m) { m.onlineManager = [] { return (LXBOnlineManager*)nullptr; }; }},
-      {"session", [](ModuleMakers& m) { m.session = [] { return (LXBSession*)nullptr; }; }},
+       [](ModuleMakers& m) {
+         m.onlineManager = [] { return std::unique_ptr<LXBOnlineManager>(); };
+       }},
+      {"session",
+       [](ModuleMakers& m) { m.session = [] { return std::unique_ptr<LXBSession>(); }; }},
       {"profile and branding",
-       [](ModuleMakers& m) { m.profBrand = [] { return (LXBProfBrand*)nullptr; }; }},
+       [](ModuleMakers& m) { m.profBrand = [] { return std::unique_ptr<LXBProfBrand>(); }; }},
   };
   LxTest::ModuleInstance();
   for (const Case& c : kCases) {
@@ -198,7 +210,7 @@ TEST_F(ModuleTest, NewFileAndSmallQueries) {
 }
 
 TEST_F(ModuleTest, PayeeAlertsOfTheInboxAreFoundAndDroppedByPayee) {
-  LXBOnlineManager* manager = Module().onlineManager;
+  LXBOnlineManager* manager = Module().onlineManager.get();
   auto* alert = new OLBPayeeAlert();
   alert->SetPayeeName("Harbor Electric");
   alert->SetPayeeId(77);

@@ -11,10 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "host/hostui.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+#include "hostenv/hostui.h"
 
 #include "accounts/account_queries.h"
 #include "core/module_state.h"

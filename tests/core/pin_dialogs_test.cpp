@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "host/formlib.h"
-#include "host/hostui.h"
-#include "host/olengine.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
+#include "hostenv/hostui.h"
 
 #include "support/module_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/preflib.h"
+#include "hostenv/hostenv.h"
 
 #include "core/account_map.h"
 #include "core/engine_record_map.h"

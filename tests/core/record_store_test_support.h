@@ -7,7 +7,9 @@
 #include <string>
 
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 #include "core/record_store.h"
 #include "core/sensitive_data.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "host/hostenv.h"
 #include "host/preflib.h"
+#include "hostenv/hostenv.h"
 
 #include "support/host_fixture.h"
 

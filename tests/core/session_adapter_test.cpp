@@ -8,14 +8,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/net.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "core/module_state.h"
 #include "support/module_fixture.h"
@@ -57,17 +65,17 @@ class SessionAdapterTest : public LxTest::ModuleFixture {
   // The engine's adapters again, with ui in place of the module's UI adapter.
   void InstallUI(AppUI* ui) {
     ModuleState& m = Module();
-    InitGlobals(m.classFactory, m.fileAdapter, m.memoryAdapter, ui, m.utilityAdapter, m.dateAdapter,
-                m.testAdapter, m.onlineManager->GetSession(), m.onlineManager->GetProfBrand());
+    InitGlobals(m.classFactory.get(), m.fileAdapter.get(), m.memoryAdapter.get(), ui,
+                m.utilityAdapter.get(), m.dateAdapter.get(), m.testAdapter.get(),
+                m.onlineManager->GetSession(), m.onlineManager->GetProfBrand());
   }
-  void RestoreGlobals() { InstallUI(Module().uiAdapter); }
+  void RestoreGlobals() { InstallUI(Module().uiAdapter.get()); }
 
   // Test mode: the test-access library in a folder of its own, switched on.
   void UseTestMode() {
     std::string folder = LxTest::MakeTestAccessFolder(dir_.File("access"));
     LxTest::SetTestMode(true);
-    delete Module().testAdapter;
-    Module().testAdapter = new LXBTest(folder);
+    Module().testAdapter = std::make_unique<LXBTest>(folder);
     RestoreGlobals();
     ASSERT_EQ(Module().testAdapter->IsQAMode(), 1);
   }

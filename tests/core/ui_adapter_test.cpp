@@ -9,18 +9,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/progress.h"
+#include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
-#include "company/company_file.h"
 #include "core/module_state.h"
 #include "core/test_adapter.h"
+#include "hostenv/company_doors.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 
@@ -224,19 +227,18 @@ class TransactionNumberTest : public UIAdapterTest {
   void SetUp() override {
     UIAdapterTest::SetUp();
     folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
+    // The module's own adapter waits in test_ while the test's stands in for it.
     test_ = std::make_unique<LXBTest>(folder_);
-    moduleTest_ = Module().testAdapter;
-    Module().testAdapter = test_.get();
+    std::swap(Module().testAdapter, test_);
   }
   void TearDown() override {
-    Module().testAdapter = moduleTest_;
+    std::swap(Module().testAdapter, test_);
     UIAdapterTest::TearDown();
   }
   static void SetTestMode(bool on) { LxTest::SetTestMode(on); }
 
   std::string folder_;
   std::unique_ptr<LXBTest> test_;
-  LXBTest* moduleTest_ = nullptr;
 };
 
 TEST_F(TransactionNumberTest, TheOverrideTakesANumberFromOneTo99998) {
@@ -279,9 +281,7 @@ TEST_F(TransactionNumberTest, TheOverrideNeedsTestModeAndTheOnlineBankingRight) 
   SetTestMode(false);
   EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
   SetTestMode(true);
-  ASSERT_TRUE(
-      Company::Exec("INSERT INTO user_rights(user, feature, action, allowed) "
-                    "VALUES('Admin', 68, 0, 0)"));
+  ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, false));
   EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
   EXPECT_TRUE(user_.Shown().empty());
   EXPECT_EQ(number, 700u);

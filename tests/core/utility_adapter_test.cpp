@@ -12,10 +12,15 @@
 #include <vector>
 
 #include "host/genprefstore.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/accounts.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/utilcore/memory.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/online_bank_accnts.h"
 #include "support/module_fixture.h"
@@ -347,9 +352,12 @@ TEST_F(UtilityAdapterTest, NewAccountFailuresAnswerZeroAndKeepNothing) {
   EXPECT_EQ(recordNumber, -1);
 
   // Each write of the set-up in turn fails, from the new account to the engine's record
-  // (some writes may be ones whose failure costs nothing): a failure keeps nothing.
+  // (some writes may be ones whose failure costs nothing), until the set-up no longer reaches
+  // the one set to fail: a failure keeps nothing.
   int failed = 0;
-  for (int n = 1; n <= 30; ++n) {
+  bool fired = true;
+  for (int n = 1; fired; ++n) {
+    ASSERT_LT(n, 1000) << "the injected failure never stops firing";
     SCOPED_TRACE(n);
     AccountData each = Reported();
     each.SetName(("Reported " + std::to_string(n)).c_str());
@@ -358,6 +366,7 @@ TEST_F(UtilityAdapterTest, NewAccountFailuresAnswerZeroAndKeepNothing) {
     Host::FailNthWrite(n);
     recordNumber = 0;
     short answer = util_.AutoSetupNewAccount(&each, &recordNumber);
+    fired = Host::InjectedWriteFailed();
     Host::FailNthWrite(0);
     if (answer == 1) {
       EXPECT_EQ(util_.IsValidAccount(recordNumber), 1);

@@ -15,18 +15,22 @@
 #include <vector>
 
 #include "host/appbase.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
 #include "host/olbstore.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/statement_rows.h"
-#include "company/company_file.h"
 #include "core/download_notifications.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -57,24 +61,6 @@ class CompletedSink : public CNotify<CNotifyDataWebConnectImportCompleted> {
   void OnNotify(const CNotifyDataWebConnectImportCompleted*) override { ++count; }
   int count = 0;
 };
-
-// Every row of every table of the open company file, as text.
-std::string CompanyData() {
-  std::string data;
-  Company::Stmt tables("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-  std::vector<std::string> names;
-  while (tables.Step() == 100 /* SQLITE_ROW */) names.push_back(tables.Text(0));
-  for (const std::string& table : names) {
-    std::string columns;
-    Company::Stmt info(("SELECT name FROM pragma_table_info('" + table + "')").c_str());
-    while (info.Step() == 100)
-      columns += (columns.empty() ? "quote(" : " || '|' || quote(") + info.Text(0) + ")";
-    Company::Stmt rows(("SELECT " + columns + " FROM " + table + " ORDER BY rowid").c_str());
-    data += "[" + table + "]\n";
-    while (rows.Step() == 100) data += rows.Text(0) + "\n";
-  }
-  return data;
-}
 
 class WebConnectImportTest : public LxTest::ModuleFixture {
  protected:
@@ -225,7 +211,7 @@ TEST_F(WebConnectImportTest, TransactionsWithoutAnIdAreKeptApartAndFoundAgain) {
 
 TEST_F(WebConnectImportTest, RefusedImportsLeaveTheCompanyDataAsTheyWere) {
   ASSERT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
-  std::string before = CompanyData();
+  std::string before = Host::CompanyDigest();
   ASSERT_NE(before.find("WC-B-0001"), std::string::npos);
   std::vector<char> result(32000);
   for (const char* file : {"wc_cut.ofx", "wc_with_errors.ofx", "cut_mid_statement.ofx",
@@ -234,7 +220,7 @@ TEST_F(WebConnectImportTest, RefusedImportsLeaveTheCompanyDataAsTheyWere) {
     int32_t status = LXBImportWebConnectFile(DataFile(file).c_str(), result.data(),
                                              static_cast<uint32_t>(result.size()));
     EXPECT_NE(status, kEBStatusOk);
-    EXPECT_EQ(CompanyData(), before);
+    EXPECT_EQ(Host::CompanyDigest(), before);
   }
   // The damaged file says why nothing of it was taken.
   LXBImportWebConnectFile(DataFile("wc_cut.ofx").c_str(), result.data(),
@@ -244,12 +230,17 @@ TEST_F(WebConnectImportTest, RefusedImportsLeaveTheCompanyDataAsTheyWere) {
 }
 
 TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFails) {
+  // Each write of the import fails in turn, until the import no longer reaches the one set to
+  // fail: then every write has failed once.
   bool partial = false;
-  for (int n = 1; n <= 40; ++n) {
+  bool fired = true;
+  for (int n = 1; fired; ++n) {
+    ASSERT_LT(n, 1000) << "the injected failure never stops firing";
     SCOPED_TRACE("write " + std::to_string(n) + " fails");
     FreshCompany("failing-" + std::to_string(n) + ".lxc");
     Host::FailNthWrite(n);
     EBStatus status = Import("wc_two_statements.ofx", false);
+    fired = Host::InjectedWriteFailed();
     Host::FailNthWrite(0);
     size_t checking = Rows(checking_).size();
     size_t savings = Rows(savings_).size();
@@ -264,7 +255,7 @@ TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFa
 // A readable file without a bank or credit card statement brings nothing new and says why,
 // instead of claiming its transactions were already there.
 TEST_F(WebConnectImportTest, FileWithoutBankStatementsSaysWhyNothingWasImported) {
-  std::string before = CompanyData();
+  std::string before = Host::CompanyDigest();
   std::vector<char> result(32000);
   int32_t status = LXBImportWebConnectFile(DataFile("wc_investment.ofx").c_str(), result.data(),
                                            static_cast<uint32_t>(result.size()));
@@ -273,7 +264,7 @@ TEST_F(WebConnectImportTest, FileWithoutBankStatementsSaysWhyNothingWasImported)
       << result.data();
   EXPECT_TRUE(Shown("investment statement"));
   EXPECT_FALSE(Shown("already in Lorvanix"));
-  EXPECT_EQ(CompanyData(), before);
+  EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
 TEST_F(WebConnectImportTest, StatementOfAnUnlinkedAccountIsRefusedByBankAndLastDigits) {
@@ -323,7 +314,7 @@ TEST_F(WebConnectImportTest, LastFileIsImportedAgainWithoutSummaryWhateverItsLen
   EXPECT_EQ(Session().GetLastImportedFile(), path);
 
   // The rows go (as after matching and purging); the file comes in again, silently.
-  Company::Exec("DELETE FROM olb_txn");
+  ASSERT_TRUE(Host::ClearCompanyTable("olb_txn"));
   user_.ClearShown();
   DownloadedSink downloaded;
   EXPECT_EQ(Session().ReProcessWebConnectFile(), kEBStatusOk);

@@ -63,15 +63,17 @@ class AlgObject {
 
 class KeyObject {
  public:
-  KeyObject() { TkCreateKeyObject(&key_); }
+  KeyObject() { status_ = TkCreateKeyObject(&key_); }
   ~KeyObject() { TkDestroyKeyObject(&key_); }
   KeyObject(const KeyObject&) = delete;
   KeyObject& operator=(const KeyObject&) = delete;
   TkKeyObject* get() const { return key_; }
   TkKeyObject** slot() { return &key_; }
+  TkStatus created() const { return status_; }
 
  private:
   TkKeyObject* key_ = nullptr;
+  TkStatus status_;
 };
 
 }  // namespace crypto_test

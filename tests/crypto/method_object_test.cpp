@@ -85,6 +85,33 @@ TEST_F(ToyCipherTest, InitTwiceRebindsTheSameContext) {
   EXPECT_EQ(EncryptZero(), 0x11 ^ 0x0F);  // the new Init started the message again
 }
 
+// A candidate that installs a clean-up for its context and then refuses; the walk goes on to
+// one that installs none.
+int g_cleanups = 0;
+void CountingCleanup(void*) { ++g_cleanups; }
+uint32_t InstallCounting(TkBuffer* context) {
+  context->free = CountingCleanup;
+  return 0;
+}
+uint32_t RefusingInit(void*, void*, const void*, uint32_t, const TkImpl*, TkWorkArea*,
+                      TkCallContext*) {
+  return kTkIntParameterRange;
+}
+constexpr TkCipherImplTable kCleanupThenRefuse = {
+    toy::ContextSize,  RefusingInit,   toy::Update,     toy::Final,
+    toy::OutputLength, toy::BlockSize, InstallCounting, 0};
+constexpr TkImpl kCleanupCandidate = {&toy::kRecord, kTkImplEncrypt, nullptr, &kCleanupThenRefuse};
+
+TEST_F(ToyCipherTest, LaterCandidateDoesNotInheritAnEarlierCleanup) {
+  const TkImpl* const kChooser[3] = {&kCleanupCandidate, &toy::kEncrypt, nullptr};
+  g_cleanups = 0;
+  ASSERT_EQ(TkEncryptInit(object_.get(), key_.get(), kChooser, nullptr), kTkOk);
+  EXPECT_EQ(g_cleanups, 1);  // the refusing candidate's context went through its own clean-up
+  EXPECT_EQ(EncryptZero(), 0x11 ^ 0x0F);
+  TkDestroyAlgObject(object_.slot());
+  EXPECT_EQ(g_cleanups, 1);  // the bound context is not released through it
+}
+
 TEST_F(ToyCipherTest, NewVectorTakesEffectAtTheNextInit) {
   const TkImpl* const kChooser[2] = {&toy::kEncrypt, nullptr};
   ASSERT_EQ(TkEncryptInit(object_.get(), key_.get(), kChooser, nullptr), kTkOk);

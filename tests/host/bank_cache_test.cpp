@@ -10,7 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 
 #include "support/host_fixture.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/preflib.h"
+#include "hostenv/hostenv.h"
 
 #include "support/host_fixture.h"
 

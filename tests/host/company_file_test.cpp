@@ -7,8 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "host/hostenv.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
+#include "hostenv/hostenv.h"
 
 #include "support/host_fixture.h"
 

@@ -1,11 +1,13 @@
 // Data-dictionary record buffers: a header with an array of entries stored field by field,
 // read back through the same (or an older) dictionary, and damaged records refused.
+#include "host/toollib/data_dict.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "support/host_fixture.h"
 

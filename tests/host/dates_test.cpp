@@ -1,5 +1,7 @@
 // The host's dates: day numbers, arithmetic, date text, the business-day calendar and the
 // clock split in the local time zone.
+#include "host/toollib/dates.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
@@ -7,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
-#include "host/toollib.h"
+#include "hostenv/hostenv.h"
 
 #include "support/time_zone.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/toollib.h"
+#include "host/toollib/records.h"
 
 #include "support/host_fixture.h"
 
@@ -114,6 +114,33 @@ TEST_F(DBRecordTest, NestedTransactionsUndoOnlyTheirLevel) {
   EXPECT_FALSE(TransactionManager::InTransaction());
   EXPECT_EQ(ReadText(6, 0, 1), "outer");
   EXPECT_EQ(ReadText(6, 0, 2), "<absent>");
+}
+
+TEST_F(DBRecordTest, AWriteScopeKeepsOnlyWhatItCommitsAndTakesItsInnerLevelsAlong) {
+  {
+    CompanyWriteScope kept;
+    ASSERT_TRUE(kept.Began());
+    EXPECT_TRUE(WriteText(6, 0, 1, "kept"));
+    {
+      CompanyWriteScope dropped;  // goes without End: undone
+      EXPECT_TRUE(WriteText(6, 0, 2, "dropped"));
+    }
+    ASSERT_EQ(TransactionManager::BeginTransaction(), 0);  // a level left open inside
+    EXPECT_TRUE(WriteText(6, 0, 3, "left open"));
+    EXPECT_TRUE(kept.InnerOpen());
+    EXPECT_TRUE(kept.Commit());
+    EXPECT_FALSE(kept.IsOpen());
+    EXPECT_FALSE(kept.End(true)) << "a scope ends once";
+  }
+  EXPECT_FALSE(TransactionManager::InTransaction());
+  EXPECT_EQ(ReadText(6, 0, 1), "kept");
+  EXPECT_EQ(ReadText(6, 0, 2), "<absent>");
+  EXPECT_EQ(ReadText(6, 0, 3), "<absent>");
+
+  Host::CloseCompany();
+  CompanyWriteScope none;
+  EXPECT_FALSE(none.Began());
+  EXPECT_FALSE(none.Commit());
 }
 
 TEST_F(DBRecordTest, RecordsSurviveClosingAndReopening) {

@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "host/olbstore.h"
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/queries.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
 
-#include "company/company_file.h"
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -178,7 +182,7 @@ TEST_F(DQEWrapperTest, TypedGettersReadEveryColumn) {
   record.SetTxnId(5);
   record.ClearUserAccountId();
   ASSERT_TRUE(record.Add().Succeeded());
-  ASSERT_TRUE(Company::Exec("UPDATE olb_txn SET Amount = 'lots' WHERE TxnId = 5"));
+  ASSERT_TRUE(Host::SetCompanyColumn("olb_txn", "Amount", "lots", "TxnId", 5));
   DQEWrapper second;
   second.SetSelect(DQE::OLBTxnUserAccountId);
   second.SetSelect(DQE::OLBTxnAmount);

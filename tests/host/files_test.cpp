@@ -1,6 +1,8 @@
 // Files and paths of the host: path parts, files beside the company file and the program,
 // fopen with Windows modes, and run-time libraries loaded only from folders nobody else can
 // change.
+#include "host/utilcore/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/memory.h"
 
 #include "support/host_fixture.h"
 

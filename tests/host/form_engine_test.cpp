@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/formlib.h"
-#include "host/hostui.h"
+#include "hostenv/hostui.h"
 
 #include "support/host_fixture.h"
 
@@ -85,7 +85,8 @@ TEST_F(FormEngineTest, ModalFormShowsItsObjectsAndStoresTypedFields) {
   EXPECT_STREQ(pin, "secret");
   EXPECT_TRUE(seen.buttons.empty());
   EXPECT_EQ(seen.events.front(), kFormEventInit);
-  EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), kFormEventClosedOK), seen.events.end());
+  EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), kFormEventClosedOK),
+            seen.events.end());
   EXPECT_EQ(seen.events[1], kFormEventFirstIdle);
   EXPECT_EQ(seen.events.back(), kFormEventDestroy);
   EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);

@@ -1,10 +1,12 @@
 // INI files as the host keeps them: defaults, case, enumeration, writes that keep the rest.
+#include "host/utilcore/ini.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/win.h"
 
 #include "support/host_fixture.h"
 

@@ -1,6 +1,8 @@
 // Multi-user locks and sessions of the company file: a lock is granted to one session at a
 // time and names its holder, goes with its holder's close, and is taken back from a holder
 // whose process died; single-user opens are exclusive; write locks of list elements.
+#include "host/toollib/locks.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,11 +12,14 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
-#include "host/hostenv.h"
 #include "host/listlib.h"
-#include "host/toollib.h"
+#include "host/toollib/records.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/status.h"
+#include "host/win.h"
+#include "hostenv/hostenv.h"
 
-#include "company/company_file.h"
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -232,7 +237,7 @@ TEST_F(LocksTest, AccountWriteLocks) {
   theirs.ReleaseWriteLock();
 
   // Deleted by another user: state 5.
-  ASSERT_TRUE(Company::Exec("UPDATE accounts SET deleted = 1"));
+  ASSERT_TRUE(Host::SetCompanyColumn("accounts", "deleted", "1"));
   EXPECT_FALSE(account.AcquireWriteLock(&result));
   EXPECT_EQ(result.lockState, kLockStateDeleted);
   CAccnt missing(999);

@@ -1,11 +1,14 @@
 // The host amount and its texts: the money text by flags, the data manager's amount and date
 // texts read and written, and which amounts are valid.
+#include "host/toollib/money.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "host/toollib.h"
+#include "host/toollib/dates.h"
+#include "host/utilcore/tstring.h"
 
 namespace {
 

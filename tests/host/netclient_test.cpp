@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "host/utilcore.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "support/host_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/hostenv.h"
+#include "host/toollib/records.h"
+#include "hostenv/hostenv.h"
 
-#include "company/company_file.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -217,12 +217,12 @@ TEST_F(OlbStoreTest, AStatementIsStoredWholeOrNotAtAll) {
   }
   EXPECT_FALSE(Stored(20));
   EXPECT_TRUE(Stored(1));
-  EXPECT_EQ(Company::Depth(), 0);
+  EXPECT_FALSE(TransactionManager::InTransaction());
 
   // Without a transaction a refused write leaves no row and no transaction open.
   Host::FailNthWrite(1);
   EXPECT_EQ(Row(30).Add().GetCode(), DBMgr::kDMFileRefused);
-  EXPECT_EQ(Company::Depth(), 0);
+  EXPECT_FALSE(TransactionManager::InTransaction());
   EXPECT_FALSE(Stored(30));
   EXPECT_EQ(CommittedRows(), 3);
 }
@@ -243,7 +243,7 @@ TEST_F(OlbStoreTest, TransactionsEndInOrder) {
   ASSERT_TRUE(outer.Rollback().Succeeded());  // undoes the inner one's row too
   EXPECT_FALSE(Stored(1));
   EXPECT_FALSE(Stored(3));
-  EXPECT_EQ(Company::Depth(), 0);
+  EXPECT_FALSE(TransactionManager::InTransaction());
 
   // Rolling back an outer transaction takes inner ones still open with it.
   ASSERT_TRUE(outer.Begin().Succeeded());
@@ -251,7 +251,7 @@ TEST_F(OlbStoreTest, TransactionsEndInOrder) {
   ASSERT_TRUE(Row(4).Add(&inner).Succeeded());
   ASSERT_TRUE(outer.Rollback().Succeeded());
   EXPECT_FALSE(inner.IsActive());
-  EXPECT_EQ(Company::Depth(), 0);
+  EXPECT_FALSE(TransactionManager::InTransaction());
   EXPECT_FALSE(Stored(4));
 
   // The host's own write transaction serves a change made without a data-manager one.

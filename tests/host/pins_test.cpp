@@ -1,10 +1,10 @@
 // The sign-ons of a session: PINs kept in memory and wiped when replaced, the rules of the
 // bank's profile, and a list that owns its items.
+#include "host/olengine/pins.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "host/olengine.h"
 
 namespace {
 

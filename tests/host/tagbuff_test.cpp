@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/values.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/listlib.h"
+#include "hostenv/hostenv.h"
 
 #include "support/host_fixture.h"
 

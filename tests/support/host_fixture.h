@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/hostenv.h"
-#include "host/hostui.h"
+#include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
 
 namespace LxTest {
 

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "host/listlib.h"
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/ini.h"
+#include "host/win.h"
 
 #include "core/module_queries.h"
 #include "core/module_state.h"
@@ -67,7 +71,7 @@ void SetTestMode(bool on) {
 
 void ModuleFixture::RestartWithTestAccess(const std::string& folder) {
   StopModule();
-  Makers().testAdapter = [folder] { return new LXBTest(folder); };
+  Makers().testAdapter = [folder] { return std::make_unique<LXBTest>(folder); };
   started_ = LXBankInitModule() != 0;
   ASSERT_TRUE(started_);
 }

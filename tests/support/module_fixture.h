@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/win.h"
 
 #include "support/host_fixture.h"
 

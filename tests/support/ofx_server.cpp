@@ -21,6 +21,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "olengine/ofx/ofx_element.h"
 #include "olengine/ofx/ofx_reader.h"
 #include "olengine/ofx/ofx_writer.h"
 
@@ -201,16 +202,35 @@ std::unique_ptr<OfxServer::Identity> MakeIdentity(X509* ca, EVP_PKEY* caKey, con
 
 }  // namespace
 
-std::string OfxServer::Request::Field(std::string_view aggregate, std::string_view path) const {
-  for (const auto& [set, element] : aggregates)
-    if (element.Name() == aggregate) return path.empty() ? element.Text() : element.TextAt(path);
+struct OfxServer::Aggregates {
+  std::vector<std::pair<std::string, Ofx::Element>> items;
+};
+
+namespace {
+
+const std::vector<std::pair<std::string, Ofx::Element>>& ItemsOf(
+    const std::shared_ptr<const OfxServer::Aggregates>& aggregates) {
+  static const std::vector<std::pair<std::string, Ofx::Element>> kNone;
+  return aggregates ? aggregates->items : kNone;
+}
+
+// The answer to one request aggregate: the canned one of its name with the request's ids,
+// account and dates, or an error status when there is none.
+Ofx::Element AnswerAggregate(const Ofx::Element& request, const OfxServer::Aggregates* cannedFile,
+                             const std::string& url);
+
+}  // namespace
+
+std::string OfxServer::Request::Field(std::string_view aggregate, std::string_view at) const {
+  for (const auto& [set, element] : ItemsOf(aggregates))
+    if (element.Name() == aggregate) return at.empty() ? element.Text() : element.TextAt(at);
   return {};
 }
 
 size_t OfxServer::Request::Count(std::string_view aggregate) const {
-  return static_cast<size_t>(
-      std::count_if(aggregates.begin(), aggregates.end(),
-                    [&](const auto& a) { return a.second.Name() == aggregate; }));
+  const auto& items = ItemsOf(aggregates);
+  return static_cast<size_t>(std::count_if(
+      items.begin(), items.end(), [&](const auto& a) { return a.second.Name() == aggregate; }));
 }
 
 OfxServer::OfxServer() {
@@ -431,7 +451,8 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
   Ofx::ReadResult read = Ofx::ReadBuffer(request.body, &collector, kWholeTrees);
   request.xml = read.header.xml;
   request.version = read.header.version;
-  request.aggregates = std::move(collector.aggregates);
+  request.aggregates =
+      std::make_shared<const Aggregates>(Aggregates{std::move(collector.aggregates)});
 
   Fault fault;
   std::string userId, password, contentType;
@@ -453,7 +474,7 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
   const Ofx::Element* pinChange = nullptr;
   bool profileOnly = false;
   bool other = false;
-  for (const auto& [set, element] : request.aggregates) {
+  for (const auto& [set, element] : request.aggregates->items) {
     if (element.Name() == "SONRQ") signOn = &element;
     if (element.Name() == "PINCHTRNRQ") pinChange = &element;
     if (set == "SIGNONMSGSRQV1") continue;
@@ -499,14 +520,15 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
   if (valid && !mustChange) {
     Ofx::Element* set = nullptr;
     std::string current;
-    for (const auto& [setName, element] : request.aggregates) {
+    for (const auto& [setName, element] : request.aggregates->items) {
       if (setName == "SIGNONMSGSRQV1") continue;
       if (!set || setName != current) {
         set = &root.Add(ResponseName(setName));
         current = setName;
       }
       auto file = files.find(element.Name());
-      set->Add(AnswerAggregate(element, file == files.end() ? "" : file->second));
+      const std::string& name = file == files.end() ? std::string() : file->second;
+      set->Add(AnswerAggregate(element, name.empty() ? nullptr : &Canned(name), Url()));
     }
   }
   Ofx::WriteOptions options;
@@ -517,19 +539,23 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
 
 const OfxServer::Aggregates& OfxServer::Canned(const std::string& file) {
   auto it = m_canned.find(file);
-  if (it != m_canned.end()) return it->second;
+  if (it != m_canned.end()) return *it->second;
   std::string path =
       file.starts_with("/") ? file : std::string(LX_TEST_DATA_DIR) + "/ofxserver/" + file;
   Collector collector;
   Ofx::ReadFile(path, &collector, kWholeTrees);
-  return m_canned[file] = std::move(collector.aggregates);
+  auto read = std::make_shared<const Aggregates>(Aggregates{std::move(collector.aggregates)});
+  return *(m_canned[file] = read);
 }
 
-Ofx::Element OfxServer::AnswerAggregate(const Ofx::Element& request, const std::string& file) {
+namespace {
+
+Ofx::Element AnswerAggregate(const Ofx::Element& request, const OfxServer::Aggregates* cannedFile,
+                             const std::string& url) {
   std::string name = ResponseName(request.Name());
   const Ofx::Element* canned = nullptr;
-  if (!file.empty()) {
-    for (const auto& [set, element] : Canned(file))
+  if (cannedFile) {
+    for (const auto& [set, element] : cannedFile->items)
       if (element.Name() == name) {
         canned = &element;
         break;
@@ -545,7 +571,7 @@ Ofx::Element OfxServer::AnswerAggregate(const Ofx::Element& request, const std::
   edits.texts["TRNUID"] = request.TextAt("TRNUID");
   if (request.Child("CLTCOOKIE") && canned->Child("CLTCOOKIE"))
     edits.texts["CLTCOOKIE"] = request.TextAt("CLTCOOKIE");
-  if (request.Name() == "PROFTRNRQ") edits.serverUrl = Url();
+  if (request.Name() == "PROFTRNRQ") edits.serverUrl = url;
   // The inner request (STMTRQ, CCSTMTRQ ...) names the account and the window the answer is for.
   for (const Ofx::Element& inner : request.Children()) {
     if (!inner.HasChildren() || !EndsWith(inner.Name(), "RQ")) continue;
@@ -560,5 +586,7 @@ Ofx::Element OfxServer::AnswerAggregate(const Ofx::Element& request, const std::
   }
   return Rewrite(*canned, "", edits);
 }
+
+}  // namespace
 
 }  // namespace LxTest

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "olengine/ofx/ofx_element.h"
 #include "support/host_fixture.h"
 
 namespace LxTest {
@@ -31,8 +30,11 @@ class OfxServer {
     kWrongHostCertificate,  // a certificate of the test CA, but for another host name
   };
 
-  // One request as received: the HTTP parts and the OFX aggregates, each under the message
-  // set it came in ("SIGNONMSGSRQV1" / SONRQ, "BANKMSGSRQV1" / STMTTRNRQ ...).
+  // The OFX aggregates of a request or a canned answer, each under the message set it came in
+  // ("SIGNONMSGSRQV1" / SONRQ, "BANKMSGSRQV1" / STMTTRNRQ ...); the server's own.
+  struct Aggregates;
+
+  // One request as received: the HTTP parts and the OFX aggregates.
   struct Request {
     std::string method;
     std::string path;
@@ -40,10 +42,10 @@ class OfxServer {
     std::string body;
     bool xml = false;
     int version = 0;
-    std::vector<std::pair<std::string, Ofx::Element>> aggregates;
+    std::shared_ptr<const Aggregates> aggregates;
     // The text at path inside the first aggregate of that name, e.g. ("SONRQ", "APPID");
     // empty when there is none.
-    std::string Field(std::string_view aggregate, std::string_view path) const;
+    std::string Field(std::string_view aggregate, std::string_view at) const;
     size_t Count(std::string_view aggregate) const;
   };
 
@@ -79,25 +81,21 @@ class OfxServer {
 
  private:
   struct Answer {
-    Answer(int status, std::string reason, std::string contentType, std::string body,
-           std::string location = {})
-        : status(status),
-          reason(std::move(reason)),
-          contentType(std::move(contentType)),
-          body(std::move(body)),
-          location(std::move(location)) {}
+    Answer(int code, std::string why, std::string type, std::string text, std::string to = {})
+        : status(code),
+          reason(std::move(why)),
+          contentType(std::move(type)),
+          body(std::move(text)),
+          location(std::move(to)) {}
     int status;
     std::string reason;
     std::string contentType;
     std::string body;
     std::string location;
   };
-  using Aggregates = std::vector<std::pair<std::string, Ofx::Element>>;
-
   void Run();
   void Serve(int fd);
   Answer Respond(Request& request);
-  Ofx::Element AnswerAggregate(const Ofx::Element& request, const std::string& file);
   const Aggregates& Canned(const std::string& file);
   bool WaitDelay();
 
@@ -120,7 +118,7 @@ class OfxServer {
   std::string m_contentType = "application/x-ofx";
   std::map<std::string, std::string> m_files;
   std::vector<Request> m_requests;
-  std::map<std::string, Aggregates> m_canned;  // the server thread's own
+  std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
 
   std::thread m_thread;
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
+#include "host/utilcore/codepage.h"
 
 namespace {
 
@@ -101,14 +101,23 @@ Resource CompileForm(const std::string& path, int32_t id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A module's section is exported under LXResources, where its loader looks; --internal keeps
+  // a section inside its library (the host registers its own).
   std::string symbol = "LXResources";
+  bool exported = true;
   int first = 1;
-  if (argc > 1 && std::string(argv[1]).rfind("--symbol=", 0) == 0) {
-    symbol = std::string(argv[1]).substr(9);
-    first = 2;
+  for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first) {
+    std::string option = argv[first];
+    if (option.rfind("--symbol=", 0) == 0) {
+      symbol = option.substr(9);
+    } else if (option == "--internal") {
+      exported = false;
+    } else {
+      Fail(option, "unknown option");
+    }
   }
   if (argc < first + 1) {
-    std::cerr << "usage: lxrescomp [--symbol=NAME] OUT.cpp RESOURCE.txt...\n";
+    std::cerr << "usage: lxrescomp [--symbol=NAME] [--internal] OUT.cpp RESOURCE.txt...\n";
     return 2;
   }
   std::vector<Resource> resources;
@@ -149,7 +158,7 @@ int main(int argc, char** argv) {
         << resources[i].bytes.size() << "},\n";
   if (resources.empty()) out << "    {0, 0, nullptr, 0},\n";
   out << "};\n}  // namespace\n\n";
-  out << "extern \"C\" LX_EXPORT const LXResourceSection " << symbol << " = {" << resources.size()
-      << ", kEntries};\n";
+  out << "extern \"C\" " << (exported ? "LX_EXPORT " : "") << "const LXResourceSection " << symbol
+      << " = {" << resources.size() << ", kEntries};\n";
   return out ? 0 : 1;
 }

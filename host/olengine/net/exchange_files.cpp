@@ -11,9 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/hostenv.h"
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/net.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/folders.h"
+#include "hostenv/hostenv.h"
 
 #include "hostenv/internal.h"
 #include "olengine/net/net_address.h"

@@ -11,8 +11,9 @@
 #include <mutex>
 #include <string>
 
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/net.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
 
 #include "olengine/net/net_address.h"
 #include "olengine/net/trust_anchors.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "host/olengine.h"
+#include "host/olengine/net.h"
 
 #include "olengine/net/net_address.h"
 #include "olengine/net/trust_anchors.h"

@@ -5,8 +5,9 @@
 #include <new>
 #include <string>
 
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/net.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/hostenv.h"
-#include "host/utilcore.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
 #include "hostenv/internal.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/codepage.h"
+#include "host/utilcore/codepage.h"
 
 namespace Ofx {
 namespace {

@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 
-#include "host/codepage.h"
-#include "host/hostenv.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/sessions.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
 
 namespace OlSession {
 

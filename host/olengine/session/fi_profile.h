@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/olengine.h"
-
 #include "olengine/ofx/ofx_element.h"
 
 namespace OlSession {

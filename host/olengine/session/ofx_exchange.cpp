@@ -6,10 +6,12 @@
 #include <ctime>
 #include <deque>
 
-#include "host/codepage.h"
-#include "host/hostenv.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
 
 #include "olengine/ofx/ofx_writer.h"
 

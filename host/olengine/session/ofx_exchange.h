@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
 
 #include "olengine/ofx/ofx_element.h"
 #include "olengine/ofx/ofx_reader.h"

@@ -6,8 +6,13 @@
 #include <ctime>
 #include <string>
 
-#include "host/olengine.h"
-#include "host/utilcore.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/utilcore/strings.h"
 
 namespace {
 

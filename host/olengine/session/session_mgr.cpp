@@ -2,16 +2,41 @@
 // the queued requests, posts it to the bank's server over verified HTTPS, reads the answer
 // and hands each statement to the session adapter; a local session reads an OFX file the
 // same way. An answer or a file that is cut short or damaged is used not at all.
+//
+// Its parts, in order:
+//   SessionPart       one queued request on its way, and the item it answers for
+//   SessionMgrImpl    one run: its summary, results and errors; Offer hands a message set to
+//                     the session adapter, Post makes one HTTPS exchange, Exchange runs the
+//                     parts under one sign-on and reads the sign-on's and each part's status
+//   Guard             the boundary of every entry point: no exception leaves the manager
+//   PartOf, EntryFor  the request of a queued item; the sign-on entry of a bank's user
+//   StartSessions, StartSPChangeSession       connected sessions of a send queue
+//   ReadFiles, StartLocal...Sessions          OFX files and streams read as a bank's answer
+//   StartAccountInfoSession, GetInitialBrandAndProfile, UpdateBrand...
+//                                             account lists and FI profiles of a bank
+//   GetFIList                                 the institutions the engine knows
+//   AbortConnection ... GetAccountInfo        the run's state, for the caller
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/net.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/utilcore.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
 
 #include "olengine/ofx/ofx_statement.h"
 #include "olengine/session/fi_profile.h"

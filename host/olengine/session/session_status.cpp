@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "host/olengine/net.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/values.h"
+
 namespace OlSession {
 
 namespace {

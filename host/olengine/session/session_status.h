@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/net.h"
+#include "host/olengine/values.h"
 
 namespace OlSession {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
 
 namespace {
 

@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/values.h"
 
 namespace {
 
@@ -119,14 +122,14 @@ void BankTrans::Assign(const OEBankStatementTx& delivered) {
     m_amount = OEPrecisionInteger(delivered.amountCents, 2);
 }
 
-void BankTrans::SetTxAmount(const OEPrecisionInteger& amount) {
-  m_amount = amount;
-  OEPrecisionInteger cents = amount;
+void BankTrans::SetTxAmount(const OEPrecisionInteger& txAmount) {
+  m_amount = txAmount;
+  OEPrecisionInteger cents = txAmount;
   while (cents.GetDecimals() > 2) cents.Div10();
   while (cents.GetDecimals() < 2) cents.Mul10InPlace();
   int64_t value = 0;
   amountCents = cents.FitInASInt64(&value) ? value : 0;
-  this->amount = NumberText(amount);
+  amount = NumberText(txAmount);
 }
 
 short BankTrans::Dump(AppIO* io) {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/statements.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 #include "olengine/statements/statement_store.h"
@@ -56,9 +57,10 @@ uint32_t Take(uint32_t count) {
 uint32_t GetOneAvailableRecNum() {
   if (!Company::Db()) return 0;
   if (BlockUsable()) return g_block.next++;
-  if (!Company::Begin()) return 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
   uint32_t number = Take(1);
-  if (!Company::End(number != 0)) return 0;
+  if (!write.End(number != 0)) return 0;
   return number;
 }
 

@@ -11,8 +11,17 @@
 #include <vector>
 
 #include "host/olbstore.h"
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
 
 namespace OlStatements {
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/olengine.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/sessions.h"
+#include "host/olengine/values.h"
 
 namespace OlStatements {
 

@@ -4,6 +4,7 @@
 
 #include "crypto/toolkit/md5.h"
 #include "crypto/toolkit/method_object.h"
+#include "crypto/toolkit/saved_state.h"
 #include "crypto/toolkit/sha1.h"
 #include "crypto/toolkit/sha256.h"
 #include "crypto/toolkit/toolkit.h"
@@ -24,9 +25,9 @@ TkStatus NoOtherForm(const TkAlgInfoRecord*, void**, TkAlgObject*) { return kTkN
 
 constexpr TkAlgInfoClass kDigestClass = {DigestSetInfo, DigestNewMethodObject, NoOtherForm};
 
-const TkAlgInfoRecord kSha1Record = {&kDigestClass, nullptr, nullptr};
-const TkAlgInfoRecord kMd5Record = {&kDigestClass, nullptr, nullptr};
-const TkAlgInfoRecord kSha256Record = {&kDigestClass, nullptr, nullptr};
+const TkAlgInfoRecord kSha1Record = {&kDigestClass, TkSaveSha1State, TkRestoreSha1State};
+const TkAlgInfoRecord kMd5Record = {&kDigestClass, TkSaveMd5State, TkRestoreMd5State};
+const TkAlgInfoRecord kSha256Record = {&kDigestClass, TkSaveSha256State, TkRestoreSha256State};
 
 template <typename Context>
 uint32_t ContextSize(uint32_t* size, const void*, const TkImpl*, TkWorkArea*) {

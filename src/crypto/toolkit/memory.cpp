@@ -3,6 +3,7 @@
 // runtime's realloc would leave the old copy of a key behind.
 #include "crypto/toolkit/memory.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +21,28 @@ uint32_t SizeOf(void* block) {
   return size;
 }
 
+// The test switch: allocations left until the one that fails (0: none fails).
+std::atomic<uint32_t> g_failCountdown{0};
+std::atomic<bool> g_failed{false};
+
+bool FailThisOne() {
+  if (g_failCountdown.load(std::memory_order_relaxed) == 0) return false;
+  if (g_failCountdown.fetch_sub(1, std::memory_order_relaxed) != 1) return false;
+  g_failed.store(true, std::memory_order_relaxed);
+  return true;
+}
+
 }  // namespace
 
+void TkTestFailAllocation(uint32_t n) {
+  g_failed.store(false, std::memory_order_relaxed);
+  g_failCountdown.store(n, std::memory_order_relaxed);
+}
+
+bool TkTestAllocationFailed() { return g_failed.load(std::memory_order_relaxed); }
+
 void* TkMalloc(uint32_t n) {
+  if (FailThisOne()) return nullptr;
   if (n == 0) n = 1;
   auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + n));
   if (raw == nullptr) return nullptr;

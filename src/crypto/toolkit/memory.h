@@ -27,3 +27,9 @@ uint32_t TkStrLength(const char* text);
 void TkWipe(void* block, uint64_t n);
 // Overwrites n bytes with one value, kept like TkWipe.
 void TkWipeFill(void* block, uint8_t value, uint64_t n);
+
+// For tests: the nth TkMalloc from now (counting TkRealloc's) answers null, once; 0 switches
+// the failure off. Nothing in the module sets it.
+void TkTestFailAllocation(uint32_t n);
+// For tests: whether the failure asked for has happened since it was set.
+bool TkTestAllocationFailed();

@@ -47,6 +47,8 @@ TkStatus RebuildParameters(TkIvCipherMethod* iv_method) {
   TkMethodObject* method = &iv_method->cipher.base;
   TkAlgObject* owner = iv_method->pendingOwner;
   TkResetObjectMemory(&owner->head);
+  // Until the owner holds the parameters again the method's value is the pending vector.
+  method->parameters = iv_method->pendingIv;
   TkStatus status =
       iv_method->parameterClass->SetInfo(method->algorithm, owner, iv_method->pendingIv);
   if (status != kTkOk) return status;
@@ -265,6 +267,9 @@ TkStatus TkCipherMethodBind(TkMethodObject* method, void* key_value, uint32_t fl
   uint32_t internal = table->contextSize(&size, key_value, method->parameters, candidate, owner);
   if (internal != 0) return TkInternalToStatus(internal);
   if (TkBufferResize(&method->context, size) != kTkOk) return kTkNoMemory;
+  // The resize ran the clean-up an earlier candidate installed on its own context; this
+  // context is released through this candidate's clean-up, or none.
+  method->context.free = nullptr;
   if (table->installCleanup != nullptr) {
     internal = table->installCleanup(&method->context);
     if (internal != 0) return TkInternalToStatus(internal);
@@ -277,6 +282,7 @@ TkStatus TkCipherMethodUpdate(TkMethodObject* method, uint8_t* out, uint32_t* ou
                               uint32_t capacity, const uint8_t* in, uint32_t in_length,
                               TkAlgObject*, TkCallContext* cc) {
   if (method->bound == nullptr) return kTkNotInitialised;
+  if (in == nullptr && in_length != 0) return kTkNullArgument;
   return Converted(CipherTable(method)->update(method->context.data, out, out_length, capacity, in,
                                                in_length, cc));
 }

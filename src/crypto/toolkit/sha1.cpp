@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "crypto/toolkit/cpu_features.h"
 #include "crypto/toolkit/memory.h"
+#include "crypto/toolkit/sha_hw.h"
 
 namespace {
 
@@ -18,11 +20,17 @@ void TkSha1CompressBlocks(TkSha1Context* context, const uint8_t* first, const ui
   TkSha1Compress(context->state, first, static_cast<uint64_t>(last - first) + 64);
 }
 
+void TkSha1CompressBlocksHw(TkSha1Context* context, const uint8_t* first, const uint8_t* last,
+                            uint32_t*) {
+  TkSha1HwCompress(context->state, first, static_cast<uint64_t>(last - first) / 64 + 1);
+}
+
 uint32_t TkSha1Init(TkSha1Context* context) {
   for (int i = 0; i < 5; ++i) context->state[i] = kSha1Initial[i];
   context->countHigh = 0;
   context->countLow = 0;
-  context->compress = TkSha1CompressBlocks;
+  context->compress =
+      (TkCpuFeatures() & kTkCpuSha) != 0 ? TkSha1CompressBlocksHw : TkSha1CompressBlocks;
   return 0;
 }
 

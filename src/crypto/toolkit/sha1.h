@@ -25,6 +25,9 @@ void TkSha1Update(TkSha1Context* context, const uint8_t* data, uint32_t length,
 uint32_t TkSha1Final(TkSha1Context* context, uint8_t* out, TkSha1CompressFn compress);
 void TkSha1CompressBlocks(TkSha1Context* context, const uint8_t* first, const uint8_t* last,
                           uint32_t* workspace);
+// The same on the processor's SHA instructions, which Init chooses where they are present.
+void TkSha1CompressBlocksHw(TkSha1Context* context, const uint8_t* first, const uint8_t* last,
+                            uint32_t* workspace);
 
 // Compresses byte_count / 64 consecutive blocks (at least one) into the five state words.
 void TkSha1Compress(uint32_t* state, const uint8_t* data, uint64_t byte_count);

@@ -5,6 +5,9 @@
 
 struct TkSha256Context;
 
+// The 64 round constants, 16-byte aligned for the SHA instructions' loads.
+extern const uint32_t TkSha256Round[64];
+
 // Processes whole 64-byte blocks while the count is positive.
 using TkSha256CompressFn = void (*)(TkSha256Context* context, const uint8_t* data,
                                     uint32_t byte_count);
@@ -22,3 +25,5 @@ void TkSha256Update(TkSha256Context* context, const uint8_t* data, uint32_t leng
 // Writes the 32-byte digest and makes the context ready for the next message.
 void TkSha256Final(TkSha256Context* context, uint8_t* out);
 void TkSha256Compress(TkSha256Context* context, const uint8_t* data, uint32_t byte_count);
+// The same on the processor's SHA instructions, which Init chooses where they are present.
+void TkSha256CompressHw(TkSha256Context* context, const uint8_t* data, uint32_t byte_count);

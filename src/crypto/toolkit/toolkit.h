@@ -9,6 +9,7 @@
 
 #include "crypto/toolkit/objects.h"
 #include "crypto/toolkit/status.h"
+#include "crypto/toolkit/symmetric.h"
 #include "crypto/toolkit/types.h"
 
 extern "C" {

@@ -1,0 +1,89 @@
+// The tests' doors into the open company file. Tables and columns are taken only when the
+// file has them, so a name never becomes statement text unchecked.
+#include "hostenv/company_doors.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "company/company_file.h"
+
+namespace {
+
+bool IsTable(const std::string& table) {
+  Company::Stmt find("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  find.Bind(1, table);
+  return find.Ok() && find.Step() == SQLITE_ROW;
+}
+
+std::vector<std::string> Columns(const std::string& table) {
+  std::vector<std::string> columns;
+  Company::Stmt info("SELECT name FROM pragma_table_info(?)");
+  info.Bind(1, table);
+  while (info.Step() == SQLITE_ROW) columns.push_back(info.Text(0));
+  return columns;
+}
+
+bool IsColumn(const std::string& table, const std::string& column) {
+  for (const std::string& name : Columns(table))
+    if (name == column) return true;
+  return false;
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+}  // namespace
+
+namespace Host {
+
+std::vector<std::string> CompanyTableRows(const std::string& table) {
+  std::vector<std::string> rows;
+  if (!IsTable(table)) return rows;
+  std::string columns;
+  for (const std::string& column : Columns(table))
+    columns += (columns.empty() ? "quote(" : " || '|' || quote(") + Quoted(column) + ")";
+  Company::Stmt read(("SELECT " + columns + " FROM " + Quoted(table) + " ORDER BY rowid").c_str());
+  while (read.Step() == SQLITE_ROW) rows.push_back(read.Text(0));
+  return rows;
+}
+
+std::string CompanyDigest() {
+  std::vector<std::string> tables;
+  Company::Stmt names("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+  while (names.Step() == SQLITE_ROW) tables.push_back(names.Text(0));
+  std::string digest;
+  for (const std::string& table : tables) {
+    digest += "[" + table + "]\n";
+    for (const std::string& row : CompanyTableRows(table)) digest += row + "\n";
+  }
+  return digest;
+}
+
+bool SetCompanyColumn(const std::string& table, const std::string& column, const std::string& text,
+                      const std::string& keyColumn, int64_t key) {
+  if (!IsTable(table) || !IsColumn(table, column) ||
+      (!keyColumn.empty() && !IsColumn(table, keyColumn)))
+    return false;
+  std::string sql = "UPDATE " + Quoted(table) + " SET " + Quoted(column) + " = ?";
+  if (!keyColumn.empty()) sql += " WHERE " + Quoted(keyColumn) + " = ?";
+  Company::Stmt update(sql.c_str());
+  update.Bind(1, text);
+  if (!keyColumn.empty()) update.Bind(2, key);
+  return update.Ok() && update.Run();
+}
+
+bool ClearCompanyTable(const std::string& table) {
+  if (!IsTable(table)) return false;
+  Company::Stmt clear(("DELETE FROM " + Quoted(table)).c_str());
+  return clear.Ok() && clear.Run();
+}
+
+bool SetUserRight(const std::string& user, int32_t feature, int32_t action, bool allowed) {
+  Company::Stmt set(
+      "INSERT OR REPLACE INTO user_rights(user, feature, action, allowed) VALUES(?, ?, ?, ?)");
+  set.Bind(1, user).Bind(2, feature).Bind(3, action).Bind(4, allowed ? 1 : 0);
+  return set.Ok() && set.Run();
+}
+
+}  // namespace Host

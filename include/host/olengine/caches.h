@@ -1,0 +1,247 @@
+// olengine: the caches of banks and online accounts that the engine fills from the record
+// store and releases when the company file closes, and the engine's account setup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+
+#pragma GCC visibility push(default)
+
+// One bank of the engine's bank list.
+struct EBBankInfoItem {
+  char name[65];
+  bool hasBanking;
+  bool hasBillPay;
+};
+
+// One account of the engine's account information list.
+struct EBAcctInfo {
+  int32_t recordNumber;
+  bool bankingEnabled;
+  bool billPayEnabled;
+  uint32_t bid;
+};
+
+// Services of a bank (bits of EBBankProfile::services; IsServiceSupported takes the same).
+constexpr int32_t kEBServiceBanking = 1;  // online account access
+constexpr int32_t kEBServiceBillPay = 2;  // online bill payment
+
+// A bank of the engine's bank list as its profile gives it. The engine keeps one profile
+// record per bank: engine type 971 under the bank's BID and name.
+struct EBBankProfile {
+  uint32_t bid = 0;
+  std::string name;  // at most 64 characters
+  bool ofx = false;  // served over OFX, else through the processing centre
+  bool fdr = false;  // served by the FDR processor
+  bool creditCardOnly = false;
+  int32_t services = 0;
+  uint32_t bankingAccountTypes = 0;  // bit (1 << EBAccountType) for each type served
+  uint32_t billPayAccountTypes = 0;
+  std::vector<int32_t> bankingFunctions;  // engine functions offered with each service
+  std::vector<int32_t> billPayFunctions;
+  std::string fiOrg;
+  std::string fiId;
+  std::string url;                   // the OFX server
+  std::string routing;               // the bank's routing number, when it has one for all accounts
+  bool webConnectPreferred = false;  // the bank's branding prefers Web Connect
+  bool homeBankingEmail = false;
+  bool billPayEmail = false;
+  bool emailDisclaimer = false;
+  bool enrollRoutingRequired = false;
+  bool enrollAllAccounts = false;
+  bool enrollBOLForPOL = false;
+  // The bank's FI profile, once one was received: its bill-pay message set's version (-1 for
+  // none) and extended-payment value (engine tag 376); the branding's bill-pay processor.
+  bool hasFIProfile = false;
+  int16_t billPayMsgSetVersion = -1;
+  int32_t extendedPayment = 0;
+  std::string billPayProcessor;
+};
+
+// The engine's cache of banks and online accounts. It fills itself on first use after a
+// company file opens, from the bank profiles (engine type 971) and account records (953) of
+// the record store the class factory makes, and keeps them in memory until a reset. Without
+// a store (the module not started) it holds only what the host side adds.
+class EBCache {
+ public:
+  static int32_t GetNumBanks();
+  static bool GetBankInfoItem(int32_t index, EBBankInfoItem& item);
+  static int32_t GetAcctInfoList(std::vector<EBAcctInfo>& list, int flags);
+  static int32_t GetNumAcctsBOL();
+  static int32_t GetNumAcctsPOL();
+  static int32_t GetNumAcctsEB();
+  // The name of the bank of a host account (by record number); false when it has none.
+  static bool AcctRefToBank(int32_t accountRecNum, char* bankName, size_t size);
+
+  // The bank list. A bank's handle is its position in the list.
+  static int32_t GetNumBanksEB();
+  static uint32_t MapBankNameToBID(const char* name);  // 0 when unknown; ignores case
+  // The name into a buffer of 65 bytes; emptied and false when the BID is unknown.
+  static bool MapBIDToBankName(char* name, uint32_t bid);
+  static const char* MapBIDToBankName(uint32_t bid);  // null when unknown
+  static uint32_t MapHandleToBID(uint16_t handle);    // 0 when unknown
+  static uint16_t MapBIDToHandle(uint32_t bid);       // kUnknownBankHandle when unknown
+  static uint16_t MapBankNameToHandle(const char* name);
+  // Host side: adds a bank offering banking and bill payment as said (or refreshes the one
+  // of that BID) and answers its handle.
+  static uint16_t AddBank(const char* name, uint32_t bid, bool hasBanking, bool hasBillPay);
+  // Host side: records a bank's profile (or refreshes the one of its BID) in the list and in
+  // the record store; answers its handle, kUnknownBankHandle when it cannot be recorded.
+  static uint16_t AddBankProfile(const EBBankProfile& profile);
+  static bool GetBankProfile(uint32_t bid, EBBankProfile& profile);
+  // The lowest BID from first to last that no bank has; 0 when all are taken.
+  static uint32_t GetFreeBID(uint32_t first, uint32_t last);
+  // The name of the bank of that handle; false (name emptied) when there is none.
+  static bool GetNthBankName(int32_t index, char* name, size_t size);
+  // The institution id account references take: the bank's handle.
+  static uint16_t MapBankNameToFID(const char* name);
+
+  // Questions about a bank; a bank the cache does not know answers false (0).
+  static bool IsBankOFX(uint16_t handle);
+  static bool IsBankOFX(const char* name);
+  static bool IsBankFDR(const char* name);
+  static bool IsBankCreditCardOnly(const char* name);
+  // Service 1 online account access, 2 online bill payment.
+  static bool IsServiceSupported(const char* name, short service);
+  static bool IsAcctTypeSupportedForService(uint16_t handle, int32_t type, short service);
+  static bool IsFunctionSupported(const char* name, short service, int32_t function);
+  static bool IsBankEnabledForAnyEmail(uint32_t bid);
+  static bool IsBankEnabledForHBEmail(uint32_t bid);
+  static bool IsBankEnabledForBPEmail(uint32_t bid);
+  static bool GetEmailDisclaimer(const char* name);
+  static bool EnrollRoutingNumRequired(const char* name);
+  // 0 when the bank asks for all accounts at enrolment, else 1.
+  static short GetEnrollNumAccts(const char* name);
+  static bool EnrollRequireBOLForPOL(const char* name);
+  static int32_t GetMaxEmailLength();
+  // A bank's service provider changed during the current session run.
+  static bool MigrationInSession();
+  // The bank's routing number: its profile's, else that of its first account with one.
+  static bool GetRoutingNumForBank(const char* name, char* out, size_t size);
+  // The customer id of the bank's first account that has one.
+  static bool GetSSNForBank(const char* name, char* out, size_t size);
+  // The bank of the latest account setup; false (emptied) when there was none.
+  static bool GetLastBankName(char* out, size_t size);
+  // Reads the bank list from the record store again.
+  static void InitBankFileList();
+
+  // Questions about an online account, by the host account's record number.
+  static bool GetAcctSetupItem(int32_t recordNumber, EBAcctSetupItem& item);
+  static bool IsAcctBankOnline(int32_t recordNumber);
+  static bool IsAcctNPCBillPay(int32_t recordNumber, short flags);
+  static bool IsAcctCreditCard(int32_t recordNumber);
+  static bool IsWebConnectPreferred(int32_t recordNumber);
+  // The account takes its data from the Web Connect provider (it has a provider account id).
+  static bool IsExpWebConnectPreferred(int32_t recordNumber);
+  static bool IsAnyAcctWebConnectPreferred(uint32_t bid);
+  static bool IsAnyAcctExpWebConnectPreferred(uint32_t bid);
+  static bool IsBrandingWebConnectPreferredB(uint32_t bid);
+  static bool IsBrandingWebConnectPreferredS(const char* name);
+  // The provider account id into a 20-byte buffer; false when the account has none.
+  static bool GetTPAccountIdForExpWebConnect(int32_t recordNumber, char* id);
+  // Record numbers of accounts; 0 when there is none.
+  static int32_t GetFirstAcctRef(uint32_t bid, const char* routing, const char* number);
+  static int32_t GetFirstPOLAcctWithAcctNum(const char* number);
+  // The n-th (from 0) banking (bill-pay) account of the bank.
+  static int32_t GetNthAcctNumForBank(uint16_t n, const char* name);
+  static int32_t GetNthPOLAcctNumForBank(uint16_t n, const char* name);
+  static int32_t GetNumAcctsBOL(const char* name);
+  static int32_t GetNumAcctsPOL(const char* name);
+  static int32_t GetNumAcctsEB(const char* name, short flags);
+
+  // Account references. The text is "<handle>:<routing>:<type>:<number>": the bank handle in
+  // decimal, the routing number (at most 9 characters), the account type as one digit and the
+  // account number (at most 26 characters); at most 44 characters in all, so that it survives
+  // every comparison of the account map whole. Routing and account number hold no ':'.
+  static bool MakeAcctRefString(StretchyString& out, uint16_t handle, const char* routing,
+                                EBAccountType type, const char* number);
+  // False (outputs emptied) when the text is not an account reference.
+  static bool DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
+                                  EBAccountType* type, char number[27]);
+  // The host account's record number of an account reference; 0 when no account of the
+  // engine's account information has it.
+  static int32_t StringToAcctRef(const char* text);
+  // Host side: adds an account to the account information (or replaces the one of its record
+  // number).
+  static void AddAcctInfo(const EBAcctSetupItem& item);
+
+  // The host accounts (record numbers) whose downloaded transactions the engine changed since
+  // the last reset, in the order it changed them; the engine adds each account once.
+  static void ResetAcctsToBeRefreshed();
+  static int32_t GetNumberOfAccountsToBeRefreshed();
+  static void GetAcctsToBeRefreshed(std::vector<int32_t>& accounts);
+  static void AddAcctToBeRefreshed(int32_t recordNumber);
+
+  static void ResetAcctNameList();
+  static void ResetAcctInfoList();
+  static void ResetBankFileList();
+  static void ResetBankInfoList();
+  static void FreeOlFIInfoCache();
+  // Drop every cached list so that the next use reads the company file again (another user
+  // may have changed it), then refill the account and bank information.
+  static void FreeCache();
+  static void InitAcctInfoList();
+  static void InitBankInfoList();
+  // The bill-pay BID of an account reference, and that bank's bill-pay profile (null when the
+  // engine holds none).
+  static uint32_t AcctRefToBPBID(int32_t accountRef);
+  static OEBillPayMessageSetV1* GetBillPayProfileForBID(uint32_t bid);
+  // The payment-date model of a bill-pay bank's profile; 0 when the engine holds none.
+  static short GetPmtDateModel(uint32_t bid) {
+    const OEBillPayMessageSetV1* profile = GetBillPayProfileForBID(bid);
+    return profile ? profile->GetPmtDateModel() : 0;
+  }
+};
+
+// An online account as the engine's account setup takes it (340 bytes, zero-filled first).
+struct OLACCT_INFO {
+  int32_t recordNumber;         // 0: the host account's record number
+  int16_t value4;               // 4
+  int16_t billPayEnabled;       // 6
+  int16_t bankingEnabled;       // 8
+  int16_t investmentEnabled;    // 10
+  int16_t engineFlag;           // 12
+  int16_t engineWord;           // 14
+  char accountName[31];         // 16
+  char customerId[33];          // 47: the user id at the bank
+  char text80[9];               // 80
+  char text89[9];               // 89
+  char routingNumber[10];       // 98
+  char bankName[65];            // 108
+  char accountNumber[27];       // 173
+  int32_t accountType;          // 200: an EBAccountType
+  int32_t engineValue1;         // 204
+  int32_t engineValue2;         // 208
+  unsigned char unused212[4];   // 212
+  char brokerId[23];            // 216
+  unsigned char unused239;      // 239
+  int16_t value240;             // 240
+  unsigned char unused242[2];   // 242
+  int32_t webConnectPreferred;  // 244: non-zero when the account takes Web Connect
+  char providerAccountId[20];   // 248
+  unsigned char unused268[72];  // 268
+};
+static_assert(sizeof(OLACCT_INFO) == 340, "the engine's account setup record");
+
+class EtSetup {
+ public:
+  static void EtCacheAcctFreeInfo();
+  // The account setup of a host account from its engine account record; false (the record
+  // left cleared) when there is none.
+  static bool EbRetrieveAccount(int32_t recordNumber, OLACCT_INFO* info);
+  // Writes the account's engine account record, keyed by its enciphered account reference.
+  // isNew: the account was not online before; changed: its account reference is another
+  // now. False when the bank is unknown, a value does not fit or the store refused.
+  static bool EbSetupAccount(int32_t recordNumber, short isNew, short changed,
+                             const OLACCT_INFO* info);
+};
+
+// Reads the engine's online accounts from the record store again.
+void OlEtCacheAcctSetupInfo();
+
+#pragma GCC visibility pop

@@ -1,0 +1,274 @@
+// olengine: online instructions (bill payments and transfers), their lists and the
+// stores that keep them under their register ids.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/olengine/values.h"
+
+#pragma GCC visibility push(default)
+
+// An instruction is what the engine sends for one register payment or transfer and what it
+// keeps of the bank's answers: action, state, type bits, accounts, amount, due date and the
+// ids the bank gave it. The engine stores it under the register target's id (its register id).
+
+class BpPayment;
+class OlXfer;
+
+// Bits of an instruction's type.
+constexpr uint16_t kTxTypeAtBank = 0x01;          // the bank holds the payment
+constexpr uint16_t kTxTypeStopPending = 0x04;     // a stop-payment (cancel) request waits
+constexpr uint16_t kTxTypeModifyPending = 0x10;   // a modification waits
+constexpr uint16_t kTxTypeInquiryPending = 0x20;  // a payment inquiry waits
+constexpr uint16_t kTxTypePending = 0x40;         // sent, not yet confirmed by the bank
+// The register id of an instruction that has no register target.
+constexpr uint32_t kNoRegisterID = 0xFFFFFFFF;
+
+class OnlineInstruction {
+ public:
+  enum INSTRUCTION_ACTION : char {
+    INSTRUCTION_ADD = 'A',
+    INSTRUCTION_MODIFY = 'C',
+    INSTRUCTION_CANCEL = 'D',
+    INSTRUCTION_INQUIRY = 'I',
+  };
+  // 0 new, 1 sent, 2 recorded by the engine, 3 answered by the bank.
+  enum INSTRUCTION_STATE : int32_t {
+    INSTRUCTION_NEW = 0,
+    INSTRUCTION_SENT = 1,
+    INSTRUCTION_RECORDED = 2,
+    INSTRUCTION_ANSWERED = 3,
+  };
+
+  OnlineInstruction() = default;
+  virtual ~OnlineInstruction() = default;
+  OnlineInstruction(const OnlineInstruction&) = default;
+  OnlineInstruction& operator=(const OnlineInstruction&) = default;
+
+  // The instruction's own conversions, one for each class it may be.
+  virtual OnlineInstruction* AsOnlineInstruction() { return this; }
+  virtual BpPayment* AsBpPayment() { return nullptr; }
+  virtual OlXfer* AsOlXfer() { return nullptr; }
+  static OnlineInstruction* DynamicCast(OnlineInstruction* i) {
+    return i ? i->AsOnlineInstruction() : nullptr;
+  }
+  // The type bits the engine sends the instruction with.
+  virtual uint16_t GetElectronicType() { return m_txType; }
+  // Called when the engine records the instruction in a state; 1 when the host took the
+  // answer over. The engine's own instructions take nothing.
+  virtual short HandleRecordInApp(INSTRUCTION_STATE /*state*/, int64_t /*extra*/) { return 0; }
+  virtual short Modify() { return 0; }
+  // The stored form: a tagged buffer of the fields below.
+  virtual short WriteToTagBuff(TagBuff& buffer) const;
+  virtual short LoadFromTagBuff(TagBuff& buffer);
+
+  uint32_t GetTxRegisterIDFrom() const { return m_registerId; }
+  void SetTxRegisterIDFrom(uint32_t id) { m_registerId = id; }
+  char GetTxAction() const { return m_action; }
+  void SetTxAction(char action) { m_action = action; }
+  INSTRUCTION_STATE GetTxState() const { return m_state; }
+  void SetTxState(INSTRUCTION_STATE state) { m_state = state; }
+  uint16_t GetTxType() const { return m_txType; }
+  void SetTxType(uint16_t bits) { m_txType = bits; }
+  int32_t GetAccountFrom() const { return m_accountFrom; }
+  void SetAccountFrom(int32_t account) { m_accountFrom = account; }
+  int32_t GetAccountTo() const { return m_accountTo; }
+  void SetAccountTo(int32_t account) { m_accountTo = account; }
+  // The amount in cents.
+  int64_t GetAmount() const { return m_amount; }
+  void SetAmount(int64_t cents) { m_amount = cents; }
+  const OEDateTime& GetDueDate() const { return m_dueDate; }
+  void SetDueDate(const OEDateTime& date) { m_dueDate = date; }
+  const OEString& GetTransUID() const { return m_transUid; }
+  void SetTransUID(const OEString& uid) { m_transUid = uid; }
+  const OEString& GetServerID() const { return m_serverId; }
+  void SetServerID(const OEString& id) { m_serverId = id; }
+  const OEString& GetNPCTransUID() const { return m_npcTransUid; }
+  void SetNPCTransUID(const OEString& uid) { m_npcTransUid = uid; }
+  int32_t GetCheckNumber() const { return m_checkNumber; }
+  void SetCheckNumber(int32_t number) { m_checkNumber = number; }
+  const OEString& GetCheckNumString() const { return m_checkNumString; }
+  void SetCheckNumString(const OEString& text) { m_checkNumString = text; }
+  short GetDoSummary() const { return m_doSummary; }
+  void SetDoSummary(short on) { m_doSummary = on; }
+  uint16_t GetTxLocalState() const { return m_localState; }
+  void SetTxLocalState(uint16_t state) { m_localState = state; }
+  EBStatus GetCurrentRsStatus() const { return m_status; }
+  void SetCurrentRsStatus(EBStatus status) { m_status = status; }
+  // The host's confirmation of a payment asks these.
+  short IsAmountNegative() const { return m_amount <= 0 ? 1 : 0; }
+  void SetAmountCents(int64_t cents) { m_amount = cents; }
+
+ private:
+  uint32_t m_registerId = kNoRegisterID;
+  char m_action = INSTRUCTION_ADD;
+  INSTRUCTION_STATE m_state = INSTRUCTION_NEW;
+  uint16_t m_txType = 0;
+  int32_t m_accountFrom = 0;
+  int32_t m_accountTo = 0;
+  int64_t m_amount = 0;
+  OEDateTime m_dueDate;
+  OEString m_transUid;
+  OEString m_serverId;
+  OEString m_npcTransUid;
+  int32_t m_checkNumber = 0;
+  OEString m_checkNumString;
+  short m_doSummary = 1;
+  uint16_t m_localState = 0;
+  EBStatus m_status = 0;
+};
+
+// A bill payment: the instruction with its payee (the host name's record number and name).
+class BpPayment : public OnlineInstruction {
+ public:
+  BpPayment* AsBpPayment() override { return this; }
+  static BpPayment* DynamicCast(OnlineInstruction* i) { return i ? i->AsBpPayment() : nullptr; }
+  short WriteToTagBuff(TagBuff& buffer) const override;
+  short LoadFromTagBuff(TagBuff& buffer) override;
+  // A payment inquiry waits for the payment.
+  bool IsInquiry() const { return (GetTxType() & kTxTypeInquiryPending) != 0; }
+  // Takes the payee of that id; false for none.
+  bool LoadPayeeInfo(int32_t payeeId);
+  int32_t GetPayeeID() const { return m_payeeId; }
+  const OEString& GetPayeeName() const { return m_payeeName; }
+  void SetPayeeName(const OEString& name) { m_payeeName = name; }
+
+  // What the host's confirmation of a payment asks; the engine sets the checks when it weighs
+  // the payment against the bank's dates and its online payees.
+  OEString GetStandardName() const { return m_standardName; }
+  void SetStandardName(const OEString& name) { m_standardName = name; }
+  OEString GetPhone() const { return m_phone; }
+  void SetPhone(const OEString& phone) { m_phone = phone; }
+  // The earliest date the bank takes for payments to the payee.
+  OEDateTime GetEarliestDate() const { return m_earliestDate; }
+  void SetEarliestDate(const OEDateTime& date) { m_earliestDate = date; }
+  short IsTooLate() const { return m_tooLate; }
+  void SetTooLate(short late) { m_tooLate = late; }
+  short IsTooFarInFuture() const { return m_tooFar; }
+  void SetTooFarInFuture(short far) { m_tooFar = far; }
+  short IsNotOnlinePayee() const { return m_notOnlinePayee; }
+  void SetNotOnlinePayee(short notOnline) { m_notOnlinePayee = notOnline; }
+
+ private:
+  int32_t m_payeeId = 0;
+  OEString m_payeeName;
+  OEString m_standardName;
+  OEString m_phone;
+  OEDateTime m_earliestDate;
+  short m_tooLate = 0;
+  short m_tooFar = 0;
+  short m_notOnlinePayee = 0;
+};
+
+// A transfer between two accounts at one bank.
+class OlXfer : public OnlineInstruction {
+ public:
+  OlXfer* AsOlXfer() override { return this; }
+  static OlXfer* DynamicCast(OnlineInstruction* i) { return i ? i->AsOlXfer() : nullptr; }
+  short Modify() override { return 1; }
+  short WriteToTagBuff(TagBuff& buffer) const override;
+  short LoadFromTagBuff(TagBuff& buffer) override;
+  uint32_t GetTxRegisterIDTo() const { return m_registerIdTo; }
+  void SetTxRegisterIDTo(uint32_t id) { m_registerIdTo = id; }
+  int32_t GetBankBalanceFrom() const { return m_balanceFrom; }
+  void SetBankBalanceFrom(int32_t balance) { m_balanceFrom = balance; }
+  int32_t GetBankBalanceTo() const { return m_balanceTo; }
+  void SetBankBalanceTo(int32_t balance) { m_balanceTo = balance; }
+
+ private:
+  uint32_t m_registerIdTo = kNoRegisterID;
+  int32_t m_balanceFrom = 0;
+  int32_t m_balanceTo = 0;
+};
+
+// The instructions of one account; the list owns them.
+class OnlineInstructionList {
+ public:
+  OnlineInstructionList() = default;
+  virtual ~OnlineInstructionList();
+  OnlineInstructionList(const OnlineInstructionList&) = delete;
+  OnlineInstructionList& operator=(const OnlineInstructionList&) = delete;
+  // Takes the instruction and appends it; 1 when added (the flag is the engine's, 0 here).
+  virtual short InsertInstruction(OnlineInstruction* instruction, short flags);
+  // Replaces the instruction of the same register id; 1 when there was one.
+  virtual short UpdateInstruction(OnlineInstruction* instruction, short flags);
+  virtual short DeleteInstruction(short index);
+  virtual OnlineInstruction* GetInstruction(short index) const;
+  // The index of the instruction of that register id; -1 when none.
+  virtual short FindInstruction(uint32_t registerId) const;
+  virtual short HasTransmittable() { return 0; }
+  virtual short IsSorted() { return 0; }
+  // The account of the list: none (65535) unless a subclass keeps one.
+  virtual int GetAccount() const { return 65535; }
+  short GetNumInstructions() const { return static_cast<short>(m_instructions.size()); }
+
+ private:
+  std::vector<OnlineInstruction*> m_instructions;
+};
+
+// The bill payments of a send queue, one list per paying account; it owns the lists.
+class NPCBillPay {
+ public:
+  NPCBillPay() = default;
+  ~NPCBillPay();
+  NPCBillPay(const NPCBillPay&) = delete;
+  NPCBillPay& operator=(const NPCBillPay&) = delete;
+  // Takes the list.
+  void AddBillPayList(OnlineInstructionList* list);
+  int NumBillPayLists() const { return static_cast<int16_t>(m_lists.size()); }
+  // Null beyond the lists.
+  OnlineInstructionList* GetBillPayList(short index) const;
+
+ private:
+  std::vector<OnlineInstructionList*> m_lists;
+};
+
+// The engine's stored online instructions (payments, transfers) as a whole.
+class VEBOnlineInstruction {
+ public:
+  // Cached instructions are read again from the company file on next use.
+  static void SetCacheDirty();
+  // The stored instruction of a register id, read into the instruction (a bill payment from
+  // the bill-payment store, a transfer from the transfer store); 1 when found. The flags
+  // (0, or 65 for the whole payment) are the engine's.
+  static short Get(uint32_t id, OnlineInstruction* instruction, short flags);
+  // Stores the instruction under its register id in the store of its class; 1 when stored.
+  static short Put(OnlineInstruction* instruction);
+  // The type bits stored for the id in either store; 0 when neither holds it.
+  static uint16_t GetTxType(uint32_t id);
+};
+
+class OnlineInstructionStore {
+ public:
+  virtual ~OnlineInstructionStore() = default;
+  // Drops the instructions cached from the closing company file.
+  void CleanupOnFileClose();
+};
+
+class VEBBillPay : public OnlineInstructionStore {
+ public:
+  explicit VEBBillPay(const char* name);
+  // The stored bill payment of a register id into the instruction; 1 when found.
+  short Get(uint32_t id, OnlineInstruction* instruction);
+  // Stores the instruction; an instruction answered by the bank (state 3) is no longer
+  // pending. 1 when stored.
+  short Put(OnlineInstruction* instruction);
+  // The stored type bits of the id; 0 when the store holds no instruction for it.
+  uint16_t GetTxElectronicType(uint32_t id);
+  // Asks for a stop payment (event 7), a payment inquiry (3), or withdraws either (-1);
+  // result receives the new type bits. 1 when the store holds the id.
+  short Modify(uint32_t id, short event, int64_t amount, int32_t* result);
+  short Delete(uint32_t id);
+};
+
+class VEBXfer : public OnlineInstructionStore {
+ public:
+  explicit VEBXfer(const char* name);
+  short Get(uint32_t id, OnlineInstruction* instruction);
+  short Put(OnlineInstruction* instruction);
+  uint16_t GetTxElectronicType(uint32_t id);
+  short Delete(uint32_t id);
+};
+
+#pragma GCC visibility pop

@@ -1,0 +1,341 @@
+// olengine: the send and receive queues of a session and their items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/olengine/values.h"
+
+// Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
+class NpcRecvBuff;
+class OlAccessInfo;
+
+#pragma GCC visibility push(default)
+
+// Where the data of a queue item or a received statement comes from.
+enum SessionDataSrc : int32_t {
+  kDataSrcNone = 0,
+  kDataSrcDirectConnect = 1,
+  kDataSrcWebConnect = 2,
+  kDataSrcCustomerCentre = 3,
+  kDataSrcLocalFile = 4,
+};
+
+class SendQ;
+class OEDataObj;
+class OnlineInstructionList;
+class OlXfer;
+class NPCBillPay;
+class BpPayee;
+
+// A growable array of objects (or plain pointers) of the engine, as its calls hand them
+// around; it does not own its elements unless said.
+class EBVoidPtrArray {
+ public:
+  EBVoidPtrArray() = default;
+  explicit EBVoidPtrArray(int capacity) { m_items.reserve(static_cast<size_t>(capacity)); }
+  virtual ~EBVoidPtrArray() = default;
+  int GetCount() const { return static_cast<int>(m_items.size()); }
+  void* GetAt(int index) const { return m_items.at(static_cast<size_t>(index)); }
+  void Add(void* item) { m_items.push_back(item); }
+  void RemoveAll() { m_items.clear(); }
+  int IsEmpty() const { return m_items.empty() ? 1 : 0; }
+
+ private:
+  std::vector<void*> m_items;
+};
+
+// The same for engine objects: the array owns them and deletes them when emptied.
+class EBObjPtrArray : public EBVoidPtrArray {
+ public:
+  explicit EBObjPtrArray(int capacity) : EBVoidPtrArray(capacity) {}
+  ~EBObjPtrArray() override { DeleteAll(); }
+  void AddObject(OEString* object) { Add(object); }
+  OEString* GetObject(int index) const { return static_cast<OEString*>(GetAt(index)); }
+  void DeleteAll();
+};
+
+// One request of a send queue. Each kind carries what its OFX request needs; the host's
+// adapters subclass the kinds (the class factory makes them).
+class OnlineQItem {
+ public:
+  enum Kind : int32_t {
+    kAcctStmt = 1,
+    kFullStmt = 2,
+    kIntraXfer = 3,
+    kPmt = 4,
+    kPmtInq = 5,
+    kPayee = 6,
+    kHBEmail = 7,
+    kPIEmail = 8,
+    kUpdateReq = 9,
+    kFIList = 10,
+    kMktMsgs = 11,
+    kBroadcast = 12,
+  };
+  explicit OnlineQItem(Kind kind) : m_kind(kind) {}
+  virtual ~OnlineQItem() = default;
+  OnlineQItem(const OnlineQItem&) = delete;
+  OnlineQItem& operator=(const OnlineQItem&) = delete;
+  Kind GetKind() const { return m_kind; }
+
+  SessionDataSrc GetDataSrc() const { return m_dataSrc; }
+  void SetDataSrc(SessionDataSrc source) { m_dataSrc = source; }
+  OETagID GetMsgID() const { return m_msgId; }
+  void SetMsgID(OETagID id) { m_msgId = id; }
+  short MatchesMsgID(OETagID id) const { return m_msgId == id ? 1 : 0; }
+  virtual const OEString& GetTransUID() const { return m_transUid; }
+  short MatchesTransUID(const OEString& uid) const { return GetTransUID() == uid ? 1 : 0; }
+  void SetTransUID(const OEString& uid) { m_transUid = uid; }
+  short NeedsSync() const { return m_needsSync; }
+  void SetNeedsSync(short needs) { m_needsSync = needs; }
+  unsigned char SessionType() const { return m_sessionType; }
+  void SetSessionType(unsigned char type) { m_sessionType = type; }
+  void SetItemCount(short count) { m_itemCount = count; }
+  short GetItemCount() const { return m_itemCount; }
+  // The status of the item after its session.
+  EBStatus GetStatus() const { return m_status; }
+  void SetStatus(EBStatus status) { m_status = status; }
+
+  virtual EBStatus ProcessResponse(NpcRecvBuff* /*response*/) { return 93; }
+  virtual short IsValidItem() { return 1; }
+  virtual short IsStillValidItem() { return 1; }
+  virtual short UserSkipItem() { return 1; }
+  virtual short WantsResponse() { return 0; }
+
+ private:
+  Kind m_kind;
+  SessionDataSrc m_dataSrc = kDataSrcNone;
+  OETagID m_msgId = 0;
+  OEString m_transUid;
+  short m_needsSync = 0;
+  unsigned char m_sessionType = 0;
+  short m_itemCount = 0;
+  EBStatus m_status = 0;
+};
+
+class OnlineQItemAcctStmt : public OnlineQItem {
+ public:
+  explicit OnlineQItemAcctStmt(int account) : OnlineQItem(kAcctStmt), m_account(account) {}
+  // The host account (record number) whose statement is requested.
+  int AcctRef() const { return m_account; }
+
+ private:
+  int m_account;
+};
+
+class OnlineQItemFullStmt : public OnlineQItem {
+ public:
+  explicit OnlineQItemFullStmt(const char* fileName)
+      : OnlineQItem(kFullStmt), m_fileName(fileName ? fileName : "") {}
+  const std::string& GetFileName() const { return m_fileName; }
+
+ private:
+  std::string m_fileName;
+};
+
+class OnlineQItemIntraXfer : public OnlineQItem {
+ public:
+  // Takes the transfer.
+  explicit OnlineQItemIntraXfer(OlXfer* transfer) : OnlineQItem(kIntraXfer), m_transfer(transfer) {}
+  ~OnlineQItemIntraXfer() override;
+  OlXfer* GetTransfer() const { return m_transfer; }
+
+ private:
+  OlXfer* m_transfer;
+};
+
+class OnlineQItemPmt : public OnlineQItem {
+ public:
+  OnlineQItemPmt(OnlineInstructionList* list, short count)
+      : OnlineQItem(kPmt), m_list(list), m_count(count) {}
+  OnlineInstructionList* GetList() const { return m_list; }
+  short GetIndex() const { return m_count; }
+
+ protected:
+  OnlineQItemPmt(Kind kind, OnlineInstructionList* list, short count)
+      : OnlineQItem(kind), m_list(list), m_count(count) {}
+
+ private:
+  OnlineInstructionList* m_list;
+  short m_count;
+};
+
+class OnlineQItemPmtInq : public OnlineQItemPmt {
+ public:
+  OnlineQItemPmtInq(OnlineInstructionList* list, short count)
+      : OnlineQItemPmt(kPmtInq, list, count) {}
+};
+
+class OnlineQItemPayee : public OnlineQItem {
+ public:
+  OnlineQItemPayee(uint32_t id, const OEString& name)
+      : OnlineQItem(kPayee), m_id(id), m_name(name) {}
+  uint32_t GetPayeeID() const { return m_id; }
+  const OEString& GetName() const { return m_name; }
+
+ private:
+  uint32_t m_id;
+  OEString m_name;
+};
+
+class OnlineQItemMail : public OnlineQItem {
+ public:
+  uint32_t GetMailID() const { return m_mailId; }
+
+ protected:
+  OnlineQItemMail(Kind kind, uint32_t mailId) : OnlineQItem(kind), m_mailId(mailId) {}
+
+ private:
+  uint32_t m_mailId;
+};
+
+class OnlineQItemHBEmail : public OnlineQItemMail {
+ public:
+  explicit OnlineQItemHBEmail(uint32_t mailId) : OnlineQItemMail(kHBEmail, mailId) {}
+};
+
+class OnlineQItemPIEmail : public OnlineQItemMail {
+ public:
+  explicit OnlineQItemPIEmail(uint32_t mailId) : OnlineQItemMail(kPIEmail, mailId) {}
+};
+
+class OnlineQItemUpdateReq : public OnlineQItem {
+ public:
+  OnlineQItemUpdateReq(const char* token, OETagID tag)
+      : OnlineQItem(kUpdateReq), m_token(token ? token : ""), m_tag(tag) {}
+  const std::string& GetToken() const { return m_token; }
+  OETagID GetTag() const { return m_tag; }
+
+ private:
+  std::string m_token;
+  OETagID m_tag;
+};
+
+class OnlineQItemFIList : public OnlineQItem {
+ public:
+  // The array receives the institutions of the FI list; it stays the caller's.
+  explicit OnlineQItemFIList(EBVoidPtrArray* list) : OnlineQItem(kFIList), m_list(list) {}
+  EBVoidPtrArray* GetList() const { return m_list; }
+
+ private:
+  EBVoidPtrArray* m_list;
+};
+
+// The request of a bank's marketing messages of one feature.
+class OnlineQItemMktMsgs : public OnlineQItem {
+ public:
+  OnlineQItemMktMsgs(uint32_t bid, MarketingFeatureID feature)
+      : OnlineQItem(kMktMsgs), m_bid(bid), m_feature(feature) {}
+  uint32_t GetBID() const { return m_bid; }
+  MarketingFeatureID GetFeature() const { return m_feature; }
+
+ private:
+  uint32_t m_bid;
+  MarketingFeatureID m_feature;
+};
+
+// A broadcast message of a bank, by the bank's BID and the message's id.
+class OnlineQItemBroadcast : public OnlineQItem {
+ public:
+  OnlineQItemBroadcast(uint32_t bid, uint32_t messageId)
+      : OnlineQItem(kBroadcast), m_bid(bid), m_messageId(messageId) {}
+  uint32_t GetBID() const { return m_bid; }
+  uint32_t GetMessageID() const { return m_messageId; }
+
+ private:
+  uint32_t m_bid;
+  uint32_t m_messageId;
+};
+
+// The reader of a bank's downloaded marketing-message index. The engine's own knows no
+// section of the index: every key names no feature.
+class ParseMktMsgIndex {
+ public:
+  explicit ParseMktMsgIndex(uint32_t bid) : m_bid(bid) {}
+  virtual ~ParseMktMsgIndex() = default;
+  ParseMktMsgIndex(const ParseMktMsgIndex&) = delete;
+  ParseMktMsgIndex& operator=(const ParseMktMsgIndex&) = delete;
+  uint32_t GetBID() const { return m_bid; }
+  // The marketing feature of a section key of the index; 0 for a key it does not know.
+  virtual MarketingFeatureID GetFeatureIDForKey(const char* /*key*/) const { return 0; }
+
+ private:
+  uint32_t m_bid;
+};
+
+// What the engine keeps about the marketing messages it showed. The engine's own keeps
+// nothing.
+class MktMsgSettings {
+ public:
+  MktMsgSettings() = default;
+  virtual ~MktMsgSettings() = default;
+  MktMsgSettings(const MktMsgSettings&) = delete;
+  MktMsgSettings& operator=(const MktMsgSettings&) = delete;
+};
+
+// The queue of one bank's requests (send) or of what came back (receive). A queue owns its
+// items and deletes them with itself.
+class OnlineQ {
+ public:
+  explicit OnlineQ(uint32_t bid = 0) : m_bid(bid) {}
+  virtual ~OnlineQ();
+  OnlineQ(const OnlineQ&) = delete;
+  OnlineQ& operator=(const OnlineQ&) = delete;
+  uint32_t GetBID() const { return m_bid; }
+  short IsEmpty() const { return m_items.empty() ? 1 : 0; }
+  short NumItems() const { return static_cast<short>(m_items.size()); }
+  OnlineQItem* GetItem(short index) const;
+  // Takes the item; false (and the item deleted) when it cannot be queued.
+  bool AddItem(OnlineQItem* item);
+  void DeleteAllItems();
+
+  // The queue fillers of the outbox; each makes its item through the class factory.
+  static bool AddOneStmtItem(SendQ* queue, int account);
+  static bool AddIntraXferItem(SendQ* queue, OlXfer* transfer);
+  static bool AddOneFIListItem(SendQ* queue, EBVoidPtrArray* institutions);
+
+ protected:
+  void SetBID(uint32_t bid) { m_bid = bid; }
+
+ private:
+  uint32_t m_bid;
+  std::vector<OnlineQItem*> m_items;
+};
+
+class SendQ : public OnlineQ {
+ public:
+  // The queue of the named bank (null: no particular bank).
+  explicit SendQ(const char* bankName);
+  ~SendQ() override;
+  const std::string& GetBankName() const { return m_bankName; }
+  // Non-zero when the queue cannot be sent as it is.
+  short Validate(short flags, short quiet);
+  static bool AddEmailItem(SendQ* queue, short kind, uint32_t mailId);
+  static bool AddBillPayItem(SendQ* queue, OnlineInstructionList* list, short index);
+  static NPCBillPay* CreateNPCBpObject(SendQ* queue);
+  NPCBillPay* GetNPCBpObject() const { return m_billPay; }
+  uint16_t GetSessionHandle() const { return m_sessionHandle; }
+  void SetSessionHandle(uint16_t handle) { m_sessionHandle = handle; }
+
+ private:
+  std::string m_bankName;
+  NPCBillPay* m_billPay = nullptr;
+  uint16_t m_sessionHandle = 0;
+};
+
+class RecvQ : public OnlineQ {
+ public:
+  RecvQ() = default;
+  SessionDataSrc GetDataSrcForQ() const { return m_dataSrc; }
+  void SetDataSrcForQ(SessionDataSrc source) { m_dataSrc = source; }
+  void SetAccessInfo(OlAccessInfo* info) { m_accessInfo = info; }
+  OlAccessInfo* GetAccessInfo() const { return m_accessInfo; }
+
+ private:
+  SessionDataSrc m_dataSrc = kDataSrcNone;
+  OlAccessInfo* m_accessInfo = nullptr;
+};
+
+#pragma GCC visibility pop

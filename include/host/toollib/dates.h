@@ -1,0 +1,91 @@
+// toollib: the host's date type, its conversions, the business-day calendar and the
+// host's clock and split times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#pragma GCC visibility push(default)
+
+// A host date keeps year, month and day in 32 bits (year << 16 | month << 8 | day), so the
+// value orders chronologically and the null date is 0. The day number (Date2JDate) counts
+// days from 1900-01-01 = 1; fields out of range are taken at the nearest valid month and day.
+// Today and the clock come from the host's settable clock.
+
+class DateType32 {
+ public:
+  constexpr DateType32() = default;
+  DateType32(int month, int day, int year) { Set(month, day, year); }
+  // Fields are kept as given (month and day 0 to 255, year 0 to 65535).
+  void Set(int month, int day, int year) {
+    m_value = (static_cast<uint32_t>(year & 0xFFFF) << 16) |
+              (static_cast<uint32_t>(month & 0xFF) << 8) | static_cast<uint32_t>(day & 0xFF);
+  }
+  short GetMonth() const { return static_cast<short>((m_value >> 8) & 0xFF); }
+  short GetDay() const { return static_cast<short>(m_value & 0xFF); }
+  short GetYear() const { return static_cast<short>(m_value >> 16); }
+  uint32_t GetValue() const { return m_value; }
+  bool IsNull() const { return m_value == 0; }
+  // A real calendar day (years 1 to 9999).
+  bool IsValid() const;
+  bool operator==(const DateType32& other) const { return m_value == other.m_value; }
+  bool operator<(const DateType32& other) const { return m_value < other.m_value; }
+  bool operator>(const DateType32& other) const { return other < *this; }
+  bool operator<=(const DateType32& other) const { return !(other < *this); }
+  bool operator>=(const DateType32& other) const { return !(*this < other); }
+
+ private:
+  uint32_t m_value = 0;
+};
+
+constexpr DateType32 NullDate() { return DateType32(); }
+int32_t Date2JDate(DateType32 date);       // 0 for the null date
+DateType32 JDate2Date(int32_t dayNumber);  // the null date for 0
+// The date moved by days; the null date stays null.
+DateType32 DateAdd(DateType32 date, int32_t days);
+DateType32 DateSub(DateType32 date, int32_t days);
+// -1, 0 or 1 in calendar order.
+int DateCompare(DateType32 a, DateType32 b);
+// 28 to 31; 0 for a month outside 1 to 12.
+short DaysInMonth(short month, short year);
+// The host's current local date.
+DateType32 GetSystemDate();
+
+// Year formats of the date text: 0 two digits ("12/31/27"); 1 and 2 four digits
+// ("12/31/2027"). A date that is not valid gives "".
+constexpr size_t kDateTextSize = 11;  // room the caller's buffer must give
+char* DateToString(char* buffer, DateType32 date, short yearFormat);
+
+// The business-day calendar: Monday to Friday, except the holidays set for the host.
+bool DateIsBusinessDay(DateType32 date);
+// The first business day after (before) the date; the null date stays null.
+DateType32 NextBusinessDay(DateType32 date);
+DateType32 PrevBusinessDay(DateType32 date);
+// Replaces the host's holiday list (from the host's settings or a test).
+void SetBusinessHolidays(const std::vector<DateType32>& holidays);
+
+// The host's date-and-time value: seconds since 1970-01-01 UTC, 32-bit unsigned.
+uint32_t GetLXSystemTime();
+uint32_t GetLXRealSystemTime();
+
+// Split times as the C run time gives them (year in full, month 1 to 12).
+struct LXTimeParts {
+  int16_t year = 0;
+  int16_t month = 0;
+  int16_t day = 0;
+  int16_t hour = 0;
+  int16_t minute = 0;
+  int16_t second = 0;
+  int16_t isDst = -1;  // -1 undetermined
+};
+// The local date and time of the host clock.
+void GetLXLocalTime(LXTimeParts& parts);
+// Splits a time (seconds since 1970) as universal time; false when it cannot be split.
+bool _LXgmtime64(int64_t time, LXTimeParts& parts);
+// Reads split parts as local time (daylight saving by isDst); -1 when not representable.
+int64_t _LXmktime64(const LXTimeParts& parts);
+// The local standard-time offset in seconds west of universal time (18000 five hours west).
+int32_t _LXtimezone();
+
+#pragma GCC visibility pop

@@ -1,0 +1,98 @@
+// toollib: multi-user locks of the company file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+
+#pragma GCC visibility push(default)
+
+// Locks live in the company file, so every process that has it open sees them. Each names
+// the session (one open of the file by a user) that holds it; a session's locks go when it
+// closes the file, or when its process is found gone. A session holding a lock may take it
+// again (each take is given back by its own object).
+
+// Lock states of a lock result.
+constexpr int32_t kLockStateGranted = 1;
+constexpr int32_t kLockStateChanged = 2;  // the record was changed by another user
+constexpr int32_t kLockStateInUse = 3;    // another user holds the lock
+constexpr int32_t kLockStateDeleted = 5;  // the record was deleted by another user
+
+struct LockReturnInfoType {
+  int32_t lockState = 0;
+  int32_t holderSession = -1;  // the session of the holder (WhoHasTheLock names its user)
+  int64_t detail = 0;
+};
+
+// One lock of the company file. Only the object that took a lock gives it back: a copy names
+// the same thing but holds nothing, a move hands the lock over, and destroying an object that
+// still holds its lock releases it.
+class CLockBase {
+ public:
+  CLockBase() = default;
+  virtual ~CLockBase();
+  CLockBase(const CLockBase& other);
+  CLockBase& operator=(const CLockBase& other);
+  CLockBase(CLockBase&& other) noexcept;
+  CLockBase& operator=(CLockBase&& other) noexcept;
+
+  // True while the lock this object took is still held for its session in the open file.
+  bool HoldsLock() const;
+  void Unlock();
+
+ protected:
+  // Takes the lock on (kind, scope, key) for the acting session and fills result (state 1
+  // when granted). TargetState runs inside the same transaction first.
+  bool Take(int32_t kind, const std::string& scope, int64_t key, LockReturnInfoType* result);
+  // Whether the locked thing may be locked: granted (1), or changed (2) or deleted (5).
+  virtual int32_t TargetState() const { return kLockStateGranted; }
+  int32_t Kind() const { return m_kind; }
+  const std::string& Scope() const { return m_scope; }
+  int64_t Key() const { return m_key; }
+
+ private:
+  int32_t m_kind = 0;
+  std::string m_scope;
+  int64_t m_key = 0;
+  std::string m_session;  // the id of the session holding the lock; "" while none is held
+};
+
+// The lock of a program feature of a module (the host's instance for its own features):
+// one user at a time uses the feature.
+class CFeatureLock : public CLockBase {
+ public:
+  CFeatureLock() = default;
+  // True when granted; result (may be null) tells why not.
+  bool AcquireLock(LockReturnInfoType* result, HINSTANCE instance, int32_t feature, int32_t flags);
+};
+
+// The lock of a register transaction.
+class TransLock : public CLockBase {
+ public:
+  // Locks the transaction: descriptor 1 when id is a transaction id, 0 when it is a record
+  // number; writeCount is the count the caller read (negative: not compared), recordNumber
+  // and view as the caller knows them. Answers a new lock that the caller owns and deletes
+  // (deleting releases it), or null with result telling why.
+  static TransLock* AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
+                                int32_t writeCount, int32_t recordNumber, int32_t view);
+  int32_t GetDescriptor() const { return m_descriptor; }
+  int32_t GetID() const { return m_id; }
+  int32_t GetView() const { return m_view; }
+
+ private:
+  TransLock() = default;
+  int32_t m_descriptor = 0;
+  int32_t m_id = 0;
+  int32_t m_view = 0;
+};
+
+// The user of the session a failed lock result names ("" when it names none).
+void WhoHasTheLock(const LockReturnInfoType& result, Util::TString& name);
+Util::TString WhoHasTheLock(const LockReturnInfoType& result);
+// The same into a buffer of size bytes (cut to fit).
+void WhoHasTheLock(const LockReturnInfoType& result, char* name, size_t size);
+
+#pragma GCC visibility pop

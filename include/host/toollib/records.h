@@ -1,0 +1,166 @@
+// toollib: raw company-file records and their cursors, write transactions and the data
+// manager of the open company file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#pragma GCC visibility push(default)
+
+// A record is addressed by (kind, key, number). Reads and cursor steps answer 100 when a
+// record was found and 2 when it is absent.
+
+constexpr short kDBFound = 100;
+constexpr short kDBAbsent = 2;
+constexpr uint32_t MAX_CI_RECORD_SIZE = 30000;
+
+class IDBManager;
+
+// A record buffer that keeps its bytes as they are (no byte-order flipping).
+class NoFlipRecordBuffer {
+ public:
+  NoFlipRecordBuffer() = default;
+  NoFlipRecordBuffer(const void* data, uint32_t size);
+  void Assign(const void* data, uint32_t size);
+  const unsigned char* Data() const { return m_bytes.data(); }
+  unsigned char* Data() { return m_bytes.data(); }
+  uint32_t Size() const { return static_cast<uint32_t>(m_bytes.size()); }
+  std::vector<unsigned char>& Bytes() { return m_bytes; }
+  const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+
+ private:
+  std::vector<unsigned char> m_bytes;
+};
+
+class DBRecord {
+ public:
+  DBRecord(short kind, int64_t key, int32_t number);
+  DBRecord(IDBManager* manager, short kind, int64_t key, int32_t number, int flags);
+
+  // Copies at most capacity bytes into data; size receives the stored size.
+  short Read(void* data, uint32_t capacity, uint32_t* size);
+  short Read(NoFlipRecordBuffer& buffer);
+  // A non-zero byte on success.
+  unsigned char Write(const void* data, uint32_t size);
+  unsigned char Write(const NoFlipRecordBuffer& buffer) {
+    return Write(buffer.Data(), buffer.Size());
+  }
+  // 100 on success, 2 when there was nothing to delete.
+  short Delete();
+  bool Exists();
+
+  short GetKind() const { return m_kind; }
+  int64_t GetKey() const { return m_key; }
+  int32_t GetNumber() const { return m_number; }
+
+ private:
+  short m_kind;
+  int64_t m_key;
+  int32_t m_number;
+};
+
+// A cursor over the records of one (kind, key), ordered by record number.
+class DBKey {
+ public:
+  DBKey(short kind, int64_t key);
+  short First();
+  short Next();
+  short Prev();
+  short Last();
+  int32_t GetNumber() const { return m_number; }
+  bool IsPositioned() const { return m_positioned; }
+  // The record under the cursor.
+  short Read(void* data, uint32_t capacity, uint32_t* size);
+  short Read(NoFlipRecordBuffer& buffer);
+
+ private:
+  short Step(bool forward, bool fromEdge);
+  short m_kind;
+  int64_t m_key;
+  int32_t m_number = 0;
+  bool m_positioned = false;
+};
+
+// A cursor over every record of a kind, ordered by key and then number.
+class DBIndex {
+ public:
+  explicit DBIndex(short kind);
+  short First();
+  short Next();
+  short Prev();
+  short Last();
+  int64_t GetKey() const { return m_key; }
+  int32_t GetNumber() const { return m_number; }
+  short Read(void* data, uint32_t capacity, uint32_t* size);
+  short Read(NoFlipRecordBuffer& buffer);
+
+ private:
+  short Step(bool forward, bool fromEdge);
+  short m_kind;
+  int64_t m_key = 0;
+  int32_t m_number = 0;
+  bool m_positioned = false;
+};
+
+// ---- write transactions -----------------------------------------------------------------------
+// Transactions nest; a write either lands whole or not at all.
+class TransactionManager {
+ public:
+  // 0 when the transaction began.
+  static short BeginTransaction(short type = 0);
+  // Commits this level; with commit false everything written since its begin is undone.
+  // Answers true when the level's writes are kept.
+  static bool EndTransaction(bool commit = true);
+  static void AbortTransaction() { EndTransaction(false); }
+  static bool InTransaction();
+};
+
+// One write transaction as a scope, the way every transaction of the company file is taken:
+// it begins with the object (a savepoint inside an open one) and ends with End, or undoes its
+// writes when the object goes without. Ending it also undoes any level begun inside it and
+// left open.
+class CompanyWriteScope {
+ public:
+  CompanyWriteScope();
+  ~CompanyWriteScope();
+  CompanyWriteScope(const CompanyWriteScope&) = delete;
+  CompanyWriteScope& operator=(const CompanyWriteScope&) = delete;
+
+  // Whether the transaction began: a company file is open and took it.
+  bool Began() const { return m_began; }
+  // Whether it is still open in the company file.
+  bool IsOpen() const;
+  // Whether a level begun inside it is still open.
+  bool InnerOpen() const;
+  // Keeps (commit) or undoes what was written in it; true when kept. A scope ends once; one
+  // that is not open answers false.
+  bool End(bool commit);
+  bool Commit() { return End(true); }
+
+ private:
+  bool m_began = false;
+  int m_level = 0;  // its depth in the company file's nesting while open, else 0
+};
+
+// The open company file as the data manager sees it.
+class IDBManager {
+ public:
+  virtual ~IDBManager() = default;
+  // The data version of the file's contents (older files convert to the current one).
+  virtual uint32_t GetDataVersion() = 0;
+  // Recorded by the host's file conversion when it has converted the contents.
+  virtual bool SetDataVersion(uint32_t version) = 0;
+};
+
+namespace DBMgr {
+class DBManager {
+ public:
+  // The open company file's manager; null when no company file is open.
+  static IDBManager* GetActiveFileMgr();
+};
+}  // namespace DBMgr
+
+// What the host's conversion of an older company file records while it runs.
+struct UpdateInfoTag;
+
+#pragma GCC visibility pop

@@ -1,0 +1,69 @@
+// utilcore: files, paths and run-time libraries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "host/utilcore/diagnostics.h"
+
+#pragma GCC visibility push(default)
+
+// Paths accept backslashes and are found ignoring case, as on Windows.
+
+// The room of a path buffer the engine hands over.
+constexpr size_t kLXMaxPath = 4096;
+
+// A file in a known folder.
+struct FSSpec {
+  std::string folder;  // with its trailing '/'
+  std::string name;
+};
+
+// The parts of a path: drive (always empty here), folder with its trailing '/', base name and
+// extension without its dot.
+struct GluePathParts {
+  std::string drive;
+  std::string folder;
+  std::string name;
+  std::string ext;
+};
+GluePathParts GlueSplit(const char* path);
+// Joins the parts again, with a dot before a non-empty extension.
+std::string GlueMerge(const GluePathParts& parts);
+// The file of that name in the program folder, or in the open company file's folder; a name
+// that is already a full path stays as it is.
+bool GlueMakeStartupFSSpec(const char* name, FSSpec* file);
+bool GlueMakeDataFileFSSpec(const char* name, FSSpec* file);
+// The full path of the file, in a block of the host memory manager (the caller frees it there).
+char* GlueFSSpecToFullPathName(const FSSpec* file);
+
+namespace Util {
+// fopen with Windows modes ("r", "w+", "ab", "rt" ...). Files it creates are readable and
+// writable by their owner only. A failed open is logged with the caller's source.
+FILE* _LXfopen(const char* path, const char* mode, const SourceContext& source);
+struct LXStatInfo {
+  uint64_t size = 0;
+  int64_t modified = 0;
+  bool isFolder = false;
+};
+// 0 when the path exists (info, when given, receives its size and time).
+int _LX_stat(const char* path, LXStatInfo* info = nullptr);
+
+// The folder of the binary that holds the code at address (the module's own folder).
+std::string GetBinaryFolder(const void* address);
+// Opens a run-time library by absolute path, only when neither the file nor its folder can be
+// changed by anyone but their owner, and that owner is the process owner or root. Null when
+// refused or when it does not load.
+void* LoadCheckedLibrary(const char* absolutePath);
+void* GetLibraryEntry(void* library, const char* name);
+void FreeCheckedLibrary(void* library);
+}  // namespace Util
+
+// 0 when the file was removed.
+int LXunlink(const char* path);
+// 0 when the file was renamed; a file of the new name is replaced.
+int LXrename(const char* from, const char* to);
+
+#pragma GCC visibility pop

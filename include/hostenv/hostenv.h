@@ -1,0 +1,107 @@
+// The host environment: what the console host and the tests set up around the module
+// (settings folder, company file, clock, message queue, log capture, failure injection).
+// The module never includes it (its build refuses to); it reaches these through the host
+// libraries.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/utilcore/status.h"
+
+#include "hostenv/console_only.h"
+
+#pragma GCC visibility push(default)
+
+namespace Host {
+
+// ---- folders ------------------------------------------------------------------------------
+// The settings folder holds lxw.ini, lxwdebug.ini, the key files, the registry and Logs/.
+void SetSettingsDir(const std::string& dir);
+const std::string& SettingsDir();
+// The installation folder: binaries under bin/ and lib/, data files beside them.
+void SetInstallDir(const std::string& dir);
+const std::string& InstallDir();
+std::string LogDir();
+
+// ---- clock --------------------------------------------------------------------------------
+// Seconds since 1970 UTC. A set clock stays fixed until it is set again; 0 is the real clock.
+int64_t Now();
+void SetClock(int64_t secondsSince1970);
+
+// ---- log ----------------------------------------------------------------------------------
+struct LogLine {
+  int level;
+  int eventType;
+  std::string source;
+  int line;
+  std::string function;
+  std::string text;
+};
+// Lines written since the last call (kept in memory as well as in the log file).
+std::vector<LogLine> TakeLogLines();
+// True when some captured line contains the text (the capture is kept).
+bool LogContains(const std::string& text);
+
+// ---- deferred application messages --------------------------------------------------------
+// Processes the queued messages, and those they post, until none is left; answers how many.
+size_t PumpMessages();
+size_t PendingMessages();
+
+// ---- host menu commands posted by the module ----------------------------------------------
+struct PostedCommand {
+  int command;
+  int arg1;
+  int arg2;
+};
+std::vector<PostedCommand> TakePostedCommands();
+
+// ---- company file -------------------------------------------------------------------------
+enum class OpenMode { kSingleUser, kMultiUser };
+// Opens the company file, or creates it with its schema when createIfMissing is set.
+// Refuses a file that is not a company file, is of a newer schema or is held by another.
+Util::Status OpenCompany(const std::string& path, bool createIfMissing,
+                         OpenMode mode = OpenMode::kSingleUser);
+void CloseCompany();
+OpenMode CompanyOpenMode();
+bool CompanyIsOpen();
+const std::string& CompanyPath();
+
+// ---- failure injection for tests ----------------------------------------------------------
+// The Nth company-file write from now fails (1 = the next one); 0 turns it off.
+void FailNthWrite(int n);
+// Whether the write set to fail has been refused since FailNthWrite: a sweep over n ends at the
+// first n that the work no longer reaches.
+bool InjectedWriteFailed();
+
+// ---- payroll data of the host ------------------------------------------------------------
+// A paycheck that waits to be sent to the payroll service.
+bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents);
+
+// ---- the user at the host ------------------------------------------------------------------
+// The current user's name (multi-user locks name their holder by it).
+void SetUserName(const std::string& name);
+const std::string& UserName();
+
+// ---- multi-user: other sessions, for tests -------------------------------------------------
+// Every open of a company file is a session, recorded in the file with its user and process.
+// These record sessions of other processes in the open file, as a second user would have.
+// pid names the process: this one's pid (with startTime -1, its own start time) keeps the
+// session alive, UnusedPid() or a startTime of another process makes it one whose process
+// has died. Answers the session's id, "" when no company file is open.
+std::string SimulateOtherSession(const std::string& userName, int64_t pid,
+                                 OpenMode mode = OpenMode::kMultiUser, int64_t startTime = -1);
+// Locks taken from now on are taken for that session; "" goes back to this process's own.
+void ActAsSession(const std::string& sessionId);
+// Ends a session as its process would on closing the file: its locks are released.
+void EndSession(const std::string& sessionId);
+// This process's session in the open company file ("" when none is open).
+std::string CurrentSessionId();
+// A process id that no process has.
+int64_t UnusedPid();
+
+}  // namespace Host
+
+#pragma GCC visibility pop

@@ -1,0 +1,106 @@
+// The user at the host: every form and message box of the headless form engine is put to a
+// Host::User. Tests install a ScriptedUser (queued answers, a record of what was shown); the
+// console host installs the terminal or an answers file.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hostenv/console_only.h"
+
+#pragma GCC visibility push(default)
+
+namespace Host {
+
+struct PromptField {
+  int id = 0;
+  std::string label;
+  std::string value;
+  bool secret = false;
+  int maxLength = 0;
+};
+
+struct PromptButton {
+  int id = 0;
+  std::string text;
+  bool affirmative = false;
+  bool cancel = false;
+};
+
+struct Prompt {
+  enum class Kind { kMessage, kForm, kOpenFile, kSaveFile };
+  Kind kind = Kind::kMessage;
+  int formId = 0;
+  std::string title;
+  std::vector<std::string> lines;
+  std::vector<PromptField> fields;
+  std::vector<PromptButton> buttons;
+  std::string helpTopic;
+  std::string filter;  // file dialogs: the file types offered
+};
+
+struct Answer {
+  bool given = false;  // false: the user gave no answer (nothing left, end of input)
+  int button = 0;
+  std::vector<std::pair<int, std::string>> fields;
+  std::string path;  // file dialogs
+};
+
+class User {
+ public:
+  virtual ~User() = default;
+  virtual Answer Ask(const Prompt& prompt) = 0;
+};
+
+// The current user; without one every question gets its cancel answer.
+void SetUser(User* user);
+User* GetUser();
+
+// The text of a prompt as a person reads it (UTF-8; secret values hidden).
+std::string DescribePrompt(const Prompt& prompt);
+const PromptButton* AffirmativeButton(const Prompt& prompt);
+const PromptButton* CancelButton(const Prompt& prompt);
+// Turns one answer line into an answer for the prompt: a button's text, a file path, or
+// field=value pairs separated by tabs (optionally with button=TEXT). False when the line
+// fits nothing the prompt offers.
+bool ParseAnswerLine(const Prompt& prompt, const std::string& line, Answer& answer,
+                     std::string& error);
+
+class ScriptedUser : public User {
+ public:
+  ScriptedUser() = default;
+  void Queue(std::string answer) { m_answers.push_back(std::move(answer)); }
+  // Answers every question with its affirmative button once the queue is empty.
+  void SetAffirmativeWhenEmpty(bool on) { m_affirmative = on; }
+  // Prints every question and the answer taken (the console host's answers file).
+  void SetEcho(FILE* out, FILE* err) {
+    m_out = out;
+    m_err = err;
+  }
+  size_t Remaining() const { return m_answers.size(); }
+
+  struct Exchange {
+    Prompt prompt;
+    Answer answer;
+  };
+  const std::vector<Exchange>& Shown() const { return m_shown; }
+  void ClearShown() { m_shown.clear(); }
+  // The prompts shown whose lines or title contain the text.
+  bool WasShown(const std::string& text) const;
+
+  Answer Ask(const Prompt& prompt) override;
+
+ private:
+  std::deque<std::string> m_answers;
+  std::vector<Exchange> m_shown;
+  bool m_affirmative = false;
+  FILE* m_out = nullptr;
+  FILE* m_err = nullptr;
+};
+
+}  // namespace Host
+
+#pragma GCC visibility pop
