@@ -9,6 +9,13 @@
 #include <string>
 #include <string_view>
 
+// Host-internal, named by the contract only as an opaque pointer: not exported.
+namespace MSXML2 {
+struct DOMDocumentData;
+}
+
+#pragma GCC visibility push(default)
+
 using HRESULT = int32_t;
 
 constexpr HRESULT S_OK = 0;
@@ -50,7 +57,6 @@ constexpr size_t kMaxDocumentBytes = 8u << 20;
 constexpr size_t kMaxDocumentDepth = 64;
 constexpr size_t kMaxDocumentNodes = 500000;
 
-struct DOMDocumentData;
 class IXMLDOMElement;
 
 // A node of a loaded document (an element, attribute, text, CDATA section, comment or
@@ -136,3 +142,5 @@ namespace MSXML_XML {
 HRESULT CreateDOMDocument(std::unique_ptr<MSXML2::IXMLDOMDocument2>* document);
 }  // namespace MSXML_XML
 }  // namespace Util
+
+#pragma GCC visibility pop

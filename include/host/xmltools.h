@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+
+#pragma GCC visibility push(default)
 
 // Orders attribute names as the host compares them: letter case ignored.
 struct CLXNoCaseLess {
@@ -103,3 +106,5 @@ bool XMLDocumentToHostText(std::string_view bytes, std::string& hostText, size_t
 std::string XMLDeclaredEncoding(std::string_view document);
 
 }  // namespace Util
+
+#pragma GCC visibility pop
