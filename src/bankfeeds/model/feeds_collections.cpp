@@ -3,15 +3,17 @@
 
 #include "host/listlib.h"
 #include "host/preflib.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/model/schema_registry.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 namespace {
 
-// String list 133: the status texts of downloaded transactions.
-constexpr short kFeedsTexts = 133;
+// Entries of StringList::kCategorization: the status texts of downloaded transactions.
 constexpr short kStatusMatched = 1;
 constexpr short kStatusUnmatched = 2;
 constexpr short kStatusRenamed = 3;
@@ -76,7 +78,7 @@ void COLBDataCollectionDownloadedTxns::LoadSchema() {
 int32_t COLBDataCollectionDownloadedTxns::GetRows(OLBRows& rows) {
   for (const CDownloadedTxnItem& item : m_items) {
     Util::TString status;
-    status.LoadStringA(Module().instance, kFeedsTexts, StatusIndex(item));
+    status.LoadStringA(Module().instance, StringList::kCategorization, StatusIndex(item));
     Util::TString deposit;
     Util::TString payment;
     OLBAmountCells(item.amount, deposit, payment);

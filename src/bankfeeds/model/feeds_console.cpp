@@ -7,21 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
 #include "host/msxml.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #include "bankfeeds/model/schema_registry.h"
 #include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "core/boundary.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 
 using LXBFeedsTextFn = void (*)(void* context, const char* text);
 
 namespace {
 
-// String list 132: the workflow error texts, entry -code - 100.
-constexpr short kWorkflowErrorTexts = 132;
 constexpr int32_t kUnknownDocument = -1;
 constexpr const char* kWorkflowIndent = "     ";
 constexpr const char* kListIndent = "    ";
@@ -31,7 +33,8 @@ using Output = std::function<void(const std::string&)>;
 std::string ErrorText(int32_t code) {
   if (code >= 0 || code < -32768 + 100) return "";
   Util::TString text;
-  text.LoadStringA(Module().instance, kWorkflowErrorTexts, static_cast<short>(-code - 100));
+  // StringList::kWorkflowErrors holds the text of code -(N + 100) as entry N.
+  text.LoadStringA(Module().instance, StringList::kWorkflowErrors, static_cast<short>(-code - 100));
   return text.c_str();
 }
 
