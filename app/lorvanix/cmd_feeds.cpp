@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
-#include "host/hostenv.h"
+#include "host/utilcore/codepage.h"
 #include "host/xmltools.h"
+#include "hostenv/hostenv.h"
 
 #include "console.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/codepage.h"
 #include "host/msxml.h"
+#include "host/utilcore/codepage.h"
 
 namespace MSXML2 {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/utilcore/tstring.h"
 #include "host/xmltools.h"
 
 namespace {

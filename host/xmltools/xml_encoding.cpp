@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/codepage.h"
+#include "host/utilcore/codepage.h"
 #include "host/xmltools.h"
 
 namespace Util {

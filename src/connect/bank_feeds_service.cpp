@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/utilcore/dce.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+
 #include "core/boundary.h"
 #include "core/log.h"
 

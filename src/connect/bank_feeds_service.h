@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 class COLBWorkflowData;

@@ -10,6 +10,8 @@
 
 #include "host/listlib.h"
 #include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 
 #include "bankfeeds/model/list_collections.h"
 #include "support/module_fixture.h"

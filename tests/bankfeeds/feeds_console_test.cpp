@@ -9,8 +9,13 @@
 
 #include "host/listlib.h"
 #include "host/olbstore.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/utilcore/tstring.h"
+#include "hostenv/hostenv.h"
 
 #include "bankfeeds/feeds_test_support.h"
 #include "bankfeeds/model/workflow_source.h"

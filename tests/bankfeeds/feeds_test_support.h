@@ -10,6 +10,9 @@
 #include <iterator>
 #include <string>
 
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+
 #include "bankfeeds/model/workflow_data.h"
 #include "support/host_fixture.h"
 

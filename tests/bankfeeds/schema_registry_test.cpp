@@ -9,6 +9,8 @@
 #include <string>
 
 #include "host/appbase.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 
 #include "bankfeeds/model/cell_format.h"
 

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
 #include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/tstring.h"
+#include "hostenv/hostenv.h"
 
 #include "connect/bank_feeds_service.h"
 #include "support/module_fixture.h"

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/hostenv.h"
+#include "host/msxml.h"
+#include "host/utilcore/tstring.h"
+#include "hostenv/hostenv.h"
 
 #include "bankfeeds/model/xml_converter.h"
 #include "support/module_fixture.h"

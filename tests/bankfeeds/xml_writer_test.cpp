@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/codepage.h"
-#include "host/hostenv.h"
 #include "host/msxml.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/tstring.h"
 #include "host/xmltools.h"
+#include "hostenv/hostenv.h"
 
 #include "bankfeeds/feeds_test_support.h"
 #include "bankfeeds/model/schema_registry.h"

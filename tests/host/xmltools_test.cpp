@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "host/utilcore/tstring.h"
+
 namespace {
 
 std::string Text(const CLXXMLBuilder& builder) {

@@ -1,6 +1,8 @@
 // Alias rows and rule operations.
 #include "bankfeeds/model/alias_collections.h"
 
+#include "host/utilcore/tstring.h"
+
 #include "bankfeeds/model/schema_registry.h"
 
 namespace {

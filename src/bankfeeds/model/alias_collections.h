@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/data_collection.h"
 

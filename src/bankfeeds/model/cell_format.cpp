@@ -3,6 +3,10 @@
 
 #include <cstdio>
 
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/tstring.h"
+
 #include "bankfeeds/model/data_collection.h"
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/tstring.h"
 
 Util::TString OLBFormatLong(int32_t value);
 Util::TString OLBFormatShort(int16_t value);

@@ -1,6 +1,9 @@
 // Column maps and the two collection bases.
 #include "bankfeeds/model/data_collection.h"
 
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+
 #include "bankfeeds/model/schema_registry.h"
 
 bool OLBEqualNoCase(const char* a, const char* b) {

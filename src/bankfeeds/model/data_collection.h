@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
 
 // Host strings compared as the host compares names and keys: letter case ignored.
 struct OLBNoCaseLess {

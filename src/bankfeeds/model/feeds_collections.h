@@ -7,8 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/data_collection.h"
 

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "host/utilcore/tstring.h"
+
 #include "bankfeeds/model/schema_registry.h"
 
 CLXAccounts::CLXAccounts(const Util::TString& qualifiedName, const Util::TString& name,

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/data_collection.h"
 

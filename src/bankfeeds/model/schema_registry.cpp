@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/appbase.h"
+#include "host/utilcore/tstring.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/data_collection.h"
 

@@ -5,6 +5,10 @@
 #include <exception>
 
 #include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
 
 #include "connect/bank_feeds_service.h"
 #include "core/log.h"

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/toollib.h"
-#include "host/utilcore.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/alias_collections.h"
 #include "bankfeeds/model/feeds_collections.h"

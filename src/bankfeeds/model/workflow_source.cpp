@@ -7,9 +7,12 @@
 #include <string>
 
 #include "host/listlib.h"
-#include "host/olengine.h"
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
+#include "host/toollib/dates.h"
 #include "host/trancore.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/cell_format.h"

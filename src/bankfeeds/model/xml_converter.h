@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/msxml.h"
-#include "host/utilcore.h"
+#include "host/utilcore/tstring.h"
 #include "host/xmltools.h"
 
 #include "bankfeeds/model/alias_collections.h"

@@ -6,7 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "host/codepage.h"
+#include "host/msxml.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"

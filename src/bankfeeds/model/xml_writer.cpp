@@ -3,6 +3,11 @@
 // element per column, and its dictionary names each column's caption, visibility and order.
 #include <exception>
 
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/xmltools.h"
+
 #include "bankfeeds/model/schema_registry.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"
