@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
 #include "console.h"
@@ -27,7 +26,8 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   if (!import) return Fail("the online module cannot import statement files");
 
   std::vector<char> result(kResultSize, '\0');
-  int32_t status = import(Util::Utf8ToCp1252(path.string()).c_str(), result.data(), kResultSize);
+  // The path goes as the file system spells it; the module converts only what it shows.
+  int32_t status = import(path.c_str(), result.data(), kResultSize);
   Host::PumpMessages();
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());

@@ -234,6 +234,26 @@ TEST_F(OnlineManagerTest, LocalSessionReadsTheChosenFileAndShowsTheSummary) {
   EXPECT_FALSE(user_.WasShown("transactions downloaded"));
 }
 
+// The chosen path reaches the system as the file system spells it, and the summary names the
+// file in host text.
+TEST_F(OnlineManagerTest, LocalSessionReadsAFileWhosePathHoldsAnyLetters) {
+  CAccnt checking;
+  checking.SetName("Checking");
+  ASSERT_TRUE(checking.Save());
+  ASSERT_EQ(LXBLinkAccountOnline(checking.GetRecNum(), kBank, "121000248", "1234567890"), 0);
+  SetData("Online", "SessionType", "Local");
+  std::string folder = dir_.File("Müller € Выписки");
+  std::filesystem::create_directories(folder);
+  std::string file = folder + "/Auszug.lxo";
+  std::filesystem::copy_file(std::string(LX_TEST_DATA_DIR) + "/ofxserver/statement_sgml_102.ofx",
+                             file);
+  Manager().SetBank(kBank);
+  user_.Queue(file);
+  EXPECT_EQ(Manager().StartSendSession(), 1);
+  EXPECT_TRUE(user_.WasShown("5 transactions downloaded"));
+  EXPECT_FALSE(user_.WasShown("could not be read"));
+}
+
 TEST_F(OnlineManagerTest, LongFileNamesNeedAThreeLetterExtension) {
   char buffer[500];
   std::string accepted = LongFile(300, ".lxo");

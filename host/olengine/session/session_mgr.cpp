@@ -573,8 +573,9 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
   for (int i = 0; i < files->GetCount(); ++i) {
     const OEString* file = files->GetObject(i);
     if (!file) continue;
-    std::string name = streams ? std::string("Data of the customer centre")
-                               : "Online data file " + FileName(file->c_str());
+    std::string name = streams
+                           ? std::string("Data of the customer centre")
+                           : "Online data file " + Util::PathToHostText(FileName(file->c_str()));
     OlSession::Response answer = streams ? OlSession::ReadResponse(file->c_str())
                                          : OlSession::ReadResponseFile(file->c_str());
     using Outcome = OlSession::Response::Outcome;
