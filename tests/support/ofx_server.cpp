@@ -134,7 +134,7 @@ class Collector : public Ofx::Handler {
   std::vector<std::pair<std::string, Ofx::Element>> aggregates;
 };
 
-constexpr Ofx::ReaderOptions kWholeTrees{true, true};
+constexpr Ofx::ReaderOptions kWholeTrees{true, true, {}};
 
 // What is put into a canned aggregate, by path below it ("STMTRS/BANKTRANLIST/DTSTART").
 struct Edits {

@@ -15,8 +15,11 @@ class Element {
   Element() = default;
   explicit Element(std::string name, std::string text = {})
       : m_name(std::move(name)), m_text(std::move(text)) {}
+  // Copies and destruction walk the tree with a list of their own, never one stack frame per
+  // level: a tree of any depth is copied and freed.
   Element(const Element& other);
   Element& operator=(const Element& other);
+  ~Element();
   Element(Element&&) noexcept = default;
   Element& operator=(Element&&) noexcept = default;
 
@@ -61,8 +64,6 @@ class Element {
   void RemoveLastChild() { m_children.pop_back(); }
 
  private:
-  void Recycle(std::unique_ptr<Element> node, std::vector<std::unique_ptr<Element>>& spare);
-
   std::string m_name;
   std::string m_text;
   std::vector<std::unique_ptr<Element>> m_children;
