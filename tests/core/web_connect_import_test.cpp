@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,104 @@ TEST_F(WebConnectImportTest, StatementFilesLandInAFreshCompanyFileAndOnlyOnce) {
       EXPECT_TRUE(Shown("holds no new transactions"));
     }
   }
+}
+
+// What a summary says of the transactions of a file: stored now, stored before, or named
+// among those not imported with the reason.
+struct SummaryCounts {
+  int downloaded = 0;
+  int alreadyThere = 0;
+  int notImported = 0;
+  bool nothingOfTheFile = false;  // the file as a whole was refused, and says so
+};
+
+SummaryCounts CountsOf(const std::string& text) {
+  SummaryCounts counts;
+  auto sum = [&text](const char* pattern) {
+    int total = 0;
+    std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+         ++it)
+      total += std::stoi((*it)[1]);
+    return total;
+  };
+  counts.downloaded = sum(R"((\d+) transactions? downloaded)");
+  counts.alreadyThere = sum(R"((\d+) transactions? (?:was|were) already in Lorvanix)");
+  counts.notImported = sum(R"(none of its (\d+) transactions was imported)") +
+                       sum(R"(its (1) transaction was not imported)") +
+                       sum(R"(Its (\d+) transactions? (?:was|were) not imported)");
+  counts.nothingOfTheFile =
+      std::regex_search(text, std::regex("nothing was imported|not an OFX file|could not be read"));
+  return counts;
+}
+
+// The transactions a statement file holds, counted from its bytes.
+int TransactionsIn(const std::string& path) {
+  std::string data = Slurp(path);
+  for (char& c : data) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  int n = 0;
+  for (size_t at = data.find("<STMTTRN>"); at != std::string::npos;
+       at = data.find("<STMTTRN>", at + 1))
+    ++n;
+  return n;
+}
+
+// Every fixture, imported twice: each transaction the file holds is stored once, reported as
+// stored before, or named as not imported with the reason; or the summary says that nothing
+// of the file was imported, and nothing was.
+TEST_F(WebConnectImportTest, SummaryAccountsForEveryTransactionOfEveryFile) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFile(""))) {
+    std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
+    FreshCompany("every-" + std::to_string(++n) + ".lxc");
+    int inFile = TransactionsIn(entry.path().string());
+    std::vector<char> result(64000);
+    int stored = 0;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first import" : "second import");
+      LXBImportWebConnectFile(entry.path().c_str(), result.data(),
+                              static_cast<uint32_t>(result.size()));
+      std::string text = result.data();
+      SummaryCounts counts = CountsOf(text);
+      int rows =
+          static_cast<int>(Rows(checking_).size() + Rows(savings_).size() + Rows(card_).size());
+      if (counts.nothingOfTheFile) {
+        EXPECT_EQ(counts.downloaded + counts.alreadyThere, 0) << text;
+        EXPECT_EQ(rows, 0) << text;
+        continue;
+      }
+      EXPECT_EQ(counts.downloaded + counts.alreadyThere + counts.notImported, inFile) << text;
+      EXPECT_EQ(rows, stored + counts.downloaded) << text;
+      if (round == 1) {
+        EXPECT_EQ(counts.downloaded, 0) << text;
+        EXPECT_EQ(counts.alreadyThere, stored) << text;
+      }
+      stored = rows;
+    }
+  }
+}
+
+TEST_F(WebConnectImportTest, EveryStatementOfAWrapperIsStoredOrNamed) {
+  std::vector<char> result(32000);
+  int32_t status = LXBImportWebConnectFile(DataFile("wc_one_wrapper_many_statements.ofx").c_str(),
+                                           result.data(), static_cast<uint32_t>(result.size()));
+  EXPECT_EQ(status, kEBStatusNotSetUp) << "one card of the file is not linked";
+  EXPECT_EQ(Rows(checking_).size(), 2u);
+  EXPECT_EQ(Rows(savings_).size(), 3u) << "the second statement of the wrapper";
+  EXPECT_EQ(Rows(card_).size(), 1u);
+  std::string text = result.data();
+  EXPECT_NE(text.find("credit card account ending 8888 at Web Connect Test Bank, so none of its 2 "
+                      "transactions was imported"),
+            std::string::npos)
+      << text;
+
+  LXBImportWebConnectFile(DataFile("wc_one_wrapper_many_statements.ofx").c_str(), result.data(),
+                          static_cast<uint32_t>(result.size()));
+  text = result.data();
+  EXPECT_EQ(Rows(checking_).size() + Rows(savings_).size() + Rows(card_).size(), 6u);
+  EXPECT_NE(text.find("3 transactions were already in Lorvanix"), std::string::npos) << text;
+  EXPECT_NE(text.find("none of its 2 transactions was imported"), std::string::npos) << text;
 }
 
 TEST_F(WebConnectImportTest, RowsCarryTheStatementsTransactions) {
