@@ -1,0 +1,20 @@
+// The OFX reader fed a whole input at once, with trees kept whole and not: a hostile file may
+// be refused but never crash the reader, and both ways read the same statements.
+#include "olengine/ofx/ofx_reader.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  Ofx::ReadResult streamed = Ofx::ReadBuffer(input);
+  Ofx::ReaderOptions whole;
+  whole.keepTransactionsInTrees = true;
+  whole.keepExtensionElements = true;
+  Ofx::ReadResult kept = Ofx::ReadBuffer(input, nullptr, whole);
+  if (streamed.status == Ofx::ReadStatus::kOk && kept.status == Ofx::ReadStatus::kOk &&
+      streamed.statements.size() != kept.statements.size())
+    std::abort();
+  return 0;
+}
