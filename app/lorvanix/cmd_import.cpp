@@ -22,6 +22,9 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   std::error_code ignored;
   std::filesystem::path path = std::filesystem::absolute(args[0], ignored);
   if (!std::filesystem::is_regular_file(path, ignored)) return Fail("no file " + args[0]);
+  if (!Host::CompanyReadOnly().empty())
+    return Fail("nothing can be imported into " + Host::CompanyPath() +
+                ": it is open for reading only");
   auto import = console.module().FindAs<ImportFn>("LXBImportWebConnectFile");
   if (!import) return Fail("the online module cannot import statement files");
 

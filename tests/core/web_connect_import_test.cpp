@@ -352,6 +352,26 @@ TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFa
   EXPECT_TRUE(partial) << "a failure in the second statement keeps the first";
 }
 
+// A disk that fills up during an import stores nothing of the statement it was writing and
+// says so, naming the company file.
+TEST_F(WebConnectImportTest, FullDiskDuringAnImportSaysSoAndNamesTheFile) {
+  std::vector<char> result(32000);
+  std::string before = Host::CompanyDigest();
+  Host::FailNthWrite(3, Host::WriteFailure::kDiskFull);
+  int32_t status = LXBImportWebConnectFile(DataFile("wc_bank_sgml.ofx").c_str(), result.data(),
+                                           static_cast<uint32_t>(result.size()));
+  ASSERT_TRUE(Host::InjectedWriteFailed());
+  Host::FailNthWrite(0);
+  EXPECT_EQ(status, kEBStatusNotStored);
+  std::string text = result.data();
+  EXPECT_NE(text.find("none of its 4 transactions was imported: the disk that holds the "
+                      "company file " +
+                      Host::CompanyPath() + " is full."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Host::CompanyDigest(), before);
+}
+
 // A readable file without a bank or credit card statement brings nothing new and says why,
 // instead of claiming its transactions were already there.
 TEST_F(WebConnectImportTest, FileWithoutBankStatementsSaysWhyNothingWasImported) {

@@ -23,6 +23,8 @@
 #include "host/utilcore/status.h"
 #include "host/utilcore/strings.h"
 
+#include "company/company_file.h"
+
 namespace OlStatements {
 
 namespace {
@@ -251,13 +253,20 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
   outcome.account = account;
   std::string notStored = "The statement of " + AccountWords(set) + " could not be stored, so " +
                           NoneOf(count) + " imported";
+  // The cause of a refused write, when the company file gave one (a full disk, a file open
+  // for reading only), goes with the refusal.
+  Company::ClearWriteFailure();
+  auto why = [&notStored] {
+    std::string cause = Company::WriteFailureText();
+    return notStored + (cause.empty() ? "." : ": " + cause + ".");
+  };
 
   DBMgr::DMTransaction transaction;
   Util::Status begun = transaction.Begin();
   if (begun.Failed()) {
     Log(Util::kLevelError, "the statement of account " + std::to_string(account) +
                                " cannot be stored: " + begun.GetText());
-    return Refuse(outcome, kEBStatusNotStored, notStored + ".");
+    return Refuse(outcome, kEBStatusNotStored, why());
   }
   std::string failure;
   {
@@ -330,7 +339,7 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
     if (transaction.IsActive()) transaction.Rollback();
     Log(Util::kLevelError,
         "the statement of account " + std::to_string(account) + " was not stored: " + failure);
-    return Refuse(outcome, kEBStatusNotStored, notStored + ".");
+    return Refuse(outcome, kEBStatusNotStored, why());
   }
   if (outcome.added > 0) EBCache::AddAcctToBeRefreshed(account);
   Log(Util::kLevelInfo, "statement " + std::to_string(outcome.statementId) + " of account " +
