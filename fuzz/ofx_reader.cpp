@@ -11,10 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ofx::ReadResult streamed = Ofx::ReadBuffer(input);
   Ofx::ReaderOptions whole;
   whole.keepTransactionsInTrees = true;
-  whole.keepExtensionElements = true;
   Ofx::ReadResult kept = Ofx::ReadBuffer(input, nullptr, whole);
-  if (streamed.status == Ofx::ReadStatus::kOk && kept.status == Ofx::ReadStatus::kOk &&
-      streamed.statements.size() != kept.statements.size())
+  if (streamed.status != kept.status || streamed.statements.size() != kept.statements.size())
     std::abort();
+  for (size_t i = 0; i < kept.statements.size(); ++i)
+    if (streamed.statements[i].transactions.size() != kept.statements[i].transactions.size())
+      std::abort();
+  // Extensions kept change what the trees hold, not whether the reader stands.
+  Ofx::ReaderOptions extensions;
+  extensions.keepExtensionElements = true;
+  Ofx::ReadBuffer(input, nullptr, extensions);
   return 0;
 }

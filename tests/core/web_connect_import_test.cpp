@@ -352,6 +352,61 @@ TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFa
   EXPECT_TRUE(partial) << "a failure in the second statement keeps the first";
 }
 
+// Letters outside Windows-1252 are kept as the bank sent them in the downloaded rows and shown
+// so; the host's own columns hold them narrowed, and the summary says so. Amounts with more
+// than two decimals round half away from zero.
+TEST_F(WebConnectImportTest, TextsAreKeptAsSentAndAmountsRoundedHalfAwayFromZero) {
+  std::vector<char> result(32000);
+  ASSERT_EQ(LXBImportWebConnectFile(DataFile("wc_letters_and_decimals.ofx").c_str(), result.data(),
+                                    static_cast<uint32_t>(result.size())),
+            kEBStatusOk);
+  std::string text = result.data();
+  EXPECT_NE(text.find("4 payees or memos hold letters that the register cannot show"),
+            std::string::npos)
+      << text;
+  struct Expected {
+    const char* fitid;
+    int64_t cents;
+    const char* payee;  // as sent, UTF-8
+    const char* memo;
+    const char* hostPayee;  // the row's own column, Windows-1252
+  };
+  const Expected kRows[] = {
+      {"WC-L-0001", -713, "Zakład Energetyczny Łódź", "", "Zak?ad Energetyczny ?\xF3" "d?"},
+      {"WC-L-0002", 1, "", "Оплата за услуги", "Interest"},
+      {"WC-L-0003", -1235, "東京電力", "Příspěvek", "????"},
+      {"WC-L-0004", -350, "", "", "Caf\xE9 Lumi\xE8re"},
+  };
+  std::map<std::string, OnlineStmtTxTag> rows;
+  OLStmtIterator it(CAccnt(checking_), nullptr, false, kMatchStateUnmatched);
+  OnlineStmtTxTag row{};
+  for (bool more = it.First(&row); more; more = it.Next(&row)) rows[row.Fitid] = row;
+  ASSERT_EQ(rows.size(), 4u);
+  for (const Expected& e : kRows) {
+    SCOPED_TRACE(e.fitid);
+    const OnlineStmtTxTag& r = rows[e.fitid];
+    EXPECT_EQ(r.Amount.ToCents(), e.cents);
+    EXPECT_STREQ(r.Payee, e.hostPayee);
+    DMOnlineBanking::IDBOnlineBankingTxn record;
+    ASSERT_TRUE(record.Load(r.TxnId).Succeeded());
+    EXPECT_EQ(record.GetPayeeAsSent(), e.payee);
+    EXPECT_EQ(record.GetMemoAsSent(), e.memo);
+  }
+  // The listing shows what the bank sent.
+  std::vector<std::string> shown;
+  LXBListDownloadedRowsUtf8(
+      checking_,
+      [](void* context, int32_t, int64_t, const char* payee, const char* memo, int32_t) {
+        static_cast<std::vector<std::string>*>(context)->push_back(std::string(payee) + "|" + memo);
+      },
+      &shown);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "東京電力|Příspěvek"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Café Lumière|Kawa"), shown.end());
+  // The texts go with their row.
+  ASSERT_TRUE(Host::ClearCompanyTable("olb_txn"));
+  EXPECT_TRUE(Host::CompanyTableRows("olb_txn_text").empty());
+}
+
 // A disk that fills up during an import stores nothing of the statement it was writing and
 // says so, naming the company file.
 TEST_F(WebConnectImportTest, FullDiskDuringAnImportSaysSoAndNamesTheFile) {
