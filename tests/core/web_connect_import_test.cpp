@@ -372,7 +372,9 @@ TEST_F(WebConnectImportTest, TextsAreKeptAsSentAndAmountsRoundedHalfAwayFromZero
     const char* hostPayee;  // the row's own column, Windows-1252
   };
   const Expected kRows[] = {
-      {"WC-L-0001", -713, "Zakład Energetyczny Łódź", "", "Zak?ad Energetyczny ?\xF3" "d?"},
+      {"WC-L-0001", -713, "Zakład Energetyczny Łódź", "",
+       "Zak?ad Energetyczny ?\xF3"
+       "d?"},
       {"WC-L-0002", 1, "", "Оплата за услуги", "Interest"},
       {"WC-L-0003", -1235, "東京電力", "Příspěvek", "????"},
       {"WC-L-0004", -350, "", "", "Caf\xE9 Lumi\xE8re"},
