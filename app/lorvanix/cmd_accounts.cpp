@@ -73,6 +73,8 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
   }
   if (args.size() < 2 || bank.empty() || number.empty())
     return Fail("account link NAME --bank BANK --acctid ACCT [--bankid ROUTING]");
+  // Not built yet: account numbers past 26 characters (banks issue card ids of 36); the
+  // engine's account records, its account references and the account map keep 26.
   if (number.size() > 26 ||
       !AllOf(number, "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
     return Fail("an account number has 1 to 26 letters, digits or dashes");
