@@ -30,6 +30,9 @@ constexpr TypeName kTypes[] = {
     {"line-of-credit", 4, kAccntTypeOtherCurrentLiability},
 };
 
+constexpr const char* kLettersAndDigits =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
 bool AllOf(const std::string& text, const char* allowed) {
   return text.find_first_not_of(allowed) == std::string::npos;
 }
@@ -70,11 +73,15 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
   }
   if (args.size() < 2 || bank.empty() || number.empty())
     return Fail("account link NAME --bank BANK --acctid ACCT [--bankid ROUTING]");
+  // Not built yet: account numbers past 26 characters (banks issue card ids of 36); the
+  // engine's account records, its account references and the account map keep 26.
   if (number.size() > 26 ||
       !AllOf(number, "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
     return Fail("an account number has 1 to 26 letters, digits or dashes");
-  if (routing.size() > 9 || !AllOf(routing, "0123456789"))
-    return Fail("a routing number has at most 9 digits");
+  // A bank id (routing number) is at most 9 letters and digits: banks outside the US send
+  // letters in BANKID.
+  if (routing.size() > 9 || !AllOf(routing, kLettersAndDigits))
+    return Fail("a bank id (routing number) has at most 9 letters and digits");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[1]));
   if (!recNum) return Fail("no account named " + args[1]);
   auto link = console.module().FindAs<LinkAccountFn>("LXBLinkAccountOnline");

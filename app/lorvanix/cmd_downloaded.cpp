@@ -33,12 +33,25 @@ const char* StateName(int32_t state) {
   }
 }
 
-// Cut or padded to width characters, in the terminal's text: padded before the conversion,
-// where every character is one byte.
-std::string Column(const char* cp1252, size_t width) {
-  std::string text = cp1252 ? cp1252 : "";
-  text.resize(width, ' ');
-  return Util::Cp1252ToUtf8(text);
+// Cut or padded to width characters of UTF-8 text, never inside a character.
+std::string Column(const char* utf8, size_t width) {
+  std::string text = utf8 ? utf8 : "";
+  std::string out;
+  size_t shown = 0;
+  for (size_t i = 0; i < text.size() && shown < width;) {
+    size_t length = 1;
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0xF0)
+      length = 4;
+    else if (b >= 0xE0)
+      length = 3;
+    else if (b >= 0xC0)
+      length = 2;
+    out.append(text, i, length);
+    i += length;
+    ++shown;
+  }
+  return out + std::string(width - shown, ' ');
 }
 
 void PrintRow(void* /*context*/, int32_t postDate, int64_t cents, const char* payee,
@@ -59,7 +72,7 @@ int CmdDownloaded(Console& console, const std::vector<std::string>& args) {
   if (args.size() != 1) return Fail("downloaded NAME");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
   if (!recNum) return Fail("no account named " + args[0]);
-  auto list = console.module().FindAs<ListFn>("LXBListDownloadedRows");
+  auto list = console.module().FindAs<ListFn>("LXBListDownloadedRowsUtf8");
   if (!list) return Fail("the online module cannot list downloaded transactions");
   std::printf("%-10s  %12s  %-32s  %-32s  %s\n", "Date", "Amount", "Payee", "Memo", "State");
   int32_t count = list(recNum, PrintRow, nullptr);

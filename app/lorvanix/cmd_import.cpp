@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
 #include "console.h"
@@ -23,11 +22,15 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   std::error_code ignored;
   std::filesystem::path path = std::filesystem::absolute(args[0], ignored);
   if (!std::filesystem::is_regular_file(path, ignored)) return Fail("no file " + args[0]);
+  if (!Host::CompanyReadOnly().empty())
+    return Fail("nothing can be imported into " + Host::CompanyPath() +
+                ": it is open for reading only");
   auto import = console.module().FindAs<ImportFn>("LXBImportWebConnectFile");
   if (!import) return Fail("the online module cannot import statement files");
 
   std::vector<char> result(kResultSize, '\0');
-  int32_t status = import(Util::Utf8ToCp1252(path.string()).c_str(), result.data(), kResultSize);
+  // The path goes as the file system spells it; the module converts only what it shows.
+  int32_t status = import(path.c_str(), result.data(), kResultSize);
   Host::PumpMessages();
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());

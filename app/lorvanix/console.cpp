@@ -79,6 +79,10 @@ bool Console::OpenCompany(std::string& error) {
     error = status.GetText();
     return false;
   }
+  // A file that cannot be written (an archive, a backup) is still read; the user is told.
+  if (!Host::CompanyReadOnly().empty())
+    std::fprintf(stderr, "lorvanix: the company file %s is open for reading only: %s.\n",
+                 Host::CompanyPath().c_str(), Host::CompanyReadOnly().c_str());
   return true;
 }
 

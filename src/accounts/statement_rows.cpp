@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/olbstore.h"
 #include "host/olengine/caches.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/kill_switch.h"
@@ -16,6 +17,7 @@
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
+#include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/status.h"
@@ -390,24 +392,49 @@ unsigned char LXOLIsOrWasOnline(TEditTag* edit) {
 
 // ---- the console host's listing --------------------------------------------------------------
 
+namespace {
+
+int32_t ListRows(int32_t recordNumber, LXBDownloadedRowFn each, void* context, bool utf8) {
+  CAccnt account(recordNumber);
+  if (!account.IsValid()) return -1;
+  OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
+  OnlineStmtTxTag row{};
+  int32_t count = 0;
+  DMOnlineBanking::IDBOnlineBankingTxn record;
+  std::string payee;
+  std::string memo;
+  for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+    ++count;
+    if (!each) continue;
+    int32_t day = row.PostDate.IsNull() ? 0
+                                        : row.PostDate.GetYear() * 10000 +
+                                              row.PostDate.GetMonth() * 100 + row.PostDate.GetDay();
+    payee = row.Payee;
+    memo = row.Memo;
+    if (utf8) {
+      // The texts as the bank sent them, where the row had to narrow them for the host.
+      bool kept = record.Load(row.TxnId).Succeeded();
+      payee = kept && !record.GetPayeeAsSent().empty() ? record.GetPayeeAsSent()
+                                                       : Util::Cp1252ToUtf8(row.Payee);
+      memo = kept && !record.GetMemoAsSent().empty() ? record.GetMemoAsSent()
+                                                     : Util::Cp1252ToUtf8(row.Memo);
+    }
+    each(context, day, LXBUtil::BalTypeToCents(row.Amount), payee.c_str(), memo.c_str(),
+         row.MatchedStateType);
+  }
+  return count;
+}
+
+}  // namespace
+
 extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
                                                    void* context) {
-  return Guarded(LX_HERE, "AOLB::error in LXBListDownloadedRows", static_cast<int32_t>(-1), [&] {
-    CAccnt account(recordNumber);
-    if (!account.IsValid()) return static_cast<int32_t>(-1);
-    OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
-    OnlineStmtTxTag row{};
-    int32_t count = 0;
-    for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
-      ++count;
-      if (!each) continue;
-      int32_t day = row.PostDate.IsNull()
-                        ? 0
-                        : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
-                              row.PostDate.GetDay();
-      each(context, day, LXBUtil::BalTypeToCents(row.Amount), row.Payee, row.Memo,
-           row.MatchedStateType);
-    }
-    return count;
-  });
+  return Guarded(LX_HERE, "AOLB::error in LXBListDownloadedRows", static_cast<int32_t>(-1),
+                 [&] { return ListRows(recordNumber, each, context, false); });
+}
+
+extern "C" LX_EXPORT int32_t LXBListDownloadedRowsUtf8(int32_t recordNumber,
+                                                       LXBDownloadedRowFn each, void* context) {
+  return Guarded(LX_HERE, "AOLB::error in LXBListDownloadedRowsUtf8", static_cast<int32_t>(-1),
+                 [&] { return ListRows(recordNumber, each, context, true); });
 }

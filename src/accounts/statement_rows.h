@@ -154,3 +154,7 @@ using LXBDownloadedRowFn = void (*)(void* context, int32_t postDate, int64_t cen
                                     const char* payee, const char* memo, int32_t state);
 extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
                                                    void* context);
+// The same with payee and memo in UTF-8: as the bank sent them where the row keeps them so,
+// else the row's host text converted.
+extern "C" LX_EXPORT int32_t LXBListDownloadedRowsUtf8(int32_t recordNumber,
+                                                       LXBDownloadedRowFn each, void* context);
