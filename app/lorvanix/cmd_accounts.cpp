@@ -85,6 +85,9 @@ int CmdAccounts(Console& /*console*/, const std::vector<std::string>& args) {
   return kExitDone;
 }
 
+constexpr const char* kLettersAndDigits =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
 bool AllOf(const std::string& text, const char* allowed) {
   return text.find_first_not_of(allowed) == std::string::npos;
 }
@@ -156,11 +159,15 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
   std::string routing = parsed.Value("--bankid");
   if (bank.empty() || number.empty())
     return Fail("account link needs --bank BANK and --acctid ACCT");
+  // Not built yet: account numbers past 26 characters (banks issue card ids of 36); the
+  // engine's account records, its account references and the account map keep 26.
   if (number.size() > 26 ||
       !AllOf(number, "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
     return Fail("an account number has 1 to 26 letters, digits or dashes");
-  if (routing.size() > 9 || !AllOf(routing, "0123456789"))
-    return Fail("a routing number has at most 9 digits");
+  // A bank id (routing number) is at most 9 letters and digits: banks outside the US send
+  // letters in BANKID.
+  if (routing.size() > 9 || !AllOf(routing, kLettersAndDigits))
+    return Fail("a bank id (routing number) has at most 9 letters and digits");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
@@ -240,7 +247,7 @@ CommandRegistrar kAccountCommands({
     {40, "account add", "NAME --type TYPE", "adds a host account of an online account type",
      "options:\n"
      "  --type TYPE   checking, savings, credit-card, money-market or line-of-credit\n",
-     CompanyUse::kExisting, false, AccountAdd},
+     CompanyUse::kChanges, false, AccountAdd},
     {50, "account link", "NAME --bank BANK --acctid ACCT [--bankid ROUTING] [--move]",
      "makes the account an online account at a recorded bank",
      "Statements of that account number (and routing number) are then stored for the account.\n"
@@ -248,13 +255,14 @@ CommandRegistrar kAccountCommands({
      "options:\n"
      "  --bank BANK        a bank that lorvanix banks lists\n"
      "  --acctid ACCT      the account number at the bank: 1 to 26 letters, digits or dashes\n"
-     "  --bankid ROUTING   the routing number of a bank account (at most 9 digits)\n"
+     "  --bankid ROUTING   the bank id (routing number) of a bank account: at most 9 letters\n"
+     "                     and digits, as banks outside the US send them\n"
      "  --move             moves the link when another account holds that number\n",
-     CompanyUse::kExisting, true, AccountLink},
+     CompanyUse::kChanges, true, AccountLink},
     {60, "account unlink", "NAME", "switches the account's online part off, after asking",
      "Asks first; then the account is no longer an online account, its account number is\n"
      "forgotten, and its downloaded transactions stay. One write to the company file.\n",
-     CompanyUse::kExisting, true, AccountUnlink},
+     CompanyUse::kChanges, true, AccountUnlink},
 });
 
 }  // namespace

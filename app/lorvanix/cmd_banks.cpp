@@ -242,11 +242,11 @@ CommandRegistrar kBankCommands({
      "  --fid FID    the bank's FID, as its statements give it\n"
      "  --bid N      the bank's BID; without it the first free one from 90000 is taken\n"
      "  --replace    records a bank of that name again: the values given replace its own\n",
-     CompanyUse::kExisting, true, BankAdd},
+     CompanyUse::kChanges, true, BankAdd},
     {90, "bank remove", "NAME", "removes a bank and the online part of its accounts, after asking",
      "Asks first; then the bank leaves the bank list and its accounts are no longer online\n"
      "accounts (their downloaded transactions stay). One write to the company file.\n",
-     CompanyUse::kExisting, true, BankRemove},
+     CompanyUse::kChanges, true, BankRemove},
 });
 
 }  // namespace

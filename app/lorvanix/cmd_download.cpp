@@ -73,7 +73,7 @@ CommandRegistrar kDownloadCommands({
      "[Online] SessionType=Local in lxw.ini it asks for an OFX file instead.\n\n"
      "options:\n"
      "  --user ID   the user ID the bank's sign-on takes (kept for the bank's accounts)\n",
-     CompanyUse::kExisting, true, CmdDownload},
+     CompanyUse::kChanges, true, CmdDownload},
 });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // "downloaded NAME" lists the downloaded transactions of an account as the module stores them:
-// in date order (then in their statement's order) with type, check number, payee, memo and
-// match state, and a total; filtered by state and dates, or as comma-separated values.
+// in date order (then in their statement's order) with type, check number, payee and memo (as
+// the bank sent them, in any script) and match state, and a total; filtered by state and dates,
+// or as comma-separated values.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -38,9 +39,9 @@ struct Row {
 void Collect(void* context, const LXBDownloadedRow* row) {
   if (!row) return;
   auto* rows = static_cast<std::vector<Row>*>(context);
-  auto utf8 = [](const char* text) { return Util::Cp1252ToUtf8(text ? text : ""); };
-  rows->push_back({row->postDate, row->cents, utf8(row->payee), utf8(row->memo),
-                   utf8(row->checkNumber), row->transactionType, row->state, row->statementId,
+  auto text = [](const char* utf8) { return std::string(utf8 ? utf8 : ""); };
+  rows->push_back({row->postDate, row->cents, text(row->payee), text(row->memo),
+                   text(row->checkNumber), row->transactionType, row->state, row->statementId,
                    row->id});
 }
 
@@ -175,7 +176,8 @@ CommandRegistrar kDownloadedCommands({
     {110, "downloaded", "NAME [--unmatched] [--from DATE] [--to DATE] [--csv]",
      "lists the account's downloaded transactions with a total",
      "In date order, then in their statement's order: date, amount, type, check number, payee,\n"
-     "memo and match state, and the total of those shown.\n\n"
+     "memo and match state, and the total of those shown. Payee and memo are as the bank sent\n"
+     "them, in any script.\n\n"
      "options:\n"
      "  --unmatched   only those not matched to the register yet\n"
      "  --from DATE   only those posted on or after DATE (YYYY-MM-DD or MM/DD/YYYY)\n"

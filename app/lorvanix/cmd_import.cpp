@@ -9,7 +9,6 @@
 
 #include "host/olengine/sessions.h"
 #include "host/olengine/statements.h"
-#include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
 #include "console.h"
@@ -35,7 +34,8 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   if (!import || !outcome) return Fail("the online module cannot import statement files");
 
   std::vector<char> result(kResultSize, '\0');
-  int32_t status = import(Util::Utf8ToCp1252(path.string()).c_str(), result.data(), kResultSize);
+  // The path goes as the file system spells it; the module converts only what it shows.
+  int32_t status = import(path.c_str(), result.data(), kResultSize);
   Host::PumpMessages();
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());
@@ -81,7 +81,7 @@ CommandRegistrar kImportCommands({
      "or not at all; transactions stored before are left out. The summary says what was added,\n"
      "what was already there and what was skipped and why. Exit status 1: some statements\n"
      "were imported and others not; 2: nothing was imported.\n",
-     CompanyUse::kExisting, true, CmdImport},
+     CompanyUse::kChanges, true, CmdImport},
 });
 
 }  // namespace

@@ -105,7 +105,7 @@ const std::string kDetails = [] {
 CommandRegistrar kOnlineLockCommands({
     {140, "online-lock", "[CONTEXT]",
      "takes exclusive use of online banking until standard input ends", kDetails.c_str(),
-     CompanyUse::kExisting, true, CmdOnlineLock},
+     CompanyUse::kChanges, true, CmdOnlineLock},
 });
 
 }  // namespace

@@ -73,21 +73,31 @@ bool Console::SetUpUser(std::string& error) {
   return true;
 }
 
-bool Console::OpenCompany(bool create, std::string& error) {
+bool Console::OpenCompany(bool create, const std::string& changer, std::string& error) {
   Util::Status status = Host::OpenCompany(
       m_options.company, create,
       m_options.multiUser ? Host::OpenMode::kMultiUser : Host::OpenMode::kSingleUser);
-  if (status.Succeeded()) return true;
-  error = status.GetText();
-  // What the host's refusal leaves for the user to find out.
-  Host::SessionInfo blocker;
-  std::string own = Host::LastOpenBlocker(blocker) ? OwnProcessNote(blocker) : "";
-  std::string reason = StoreFailureReason(ProbeCompanyFile(m_options.company));
-  if (!own.empty())
-    error += "\n" + own;
-  else if (!reason.empty())
-    error += "\nlorvanix: " + reason;
-  return false;
+  if (status.Failed()) {
+    // The host names the cause; what it cannot know is that the holder is this user's own
+    // other process.
+    error = status.GetText();
+    Host::SessionInfo blocker;
+    std::string own = Host::LastOpenBlocker(blocker) ? OwnProcessNote(blocker) : "";
+    if (!own.empty()) error += "\n" + own;
+    return false;
+  }
+  if (Host::CompanyReadOnly().empty()) return true;
+  // A command that would change it is refused before anything is asked or sent.
+  if (!changer.empty()) {
+    error = changer + " changes the company file, which is open for reading only; nothing was " +
+            "done\nlorvanix: " + StoreFailureReason(ProbeCompanyFile(Host::CompanyPath()));
+    Host::CloseCompany();
+    return false;
+  }
+  // A file that cannot be written (an archive, a backup) is still read; the user is told.
+  std::fprintf(stderr, "lorvanix: the company file %s is open for reading only: %s.\n",
+               Host::CompanyPath().c_str(), Host::CompanyReadOnly().c_str());
+  return true;
 }
 
 bool Console::StartModule(std::string& error) {

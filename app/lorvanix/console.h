@@ -38,7 +38,9 @@ class Console {
 
   // Installs the user that answers the questions (terminal, --yes or --answers FILE).
   bool SetUpUser(std::string& error);
-  bool OpenCompany(bool create, std::string& error);
+  // Opens the company file (making it when create is set). One open for reading only is said
+  // so on standard error, or refused when changer, the command that would change it, is named.
+  bool OpenCompany(bool create, const std::string& changer, std::string& error);
   // Loads and starts the module, then tells it that the company file is open.
   bool StartModule(std::string& error);
   // Closes the company for the module, stops and unloads it.
@@ -58,6 +60,7 @@ class Console {
 enum class CompanyUse {
   kNone,      // no company file (help)
   kExisting,  // one that exists; a missing one is refused unless --create is given
+  kChanges,   // the same, and it is changed: one open for reading only is refused up front
   kCreates,   // made when missing (start, sample)
 };
 

@@ -134,7 +134,8 @@ int Run(Options options) {
   Console console(options);
   std::string error;
   if (!console.SetUpUser(error)) return Fail(error);
-  if (!console.OpenCompany(create, error)) return Fail(error);
+  std::string changer = command->company == CompanyUse::kChanges ? command->name : "";
+  if (!console.OpenCompany(create, changer, error)) return Fail(error);
   if (command->module && !console.StartModule(error)) {
     Host::CloseCompany();
     return Fail(error);

@@ -1,5 +1,5 @@
-// The reasons a company file refuses writes, found by looking at the file, its folder, its disk
-// and who else has it open.
+// The reasons a company file refuses writes: the host's where it knows one, else found by
+// looking at the file, its folder, its disk and who else has it open.
 #include "store_failure.h"
 
 #include <sys/statvfs.h>
@@ -26,6 +26,18 @@ int WriteAccessError(const std::string& path) {
   return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
+// The host's cause where it names one; else what the file, its folder and its disk show.
+Host::StoreCause CauseOf(const StoreFacts& facts) {
+  if (facts.hostCause != Host::StoreCause::kNone && facts.hostCause != Host::StoreCause::kLocked)
+    return facts.hostCause;
+  if (facts.fileError == EROFS || facts.folderError == EROFS)
+    return Host::StoreCause::kReadOnlyFileSystem;
+  if (facts.fileError != 0 && facts.fileError != ENOENT) return Host::StoreCause::kFileNotWritable;
+  if (facts.freeBytes < kFullBelowBytes) return Host::StoreCause::kDiskFull;
+  if (facts.folderError != 0) return Host::StoreCause::kFolderNotWritable;
+  return facts.hostCause;
+}
+
 }  // namespace
 
 StoreFacts ProbeCompanyFile(const std::string& path) {
@@ -37,24 +49,30 @@ StoreFacts ProbeCompanyFile(const std::string& path) {
   struct statvfs disk {};
   if (::statvfs(folder.c_str(), &disk) == 0)
     facts.freeBytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-  if (Host::CompanyIsOpen()) {
+  if (Host::CompanyIsOpen() && Host::CompanyPath() == path) {
     facts.others = Host::OtherSessions();
     facts.othersKnown = true;
+    facts.hostCause = Host::CompanyStoreCause();
   }
   return facts;
 }
 
 std::string StoreFailureReason(const StoreFacts& facts) {
   const std::string& f = facts.path;
-  if (facts.fileError == EROFS || facts.folderError == EROFS)
-    return "the company file " + f + " is on a read-only disk";
-  if (facts.fileError != 0 && facts.fileError != ENOENT)
-    return "the company file " + f + " is read-only";
-  if (facts.freeBytes < kFullBelowBytes)
-    return "the disk holding the company file " + f + " is full";
-  if (facts.folderError != 0)
-    return "the folder of the company file " + f +
-           " is read-only (the file's journal is written beside it)";
+  switch (CauseOf(facts)) {
+    case Host::StoreCause::kReadOnlyFileSystem:
+      return "the company file " + f + " is on a read-only disk";
+    case Host::StoreCause::kFileNotWritable:
+      return "the company file " + f + " is read-only";
+    case Host::StoreCause::kFolderNotWritable:
+      return "the folder of the company file " + f +
+             " is read-only (the file's journal is written beside it)";
+    case Host::StoreCause::kDiskFull:
+      return "the disk holding the company file " + f + " is full";
+    case Host::StoreCause::kLocked:
+    case Host::StoreCause::kNone:
+      break;
+  }
   for (const Host::SessionInfo& other : facts.others) {
     if (other.locks == 0 && other.multiUser) continue;
     std::string holder = Util::Cp1252ToUtf8(other.user) + " (process " + std::to_string(other.pid) +
@@ -63,6 +81,8 @@ std::string StoreFailureReason(const StoreFacts& facts) {
     return "the company file " + f + " is locked by " +
            (own.empty() ? "another user, " + holder : "your own other lorvanix process, " + holder);
   }
+  if (facts.hostCause == Host::StoreCause::kLocked)
+    return "the company file " + f + " is locked by another program";
   return "";
 }
 

@@ -1,6 +1,8 @@
-// Why the company file refused to take a write, as far as the console can see from outside:
-// the disk is full, the file or its folder is read-only, another user has it. The host reports
-// only that a write failed; these are the facts a user can act on, with the file named.
+// Why the company file refused to take a write: the disk is full, the file or its folder is
+// read-only, another user has it. The host's own cause comes first where it knows one (a file
+// it opened for reading only, a write the disk refused); else the console looks at the file,
+// its folder, its disk and who else has it. These are the facts a user can act on, with the
+// file named.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@ struct StoreFacts {
   uint64_t freeBytes = UINT64_MAX;  // free on its disk for this user (UINT64_MAX: not known)
   std::vector<Host::SessionInfo> others;  // other sessions of the open file
   bool othersKnown = false;               // the file was open, so its sessions could be read
+  Host::StoreCause hostCause = Host::StoreCause::kNone;  // the host's, for the open file
 };
 
 // The facts of the company file at path, now.

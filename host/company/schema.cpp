@@ -99,6 +99,14 @@ DROP INDEX IF EXISTS olb_txn_by_state;
 CREATE INDEX IF NOT EXISTS olb_txn_by_account
   ON olb_txn(AccountId, PostDate, Fitid, NpcSeqNum, MatchedStateType);
 )sql",
+    // The payee and memo of a downloaded transaction as the bank sent them (UTF-8), where the
+    // Windows-1252 columns of its row had to narrow them; they go with their row.
+    R"sql(
+CREATE TABLE IF NOT EXISTS olb_txn_text(
+  TxnId INTEGER PRIMARY KEY, Payee TEXT NOT NULL DEFAULT '', Memo TEXT NOT NULL DEFAULT '');
+CREATE TRIGGER IF NOT EXISTS olb_txn_text_goes_with_its_row AFTER DELETE ON olb_txn
+  BEGIN DELETE FROM olb_txn_text WHERE TxnId = old.TxnId; END;
+)sql",
 };
 
 }  // namespace

@@ -185,7 +185,13 @@ BookStmt& BookStmt::Bind(int index, const std::string& text) {
   return *this;
 }
 
-int BookStmt::Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
+int BookStmt::Step() {
+  if (!m_stmt) return SQLITE_MISUSE;
+  int rc = sqlite3_step(m_stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT)
+    NoteFailedWrite(rc);
+  return rc;
+}
 
 bool BookStmt::Run() { return Step() == SQLITE_DONE; }
 
@@ -237,7 +243,8 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
   ok =
       ok && InsertSession(me.id, Host::UserName(), ::getpid(), OwnStartTime(), !single, &me.number);
   if (!End(ok) || !ok) {
-    error = "The company file " + path + " cannot record who has it open: " + LastError() + ".";
+    error = "The company file " + path + " cannot be opened: it cannot record who has it open (" +
+            WriteFailureCause() + ").";
     return false;
   }
   s.own = me;

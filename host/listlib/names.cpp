@@ -30,3 +30,18 @@ bool CName::Save() {
   m_valid = true;
   return true;
 }
+
+short CName::StringToItem(const char* text, int mode, int /*flags*/) {
+  m_valid = false;
+  m_recNum = kNoRecord;
+  if (mode != 0 || !text || !*text) return 0;
+  // Names have no sub-levels in this host, so a qualified name is the name itself.
+  Company::Stmt q("SELECT recnum, name, type FROM names WHERE name = ? AND deleted = 0");
+  q.BindText(1, text);
+  if (q.Step() != SQLITE_ROW) return 0;
+  m_recNum = static_cast<int32_t>(q.Int(0));
+  m_name = q.Text(1).c_str();
+  m_type = static_cast<short>(q.Int(2));
+  m_valid = true;
+  return 1;
+}

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr size_t kMaxRouting = 9;
+// Not built yet: account numbers past 26 characters; references of longer ones need a longer
+// account-map comparison and wider engine records.
 constexpr size_t kMaxNumber = 26;
 
 bool FieldOk(const char* text, size_t length, size_t max, bool mayBeEmpty) {

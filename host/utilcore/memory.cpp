@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace Util {
 namespace {
@@ -39,8 +40,11 @@ class HeapMemoryManager final : public IMemoryManager {
 }  // namespace
 
 IMemoryManager* GetMemoryManager() {
-  static HeapMemoryManager manager;
-  return &manager;
+  // Never destroyed: host strings held by the module's singletons are freed at process exit,
+  // after the statics of this library may already be gone.
+  alignas(HeapMemoryManager) static unsigned char storage[sizeof(HeapMemoryManager)];
+  static HeapMemoryManager* manager = new (storage) HeapMemoryManager();
+  return manager;
 }
 
 void* TStringAllocatorMemAllocate(size_t& size) { return GetMemoryManager()->Allocate(size); }

@@ -148,6 +148,11 @@ class CName : public CAbstractEdListElement {
   void SetType(short type) { m_type = type; }
   bool Save();
 
+  // ---- lookup by name (the bank-feeds model) ----
+  // Search mode 0: the name whose qualified name is the text, letter case ignored. Answers 1
+  // and becomes that name when found; 0, and not valid, when not.
+  short StringToItem(const char* text, int mode, int flags);
+
  private:
   bool m_valid = false;
   Util::TString m_name;

@@ -60,18 +60,38 @@ std::vector<PostedCommand> TakePostedCommands();
 
 // ---- company file -------------------------------------------------------------------------
 enum class OpenMode { kSingleUser, kMultiUser };
-// Opens the company file, or creates it with its schema when createIfMissing is set.
-// Refuses a file that is not a company file, is of a newer schema or is held by another.
+// Opens the company file, or creates it with its schema when createIfMissing is set. A file
+// this process cannot write (its permissions, its folder, a read-only file system) is opened
+// for reading only: CompanyReadOnly() then says why, and every write is refused. Refuses,
+// naming the cause, a file that is not a company file, is of a newer schema, is held by
+// another, lies on a full disk or cannot be read; a refused open leaves no lock files beside
+// the file.
 Util::Status OpenCompany(const std::string& path, bool createIfMissing,
                          OpenMode mode = OpenMode::kSingleUser);
 void CloseCompany();
 OpenMode CompanyOpenMode();
 bool CompanyIsOpen();
 const std::string& CompanyPath();
+// Why the open company file is open for reading only ("it is on a read-only file system");
+// empty when it can be written.
+const std::string& CompanyReadOnly();
+// Why the open company file takes no writes, as far as the host knows: why it was opened for
+// reading only, else the cause of the last write it refused.
+enum class StoreCause {
+  kNone,                // none known: it is writable, or the refusal gave no finer cause
+  kReadOnlyFileSystem,  // it lies on a read-only file system
+  kFileNotWritable,     // its permissions (or an immutable flag) do not let this process write it
+  kFolderNotWritable,   // its folder takes none of the files SQLite writes beside it
+  kDiskFull,            // its disk, or the user's quota there, is full
+  kLocked,              // another program holds a lock on it
+};
+StoreCause CompanyStoreCause();
 
 // ---- failure injection for tests ----------------------------------------------------------
-// The Nth company-file write from now fails (1 = the next one); 0 turns it off.
-void FailNthWrite(int n);
+enum class WriteFailure { kIoError, kDiskFull };
+// The Nth company-file write from now fails (1 = the next one), as an I/O error or as a
+// full disk; 0 turns it off.
+void FailNthWrite(int n, WriteFailure kind = WriteFailure::kIoError);
 // Whether the write set to fail has been refused since FailNthWrite: a sweep over n ends at the
 // first n that the work no longer reaches.
 bool InjectedWriteFailed();

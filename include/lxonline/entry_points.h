@@ -50,7 +50,9 @@ constexpr int32_t kOLBContextCount = 17;
 
 }  // namespace LxEnumerations
 
-// One downloaded transaction as the console lists it; texts are host text (Windows-1252).
+// One downloaded transaction as the console lists it. Its texts are UTF-8: payee and memo as
+// the bank sent them where the row keeps them so (letters the host's text cannot hold), else
+// the row's host text converted.
 struct LXBDownloadedRow {
   int32_t postDate;  // YYYYMMDD, 0 when it has none
   int64_t cents;     // the amount, negative for a debit
@@ -63,6 +65,9 @@ struct LXBDownloadedRow {
   uint32_t id;           // the row's id: rows of a statement are numbered in its order
 };
 using LXBDownloadedRowFn = void (*)(void* context, const LXBDownloadedRow* row);
+
+// A text the bank-feeds entry points hand back (host text).
+using LXBFeedsTextFn = void (*)(void* context, const char* text);
 
 // One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind) and whether it
 // is ticked to be sent.
@@ -145,8 +150,9 @@ LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result, uint32
 // summary counts as stored and the requests it counts as failed (both: a run refused in part).
 // False when no run was made.
 LX_EXPORT unsigned char LXBGetLastRunOutcome(int32_t* status, int32_t* stored, int32_t* failed);
-// The account's downloaded transactions, one call each, in the order of their ids. Answers the
-// number of rows, -1 for an account that is not valid.
+// The account's downloaded transactions, one call each, in the order of their ids; the row and
+// its texts last only for the call. Answers the number of rows, -1 for an account that is not
+// valid.
 LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
                                         void* context);
 
@@ -156,5 +162,18 @@ LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn
 // account does not exist or the outbox cannot be read.
 LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
                                      LXBOutboxItemProc proc, void* context);
+
+// ---- bank feeds (bankfeeds/model/feeds_console.cpp) ---------------------------------------
+// One of the account's documents, as host text, handed to each in one piece: "workflow" (the
+// default), "accounts", "classes", "register", "candidates" or "aliases". Answers 0, a
+// workflow code, or -1 for a document of another name.
+LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,
+                                        LXBFeedsTextFn each, void* context);
+// Runs a front-end document (host text) through the parse command of the front-end command
+// or parse command named (by the document's shape when none is named) and hands the outcome
+// to each, line by line, in host text. Answers the parse's workflow code, -1 for a command of
+// no known name.
+LX_EXPORT int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* command,
+                                        const char* document, LXBFeedsTextFn each, void* context);
 
 }  // extern "C"

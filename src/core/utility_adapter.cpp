@@ -57,17 +57,8 @@ BalType& LXBUtil::CentsToBalType(BalType& amount, int64_t cents) {
 }
 
 BalType& LXBUtil::OEPrecisionIntegerToBalType(BalType& amount, const OEPrecisionInteger& number) {
-  OEPrecisionInteger cents = number;
-  while (cents.GetDecimals() > 2) cents.Div10();
-  while (cents.GetDecimals() < 2) cents.Mul10InPlace();
-  int32_t small = 0;
-  int64_t large = 0;
   int64_t value = 0;
-  if (cents.FitInASLong(&small)) {
-    value = small;
-  } else if (cents.FitInASInt64(&large)) {
-    value = large;
-  }
+  if (!number.ToCents(&value)) value = 0;
   return CentsToBalType(amount, value);
 }
 

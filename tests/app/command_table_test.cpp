@@ -230,6 +230,24 @@ TEST(ConsoleOutputTest, ARefusedWriteIsExplainedByWhatTheFileShows) {
       {"another user holds locks",
        {f, 0, 0, 1u << 30, {reader, otherUser}, true},
        "the company file " + f + " is locked by another user, bob (process 4242 on hal)"},
+      // The host's own cause goes before what the file shows now.
+      {"opened for reading only on a read-only file system",
+       {f, 0, 0, 1u << 30, {}, true, Host::StoreCause::kReadOnlyFileSystem},
+       "the company file " + f + " is on a read-only disk"},
+      {"opened for reading only for its folder",
+       {f, EACCES, EACCES, 1u << 30, {}, true, Host::StoreCause::kFolderNotWritable},
+       "the folder of the company file " + f +
+           " is read-only (the file's journal is written "
+           "beside it)"},
+      {"a write the full disk refused, with room again since",
+       {f, 0, 0, 1u << 30, {}, true, Host::StoreCause::kDiskFull},
+       "the disk holding the company file " + f + " is full"},
+      {"locked by a program that is no session",
+       {f, 0, 0, 1u << 30, {reader}, true, Host::StoreCause::kLocked},
+       "the company file " + f + " is locked by another program"},
+      {"locked by a session",
+       {f, 0, 0, 1u << 30, {otherUser}, true, Host::StoreCause::kLocked},
+       "the company file " + f + " is locked by another user, bob (process 4242 on hal)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "support/console_run.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -120,6 +122,53 @@ TEST_F(ImportConsoleTest, FilesThatCannotBeTakenChangeNothingAndSayWhy) {
   RunResult nobody = Lorvanix("downloaded Nobody");
   EXPECT_NE(nobody.status, 0);
   EXPECT_NE(nobody.err.find("no account named Nobody"), std::string::npos) << nobody.err;
+}
+
+// Paths reach the system as the file system spells them: folders and files with letters
+// outside Windows-1252 are read like any other.
+TEST_F(ImportConsoleTest, StatementFilesWhosePathsHoldAnyLettersAreRead) {
+  const char* kFolders[] = {"Müller €", "Выписки", "明細"};
+  int n = 0;
+  for (const char* folder : kFolders) {
+    SCOPED_TRACE(folder);
+    std::string dir = dir_.File(folder);
+    std::filesystem::create_directories(dir);
+    std::string file = dir + "/Auszug " + std::to_string(++n) + " łódź.lxo";
+    std::filesystem::copy_file(kSample, file);
+    RunResult imported = Lorvanix(LxTest::Quote("import") + " " + LxTest::Quote(file));
+    EXPECT_EQ(imported.status, 0) << imported.out << imported.err;
+    EXPECT_EQ(imported.out.find("could not be read"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find(n == 1 ? "7 transactions downloaded" : "no new transactions"),
+              std::string::npos)
+        << imported.out;
+  }
+}
+
+// A bank id is up to 9 letters and digits, as banks outside the US send them.
+TEST_F(ImportConsoleTest, BankIdsWithLettersAreTakenAndMatchTheirStatements) {
+  RunResult link = Lorvanix(
+      "account link Savings --bank 'Lorvanix Sample Bank' --acctid 99887766 --bankid NPBS");
+  ASSERT_EQ(link.status, 0) << link.err;
+  std::string statement = Slurp(kSample);
+  auto replace = [&statement](const std::string& from, const std::string& to) {
+    statement.replace(statement.find(from), from.size(), to);
+  };
+  replace("<BANKID>123456780", "<BANKID>NPBS");
+  replace("<ACCTID>1234567890", "<ACCTID>99887766");
+  replace("<ACCTTYPE>CHECKING", "<ACCTTYPE>SAVINGS");
+  std::string file = dir_.File("npbs.lxo");
+  std::ofstream(file, std::ios::binary) << statement;
+  RunResult imported = Lorvanix("import '" + file + "'");
+  EXPECT_EQ(imported.status, 0) << imported.out << imported.err;
+  EXPECT_NE(imported.out.find("7 transactions downloaded"), std::string::npos) << imported.out;
+
+  for (const char* refused : {"NPBS12345X", "NP-BS", "Nü"}) {
+    SCOPED_TRACE(refused);
+    RunResult r = Lorvanix(std::string("account link Savings --bank 'Lorvanix Sample Bank' ") +
+                           "--acctid 99887766 --bankid " + LxTest::Quote(refused));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("at most 9 letters and digits"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

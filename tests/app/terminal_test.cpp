@@ -105,6 +105,23 @@ TEST_F(TerminalTest, AFileTheDiskWillNotLetBeWrittenIsNamedWithTheReason) {
     EXPECT_NE(r.err.find("lorvanix: the company file " + copy + " is read-only\n"),
               std::string::npos)
         << r.err;
+    // What would change it is refused before a question is asked or a bank is called.
+    for (const char* change : {"account unlink Checking", "bank remove 'Sample Bank'",
+                               "download Checking", "online-lock"}) {
+      SCOPED_TRACE(change);
+      RunResult refused = Lorvanix(change, copy);
+      EXPECT_EQ(refused.status, 2);
+      EXPECT_EQ(refused.out, "");
+      EXPECT_NE(refused.err.find("changes the company file, which is open for reading only"),
+                std::string::npos)
+          << refused.err;
+    }
+    // Reading it works, and says why it is read only.
+    RunResult listed = Lorvanix("accounts", copy);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.err.find("open for reading only: its permissions do not let you change it"),
+              std::string::npos)
+        << listed.err;
   }
   {
     // Without its journal beside it, the file cannot be written in a folder that takes none.

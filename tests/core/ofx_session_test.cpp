@@ -22,6 +22,7 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
+#include "accounts/statement_rows.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "setup/engine/setup_controller.h"
@@ -150,6 +151,27 @@ TEST_F(OfxSessionTest, StatementSessionSendsTheSignOnAndDeliversTheStatement) {
   EXPECT_EQ(FormsShown(125), 1u);
   EXPECT_FALSE(Host::LogContains("secret1"));
   EXPECT_FALSE(Host::LogContains("1234567890"));
+}
+
+// A bank may answer one statement request with the statements of several of the user's
+// accounts in one wrapper: each linked one is stored, none is dropped.
+TEST_F(OfxSessionTest, AnswerWithSeveralStatementsInOneWrapperStoresEachLinkedAccount) {
+  int32_t savings = AddOnlineAccount("Savings", kAccntTypeBank, 1, "121000248", "9876543210");
+  ASSERT_GT(savings, 0);
+  server_.SetResponseFile("STMTTRNRQ", "statement_two_accounts_sgml_102.ofx");
+  user_.Queue("PIN=secret1");
+  std::string text;
+  ASSERT_EQ(Download(&text), 1) << text;
+  ASSERT_EQ(Delivered().size(), 2u) << text;
+  EXPECT_EQ(Delivered()[1].acctId, "9876543210");
+  EXPECT_NE(text.find("5 transactions downloaded"), std::string::npos) << text;
+  EXPECT_NE(text.find("Statement for account ...3210"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 transactions downloaded"), std::string::npos) << text;
+  size_t rows = 0;
+  OLStmtIterator it(CAccnt(savings), nullptr, false, kMatchStateUnmatched);
+  OnlineStmtTxTag row{};
+  for (bool more = it.First(&row); more; more = it.Next(&row)) ++rows;
+  EXPECT_EQ(rows, 2u);
 }
 
 TEST_F(OfxSessionTest, RefusedPinEndsTheSessionWithTheSignOnError) {

@@ -114,8 +114,9 @@ TEST_F(UtilityAdapterTest, FormatAmountTakesTheDecimalAsCents) {
   };
   const Case kCases[] = {{12, 0, 0, "12.00"},
                          {5, 1, 0, "0.50"},
-                         {-123456789, 3, 0, "-123456.78"},
-                         {-123456789, 3, 1, "123456.78"},
+                         {-123456789, 3, 0, "-123456.79"},  // half away from zero
+                         {-123456789, 3, 1, "123456.79"},
+                         {-123456784, 3, 0, "-123456.78"},
                          {100000000000, 2, 0, "1000000000.00"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.expected);

@@ -72,6 +72,24 @@ void LogFailure(const char* what) {
                      std::string("OLEngine: error in SessionMgr::") + what);
 }
 
+const char* MessageSetOf(const Ofx::Statement& statement) {
+  return statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1" : "BANKMSGSRSV1";
+}
+
+std::string StatementHeading(const OEMessageSetRs& set) {
+  return (set.kind == OEMessageSetRs::kCreditCardStatement ? "Credit card statement for account "
+                                                           : "Statement for account ") +
+         set.GetMaskedAccount();
+}
+
+// The bank's refusal of a statement, with what it cost: no transaction goes unnamed.
+std::string RefusedText(const std::string& text, const OEMessageSetRs& set) {
+  size_t n = set.transactions.size();
+  if (n == 0) return text;
+  return text + (n == 1 ? " Its 1 transaction was not imported."
+                        : " Its " + std::to_string(n) + " transactions were not imported.");
+}
+
 }  // namespace
 
 bool EBCache::MigrationInSession() { return g_migrationInSession; }
@@ -151,12 +169,7 @@ class SessionMgrImpl {
         if (OnlineSummary* summary = Summary())
           summary->AddStatement(set, stored.added, stored.alreadyStored);
       } else {
-        Record(
-            bid,
-            (set.kind == OEMessageSetRs::kCreditCardStatement ? "Credit card statement for account "
-                                                              : "Statement for account ") +
-                set.GetMaskedAccount(),
-            stored.status, stored.problem, false);
+        Record(bid, StatementHeading(set), stored.status, stored.problem, false);
       }
       statements.push_back(std::move(set));  // the callers are done with it
     }
@@ -385,9 +398,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
           continue;
         }
       }
-      OEMessageSetRs set = OlSession::ToMessageSet(
-          statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
-                                                                       : "BANKMSGSRSV1");
+      OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
       Offer(bid, set, 0, bank.name);
       if (part.item) part.item->SetStatus(kEBStatusOk);
       anyTaken = true;
@@ -414,6 +425,22 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     if (Offer(bid, set, 0, bank.name)) TakeOther(bid, bank.name, *reply);
     if (part.item) part.item->SetStatus(kEBStatusOk);
     anyTaken = true;
+  }
+  // Statements no request asked for (a bank that answers for several accounts of the user in
+  // one wrapper) are stored like the rest, or named with the reason they were not.
+  for (size_t i = 0; i < answer.statements.size(); ++i) {
+    if (used[i]) continue;
+    Ofx::Statement& statement = answer.statements[i];
+    OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
+    if (set.statusCode != 0) {
+      OlSession::StatusOutcome outcome =
+          OlSession::OfStatusCode(statement.status.code, statement.status.message);
+      if (outcome.status != kEBStatusOk) {
+        fail(StatementHeading(set), outcome.status, RefusedText(outcome.text, set));
+        continue;
+      }
+    }
+    if (Offer(bid, set, 0, bank.name)) anyTaken = true;
   }
   results.push_back({bid, what, last, texts, anyTaken});
   Note(what, last);
@@ -573,8 +600,9 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
   for (int i = 0; i < files->GetCount(); ++i) {
     const OEString* file = files->GetObject(i);
     if (!file) continue;
-    std::string name = streams ? std::string("Data of the customer centre")
-                               : "Online data file " + FileName(file->c_str());
+    std::string name = streams
+                           ? std::string("Data of the customer centre")
+                           : "Online data file " + Util::PathToHostText(FileName(file->c_str()));
     OlSession::Response answer = streams ? OlSession::ReadResponse(file->c_str())
                                          : OlSession::ReadResponseFile(file->c_str());
     using Outcome = OlSession::Response::Outcome;
@@ -610,17 +638,16 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     bool failed = false;
     bool tookOther = false;
     for (Ofx::Statement& statement : answer.statements) {
-      OEMessageSetRs set = OlSession::ToMessageSet(
-          statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
-                                                                       : "BANKMSGSRSV1");
+      OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
       set.fiOrg = Util::Utf8ToCp1252(answer.signOn.fiOrg);
       if (set.statusCode != 0) {
         OlSession::StatusOutcome outcome =
             OlSession::OfStatusCode(statement.status.code, statement.status.message);
         if (outcome.status != kEBStatusOk) {
           status = outcome.status;
-          texts += (texts.empty() ? "" : "\n") + outcome.text;
-          m.errors.push_back({set.GetMaskedAccount(), outcome.text});
+          std::string text = RefusedText(outcome.text, set);
+          texts += (texts.empty() ? "" : "\n") + text;
+          m.errors.push_back({StatementHeading(set), text});
           failed = true;
           continue;
         }

@@ -98,6 +98,10 @@ struct OEBankStatementTx {
   std::string payeeId;
   std::string name;
   std::string memo;
+  // The payee and memo in UTF-8 as the bank sent them, where the host text above had to narrow
+  // them (letters Windows-1252 has no place for became '?'); empty where it did not.
+  std::string nameAsSent;
+  std::string memoAsSent;
 };
 
 // One response of a bank (or of a file) as the engine hands it to the session adapter: a
@@ -129,6 +133,7 @@ class OEMessageSetRs {
   bool hasAvailableBalance = false;
   int64_t availableBalanceCents = 0;
   std::vector<OEBankStatementTx> transactions;
+  int32_t narrowedTexts = 0;  // payees and memos the host text had to narrow
 };
 
 // The import of one response set: which host account a statement belongs to.

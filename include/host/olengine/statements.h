@@ -38,6 +38,11 @@ class OEPrecisionInteger {
   bool IsNegative() const { return m_value < 0; }
   // One decimal less: the last digit goes (the value moves toward zero).
   void Div10();
+  // To that many decimals, half away from zero (-7.129 becomes -7.13, 0.005 becomes 0.01); a
+  // value with fewer decimals gains zeros. Every amount that loses decimals goes through here.
+  void RoundToDecimals(int16_t decimals);
+  // The value in whole cents, rounded as above; false when that does not fit 64 bits.
+  bool ToCents(int64_t* cents) const;
   // One decimal more: the value times ten. A value past 36 digits is kept as too large.
   void Mul10InPlace();
   // The value when it fits 32 (64) bits; false leaves value alone.
