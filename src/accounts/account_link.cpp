@@ -31,7 +31,8 @@ LXBAccountType OnlineTypeOf(const CAccnt& account) {
   return kLXBChecking;
 }
 
-int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number) {
+int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number,
+             bool billPay) {
   CAccnt account(recordNumber, 1);
   if (!account.IsValid() || account.GetDeleted()) return kNoAccount;
   uint32_t bid = GetPersistantID(bank);
@@ -39,6 +40,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   if (bid == 0 || !PersistantIDToBankName(bid, bankName)) return kNoBank;
   LXBAccountType type = OnlineTypeOf(account);
   if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kTypeNotServed;
+  if (billPay && !BankHandlesAccountType(bankName, type, kLXBServiceBillPay)) return kTypeNotServed;
   if (!account.AcquireWriteLock()) return kAccountInUse;
 
   LXBAccntTag record{};
@@ -48,6 +50,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   Util::CopyToField(record.accountNumber, number);
   record.accountType = type;
   record.onlineBanking = 1;
+  record.onlineBillPay = billPay ? 1 : 0;
   int32_t result = kLinked;
   if (!LXBWriteAccount(account, &record, 1)) {
     result = kRefusedByEngine;
@@ -55,6 +58,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
     account.SetOnlineEnabled(true);
     account.SetOnlineBankID(bid);
     account.SetOnlineBanking(true);
+    account.SetOnlineBillPmt(billPay);
     account.SetShowOnlineTab(true);
     account.SetOnlineAccntType(static_cast<short>(type));
     if (account.SetOnlineRoutingNum(record.routingNumber) != 0 ||
@@ -73,7 +77,16 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
 extern "C" LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank,
                                                   const char* routing, const char* number) {
   return Guarded(LX_HERE, "OLB::LXBLinkAccountOnline", static_cast<int32_t>(kRefusedByEngine),
-                 [&] { return Link(recordNumber, bank, routing, number); });
+                 [&] { return Link(recordNumber, bank, routing, number, false); });
+}
+
+// The same, the account also set up for the bank's online bill payment when billPay is set
+// (-3 when the bank does not pay bills from accounts of its type).
+extern "C" LX_EXPORT int32_t LXBLinkAccountOnlineEx(int32_t recordNumber, const char* bank,
+                                                    const char* routing, const char* number,
+                                                    int32_t billPay) {
+  return Guarded(LX_HERE, "OLB::LXBLinkAccountOnlineEx", static_cast<int32_t>(kRefusedByEngine),
+                 [&] { return Link(recordNumber, bank, routing, number, billPay != 0); });
 }
 
 // The last four characters of the account number the engine holds for the account, into a

@@ -138,6 +138,9 @@ LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 // Makes the host account an online account at the bank (0 done); see account_link.cpp.
 LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
                                        const char* number);
+// The same, also for the bank's online bill payment when billPay is set.
+LX_EXPORT int32_t LXBLinkAccountOnlineEx(int32_t recordNumber, const char* bank,
+                                         const char* routing, const char* number, int32_t billPay);
 LX_EXPORT LONG LXOLSetBankNewUserID(const char* bank, const char* newId);
 LX_EXPORT unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank);
 // The hidden form that sets the account's next download sequence number.

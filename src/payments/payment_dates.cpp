@@ -257,10 +257,12 @@ LX_EXPORT void ValidateDeliveryDateEx(OnlineDateVerifyData* data, unsigned char*
     data->validDeliveryDate = GetValidPayeeDate(payee, account, data->deliveryDate, &wasMoved);
     data->validProcessDate = Derive(payee, account, data->validDeliveryDate);
     if (model == kPmtDateModelTwoDatesBankLead) {
-      // The processing date must not fall before the first day the payee's range allows.
+      // The processing date must not fall before the first day the payee's range allows. Its
+      // check keeps its own flag: the warning is about the delivery date asked for.
+      unsigned char processMoved = 0;
       for (int i = 0; i < kMaxDeliveryMoves &&
                       data->validProcessDate <
-                          GetValidPayeeDate(payee, account, data->validProcessDate, &wasMoved);
+                          GetValidPayeeDate(payee, account, data->validProcessDate, &processMoved);
            ++i) {
         data->validDeliveryDate = NextBusinessDay(data->validDeliveryDate);
         data->validProcessDate = Derive(payee, account, data->validDeliveryDate);
