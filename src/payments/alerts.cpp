@@ -349,10 +349,8 @@ short OLBPayeeAlert::DeleteFromDB() {
   short readded = 1;
   BpPayee payee;
   VEBEPay store;
-  if (store.GetCache(GetPayeeId(), &payee)) {
-    store.Delete(GetPayeeId());
-    readded = store.Add(payee);
-  }
+  if (store.GetCache(GetPayeeId(), &payee))
+    readded = store.Delete(GetPayeeId()) ? store.Add(payee) : 0;
   bool deleted =
       readded && DBRecord(kAlertRecordKind, kAlertRecordType, m_recordNumber).Delete() == kDBFound;
   if (!write.End(deleted)) return 0;
