@@ -14,7 +14,7 @@
 namespace {
 
 using LinkAccountFn = int32_t (*)(int32_t recordNumber, const char* bank, const char* routing,
-                                  const char* number);
+                                  const char* number, int32_t billPay);
 
 struct TypeName {
   const char* name;
@@ -57,7 +57,13 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
   std::string bank;
   std::string number;
   std::string routing;
+  bool billPay = false;
   for (size_t i = 2; i < args.size(); i += 2) {
+    if (args[i] == "--bill-pay") {
+      billPay = true;
+      --i;  // takes no value
+      continue;
+    }
     if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
     if (args[i] == "--bank")
       bank = Util::Utf8ToCp1252(args[i + 1]);
@@ -69,7 +75,7 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
       return Fail("unknown option " + args[i] + " of account link");
   }
   if (args.size() < 2 || bank.empty() || number.empty())
-    return Fail("account link NAME --bank BANK --acctid ACCT [--bankid ROUTING]");
+    return Fail("account link NAME --bank BANK --acctid ACCT [--bankid ROUTING] [--bill-pay]");
   if (number.size() > 26 ||
       !AllOf(number, "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
     return Fail("an account number has 1 to 26 letters, digits or dashes");
@@ -77,25 +83,30 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
     return Fail("a routing number has at most 9 digits");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[1]));
   if (!recNum) return Fail("no account named " + args[1]);
-  auto link = console.module().FindAs<LinkAccountFn>("LXBLinkAccountOnline");
+  if (billPay && EBCache::MapBankNameToBID(bank.c_str()) &&
+      !EBCache::IsServiceSupported(bank.c_str(), kEBServiceBillPay))
+    return Fail(Util::Cp1252ToUtf8(bank) +
+                " does not pay bills online yet (payment model BANK MODEL sets that up)");
+  auto link = console.module().FindAs<LinkAccountFn>("LXBLinkAccountOnlineEx");
   if (!link) return Fail("the online module cannot link accounts");
-  switch (link(recNum, bank.c_str(), routing.c_str(), number.c_str())) {
+  switch (link(recNum, bank.c_str(), routing.c_str(), number.c_str(), billPay ? 1 : 0)) {
     case 0:
       break;
     case -2:
       return Fail("no online bank named " + Util::Cp1252ToUtf8(bank));
     case -3:
-      return Fail(Util::Cp1252ToUtf8(bank) +
-                  " does not offer online banking for this account type");
+      return Fail(Util::Cp1252ToUtf8(bank) + " does not offer online banking" +
+                  (billPay ? " and bill payment" : "") + " for this account type");
     case -4:
       return Fail("another user is changing the account " + args[1]);
     default:
       return Fail("the account could not be made online");
   }
   const char* known = EBCache::MapBIDToBankName(EBCache::MapBankNameToBID(bank.c_str()));
-  std::printf("Linked %s to %s (account number ending %s).\n", args[1].c_str(),
+  std::printf("Linked %s to %s (account number ending %s%s).\n", args[1].c_str(),
               Util::Cp1252ToUtf8(known ? known : bank).c_str(),
-              number.substr(number.size() > 4 ? number.size() - 4 : 0).c_str());
+              number.substr(number.size() > 4 ? number.size() - 4 : 0).c_str(),
+              billPay ? ", bills paid online" : "");
   return 0;
 }
 
@@ -108,7 +119,7 @@ int CmdAccount(Console& console, const std::vector<std::string>& args) {
 CommandRegistrar kAccountCommands({
     {"account",
      "account add NAME --type checking|savings|credit-card|money-market|line-of-credit | account "
-     "link NAME --bank BANK --acctid ACCT [--bankid ROUTING]",
+     "link NAME --bank BANK --acctid ACCT [--bankid ROUTING] [--bill-pay]",
      true, true, CmdAccount},
 });
 

@@ -63,6 +63,8 @@ struct CommandRegistrar {
 // The record number of the host account of that name (Windows-1252, ignoring case); 0 when
 // there is none.
 int32_t FindAccountNamed(const std::string& name);
+// The record number of the host name (payee) of that name, likewise; 0 when there is none.
+int32_t FindNameNamed(const std::string& name);
 // One clear line on standard error.
 int Fail(const std::string& message);
 // A summary the module wrote (Windows-1252, "\r\n" line ends) as the console prints it.
