@@ -39,8 +39,7 @@ std::string Utf8(const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252
 
 void PrintAlert(void* /*context*/, int32_t kind, uint32_t bid, uint32_t date, const char* title,
                 const char* text, uint32_t state, int32_t resolved) {
-  DateType32 day(static_cast<int>((date >> 8) & 0xFF), static_cast<int>(date & 0xFF),
-                 static_cast<int>(date >> 16));
+  DateType32 day = DateType32::FromValue(date);
   char dateText[kDateTextSize];
   const char* bank = EBCache::MapBIDToBankName(bid);
   std::string notes;

@@ -91,15 +91,9 @@ bool ParseTime(const std::string& text, int& minutes) {
 std::string DayText(DateType32 date) {
   static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   char text[kDateTextSize];
-  int weekday = ((Date2JDate(date) - 1) % 7 + 7) % 7;  // day 1, January 1, 1900, a Monday
   std::string day = DateToString(text, date, 2);
   if (day.empty()) return "(none)";
-  return std::string(kDays[weekday]) + " " + day;
-}
-
-DateType32 FromValue(uint32_t value) {
-  return DateType32(static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF),
-                    static_cast<int>(value >> 16));
+  return std::string(kDays[DayOfWeek(date)]) + " " + day;
 }
 
 void CountAlert(void* context, int32_t, uint32_t, uint32_t, const char*, const char*, uint32_t,
@@ -284,8 +278,8 @@ int PaymentDatesCommand(Console& console, const std::vector<std::string>& args) 
   std::printf("Today:      %s\n", DayText(GetSystemDate()).c_str());
   std::printf("Asked for:  %s as the %s date\n", DayText(asked).c_str(),
               process ? "processing" : "delivery");
-  std::printf("Processing: %s\n", DayText(FromValue(out.processDate)).c_str());
-  std::printf("Delivery:   %s\n", DayText(FromValue(out.deliveryDate)).c_str());
+  std::printf("Processing: %s\n", DayText(DateType32::FromValue(out.processDate)).c_str());
+  std::printf("Delivery:   %s\n", DayText(DateType32::FromValue(out.deliveryDate)).c_str());
   for (const std::string& w : collector.warnings) std::printf("Warning: %s\n", w.c_str());
   return 0;
 }

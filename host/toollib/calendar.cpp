@@ -20,12 +20,6 @@ Calendar& TheCalendar() {
   return calendar;
 }
 
-// 0 Monday to 6 Sunday; day 1 (1900-01-01) was a Monday.
-int Weekday(DateType32 date) {
-  int32_t n = Date2JDate(date);
-  return static_cast<int>(((n - 1) % 7 + 7) % 7);
-}
-
 constexpr int kMonday = 0;
 constexpr int kThursday = 3;
 constexpr int kSaturday = 5;
@@ -34,7 +28,7 @@ constexpr int kSunday = 6;
 // The nth (from 1) weekday of the month; n 5 is taken as the last one.
 DateType32 NthWeekday(int year, int month, int weekday, int n) {
   DateType32 first(month, 1, year);
-  int offset = (weekday - Weekday(first) + 7) % 7;
+  int offset = (weekday - DayOfWeek(first) + 7) % 7;
   DateType32 day = DateAdd(first, offset + 7 * (n - 1));
   while (day.GetMonth() != month) day = DateAdd(day, -7);
   return day;
@@ -44,7 +38,7 @@ DateType32 NthWeekday(int year, int month, int weekday, int n) {
 // weekday (the Federal Reserve stays open the Friday before).
 void AddFixed(std::vector<DateType32>& days, int year, int month, int day) {
   DateType32 date(month, day, year);
-  int weekday = Weekday(date);
+  int weekday = DayOfWeek(date);
   if (weekday == kSunday) days.push_back(DateAdd(date, 1));
   if (weekday != kSaturday && weekday != kSunday) days.push_back(date);
 }
@@ -89,7 +83,7 @@ DateType32 Step(DateType32 date, int32_t direction) {
 }  // namespace
 
 bool DateIsBusinessDay(DateType32 date) {
-  if (!date.IsValid() || Weekday(date) >= kSaturday) return false;
+  if (!date.IsValid() || DayOfWeek(date) >= kSaturday) return false;
   return !IsHoliday(date);
 }
 

@@ -79,6 +79,11 @@ DateType32 DateSub(DateType32 date, int32_t days) { return DateAdd(date, -days);
 
 int DateCompare(DateType32 a, DateType32 b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
+// Day 1, January 1, 1900, was a Monday.
+short DayOfWeek(DateType32 date) {
+  return static_cast<short>(((Date2JDate(date) - 1) % 7 + 7) % 7);
+}
+
 DateType32 SameDayNextYear(DateType32 date) {
   if (date.IsNull()) return date;
   int year = static_cast<uint16_t>(date.GetYear()) + 1;

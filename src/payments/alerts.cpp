@@ -173,11 +173,7 @@ void OLBAlert::SetUserId(OEString userId) { SetCutText(kOffUserId, kSizeUserId, 
 void OLBAlert::SetTitle(OEString title) { SetCutText(kOffTitle, kSizeTitle, title, 199); }
 void OLBAlert::SetText(OEString text) { SetCutText(kOffText, kSizeText, text, 1023); }
 
-DateType32 OLBAlert::GetDate() const {
-  uint32_t v = GetU32(kOffDate);
-  return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
-                    static_cast<int>(v >> 16));
-}
+DateType32 OLBAlert::GetDate() const { return DateType32::FromValue(GetU32(kOffDate)); }
 
 // The full display of each kind (wizards, payee recording) belongs to the alert handling;
 // here the alert shows its notice.

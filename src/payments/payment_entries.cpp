@@ -55,8 +55,7 @@ extern "C" LX_EXPORT int32_t LXBPaymentDates(int32_t accountRecNum, int32_t paye
       data.ignorePayee = 1;
     }
     data.showWarnings = showWarnings ? 1 : 0;
-    DateType32 asked(static_cast<int>((date >> 8) & 0xFF), static_cast<int>(date & 0xFF),
-                     static_cast<int>(date >> 16));
+    DateType32 asked = DateType32::FromValue(date);
     if (asProcessDate) {
       data.processDate = asked;
       ValidateProcessDate(&data);

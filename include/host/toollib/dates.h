@@ -26,6 +26,12 @@ class DateType32 {
   short GetDay() const { return static_cast<short>(m_value & 0xFF); }
   short GetYear() const { return static_cast<short>(m_value >> 16); }
   uint32_t GetValue() const { return m_value; }
+  // The date of a value GetValue gave.
+  static DateType32 FromValue(uint32_t value) {
+    DateType32 date;
+    date.m_value = value;
+    return date;
+  }
   bool IsNull() const { return m_value == 0; }
   // A real calendar day (years 1 to 9999).
   bool IsValid() const;
@@ -47,6 +53,8 @@ DateType32 DateAdd(DateType32 date, int32_t days);
 DateType32 DateSub(DateType32 date, int32_t days);
 // -1, 0 or 1 in calendar order.
 int DateCompare(DateType32 a, DateType32 b);
+// 0 Monday to 6 Sunday.
+short DayOfWeek(DateType32 date);
 // 28 to 31; 0 for a month outside 1 to 12.
 short DaysInMonth(short month, short year);
 // The host's current local date.
