@@ -98,6 +98,8 @@ class OLBAlert {
 };
 
 // A change of the bank's online service provider.
+// Not built yet: the send context and the lists of stop payments the alert holds while the
+// service-provider change wizard runs, which come with that wizard.
 class OLBMigrationAlert : public OLBAlert {
  public:
   OLBMigrationAlert();

@@ -9,22 +9,22 @@
 
 #include "core/alert_list.h"
 #include "core/boundary.h"
-#include "core/module_state.h"
+#include "core/online_manager.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 #include "payments/payment_dates.h"
 
 extern "C" LX_EXPORT int32_t LXBListAlerts(const char* bankName, LXBAlertProc proc, void* context) {
   return Guarded(LX_HERE, "OLB::LXBListAlerts", int32_t{-1}, [&]() -> int32_t {
-    LXBOnlineManager* manager = Module().onlineManager.get();
-    if (!manager) return -1;
     uint32_t bid = 0;
     if (bankName && *bankName) {
       bid = EBCache::MapBankNameToBID(bankName);
       if (bid == 0) return -1;
     }
-    manager->LoadStoredAlerts();
-    const OLBAlertList& list = manager->GetAlertList();
+    // A list of its own: the online manager's alerts stay as the inboxes hold them.
+    LXBOnlineManager reader;
+    reader.LoadStoredAlerts();
+    const OLBAlertList& list = reader.GetAlertList();
     int32_t listed = 0;
     for (size_t i = 0; i < list.Count(); ++i) {
       const OLBAlert* alert = list.At(i);

@@ -26,9 +26,8 @@ struct LXBPaymentDatesTag {
 };
 
 extern "C" {
-// Reads the stored alerts again and lists them in priority order: all of them, or those of
-// the bank named (null or empty: all). Answers the number listed; -1 when the bank is not
-// known.
+// Lists the stored alerts in priority order: all of them, or those of the bank named (null or
+// empty: all). Answers the number listed; -1 when the bank is not known.
 LX_EXPORT int32_t LXBListAlerts(const char* bankName, LXBAlertProc proc, void* context);
 // The valid dates of a payment from the account (by record number) to the payee (a host
 // name's record number; 0 for none) asked for on date: as its delivery date, or as its

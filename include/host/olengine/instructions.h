@@ -120,7 +120,9 @@ class OnlineInstruction {
 };
 
 // The extended payment of a bill payment: its description, as the engine's data object holds
-// it. The invoices it may carry come with the payments sent to the bank.
+// it.
+// Not built yet: the invoices and discounts it carries, which come with the bill payments sent
+// to the bank.
 class OEExtendedPayment {
  public:
   OEExtendedPayment() = default;
