@@ -150,8 +150,8 @@ std::string LinkError(int32_t result, const std::string& account, const std::str
 
 int AccountLink(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("account link", args, {1, 1, {"--bank", "--acctid", "--bankid"}, {"--move"}},
-                 parsed))
+  if (!ParseArgs("account link", args,
+                 {1, 1, {"--bank", "--acctid", "--bankid"}, {"--move", "--bill-pay"}}, parsed))
     return kExitRefused;
   const std::string& name = parsed.words[0];
   std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
@@ -178,7 +178,13 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
     return kExitRefused;
   }
   std::string bankName = Utf8(known);
-  auto link = LX_MODULE_ENTRY(console.module(), LXBLinkAccountOnline);
+  bool billPay = parsed.Has("--bill-pay");
+  if (billPay && !EBCache::IsServiceSupported(known, kEBServiceBillPay)) {
+    Fail(bankName + " does not pay bills online yet");
+    Advise("lorvanix payment model BANK MODEL sets up its bill payment");
+    return kExitRefused;
+  }
+  auto link = LX_MODULE_ENTRY(console.module(), LXBLinkAccountOnlineEx);
   auto unlink = LX_MODULE_ENTRY(console.module(), LXBUnlinkAccountOnline);
   if (!link || !unlink) return Fail("the online module cannot link accounts");
 
@@ -196,9 +202,14 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
   if (!write.Began()) return Fail(NotStoredMessage("the link of " + name));
   std::string error;
   if (move) error = LinkError(unlink(holder), holderName, bankName, "the link of " + holderName);
-  if (error.empty())
-    error = LinkError(link(recNum, bank.c_str(), routing.c_str(), number.c_str()), name, bankName,
-                      "the link of " + name);
+  if (error.empty()) {
+    int32_t linked = link(recNum, bank.c_str(), routing.c_str(), number.c_str(), billPay ? 1 : 0);
+    if (linked == kLXBTypeNotServed && billPay)
+      error = bankName +
+              " does not offer online banking and bill payment for the account type of " + name;
+    else
+      error = LinkError(linked, name, bankName, "the link of " + name);
+  }
   if (!error.empty()) {
     write.End(false);
     EBCache::FreeCache();  // the engine's lists may hold what was undone
@@ -209,8 +220,8 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
     std::printf("Moved the link of the account number ending %s at %s from %s to %s.\n",
                 Ending(number).c_str(), bankName.c_str(), holderName.c_str(), name.c_str());
   else
-    std::printf("Linked %s to %s (account number ending %s).\n", name.c_str(), bankName.c_str(),
-                Ending(number).c_str());
+    std::printf("Linked %s to %s (account number ending %s%s).\n", name.c_str(), bankName.c_str(),
+                Ending(number).c_str(), billPay ? ", bills paid online" : "");
   return kExitDone;
 }
 
@@ -248,7 +259,7 @@ CommandRegistrar kAccountCommands({
      "options:\n"
      "  --type TYPE   checking, savings, credit-card, money-market or line-of-credit\n",
      CompanyUse::kChanges, false, AccountAdd},
-    {50, "account link", "NAME --bank BANK --acctid ACCT [--bankid ROUTING] [--move]",
+    {50, "account link", "NAME --bank BANK --acctid ACCT [--bankid ROUTING] [--move] [--bill-pay]",
      "makes the account an online account at a recorded bank",
      "Statements of that account number (and routing number) are then stored for the account.\n"
      "The account and routing numbers are kept enciphered.\n\n"
@@ -257,7 +268,9 @@ CommandRegistrar kAccountCommands({
      "  --acctid ACCT      the account number at the bank: 1 to 26 letters, digits or dashes\n"
      "  --bankid ROUTING   the bank id (routing number) of a bank account: at most 9 letters\n"
      "                     and digits, as banks outside the US send them\n"
-     "  --move             moves the link when another account holds that number\n",
+     "  --move             moves the link when another account holds that number\n"
+     "  --bill-pay         pays bills online from the account too (the bank needs a payment\n"
+     "                     model first: lorvanix payment model)\n",
      CompanyUse::kChanges, true, AccountLink},
     {60, "account unlink", "NAME", "switches the account's online part off, after asking",
      "Asks first; then the account is no longer an online account, its account number is\n"

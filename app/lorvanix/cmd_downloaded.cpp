@@ -88,21 +88,6 @@ std::string IsoDate(int32_t day) {
   return text;
 }
 
-// A date given as YYYY-MM-DD or MM/DD/YYYY, as YYYYMMDD; 0 when it is not a date.
-int32_t ParseDate(const std::string& text) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  char tail = 0;
-  bool iso = std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3;
-  bool us = !iso && std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &month, &day, &year, &tail) == 3;
-  if ((!iso && !us) || year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return 0;
-  return year * 10000 + month * 100 + day;
-}
-
 int CmdDownloaded(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   if (!ParseArgs("downloaded", args, {1, 1, {"--from", "--to"}, {"--unmatched", "--csv"}}, parsed))
@@ -112,7 +97,7 @@ int CmdDownloaded(Console& console, const std::vector<std::string>& args) {
   int32_t to = 99991231;
   for (const char* option : {"--from", "--to"}) {
     if (!parsed.Given(option)) continue;
-    int32_t day = ParseDate(parsed.Value(option));
+    int32_t day = ParseDateArgument(parsed.Value(option));
     if (!day)
       return Fail(std::string(option) + " takes a date as YYYY-MM-DD or MM/DD/YYYY, not \"" +
                   EscapeText(parsed.Value(option), 40) + "\"");

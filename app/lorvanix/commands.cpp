@@ -1,5 +1,5 @@
 // The console's table of commands: registration, look-up by name, the help texts made from the
-// table, and the parsing of a command's arguments against its usage.
+// table, and the parsing of a command's arguments (and the dates they give) against its usage.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -185,4 +185,18 @@ bool ParseArgs(const char* command, const std::vector<std::string>& args, const 
   Fail(error);
   if (spec) std::fprintf(stderr, "%s\n", UsageLine(*spec).c_str());
   return false;
+}
+
+int32_t ParseDateArgument(const std::string& text) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  char tail = 0;
+  bool iso = std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3;
+  bool us = !iso && std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &month, &day, &year, &tail) == 3;
+  if ((!iso && !us) || year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1) return 0;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return 0;
+  return year * 10000 + month * 100 + day;
 }

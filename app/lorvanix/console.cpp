@@ -60,6 +60,16 @@ int32_t FindAccountNamed(const std::string& name) {
   return 0;
 }
 
+int32_t FindNameNamed(const std::string& name) {
+  EdListViewIter names(kListTypeNames);
+  for (int32_t recNum = names.First(); recNum > 0; recNum = names.Next()) {
+    CName each(recNum);
+    if (Util::CompareStrings(each.GetName().c_str(), name.c_str(), 0) == Util::kEqual)
+      return recNum;
+  }
+  return 0;
+}
+
 bool Console::SetUpUser(std::string& error) {
   if (!m_options.answersFile.empty() || m_options.yes) {
     auto user = std::make_unique<AnswersFileUser>();

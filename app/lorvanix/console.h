@@ -117,12 +117,17 @@ struct ParsedArgs {
 bool ParseArgs(const char* command, const std::vector<std::string>& args, const ArgRules& rules,
                ParsedArgs& parsed);
 
+// A date given as YYYY-MM-DD or MM/DD/YYYY, as YYYYMMDD; 0 when it is not a date.
+int32_t ParseDateArgument(const std::string& text);
+
 // The account's type in words ("checking", "credit card"): its online type once it has one,
 // else its host type.
 std::string AccountTypeWords(const CAccnt& account);
 // The record number of the host account of that name (Windows-1252, ignoring case); 0 when
 // there is none.
 int32_t FindAccountNamed(const std::string& name);
+// The record number of the host name (payee) of that name, likewise; 0 when there is none.
+int32_t FindNameNamed(const std::string& name);
 // Asks the user (terminal, answers file or --yes) a question with Yes and No, neither of them
 // the default; true for Yes.
 bool Confirm(const std::string& title, const std::string& question);

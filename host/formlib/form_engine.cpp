@@ -14,6 +14,7 @@
 #include "hostenv/hostui.h"
 
 #include "formlib/form_resource.h"
+#include "formlib/form_windows.h"
 
 struct FormObj {
   Forms::ObjectDef def;
@@ -283,6 +284,11 @@ void FormWinClose(HWND form) {
   form->open = false;
   form->accepted = true;
   if (!form->modal) DestroyWhenIdle(form);
+}
+
+long Forms::SendToForm(HWND form, short event, int32_t object, intptr_t param) {
+  if (!FormWinIsOpen(form)) return 0;
+  return Send(form, event, object, param);
 }
 
 bool FormWinIsOpen(HWND form) {

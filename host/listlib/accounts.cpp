@@ -198,9 +198,12 @@ int32_t EdListViewIter::First() {
 }
 
 int32_t EdListViewIter::Next() {
-  if (m_listType != kListTypeAccounts || m_current < 0) return -1;
-  Company::Stmt q(
-      "SELECT recnum FROM accounts WHERE recnum > ? AND deleted = 0 ORDER BY recnum LIMIT 1");
+  if ((m_listType != kListTypeAccounts && m_listType != kListTypeNames) || m_current < 0) return -1;
+  Company::Stmt q(m_listType == kListTypeAccounts
+                      ? "SELECT recnum FROM accounts WHERE recnum > ? AND deleted = 0 ORDER BY "
+                        "recnum LIMIT 1"
+                      : "SELECT recnum FROM names WHERE recnum > ? AND deleted = 0 ORDER BY "
+                        "recnum LIMIT 1");
   q.Bind(1, m_current);
   m_current = q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : -1;
   return m_current;

@@ -1,5 +1,9 @@
 // The FI profiles and brandings the engine holds, as far as the banks' profiles in the bank
 // cache carry them: a bank has an FI profile once one was received for it.
+#include <string.h>
+
+#include <string>
+
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
 
@@ -45,6 +49,24 @@ OlFIInfo* OlFIInfoList::GetFIInfo(uint32_t bid, const char* /*user*/) {
 }
 
 void OlFIInfoList::Free() { m_entries.clear(); }
+
+std::string OlFIInfo::GetUserID() const {
+  const char* bank = EBCache::MapBIDToBankName(m_bid);
+  char id[33] = {};
+  if (!bank || !EBCache::GetSSNForBank(bank, id, sizeof id)) return {};
+  std::string user = id;
+  ::explicit_bzero(id, sizeof id);
+  return user;
+}
+
+SPChangeInfo* SPChangeInfo::FindSPChangeInfo(uint32_t bid) {
+  EBBankProfile profile;
+  if (!EBCache::GetBankProfile(bid, profile) || !profile.spChange) return nullptr;
+  auto* info = new SPChangeInfo();
+  info->m_bid = bid;
+  info->m_migrationType = profile.spMigrationType;
+  return info;  // the caller deletes it
+}
 
 OlBrandList* OlBrandList::TheOlBrandList() {
   static OlBrandList list;

@@ -34,6 +34,7 @@ void CheckCompany() {
   st.banksLoaded = false;
   st.accountsLoaded = false;
   st.lastBankName.clear();
+  st.billPayProfiles.clear();
   OlFIInfoList::TheOlFIInfoList()->Free();
 }
 

@@ -35,6 +35,9 @@ constexpr short kFormEventQueryClose = 58;
 constexpr short kFormEventHelp = 69;
 constexpr long kFormAnswerAccept = -3;
 constexpr short kFormEventFirstIdle = 77;
+// A window message dispatched to the form (winuser.h): object is the message, param its
+// lParam.
+constexpr short kFormEventWindowMessage = 1000;
 
 // Standard object ids.
 constexpr int32_t kFormObjOK = 51;
@@ -89,6 +92,24 @@ void FormMgrShowObj(HWND form, int32_t object);
 // The frontmost window of the host, and its frontmost child window (null when none).
 HWND WMFrontWindow();
 HWND WMFrontChildWindow();
+
+// ---- colours ----------------------------------------------------------------------------------
+// A colour of the host: three 16-bit channels (an 8-bit value v is v * 257).
+struct GlueColorTag {
+  uint16_t red;
+  uint16_t green;
+  uint16_t blue;
+};
+static_assert(sizeof(GlueColorTag) == 6, "the host's colour");
+GlueColorTag GlueColorFromRGB(uint8_t red, uint8_t green, uint8_t blue);
+// The host's colour of a colour number of its palette (0 black, 1 white, 2 grey, 3 the
+// window face, 4 the highlight); black for a number it does not know.
+GlueColorTag GetRGBForColor(short number);
+// A handle to draw with the colour, until DestroyTollaColor; 0 when none is left.
+short CreateTollaColor(const GlueColorTag& color);
+void DestroyTollaColor(short handle);
+// The colour of a live handle; false for one that is not.
+bool GetTollaColor(short handle, GlueColorTag& color);
 
 // Message boxes with texts from a module's string lists.
 class MessageContextContainer {

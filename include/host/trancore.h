@@ -94,6 +94,22 @@ class TargType {
   std::string m_memo;
 };
 
+// A target as the host's transaction library hands it: one line of a transaction, read
+// through its own interface.
+class CTarget {
+ public:
+  explicit CTarget(const TargType& target) : m_target(target) {}
+  virtual ~CTarget() = default;
+  virtual bool IsNotBlank() const { return m_target.IsNotBlank(); }
+  virtual uint32_t GetThisTarg() const { return m_target.GetThisTarg(); }
+  virtual uint8_t GetOnlineState() const { return m_target.GetOnlineState(); }
+  virtual uint8_t GetOnlineFlags() const { return m_target.GetOnlineFlags(); }
+  virtual BalType GetAmount() const { return m_target.GetAmount(); }
+
+ private:
+  TargType m_target;
+};
+
 // Whether the register holds a target of that id.
 bool TargExists(uint32_t id);
 
@@ -127,6 +143,9 @@ enum TargFetch : uint32_t {
 struct TCritType {
   TargCriteria search;
   uint32_t fetch = 0;
+  // The list's selector and option flags, as the host's lists read them.
+  int32_t selector = 0;
+  uint32_t flags = 0;
   void SetFetch(uint32_t fields) { fetch |= fields; }
   bool Fetches(uint32_t field) const { return (fetch & field) == field; }
 };

@@ -50,6 +50,14 @@ bool LogContains(const std::string& text);
 size_t PumpMessages();
 size_t PendingMessages();
 
+// ---- window messages ------------------------------------------------------------------------
+// Whether a quit was asked for (PostQuitMessage) and not yet taken; takes it, with its code.
+bool TakeQuitRequest(int* exitCode = nullptr);
+// Window messages waiting in the thread's queue.
+size_t PendingWindowMessages();
+// Empties the queue and drops a quit request.
+void ClearWindowMessages();
+
 // ---- host menu commands posted by the module ----------------------------------------------
 struct PostedCommand {
   int command;

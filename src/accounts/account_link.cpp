@@ -27,7 +27,8 @@ LXBAccountType OnlineTypeOf(const CAccnt& account) {
   return kLXBChecking;
 }
 
-int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number) {
+int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number,
+             bool billPay) {
   CAccnt account(recordNumber, 1);
   if (!account.IsValid() || account.GetDeleted()) return kLXBNoAccount;
   uint32_t bid = GetPersistantID(bank);
@@ -35,6 +36,8 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   if (bid == 0 || !PersistantIDToBankName(bid, bankName)) return kLXBNoBank;
   LXBAccountType type = OnlineTypeOf(account);
   if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kLXBTypeNotServed;
+  if (billPay && !BankHandlesAccountType(bankName, type, kLXBServiceBillPay))
+    return kLXBTypeNotServed;
   // Two online accounts with one number would share its statements: the first would take them.
   int32_t holder = EBCache::GetFirstAcctRef(bid, routing ? routing : "", number ? number : "");
   if (holder != 0 && holder != recordNumber) return kLXBNumberHeld;
@@ -47,6 +50,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   Util::CopyToField(record.accountNumber, number);
   record.accountType = type;
   record.onlineBanking = 1;
+  record.onlineBillPay = billPay ? 1 : 0;
   int32_t result = kLXBDone;
   if (!LXBWriteAccount(account, &record, 1)) {
     result = kLXBRefusedByEngine;
@@ -54,6 +58,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
     account.SetOnlineEnabled(true);
     account.SetOnlineBankID(bid);
     account.SetOnlineBanking(true);
+    account.SetOnlineBillPmt(billPay);
     account.SetShowOnlineTab(true);
     account.SetOnlineAccntType(static_cast<short>(type));
     if (account.SetOnlineRoutingNum(record.routingNumber) != 0 ||
@@ -123,7 +128,14 @@ int32_t SwitchAccountOffline(CAccnt& account) {
 extern "C" LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank,
                                                   const char* routing, const char* number) {
   return Guarded(LX_HERE, "OLB::LXBLinkAccountOnline", static_cast<int32_t>(kLXBRefusedByEngine),
-                 [&] { return Link(recordNumber, bank, routing, number); });
+                 [&] { return Link(recordNumber, bank, routing, number, false); });
+}
+
+extern "C" LX_EXPORT int32_t LXBLinkAccountOnlineEx(int32_t recordNumber, const char* bank,
+                                                    const char* routing, const char* number,
+                                                    int32_t billPay) {
+  return Guarded(LX_HERE, "OLB::LXBLinkAccountOnlineEx", static_cast<int32_t>(kLXBRefusedByEngine),
+                 [&] { return Link(recordNumber, bank, routing, number, billPay != 0); });
 }
 
 extern "C" LX_EXPORT int32_t LXBUnlinkAccountOnline(int32_t recordNumber) {

@@ -61,6 +61,18 @@ struct EBBankProfile {
   int16_t billPayMsgSetVersion = -1;
   int32_t extendedPayment = 0;
   std::string billPayProcessor;
+  // The bill-pay profile of a bank that offers bill payment: its payment-date model (0 when
+  // the bank names none, else 1 to 5), lead days (DAYSWITH, DFLTDAYSTOPAY), processing cut-off
+  // in minutes after local midnight (-1 none) and processing days off (OEDayOfWeek values).
+  int16_t pmtDateModel = 0;
+  int16_t daysWith = 0;
+  int16_t defaultDaysToPay = 0;
+  int16_t procEndMinutes = -1;
+  std::vector<int16_t> processingDaysOff;
+  // A change of the bank's online service provider that its branding announced, and the
+  // change's migration type (1 the accounts stay, 2 a new user id may be needed).
+  bool spChange = false;
+  int32_t spMigrationType = 0;
 };
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a
@@ -199,6 +211,9 @@ class EBCache {
     const OEBillPayMessageSetV1* profile = GetBillPayProfileForBID(bid);
     return profile ? profile->GetPmtDateModel() : 0;
   }
+  // Whether some bill-pay account's bank takes good funds: it withdraws the funds on a
+  // processing date of its own (payment-date models 4 and 5).
+  static bool AnyAcctsUsingGoodFunds();
 };
 
 // An online account as the engine's account setup takes it (340 bytes, zero-filled first).

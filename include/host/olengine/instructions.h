@@ -119,6 +119,23 @@ class OnlineInstruction {
   EBStatus m_status = 0;
 };
 
+// The extended payment of a bill payment: its description, as the engine's data object holds
+// it.
+// Not built yet: the invoices and discounts it carries, which come with the bill payments sent
+// to the bank.
+class OEExtendedPayment {
+ public:
+  OEExtendedPayment() = default;
+  virtual ~OEExtendedPayment() = default;
+  OEExtendedPayment(const OEExtendedPayment&) = delete;
+  OEExtendedPayment& operator=(const OEExtendedPayment&) = delete;
+  const OEString& GetDescription() const { return m_description; }
+  void SetDescription(const OEString& text) { m_description = text; }
+
+ private:
+  OEString m_description;
+};
+
 // A bill payment: the instruction with its payee (the host name's record number and name).
 class BpPayment : public OnlineInstruction {
  public:
@@ -149,6 +166,21 @@ class BpPayment : public OnlineInstruction {
   void SetTooFarInFuture(short far) { m_tooFar = far; }
   short IsNotOnlinePayee() const { return m_notOnlinePayee; }
   void SetNotOnlinePayee(short notOnline) { m_notOnlinePayee = notOnline; }
+  // 1 when the bank can no longer stop the payment: it said so, or the payment's day has come
+  // (its due date is before today, or is today and the cut-off time of the paying account's
+  // bank has passed).
+  short IsTooLateToStop() const;
+  void SetTooLateToStop(short late) { m_tooLateToStop = late; }
+
+ protected:
+  // For the host's subclass: the extended payment (description and invoices) and the bank's
+  // bill-pay message-set version. The base makes and destroys the text; the object the pointer
+  // names belongs to the subclass.
+  OEExtendedPayment* m_pExtendedPayment = nullptr;
+  uint16_t m_bHasExtendedPayment = 0;     // the bank takes extended payment data
+  uint16_t m_bExtendedPaymentShared = 0;  // the extended payment was handed on
+  int16_t m_nMsgSetVersion = -1;
+  OEString m_strExtendedDesc;
 
  private:
   int32_t m_payeeId = 0;
@@ -159,6 +191,7 @@ class BpPayment : public OnlineInstruction {
   short m_tooLate = 0;
   short m_tooFar = 0;
   short m_notOnlinePayee = 0;
+  short m_tooLateToStop = 0;
 };
 
 // A transfer between two accounts at one bank.

@@ -49,6 +49,9 @@ class OlProfileRs {
 class OlFIInfo {
  public:
   uint32_t GetBID() const { return m_bid; }
+  // The user's sign-on id at the bank: the customer id of the bank's first account that has
+  // one; "" when none has.
+  std::string GetUserID() const;
   OlProfileRs* GetProfileRs() { return &m_profile; }
   // The sign-on realm of the message set, by its tag and its version's tag (654 and 655:
   // sign-up); "" when the profile names none.
@@ -68,11 +71,26 @@ class OlFIInfoList {
   static OlFIInfoList* TheOlFIInfoList();
   // The entry of the bank (the user is not told apart here); null when there is none. The
   // entry lives until the next call or the cache is freed.
-  OlFIInfo* GetFIInfo(uint32_t bid, const char* user);
+  OlFIInfo* GetFIInfo(uint32_t bid, const char* user = nullptr);
   void Free();
 
  private:
   std::vector<std::unique_ptr<OlFIInfo>> m_entries;
+};
+
+// A change of a bank's online service provider that its branding announced.
+class SPChangeInfo {
+ public:
+  // The change the engine holds for the bank; null when there is none. The caller deletes it.
+  static SPChangeInfo* FindSPChangeInfo(uint32_t bid);
+  uint32_t GetBID() const { return m_bid; }
+  // 1 the accounts stay with the new provider, 2 a new user id may be needed and payments
+  // may be redirected; the branding may name other values.
+  int32_t GetMigrationType() const { return m_migrationType; }
+
+ private:
+  uint32_t m_bid = 0;
+  int32_t m_migrationType = 0;
 };
 
 // The branding details of a bank.

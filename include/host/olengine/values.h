@@ -75,7 +75,8 @@ enum OEDayOfWeek : int16_t {
   kOESunday
 };
 
-// The bill-pay message set of a bank's profile, as far as processing days go.
+// The bill-pay message set of a bank's profile: its processing days, payment-date model, lead
+// days and processing cut-off time.
 class OEBillPayMessageSetV1 {
  public:
   short GetNumProcessingDaysOff() const { return static_cast<short>(m_daysOff.size()); }
@@ -86,10 +87,24 @@ class OEBillPayMessageSetV1 {
   // The bank's payment-date model (1 to 5; 2: the bank names a processing date).
   short GetPmtDateModel() const { return m_pmtDateModel; }
   void SetPmtDateModel(short model) { m_pmtDateModel = model; }
+  // Business days the bank needs between withdrawing the funds and the payee receiving them
+  // (DAYSWITH), as the profile gives it; it may be negative.
+  short GetDaysWith() const { return m_daysWith; }
+  void SetDaysWith(short days) { m_daysWith = days; }
+  // The lead days to pay of a payee without its own (DFLTDAYSTOPAY).
+  short GetDefaultDaysToPay() const { return m_defaultDaysToPay; }
+  void SetDefaultDaysToPay(short days) { m_defaultDaysToPay = days; }
+  // The time of day after which the bank processes a payment the next business day
+  // (PROCENDTM), in minutes after local midnight; -1 when the profile names none.
+  short GetProcEndMinutes() const { return m_procEndMinutes; }
+  void SetProcEndMinutes(short minutes) { m_procEndMinutes = minutes; }
 
  private:
   std::vector<OEDayOfWeek> m_daysOff;
   short m_pmtDateModel = 0;
+  short m_daysWith = 0;
+  short m_defaultDaysToPay = 0;
+  short m_procEndMinutes = -1;
 };
 
 // A growable engine string.
