@@ -329,6 +329,14 @@ CfStatus CertFile::Create(const char* listPath) {
 
 // ---- caching and handing out ----------------------------------------------------------------
 
+bool CertFile::Give(const CacheEntry& entry, short* id, const void** data, uint16_t* size) {
+  if (!entry.buffer || entry.buffer->GetSize() > 0xFFFF) return false;
+  if (id) *id = entry.id;
+  if (data) *data = entry.buffer->GetData();
+  if (size) *size = static_cast<uint16_t>(entry.buffer->GetSize());
+  return true;
+}
+
 CfStatus CertFile::CacheNextCert(short entry) {
   if (!m_index || !m_open) return kCfCacheRead;
   if (m_index->Seq(kIdentifierIndex) != kCCSuccess) return kCfCacheRead;
@@ -366,11 +374,7 @@ CfStatus CertFile::GetFirstCert(OECallbackRootID group, short* id, const void** 
   for (short i = 0; i < m_numCerts; ++i) {
     const CacheEntry& entry = m_cache[static_cast<size_t>(i)];
     if (static_cast<uint32_t>(static_cast<int32_t>(GroupOf(entry.id))) != group) continue;
-    if (!entry.buffer || entry.buffer->GetSize() > 0xFFFF) return kCfNoCertInGroup;
-    if (id) *id = entry.id;
-    if (data) *data = entry.buffer->GetData();
-    if (size) *size = static_cast<uint16_t>(entry.buffer->GetSize());
-    return kCfSuccess;
+    return Give(entry, id, data, size) ? kCfSuccess : kCfNoCertInGroup;
   }
   return kCfNoCertInGroup;
 }
@@ -385,11 +389,7 @@ CfStatus CertFile::GetNextCert(short previous, short* id, const void** data, uin
   for (short i = static_cast<short>(at + 1); i < m_numCerts; ++i) {
     const CacheEntry& entry = m_cache[static_cast<size_t>(i)];
     if (GroupOf(entry.id) != group) continue;
-    if (!entry.buffer || entry.buffer->GetSize() > 0xFFFF) return kCfNoMoreCerts;
-    if (id) *id = entry.id;
-    if (data) *data = entry.buffer->GetData();
-    if (size) *size = static_cast<uint16_t>(entry.buffer->GetSize());
-    return kCfSuccess;
+    return Give(entry, id, data, size) ? kCfSuccess : kCfNoMoreCerts;
   }
   return kCfNoMoreCerts;
 }
@@ -404,10 +404,7 @@ CfStatus CertFile::GetCert(short id, const void** data, uint16_t* size) {
   for (short i = 0; i < m_numCerts; ++i) {
     const CacheEntry& entry = m_cache[static_cast<size_t>(i)];
     if (entry.id != id) continue;
-    if (entry.buffer && entry.buffer->GetSize() <= 0xFFFF) {
-      if (data) *data = entry.buffer->GetData();
-      if (size) *size = static_cast<uint16_t>(entry.buffer->GetSize());
-    }
+    Give(entry, nullptr, data, size);
     break;
   }
   return status;

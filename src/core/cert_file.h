@@ -96,6 +96,9 @@ class LX_EXPORT CertFile {
   };
 
   CertFile(const char* path, int createMode, short numCerts);
+  // The entry's identifier, data and size into the outputs given; false (outputs left as they
+  // are) when the entry has no buffer or is too large to hand out.
+  static bool Give(const CacheEntry& entry, short* id, const void** data, uint16_t* size);
   static void* CfAlloc(size_t size);
   static void CfFree(void* block);
   // A name of the list as a path: relative ones in the list's folder.
