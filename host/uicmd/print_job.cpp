@@ -1,6 +1,8 @@
 // Print jobs: the job's item block, the data items the print classes add, and printing a job
 // to a PDF file of the print folder, owner-only as it may hold account data.
+#include <algorithm>
 #include <ctime>
+#include <exception>
 #include <string>
 #include <vector>
 

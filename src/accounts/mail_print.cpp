@@ -3,6 +3,7 @@
 // the block grown when they do not fit the room it starts with.
 #include "accounts/mail_print.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

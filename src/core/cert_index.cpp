@@ -2,6 +2,7 @@
 // is turned into a wrapper status.
 #include "core/cert_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,9 +12,8 @@
 #include "core/log.h"
 
 VWBString::VWBString(size_t length, char fill) {
-  char* room = LockBuffer(length + 1);
-  std::memset(room, fill, length);
-  room[length] = '\0';
+  char* room = LockBuffer(length);  // the string keeps the NUL behind them
+  std::fill(room, room + length, fill);
   UnlockBuffer(length);
 }
 

@@ -2,6 +2,7 @@
 // keeps its record layout, and what an update added lasts only once the file is closed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ class BtreeFileTest : public LxTest::HostFixture {
 
   int Add(CFILE& file, int16_t id, const char* name, int32_t value) {
     record_.id = id;
-    std::strncpy(record_.name, name, sizeof record_.name - 1);
+    std::snprintf(record_.name, sizeof record_.name, "%s", name);
     record_.value = value;
     return dadd(&file, list_);
   }
