@@ -70,6 +70,12 @@ int32_t FindNameNamed(const std::string& name) {
   return 0;
 }
 
+std::string ReadOnlyRefusal(const std::string& changer) {
+  if (Host::CompanyReadOnly().empty()) return "";
+  return changer + " changes the company file, which is open for reading only; nothing was " +
+         "done\nlorvanix: " + StoreFailureReason(ProbeCompanyFile(Host::CompanyPath()));
+}
+
 bool Console::SetUpUser(std::string& error) {
   if (!m_options.answersFile.empty() || m_options.yes) {
     auto user = std::make_unique<AnswersFileUser>();
@@ -99,8 +105,7 @@ bool Console::OpenCompany(bool create, const std::string& changer, std::string& 
   if (Host::CompanyReadOnly().empty()) return true;
   // A command that would change it is refused before anything is asked or sent.
   if (!changer.empty()) {
-    error = changer + " changes the company file, which is open for reading only; nothing was " +
-            "done\nlorvanix: " + StoreFailureReason(ProbeCompanyFile(Host::CompanyPath()));
+    error = ReadOnlyRefusal(changer);
     Host::CloseCompany();
     return false;
   }

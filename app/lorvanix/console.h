@@ -131,6 +131,10 @@ int32_t FindNameNamed(const std::string& name);
 // Asks the user (terminal, answers file or --yes) a question with Yes and No, neither of them
 // the default; true for Yes.
 bool Confirm(const std::string& title, const std::string& question);
+// Why a change is refused before anything is asked or sent, when the open company file is open
+// for reading only ("" when it can be written): for a command that changes it only with some of
+// its options (inbox --delete), as the table refuses a kChanges command up front.
+std::string ReadOnlyRefusal(const std::string& changer);
 // A refusal or failure: one clear line on standard error; answers kExitRefused.
 int Fail(const std::string& message);
 // A second line for the user after a refusal, on standard error.

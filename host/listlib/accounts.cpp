@@ -208,3 +208,19 @@ int32_t EdListViewIter::Next() {
   m_current = q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : -1;
   return m_current;
 }
+
+bool CAccnt::AcquireUseLock(LockReturnInfoType* result) {
+  bool there = false;
+  if (m_recNum > 0) {
+    Company::Stmt q("SELECT deleted FROM accounts WHERE recnum = ?");
+    q.Bind(1, m_recNum);
+    there = q.Step() == SQLITE_ROW && q.Int(0) == 0;
+  }
+  if (result) result->lockState = there ? kLockStateGranted : kLockStateDeleted;
+  return there;
+}
+
+short CAccnt::GetATypeSign() const {
+  // Accounts payable, credit card, other current and long-term liability, equity, income.
+  return m_type >= 5 && m_type <= 10 ? -1 : 1;
+}

@@ -28,6 +28,11 @@ bool OlProfileRs::GetBillPayValue(int32_t tag, int32_t* value) const {
   return true;
 }
 
+const EBOldBankInfoList* EBCache::GetOldBankInfoList() {
+  static const EBOldBankInfoList none;
+  return &none;
+}
+
 OlFIInfoList* OlFIInfoList::TheOlFIInfoList() {
   static OlFIInfoList list;
   return &list;
@@ -48,7 +53,21 @@ OlFIInfo* OlFIInfoList::GetFIInfo(uint32_t bid, const char* /*user*/) {
   return m_entries.back().get();
 }
 
-void OlFIInfoList::Free() { m_entries.clear(); }
+OlFIInfo* OlFIInfoList::CreateTempProfInfo(uint32_t bid, const char* /*user*/,
+                                           const EBOldBankInfoList* /*oldBanks*/) {
+  // The old bank list is empty in this system: the bank cache alone can know the bank.
+  EBBankProfile profile;
+  if (bid == 0 || !EBCache::GetBankProfile(bid, profile)) return nullptr;
+  auto entry = std::make_unique<OlFIInfo>();
+  entry->m_bid = bid;
+  m_temporary.push_back(std::move(entry));
+  return m_temporary.back().get();
+}
+
+void OlFIInfoList::Free() {
+  m_entries.clear();
+  m_temporary.clear();
+}
 
 std::string OlFIInfo::GetUserID() const {
   const char* bank = EBCache::MapBIDToBankName(m_bid);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/appbase.h"
 #include "host/toollib/locks.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/win.h"
@@ -205,6 +206,31 @@ class MU_FeatureLockMsg : public MU_Message {
  private:
   LockReturnInfoType m_lockResult;
   int32_t m_featureType;
+};
+
+// ---- delayed messages of locked list elements --------------------------------------------------
+// Posted where a lock of a list element failed; shown after the current handler returns.
+
+// The element of the list is in use by the user named.
+class DelayedEdListInUseMsg : public AppMsg {
+ public:
+  DelayedEdListInUseMsg(short listType, const char* holder);
+  void ProcessMsg() override;
+
+ private:
+  short m_listType;
+  std::string m_holder;
+};
+
+// The element could not be locked otherwise (changed or deleted by another user).
+class DelayedEdListErrorMsg : public AppMsg {
+ public:
+  DelayedEdListErrorMsg(short listType, const LockReturnInfoType& result);
+  void ProcessMsg() override;
+
+ private:
+  short m_listType;
+  LockReturnInfoType m_result;
 };
 
 // ---- message boxes with texts given directly -------------------------------------------------

@@ -110,6 +110,13 @@ class CAccnt : public CAbstractEdListElement {
   // routing number, account number and customer id. False when the account is not stored.
   bool ReadOnlineInfo();
   bool WriteOnlineInfo();
+  // The account's use lock, taken to read the account's data while others may change it: it
+  // keeps no one out, and tells whether the stored account is still there (state 1, else 5
+  // when another user deleted it).
+  bool AcquireUseLock(LockReturnInfoType* result);
+  // The sign of the account type's balances: -1 for liability, equity and income accounts,
+  // whose balances the host keeps with their sign turned, else 1.
+  short GetATypeSign() const;
   // Writes the account (a new one gets its record number); false when the write failed.
   bool Save();
   // Re-reads the stored account.

@@ -45,6 +45,13 @@ std::vector<LogLine> TakeLogLines();
 // True when some captured line contains the text (the capture is kept).
 bool LogContains(const std::string& text);
 
+// ---- printing -----------------------------------------------------------------------------
+// Print jobs become PDF files in the print folder (by default Prints/ of the settings folder).
+void SetPrintDir(const std::string& dir);
+std::string PrintDir();
+// The PDF files printed since the last call, in the order they were written.
+std::vector<std::string> TakePrintedFiles();
+
 // ---- deferred application messages --------------------------------------------------------
 // Processes the queued messages, and those they post, until none is left; answers how many.
 size_t PumpMessages();

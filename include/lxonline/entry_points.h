@@ -92,6 +92,22 @@ struct LXBPaymentDatesTag {
   uint32_t deliveryDate;
 };
 
+// One line of a listed inbox: its number, kind (InboxListItem::ItemKind), date ("" when it
+// has none), text, and whether it is still to be read.
+using LXBInboxItemProc = void (*)(void* context, int32_t number, int32_t kind, const char* date,
+                                  const char* text, int32_t unread);
+
+// One message of a listed bank: its id, its kind (OutboxListItem::ItemKind of messages), its
+// mail state (1 saved to send, 2 sent, 4 received), its date and its list text.
+using LXBMailItemProc = void (*)(void* context, uint32_t id, int32_t kind, int32_t state,
+                                 const char* date, const char* text);
+
+// What LXBSaveBankMessage answers besides a message id.
+constexpr int32_t kSaveMessageNoAccount = -1;  // no account of that record number
+constexpr int32_t kSaveMessageNotAtBank = -2;  // the account is not an online account there
+constexpr int32_t kSaveMessageTooLong = -3;    // subject or text longer than a message takes
+constexpr int32_t kSaveMessageNotStored = -4;  // the company file refused the write
+
 // Answers of the console's account and bank entry points.
 enum LXBConsoleResult : int32_t {
   kLXBDone = 0,
@@ -214,5 +230,24 @@ LX_EXPORT int32_t LXBPaymentDates(int32_t accountRecNum, int32_t payeeRecNum, ui
 // A bank's bill-pay profile now names another payment-date model: the user is told with a
 // payment-processing change alert when the change needs it.
 LX_EXPORT void LXBNotePaymentModelChange(uint32_t bid, int32_t oldModel, int32_t newModel);
+
+// ---- the inbox and the messages (accounts/inbox_list.cpp, accounts/mail_list.cpp) ---------
+// Lists the bank's inbox; the number of items, -1 when the bank is not known.
+LX_EXPORT int32_t LXBListInboxItems(const char* bankName, LXBInboxItemProc proc, void* context);
+// Views (deletes) the item of that number as the inbox lists it: 1 when there is one, 0 when
+// there is none, -1 when the bank is not known.
+LX_EXPORT int32_t LXBViewInboxItem(const char* bankName, int32_t number);
+LX_EXPORT int32_t LXBDeleteInboxItem(const char* bankName, int32_t number);
+// Lists the messages of the bank (saved, sent and received ones, then the broadcast
+// messages); their number, -1 when the bank is not known.
+LX_EXPORT int32_t LXBListBankMail(const char* bankName, LXBMailItemProc proc, void* context);
+// Keeps a message to the bank about the account until the next send; its id, or one of the
+// kSaveMessage values.
+LX_EXPORT int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const char* from,
+                                     const char* subject, const char* text);
+// Prints (deletes, after its question) the bank's message of that id: 1 when there is one,
+// 0 when there is none, -1 when the bank is not known.
+LX_EXPORT int32_t LXBPrintBankMail(const char* bankName, uint32_t id);
+LX_EXPORT int32_t LXBDeleteBankMail(const char* bankName, uint32_t id);
 
 }  // extern "C"

@@ -1,17 +1,23 @@
 // Moving messages between the engine's mail records and the outbox's mail items. Tags of a
 // message record: 0 engine state (i16), 1 id (u32; an inquiry's id as hex text), 2 time and
 // 13 second time (u64 seconds), 3 the bank's 16-bit field, 4 account and 5 routing number
+// (enciphered), 6 status character (u8), 7 online account type (i16), 8 customer id
 // (enciphered), 9 to, 10 from, 11 subject, 12 text, 14 bank id (u32); inquiries add 20 check
-// number, 21 amount in cents, 22 payment date, 23 payee, 24 the payment's register id.
+// number, 21 amount in cents, 22 payment date, 23 payee, 24 the payment's register id, 25 the
+// customer id as a processing centre takes it (enciphered), 26 the processing centre's and 27
+// the client's transaction id.
 #include "accounts/mail_records.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
@@ -21,6 +27,7 @@
 #include "core/boundary.h"
 #include "core/record_store.h"
 #include "core/sensitive_data.h"
+#include "payments/payment_instructions.h"
 
 template <>
 NotifyLinkedList* CNotify<CNotifyDataOLEMail>::s_pNotifyList = nullptr;
@@ -35,6 +42,9 @@ enum MailTag : uint16_t {
   kTagBank16 = 3,
   kTagAccountNumber = 4,
   kTagRoutingNumber = 5,
+  kTagStatus = 6,
+  kTagAccountType = 7,
+  kTagCustomerId = 8,
   kTagTo = 9,
   kTagFrom = 10,
   kTagSubject = 11,
@@ -46,6 +56,9 @@ enum MailTag : uint16_t {
   kTagPaymentDate = 22,
   kTagPayee = 23,
   kTagRegisterId = 24,
+  kTagCustomerIdCleaned = 25,
+  kTagNpcTransUid = 26,
+  kTagClientUid = 27,
 };
 
 constexpr uint32_t kAllIds = 0xFFFFFFFF;
@@ -108,10 +121,13 @@ bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
   put(b.PutText(kTagTo, r.to.c_str()));
   put(b.PutText(kTagFrom, r.from.c_str()));
   put(b.PutText(kTagSubject, r.subject.c_str()));
+  put(b.PutU8(kTagStatus, r.status));
   put(PutEnciphered(b, kTagAccountNumber, r.accountNumber));
+  put(PutEnciphered(b, kTagCustomerId, r.customerId));
   if (type == kMailTypeHomeBanking) {
     put(b.PutU32(kTagBankId, r.bid));
     put(b.PutU16(kTagBank16, r.bank16));
+    put(b.PutI16(kTagAccountType, r.accountType));
     put(PutEnciphered(b, kTagRoutingNumber, r.routingNumber));
   } else {
     put(b.PutI32(kTagCheckNumber, r.checkNumber));
@@ -119,6 +135,9 @@ bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
     put(b.PutU32(kTagPaymentDate, r.paymentDate.GetValue()));
     put(b.PutText(kTagPayee, r.payee.c_str()));
     put(b.PutU32(kTagRegisterId, r.registerId));
+    put(PutEnciphered(b, kTagCustomerIdCleaned, r.customerIdCleaned));
+    put(b.PutText(kTagNpcTransUid, r.npcTransUid.c_str()));
+    put(b.PutText(kTagClientUid, r.clientUid.c_str()));
   }
   return s == kTagOk;
 }
@@ -174,6 +193,24 @@ bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
         break;
       case kTagRoutingNumber:
         ok = ReadTextTag(b, r.routingNumber, true);
+        break;
+      case kTagCustomerId:
+        ok = ReadTextTag(b, r.customerId, true);
+        break;
+      case kTagCustomerIdCleaned:
+        ok = ReadTextTag(b, r.customerIdCleaned, true);
+        break;
+      case kTagStatus:
+        ok = b.Read(r.status) == kTagOk;
+        break;
+      case kTagAccountType:
+        ok = b.Read(r.accountType) == kTagOk;
+        break;
+      case kTagNpcTransUid:
+        ok = ReadTextTag(b, r.npcTransUid);
+        break;
+      case kTagClientUid:
+        ok = ReadTextTag(b, r.clientUid);
         break;
       case kTagTo:
         ok = ReadTextTag(b, r.to);
@@ -312,8 +349,8 @@ LXBStore& StoreCursor::Store() {
 void StoreCursor::Close() { m_store.reset(); }
 
 StoredMailRecord::~StoredMailRecord() {
-  WipeSensitiveBuffer(accountNumber.data(), accountNumber.size());
-  WipeSensitiveBuffer(routingNumber.data(), routingNumber.size());
+  for (std::string* secret : {&accountNumber, &routingNumber, &customerId, &customerIdCleaned})
+    WipeSensitiveBuffer(secret->data(), secret->size());
 }
 
 short PutMailRecord(short type, const StoredMailRecord& record) {
@@ -429,4 +466,147 @@ void PIMailOutboxListItem::DeleteMessage() {
 
 void BroadcastMailOutboxListItem::DeleteMessage() {
   DeleteStored(kMailTypeBroadcast, m_messageId, m_window);
+}
+
+short SetMailRecordState(short type, uint32_t id, int16_t state) {
+  StoredMailRecord record;
+  if (!GetMailRecord(type, id, record)) return 0;
+  if (record.state == state) return 1;
+  record.state = state;
+  return PutMailRecord(type, record);
+}
+
+// ---- saving messages to send -----------------------------------------------------------------
+
+std::string NpcCleanSSN(const std::string& customerId) {
+  std::string cleaned;
+  for (char c : customerId)
+    if (std::isalnum(static_cast<unsigned char>(c)) && cleaned.size() < 32) cleaned += c;
+  return cleaned;
+}
+
+namespace {
+
+constexpr size_t kMaxAccountNumber = 22;
+constexpr size_t kMaxRoutingNumber = 9;
+constexpr size_t kMaxCustomerId = 32;
+constexpr short kUnknownOnlineType = 5;
+
+std::string Cut(const Util::TString& text, size_t limit) {
+  return std::string(text.c_str(), std::min<size_t>(text.GetLength(), limit));
+}
+
+// The account and routing numbers of the account as the engine knows it (those the readers
+// find the account by), else as the host account keeps them.
+void AccountNumbers(const CAccnt& account, StoredMailRecord& record) {
+  EBAcctSetupItem item{};
+  if (EBCache::GetAcctSetupItem(account.GetRecNum(), item)) {
+    record.accountNumber.assign(item.accountNumber, strnlen(item.accountNumber, kMaxAccountNumber));
+    record.routingNumber.assign(item.routing, strnlen(item.routing, kMaxRoutingNumber));
+    WipeSensitiveBuffer(&item, sizeof item);
+    return;
+  }
+  record.accountNumber = Cut(account.GetOnlineAccntNum(), kMaxAccountNumber);
+  record.routingNumber = Cut(account.GetOnlineRoutingNum(), kMaxRoutingNumber);
+}
+
+// The customer id a message carries: as it stands for a bank served over OFX, else as the
+// processing centre takes it.
+std::string MessageCustomerId(const CAccnt& account) {
+  Util::TString id = account.GetOnlineSSN();
+  std::string text = Cut(id, kMaxCustomerId);
+  const char* bank = OnlineBankNameOf(account);
+  std::string message = bank && EBCache::IsBankOFX(bank) ? text : NpcCleanSSN(text);
+  WipeSensitiveBuffer(text.data(), text.size());
+  return message;
+}
+
+// A new message's id, its state saved and its first time stamp now.
+template <class Item>
+bool StartSaving(Item& item, StoredMailRecord& record) {
+  if (item.m_messageId == 0) item.m_messageId = LXBStore(nullptr, 0).GetNextEmailID();
+  if (item.m_messageId == 0) return false;  // no id could be drawn
+  uint32_t now = GetLXSystemTime();
+  item.m_mailState = kMailSaved;
+  item.m_time1 = StampOf(now);
+  record.state = 0;
+  record.time = now;
+  record.to = item.m_to;
+  record.from = item.m_from;
+  record.subject = item.m_subject;
+  record.text = item.m_text;
+  return true;
+}
+
+}  // namespace
+
+uint32_t HBMailOutboxListItem::SaveMessage() {
+  return Guarded(LX_HERE, "OLB::HBMailOutboxListItem::SaveMessage", uint32_t{0}, [&]() -> uint32_t {
+    StoredMailRecord record;
+    if (!StartSaving(*this, record)) return 0;
+    record.id = m_messageId;
+    short type = m_account.GetOnlineAccntType();
+    record.accountType = type == kUnknownOnlineType ? 6 : type;
+    AccountNumbers(m_account, record);
+    record.customerId = MessageCustomerId(m_account);
+    const char* bank = OnlineBankNameOf(m_account);
+    record.bid = bank ? EBCache::MapBankNameToBID(bank) : 0;
+    return PutMailRecord(kMailTypeHomeBanking, record) ? m_messageId : 0;
+  });
+}
+
+uint32_t PIMailOutboxListItem::SaveMessage() {
+  return Guarded(LX_HERE, "OLB::PIMailOutboxListItem::SaveMessage", uint32_t{0}, [&]() -> uint32_t {
+    StoredMailRecord record;
+    if (!StartSaving(*this, record)) return 0;
+    char idText[16];
+    std::snprintf(idText, sizeof idText, "%X", m_messageId);
+    record.idText = idText;
+    LXBpPayment payment;
+    VEBOnlineInstruction::Get(m_payment.GetThisTarg(), &payment, 65);
+    BpPayee known;
+    uint32_t billPayBank = EBCache::AcctRefToBPBID(payment.GetAccountFrom());
+    std::string payee = GetPayeeInfo(payment.GetPayeeName().c_str(), billPayBank, nullptr, &known)
+                            ? known.GetStandardName().c_str()
+                            : payment.GetPayeeName().c_str();
+    CopyCut(m_payee, sizeof m_payee, payee, 41);
+    record.payee = m_payee;
+    CAccnt account(m_payment.GetAccnt(), 1);
+    AccountNumbers(account, record);
+    record.routingNumber.clear();  // an inquiry names its account by number alone
+    record.checkNumber = payment.GetCheckNumber();
+    std::snprintf(m_checkNumber, sizeof m_checkNumber, "%d", record.checkNumber);
+    record.npcTransUid = payment.GetNPCTransUID().c_str();
+    record.clientUid = payment.GetTransUID().c_str();
+    const OEDateTime& due = payment.GetDueDate();
+    record.paymentDate = due.IsValid() ? DateType32(due.GetMonth(), due.GetDay(), due.GetYear())
+                                       : m_payment.GetDate();
+    Util::TString customerId = account.GetOnlineSSN();
+    record.customerId = Cut(customerId, kMaxCustomerId);
+    record.customerIdCleaned = MessageCustomerId(account);
+    record.registerId = m_payment.GetThisTarg();
+    int64_t cents = payment.GetAmount() ? payment.GetAmount() : m_payment.GetAmount().ToCents();
+    record.amountCents = cents < 0 ? -cents : cents;
+    m_amount = BalType::FromCents(record.amountCents);
+    return PutMailRecord(kMailTypePaymentInquiry, record) ? m_messageId : 0;
+  });
+}
+
+// ---- any message ----------------------------------------------------------------------------
+
+bool LXBAnyEmail(MAIL_FLAGS /*mask*/) {
+  return Guarded(LX_HERE, "OLB::LXBAnyEmail", false, [] {
+    StoreCursor cursor;
+    if (ReadFirstBroadcastMail(cursor, nullptr) != 0) return true;
+    constexpr MAIL_FLAGS kSentOrReceived = kMailSent | kMailReceived;
+    for (short i = 0, n = LXBGetNumBanks(kServiceEither); i < n; ++i) {
+      char name[65] = {};
+      if (!LXBGetNthBankName(kServiceEither, i, name, 64)) continue;
+      StoreCursor bank;
+      if (ReadFirstHBMailForBank(bank, name, kSentOrReceived, nullptr) != 0) return true;
+      bank.Close();
+      if (ReadFirstPIMailForBank(bank, name, kSentOrReceived, nullptr) != 0) return true;
+    }
+    return false;
+  });
 }

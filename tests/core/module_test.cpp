@@ -200,7 +200,8 @@ TEST_F(ModuleTest, ExitReminderClearsTheCentresRemindFlag) {
 TEST_F(ModuleTest, NewFileAndSmallQueries) {
   EXPECT_EQ(OnlineReminderOnNewFile(), 1);
   EXPECT_EQ(CalculateNumberOfAccounts(), 0u);
-  EXPECT_EQ(IsLXKnownBID(0), 0);
+  EXPECT_EQ(IsLXKnownBID(0), 1);  // the known-bank list's placeholder
+  EXPECT_EQ(IsLXKnownBID(11001), 0);
   EXPECT_EQ(IsLXCCAlreadySetup(), 0);
   EXPECT_EQ(LXPayeeDeleteNotify(42), 1);
   EXPECT_EQ(LXNewPayeeAlertExistInInbox(nullptr), 0);

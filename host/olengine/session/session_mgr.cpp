@@ -220,8 +220,8 @@ class SessionMgrImpl {
     }
     request->SetURL(url.c_str());
     request->SetBody(body.data(), static_cast<uint32_t>(body.size()));
-    // The roots of the module's certificate file for OFX servers; without any, the roots
-    // file of the settings and the system's roots serve.
+    // The roots of the module's certificate file for OFX servers, and no others: without
+    // any, no server is trusted.
     if (session) session->AddVeriSignOFXCARoots(request.get());
     request->SetProgress(&SessionMgrImpl::Progress, this);
     request->SetAbortCheck(&SessionMgrImpl::AbortCheck, this);

@@ -79,8 +79,15 @@ struct EBBankProfile {
 // company file opens, from the bank profiles (engine type 971) and account records (953) of
 // the record store the class factory makes, and keeps them in memory until a reset. Without
 // a store (the module not started) it holds only what the host side adds.
+// The banks of the bank list of an older engine, which company files of this system never
+// had: it is always empty here.
+struct EBOldBankInfoList {
+  std::vector<EBBankInfoItem> banks;
+};
+
 class EBCache {
  public:
+  static const EBOldBankInfoList* GetOldBankInfoList();
   static int32_t GetNumBanks();
   static bool GetBankInfoItem(int32_t index, EBBankInfoItem& item);
   static int32_t GetAcctInfoList(std::vector<EBAcctInfo>& list, int flags);
@@ -261,5 +268,8 @@ class EtSetup {
 
 // Reads the engine's online accounts from the record store again.
 void OlEtCacheAcctSetupInfo();
+// Deletes the engine's account record of the host account (the account map entry goes with
+// it); false when the engine held none.
+bool OlEbDeleteAccount(int32_t recordNumber);
 
 #pragma GCC visibility pop

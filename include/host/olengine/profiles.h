@@ -12,7 +12,10 @@
 #pragma GCC visibility push(default)
 
 class PinListItem;
+struct EBOldBankInfoList;
 
+// The banks whose profile and branding the next online session fetches. The list of the open
+// company file is read on first use after it opened; Save keeps it in the company file.
 class OlBIDRequestList {
  public:
   static OlBIDRequestList* TheOlBIDRequestList();
@@ -21,9 +24,13 @@ class OlBIDRequestList {
   void RemoveBID(uint32_t bid);
   uint32_t GetBID(int32_t index) const { return m_bids.at(static_cast<size_t>(index)); }
   void Clear() { m_bids.clear(); }
+  // False when no company file is open or it cannot be written.
+  bool Save();
 
  private:
+  void Load();
   std::vector<uint32_t> m_bids;
+  std::string m_company;
 };
 
 // A bank's FI profile response, as far as its message sets go.
@@ -72,10 +79,14 @@ class OlFIInfoList {
   // The entry of the bank (the user is not told apart here); null when there is none. The
   // entry lives until the next call or the cache is freed.
   OlFIInfo* GetFIInfo(uint32_t bid, const char* user = nullptr);
+  // A stand-in entry for a bank without a received profile, made from what the old bank list
+  // or the bank cache knows of it; null when neither knows the bank. It lives until Free.
+  OlFIInfo* CreateTempProfInfo(uint32_t bid, const char* user, const EBOldBankInfoList* oldBanks);
   void Free();
 
  private:
   std::vector<std::unique_ptr<OlFIInfo>> m_entries;
+  std::vector<std::unique_ptr<OlFIInfo>> m_temporary;
 };
 
 // A change of a bank's online service provider that its branding announced.

@@ -134,6 +134,15 @@ struct AcctStmtInfo {
   ONLINE_DATE_TYPE balanceDate = 0;  // the date of the online balance
   uint32_t value = 0;
   uint16_t nextSequenceNumber = 0;  // sent with the next download
+  uint16_t statementDeleted = 0;    // the user deleted the latest statement from the inbox
+};
+
+// The closing information of a downloaded card statement: packed dates, amounts in cents.
+struct CCStatementClosing {
+  ONLINE_DATE_TYPE closingDate = 0;
+  ONLINE_DATE_TYPE dueDate = 0;
+  int64_t minimumPayment = 0;
+  int64_t balanceDue = 0;
 };
 
 class VEBBank {
@@ -147,6 +156,12 @@ class VEBBank {
   bool PutAcctInfo(int32_t recordNumber, const AcctStmtInfo& info);
   // The sequence number the account's next download sends.
   bool SetNextSequenceNumber(int32_t recordNumber, uint16_t number);
+  // Marks the account's latest statement deleted (or not); false when the engine holds no
+  // download information for the account. The next download clears the mark.
+  bool SetAcctStmtDeleted(short deleted, int32_t recordNumber);
+  // The closing information of the card account's latest statement; 1 when the engine holds
+  // it.
+  short GetCreditCardClosing(int32_t recordNumber, CCStatementClosing& closing);
   // Reads the account setup information of an account record's data; the personal fields
   // are deciphered with the company's data access key (plain ones are taken as stored).
   // False when the data is not an account record.
