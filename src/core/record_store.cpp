@@ -241,6 +241,10 @@ short LXBStore::WriteRecord(uint64_t size, short kind, short type, int32_t recNo
       buffer.PutU32(102, static_cast<uint32_t>(size)) != kTagOk ||
       buffer.PutRaw(103, data, static_cast<uint32_t>(size)) != kTagOk)
     return 0;
+  if (kind == kPinRecordKind && type == kPinRecordType) {
+    uint32_t bid = PinRecordBankBid(key);
+    if (bid > kLargestShiftedPinBid && buffer.PutU32(kTagPinRecordBid, bid) != kTagOk) return 0;
+  }
   return DBRecord(kind, type, recNo).Write(buffer.GetBufferPointer(), buffer.GetCurrentOffset());
 }
 
@@ -367,14 +371,16 @@ short LXBStore::IsAccountHackDisabled() { return m_accountHackDisabled; }
 
 void OverrideFirstPin(ULONG bid) {
   GuardedVoid(LX_HERE, "OLB::OverrideFirstPin", [&] {
-    uint32_t number = static_cast<uint32_t>(bid) << 16;
+    int32_t number = PinRecordNumber(static_cast<uint32_t>(bid), true);
+    if (number == 0) return;
     static const unsigned char kData[5] = {'d', 'u', 'm', 0, 0};
     TagBuff buffer;
-    if (buffer.PutU32(100, number) != kTagOk || buffer.PutText(101, kNoKey) != kTagOk ||
-        buffer.PutU64(102, sizeof kData) != kTagOk ||
+    if (buffer.PutU32(100, static_cast<uint32_t>(number)) != kTagOk ||
+        buffer.PutText(101, kNoKey) != kTagOk || buffer.PutU64(102, sizeof kData) != kTagOk ||
         buffer.PutRaw(103, kData, sizeof kData) != kTagOk)
       return;
-    DBRecord(1, 300, static_cast<int32_t>(number))
+    if (bid > kLargestShiftedPinBid && buffer.PutU32(kTagPinRecordBid, bid) != kTagOk) return;
+    DBRecord(kPinRecordKind, kPinRecordType, number)
         .Write(buffer.GetBufferPointer(), buffer.GetCurrentOffset());
   });
 }

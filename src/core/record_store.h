@@ -130,6 +130,21 @@ class LX_EXPORT LXBStore : public AppStore {
   static short m_accountHackDisabled;
 };
 
+// Per-bank PIN records (engine type 974, list 300): one record per bank. A BID of up to 15
+// bits keeps the number stored files have, the BID shifted left by 16 bits; a larger BID has
+// no room there, so its record takes a free number whose low 16 bits are not all 0 and
+// carries the BID in a tag of its own.
+constexpr short kPinRecordKind = 1;
+constexpr short kPinRecordType = 300;
+constexpr uint16_t kTagPinRecordBid = 104;
+constexpr uint32_t kLargestShiftedPinBid = 0x7FFF;
+constexpr uint32_t kMaxPinRecordProbes = 1u << 20;
+// The BID of the bank a PIN record's (enciphered) key names; 0 when it names none.
+uint32_t PinRecordBankBid(const char* key);
+// The host record number of the bank's PIN record; for a large BID without a record, a free
+// number when create is set, else 0.
+int32_t PinRecordNumber(uint32_t bid, bool create);
+
 // Writes the per-bank PIN record of the bank that says: no PIN stored, ask the user.
 extern "C" LX_EXPORT void OverrideFirstPin(ULONG bid);
 

@@ -386,6 +386,55 @@ TEST_F(RecordStoreTest, OverrideFirstPinWritesThePlaceholderOfTheBank) {
   EXPECT_EQ(r.key, "dum");
 }
 
+TEST_F(RecordStoreTest, PinRecordsOfEveryBidAreKeptApart) {
+  // 65537 shifted by 16 bits would land on BID 1's record; from 32768 the number would be
+  // negative.
+  const struct {
+    const char* bank;
+    uint32_t bid;
+  } kBanks[] = {{"Small Bank", 1},     {"Test Bank", kTestBid}, {"Wide Bank", 40000},
+                {"Round Bank", 65536}, {"Next Bank", 65537},    {"Top Bank", 4000000000u},
+                {"Edge Bank", 32767},  {"Over Bank", 32768}};
+  for (const auto& b : kBanks) EBCache::AddBank(b.bank, b.bid, true, true);
+  for (const auto& b : kBanks)
+    ASSERT_EQ(Put(974, 0, Sealed(std::string(b.bank) + " login").c_str(),
+                  std::string("pin of ") + b.bank),
+              1)
+        << b.bank;
+  for (const auto& b : kBanks) {
+    SCOPED_TRACE(b.bank);
+    Read r = Get(974, 0, Sealed(b.bank).c_str());
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(r.data, std::string("pin of ") + b.bank);
+    if (b.bid < 32768) {
+      EXPECT_EQ(r.id, b.bid << 16) << "smaller BIDs keep the numbering of stored files";
+      EXPECT_NE(RawRecord(1, 300, static_cast<int32_t>(b.bid << 16)), "<absent>");
+    } else {
+      EXPECT_NE(r.id & 0xFFFF, 0u) << "never a number of a smaller BID";
+      EXPECT_LT(r.id, 0x80000000u);
+    }
+  }
+  // The engine rewrites a record by the number it read; it stays the bank's.
+  Read wide = Get(974, 0, Sealed("Wide Bank").c_str());
+  ASSERT_EQ(Put(store_, 974, wide.id, Sealed("Wide Bank").c_str(), "new pin", 0, 1), 1);
+  EXPECT_EQ(Get(974, 0, Sealed("Wide Bank").c_str()).data, "new pin");
+  EXPECT_EQ(Scan(974).size(), std::size(kBanks)) << "rewrites add no record";
+
+  ASSERT_EQ(store_.DeleteRecord(974, 0, Sealed("Next Bank").c_str(), 0), 1);
+  EXPECT_EQ(Get(974, 0, Sealed("Next Bank").c_str()).result, 0);
+  EXPECT_EQ(Get(974, 0, Sealed("Small Bank").c_str()).data, "pin of Small Bank");
+  EXPECT_EQ(store_.DeleteRecord(974, 0, Sealed("Next Bank").c_str(), 0), 0);
+
+  // The placeholder of a large BID is found like its PIN record.
+  EBCache::AddBank("Far Bank", 3000000000u, true, true);
+  OverrideFirstPin(3000000000u);
+  OverrideFirstPin(3000000000u);
+  Read far = Get(974, 0, Sealed("Far Bank").c_str());
+  ASSERT_EQ(far.result, 1);
+  EXPECT_EQ(far.data, std::string("dum\0\0", 5));
+  EXPECT_EQ(Scan(974).size(), std::size(kBanks)) << "one record per bank";
+}
+
 TEST_F(RecordStoreTest, TrimWhitespaceCopiesOnlyWhenItTrims) {
   Util::TString clean("no spaces");
   Util::TString holder = clean;
