@@ -47,6 +47,45 @@ bool IdIsHostNumber(short type) {
   }
 }
 
+// The lists whose records the engine may write without a key (payments, payment extensions,
+// transfers and their kin): such a record is known by its stored id, not by its number.
+bool IdSearchedType(short type) {
+  switch (type) {
+    case 308:
+    case 328:
+    case 329:
+    case 330:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The number after the list's last record; 0 when there is none left.
+int32_t NextFreeNumber(short kind, short type) {
+  DBKey list(kind, type);
+  int32_t last = list.Last() == kDBFound ? list.GetNumber() : 0;
+  if (last == INT32_MAX) return 0;
+  return last > 0 ? last + 1 : 1;
+}
+
+// A record written by key lands on the number its key gives. A record of another id that was
+// written there without a key moves behind the list's last one first, so that neither
+// overwrites the other. False when it could not move.
+bool MoveUnkeyedRecord(short kind, short type, int32_t recNo, uint32_t id) {
+  NoFlipRecordBuffer record;
+  if (DBRecord(kind, type, recNo).Read(record) != kDBFound) return true;
+  TagBuff buffer(record.Size(), record.Data(), 0);
+  uint32_t stored = 0;
+  char key[kKeyOutSize] = {};
+  if (buffer.FindTag(100) != kTagOk || buffer.Read(stored) != kTagOk || stored == id ||
+      buffer.FindTag(101) != kTagOk || buffer.ReadText(key, sizeof key) != kTagOk ||
+      std::strcmp(key, kNoKey) != 0)
+    return true;
+  int32_t moved = NextFreeNumber(kind, type);
+  return moved != 0 && DBRecord(kind, type, moved).Write(record) != 0;
+}
+
 }  // namespace
 
 CIndexMap* LXBStore::m_pinMap = nullptr;
@@ -171,6 +210,20 @@ short LXBStore::GetRecord(short kind, short type, int32_t number, void** data, u
   }
 }
 
+std::vector<int32_t> LXBStore::NumbersOfStoredId(short kind, short type, uint32_t id) {
+  std::vector<int32_t> numbers;
+  DBKey list(kind, type);
+  NoFlipRecordBuffer record;
+  for (short step = list.Last(); step == kDBFound; step = list.Prev()) {
+    if (list.Read(record) != kDBFound) continue;
+    TagBuff buffer(record.Size(), record.Data(), 0);
+    uint32_t found = 0;
+    if (buffer.FindTag(100) == kTagOk && buffer.Read(found) == kTagOk && found == id)
+      numbers.push_back(list.GetNumber());
+  }
+  return numbers;
+}
+
 short LXBStore::FindPmtExtension(short kind, short type, uint32_t id, void** data, uint32_t* size,
                                  uint32_t* recordId, char* keyOut) {
   m_listKey.reset();
@@ -201,8 +254,9 @@ short LXBStore::GetRecord(short engineType, uint32_t number, const char* key, vo
     short type = 0;
     int32_t recNo = 0;
     if (!GetIndex(&kind, &type, &recNo, engineType, number, key, kGetIndexGet, 0)) return 0;
-    if (type == 308 && static_cast<uint32_t>(recNo) == kAllIds)
-      return FindPmtExtension(kind, 308, number, data, size, recordId, keyOut);
+    // Written without a key: found by the id it was stored with, the newest first.
+    if (static_cast<uint32_t>(recNo) == kAllIds && !key)
+      return FindPmtExtension(kind, type, number, data, size, recordId, keyOut);
     return GetRecord(kind, type, recNo, data, size, recordId, keyOut, next);
   });
 }
@@ -227,13 +281,16 @@ short LXBStore::WriteRecord(uint64_t size, short kind, short type, int32_t recNo
   uint32_t id = IdIsHostNumber(type) ? static_cast<uint32_t>(recNo) : number;
   if (recNo == 0 && method == 0) {
     recNo = 1;
-  } else if (static_cast<uint32_t>(recNo) == kAllIds) {
-    // No number of its own: the record goes after the list's last one, so each write is kept
-    // and the newest is found first from the end.
-    DBKey list(kind, type);
-    int32_t last = list.Last() == kDBFound ? list.GetNumber() : 0;
-    if (last == INT32_MAX) return 0;
-    recNo = last > 0 ? last + 1 : 1;
+  } else if (static_cast<uint32_t>(recNo) == kAllIds && !key) {
+    // No number of its own: the record of the same id is rewritten, else the record goes
+    // after the list's last one.
+    std::vector<int32_t> same = NumbersOfStoredId(kind, type, number);
+    recNo = same.empty() ? NextFreeNumber(kind, type) : same.front();
+    if (recNo == 0) return 0;
+  } else if (!Verify(recNo >= 0, LX_HERE, "rec >= 0")) {
+    return 0;  // a key whose number does not fit
+  } else if (key && *key && IdSearchedType(type) && !MoveUnkeyedRecord(kind, type, recNo, number)) {
+    return 0;
   }
   TagBuff buffer;
   if (buffer.PutU32(100, id) != kTagOk ||
@@ -283,6 +340,13 @@ short LXBStore::DeleteRecord(short engineType, uint32_t number, const char* key,
     if (type == 301) AccountMapDeleteMapEx(CAccnt(static_cast<int32_t>(number), 1));
     // Single records (type 0) are never deleted here.
     if (kind == 0 || type == 0 || recNo == 0) return 0;
+    if (static_cast<uint32_t>(recNo) == kAllIds && !key) {
+      // Written without a key: every record of the id goes (older files kept each write).
+      short deleted = 0;
+      for (int32_t n : NumbersOfStoredId(kind, type, number))
+        if (DBRecord(kind, type, n).Delete() == kDBFound) deleted = 1;
+      return deleted;
+    }
     return DBRecord(kind, type, recNo).Delete() == kDBFound ? 1 : 0;
   });
 }

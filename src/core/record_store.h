@@ -102,6 +102,9 @@ class LX_EXPORT LXBStore : public AppStore {
   // The reader of host records: by number, or a scan of the list with number 0.
   short GetRecord(short kind, short type, int32_t number, void** data, uint32_t* size,
                   uint32_t* recordId, char* keyOut, short next);
+  // Records written without a key (derived number all ones) are known by their stored id:
+  // the numbers of the records of the list holding it, newest (highest) first.
+  static std::vector<int32_t> NumbersOfStoredId(short kind, short type, uint32_t id);
   short FindPmtExtension(short kind, short type, uint32_t id, void** data, uint32_t* size,
                          uint32_t* recordId, char* keyOut);
   // The outputs of a stored record's tags; 0 when the record is not of the store's form.

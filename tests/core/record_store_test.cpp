@@ -214,7 +214,50 @@ TEST_F(RecordStoreTest, PaymentExtensionsAreFoundNewestFirst) {
   EXPECT_EQ(r.id, 42u);
   EXPECT_EQ(Get(923, 43, nullptr).data, "43");
   EXPECT_EQ(Get(923, 44, nullptr).result, 0);
-  EXPECT_EQ(Scan(923).size(), 3u) << "every write is kept";
+  EXPECT_EQ(Scan(923).size(), 2u) << "a rewrite of an id replaces its record";
+
+  // Files of older releases kept every write: the newest is read, one delete takes them all.
+  auto raw = [&](int32_t number, uint32_t id, const std::string& data) {
+    TagBuff b;
+    ASSERT_EQ(b.PutU32(100, id), kTagOk);
+    ASSERT_EQ(b.PutText(101, "dum"), kTagOk);
+    ASSERT_EQ(b.PutU32(102, static_cast<uint32_t>(data.size())), kTagOk);
+    ASSERT_EQ(b.PutRaw(103, data.data(), static_cast<uint32_t>(data.size())), kTagOk);
+    ASSERT_NE(DBRecord(1, 308, number).Write(b.GetBufferPointer(), b.GetCurrentOffset()), 0);
+  };
+  raw(100, 50, "50 old");
+  raw(101, 50, "50 newer");
+  EXPECT_EQ(Get(923, 50, nullptr).data, "50 newer");
+  EXPECT_EQ(store_.DeleteRecord(923, 50, nullptr, 0), 1);
+  EXPECT_EQ(Get(923, 50, nullptr).result, 0);
+  EXPECT_EQ(Scan(923).size(), 2u);
+}
+
+TEST_F(RecordStoreTest, RecordsWithoutKeyAreWrittenFoundAndDeletedByTheirId) {
+  for (short type : {901, 923, 990, 992}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(Put(type, 42, nullptr, "42"), 1);
+    ASSERT_EQ(Put(type, 43, nullptr, "43"), 1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Put(type, 42, nullptr, "42 again"), 1);
+    EXPECT_EQ(Get(type, 42, nullptr).data, "42 again");
+    EXPECT_EQ(Get(type, 43, nullptr).data, "43");
+    EXPECT_EQ(Scan(type).size(), 2u) << "each write of an id does not add one";
+    EXPECT_EQ(store_.DeleteRecord(type, 42, nullptr, 0), 1);
+    EXPECT_EQ(Get(type, 42, nullptr).result, 0);
+    EXPECT_EQ(store_.DeleteRecord(type, 42, nullptr, 0), 0);
+    EXPECT_EQ(Get(type, 43, nullptr).data, "43") << "another payment stays";
+  }
+  // A payment written by key lands on the number of its key; one written without a key that
+  // sat there before moves rather than being overwritten.
+  ASSERT_EQ(Put(901, 77, nullptr, "unkeyed 77"), 1);
+  std::vector<std::string> before = Scan(901);
+  for (const char* key : {"1", "2", "3", "4"})
+    ASSERT_EQ(Put(901, 500, key, std::string("keyed ") + key), 1);
+  EXPECT_EQ(Get(901, 77, nullptr).data, "unkeyed 77");
+  EXPECT_EQ(Get(901, 43, nullptr).data, "43");
+  for (const char* key : {"1", "2", "3", "4"})
+    EXPECT_EQ(Get(901, 500, key).data, std::string("keyed ") + key);
+  EXPECT_EQ(Scan(901).size(), before.size() + 4);
 }
 
 TEST_F(RecordStoreTest, EnumerationVisitsTheTableInOrderAndStaysFinished) {
