@@ -83,6 +83,9 @@ bool SupportOverrideRequested(const char* what);
 
 extern "C" {
 
+// What LXOLSetBankNewUserID answers when it changed nothing.
+constexpr LONG kCustomerIdNotChanged = -1;
+
 // ---- bank questions (banks by name) ---------------------------------------------------------
 LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
 LX_EXPORT unsigned char BankHandlesAccountType(const char* bank, LXBAccountType type,
@@ -138,6 +141,9 @@ LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 // Makes the host account an online account at the bank (0 done); see account_link.cpp.
 LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
                                        const char* number);
+// Gives every mapped account of the bank the new customer id (at most 32 characters): 0 when
+// done; kCustomerIdNotChanged, with a message naming the account and its holder, when another
+// user holds an account of the bank, and then no account changes.
 LX_EXPORT LONG LXOLSetBankNewUserID(const char* bank, const char* newId);
 LX_EXPORT unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank);
 // The hidden form that sets the account's next download sequence number.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -330,6 +331,30 @@ TEST_F(AccountQueriesTest, ChangingTheCustomerIdReachesEngineRecordsAndHostAccou
   EXPECT_EQ(std::string(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str()), longId.substr(0, 32));
   EXPECT_EQ(std::string(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str()),
             longId.substr(0, 32));
+}
+
+TEST_F(AccountQueriesTest, ACustomerIdChangesForEveryAccountOfTheBankOrForNone) {
+  CAccnt first = Linked("One", Record(kBank, "", "11"), "OLD");
+  CAccnt second = Linked("Two", Record(kBank, "", "22"), "OLD");
+  CAccnt held(second.GetRecNum(), 1);
+  std::string other = Host::SimulateOtherSession("Bookkeeper", ::getpid());
+  Host::ActAsSession(other);
+  ASSERT_TRUE(held.AcquireWriteLock());
+  Host::ActAsSession("");
+
+  EXPECT_NE(LXOLSetBankNewUserID(kBank, "NEW"), 0) << "failure";
+  EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "OLD");
+  EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), "OLD");
+  ASSERT_EQ(user_.Shown().size(), 1u);
+  EXPECT_TRUE(user_.WasShown("Bookkeeper is currently editing your Two account."));
+  EXPECT_TRUE(CAccnt(first.GetRecNum(), 1).AcquireWriteLock()) << "no lock is left behind";
+
+  held.ReleaseWriteLock();
+  user_.ClearShown();
+  EXPECT_EQ(LXOLSetBankNewUserID(kBank, "NEW"), 0);
+  EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW");
+  EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW");
+  EXPECT_TRUE(user_.Shown().empty());
 }
 
 TEST_F(AccountQueriesTest, ProviderIdsOfTheBankJoinWithCommas) {
