@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"
@@ -20,6 +21,9 @@ enum LinkResult : int32_t {
   kRefusedByEngine = -5,
   kAccountNotWritten = -6,
 };
+
+// The characters of an account name the engine's account setup holds.
+constexpr size_t kEngineNameLength = sizeof OLACCT_INFO::accountName - 1;
 
 // The online type of an account: its own, else the one its host type stands for.
 LXBAccountType OnlineTypeOf(const CAccnt& account) {
@@ -42,7 +46,10 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   if (!account.AcquireWriteLock()) return kAccountInUse;
 
   LXBAccntTag record{};
-  Util::CopyToField(record.accountName, account.GetName().c_str());
+  // The engine keeps a label of the host account's name, of the room its field has.
+  std::string label(account.GetName().c_str(),
+                    strnlen(account.GetName().c_str(), kEngineNameLength));
+  Util::CopyToField(record.accountName, label.c_str());
   Util::CopyToField(record.bankName, bankName);
   Util::CopyToField(record.routingNumber, routing);
   Util::CopyToField(record.accountNumber, number);

@@ -132,6 +132,8 @@ LX_EXPORT CAccnt* LXBIsAccountSignatureUsed(CAccnt* out, const char* bank, const
 
 // ---- account record, customer id and bill pay -----------------------------------------------
 LX_EXPORT unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record);
+// Writes the record into the engine's account setup; 0 (nothing written) for a number, id or
+// name longer than the engine keeps (account name 30, provider id 19 characters).
 LX_EXPORT unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record,
                                         unsigned char enable);
 // The customer id of the bank's first mapped account of that BID that has one, at most length

@@ -333,6 +333,35 @@ TEST_F(AccountQueriesTest, ChangingTheCustomerIdReachesEngineRecordsAndHostAccou
             longId.substr(0, 32));
 }
 
+TEST_F(AccountQueriesTest, NamesAndProviderIdsTheEngineCannotHoldWholeAreRefused) {
+  CAccnt account(NewAccount("Long"), 1);
+  struct Case {
+    size_t nameLength;
+    size_t providerLength;
+    unsigned char written;
+  };
+  const Case kCases[] = {{30, 19, 1}, {31, 0, 0}, {10, 20, 0}, {31, 20, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.nameLength) + " / " + std::to_string(c.providerLength));
+    LXBAccntTag record = Record(kBank, "021000021", "5555");
+    std::string name(c.nameLength, 'N');
+    std::string provider(c.providerLength, 'P');
+    Util::CopyToField(record.accountName, name.c_str());
+    Util::CopyToField(record.providerAccountId, provider.c_str());
+    ASSERT_EQ(std::strlen(record.accountName), c.nameLength);
+    ASSERT_EQ(std::strlen(record.providerAccountId), c.providerLength);
+    EXPECT_EQ(LXBWriteAccount(account, &record, 1), c.written);
+    if (!c.written) continue;
+    LXBAccntTag read{};
+    ASSERT_EQ(LXBReadAccount(account, &read), 1);
+    EXPECT_EQ(std::string(read.accountName), name);
+    EXPECT_EQ(std::string(read.providerAccountId), provider);
+  }
+  LXBAccntTag read{};
+  ASSERT_EQ(LXBReadAccount(account, &read), 1);
+  EXPECT_EQ(std::string(read.accountName), std::string(30, 'N')) << "refusals changed nothing";
+}
+
 TEST_F(AccountQueriesTest, ACustomerIdChangesForEveryAccountOfTheBankOrForNone) {
   CAccnt first = Linked("One", Record(kBank, "", "11"), "OLD");
   CAccnt second = Linked("Two", Record(kBank, "", "22"), "OLD");
