@@ -25,6 +25,7 @@
 #include "core/date_adapter.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "core/record_store.h"
 #include "hostenv/company_doors.h"
 #include "payments/alerts.h"
 #include "support/module_fixture.h"
@@ -52,7 +53,6 @@ class StatementRowsTest : public LxTest::ModuleFixture {
 
   void TearDown() override {
     SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
-    SetPayeeCacheTest(nullptr);
     ModuleFixture::TearDown();
   }
 
@@ -324,7 +324,11 @@ TEST_F(StatementRowsTest, PayeeAlertsOfPayeesTheEngineNoLongerHoldsGoWhenRepairi
     alert->SetBankId(19530);
     ASSERT_EQ(manager.AddAlert(alert, true), 1);
   }
-  SetPayeeCacheTest([](int32_t payee) { return payee != 7; });
+  // The engine's payee store holds payee 8 only.
+  char payeeData[] = "payee 8";
+  ASSERT_EQ(LXBStore(nullptr, 0)
+                .PutRecord(sizeof payeeData, 949, 8, nullptr, payeeData, kVEBSearchDefault, 0),
+            1);
   auto storedPayees = [] {
     LXBOnlineManager reader;
     reader.LoadStoredAlerts();

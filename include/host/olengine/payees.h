@@ -8,6 +8,8 @@
 
 #pragma GCC visibility push(default)
 
+class BpPayee;
+
 // The payee cache of the engine, kept from the company file until it closes.
 class VEBEPay {
  public:
@@ -15,6 +17,10 @@ class VEBEPay {
   // The payee cache is read again on next use; LoadPayeeCache refills it now.
   static void SetCacheDirty();
   static void LoadPayeeCache(int32_t flags);
+  // The payee of that id in the engine's payee store (its payee record, engine type 949):
+  // 1 when the store holds it, else 0. The record's contents are the engine's own; the payee
+  // is not filled from them.
+  static short GetCache(int32_t payeeId, BpPayee* payee);
 };
 
 // A payee as the engine's payee file keeps it for a bank.
