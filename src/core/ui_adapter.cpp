@@ -30,6 +30,7 @@
 #include "core/module_state.h"
 #include "core/string_lists.h"
 #include "core/test_adapter.h"
+#include "core/utility_adapter.h"
 #include "setup/engine/setup_controller.h"
 
 // Where the host's diagnostics name the adapter's messages.
@@ -52,12 +53,12 @@ constexpr int32_t kFeatureOnlineBanking = 68;
 constexpr int32_t kClassicBankFeeds = 1;
 constexpr const char* kNoHelpTopic = "HAP_NO_HAP_ID";
 
-// The text of an engine message id: string list 100 of this module.
-// The utility adapter's GetMessageText takes this over once it is built (it also knows id
-// 22104, whose text is a resource of its own).
+// The text of an engine message id, as the utility adapter gives it (string list 100, and the
+// long text of id 22104).
 std::string MessageText(unsigned short id) {
-  return GetIndString(Module().instance, StringList::kEngineMessages, static_cast<short>(id))
-      .c_str();
+  StretchyString text;
+  if (Module().utilityAdapter) return Module().utilityAdapter->GetMessageText(text, id);
+  return LXBUtil().GetMessageText(text, id);
 }
 
 bool ClassicMode() {

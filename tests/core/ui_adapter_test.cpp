@@ -93,8 +93,20 @@ TEST_F(UIAdapterTest, AMessageIdGoesThroughTheTextOperationOfTheAdapter) {
     std::vector<EBStatus> statuses;
   } ui;
   ui.ErrorMsg(static_cast<unsigned short>(22213), 205);
-  ASSERT_EQ(ui.statuses, std::vector<EBStatus>{205});
+  ui.ErrorMsg(static_cast<unsigned short>(22104), 206);
+  ui.ErrorMsg(static_cast<unsigned short>(21999), 0);
+  ASSERT_EQ(ui.statuses, (std::vector<EBStatus>{205, 206, 0}));
+  ASSERT_EQ(ui.texts.size(), 3u);
+  EXPECT_EQ(ui.texts[0], "Registering account");
+  EXPECT_EQ(ui.texts[1].rfind("Your online banking data travels between Lorvanix", 0), 0u)
+      << "the long text of its own resource";
+  EXPECT_EQ(ui.texts[2], "") << "an id the list does not hold";
   EXPECT_TRUE(user_.Shown().empty());
+
+  // The other operations that take an id show the same texts.
+  ui_.NoteMsg(static_cast<unsigned short>(22104));
+  ASSERT_EQ(user_.Shown().size(), 1u);
+  EXPECT_TRUE(user_.WasShown("never put your PIN or a full account number in a message"));
 }
 
 TEST_F(UIAdapterTest, ConfirmationsAndQuestionsAnswerWhatTheUserChose) {
