@@ -77,8 +77,9 @@ struct PendingOnlineTarg {
 // True ("take") when the target still has online work to send, false ("skip").
 bool FilterPendingOnlineTarg(const PendingOnlineTarg& target);
 
-// Whether the user holds the key chord of the support overrides: Ctrl held, in test mode,
-// with the online-banking right. The override is logged when it is taken.
+// Whether the user asks for a support override, which a user takes under a support person's
+// direction: Ctrl held, by a user with the online-banking right. Each override is logged,
+// taken or refused.
 bool SupportOverrideRequested(const char* what);
 
 extern "C" {

@@ -29,7 +29,6 @@
 #include "core/log.h"
 #include "core/module_state.h"
 #include "core/string_lists.h"
-#include "core/test_adapter.h"
 #include "core/utility_adapter.h"
 #include "setup/engine/setup_controller.h"
 
@@ -162,12 +161,9 @@ long TransactionNumberProc(HWND form, short event, int32_t object, intptr_t /*pa
   });
 }
 
-// The support override is for support work only: test mode, and a user who may bank online.
-bool OverrideAllowed() {
-  LXBTest* test = Module().testAdapter.get();
-  if (!test || !test->IsQAMode()) return false;
-  return FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0);
-}
+// The support override is taken under a support person's direction, by a user who may bank
+// online.
+bool OverrideAllowed() { return FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0); }
 
 }  // namespace
 
@@ -182,10 +178,13 @@ short LXBUI::OverrideTransactionNumber(uint32_t* number, uint32_t* second) {
     if (!number || !second) return short{0};
     if (!OverrideAllowed()) {
       LogProgress(LX_HERE,
-                  "OLB::LXBUI::OverrideTransactionNumber: refused outside test mode or without "
-                  "the online banking right");
+                  "OLB::LXBUI::OverrideTransactionNumber: refused without the online banking "
+                  "right");
       return short{0};
     }
+    LogProgress(LX_HERE,
+                "OLB::LXBUI::OverrideTransactionNumber: support override of transaction number %u",
+                *number);
     uint32_t working = *number;
     char field[16];
     std::snprintf(field, sizeof field, "%u", working);

@@ -27,6 +27,7 @@
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/record_store.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -505,35 +506,36 @@ class SequenceOverrideTest : public AccountQueriesTest {
  protected:
   void SetUp() override {
     AccountQueriesTest::SetUp();
-    folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
-    RestartWithTestAccess(folder_);
     account_ = Linked("Checking", Record(kBank, "021000021", "4444"));
     AcctStmtInfo info;
     info.nextSequenceNumber = 17;
     ASSERT_TRUE(VEBBank().PutAcctInfo(account_.GetRecNum(), info));
   }
-  static void SetTestMode(bool on) { LxTest::SetTestMode(on); }
   uint16_t Stored() {
     AcctStmtInfo info;
     EXPECT_TRUE(VEBBank().GetAcctInfo(info, account_.GetRecNum()));
     return info.nextSequenceNumber;
   }
-  std::string folder_;
   CAccnt account_;
 };
 
-TEST_F(SequenceOverrideTest, OnlyTheSupportChordOpensTheForm) {
-  SetTestMode(true);
+TEST_F(SequenceOverrideTest, OnlyCtrlWithTheOnlineBankingRightOpensTheForm) {
   EXPECT_FALSE(ManualOverrideSeqNum(account_)) << "without Ctrl";
   Host::SetKeyDown(VK_CONTROL, true);
-  SetTestMode(false);
-  EXPECT_FALSE(ManualOverrideSeqNum(account_)) << "outside test mode";
+  ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, false));
+  EXPECT_FALSE(ManualOverrideSeqNum(account_)) << "without the right";
   EXPECT_TRUE(user_.Shown().empty());
+  EXPECT_TRUE(Host::LogContains("ManualOverrideSeqNum: support override refused"));
   EXPECT_EQ(Stored(), 17);
+
+  ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, true));
+  user_.Queue("102=18\tbutton=OK");
+  EXPECT_TRUE(ManualOverrideSeqNum(account_)) << "outside test mode";
+  EXPECT_TRUE(Host::LogContains("ManualOverrideSeqNum: support override taken"));
+  EXPECT_EQ(Stored(), 18);
 }
 
 TEST_F(SequenceOverrideTest, FormRefusesNumbersTheEngineCannotHoldAndStoresTheNewOne) {
-  SetTestMode(true);
   Host::SetKeyDown(VK_CONTROL, true);
   user_.Queue("102=70000\tbutton=OK");
   user_.Queue("102=0\tbutton=OK");

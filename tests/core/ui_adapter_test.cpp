@@ -287,18 +287,23 @@ TEST_F(TransactionNumberTest, TheOverrideTakesANumberFromOneTo99998) {
   EXPECT_TRUE(Host::LogContains("transaction number 700 set to 1"));
 }
 
-TEST_F(TransactionNumberTest, TheOverrideNeedsTestModeAndTheOnlineBankingRight) {
+TEST_F(TransactionNumberTest, TheOverrideNeedsTheOnlineBankingRightNotTestMode) {
   uint32_t number = 700;
   uint32_t second = 9;
   SetTestMode(false);
-  EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
-  SetTestMode(true);
+  user_.Queue("Transaction number=42");
+  EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 1) << "any installation";
+  EXPECT_EQ(number, 42u);
+  EXPECT_TRUE(Host::LogContains("transaction number 700 set to 42"));
+
   ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, false));
+  user_.ClearShown();
+  second = 9;
   EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
   EXPECT_TRUE(user_.Shown().empty());
-  EXPECT_EQ(number, 700u);
+  EXPECT_EQ(number, 42u);
   EXPECT_EQ(second, 9u);
-  EXPECT_TRUE(Host::LogContains("refused outside test mode"));
+  EXPECT_TRUE(Host::LogContains("refused without the online banking right"));
 }
 
 TEST_F(UIAdapterTest, ProgressMovesOnlyWhileItIsShownAndStepsOnlyDuringConversion) {
