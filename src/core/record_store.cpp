@@ -451,16 +451,19 @@ void OverrideFirstPin(ULONG bid) {
 
 void TrimWhitespace(Util::TString& s) {
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  // A shared representation is copied first; without the memory for that the text stays.
   size_t length = s.GetLength();
   if (length && isSpace(s.c_str()[length - 1])) {
-    s.Reserve(false, length + 1);  // a shared representation is copied first
-    Util::TrimRight(s.GetBuffer());
+    char* text = s.Reserve(false, length + 1) ? s.GetBuffer() : nullptr;
+    if (!text) return;
+    Util::TrimRight(text);
     s.SyncLength();
   }
   length = s.GetLength();
   if (length && isSpace(s.c_str()[0])) {
-    s.Reserve(false, length + 1);
-    Util::TrimLeft(s.GetBuffer());
+    char* text = s.Reserve(false, length + 1) ? s.GetBuffer() : nullptr;
+    if (!text) return;
+    Util::TrimLeft(text);
     s.SyncLength();
   }
 }

@@ -493,6 +493,14 @@ TEST_F(RecordStoreTest, TrimWhitespaceCopiesOnlyWhenItTrims) {
   Util::TString blank("   ");
   TrimWhitespace(blank);
   EXPECT_EQ(blank.GetLength(), 0u);
+
+  Util::TString held(" held ");
+  Util::TString sharer = held;
+  Host::FailNthAllocation(1);
+  TrimWhitespace(held);
+  Host::FailNthAllocation(0);
+  EXPECT_STREQ(held.c_str(), " held ") << "without memory for its copy nothing is trimmed";
+  EXPECT_STREQ(sharer.c_str(), " held ");
 }
 
 TEST_F(RecordStoreTest, EveryEngineTypeIsReadBackByteForByteAfterAReopen) {
