@@ -99,6 +99,13 @@ DROP INDEX IF EXISTS olb_txn_by_state;
 CREATE INDEX IF NOT EXISTS olb_txn_by_account
   ON olb_txn(AccountId, PostDate, Fitid, NpcSeqNum, MatchedStateType);
 )sql",
+    // What an account keeps besides its name and online part: its description and the
+    // tax-form line it reports on (0 none), one row per account that has either.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_details(
+  recnum INTEGER PRIMARY KEY, description TEXT NOT NULL DEFAULT '',
+  tax_line INTEGER NOT NULL DEFAULT 0);
+)sql",
 };
 
 }  // namespace
