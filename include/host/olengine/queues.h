@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/olengine/payees.h"
 #include "host/olengine/values.h"
 
 // Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
@@ -27,7 +28,6 @@ class OEDataObj;
 class OnlineInstructionList;
 class OlXfer;
 class NPCBillPay;
-class BpPayee;
 
 // A growable array of objects (or plain pointers) of the engine, as its calls hand them
 // around; it does not own its elements unless said.
@@ -170,14 +170,22 @@ class OnlineQItemPmtInq : public OnlineQItemPmt {
 
 class OnlineQItemPayee : public OnlineQItem {
  public:
+  // The request of a payee by its id and name (one the engine's payee file does not hold).
   OnlineQItemPayee(uint32_t id, const OEString& name)
       : OnlineQItem(kPayee), m_id(id), m_name(name) {}
+  // The request of a payee the engine's payee file holds: a copy of its details goes with it.
+  OnlineQItemPayee(const BpPayee& payee, uint32_t id, const OEString& name)
+      : OnlineQItem(kPayee), m_id(id), m_name(name), m_payee(payee), m_hasPayee(true) {}
   uint32_t GetPayeeID() const { return m_id; }
   const OEString& GetName() const { return m_name; }
+  // The payee's details; null for a request made by id and name.
+  const BpPayee* GetPayee() const { return m_hasPayee ? &m_payee : nullptr; }
 
  private:
   uint32_t m_id;
   OEString m_name;
+  BpPayee m_payee;
+  bool m_hasPayee = false;
 };
 
 class OnlineQItemMail : public OnlineQItem {
