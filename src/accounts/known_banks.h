@@ -16,6 +16,7 @@ class LXKnownBidInfo {
   static unsigned char HasKnownBIDs();
   static unsigned char HasSingleKnownBID();
 
+  uint32_t GetBID() const { return m_bid; }
   unsigned char GetVisible() const { return m_visible; }
   LXKnownBidInfo* Next() const { return m_next; }
 

@@ -767,7 +767,8 @@ EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ
     for (short i = 0; sendQ && i < sendQ->NumItems(); ++i) {
       OnlineQItem* item = sendQ->GetItem(i);
       if (item->GetKind() != OnlineQItem::kFIList) continue;
-      EBVoidPtrArray* list = static_cast<OnlineQItemFIList*>(item)->GetList();
+      auto* request = static_cast<OnlineQItemFIList*>(item);
+      EBVoidPtrArray* list = request->GetList();
       for (int32_t b = 0; list && b < EBCache::GetNumBanks(); ++b) {
         EBBankInfoItem info{};
         if (!EBCache::GetBankInfoItem(b, info)) continue;
@@ -775,13 +776,14 @@ EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ
         entry->bid = EBCache::MapBankNameToBID(info.name);
         std::memcpy(entry->name, info.name, sizeof entry->name);
         entry->ofx = EBCache::IsBankOFX(info.name);
-        list->Add(entry);
+        request->AddBankRecord(entry);
       }
       item->SetStatus(kEBStatusOk);
       ++filled;
       if (OnlineSummary* summary = m.Summary())
-        summary->AddItem("Financial institutions", {std::to_string(list ? list->GetCount() : 0) +
-                                                    " financial institutions are listed."});
+        summary->AddItem("Financial institutions",
+                         {std::to_string(list ? request->GetNumBankRecords() : 0) +
+                          " financial institutions are listed."});
     }
     if (!filled)
       return m.Record(0, "Financial institution list", kEBStatusNothingToSend,

@@ -510,6 +510,8 @@ class AppProfBrand {
  public:
   virtual ~AppProfBrand() = default;
   virtual short CheckPendingSPChange(uint32_t /*bid*/) { return 0; }
+  // The engine's own: FI lists live in the one database with the other FI information.
+  virtual short SeparateFIListDB() { return 0; }
   virtual void HandlePendingSPChange(uint32_t /*bid*/, short /*ask*/) {}
 };
 

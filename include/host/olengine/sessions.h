@@ -135,6 +135,7 @@ class OEMessageSetRs {
 class VImportOFXRs {
  public:
   VImportOFXRs(uint32_t bid, OEMessageSetRs* set) : m_bid(bid), m_set(set) {}
+  uint32_t GetBID() const { return m_bid; }
   // Readies the import; text names the source (the bank or the file). Non-zero: deliver the
   // set. A statement of an account the engine does not know is delivered unlinked.
   short PrepareForSession(const OEString& text);
@@ -172,6 +173,7 @@ class OnlineSummary : public TagBuff {
 
   OnlineSummary();
   void SetBID(uint32_t bid) { m_bid = bid; }
+  void SetSessionBID(uint32_t bid) { m_bid = bid; }
   uint32_t GetBID() const { return m_bid; }
   // When the run started (seconds since 1970, the host's clock).
   int64_t GetSessionTime() const { return m_sessionTime; }
