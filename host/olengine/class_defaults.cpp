@@ -63,6 +63,7 @@ char* AppUtil::GetPayeeForDisplay(char* text, const char* payee, uint32_t /*bid*
   return text;
 }
 
+// Not built yet: the engine's payee file by name.
 short GetPayeeInfo(const char* /*name*/, uint32_t /*bid*/, void* /*reserved*/, BpPayee* /*payee*/) {
   return 0;
 }

@@ -22,7 +22,8 @@ bool OEDateTime::operator==(const OEDateTime& other) const {
          m_hour == other.m_hour && m_minute == other.m_minute && m_second == other.m_second;
 }
 
-// The engine keeps no bill-pay profiles yet: no account has a bill-pay bank.
+// Not built yet: the bill-pay bank of an account.
 uint32_t EBCache::AcctRefToBPBID(int32_t /*accountRef*/) { return 0; }
 
+// Not built yet: the bill-pay profiles of banks.
 OEBillPayMessageSetV1* EBCache::GetBillPayProfileForBID(uint32_t /*bid*/) { return nullptr; }

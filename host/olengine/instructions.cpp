@@ -176,7 +176,7 @@ short BpPayment::LoadFromTagBuff(TagBuff& buffer) {
   return 1;
 }
 
-// The engine keeps no payee file of its own yet: the payee is the host name of that id.
+// Not built yet: the payee's details from the engine's payee file.
 bool BpPayment::LoadPayeeInfo(int32_t payeeId) {
   m_payeeId = payeeId > 0 ? payeeId : 0;
   return m_payeeId != 0;

@@ -21,8 +21,9 @@ constexpr int32_t kProblemAmount = 199;
 constexpr int32_t kProblemTransactionType = 200;
 constexpr int32_t kProblemMatchState = 201;
 
-// The host's problem checkpoint keeps no list of its own yet: the problems go to its log in
-// the checkpoint's words, with the source and function of the check.
+// The problems go to the host's log in the checkpoint's words, with the source and function of
+// the check.
+// Not built yet: the host's problem checkpoint and its list of problems.
 void LogProblem(int32_t problem, uint32_t txnId) {
   LogProgress(LX_HERE, "OLB::ProblemCheckpoint olstmt VerifyOnlineTransactions: problem %d, row %u",
               problem, txnId);

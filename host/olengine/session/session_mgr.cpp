@@ -435,7 +435,9 @@ EBStatus Guard(const char* what, Body&& body) {
   return kEBStatusInternal;
 }
 
-// The request of a queued item, or why it cannot be sent.
+// The request of a queued item, or why it cannot be sent: only statement requests are sent,
+// any other kind ends with status 93 and its text.
+// Not built yet: the requests of payments, transfers, inquiries, payees and mail.
 bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
             EBAcctSetupItem& account, EBStatus& status, std::string& text) {
   part.item = &item;
@@ -546,6 +548,7 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
   });
 }
 
+// Not built yet: the requests of a service-provider change.
 EBStatus SessionMgr::StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* pins,
                                           const SessionParamBlock& params) {
   return StartSessions(bid, sendQ, pins, params);
@@ -695,12 +698,11 @@ EBStatus SessionMgr::StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* str
   });
 }
 
+// Not built yet: the record of an interrupted connection and its completion.
 EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* /*sendQ*/, PinListItem* /*entry*/,
                                           const SessionParamBlock& /*params*/) {
-  return Guard("StartRecoverySession", [&] {
-    // The engine keeps no record of an interrupted connection yet: nothing to complete.
-    return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true);
-  });
+  return Guard("StartRecoverySession",
+               [&] { return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true); });
 }
 
 EBStatus SessionMgr::StartAccountInfoSession(uint32_t bid, PinList* pins,
@@ -750,9 +752,9 @@ EBStatus SessionMgr::UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids
   });
 }
 
+// Not built yet: the banks' marketing messages.
 EBStatus SessionMgr::UpdateBrandAndProfAndMarketing(uint32_t bid, OEDynamicArrayString* bids,
                                                     const SessionParamBlock& params) {
-  // The engine fetches no marketing messages: the update is that of brand and profile.
   return UpdateBrandAndProf(bid, bids, params);
 }
 

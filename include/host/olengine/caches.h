@@ -190,7 +190,7 @@ class EBCache {
   static void InitAcctInfoList();
   static void InitBankInfoList();
   // The bill-pay BID of an account reference, and that bank's bill-pay profile (null when the
-  // engine holds none).
+  // engine holds none). Today no account has a bill-pay bank: 0 and null.
   static uint32_t AcctRefToBPBID(int32_t accountRef);
   static OEBillPayMessageSetV1* GetBillPayProfileForBID(uint32_t bid);
   // The payment-date model of a bill-pay bank's profile; 0 when the engine holds none.

@@ -143,7 +143,7 @@ class BpPayment : public OnlineInstruction {
   short LoadFromTagBuff(TagBuff& buffer) override;
   // A payment inquiry waits for the payment.
   bool IsInquiry() const { return (GetTxType() & kTxTypeInquiryPending) != 0; }
-  // Takes the payee of that id; false for none.
+  // Takes the payee of that id (today its id alone); false for none.
   bool LoadPayeeInfo(int32_t payeeId);
   int32_t GetPayeeID() const { return m_payeeId; }
   const OEString& GetPayeeName() const { return m_payeeName; }

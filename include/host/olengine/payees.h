@@ -110,7 +110,7 @@ class BpPayee {
 };
 
 // The payee of that name in the engine's payee file of the bank: 1 when there is one (payee
-// filled). The engine keeps no payee file yet, so no payee is found.
+// filled). Today no payee is found by name.
 short GetPayeeInfo(const char* name, uint32_t bid, void* reserved, BpPayee* payee);
 // The processing centre's form of a payee name into out (size bytes): letters in upper case,
 // digits, blanks and the marks & ' - . , / # kept, any other character a blank, blanks not
