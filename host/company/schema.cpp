@@ -107,6 +107,13 @@ CREATE TABLE IF NOT EXISTS olb_txn_text(
 CREATE TRIGGER IF NOT EXISTS olb_txn_text_goes_with_its_row AFTER DELETE ON olb_txn
   BEGIN DELETE FROM olb_txn_text WHERE TxnId = old.TxnId; END;
 )sql",
+    // What an account keeps besides its name and online part: its description and the
+    // tax-form line it reports on (0 none), one row per account that has either.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_details(
+  recnum INTEGER PRIMARY KEY, description TEXT NOT NULL DEFAULT '',
+  tax_line INTEGER NOT NULL DEFAULT 0);
+)sql",
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "host/listlib.h"
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 #include "preflib/personal_values.h"
@@ -95,10 +96,12 @@ CAccnt::CAccnt(int32_t recNum, int /*feature*/) {
 
 bool CAccnt::Reload() {
   m_valid = false;
-  if (m_recNum <= 0) return false;
+  if (m_recNum <= 0 || m_recNum == kNewElementRecNum) return false;
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
-      "online_billpay, show_online_tab, online_info FROM accounts WHERE recnum = ?");
+      "online_billpay, show_online_tab, online_info, balance_cents, "
+      "coalesce(d.description, ''), coalesce(d.tax_line, 0) FROM accounts a "
+      "LEFT JOIN account_details d USING(recnum) WHERE a.recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
   m_name = q.Text(0).c_str();
@@ -112,6 +115,10 @@ bool CAccnt::Reload() {
   m_showOnlineTab = q.Int(8) != 0;
   DecodeOnlineInfo(BlobText(q, 9), m_onlineAccntType, m_onlineRouting, m_onlineAccntNum,
                    m_onlineSSN);
+  int64_t cents = q.Int(10);
+  m_balance = cents ? BalType::FromCents(cents) : BalType();
+  m_desc = q.Text(11).c_str();
+  m_taxLine = static_cast<int32_t>(q.Int(12));
   m_valid = true;
   return true;
 }
@@ -167,27 +174,53 @@ bool CAccnt::WriteOnlineInfo() {
 bool CAccnt::Save() {
   std::string info =
       EncodeOnlineInfo(m_onlineAccntType, m_onlineRouting, m_onlineAccntNum, m_onlineSSN);
-  if (m_recNum <= 0) {
+  // The account and its details land together or not at all.
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  bool isNew = m_recNum <= 0 || m_recNum == kNewElementRecNum;
+  int32_t recNum = m_recNum;
+  if (isNew) {
     Company::Stmt w(
         "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
-        "online_billpay, show_online_tab, online_info) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "online_billpay, show_online_tab, online_info, balance_cents) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
     w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_balance.ToCents());
     if (!w.Run()) return false;
-    m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
+    recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
         "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
-        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ? "
-        "WHERE recnum = ?");
+        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ?, "
+        "balance_cents = ? WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
-    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_recNum);
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_recNum);
     if (!w.Run() || Company::Changes() == 0) return false;
   }
+  if (!m_desc.IsEmpty() || m_taxLine != 0) {
+    Company::Stmt d(
+        "INSERT OR REPLACE INTO account_details(recnum, description, tax_line) VALUES(?, ?, ?)");
+    if (!d.Bind(1, recNum).BindText(2, m_desc.c_str()).Bind(3, m_taxLine).Run()) return false;
+  } else {
+    Company::Stmt d("DELETE FROM account_details WHERE recnum = ?");
+    if (!d.Bind(1, recNum).Run()) return false;
+  }
+  if (!write.End(true)) return false;
+  m_recNum = recNum;
   m_valid = true;
   return true;
+}
+
+bool CAccnt::Validate() const {
+  std::string name = m_name.c_str();
+  if (name.find_first_not_of(" \t") == std::string::npos) return false;
+  Company::Stmt q("SELECT 1 FROM accounts WHERE name = ? AND deleted = 0 AND recnum != ?");
+  q.BindText(1, m_name.c_str()).Bind(2, m_recNum);
+  return q.Step() != SQLITE_ROW;
 }
 
 EdListViewIter::EdListViewIter(short listType) : m_listType(listType) {}

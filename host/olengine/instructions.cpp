@@ -191,7 +191,8 @@ short BpPayment::IsTooLateToStop() const {
   return day == today && OlIsPastProcEndTime(GetAccountFrom()) ? 1 : 0;
 }
 
-// The engine keeps no payee file of its own yet: the payee is the host name of that id.
+// Not built yet: the payee's details from the engine's payee file; the payee is the host name
+// of that id.
 bool BpPayment::LoadPayeeInfo(int32_t payeeId) {
   m_payeeId = payeeId > 0 ? payeeId : 0;
   return m_payeeId != 0;

@@ -49,6 +49,8 @@ int32_t PrefsTag::GetBankFeedsMode() const {
 void PrefsTag::SetBankFeedsMode(int32_t mode) { Write("BankFeedsMode", std::to_string(mode)); }
 bool PrefsTag::GetUseMultiCurrency() const { return ReadInt("MultiCurrency", 0) != 0; }
 void PrefsTag::SetUseMultiCurrency(bool on) { Write("MultiCurrency", on ? "1" : "0"); }
+int32_t PrefsTag::GetCountry() const { return static_cast<int32_t>(ReadInt("Country", 0)); }
+void PrefsTag::SetCountry(int32_t country) { Write("Country", std::to_string(country)); }
 
 PrefsTag* PrefGetPrefHandle() {
   static PrefsTag prefs;

@@ -156,8 +156,7 @@ bool CFeatureLock::AcquireLock(LockReturnInfoType* result, HINSTANCE instance, i
   return Take(kKindFeature, ModuleScope(instance), feature, result);
 }
 
-// The host keeps no register transactions yet, so a lock cannot find its transaction changed
-// or deleted; writeCount, recordNumber and view are kept for the caller.
+// Not built yet: the states changed (2) and deleted (5) from the register's write counts.
 TransLock* TransLock::AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
                                   int32_t /*writeCount*/, int32_t /*recordNumber*/, int32_t view) {
   std::unique_ptr<TransLock> lock(new TransLock());

@@ -3,14 +3,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/utilcore/tstring.h"
 
 #pragma GCC visibility push(default)
 
 constexpr short kListTypeAccounts = 1;
 constexpr int32_t kNoRecord = -1;
+// The record number of an element made to be added: saving it gives it a number of its own.
+constexpr int32_t kNewElementRecNum = 0x7FFFFFFE;
 
 // Host account types the module tells apart.
 constexpr short kAccntTypeBank = 0;
@@ -39,6 +43,28 @@ class CEdListWriteLock : public CLockBase {
   bool m_unsaved = false;
 };
 
+// The internal locks one list element holds: locks of this process, which keep two editors of
+// the process from writing one element (or, for a new element, its list's name index) at
+// once. Like the write lock, a copy holds nothing; destroying the holder releases them.
+class CEdListInternalLocks {
+ public:
+  CEdListInternalLocks() = default;
+  ~CEdListInternalLocks() { ReleaseAll(); }
+  CEdListInternalLocks(const CEdListInternalLocks&) {}
+  CEdListInternalLocks& operator=(const CEdListInternalLocks& other);
+  // False when another holder of this process has it.
+  bool Acquire(short listType, int32_t recNum);
+  void ReleaseAll();
+  bool Holds(short listType, int32_t recNum) const;
+
+ private:
+  struct Key {
+    short listType;
+    int32_t recNum;
+  };
+  std::vector<Key> m_held;
+};
+
 class CAbstractEdListElement {
  public:
   CAbstractEdListElement() = default;
@@ -58,11 +84,22 @@ class CAbstractEdListElement {
   void ReleaseWriteLock();
   bool IsWriteLocked() const;
 
+  // The element's internal lock, refused while another object of this process holds it.
+  bool AcquireInternalLock();
+  // Whether writing the element changes other elements too, whose internal locks the writer
+  // then takes: a new element enters its list's name index.
+  bool NeedInternalLocks4ElementWritten() const;
+  bool AcquireInternalLocks4ElementWritten();
+  // Releases every internal lock the element holds.
+  void ReleaseInternalLocks();
+  bool HoldsInternalLock() const;
+
  protected:
   int32_t m_recNum = kNoRecord;
 
  private:
   CEdListWriteLock m_writeLock;
+  CEdListInternalLocks m_internalLocks;
 };
 
 class CAccnt : public CAbstractEdListElement {
@@ -78,6 +115,17 @@ class CAccnt : public CAbstractEdListElement {
   void SetName(const char* name) { m_name = name; }
   short GetType() const { return m_type; }
   void SetType(short type) { m_type = type; }
+  const Util::TString& GetDesc() const { return m_desc; }
+  void SetDesc(const char* description) { m_desc = description; }
+  // The tax-form line the account reports on; 0 for none.
+  int32_t GetTaxLineID() const { return m_taxLine; }
+  void SetTaxLineID(int32_t line) { m_taxLine = line; }
+  // The opening balance; the empty amount for none.
+  const BalType& GetBalance() const { return m_balance; }
+  void SetBalance(const BalType& balance) { m_balance = balance; }
+  // Whether the account can be saved as it is: a name that is not blank and that no other
+  // account of the list has (letter case ignored).
+  bool Validate() const;
   bool GetDeleted() const { return m_deleted; }
   bool GetIsHidden() const { return m_hidden; }
   void SetHidden(bool hidden) { m_hidden = hidden; }
@@ -126,6 +174,9 @@ class CAccnt : public CAbstractEdListElement {
   bool m_valid = false;
   Util::TString m_name;
   short m_type = kAccntTypeBank;
+  Util::TString m_desc;
+  int32_t m_taxLine = 0;
+  BalType m_balance;
   bool m_deleted = false;
   bool m_hidden = false;
   bool m_onlineEnabled = false;

@@ -22,6 +22,9 @@ class PrefsTag {
   void SetBankFeedsMode(int32_t mode);
   bool GetUseMultiCurrency() const;
   void SetUseMultiCurrency(bool on);
+  // The company's country setting (0 the host's default country).
+  int32_t GetCountry() const;
+  void SetCountry(int32_t country);
 };
 
 // The company preferences of the open company file (valid while the host runs).

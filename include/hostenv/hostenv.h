@@ -111,6 +111,12 @@ void FailNthWrite(int n, WriteFailure kind = WriteFailure::kIoError);
 // first n that the work no longer reaches.
 bool InjectedWriteFailed();
 
+// The Nth allocation of the host's memory (blocks, their growth and host strings) from now
+// fails (1 = the next one); 0 turns it off.
+void FailNthAllocation(int n);
+// Whether the allocation set to fail has been refused since FailNthAllocation.
+bool InjectedAllocationFailed();
+
 // ---- payroll data of the host ------------------------------------------------------------
 // A paycheck that waits to be sent to the payroll service.
 bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents);

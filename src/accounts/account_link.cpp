@@ -17,6 +17,9 @@
 
 namespace {
 
+// The characters of an account name the engine's account setup holds.
+constexpr size_t kEngineNameLength = sizeof OLACCT_INFO::accountName - 1;
+
 // The online type of an account: its own, else the one its host type stands for.
 LXBAccountType OnlineTypeOf(const CAccnt& account) {
   short type = account.GetOnlineAccntType();
@@ -44,7 +47,10 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   if (!account.AcquireWriteLock()) return kLXBAccountInUse;
 
   LXBAccntTag record{};
-  Util::CopyToField(record.accountName, account.GetName().c_str());
+  // The engine keeps a label of the host account's name, of the room its field has.
+  std::string label(account.GetName().c_str(),
+                    strnlen(account.GetName().c_str(), kEngineNameLength));
+  Util::CopyToField(record.accountName, label.c_str());
   Util::CopyToField(record.bankName, bankName);
   Util::CopyToField(record.routingNumber, routing);
   Util::CopyToField(record.accountNumber, number);

@@ -65,14 +65,18 @@ struct PendingOnlineTarg {
 // True ("take") when the target still has online work to send, false ("skip").
 bool FilterPendingOnlineTarg(const PendingOnlineTarg& target);
 
-// Whether the user holds the key chord of the support overrides: Ctrl held, in test mode,
-// with the online-banking right. The override is logged when it is taken.
+// Whether the user asks for a support override, which a user takes under a support person's
+// direction: Ctrl held, by a user with the online-banking right. Each override is logged,
+// taken or refused.
 bool SupportOverrideRequested(const char* what);
 
 // The bank questions the console asks (BankDoesService, GetPersistantID, the bank list and its
 // accounts, LXBChangeSSNForAccntsAtBank) and the console's account link are declared with the
 // console's other entry points, in lxonline/entry_points.h.
 extern "C" {
+
+// What LXOLSetBankNewUserID answers when it changed nothing.
+constexpr LONG kCustomerIdNotChanged = -1;
 
 // ---- bank questions (banks by name) ---------------------------------------------------------
 LX_EXPORT unsigned char BankHandlesAccountType(const char* bank, LXBAccountType type,
@@ -112,11 +116,16 @@ LX_EXPORT CAccnt* LXBIsAccountSignatureUsed(CAccnt* out, const char* bank, const
 
 // ---- account record, customer id and bill pay -----------------------------------------------
 LX_EXPORT unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record);
+// Writes the record into the engine's account setup; 0 (nothing written) for a number, id or
+// name longer than the engine keeps (account name 30, provider id 19 characters).
 LX_EXPORT unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record,
                                         unsigned char enable);
 // The customer id of the bank's first mapped account of that BID that has one, at most length
 // characters; the buffer holds length + 1.
 LX_EXPORT unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length);
+// Gives every mapped account of the bank the new customer id (at most 32 characters): 0 when
+// done; kCustomerIdNotChanged, with a message naming the account and its holder, when another
+// user holds an account of the bank, and then no account changes.
 LX_EXPORT LONG LXOLSetBankNewUserID(const char* bank, const char* newId);
 LX_EXPORT unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank);
 // The hidden form that sets the account's next download sequence number.

@@ -145,9 +145,6 @@ LX_EXPORT unsigned char LXOLIsOrWasOnline(TEditTag* edit);
 // it or its entry "CheckForUnmatchedTxns" is missing.
 unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber);
 void SetNetBridgeFolder(const std::string& folder);
-// The engine's e-payee cache test of a payee alert's payee id. The engine keeps no e-payee
-// cache yet, so by default every payee counts as held and no alert is removed.
-void SetPayeeCacheTest(bool (*inCache)(int32_t payeeId));
 
 // The console host's listing of an account's rows, LXBListDownloadedRows, is declared in
 // lxonline/entry_points.h.

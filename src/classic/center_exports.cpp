@@ -5,6 +5,8 @@
 
 #include "host/win.h"
 
+// Not built yet: the classic centre's toolbar handler, XML providers, URL commands and sink.
 extern "C" LX_EXPORT void OnlineBankingCenterInitMod() {}
 
+// Not built yet: the release of the classic centre's toolbar handler and sink.
 extern "C" LX_EXPORT void OnlineBankingCenterTermMod() {}

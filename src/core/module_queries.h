@@ -26,6 +26,10 @@ unsigned char LXNewPayeeAlertExistInInbox(CName* payee);
 unsigned char LXPayeeDeleteNotify(LONG payeeId);
 }
 
+// Entry index of this module's string list into buffer (256 bytes); "" for an entry the
+// list does not hold. Answers buffer.
+LX_EXPORT char* LoadOnlineIndString(char* buffer, short listId, short index);
+
 // The handler of the host command "online_signup".
 long OnlineSignupCommand(const CArguments& args, const LXCommandMap* map);
 // Makes the next DoBrandingIfNecessary answer false once without asking (after an upgrade).

@@ -11,8 +11,8 @@
 #include "lxonline/entry_points.h"
 
 // Categorization of the new downloads in the advanced bank-feeds mode: switched on by the
-// kill switch [AdvancedOnlineBanking] CategorizationEnabled. The categorization service is not
-// reachable from this platform yet, so by default a run fails (and says so); tests set one.
+// kill switch [AdvancedOnlineBanking] CategorizationEnabled. Without a categorizer (tests set
+// one) a run fails, and says so.
 bool IsCategorizationEnabled();
 bool CategorizeAllTransactions();
 void SetDownloadCategorizer(bool (*categorize)());

@@ -155,6 +155,8 @@ class EBCache {
   // Questions about an online account, by the host account's record number.
   static bool GetAcctSetupItem(int32_t recordNumber, EBAcctSetupItem& item);
   static bool IsAcctBankOnline(int32_t recordNumber);
+  // The same question as the processing centre's code asks it.
+  static bool IsAcctNPCBankOnline(int32_t recordNumber) { return IsAcctBankOnline(recordNumber); }
   static bool IsAcctNPCBillPay(int32_t recordNumber, short flags);
   static bool IsAcctCreditCard(int32_t recordNumber);
   static bool IsWebConnectPreferred(int32_t recordNumber);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/olengine/values.h"
@@ -23,7 +24,7 @@ class VEBEPay {
   static void LoadPayeeCache(int32_t flags);
 
   // The payee of that id into payee; 1 when the store holds it.
-  short GetCache(int32_t payeeId, BpPayee* payee);
+  static short GetCache(int32_t payeeId, BpPayee* payee);
   // Stores the payee under its id, replacing the one of that id; 1 when stored. A payee
   // without a standard name gets its name as the standard name.
   short Add(const BpPayee& payee);
@@ -52,11 +53,71 @@ class BpPayee {
   const OEString& GetName() const { return m_name; }
   // Cut to kMaxNameLength characters.
   void SetName(const OEString& name);
+
+  // What the engine sends of a payee to an OFX bank: its BID, the user it belongs to and
+  // whether it still has to be sent.
+  class OfxPayee {
+   public:
+    // Send status: 0 nothing to send, 1 add, 2 modify, 3 add sent and pending.
+    static constexpr int kSendNothing = 0;
+    static constexpr int kSendAdd = 1;
+    static constexpr int kSendModify = 2;
+    static constexpr int kSendAddPending = 3;
+
+    uint32_t GetBID() const { return m_bid; }
+    void SetBID(uint32_t bid) { m_bid = bid; }
+    void ReplaceBID(uint32_t bid) { m_bid = bid; }
+    const OEString& GetUserID() const { return m_userId; }
+    void SetUserID(OEString userId) { m_userId = std::move(userId); }
+    int GetSendStatus() const { return m_sendStatus; }
+    void SetSendStatus(uint16_t status) { m_sendStatus = status; }
+    void ClearSendStatus() { m_sendStatus = kSendNothing; }
+    void PrepareToAdd() { m_sendStatus = kSendAdd; }
+    void PrepareToModify() { m_sendStatus = kSendModify; }
+    void SetAddPending() { m_sendStatus = kSendAddPending; }
+    short NeedToAdd() const { return m_sendStatus == kSendAdd ? 1 : 0; }
+    short NeedToModify() const { return m_sendStatus == kSendModify ? 1 : 0; }
+    short AddPending() const { return m_sendStatus == kSendAddPending ? 1 : 0; }
+    // Anything but nothing and a pending add is still to send.
+    short NeedToSend() const {
+      return m_sendStatus != kSendNothing && m_sendStatus != kSendAddPending ? 1 : 0;
+    }
+
+   private:
+    uint32_t m_bid = 0;
+    OEString m_userId;
+    uint16_t m_sendStatus = kSendNothing;
+  };
+
   const OEString& GetStandardName() const { return m_standardName; }
   void SetStandardName(const OEString& name) { m_standardName = name; }
   // The name as the processing centre takes it (epSetNameNPC).
   const OEString& GetNameNPC() const { return m_nameNPC; }
   void SetNameNPC(const OEString& name) { m_nameNPC = name; }
+  // The payee's own id at the client (its first field), and its address as the bank takes it.
+  int32_t GetClientUID() const { return m_clientUid; }
+  void SetClientUID(int32_t uid) { m_clientUid = uid; }
+  OEString GetAddress1() const { return m_address[0]; }
+  OEString GetAddress2() const { return m_address[1]; }
+  OEString GetAddress3() const { return m_address[2]; }
+  void SetAddress(int line, const OEString& text) {
+    if (line >= 1 && line <= 3) m_address[line - 1] = text;
+  }
+  OEString GetCity() const { return m_city; }
+  void SetCity(const OEString& city) { m_city = city; }
+  OEString GetState() const { return m_state; }
+  void SetState(const OEString& state) { m_state = state; }
+  OEString GetPostalCode() const { return m_postalCode; }
+  void SetPostalCode(const OEString& code) { m_postalCode = code; }
+  OEString GetCountry() const { return m_country; }
+  void SetCountry(const OEString& country) { m_country = country; }
+  OEString GetPhone() const { return m_phone; }
+  void SetPhone(const OEString& phone) { m_phone = phone; }
+  // The days the bank needs to pay the payee.
+  uint16_t GetDaysToPay() const { return m_daysToPay; }
+  void SetDaysToPay(uint16_t days) { m_daysToPay = days; }
+  OfxPayee& GetOfxPayee() { return m_ofx; }
+  const OfxPayee& GetOfxPayee() const { return m_ofx; }
 
   // The lead days at a bank (one user's payees are not told apart from another's); 0 when
   // the payee has none there.
@@ -75,9 +136,18 @@ class BpPayee {
 
  private:
   int32_t m_payeeId = 0;
+  int32_t m_clientUid = 0;
   OEString m_name;
   OEString m_standardName;
   OEString m_nameNPC;
+  OEString m_address[3];
+  OEString m_city;
+  OEString m_state;
+  OEString m_postalCode;
+  OEString m_country;
+  OEString m_phone;
+  uint16_t m_daysToPay = 0;
+  OfxPayee m_ofx;
   std::vector<BpPayeeBankInfo> m_banks;
 };
 

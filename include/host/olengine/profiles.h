@@ -60,6 +60,18 @@ class OlFIInfo {
   // one; "" when none has.
   std::string GetUserID() const;
   OlProfileRs* GetProfileRs() { return &m_profile; }
+  // Takes a copy of the profile response.
+  void SetProfileRs(OlProfileRs* profile) {
+    if (profile) m_profile = *profile;
+  }
+  // When the FI information expires, and when the profile was last checked.
+  OEDateTime& GetExpire() { return m_expire; }
+  void SetExpire(OEDateTime date) { m_expire = date; }
+  OEDateTime& GetLastProfCheck() { return m_lastProfCheck; }
+  void SetLastProfCheck(OEDateTime date) { m_lastProfCheck = date; }
+  // Set for information made from the engine's old bank list until a profile arrives.
+  short GetIsTemp() const { return m_isTemp; }
+  void SetIsTemp(short isTemp) { m_isTemp = isTemp; }
   // The sign-on realm of the message set, by its tag and its version's tag (654 and 655:
   // sign-up); "" when the profile names none.
   std::string GetRealmForMsgSet(int32_t tag, int32_t versionTag) const;
@@ -70,6 +82,9 @@ class OlFIInfo {
   friend class OlFIInfoList;
   uint32_t m_bid = 0;
   OlProfileRs m_profile;
+  OEDateTime m_expire;
+  OEDateTime m_lastProfCheck;
+  short m_isTemp = 0;
 };
 
 // The FI information the engine holds, one entry per bank whose FI profile it received.

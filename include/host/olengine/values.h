@@ -47,6 +47,14 @@ class OEString {
   std::string m_text;
 };
 
+// An object the engine nests inside one of its records. The engine's own comparison takes
+// any two as equal.
+class EBNestedObject {
+ public:
+  virtual ~EBNestedObject() = default;
+  virtual bool operator==(const EBNestedObject& /*other*/) const { return true; }
+};
+
 // The engine's date-time: calendar date and time of day, each part 16-bit. The empty value
 // (all parts 0) is not valid.
 class OEDateTime {

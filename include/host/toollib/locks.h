@@ -73,9 +73,9 @@ class CFeatureLock : public CLockBase {
 class TransLock : public CLockBase {
  public:
   // Locks the transaction: descriptor 1 when id is a transaction id, 0 when it is a record
-  // number; writeCount is the count the caller read (negative: not compared), recordNumber
-  // and view as the caller knows them. Answers a new lock that the caller owns and deletes
-  // (deleting releases it), or null with result telling why.
+  // number; writeCount is the count the caller read, recordNumber and view as the caller knows
+  // them. Answers a new lock that the caller owns and deletes (deleting releases it), or null
+  // with result telling why. Today the lock never finds the transaction changed or deleted.
   static TransLock* AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
                                 int32_t writeCount, int32_t recordNumber, int32_t view);
   int32_t GetDescriptor() const { return m_descriptor; }

@@ -65,6 +65,7 @@ void PrintMap(const Output& out, const OLBKeyValueMap& map) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
+// Not built yet: the aliases of the alias store in the aliases document.
 int32_t WriteDocument(int32_t recNum, const std::string& which, Util::TString& document) {
   COLBWorkflowData data;
   int32_t status = LoadWorkflowData(recNum, data);
@@ -82,8 +83,7 @@ int32_t WriteDocument(int32_t recNum, const std::string& which, Util::TString& d
   if (which == "register")
     return converter->CreateCollectionXML(*data.GetLXRegisterTxns(), document);
   if (which == "candidates") return converter->CreateCollectionXML(*data.GetLXTxns(), document);
-  // Not built yet: the alias store (the aliases are read with it); the document has the
-  // dictionaries and the rules list.
+  // The aliases document has the dictionaries and the rules list.
   if (which == "aliases") return converter->CreateAliasesXML(false, data, document);
   return kUnknownDocument;
 }
