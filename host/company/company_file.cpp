@@ -283,6 +283,8 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
     Company::CloseConnection();
     return Status::Failure(-1, error);
   }
+  // The key travels with the file: found beside it (or moved there) before anything is read.
+  Prefs::PrepareDataAccessKey();
   return Status::GetSucceeded();
 }
 
