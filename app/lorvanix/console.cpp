@@ -6,6 +6,7 @@
 
 #include "host/appbase.h"
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
@@ -79,6 +80,9 @@ bool Console::OpenCompany(std::string& error) {
     error = status.GetText();
     return false;
   }
+  // Without its key nothing enciphered can be read: every command says why.
+  Util::Status key = DataAccessKeyStatus();
+  if (key.Failed()) std::fprintf(stderr, "lorvanix: %s\n", key.GetText().c_str());
   return true;
 }
 

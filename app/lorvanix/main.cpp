@@ -95,10 +95,13 @@ int main(int argc, char** argv) {
   Console console(options);
   if (!console.SetUpUser(error)) return Fail(error) + 1;
   if (command->needsCompany && !console.OpenCompany(error)) return Fail(error) + 1;
-  if (command->needsModule && !console.StartModule(error)) {
+  // Online data of an older release is converted by the module before any command uses it.
+  bool convert = command->needsCompany && console.OnlineDataIsOlder();
+  if ((command->needsModule || convert) && !console.StartModule(error)) {
     Host::CloseCompany();
     return Fail(error) + 1;
   }
+  if (convert) console.ConvertOnlineData();
   int rc = command->run(console, options.args);
   console.StopModule();
   Host::CloseCompany();

@@ -33,6 +33,7 @@
 #include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
+#include "listlib/online_info.h"
 #include "preflib/prefs_store.h"
 
 namespace {
@@ -624,10 +625,11 @@ Util::Status ChangeDataAccessKey(const DataAccessKeyReEncipher& reencipher) {
   // The switch must survive a power cut before the old key may go.
   Company::Exec("PRAGMA synchronous = FULL");
   bool committed = false;
+  bool hostValues = false;
   {
     CompanyWriteScope write;
-    bool ok =
-        write.Began() && reencipher(oldKey, static_cast<uint32_t>(kDataAccessKeySize), newKey);
+    hostValues = write.Began() && ListLib::ReEncipherOnlineInfo(oldKey, kDataAccessKeySize, newKey);
+    bool ok = hostValues && reencipher(oldKey, static_cast<uint32_t>(kDataAccessKeySize), newKey);
     if (ok) ok = RecordDataAccessKeyChange().Succeeded();
     committed = write.Began() && write.End(ok);
   }
@@ -636,9 +638,11 @@ Util::Status ChangeDataAccessKey(const DataAccessKeyReEncipher& reencipher) {
   OPENSSL_cleanse(newKey, sizeof newKey);
   if (!committed) {
     AbandonDataAccessKeyChange();
-    return NoChange(
-        "The stored personal data could not all be enciphered with a new key; nothing was "
-        "changed and the old key stays in force.");
+    return NoChange(hostValues
+                        ? "The stored personal data could not all be enciphered with a new key; "
+                          "nothing was changed and the old key stays in force."
+                        : "The host accounts' online data could not be enciphered with a new "
+                          "key; nothing was changed and the old key stays in force.");
   }
   return CommitDataAccessKeyChange();
 }

@@ -9,6 +9,7 @@
 #include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
+#include "company/schema.h"
 
 namespace {
 
@@ -25,7 +26,20 @@ class ActiveFileManager final : public IDBManager {
 
   bool SetDataVersion(uint32_t version) override {
     Company::Stmt w("INSERT OR REPLACE INTO meta(key, value) VALUES('data_version', ?)");
-    return w.Bind(1, std::to_string(version)).Run();
+    bool ok = w.Bind(1, std::to_string(version)).Run();
+    // Converted, the online data is this product's.
+    if (ok && version >= GetCurrentDataVersion()) {
+      Company::Stmt done("DELETE FROM meta WHERE key = 'online_origin'");
+      ok = done.Run();
+    }
+    return ok;
+  }
+
+  uint32_t GetCurrentDataVersion() override { return static_cast<uint32_t>(Company::kDataVersion); }
+
+  bool OnlineDataFromOtherProduct() override {
+    Company::Stmt q("SELECT value FROM meta WHERE key = 'online_origin'");
+    return q.Step() == SQLITE_ROW && q.Text(0) == "other";
   }
 };
 
