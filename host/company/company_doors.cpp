@@ -33,6 +33,13 @@ bool IsColumn(const std::string& table, const std::string& column) {
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// A table without rowid is stored in the order of its primary key, which a scan gives.
+bool HasRowid(const std::string& table) {
+  Company::Stmt find("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+  find.Bind(1, table);
+  return find.Step() == SQLITE_ROW && find.Text(0).find("WITHOUT ROWID") == std::string::npos;
+}
+
 }  // namespace
 
 namespace Host {
@@ -43,7 +50,9 @@ std::vector<std::string> CompanyTableRows(const std::string& table) {
   std::string columns;
   for (const std::string& column : Columns(table))
     columns += (columns.empty() ? "quote(" : " || '|' || quote(") + Quoted(column) + ")";
-  Company::Stmt read(("SELECT " + columns + " FROM " + Quoted(table) + " ORDER BY rowid").c_str());
+  std::string sql = "SELECT " + columns + " FROM " + Quoted(table);
+  if (HasRowid(table)) sql += " ORDER BY rowid";
+  Company::Stmt read(sql.c_str());
   while (read.Step() == SQLITE_ROW) rows.push_back(read.Text(0));
   return rows;
 }

@@ -268,6 +268,9 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   Company::Exec("PRAGMA foreign_keys = ON");
   Company::Exec("PRAGMA journal_mode = WAL");
   Company::Exec("PRAGMA synchronous = NORMAL");
+  // What is deleted or overwritten (a value in the clear, cipher text of a key since changed) is
+  // overwritten on disk too, so the file keeps no copy of it.
+  Company::Exec("PRAGMA secure_delete = ON");
   // Room for a long statement's rows in one transaction: a smaller cache spills pages
   // mid-transaction and the cost per row grows with the statement.
   Company::Exec("PRAGMA cache_size = -32768");
