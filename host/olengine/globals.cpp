@@ -43,7 +43,9 @@ constexpr char kRequestListPref[] = "OnlineBIDRequests";
 OlBIDRequestList* OlBIDRequestList::TheOlBIDRequestList() {
   static OlBIDRequestList list;
   static std::string loadedFor;
-  std::string file = Host::CompanyIsOpen() ? Host::CompanyPath() : std::string();
+  // Read again each time a company file is opened.
+  std::string file =
+      Host::CompanyIsOpen() ? Host::CompanyPath() + "|" + Host::CurrentSessionId() : std::string();
   if (file != loadedFor) {
     // The list saved with the company file: BIDs in decimal, separated by commas.
     loadedFor = file;

@@ -186,6 +186,7 @@ class PersonalDataFixture : public ModuleFixture {
   // One record of every kind under the file's key (key: the fixture builder's key for the kinds
   // it writes; null writes them in their older layouts, in the clear).
   void FillEveryKind(const unsigned char* key) {
+    olderLayouts_ = key == nullptr;
     account_ = LinkedAccount("Checking", kAccntTypeBank, 0, kBank, kRouting, kAccountNumber);
     CAccnt account(account_);
     ASSERT_EQ(account.SetOnlineSSN(kCustomerId), 0);
@@ -316,9 +317,12 @@ class PersonalDataFixture : public ModuleFixture {
     EXPECT_STREQ(payee.Text(71).c_str(), "Billing");
     EXPECT_STREQ(payee.GetStandardName().c_str(), "POWER COMPANY");
     EXPECT_EQ(payee.GetValue65(), 7);
-    ASSERT_EQ(payee.GetOfxPayees().size(), 2u);
-    EXPECT_STREQ(payee.GetOfxPayees()[0].payeeAccount, kPayeeAccounts[0]);
-    EXPECT_STREQ(payee.GetOfxPayees()[1].payeeAccount, kPayeeAccounts[1]);
+    // The earlier numbering has no online payees.
+    ASSERT_EQ(payee.GetOfxPayees().size(), olderLayouts_ ? 0u : 2u);
+    if (!olderLayouts_) {
+      EXPECT_STREQ(payee.GetOfxPayees()[0].payeeAccount, kPayeeAccounts[0]);
+      EXPECT_STREQ(payee.GetOfxPayees()[1].payeeAccount, kPayeeAccounts[1]);
+    }
 
     ASSERT_TRUE(GetStoredRecord(1, 316, kFIInfoId, stored));
     TagBuff fiBuffer(static_cast<uint32_t>(stored.size()), stored.data(), 0);
@@ -369,6 +373,7 @@ class PersonalDataFixture : public ModuleFixture {
   }
 
   int32_t account_ = 0;
+  bool olderLayouts_ = false;
 };
 
 }  // namespace LxTest
