@@ -1,5 +1,5 @@
-// The data manager's view of the open company file: the data version of its contents, kept
-// in the file's meta table.
+// The data manager's view of the open company file: the data version of its contents and
+// where its online data came from, kept in the file's meta table.
 #include <sqlite3.h>
 
 #include <cstdlib>
