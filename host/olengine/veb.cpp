@@ -37,10 +37,14 @@ unsigned char VEB::EncryptPIIString(const char* in, char* out, size_t outSize) {
   return m_store ? m_store->EncryptPIIString(in, out, outSize) : 0;
 }
 
+// Not built yet: the fifth layout of stored transfers, which older engines wrote, is not known
+// here; this engine never wrote it, so none of its files holds one to convert.
 bool VEBXfer::ConvertTransferV5toV6() { return true; }
 
+// Not built yet: the fifth layout of stored bill payments (as for transfers).
 bool VEBBillPay::ConvertPmtsV5ToV6() { return true; }
 
 CCStatementClosing::CCStatementClosing(int32_t /*id*/) {}
 
+// Not built yet: the engine keeps no credit-card statement closings, so there is none to convert.
 bool CCStatementClosing::ConvertStoredClosings() { return true; }
