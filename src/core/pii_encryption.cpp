@@ -21,54 +21,15 @@
 #include "core/pin_index_map.h"
 #include "core/record_conversion.h"
 #include "core/record_store.h"
+#include "core/record_walk.h"
 #include "core/sensitive_data.h"
 
 namespace {
 
-constexpr uint32_t kAllIds = 0xFFFFFFFF;
-constexpr size_t kKeyBufferSize = 257;
 constexpr size_t kSealedSize = 512;
 constexpr char kNoPin[] = "dum";
 
 VEB_SEARCH_METHOD Method(int method) { return static_cast<VEB_SEARCH_METHOD>(method); }
-
-// The records of one engine type through the engine's record access, first to last.
-class EngineWalk {
- public:
-  EngineWalk(VEB& store, short type, bool withKey)
-      : m_store(store), m_type(type), m_withKey(withKey) {}
-  ~EngineWalk() { Release(); }
-  EngineWalk(const EngineWalk&) = delete;
-  EngineWalk& operator=(const EngineWalk&) = delete;
-  bool Next() {
-    Release();
-    std::memset(m_key, 0, sizeof m_key);
-    bool found = m_store.GetRecord(m_type, kAllIds, nullptr, &m_data, &m_size, &m_id,
-                                   m_withKey ? m_key : nullptr, m_started ? 1 : 0, 0) != 0;
-    m_started = true;
-    if (!found) m_data = nullptr;
-    return found;
-  }
-  const void* data() const { return m_data; }
-  uint32_t size() const { return m_size; }
-  uint32_t id() const { return m_id; }
-  const char* key() const { return m_key; }
-  TagBuff Buffer() const { return TagBuff(m_size, m_data, 0); }
-
- private:
-  void Release() {
-    if (m_data) m_store.FreeBuffer(m_data);
-    m_data = nullptr;
-  }
-  VEB& m_store;
-  short m_type;
-  bool m_withKey;
-  bool m_started = false;
-  void* m_data = nullptr;
-  uint32_t m_size = 0;
-  uint32_t m_id = 0;
-  char m_key[kKeyBufferSize] = {};
-};
 
 // Writes the record back under the id it was read with (so it replaces itself).
 bool Put(VEB& store, const TagBuff& buffer, short type, uint32_t id, const char* key, int method) {
@@ -100,7 +61,7 @@ unsigned char EncryptRecord301() {
   const Util::SourceContext here = LX_HERE;
   try {
     VEB store(nullptr, 0);
-    EngineWalk walk(store, 953, false);
+    RecordWalk<VEB> walk(store, 953, false);
     VaultCipher vault;
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
@@ -138,7 +99,7 @@ unsigned char EncryptRecord339() {
   const Util::SourceContext here = LX_HERE;
   try {
     VEB store(nullptr, 0);
-    EngineWalk walk(store, 1020, false);
+    RecordWalk<VEB> walk(store, 1020, false);
     VaultCipher vault;
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
@@ -180,7 +141,7 @@ unsigned char EncryptMessages(const Util::SourceContext& here, short type, Read 
                               const char* exceptionEntry) {
   try {
     VEB store(nullptr, 0);
-    EngineWalk walk(store, type, true);
+    RecordWalk<VEB> walk(store, type, true);
     VaultCipher vault;
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
@@ -225,7 +186,7 @@ unsigned char EncryptRecord306() {
     VEB store(nullptr, 0);
     BpPayee payee;
     VaultCipher vault;
-    EngineWalk walk(store, 949, false);
+    RecordWalk<VEB> walk(store, 949, false);
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
       TagBuff fresh;
@@ -250,7 +211,7 @@ unsigned char EncryptRecord316() {
   const Util::SourceContext here = LX_HERE;
   try {
     VEB store(nullptr, 0);
-    EngineWalk walk(store, 1008, true);
+    RecordWalk<VEB> walk(store, 1008, true);
     VaultCipher vault;
     bool failed = false;
     while (walk.Next()) {
@@ -287,7 +248,7 @@ unsigned char EncryptRecord327() {
   const Util::SourceContext here = LX_HERE;
   try {
     VEB store(nullptr, 0);
-    EngineWalk walk(store, 1012, true);
+    RecordWalk<VEB> walk(store, 1012, true);
     VaultCipher vault;
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
@@ -332,7 +293,7 @@ unsigned char EncryptRecordDescriptor(unsigned short engineType) {
   try {
     VEB store(nullptr, 0);
     auto type = static_cast<short>(engineType);
-    EngineWalk walk(store, type, true);
+    RecordWalk<VEB> walk(store, type, true);
     bool failed = false;
     while (walk.Next()) {
       std::string data(static_cast<const char*>(walk.data()), walk.size());

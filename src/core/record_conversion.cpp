@@ -109,7 +109,26 @@ bool Read16(TagBuff& b, uint16_t& field) {
 int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
 int32_t Low32(int64_t value) { return static_cast<int32_t>(value); }
 
+bool Ok(short result) { return result == kTagOk; }
+
 }  // namespace
+
+namespace RecordConversion {
+
+template <class Take>
+bool ReadEachTag(TagBuff& buffer, Take take) {
+  buffer.Rewind();
+  uint16_t tag = 0;
+  while (buffer.GetNextTag(&tag) == kTagOk)
+    if (!take(tag)) return false;
+  return true;
+}
+
+}  // namespace RecordConversion
+
+using RecordConversion::ReadEachTag;
+
+namespace {}  // namespace
 
 // ---- account setup ----------------------------------------------------------------------------
 
@@ -121,100 +140,69 @@ bool ReadAcctSetupInfo(uint32_t recordId, AcctSetupInfo* info, const void* data,
   TagBuff b(length, data, 0);
   if (!b.IsValid()) return false;
   int16_t flag109 = 0;
-  uint16_t tag = 0;
-  while (b.GetNextTag(&tag) == kTagOk) {
-    bool ok = true;
+  bool read = ReadEachTag(b, [&](uint16_t tag) {
     switch (tag) {
       case 101:
-        ok = b.ReadText(info->text101, sizeof info->text101) == kTagOk;
-        break;
+        return b.ReadText(info->text101, sizeof info->text101) == kTagOk;
       case 102:
-        ok = b.ReadText(info->bankName, sizeof info->bankName) == kTagOk;
-        break;
+        return b.ReadText(info->bankName, sizeof info->bankName) == kTagOk;
       case 103:
-        ok = ReadEnciphered(b, info->identifier, sizeof info->identifier, cipher);
-        break;
+        return ReadEnciphered(b, info->identifier, sizeof info->identifier, cipher);
       case 104:
-        ok = ReadEnciphered(b, info->routingNumber, sizeof info->routingNumber, cipher);
-        break;
+        return ReadEnciphered(b, info->routingNumber, sizeof info->routingNumber, cipher);
       case 105:
-        ok = ReadEnciphered(b, info->accountNumber, sizeof info->accountNumber, cipher);
-        break;
+        return ReadEnciphered(b, info->accountNumber, sizeof info->accountNumber, cipher);
       case 107:
-        ok = ReadI16Widened(b, info->value107);
-        break;
+        return ReadI16Widened(b, info->value107);
       case 108:
-        ok = b.Read(info->value108) == kTagOk;
-        break;
+        return b.Read(info->value108) == kTagOk;
       case 109:
-        ok = b.Read(flag109) == kTagOk;
-        break;
+        return b.Read(flag109) == kTagOk;
       case 110:
-        ok = ReadI16Widened(b, info->value110);
-        break;
+        return ReadI16Widened(b, info->value110);
       case 111:
-        ok = ReadI16Widened(b, info->value111);
-        break;
+        return ReadI16Widened(b, info->value111);
       case 112:
-        ok = ReadI16Widened(b, info->accountType);
-        break;
+        return ReadI16Widened(b, info->accountType);
       case 113:
-        ok = b.ReadText(info->text113, sizeof info->text113) == kTagOk;
-        break;
+        return b.ReadText(info->text113, sizeof info->text113) == kTagOk;
       case 118:
-        ok = b.ReadText(info->text118, sizeof info->text118) == kTagOk;
-        break;
+        return b.ReadText(info->text118, sizeof info->text118) == kTagOk;
       case 119:
-        ok = ReadI16Widened(b, info->value119);
-        break;
+        return ReadI16Widened(b, info->value119);
       case 120:
-        ok = ReadI16Widened(b, info->value120);
-        break;
+        return ReadI16Widened(b, info->value120);
       case 121:
-        ok = b.Read(info->value121) == kTagOk;
-        break;
+        return b.Read(info->value121) == kTagOk;
       case 122:
-        ok = b.Read(info->bankId) == kTagOk;
-        break;
+        return b.Read(info->bankId) == kTagOk;
       case 123:
-        ok = ReadI32Widened(b, info->time123);
-        break;
+        return ReadI32Widened(b, info->time123);
       case 124:
-        ok = b.ReadText(info->brokerId, sizeof info->brokerId) == kTagOk;
-        break;
+        return b.ReadText(info->brokerId, sizeof info->brokerId) == kTagOk;
       case 125:
-        ok = b.Read(info->value125) == kTagOk;
-        break;
+        return b.Read(info->value125) == kTagOk;
       case 126:
-        ok = b.Read(info->value126) == kTagOk;
-        break;
+        return b.Read(info->value126) == kTagOk;
       case 127:
-        ok = ReadI16Widened(b, info->value127);
-        break;
+        return ReadI16Widened(b, info->value127);
       case 128:
-        ok = b.Read(info->value128) == kTagOk;
-        break;
+        return b.Read(info->value128) == kTagOk;
       case 129:
-        ok = b.Read(info->value129) == kTagOk;
-        break;
+        return b.Read(info->value129) == kTagOk;
       case 131:
-        ok = b.ReadText(info->text131, sizeof info->text131) == kTagOk;
-        break;
+        return b.ReadText(info->text131, sizeof info->text131) == kTagOk;
       case 132:
-        ok = b.ReadText(info->text132, sizeof info->text132) == kTagOk;
-        break;
+        return b.ReadText(info->text132, sizeof info->text132) == kTagOk;
       case 133:
-        ok = b.ReadText(info->text133, sizeof info->text133) == kTagOk;
-        break;
+        return b.ReadText(info->text133, sizeof info->text133) == kTagOk;
       case 134:
-        ok = b.ReadText(info->text134, sizeof info->text134) == kTagOk;
-        break;
+        return b.ReadText(info->text134, sizeof info->text134) == kTagOk;
       default:  // 106, 114 to 117, 130 and every tag outside 101 to 134
-        ok = b.SkipTag() == kTagOk;
-        break;
+        return Ok(b.SkipTag());
     }
-    if (!ok) return false;
-  }
+  });
+  if (!read) return false;
   if (info->bankId == 0 || !EBCache::MapBIDToBankName(info->bankId)) {
     if (uint32_t bid = EBCache::MapBankNameToBID(info->bankName)) info->bankId = bid;
   }
@@ -309,6 +297,15 @@ bool ReadEncipheredInto(TagBuff& b, size_t width, const PersonalCipher& cipher, 
   return ok;
 }
 
+// An integer value of type T handed to the setter.
+template <class T, class Setter>
+bool ReadValueInto(TagBuff& b, Setter set) {
+  T value{};
+  if (b.Read(value) != kTagOk) return false;
+  set(value);
+  return true;
+}
+
 template <class Setter>
 bool ReadStringInto(TagBuff& b, Setter set) {
   OEString value;
@@ -322,62 +319,38 @@ bool ReadStringInto(TagBuff& b, Setter set) {
 bool ReadAccountData(AccountData* data, TagBuff* buffer, const PersonalCipher& cipher) {
   if (!data || !buffer || !buffer->IsValid()) return false;
   TagBuff& b = *buffer;
-  b.Rewind();
-  uint16_t tag = 0;
-  while (b.GetNextTag(&tag) == kTagOk) {
-    bool ok = true;
-    uint32_t u32 = 0;
-    uint16_t u16 = 0;
-    int16_t i16 = 0;
+  return ReadEachTag(b, [&](uint16_t tag) {
     switch (tag) {
       case 1:
-        ok = b.Read(u32) == kTagOk;
-        data->SetBID(u32);
-        break;
+        return ReadValueInto<uint32_t>(b, [&](uint32_t v) { data->SetBID(v); });
       case 2:
-        ok = b.Read(u16) == kTagOk;
-        data->SetAccountType(static_cast<EBAccountType>(u16));
-        break;
+        return ReadValueInto<uint16_t>(
+            b, [&](uint16_t v) { data->SetAccountType(static_cast<EBAccountType>(v)); });
       case 3:
-        ok = ReadEncipheredInto(b, kRoutingWidth, cipher,
-                                [&](const char* v) { data->RoutingNum(v); });
-        break;
+        return ReadEncipheredInto(b, kRoutingWidth, cipher,
+                                  [&](const char* v) { data->RoutingNum(v); });
       case 4:
-        ok = ReadStringInto(b, [&](const char* v) { data->SetFileName(v); });
-        break;
+        return ReadStringInto(b, [&](const char* v) { data->SetFileName(v); });
       case 5:
-        ok = b.Read(i16) == kTagOk;
-        data->SetPOLEnabled(i16);
-        break;
+        return ReadValueInto<int16_t>(b, [&](int16_t v) { data->SetPOLEnabled(v); });
       case 6:
-        ok = b.Read(i16) == kTagOk;
-        data->SetBOLEnabled(i16);
-        break;
+        return ReadValueInto<int16_t>(b, [&](int16_t v) { data->SetBOLEnabled(v); });
       case 7:
-        ok = ReadStringInto(b, [&](const char* v) { data->SetName(v); });
-        break;
+        return ReadStringInto(b, [&](const char* v) { data->SetName(v); });
       case 8:
-        ok =
-            ReadEncipheredInto(b, kUserIdWidth, cipher, [&](const char* v) { data->SetUserID(v); });
-        break;
+        return ReadEncipheredInto(b, kUserIdWidth, cipher,
+                                  [&](const char* v) { data->SetUserID(v); });
       case 9:
-        ok = ReadEncipheredInto(b, kAccountNumberWidth, cipher,
-                                [&](const char* v) { data->SetAccountNum(v); });
-        break;
+        return ReadEncipheredInto(b, kAccountNumberWidth, cipher,
+                                  [&](const char* v) { data->SetAccountNum(v); });
       case 10:
-        ok = ReadStringInto(b, [&](const char* v) { data->SetBrokerID(v); });
-        break;
+        return ReadStringInto(b, [&](const char* v) { data->SetBrokerID(v); });
       case 11:
-        ok = b.Read(i16) == kTagOk;
-        data->SetIOLEnabled(i16);
-        break;
+        return ReadValueInto<int16_t>(b, [&](int16_t v) { data->SetIOLEnabled(v); });
       default:  // 0 and above 11
-        ok = b.SkipTag() == kTagOk;
-        break;
+        return Ok(b.SkipTag());
     }
-    if (!ok) return false;
-  }
-  return true;
+  });
 }
 
 bool WriteAccountData(const AccountData* data, TagBuff* buffer, const PersonalCipher& cipher) {
@@ -415,68 +388,50 @@ unsigned char WriteAccountDataWithKey(const AccountData* data, TagBuff* buffer,
 bool ReadHBMessage(EbHBMessage* message, TagBuff& b, const PersonalCipher& cipher) {
   if (!message || !b.IsValid()) return false;
   message->Clear();
-  b.Rewind();
-  uint16_t tag = 0;
-  while (b.GetNextTag(&tag) == kTagOk) {
-    bool ok = true;
+  EbHBMessage& m = *message;
+  bool read = ReadEachTag(b, [&](uint16_t tag) {
     switch (tag) {
       case 0:
-        ok = ReadI16Widened(b, message->m_state);
-        break;
+        return ReadI16Widened(b, m.m_state);
       case 1:
-        ok = ReadI32Widened(b, message->m_time);
-        break;
+        return ReadI32Widened(b, m.m_time);
       case 2:
-        ok = b.Read(message->m_id) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_id));
       case 3:
-        ok = Read16(b, message->m_institution);
-        break;
+        return Read16(b, m.m_institution);
       case 4: {
-        char number[27];
-        ok = ReadEnciphered(b, number, sizeof number, cipher);
-        Util::CopyToField(message->m_accountNumber, number);
+        char number[27];  // deciphered whole, kept to 22 characters
+        bool ok = ReadEnciphered(b, number, sizeof number, cipher);
+        Util::CopyToField(m.m_accountNumber, number);
         WipeSensitiveBuffer(number, sizeof number);
-        break;
+        return ok;
       }
       case 5:
-        ok = ReadEnciphered(b, message->m_routingNumber, sizeof message->m_routingNumber, cipher);
-        break;
+        return ReadEnciphered(b, m.m_routingNumber, sizeof m.m_routingNumber, cipher);
       case 6:
-        ok = b.Read(message->m_status) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_status));
       case 7:
-        ok = b.ReadString(message->m_to) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_to));
       case 8:
-        ok = b.ReadString(message->m_from) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_from));
       case 9:
-        ok = b.ReadString(message->m_subject) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_subject));
       case 10:
-        ok = b.ReadString(message->m_text) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_text));
       case 11:
-        ok = ReadI32Widened(b, message->m_sentTime);
-        break;
+        return ReadI32Widened(b, m.m_sentTime);
       case 12:
-        ok = ReadEnciphered(b, message->m_customerId, sizeof message->m_customerId, cipher);
-        break;
+        return ReadEnciphered(b, m.m_customerId, sizeof m.m_customerId, cipher);
       case 14:
-        ok = b.Read(message->m_bankId) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_bankId));
       case 15:
-        ok = ReadI16Widened(b, message->m_accountType);
-        break;
+        return ReadI16Widened(b, m.m_accountType);
       default:  // 13 and every other
-        ok = b.SkipTag() == kTagOk;
-        break;
+        return Ok(b.SkipTag());
     }
-    if (!ok) return false;
-  }
-  if (message->m_bankId == 0)
-    message->m_bankId = OlBIDConverter::NewBIDFromOldFID(message->m_institution);
+  });
+  if (!read) return false;
+  if (m.m_bankId == 0) m.m_bankId = OlBIDConverter::NewBIDFromOldFID(m.m_institution);
   return true;
 }
 
@@ -518,76 +473,55 @@ unsigned char WriteHBMessageWithKey(const EbHBMessage* message, TagBuff* buffer,
 bool ReadPIMessage(EbPIMessage* message, TagBuff& b, const PersonalCipher& cipher) {
   if (!message || !b.IsValid()) return false;
   message->Clear();
-  b.Rewind();
-  uint16_t tag = 0;
-  while (b.GetNextTag(&tag) == kTagOk) {
-    bool ok = true;
+  EbPIMessage& m = *message;
+  return ReadEachTag(b, [&](uint16_t tag) {
     switch (tag) {
       case 0:
-        ok = ReadI16Widened(b, message->m_state);
-        break;
+        return ReadI16Widened(b, m.m_state);
       case 1:
-        ok = ReadI32Widened(b, message->m_time);
-        break;
+        return ReadI32Widened(b, m.m_time);
       case 2:
-        ok = b.Read(message->m_registerId) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_registerId));
       case 3:
-        ok = b.Read(message->m_checkNumber) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_checkNumber));
       case 4: {
         char number[27];
-        ok = ReadEncipheredRaw(b, number, sizeof number, cipher);
-        message->m_accountNumber = number;
+        bool ok = ReadEncipheredRaw(b, number, sizeof number, cipher);
+        m.m_accountNumber = number;
         WipeSensitiveBuffer(number, sizeof number);
-        break;
+        return ok;
       }
       case 5: {
         uint32_t length = 0;
-        ok = b.GetCurrentLength() <= sizeof message->m_raw5 &&
-             b.ReadRaw(message->m_raw5, sizeof message->m_raw5, &length) == kTagOk;
-        break;
+        return b.GetCurrentLength() <= sizeof m.m_raw5 &&
+               Ok(b.ReadRaw(m.m_raw5, sizeof m.m_raw5, &length));
       }
       case 6:
-        ok = b.Read(message->m_amount) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_amount));
       case 7:
-        ok = b.Read(message->m_paymentDate) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_paymentDate));
       case 8:
-        ok = b.ReadString(message->m_to) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_to));
       case 9:
-        ok = b.ReadString(message->m_from) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_from));
       case 10:
-        ok = b.ReadString(message->m_subject) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_subject));
       case 11:
-        ok = b.ReadString(message->m_text) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_text));
       case 12:
-        ok = ReadI32Widened(b, message->m_sentTime);
-        break;
+        return ReadI32Widened(b, m.m_sentTime);
       case 13:
-        ok = ReadEncipheredRaw(b, message->m_customerId, sizeof message->m_customerId, cipher);
-        break;
+        return ReadEncipheredRaw(b, m.m_customerId, sizeof m.m_customerId, cipher);
       case 14:
-        ok = b.Read(message->m_npcId) == kTagOk;
-        break;
+        return Ok(b.Read(m.m_npcId));
       case 15:
-        ok = b.ReadString(message->m_idText) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_idText));
       case 16:
-        ok = b.ReadString(message->m_payee) == kTagOk;
-        break;
+        return Ok(b.ReadString(m.m_payee));
       default:
-        ok = b.SkipTag() == kTagOk;
-        break;
+        return Ok(b.SkipTag());
     }
-    if (!ok) return false;
-  }
-  return true;
+  });
 }
 
 bool WritePIMessage(const EbPIMessage& m, TagBuff& b, const PersonalCipher& cipher) {

@@ -5,7 +5,6 @@
 // conversion's first design, no step passes over a record it could not convert: a record left
 // under the old key fails its step, so the caller keeps the old key in force.
 //
-//   walk over records     one record kind of the store, with its data, id and key
 //   passes                301, 339, 303, 307, 306, 316, 327 and the descriptor kinds
 //   alerts                the records of type 39, through the alerts' own code
 //   the conversion        the steps in order, their failure list and the usage event
@@ -31,58 +30,15 @@
 #include "core/pin_index_map.h"
 #include "core/record_conversion.h"
 #include "core/record_store.h"
+#include "core/record_walk.h"
 #include "core/sensitive_data.h"
 #include "payments/alerts.h"
 
 namespace {
 
-constexpr uint32_t kAllIds = 0xFFFFFFFF;
-constexpr size_t kKeyBufferSize = 257;
 constexpr size_t kSealedKeySize = 513;
 constexpr int32_t kUsageEventCode = 242;
 constexpr VEB_SEARCH_METHOD Method(int method) { return static_cast<VEB_SEARCH_METHOD>(method); }
-
-// ---- walk over records --------------------------------------------------------------------------
-
-// The records of one engine type, first to last; each buffer goes back to the store when the
-// walk moves on.
-class RecordWalk {
- public:
-  RecordWalk(LXBStore& store, short engineType, bool withKey)
-      : m_store(store), m_type(engineType), m_withKey(withKey) {}
-  ~RecordWalk() { Release(); }
-  RecordWalk(const RecordWalk&) = delete;
-  RecordWalk& operator=(const RecordWalk&) = delete;
-
-  bool Next() {
-    Release();
-    std::memset(m_key, 0, sizeof m_key);
-    bool found = m_store.GetRecord(m_type, kAllIds, nullptr, &m_data, &m_size, &m_id,
-                                   m_withKey ? m_key : nullptr, m_started ? 1 : 0, 0) != 0;
-    m_started = true;
-    if (!found) m_data = nullptr;
-    return found;
-  }
-  const void* data() const { return m_data; }
-  uint32_t size() const { return m_size; }
-  uint32_t id() const { return m_id; }
-  const char* key() const { return m_key; }
-  TagBuff Buffer() const { return TagBuff(m_size, m_data, 0); }
-
- private:
-  void Release() {
-    if (m_data) m_store.FreeBuffer(m_data);
-    m_data = nullptr;
-  }
-  LXBStore& m_store;
-  short m_type;
-  bool m_withKey;
-  bool m_started = false;
-  void* m_data = nullptr;
-  uint32_t m_size = 0;
-  uint32_t m_id = 0;
-  char m_key[kKeyBufferSize] = {};
-};
 
 // A new record's buffer: it grows past its first room, since a message's text may be long.
 TagBuff NewBuffer(uint32_t room) { return TagBuff(room, kTagBuffGrowable); }
@@ -109,7 +65,7 @@ struct SealedKey {
 unsigned char ReEncryptRecord301(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey) {
   return Guarded(LX_HERE, "ReEncryptRecord301", static_cast<unsigned char>(0), [&] {
     LXBStore store(nullptr, 0);
-    RecordWalk walk(store, 953, false);
+    RecordWalk<LXBStore> walk(store, 953, false);
     while (walk.Next()) {
       TagBuff fresh = NewBuffer(1000);
       AcctSetupInfo info;
@@ -136,7 +92,7 @@ unsigned char ReEncryptRecord339(unsigned char* oldKey, ULONG oldKeyLength, unsi
   const Util::SourceContext here = LX_HERE;
   try {
     LXBStore store(nullptr, 0);
-    RecordWalk walk(store, 1020, false);
+    RecordWalk<LXBStore> walk(store, 1020, false);
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
       TagBuff fresh = NewBuffer(0);
@@ -165,65 +121,70 @@ unsigned char ReEncryptRecord339(unsigned char* oldKey, ULONG oldKeyLength, unsi
   }
 }
 
-unsigned char ReEncryptRecord303(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey) {
-  const Util::SourceContext here = LX_HERE;
+namespace {
+
+// The message passes: each message read with the old key and stored again with the new one,
+// under its id and its key unchanged; the first that fails ends the pass.
+template <class Message, class Read, class Write, class Wipe>
+unsigned char ReEncryptMessages(const Util::SourceContext& here, short type, Read read, Write write,
+                                Wipe wipe, const char* errorEntry, bool namesRecord,
+                                const char* exceptionEntry, unsigned char* oldKey,
+                                ULONG oldKeyLength, unsigned char* newKey) {
   try {
     LXBStore store(nullptr, 0);
-    RecordWalk walk(store, 950, true);
+    RecordWalk<LXBStore> walk(store, type, true);
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
       TagBuff fresh = NewBuffer(1024);
-      EbHBMessage message;
-      bool ok = ReadHBMessageWithKey(&message, stored, oldKey, oldKeyLength) &&
-                WriteHBMessageWithKey(&message, &fresh, newKey) &&
-                Store(store, fresh, 950, walk.id(), walk.key(), 1, 3);
-      WipeSensitiveBuffer(message.m_accountNumber, sizeof message.m_accountNumber);
-      WipeSensitiveBuffer(message.m_routingNumber, sizeof message.m_routingNumber);
-      WipeSensitiveBuffer(message.m_customerId, sizeof message.m_customerId);
+      Message message;
+      bool ok = read(&message, stored, oldKey, oldKeyLength) && write(&message, &fresh, newKey) &&
+                Store(store, fresh, type, walk.id(), walk.key(), 1, 3);
+      wipe(message);
       if (!ok) {
-        LogError(here, "ReEncryptRecord303 : Error in re-encryptiong recordNum : %lu",
-                 static_cast<unsigned long>(walk.id()));
+        if (namesRecord)
+          LogError(here, errorEntry, static_cast<unsigned long>(walk.id()));
+        else
+          LogError(here, "%s", errorEntry);
         return 0;
       }
     }
     return 1;
   } catch (const std::exception&) {
-    LogProgress(here, "ReEncryptRecord303 : Exception in re-encryptiong record 303");
+    LogProgress(here, "%s", exceptionEntry);
     return 0;
   }
 }
 
+}  // namespace
+
+unsigned char ReEncryptRecord303(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey) {
+  return ReEncryptMessages<EbHBMessage>(
+      LX_HERE, 950, ReadHBMessageWithKey, WriteHBMessageWithKey,
+      [](EbHBMessage& m) {
+        WipeSensitiveBuffer(m.m_accountNumber, sizeof m.m_accountNumber);
+        WipeSensitiveBuffer(m.m_routingNumber, sizeof m.m_routingNumber);
+        WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+      },
+      "ReEncryptRecord303 : Error in re-encryptiong recordNum : %lu", true,
+      "ReEncryptRecord303 : Exception in re-encryptiong record 303", oldKey, oldKeyLength, newKey);
+}
+
 unsigned char ReEncryptRecord307(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey) {
-  const Util::SourceContext here = LX_HERE;
-  try {
-    LXBStore store(nullptr, 0);
-    RecordWalk walk(store, 935, true);
-    while (walk.Next()) {
-      TagBuff stored = walk.Buffer();
-      TagBuff fresh = NewBuffer(1024);
-      EbPIMessage message;
-      bool ok = ReadPIMessageWithKey(&message, stored, oldKey, oldKeyLength) &&
-                WritePIMessageWithKey(&message, &fresh, newKey) &&
-                Store(store, fresh, 935, walk.id(), walk.key(), 1, 3);
-      message.m_accountNumber = "";
-      WipeSensitiveBuffer(message.m_customerId, sizeof message.m_customerId);
-      if (!ok) {
-        LogError(here, "ReEncryptRecord307 : Error in re-encryptiong record 307");
-        return 0;
-      }
-    }
-    return 1;
-  } catch (const std::exception&) {
-    LogProgress(here, "ReEncryptRecord307 : Exception in re-encryptiong record 307");
-    return 0;
-  }
+  return ReEncryptMessages<EbPIMessage>(
+      LX_HERE, 935, ReadPIMessageWithKey, WritePIMessageWithKey,
+      [](EbPIMessage& m) {
+        m.m_accountNumber = "";
+        WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+      },
+      "ReEncryptRecord307 : Error in re-encryptiong record 307", false,
+      "ReEncryptRecord307 : Exception in re-encryptiong record 307", oldKey, oldKeyLength, newKey);
 }
 
 unsigned char ReEncryptRecord306(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey) {
   const Util::SourceContext here = LX_HERE;
   try {
     LXBStore store(nullptr, 0);
-    RecordWalk walk(store, 949, false);
+    RecordWalk<LXBStore> walk(store, 949, false);
     while (walk.Next()) {
       TagBuff stored = walk.Buffer();
       TagBuff fresh = NewBuffer(0);
@@ -249,7 +210,7 @@ unsigned char ReEncryptRecord316(unsigned char* oldKey, ULONG oldKeyLength, unsi
   const Util::SourceContext here = LX_HERE;
   try {
     LXBStore store(nullptr, 0);
-    RecordWalk walk(store, 1008, true);
+    RecordWalk<LXBStore> walk(store, 1008, true);
     bool failed = false;
     while (walk.Next()) {
       std::unique_ptr<OlFIInfo> info(new (std::nothrow) OlFIInfo());
@@ -288,7 +249,7 @@ unsigned char ReEncryptRecord327(unsigned char* oldKey, ULONG oldKeyLength, unsi
   const Util::SourceContext here = LX_HERE;
   try {
     LXBStore store(nullptr, 0);
-    RecordWalk walk(store, 1012, true);
+    RecordWalk<LXBStore> walk(store, 1012, true);
     GivenKeyCipher keys(oldKey, oldKeyLength, newKey);
     bool failed = false;
     while (walk.Next()) {
@@ -360,7 +321,7 @@ unsigned char ReEncryptRecordDescs(unsigned short engineType, unsigned char* old
   try {
     LXBStore store(nullptr, 0);
     auto type = static_cast<short>(engineType);
-    RecordWalk walk(store, type, true);
+    RecordWalk<LXBStore> walk(store, type, true);
     while (walk.Next()) {
       // 73 bytes, so that a key of the full 72 characters keeps its last one.
       char plain[kMaxEncryptedPlain + 1] = {};
