@@ -66,7 +66,8 @@ using RecordConversion::WriteEnciphered;
 
 namespace {
 
-// Each writer's puts in order: the first that fails ends it.
+// Each writer's puts in order: once one failed the writer fails (what is put after it goes with
+// the buffer the caller drops).
 class Writer {
  public:
   explicit Writer(TagBuff& buffer) : m_buffer(buffer) {}
@@ -220,29 +221,29 @@ bool WriteAcctSetupInfo(const AcctSetupInfo* info, TagBuff* buffer, StretchyStri
   TagBuff& b = *buffer;
   w.Put(b.PutText(101, text(info->text101).c_str()));
   w.Put(b.PutText(102, text(info->bankName).c_str()));
-  w.Ok(w.ok() && WriteEnciphered(b, 104, text(info->routingNumber).c_str(), cipher));
-  w.Ok(w.ok() && WriteEnciphered(b, 105, text(info->accountNumber).c_str(), cipher));
-  w.Ok(w.ok() && WriteEnciphered(b, 103, text(info->identifier).c_str(), cipher));
-  if (info->value107 == 0 && w.ok()) {
+  w.Ok(WriteEnciphered(b, 104, text(info->routingNumber).c_str(), cipher));
+  w.Ok(WriteEnciphered(b, 105, text(info->accountNumber).c_str(), cipher));
+  w.Ok(WriteEnciphered(b, 103, text(info->identifier).c_str(), cipher));
+  if (info->value107 == 0) {
     w.Put(b.PutText(113, text(info->text113).c_str()));
     w.Put(b.PutText(118, text(info->text118).c_str()));
   }
-  if (w.ok()) w.Put(b.PutI16(107, Low16(info->value107)));
-  if (w.ok()) w.Put(b.PutI16(108, info->value108));
-  if (w.ok()) w.Put(b.PutU32(126, info->value126));
-  if (w.ok()) w.Put(b.PutI16(125, info->value125));
-  if (w.ok()) w.Put(b.PutI16(110, Low16(info->value110)));
-  if (w.ok()) w.Put(b.PutI16(112, Low16(info->accountType)));
-  if (w.ok()) w.Put(b.PutI16(111, Low16(info->value111)));
-  if (w.ok()) w.Put(b.PutI16(119, Low16(info->value119)));
-  if (w.ok()) w.Put(b.PutI16(120, Low16(info->value120)));
-  if (w.ok()) w.Put(b.PutI32(121, info->value121));
-  if (w.ok()) w.Put(b.PutU32(122, info->bankId));
-  if (w.ok()) w.Put(b.PutText(124, text(info->brokerId).c_str()));
-  if (w.ok()) w.Put(b.PutI16(127, Low16(info->value127)));
-  if (w.ok()) w.Put(b.PutText(134, text(info->text134).c_str()));
+  w.Put(b.PutI16(107, Low16(info->value107)));
+  w.Put(b.PutI16(108, info->value108));
+  w.Put(b.PutU32(126, info->value126));
+  w.Put(b.PutI16(125, info->value125));
+  w.Put(b.PutI16(110, Low16(info->value110)));
+  w.Put(b.PutI16(112, Low16(info->accountType)));
+  w.Put(b.PutI16(111, Low16(info->value111)));
+  w.Put(b.PutI16(119, Low16(info->value119)));
+  w.Put(b.PutI16(120, Low16(info->value120)));
+  w.Put(b.PutI32(121, info->value121));
+  w.Put(b.PutU32(122, info->bankId));
+  w.Put(b.PutText(124, text(info->brokerId).c_str()));
+  w.Put(b.PutI16(127, Low16(info->value127)));
+  w.Put(b.PutText(134, text(info->text134).c_str()));
   // Rewriting an account is a change of it: its time is now, not the stored one.
-  if (w.ok()) w.Put(b.PutI32(123, static_cast<int32_t>(GetLXSystemTime())));
+  w.Put(b.PutI32(123, static_cast<int32_t>(GetLXSystemTime())));
   if (!w.ok()) return false;
 
   uint16_t institution =
@@ -358,16 +359,16 @@ bool WriteAccountData(const AccountData* data, TagBuff* buffer, const PersonalCi
   TagBuff& b = *buffer;
   Writer w(b);
   w.Put(b.PutU32(1, data->BID()));
-  if (w.ok()) w.Put(b.PutU16(2, static_cast<uint16_t>(data->AccountType())));
-  w.Ok(w.ok() && WriteEnciphered(b, 3, data->RoutingNum(), cipher));
-  w.Ok(w.ok() && WriteEnciphered(b, 8, data->UserID(), cipher));
-  w.Ok(w.ok() && WriteEnciphered(b, 9, data->AccountNum(), cipher));
-  if (w.ok()) w.Put(b.PutString(4, data->FileName()));
-  if (w.ok()) w.Put(b.PutI16(5, data->POLEnabled()));
-  if (w.ok()) w.Put(b.PutI16(6, data->BOLEnabled()));
-  if (w.ok()) w.Put(b.PutString(7, data->GetName(kAccountDataNameLength).c_str()));
-  if (w.ok()) w.Put(b.PutString(10, data->BrokerID()));
-  if (w.ok()) w.Put(b.PutI16(11, data->IOLEnabled()));
+  w.Put(b.PutU16(2, static_cast<uint16_t>(data->AccountType())));
+  w.Ok(WriteEnciphered(b, 3, data->RoutingNum(), cipher));
+  w.Ok(WriteEnciphered(b, 8, data->UserID(), cipher));
+  w.Ok(WriteEnciphered(b, 9, data->AccountNum(), cipher));
+  w.Put(b.PutString(4, data->FileName()));
+  w.Put(b.PutI16(5, data->POLEnabled()));
+  w.Put(b.PutI16(6, data->BOLEnabled()));
+  w.Put(b.PutString(7, data->GetName(kAccountDataNameLength).c_str()));
+  w.Put(b.PutString(10, data->BrokerID()));
+  w.Put(b.PutI16(11, data->IOLEnabled()));
   return w.ok();
 }
 
@@ -439,20 +440,20 @@ bool WriteHBMessage(const EbHBMessage& m, TagBuff& b, const PersonalCipher& ciph
   auto text = [](const auto& field) { return Util::FieldText(field); };
   Writer w(b);
   w.Put(b.PutI16(0, Low16(m.m_state)));
-  if (w.ok()) w.Put(b.PutI32(11, Low32(m.m_sentTime)));
-  w.Ok(w.ok() && WriteEnciphered(b, 12, text(m.m_customerId).c_str(), cipher));
-  w.Ok(w.ok() && WriteEnciphered(b, 4, text(m.m_accountNumber).c_str(), cipher));
-  w.Ok(w.ok() && WriteEnciphered(b, 5, text(m.m_routingNumber).c_str(), cipher));
-  if (w.ok()) w.Put(b.PutU32(2, m.m_id));
-  if (w.ok()) w.Put(b.PutU8(6, m.m_status));
-  if (w.ok()) w.Put(b.PutI16(3, static_cast<int16_t>(m.m_institution)));
-  if (w.ok()) w.Put(b.PutI32(1, Low32(m.m_time)));
-  if (w.ok()) w.Put(b.PutString(7, m.m_to));
-  if (w.ok()) w.Put(b.PutString(8, m.m_from));
-  if (w.ok()) w.Put(b.PutString(10, m.m_text));
-  if (w.ok()) w.Put(b.PutString(9, m.m_subject));
-  if (w.ok()) w.Put(b.PutU32(14, m.m_bankId));
-  if (w.ok()) w.Put(b.PutI16(15, Low16(m.m_accountType)));
+  w.Put(b.PutI32(11, Low32(m.m_sentTime)));
+  w.Ok(WriteEnciphered(b, 12, text(m.m_customerId).c_str(), cipher));
+  w.Ok(WriteEnciphered(b, 4, text(m.m_accountNumber).c_str(), cipher));
+  w.Ok(WriteEnciphered(b, 5, text(m.m_routingNumber).c_str(), cipher));
+  w.Put(b.PutU32(2, m.m_id));
+  w.Put(b.PutU8(6, m.m_status));
+  w.Put(b.PutI16(3, static_cast<int16_t>(m.m_institution)));
+  w.Put(b.PutI32(1, Low32(m.m_time)));
+  w.Put(b.PutString(7, m.m_to));
+  w.Put(b.PutString(8, m.m_from));
+  w.Put(b.PutString(10, m.m_text));
+  w.Put(b.PutString(9, m.m_subject));
+  w.Put(b.PutU32(14, m.m_bankId));
+  w.Put(b.PutI16(15, Low16(m.m_accountType)));
   return w.ok();
 }
 
@@ -527,24 +528,23 @@ bool ReadPIMessage(EbPIMessage* message, TagBuff& b, const PersonalCipher& ciphe
 bool WritePIMessage(const EbPIMessage& m, TagBuff& b, const PersonalCipher& cipher) {
   Writer w(b);
   w.Put(b.PutI16(0, Low16(m.m_state)));
-  if (w.ok()) w.Put(b.PutI32(12, Low32(m.m_sentTime)));
-  if (w.ok()) w.Put(b.PutI32(7, m.m_paymentDate));
-  w.Ok(w.ok() && WriteEnciphered(b, 13, Util::FieldText(m.m_customerId).c_str(), cipher,
-                                 kStoredCipherWidth, true));
-  w.Ok(w.ok() &&
-       WriteEnciphered(b, 4, m.m_accountNumber.c_str(), cipher, kStoredCipherWidth, true));
-  if (w.ok()) w.Put(b.PutU32(2, m.m_registerId));
-  if (w.ok()) w.Put(b.PutU32(14, m.m_npcId));
-  if (w.ok()) w.Put(b.PutI32(3, m.m_checkNumber));
-  if (w.ok()) w.Put(b.PutRaw(5, m.m_raw5, sizeof m.m_raw5));
-  if (w.ok()) w.Put(b.PutI32(6, m.m_amount));
-  if (w.ok()) w.Put(b.PutI32(1, Low32(m.m_time)));
-  if (w.ok()) w.Put(b.PutString(8, m.m_to));
-  if (w.ok()) w.Put(b.PutString(9, m.m_from));
-  if (w.ok()) w.Put(b.PutString(11, m.m_text));
-  if (w.ok()) w.Put(b.PutString(10, m.m_subject));
-  if (w.ok()) w.Put(b.PutString(15, m.m_idText));
-  if (w.ok()) w.Put(b.PutString(16, m.m_payee));
+  w.Put(b.PutI32(12, Low32(m.m_sentTime)));
+  w.Put(b.PutI32(7, m.m_paymentDate));
+  w.Ok(WriteEnciphered(b, 13, Util::FieldText(m.m_customerId).c_str(), cipher, kStoredCipherWidth,
+                       true));
+  w.Ok(WriteEnciphered(b, 4, m.m_accountNumber.c_str(), cipher, kStoredCipherWidth, true));
+  w.Put(b.PutU32(2, m.m_registerId));
+  w.Put(b.PutU32(14, m.m_npcId));
+  w.Put(b.PutI32(3, m.m_checkNumber));
+  w.Put(b.PutRaw(5, m.m_raw5, sizeof m.m_raw5));
+  w.Put(b.PutI32(6, m.m_amount));
+  w.Put(b.PutI32(1, Low32(m.m_time)));
+  w.Put(b.PutString(8, m.m_to));
+  w.Put(b.PutString(9, m.m_from));
+  w.Put(b.PutString(11, m.m_text));
+  w.Put(b.PutString(10, m.m_subject));
+  w.Put(b.PutString(15, m.m_idText));
+  w.Put(b.PutString(16, m.m_payee));
   return w.ok();
 }
 
