@@ -1,9 +1,9 @@
 // Re-encryption with a new data access key. The passes work directly on the record store: each
 // reads a record kind's stored tagged buffer with the old key and writes it again with the new
 // one (core/record_conversion.h). Everything runs under the two keys given (KeyChangeScope),
-// so the store's own lookups of enciphered keys and the alerts' readers see both. Unlike the
-// conversion's first design, no step passes over a record it could not convert: a record left
-// under the old key fails its step, so the caller keeps the old key in force.
+// so the store's own lookups of enciphered keys and the alerts' readers see both. No step
+// passes over a record it could not convert: a record left under the old key fails its step,
+// so the caller keeps the old key in force.
 //
 //   passes                301, 339, 303, 307, 306, 316, 327 and the descriptor kinds
 //   alerts                the records of type 39, through the alerts' own code

@@ -1,6 +1,7 @@
 // Enciphering and deciphering stored personal data with the company's data access key. In a
 // multi-user company file another user may have changed the keys; the C-string forms then
-// take the key from disk and fill the new vault. No key or plain value is ever logged.
+// take the key from disk and fill the new vault. While a key change re-enciphers the stored
+// data, they work under its two keys instead. No key or plain value is ever logged.
 #include "core/sensitive_data.h"
 
 #include <algorithm>

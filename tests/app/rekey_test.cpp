@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "hostenv/hostenv.h"
+
 #include "support/console_run.h"
+#include "support/engine_records.h"
 
 namespace {
 
@@ -69,6 +72,26 @@ TEST_F(KeyConsoleTest, RekeyAsksFirstAndChangesTheKeyOfEveryValue) {
   std::string after = Slurp(KeyFile());
   EXPECT_NE(after, before);
   EXPECT_EQ(after.size(), before.size()) << "one key, the new one";
+  RunResult banks = Lorvanix("banks");
+  EXPECT_NE(banks.out.find("number ending 9908"), std::string::npos) << banks.out;
+}
+
+TEST_F(KeyConsoleTest, ARekeyThatCannotConvertEverythingNamesTheFailedStepsAndChangesNothing) {
+  // A record whose key no key of the file opens, as a damaged file holds it.
+  Host::SetSettingsDir(dir_.File("settings"));
+  ASSERT_TRUE(Host::OpenCompany(Company(), false).Succeeded());
+  LxTest::DataKey stranger = LxTest::RandomDataKey();
+  ASSERT_TRUE(
+      LxTest::PutStoredRecord(305, 9, 9, LxTest::Sealed("lost", stranger.bytes), TagBuff()));
+  Host::CloseCompany();
+  std::string before = Slurp(KeyFile());
+  RunResult rekey = Lorvanix("--yes rekey");
+  EXPECT_NE(rekey.status, 0);
+  EXPECT_NE(rekey.err.find("failed steps:  | ReEncryptRecordDescriptors\n"), std::string::npos)
+      << rekey.err;
+  EXPECT_NE(rekey.err.find("nothing was changed and the old key stays in force"), std::string::npos)
+      << rekey.err;
+  EXPECT_EQ(Slurp(KeyFile()), before);
   RunResult banks = Lorvanix("banks");
   EXPECT_NE(banks.out.find("number ending 9908"), std::string::npos) << banks.out;
 }
