@@ -5,6 +5,7 @@
 
 #include "host/appbase.h"
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
@@ -102,16 +103,20 @@ bool Console::OpenCompany(bool create, const std::string& changer, std::string& 
     if (!own.empty()) error += "\n" + own;
     return false;
   }
-  if (Host::CompanyReadOnly().empty()) return true;
-  // A command that would change it is refused before anything is asked or sent.
-  if (!changer.empty()) {
-    error = ReadOnlyRefusal(changer);
-    Host::CloseCompany();
-    return false;
+  if (!Host::CompanyReadOnly().empty()) {
+    // A command that would change it is refused before anything is asked or sent.
+    if (!changer.empty()) {
+      error = ReadOnlyRefusal(changer);
+      Host::CloseCompany();
+      return false;
+    }
+    // A file that cannot be written (an archive, a backup) is still read; the user is told.
+    std::fprintf(stderr, "lorvanix: the company file %s is open for reading only: %s.\n",
+                 Host::CompanyPath().c_str(), Host::CompanyReadOnly().c_str());
   }
-  // A file that cannot be written (an archive, a backup) is still read; the user is told.
-  std::fprintf(stderr, "lorvanix: the company file %s is open for reading only: %s.\n",
-               Host::CompanyPath().c_str(), Host::CompanyReadOnly().c_str());
+  // Without its key nothing enciphered can be read: every command says why.
+  Util::Status key = DataAccessKeyStatus();
+  if (key.Failed()) std::fprintf(stderr, "lorvanix: %s\n", key.GetText().c_str());
   return true;
 }
 

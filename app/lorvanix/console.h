@@ -45,6 +45,12 @@ class Console {
   bool StartModule(std::string& error);
   // Closes the company for the module, stops and unloads it.
   void StopModule();
+  // Whether the company file holds online data of an older release, to be converted by the
+  // started module (ConvertOnlineData) before anything else uses it.
+  bool OnlineDataIsOlder() const;
+  // Converts it, after asking, in one write transaction, and prints what was converted; when
+  // it is declined or fails, the file stays as it was and a line says so.
+  void ConvertOnlineData();
   ModuleLoader& module() { return m_module; }
   // Prints host commands posted while the module ran.
   void ReportPostedCommands();

@@ -136,10 +136,14 @@ int Run(Options options) {
   if (!console.SetUpUser(error)) return Fail(error);
   std::string changer = command->company == CompanyUse::kChanges ? command->name : "";
   if (!console.OpenCompany(create, changer, error)) return Fail(error);
-  if (command->module && !console.StartModule(error)) {
+  // Online data of an older release is converted by the module before any command uses it; a
+  // file open for reading only keeps it as it is.
+  bool convert = Host::CompanyReadOnly().empty() && console.OnlineDataIsOlder();
+  if ((command->module || convert) && !console.StartModule(error)) {
     Host::CloseCompany();
     return Fail(error);
   }
+  if (convert) console.ConvertOnlineData();
   int status = command->run(console, args);
   console.StopModule();
   Host::CloseCompany();

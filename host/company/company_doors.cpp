@@ -83,6 +83,16 @@ bool SetCompanyColumn(const std::string& table, const std::string& column, const
   return update.Ok() && update.Run();
 }
 
+bool SetCompanyColumn(const std::string& table, const std::string& column, const std::string& text,
+                      const std::string& keyColumn, const std::string& key) {
+  if (!IsTable(table) || !IsColumn(table, column) || !IsColumn(table, keyColumn)) return false;
+  std::string sql = "UPDATE " + Quoted(table) + " SET " + Quoted(column) + " = ? WHERE " +
+                    Quoted(keyColumn) + " = ?";
+  Company::Stmt update(sql.c_str());
+  update.Bind(1, text).Bind(2, key);
+  return update.Ok() && update.Run();
+}
+
 bool ClearCompanyTable(const std::string& table) {
   if (!IsTable(table)) return false;
   Company::Stmt clear(("DELETE FROM " + Quoted(table)).c_str());

@@ -456,6 +456,9 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   c.readOnly = readOnly;
   c.readOnlyCause = readOnlyCause;
   Company::Exec("PRAGMA foreign_keys = ON");
+  // What is deleted or overwritten (a value in the clear, cipher text of a key since changed) is
+  // overwritten on disk too, so the file keeps no copy of it.
+  Company::Exec("PRAGMA secure_delete = ON");
   // Room for a long statement's rows in one transaction: a smaller cache spills pages
   // mid-transaction and the cost per row grows with the statement.
   Company::Exec("PRAGMA cache_size = -32768");
@@ -483,6 +486,8 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
     db = nullptr;
     return fail(error);
   }
+  // The key travels with the file: found beside it (or moved there) before anything is read.
+  Prefs::PrepareDataAccessKey();
   return Status::GetSucceeded();
 }
 

@@ -7,12 +7,15 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/toollib/records.h"
 
 #include "company/company_file.h"
+#include "listlib/online_info.h"
 #include "preflib/personal_values.h"
 
 namespace {
@@ -221,6 +224,68 @@ bool CAccnt::Validate() const {
   Company::Stmt q("SELECT 1 FROM accounts WHERE name = ? AND deleted = 0 AND recnum != ?");
   q.BindText(1, m_name.c_str()).Bind(2, m_recNum);
   return q.Step() != SQLITE_ROW;
+}
+
+namespace ListLib {
+
+namespace {
+
+// Every account's online part with each of its personal values passed through the step, which
+// answers false when a value cannot be converted; rows whose values did not change are left.
+template <class Step>
+bool ConvertOnlineInfo(Step step) {
+  std::vector<std::pair<int64_t, std::string>> rows;
+  {
+    Company::Stmt q("SELECT recnum, online_info FROM accounts WHERE online_info IS NOT NULL");
+    while (q.Step() == SQLITE_ROW) rows.emplace_back(q.Int(0), BlobText(q, 1));
+  }
+  bool ok = true;
+  for (auto& [recNum, info] : rows) {
+    short type = kNoOnlineAccntType;
+    std::string fields[3];
+    DecodeOnlineInfo(info, type, fields[0], fields[1], fields[2]);
+    bool changed = false;
+    for (std::string& field : fields) {
+      std::string converted;
+      if (ok) ok = step(field, converted);
+      if (ok && converted != field) {
+        changed = true;
+        OPENSSL_cleanse(field.data(), field.size());
+        field = converted;
+      }
+    }
+    OPENSSL_cleanse(info.data(), info.size());
+    if (ok && changed) {
+      std::string fresh = EncodeOnlineInfo(type, fields[0], fields[1], fields[2]);
+      Company::Stmt w("UPDATE accounts SET online_info = ? WHERE recnum = ?");
+      w.BindBlob(1, fresh.data(), fresh.size()).Bind(2, recNum);
+      ok = w.Run();
+    }
+    for (std::string& field : fields) OPENSSL_cleanse(field.data(), field.size());
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReEncipherOnlineInfo(const unsigned char* oldKey, size_t oldKeyLength,
+                          const unsigned char* newKey) {
+  return ConvertOnlineInfo([&](const std::string& field, std::string& converted) {
+    return Prefs::ReSealPersonal(field, converted, oldKey, oldKeyLength, newKey, kSealedSize - 1);
+  });
+}
+
+}  // namespace ListLib
+
+bool EncipherAccountsOnlineInfo() {
+  return ListLib::ConvertOnlineInfo([](const std::string& field, std::string& converted) {
+    if (field.empty() || IsDataEncryptedUsingLXAES128(field.c_str())) {
+      converted = field;
+      return true;
+    }
+    return Seal(field, converted);
+  });
 }
 
 EdListViewIter::EdListViewIter(short listType) : m_listType(listType) {}

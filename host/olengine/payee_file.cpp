@@ -83,7 +83,7 @@ OEDateTime EngineDate(DateType32 date) {
 void BpPayee::SetName(const OEString& name) {
   std::string text = name.c_str();
   if (text.size() > kMaxNameLength) text.resize(kMaxNameLength);
-  m_name = text.c_str();
+  m_text[kNameSlot] = text.c_str();
 }
 
 int16_t BpPayee::GetDaysWith(uint32_t bid, const OEString& /*user*/) const {
@@ -127,7 +127,7 @@ short BpPayee::WriteToTagBuff(TagBuff& buffer) const {
   }
   short r = buffer.PutText(kTagMark, kPayeeMark);
   if (r == kTagOk) r = buffer.PutI32(kTagId, m_payeeId);
-  if (r == kTagOk) r = buffer.PutString(kTagName, m_name);
+  if (r == kTagOk) r = buffer.PutString(kTagName, GetName());
   if (r == kTagOk) r = buffer.PutString(kTagStandardName, m_standardName);
   if (r == kTagOk) r = buffer.PutString(kTagNameNPC, m_nameNPC);
   if (r == kTagOk) r = buffer.PutRaw(kTagBanks, banks.data(), static_cast<uint32_t>(banks.size()));

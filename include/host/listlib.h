@@ -229,4 +229,9 @@ class EdListViewIter {
   int32_t m_current = -1;
 };
 
+// The host's part of converting an older company file: the personal values of the accounts'
+// online part (routing number, account number, customer id) that it keeps in the clear are
+// enciphered; none is enciphered twice. False when one could not be.
+bool EncipherAccountsOnlineInfo();
+
 #pragma GCC visibility pop

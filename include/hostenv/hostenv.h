@@ -18,7 +18,8 @@
 namespace Host {
 
 // ---- folders ------------------------------------------------------------------------------
-// The settings folder holds lxw.ini, lxwdebug.ini, the key files, the registry and Logs/.
+// The settings folder holds lxw.ini, lxwdebug.ini, the registry and Logs/ (the data access
+// keys lie beside their company files).
 void SetSettingsDir(const std::string& dir);
 const std::string& SettingsDir();
 // The installation folder: binaries under bin/ and lib/, data files beside them.

@@ -24,6 +24,8 @@
 #include "classic/usage_event.h"
 #include "core/boundary.h"
 #include "core/log.h"
+#include "core/module_state.h"
+#include "core/online_data_upgrade.h"
 #include "core/sensitive_data.h"
 
 namespace {
@@ -407,10 +409,39 @@ void AccountMapConvertBIDs() {
   GuardedVoid(LX_HERE, "OLB::AccountMapConvertBIDs", [] {
     LoadedMap map;
     if (LoadMap(map) != MapState::kLoaded) return;
+    bool fromOtherProduct = Module().uiAdapter && Module().uiAdapter->progressFlag != 0;
+    // Renumbered as the engine's per-account records are; an entry keeps its BID rather than
+    // lose its account to a 0.
     for (AccountMapEntry& e : map)
-      if (IsUsed(e)) e.bid = OlBIDConverter::VblBIDFromLXBID(e.bid);
+      if (IsUsed(e))
+        if (uint32_t bid = ConvertedBID(e.bid, fromOtherProduct)) e.bid = bid;
     SaveMap(map);
   });
+}
+
+unsigned char EncryptAccountMapDescriptors() {
+  return Guarded(LX_HERE, "OLB::EncryptAccountMapDescriptors", static_cast<unsigned char>(0),
+                 []() -> unsigned char {
+                   LoadedMap map;
+                   MapState state = LoadMap(map);
+                   if (state != MapState::kLoaded) return state == MapState::kAbsent ? 1 : 0;
+                   bool changed = false;
+                   for (AccountMapEntry& e : map) {
+                     // Enciphered once: a descriptor enciphered already stays as it is.
+                     if (!e.descriptor[0] || IsDataEncryptedUsingLXAES128(e.descriptor)) continue;
+                     // Never cut: a longer descriptor could not be matched again.
+                     if (strnlen(e.descriptor, sizeof e.descriptor) > kMaxEncryptedPlain) return 0;
+                     char plain[kMaxEncryptedPlain + 1] = {};
+                     std::memcpy(plain, e.descriptor, strnlen(e.descriptor, kMaxEncryptedPlain));
+                     char sealed[sizeof e.descriptor] = {};
+                     bool ok = EncryptData(plain, sealed, sizeof sealed) != 0;
+                     WipeSensitiveBuffer(plain, sizeof plain);
+                     if (!ok) return 0;
+                     SetDescriptor(e, sealed);
+                     changed = true;
+                   }
+                   return !changed || SaveMap(map) ? 1 : 0;
+                 });
 }
 
 CAccnt* AccountMapIDToAccnt(CAccnt* out, unsigned short id) {

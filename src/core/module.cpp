@@ -122,4 +122,4 @@ LX_EXPORT short ErrorRecovery::IsUpgrade() { return m_upgrade; }
 
 LX_EXPORT void ErrorRecovery::SetUpgrade(short upgrade) { m_upgrade = upgrade; }
 
-LX_EXPORT void ErrorRecovery::SetBank(uint32_t bid) { m_bid = bid; }
+LX_EXPORT void ErrorRecovery::SetBank(uint32_t bid) { m_bank = bid; }

@@ -79,6 +79,9 @@ class InvocationTest : public ::testing::Test {
     std::string missing = dir_.File("nowhere/new.lxc");
     std::string answers = dir_.File("answers.txt");
     std::filesystem::copy_file(Base(), company, std::filesystem::copy_options::overwrite_existing);
+    // The data access key travels beside the company file.
+    std::filesystem::copy_file(Base() + ".key", company + ".key",
+                               std::filesystem::copy_options::overwrite_existing);
     std::ofstream(answers, std::ios::binary | std::ios::trunc) << c.answers;
     std::string before = LxTest::CompanyData(company, Settings());
     std::vector<std::string> args;

@@ -184,6 +184,13 @@ class EBCache {
   // every comparison of the account map whole. Routing and account number hold no ':'.
   static bool MakeAcctRefString(StretchyString& out, uint16_t handle, const char* routing,
                                 EBAccountType type, const char* number);
+  // The reference of an investment account: the broker id in place of the routing number (at
+  // most 9 characters, so that the text stays within 44); false when it does not fit.
+  static bool MakeInvAcctRefString(StretchyString& out, uint16_t handle, const char* brokerId,
+                                   EBAccountType type, const char* number);
+  // The account reference of a host account of the engine's account information (by record
+  // number) as text; false (out emptied) when the engine holds no such account.
+  static bool AcctRefToString(int32_t accountRef, StretchyString& out);
   // False (outputs emptied) when the text is not an account reference.
   static bool DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
                                   EBAccountType* type, char number[27]);

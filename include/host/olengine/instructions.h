@@ -348,6 +348,9 @@ class VEBBillPay : public OnlineInstructionStore {
   short Put(OnlineInstruction* instruction);
   // The stored type bits of the id; 0 when the store holds no instruction for it.
   uint16_t GetTxElectronicType(uint32_t id);
+  // Converts stored payments of the engine's fifth layout to the sixth; true when none is
+  // left in the older layout.
+  bool ConvertPmtsV5ToV6();
   // Asks for a stop payment (event 7), a payment inquiry (3), or withdraws either (-1);
   // result receives the new type bits. 1 when the store holds the id.
   short Modify(uint32_t id, short event, int64_t amount, int32_t* result);
@@ -357,6 +360,9 @@ class VEBBillPay : public OnlineInstructionStore {
 class VEBXfer : public OnlineInstructionStore {
  public:
   explicit VEBXfer(const char* name);
+  // Converts stored transfers of the engine's fifth layout to the sixth; true when none is
+  // left in the older layout.
+  bool ConvertTransferV5toV6();
   short Get(uint32_t id, OnlineInstruction* instruction);
   short Put(OnlineInstruction* instruction);
   uint16_t GetTxElectronicType(uint32_t id);

@@ -39,8 +39,10 @@ struct BpPayeeBankInfo {
   int16_t daysToPay = 0;  // business days the payee needs to receive a payment
 };
 
-// A payee as the engine's payee file keeps it: its id (for a payee of the host's names, the
-// name's record number), the name text heading its record, and its lead days at each bank.
+// A payee as the engine keeps it: its id (for a payee of the host's names, the name's record
+// number), its name, its lead days at each bank, and its online payees. The payee store
+// writes its own records; the engine's payee file layout (engine type 949, one record per
+// payee id) has the tags given beside the fields.
 class BpPayee {
  public:
   // A payee has lead days at this many banks at most.
@@ -48,14 +50,15 @@ class BpPayee {
   // The longest name text of a record.
   static constexpr size_t kMaxNameLength = 32;
 
-  int32_t GetPayeeId() const { return m_payeeId; }
+  int32_t GetPayeeId() const { return m_payeeId; }  // 76
   void SetPayeeId(int32_t id) { m_payeeId = id; }
-  const OEString& GetName() const { return m_name; }
+  const OEString& GetName() const { return m_text[kNameSlot]; }  // 67
   // Cut to kMaxNameLength characters.
   void SetName(const OEString& name);
 
   // What the engine sends of a payee to an OFX bank: its BID, the user it belongs to and
-  // whether it still has to be sent.
+  // whether it still has to be sent; in the payee file layout one online payee, how the bank
+  // knows it (after tag 79 and its index).
   class OfxPayee {
    public:
     // Send status: 0 nothing to send, 1 add, 2 modify, 3 add sent and pending.
@@ -83,13 +86,24 @@ class BpPayee {
       return m_sendStatus != kSendNothing && m_sendStatus != kSendAddPending ? 1 : 0;
     }
 
+    OEString field85;            // 85: when empty, the address fields stay as they are
+    OEString field86;            // 86
+    uint16_t value87 = 0;        // 87
+    OEString field88;            // 88
+    uint16_t value89 = 0;        // 89
+    uint32_t value90 = 0;        // 90
+    char payeeAccount[33] = {};  // 91 enciphered: the account the payee keeps for the payer
+    uint16_t value92 = 0;        // 92
+    OEString address[9];         // 93 to 101: address and contact fields
+    int16_t value102 = 0;        // 102
+
    private:
     uint32_t m_bid = 0;
     OEString m_userId;
     uint16_t m_sendStatus = kSendNothing;
   };
 
-  const OEString& GetStandardName() const { return m_standardName; }
+  const OEString& GetStandardName() const { return m_standardName; }  // 73
   void SetStandardName(const OEString& name) { m_standardName = name; }
   // The name as the processing centre takes it (epSetNameNPC).
   const OEString& GetNameNPC() const { return m_nameNPC; }
@@ -134,10 +148,23 @@ class BpPayee {
   short WriteToTagBuff(TagBuff& buffer) const;
   short LoadFromTagBuff(TagBuff& buffer);
 
+  // The text fields by their tag: 60 to 64, 67 (the name), 68, 69 (at most 12 characters), 71,
+  // 72 and 74; any other tag gives a field no layout holds.
+  OEString& Text(uint16_t tag) { return m_text[tag >= 60 && tag <= 74 ? tag - 60 : 15]; }
+  const OEString& Text(uint16_t tag) const {
+    return m_text[tag >= 60 && tag <= 74 ? tag - 60 : 15];
+  }
+  uint16_t GetValue65() const { return m_value65; }  // 65
+  void SetValue65(uint16_t value) { m_value65 = value; }
+  int16_t GetValue78() const { return m_value78; }  // 78
+  void SetValue78(int16_t value) { m_value78 = value; }
+  void AddOfxPayee(const OfxPayee& payee) { m_ofxPayees.push_back(payee); }
+  const std::vector<OfxPayee>& GetOfxPayees() const { return m_ofxPayees; }
+
  private:
+  static constexpr size_t kNameSlot = 67 - 60;
   int32_t m_payeeId = 0;
   int32_t m_clientUid = 0;
-  OEString m_name;
   OEString m_standardName;
   OEString m_nameNPC;
   OEString m_address[3];
@@ -149,6 +176,10 @@ class BpPayee {
   uint16_t m_daysToPay = 0;
   OfxPayee m_ofx;
   std::vector<BpPayeeBankInfo> m_banks;
+  OEString m_text[16];
+  uint16_t m_value65 = 0;
+  int16_t m_value78 = 0;
+  std::vector<OfxPayee> m_ofxPayees;
 };
 
 // The payee file: opened and closed around each question; 1 when it could be opened (a

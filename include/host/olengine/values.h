@@ -260,6 +260,9 @@ class TagBuff {
   short PutString(uint16_t tag, const OEString& value);
   short PutRaw(uint16_t tag, const void* data, uint32_t length);
   short PutNested(uint16_t tag, const TagBuff& value);
+  // Sets the first value of the tag to a u32, in its place; kTagNotFound when the buffer holds
+  // no value of the tag. The rest of the buffer stays as it is.
+  short ReplaceU32(uint16_t tag, uint32_t value);
 
   // The bytes written so far (the size to store) and where they are.
   uint32_t GetCurrentOffset() const { return static_cast<uint32_t>(m_bytes.size()); }

@@ -150,6 +150,11 @@ class IDBManager {
   virtual uint32_t GetDataVersion() = 0;
   // Recorded by the host's file conversion when it has converted the contents.
   virtual bool SetDataVersion(uint32_t version) = 0;
+  // The data version this release writes: a file below it holds data of an older release.
+  virtual uint32_t GetCurrentDataVersion() = 0;
+  // Whether the file's online data came from the maker's other product (its BIDs are in that
+  // product's numbering until the file is converted).
+  virtual bool OnlineDataFromOtherProduct() = 0;
 };
 
 namespace DBMgr {
@@ -161,6 +166,11 @@ class DBManager {
 }  // namespace DBMgr
 
 // What the host's conversion of an older company file records while it runs.
-struct UpdateInfoTag;
+struct UpdateInfoTag {
+  uint32_t flags = 0;
+};
+// The online data asked for the algorithms of its bank's sign-on again (recovery code 103):
+// the next branding update is left out.
+constexpr uint32_t kUpdateInfoRecoveryAlgorithms = 0x10;
 
 #pragma GCC visibility pop
