@@ -56,12 +56,11 @@ REGSAM GetAccessRights(LXRegAccess access) {
 }
 
 CLXRegDataAccessor& CLXRegDataAccessor::Instance() {
-  static CLXRegDataAccessor* accessor = [] {
-    auto* made = new CLXRegDataAccessor;  // kept until the process ends
-    made->Initialise();
-    return made;
-  }();
-  return *accessor;
+  // Kept until the module is unloaded.
+  static CLXRegDataAccessor accessor;
+  static bool initialised = (accessor.Initialise(), true);
+  (void)initialised;
+  return accessor;
 }
 
 HKEY CLXRegDataAccessor::GetRootKey(LXRegBranch branch, LXRegAccess, int32_t* status) {

@@ -182,7 +182,7 @@ class CLXFlavorNode : public CLXAppParameterNode {
                        uint32_t* created, const char* keyClass);
 };
 
-// The one accessor, made on first use and kept until the process ends.
+// The one accessor, made on first use and kept until the module is unloaded.
 class CLXRegDataAccessor {
  public:
   static CLXRegDataAccessor& Instance();
