@@ -413,6 +413,20 @@ std::string LastName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Runs the body on the stored key a handle stands for, after the checks every call makes:
+// the handle, the right it needs, the hive's file and the key still being there.
+template <typename Body>
+LSTATUS OnKey(HKEY key, REGSAM right, bool change, Body&& body) {
+  OpenKey open;
+  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
+  if (!Allowed(open, right)) return ERROR_ACCESS_DENIED;
+  HiveSession session(open.root, open.view32, change);
+  if (session.status() != ERROR_SUCCESS) return session.status();
+  KeyData* stored = KeyOf(session, open);
+  if (stored == nullptr) return ERROR_KEY_DELETED;
+  return body(session, open, *stored);
+}
+
 LSTATUS OpenOrCreate(HKEY key, const char* subKey, REGSAM access, bool create, HKEY* result,
                      DWORD* disposition) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
@@ -467,54 +481,41 @@ LSTATUS RegCloseKey(HKEY key) {
 
 LSTATUS RegQueryValueExA(HKEY key, const char* name, DWORD* /*reserved*/, DWORD* type, BYTE* data,
                          DWORD* dataSize) {
-  OpenKey open;
-  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(open, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  HiveSession session(open.root, open.view32, false);
-  if (session.status() != ERROR_SUCCESS) return session.status();
-  KeyData* stored = KeyOf(session, open);
-  if (stored == nullptr) return ERROR_KEY_DELETED;
-  Value* value = stored->Find(name != nullptr ? name : "");
-  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
-  if (type != nullptr) *type = value->type;
-  return CopyOut(value->data, data, dataSize);
+  return OnKey(key, KEY_QUERY_VALUE, false, [&](HiveSession&, const OpenKey&, KeyData& stored) {
+    Value* value = stored.Find(name != nullptr ? name : "");
+    if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+    if (type != nullptr) *type = value->type;
+    return CopyOut(value->data, data, dataSize);
+  });
 }
 
 LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, const BYTE* data,
                        DWORD dataSize) {
-  OpenKey open;
-  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(open, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string value_name = name != nullptr ? name : "";
   if (value_name.size() > kMaxValueName || (data == nullptr && dataSize != 0)) {
     return ERROR_INVALID_PARAMETER;
   }
-  HiveSession session(open.root, open.view32, true);
-  if (session.status() != ERROR_SUCCESS) return session.status();
-  KeyData* stored = KeyOf(session, open);
-  if (stored == nullptr) return ERROR_KEY_DELETED;
-  Value value{value_name, type, std::string(reinterpret_cast<const char*>(data), dataSize)};
-  if (Value* same = stored->Find(value_name)) {
-    same->type = type;
-    same->data = value.data;
-  } else {
-    stored->values.push_back(value);
-  }
-  return session.Save();
+  return OnKey(key, KEY_SET_VALUE, true,
+               [&](HiveSession& session, const OpenKey&, KeyData& stored) {
+                 std::string bytes(reinterpret_cast<const char*>(data), dataSize);
+                 if (Value* same = stored.Find(value_name)) {
+                   same->type = type;
+                   same->data = bytes;
+                 } else {
+                   stored.values.push_back(Value{value_name, type, bytes});
+                 }
+                 return session.Save();
+               });
 }
 
 LSTATUS RegDeleteValueA(HKEY key, const char* name) {
-  OpenKey open;
-  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(open, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  HiveSession session(open.root, open.view32, true);
-  if (session.status() != ERROR_SUCCESS) return session.status();
-  KeyData* stored = KeyOf(session, open);
-  if (stored == nullptr) return ERROR_KEY_DELETED;
-  Value* value = stored->Find(name != nullptr ? name : "");
-  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
-  stored->values.erase(stored->values.begin() + (value - stored->values.data()));
-  return session.Save();
+  return OnKey(key, KEY_SET_VALUE, true,
+               [&](HiveSession& session, const OpenKey&, KeyData& stored) {
+                 Value* value = stored.Find(name != nullptr ? name : "");
+                 if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+                 stored.values.erase(stored.values.begin() + (value - stored.values.data()));
+                 return session.Save();
+               });
 }
 
 LSTATUS RegDeleteKeyA(HKEY key, const char* subKey) {
@@ -535,34 +536,27 @@ LSTATUS RegDeleteKeyA(HKEY key, const char* subKey) {
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* /*reserved*/,
                       char* keyClass, DWORD* classSize, void* /*lastWriteTime*/) {
-  OpenKey open;
-  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(open, KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  HiveSession session(open.root, open.view32, false);
-  if (session.status() != ERROR_SUCCESS) return session.status();
-  if (KeyOf(session, open) == nullptr) return ERROR_KEY_DELETED;
-  std::vector<const KeyData*> children = session.hive().Children(open.path);
-  if (index >= children.size()) return ERROR_NO_MORE_ITEMS;
-  if (keyClass != nullptr && classSize != nullptr && *classSize > 0) keyClass[0] = '\0';
-  if (classSize != nullptr) *classSize = 0;
-  return CopyName(LastName(children[index]->path), name, nameSize);
+  return OnKey(key, KEY_ENUMERATE_SUB_KEYS, false,
+               [&](HiveSession& session, const OpenKey& open, KeyData&) {
+                 std::vector<const KeyData*> children = session.hive().Children(open.path);
+                 if (index >= children.size()) return ERROR_NO_MORE_ITEMS;
+                 if (keyClass != nullptr && classSize != nullptr && *classSize > 0)
+                   keyClass[0] = '\0';
+                 if (classSize != nullptr) *classSize = 0;
+                 return CopyName(LastName(children[index]->path), name, nameSize);
+               });
 }
 
 LSTATUS RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* /*reserved*/,
                       DWORD* type, BYTE* data, DWORD* dataSize) {
-  OpenKey open;
-  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
-  if (!Allowed(open, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  HiveSession session(open.root, open.view32, false);
-  if (session.status() != ERROR_SUCCESS) return session.status();
-  KeyData* stored = KeyOf(session, open);
-  if (stored == nullptr) return ERROR_KEY_DELETED;
-  if (index >= stored->values.size()) return ERROR_NO_MORE_ITEMS;
-  const Value& value = stored->values[index];
-  LSTATUS status = CopyName(value.name, name, nameSize);
-  if (status != ERROR_SUCCESS) return status;
-  if (type != nullptr) *type = value.type;
-  return CopyOut(value.data, data, dataSize);
+  return OnKey(key, KEY_QUERY_VALUE, false, [&](HiveSession&, const OpenKey&, KeyData& stored) {
+    if (index >= stored.values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& value = stored.values[index];
+    LSTATUS status = CopyName(value.name, name, nameSize);
+    if (status != ERROR_SUCCESS) return status;
+    if (type != nullptr) *type = value.type;
+    return CopyOut(value.data, data, dataSize);
+  });
 }
 
 }  // extern "C"

@@ -26,31 +26,22 @@ struct Shared {
 
 }  // namespace
 
+int32_t CipherObject::Protect(const uint8_t* data, uint32_t length, uint8_t** result,
+                              uint32_t* resultLength, const char* keyFileName) {
+  return HandOut(EncryptBase::Protect(m_pipeline, data, length, keyFileName), result, resultLength);
+}
+
+int32_t CipherObject::Unprotect(const uint8_t* data, uint32_t length, uint8_t** result,
+                                uint32_t* resultLength, const char* keyFileName) {
+  return HandOut(EncryptBase::Unprotect(m_pipeline, data, length, keyFileName), result,
+                 resultLength);
+}
+
 RSAEncryption* RSAEncryption::GetInstance() { return Shared<RSAEncryption>::Get(); }
 void RSAEncryption::Release() { Shared<RSAEncryption>::Drop(); }
 
-int32_t RSAEncryption::Protect(const uint8_t* data, uint32_t length, uint8_t** result,
-                               uint32_t* resultLength, const char* keyFileName) {
-  return HandOut(ProtectRsa(data, length, keyFileName), result, resultLength);
-}
-
-int32_t RSAEncryption::Unprotect(const uint8_t* data, uint32_t length, uint8_t** result,
-                                 uint32_t* resultLength, const char* keyFileName) {
-  return HandOut(UnprotectRsa(data, length, keyFileName), result, resultLength);
-}
-
 AESEncryption* AESEncryption::GetInstance() { return Shared<AESEncryption>::Get(); }
 void AESEncryption::Release() { Shared<AESEncryption>::Drop(); }
-
-int32_t AESEncryption::Protect(const uint8_t* data, uint32_t length, uint8_t** result,
-                               uint32_t* resultLength, const char*) {
-  return HandOut(ProtectAes(data, length), result, resultLength);
-}
-
-int32_t AESEncryption::Unprotect(const uint8_t* data, uint32_t length, uint8_t** result,
-                                 uint32_t* resultLength, const char*) {
-  return HandOut(UnprotectAes(data, length), result, resultLength);
-}
 
 AES256Encryption::AES256Encryption() {
   m_digestAlgorithm = TkInfoSha256;
@@ -71,16 +62,6 @@ void AES256CNGEncryption::Release() { Shared<AES256CNGEncryption>::Drop(); }
 
 RSAAESEncryption* RSAAESEncryption::GetInstance() { return Shared<RSAAESEncryption>::Get(); }
 void RSAAESEncryption::Release() { Shared<RSAAESEncryption>::Drop(); }
-
-int32_t RSAAESEncryption::Protect(const uint8_t* data, uint32_t length, uint8_t** result,
-                                  uint32_t* resultLength, const char* keyFileName) {
-  return HandOut(ProtectRsaAes(data, length, keyFileName), result, resultLength);
-}
-
-int32_t RSAAESEncryption::Unprotect(const uint8_t* data, uint32_t length, uint8_t** result,
-                                    uint32_t* resultLength, const char* keyFileName) {
-  return HandOut(UnprotectRsaAes(data, length, keyFileName), result, resultLength);
-}
 
 RSAAES256Encryption::RSAAES256Encryption() {
   m_digestAlgorithm = TkInfoSha256;

@@ -11,9 +11,14 @@
 
 namespace SCE {
 
-// What every cipher class forwards to its base.
+// What every cipher class does with its base: the settings go to it, and Protect and
+// Unprotect run the class's pipeline and hand its output out.
 class CipherObject : public EncryptBase, public ISecureObject {
  public:
+  int32_t Protect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
+                  const char* keyFileName) override;
+  int32_t Unprotect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
+                    const char* keyFileName) override;
   void SetAlgorithm(uint32_t id, TkAlgInfoType type) override {
     EncryptBase::SetAlgorithm(id, type);
   }
@@ -23,29 +28,28 @@ class CipherObject : public EncryptBase, public ISecureObject {
   void SetValue(uint32_t id, uint32_t value, uint32_t second = 0) override {
     EncryptBase::SetValue(id, value, second);
   }
+
+ protected:
+  explicit CipherObject(Pipeline pipeline) : m_pipeline(pipeline) {}
+
+ private:
+  Pipeline m_pipeline;
 };
 
 class RSAEncryption : public CipherObject {
  public:
+  RSAEncryption() : CipherObject(Pipeline::kRsa) {}
   static RSAEncryption* GetInstance();
   void Release() override;
-  int32_t Protect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
-                  const char* keyFileName) override;
-  int32_t Unprotect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
-                    const char* keyFileName) override;
 };
 
+// The AES classes take no algorithm settings and no key file.
 class AESEncryption : public CipherObject {
  public:
+  AESEncryption() : CipherObject(Pipeline::kAes) {}
   static AESEncryption* GetInstance();
   void Release() override;
-  // The AES classes take no algorithm settings.
   void SetAlgorithm(uint32_t, TkAlgInfoType) override {}
-  // The key file name is not used.
-  int32_t Protect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
-                  const char* keyFileName) override;
-  int32_t Unprotect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
-                    const char* keyFileName) override;
 };
 
 class AES256Encryption : public AESEncryption {
@@ -65,12 +69,9 @@ class AES256CNGEncryption : public AESEncryption {
 
 class RSAAESEncryption : public CipherObject {
  public:
+  RSAAESEncryption() : CipherObject(Pipeline::kRsaAes) {}
   static RSAAESEncryption* GetInstance();
   void Release() override;
-  int32_t Protect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
-                  const char* keyFileName) override;
-  int32_t Unprotect(const uint8_t* data, uint32_t length, uint8_t** result, uint32_t* resultLength,
-                    const char* keyFileName) override;
 };
 
 class RSAAES256Encryption : public RSAAESEncryption {

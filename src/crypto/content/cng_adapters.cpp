@@ -27,6 +27,17 @@ struct WorkBlock {
   ULONG size() const { return static_cast<ULONG>(bytes.size()); }
 };
 
+// GCM's padding information with the 12-byte nonce and the 16-byte tag, no other data.
+BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO AuthInfo(WorkBlock& nonce, WorkBlock& tag) {
+  BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
+  BCRYPT_INIT_AUTH_MODE_INFO(info);
+  info.pbNonce = nonce.data();
+  info.cbNonce = kNonceLength;
+  info.pbTag = tag.data();
+  info.cbTag = kTagLength;
+  return info;
+}
+
 std::unique_ptr<Buffer> BufferOf(const uint8_t* bytes, uint32_t length) {
   auto out = std::unique_ptr<Buffer>(new (std::nothrow) Buffer(bytes, length));
   if (out == nullptr || (length != 0 && out->GetData() == nullptr)) return nullptr;
@@ -192,12 +203,7 @@ bool CNGGCMEncrypt::Run() {
     }
     WorkBlock in(m_input->GetData(), m_input->GetLength());
     WorkBlock tag(kTagLength);
-    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
-    BCRYPT_INIT_AUTH_MODE_INFO(info);
-    info.pbNonce = nonce.data();
-    info.cbNonce = kNonceLength;
-    info.pbTag = tag.data();
-    info.cbTag = kTagLength;
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = AuthInfo(nonce, tag);
     ULONG size = 0;
     if (!NT_SUCCESS(
             BCryptEncrypt(m_key, in.data(), in.size(), &info, nullptr, 0, nullptr, 0, &size, 0))) {
@@ -244,12 +250,7 @@ bool CNGGCMDecrypt::Run() {
     WorkBlock tag(at, kTagLength);
     WorkBlock nonce(at + kTagLength, kNonceLength);
     WorkBlock in(at + kTagLength + kNonceLength, m_input->GetLength() - kTagLength - kNonceLength);
-    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
-    BCRYPT_INIT_AUTH_MODE_INFO(info);
-    info.pbNonce = nonce.data();
-    info.cbNonce = kNonceLength;
-    info.pbTag = tag.data();
-    info.cbTag = kTagLength;
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = AuthInfo(nonce, tag);
     ULONG size = 0;
     NTSTATUS status =
         BCryptDecrypt(m_key, in.data(), in.size(), &info, nullptr, 0, nullptr, 0, &size, 0);

@@ -317,6 +317,14 @@ int32_t EncryptBase::EncodeText(Buffer* buffer, std::unique_ptr<Buffer>* text) {
   return *text != nullptr ? kSuccess : kEncodeFailed;
 }
 
+bool EncryptBase::FromText(Buffer** input, std::unique_ptr<Buffer>* decoded) const {
+  if (!Has(kFlagText)) return true;
+  Decode decode;
+  decoded->reset(decode.DecodeBuffer(*input));
+  *input = decoded->get();
+  return *decoded != nullptr;
+}
+
 int32_t EncryptBase::SymEncrypt(uint32_t keyLength, Buffer* input,
                                 std::unique_ptr<Buffer>* result) {
   int32_t status = EnsureIVAndKey(keyLength);
@@ -337,12 +345,7 @@ int32_t EncryptBase::SymEncrypt(uint32_t keyLength, Buffer* input,
 int32_t EncryptBase::SymDecrypt(uint32_t keyLength, Buffer* input,
                                 std::unique_ptr<Buffer>* result) {
   std::unique_ptr<Buffer> decoded;
-  if (Has(kFlagText)) {
-    Decode decode;
-    decoded.reset(decode.DecodeBuffer(input));
-    if (decoded == nullptr) return kDecodeFailed;
-    input = decoded.get();
-  }
+  if (!FromText(&input, &decoded)) return kDecodeFailed;
   int32_t status = EnsureIVAndKey(keyLength);
   if (status != kSuccess) return status;
   auto adapter = MakeDecryptor(input, m_sessionKey.get(), SessionKeyBytes(), m_iv, m_provider,
@@ -371,12 +374,7 @@ int32_t EncryptBase::RsaDecrypt(const char* keyFileName, Buffer* input,
                                 std::unique_ptr<Buffer>* result) {
   if (m_rsaKey == nullptr && LoadRsaKey(keyFileName) != kSuccess) return kNoKeyMaterial;
   std::unique_ptr<Buffer> decoded;
-  if (Has(kFlagText)) {
-    Decode decode;
-    decoded.reset(decode.DecodeBuffer(input));
-    if (decoded == nullptr) return kDecodeFailed;
-    input = decoded.get();
-  }
+  if (!FromText(&input, &decoded)) return kDecodeFailed;
   Decrypt decrypt(input, m_rsaKey.get(), m_rsaScheme, nullptr);
   result->reset(decrypt.Process());
   return *result != nullptr ? kSuccess : kDecryptFailed;

@@ -89,6 +89,9 @@ class EncryptBase {
 
  private:
   bool Has(uint32_t flag) const { return (m_modeFlags & flag) != 0; }
+  // Under the text flag, *input becomes its decoded bytes (kept in *decoded); false when it
+  // is no base64 text.
+  bool FromText(Buffer** input, std::unique_ptr<Buffer>* decoded) const;
   // The bytes of the symmetric-encrypted digest: its padded length, or with GCM its length
   // with the tag and nonce.
   uint32_t EncryptedDigestLength() const;

@@ -67,10 +67,6 @@ const Edition kEditions[] = {
 };
 constexpr char kDefaultEditionClass[] = "Standard";
 
-std::string BuildMarker(const char* word, const char* part) {
-  return std::string("[[") + word + " " + part + "]]";
-}
-
 // A section's body, read entry by entry. Line breaks between entries are passed over.
 class Body {
  public:
@@ -82,7 +78,7 @@ class Body {
     return m_at >= m_text.size();
   }
   // False for an entry without "|" or "=".
-  bool Next(std::string_view* key, std::string_view* value) {
+  bool NextEntry(std::string_view* key, std::string_view* value) {
     Skip();
     size_t bar = m_text.find('|', m_at);
     if (bar == std::string_view::npos) return false;
@@ -114,43 +110,50 @@ int32_t Number(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-bool ParseFormatInfo(Body body, int32_t* formatVersion) {
+bool FitsItem(std::string_view name, std::string_view caption) {
+  return name.size() <= kMaxName && caption.size() <= kMaxCaption;
+}
+
+}  // namespace
+
+bool LXProductMetadata::ParseFormatInfo(std::string_view text) {
+  Body body(text);
   if (body.Empty()) return false;
   std::string_view key, value;
   do {
-    if (!body.Next(&key, &value)) return false;
-    if (key == "FormatVersion") *formatVersion = Number(value);
+    if (!body.NextEntry(&key, &value)) return false;
+    if (key == "FormatVersion") m_formatVersion = Number(value);
   } while (!body.Exhausted());
-  return *formatVersion == 1;
+  return m_formatVersion == 1;
 }
 
-bool ParseGroupList(Body body, LXMetaBlock<LXMetaGroup>* groups) {
+bool LXProductMetadata::ParseGroupList(std::string_view text) {
+  Body body(text);
   if (body.Empty()) return true;
   std::string_view key, value;
   do {
-    if (!body.Next(&key, &value)) return false;
-    int32_t expected = kFirstGroupId + static_cast<int32_t>(groups->records.size());
+    if (!body.NextEntry(&key, &value)) return false;
+    int32_t expected = kFirstGroupId + static_cast<int32_t>(m_groups.records.size());
     if (Number(key) != expected || value.size() > kMaxGroupName ||
-        groups->records.size() >= LXMetaBlock<LXMetaGroup>::kMaxRecords) {
+        m_groups.records.size() >= LXMetaBlock<LXMetaGroup>::kMaxRecords) {
       return false;
     }
     auto group = std::make_unique<LXMetaGroup>();
     group->id = expected;
     group->name = value;
-    groups->records.push_back(std::move(group));
+    m_groups.records.push_back(std::move(group));
   } while (!body.Exhausted());
   return true;
 }
 
-bool FitsItem(std::string_view name, std::string_view caption) {
-  return name.size() <= kMaxName && caption.size() <= kMaxCaption;
-}
-
-bool ParseNamedItems(Body captions, Body names, LXMetaBlock<LXMetaItem>* items) {
+bool LXProductMetadata::ParseNamedItems(std::string_view captionText, std::string_view nameText,
+                                        LXMetaBlock<LXMetaItem>* items) {
+  Body captions(captionText), names(nameText);
   if (captions.Empty() || names.Empty()) return true;
   std::string_view caption_key, caption, name_key, name;
   do {
-    if (!captions.Next(&caption_key, &caption) || !names.Next(&name_key, &name)) return false;
+    if (!captions.NextEntry(&caption_key, &caption) || !names.NextEntry(&name_key, &name))
+      return false;
     int32_t expected = static_cast<int32_t>(items->records.size());
     if (caption_key != name_key || Number(name_key) != expected || !FitsItem(name, caption) ||
         items->records.size() >= LXMetaBlock<LXMetaItem>::kMaxRecords) {
@@ -165,24 +168,28 @@ bool ParseNamedItems(Body captions, Body names, LXMetaBlock<LXMetaItem>* items) 
   return true;
 }
 
-bool ParseMetaData(Body body, LXMetaBlock<LXMetaGroup>* groups,
-                   LXMetaBlock<LXMetaItem>* const blocks[4], std::string* version) {
+bool LXProductMetadata::ParseMetaData(std::string_view text) {
+  Body body(text);
+  LXMetaBlock<LXMetaItem>* const blocks[4] = {&m_products, &m_attributes, &m_channels,
+                                              &m_countries};
   if (body.Empty()) return false;
   const char* const kCountKeys[4] = {"Product", "Attribute", "Channel", "Country"};
   std::string_view key, value;
   do {
-    if (!body.Next(&key, &value)) return false;
+    if (!body.NextEntry(&key, &value)) return false;
     for (int i = 0; i < 4; ++i) {
       if (key == kCountKeys[i]) blocks[i]->declaredCount = Number(value);
     }
-    if (key == "Group") groups->declaredCount = Number(value);
+    if (key == "Group") m_groups.declaredCount = Number(value);
     if (key == "Version") {
       if (value.size() > kMaxVersionText) return false;
-      *version = value;
+      m_version = value;
     }
   } while (!body.Exhausted());
   return true;
 }
+
+namespace {
 
 LXProductMetadata g_metadata;
 
@@ -240,72 +247,54 @@ const char* LXProductMetadata::GetGroupEditionClass(int32_t groupId) const {
   return kDefaultEditionClass;
 }
 
-bool LXProductMetadata::Parse(std::string& text) {
-  // Each marker is looked for behind the one before it; a body runs to the next marker.
-  size_t starts[kMarkerCount], ends[kMarkerCount];
-  size_t cursor = 0;
-  for (int i = 0; i < kMarkerCount; ++i) {
-    std::string marker = BuildMarker(kMarkerWords[i][0], kMarkerWords[i][1]);
-    size_t at = text.find(marker, cursor);
-    if (at == std::string::npos) return false;
-    if (i > 0) ends[i - 1] = at;
-    starts[i] = at + marker.size();
-    cursor = starts[i];
-  }
-  ends[kMetaData] = text.size();
-  auto body = [&](int i) {
-    return Body(std::string_view(text).substr(starts[i], ends[i] - starts[i]));
-  };
+std::string LXProductMetadata::BuildMarker(const char* word, const char* part) {
+  return std::string("[[") + word + " " + part + "]]";
+}
 
-  if (!ParseFormatInfo(body(kFormatInfo), &m_formatVersion)) return false;
-  if (!ParseGroupList(body(kGroupList), &m_groups)) return false;
+size_t LXProductMetadata::FindMarker(const std::string& text, const std::string& marker,
+                                     size_t* cursor) {
+  size_t at = text.find(marker, *cursor);
+  if (at != std::string::npos) *cursor = at + marker.size();
+  return at;
+}
 
-  // Products: one entry of each of the six bodies per product, all under the same key.
-  const int kProductBodies[6] = {kProductCaption, kProductName,    kProductLicenses,
-                                 kProductAddOn,   kProductVersion, kProductGroup};
-  std::vector<Body> bodies;
-  bool any_empty = false;
-  for (int i : kProductBodies) {
-    bodies.push_back(body(i));
-    any_empty = any_empty || bodies.back().Empty();
+bool LXProductMetadata::ParseProducts(const std::string_view bodies[6]) {
+  // Caption, Name, Licenses, Add-On, Version, Group: one entry of each per product, all
+  // under the same key.
+  std::vector<Body> reading(bodies, bodies + 6);
+  for (const Body& b : reading) {
+    if (b.Empty()) return true;
   }
-  if (!any_empty) {
-    bool last = false;
-    while (!last) {
-      std::string_view keys[6], values[6];
-      for (int i = 0; i < 6; ++i) {
-        if (!bodies[i].Next(&keys[i], &values[i])) return false;
-        if (keys[i] != keys[0]) return false;
-      }
-      if (m_products.records.size() >= LXMetaBlock<LXMetaItem>::kMaxRecords) return false;
-      if (!FitsItem(values[1], values[0])) return false;
-      auto product = std::make_unique<LXMetaItem>();
-      product->caption = values[0];
-      product->name = values[1];
-      product->id = Number(keys[0]);
-      product->licenses = Number(values[2]);
-      product->addOn = values[3] == "1";
-      product->version = Number(values[4]);
-      product->groupId = Number(values[5]);
-      if (const char* edition = GetGroupEditionClass(product->groupId)) {
-        product->editionClass = edition;
-      }
-      m_products.records.push_back(std::move(product));
-      if (static_cast<int32_t>(m_products.records.size()) != m_products.records.back()->id) {
-        return false;
-      }
-      for (Body& b : bodies) last = last || b.Exhausted();
+  bool last = false;
+  while (!last) {
+    std::string_view keys[6], values[6];
+    for (int i = 0; i < 6; ++i) {
+      if (!reading[i].NextEntry(&keys[i], &values[i])) return false;
+      if (keys[i] != keys[0]) return false;
     }
+    if (m_products.records.size() >= LXMetaBlock<LXMetaItem>::kMaxRecords) return false;
+    if (!FitsItem(values[1], values[0])) return false;
+    auto product = std::make_unique<LXMetaItem>();
+    product->caption = values[0];
+    product->name = values[1];
+    product->id = Number(keys[0]);
+    product->licenses = Number(values[2]);
+    product->addOn = values[3] == "1";
+    product->version = Number(values[4]);
+    product->groupId = Number(values[5]);
+    if (const char* edition = GetGroupEditionClass(product->groupId)) {
+      product->editionClass = edition;
+    }
+    m_products.records.push_back(std::move(product));
+    if (static_cast<int32_t>(m_products.records.size()) != m_products.records.back()->id) {
+      return false;
+    }
+    for (Body& b : reading) last = last || b.Exhausted();
   }
-  if (!ParseNamedItems(body(kAttributeCaption), body(kAttributeName), &m_attributes) ||
-      !ParseNamedItems(body(kChannelCaption), body(kChannelName), &m_channels) ||
-      !ParseNamedItems(body(kCountryCaption), body(kCountryName), &m_countries)) {
-    return false;
-  }
-  LXMetaBlock<LXMetaItem>* const counted[4] = {&m_products, &m_attributes, &m_channels,
-                                               &m_countries};
-  if (!ParseMetaData(body(kMetaData), &m_groups, counted, &m_version)) return false;
+  return true;
+}
 
+bool LXProductMetadata::LinkProductsToGroups() {
   // Each product joins its group's chain, newest first.
   for (const auto& product : m_products.records) {
     auto* group = const_cast<LXMetaGroup*>(FindGroup(product->groupId));
@@ -313,12 +302,44 @@ bool LXProductMetadata::Parse(std::string& text) {
     group->products =
         new LXMetaProductLink{static_cast<uint32_t>(product->id), group->products, group};
   }
-  // The group-name list: one entry per declared group, at most 100.
+  return true;
+}
+
+void LXProductMetadata::BuildGroupNameList() {
+  // One entry per declared group, at most 100.
+  m_groupNames.clear();
   int32_t declared = m_groups.declaredCount > 100 ? 100 : m_groups.declaredCount;
   for (int32_t i = 0; i < declared; ++i) {
     const LXMetaGroup* group = FindGroup(kFirstGroupId + i);
     m_groupNames.push_back(group != nullptr ? group->name.c_str() : "");
   }
+}
+
+bool LXProductMetadata::Parse(std::string& text) {
+  // Each marker is looked for behind the one before it; a body runs to the next marker.
+  size_t starts[kMarkerCount], ends[kMarkerCount];
+  size_t cursor = 0;
+  for (int i = 0; i < kMarkerCount; ++i) {
+    size_t at = FindMarker(text, BuildMarker(kMarkerWords[i][0], kMarkerWords[i][1]), &cursor);
+    if (at == std::string::npos) return false;
+    if (i > 0) ends[i - 1] = at;
+    starts[i] = cursor;
+  }
+  ends[kMetaData] = text.size();
+  auto body = [&](int i) { return std::string_view(text).substr(starts[i], ends[i] - starts[i]); };
+
+  const std::string_view products[6] = {body(kProductCaption),  body(kProductName),
+                                        body(kProductLicenses), body(kProductAddOn),
+                                        body(kProductVersion),  body(kProductGroup)};
+  if (!ParseFormatInfo(body(kFormatInfo)) || !ParseGroupList(body(kGroupList)) ||
+      !ParseProducts(products) ||
+      !ParseNamedItems(body(kAttributeCaption), body(kAttributeName), &m_attributes) ||
+      !ParseNamedItems(body(kChannelCaption), body(kChannelName), &m_channels) ||
+      !ParseNamedItems(body(kCountryCaption), body(kCountryName), &m_countries) ||
+      !ParseMetaData(body(kMetaData)) || !LinkProductsToGroups()) {
+    return false;
+  }
+  BuildGroupNameList();
   return true;
 }
 

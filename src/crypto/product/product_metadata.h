@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crypto/product/registry_tree.h"
@@ -77,6 +78,17 @@ class LXProductMetadata {
 
  private:
   bool Parse(std::string& text);
+  static std::string BuildMarker(const char* word, const char* part);
+  // The marker's place at or behind the cursor, which moves behind it; npos when missing.
+  static size_t FindMarker(const std::string& text, const std::string& marker, size_t* cursor);
+  bool ParseFormatInfo(std::string_view body);
+  bool ParseGroupList(std::string_view body);
+  bool ParseProducts(const std::string_view bodies[6]);
+  bool ParseNamedItems(std::string_view captions, std::string_view names,
+                       LXMetaBlock<LXMetaItem>* items);
+  bool ParseMetaData(std::string_view body);
+  bool LinkProductsToGroups();
+  void BuildGroupNameList();
 
   LXMetaBlock<LXMetaGroup> m_groups;
   LXMetaBlock<LXMetaItem> m_products;

@@ -182,18 +182,18 @@ int32_t CLXAppParameterNode::CreateKey(LXRegBranch branch, const std::string& pa
 
 int32_t CLXAppParameterNode::Open(LXRegBranch branch, LXRegAccess access) {
   m_status = kLXRegOk;
-  std::string path = GetBranchPath(branch);
-  if (path.empty()) return m_status;
-  if (OpenKey(branch, path, access) == kLXRegOk) m_branch = branch;
+  if (OpenOrCreate(branch, GetBranchPath(branch), access, false, nullptr, nullptr) == kLXRegOk) {
+    m_branch = branch;
+  }
   return m_status;
 }
 
 int32_t CLXAppParameterNode::Create(LXRegBranch branch, LXRegAccess access, uint32_t* created,
                                     const char* keyClass) {
   m_status = kLXRegOk;
-  std::string path = GetBranchPath(branch);
-  if (path.empty()) return m_status;
-  if (CreateKey(branch, path, access, created, keyClass) == kLXRegOk) m_branch = branch;
+  if (OpenOrCreate(branch, GetBranchPath(branch), access, true, created, keyClass) == kLXRegOk) {
+    m_branch = branch;
+  }
   return m_status;
 }
 
@@ -493,6 +493,24 @@ int32_t CLXAppParameterNode::SetFlavorName(const std::string& name) {
 
 // ---- levels -------------------------------------------------------------------------------
 
+int32_t CLXAppParameterNode::OpenOrCreate(LXRegBranch branch, const std::string& path,
+                                          LXRegAccess access, bool create, uint32_t* created,
+                                          const char* keyClass) {
+  if (path.empty()) return m_status;  // the path's own status
+  return create ? CreateKey(branch, path, access, created, keyClass)
+                : OpenKey(branch, path, access);
+}
+
+int32_t CLXAppParameterNode::HandOver(CLXAppParameterNode* node, int32_t status,
+                                      CLXAppParameterNode** child) {
+  if (child != nullptr) {
+    *child = node;  // from here the caller owns it
+  } else {
+    delete node;
+  }
+  return Done(status);
+}
+
 int32_t CLXBranchNode::MakeVersionNode(const char* name, LXRegAccess access,
                                        CLXAppParameterNode** child, bool create, uint32_t* created,
                                        const char* keyClass) {
@@ -503,12 +521,7 @@ int32_t CLXBranchNode::MakeVersionNode(const char* name, LXRegAccess access,
   CLXVersionNode* node =
       create ? CreateVersionNode(m_branch, VersionOf(name), access, created, keyClass, &status)
              : OpenVersionNode(m_branch, VersionOf(name), access, &status);
-  if (child != nullptr) {
-    *child = node;
-  } else {
-    delete node;
-  }
-  return Done(status);
+  return HandOver(node, status, child);
 }
 
 int32_t CLXBranchNode::OpenSubNode(const char* name, LXRegAccess access,
@@ -522,28 +535,24 @@ int32_t CLXBranchNode::CreateSubNode(const char* name, LXRegAccess access,
   return MakeVersionNode(name, access, child, true, created, keyClass);
 }
 
-int32_t CLXVersionNode::OpenVersion(LXRegBranch branch, uint32_t version, LXRegAccess access) {
+int32_t CLXVersionNode::MakeVersion(LXRegBranch branch, uint32_t version, LXRegAccess access,
+                                    bool create, uint32_t* created, const char* keyClass) {
   m_status = kLXRegOk;
-  std::string path = GetVersionPath(branch, version);
-  if (path.empty()) return m_status;
-  if (OpenKey(branch, path, access) == kLXRegOk) {
+  if (OpenOrCreate(branch, GetVersionPath(branch, version), access, create, created, keyClass) ==
+      kLXRegOk) {
     m_branch = branch;
     m_version = version;
   }
   return m_status;
 }
 
+int32_t CLXVersionNode::OpenVersion(LXRegBranch branch, uint32_t version, LXRegAccess access) {
+  return MakeVersion(branch, version, access, false, nullptr, nullptr);
+}
+
 int32_t CLXVersionNode::CreateVersion(LXRegBranch branch, uint32_t version, LXRegAccess access,
                                       uint32_t* created, const char* keyClass) {
-  m_status = kLXRegOk;
-  if (version < 6 || version > 40) return Done(kLXRegBadVersion);
-  std::string path = GetVersionPath(branch, version);
-  if (path.empty()) return m_status;
-  if (CreateKey(branch, path, access, created, keyClass) == kLXRegOk) {
-    m_branch = branch;
-    m_version = version;
-  }
-  return m_status;
+  return MakeVersion(branch, version, access, true, created, keyClass);
 }
 
 int32_t CLXVersionNode::MakeFlavorNode(const char* name, LXRegAccess access,
@@ -556,21 +565,12 @@ int32_t CLXVersionNode::MakeFlavorNode(const char* name, LXRegAccess access,
   CLXFlavorNode* node =
       create ? CreateFlavorNode(m_branch, m_version, name, access, created, keyClass, &status)
              : OpenFlavorNode(m_branch, m_version, name, access, &status);
-  if (child != nullptr) {
-    *child = node;
-  } else {
-    delete node;
-  }
-  return Done(status);
+  return HandOver(node, status, child);
 }
 
 int32_t CLXVersionNode::OpenSubNode(const char* name, LXRegAccess access,
                                     CLXAppParameterNode** child) {
-  if (m_version < kFirstFlavorVersion) {
-    ILXDataNode* plain = OpenChildNode(name, access, nullptr);
-    if (child != nullptr) *child = static_cast<CLXAppParameterNode*>(plain);
-    return m_status;
-  }
+  if (m_version < kFirstFlavorVersion) return CLXAppParameterNode::OpenSubNode(name, access, child);
   return MakeFlavorNode(name, access, child, false, nullptr, nullptr);
 }
 
@@ -578,20 +578,18 @@ int32_t CLXVersionNode::CreateSubNode(const char* name, LXRegAccess access,
                                       CLXAppParameterNode** child, uint32_t* created,
                                       const char* keyClass) {
   if (m_version < kFirstFlavorVersion) {
-    ILXDataNode* plain = nullptr;
-    int32_t status = CreateChild(name, access, &plain, created, keyClass);
-    if (child != nullptr) *child = static_cast<CLXAppParameterNode*>(plain);
-    return status;
+    return CLXAppParameterNode::CreateSubNode(name, access, child, created, keyClass);
   }
   return MakeFlavorNode(name, access, child, true, created, keyClass);
 }
 
-int32_t CLXFlavorNode::OpenFlavor(LXRegBranch branch, uint32_t version, const char* flavor,
-                                  LXRegAccess access) {
+// Opening takes any name; creating needs an edition group of the product metadata.
+int32_t CLXFlavorNode::MakeFlavor(LXRegBranch branch, uint32_t version, const char* flavor,
+                                  LXRegAccess access, bool create, uint32_t* created,
+                                  const char* keyClass) {
   m_status = kLXRegOk;
-  std::string path = GetFlavorPath(branch, version, flavor, false);
-  if (path.empty()) return m_status;
-  if (OpenKey(branch, path, access) == kLXRegOk) {
+  if (OpenOrCreate(branch, GetFlavorPath(branch, version, flavor, create), access, create, created,
+                   keyClass) == kLXRegOk) {
     m_branch = branch;
     m_version = version;
     SetFlavorName(flavor);
@@ -599,17 +597,14 @@ int32_t CLXFlavorNode::OpenFlavor(LXRegBranch branch, uint32_t version, const ch
   return m_status;
 }
 
+int32_t CLXFlavorNode::OpenFlavor(LXRegBranch branch, uint32_t version, const char* flavor,
+                                  LXRegAccess access) {
+  return MakeFlavor(branch, version, flavor, access, false, nullptr, nullptr);
+}
+
 int32_t CLXFlavorNode::CreateFlavor(LXRegBranch branch, uint32_t version, const char* flavor,
                                     LXRegAccess access, uint32_t* created, const char* keyClass) {
-  m_status = kLXRegOk;
-  std::string path = GetFlavorPath(branch, version, flavor, true);
-  if (path.empty()) return m_status;
-  if (CreateKey(branch, path, access, created, keyClass) == kLXRegOk) {
-    m_branch = branch;
-    m_version = version;
-    SetFlavorName(flavor);
-  }
-  return m_status;
+  return MakeFlavor(branch, version, flavor, access, true, created, keyClass);
 }
 
 CLXAppParameterNode* OpenRegistryBranch(LXRegBranch branch, LXRegAccess access, int32_t* status) {

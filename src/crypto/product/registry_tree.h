@@ -125,6 +125,12 @@ class CLXAppParameterNode : public ILXDataNode {
   int32_t OpenKey(LXRegBranch branch, const std::string& path, LXRegAccess access);
   int32_t CreateKey(LXRegBranch branch, const std::string& path, LXRegAccess access,
                     uint32_t* created, const char* keyClass);
+  // OpenKey or CreateKey of a computed path; an empty path keeps the status its computation
+  // left.
+  int32_t OpenOrCreate(LXRegBranch branch, const std::string& path, LXRegAccess access, bool create,
+                       uint32_t* created, const char* keyClass);
+  // The node into the child slot (or deleted when there is none); the status is stored.
+  int32_t HandOver(CLXAppParameterNode* node, int32_t status, CLXAppParameterNode** child);
   int32_t CountChildren(uint32_t* count);
   int32_t CountValues(uint32_t* count);
   // The value into the scratch block, with one zero byte after its data.
@@ -171,6 +177,8 @@ class CLXVersionNode : public CLXAppParameterNode {
                         const char* keyClass);
 
  private:
+  int32_t MakeVersion(LXRegBranch branch, uint32_t version, LXRegAccess access, bool create,
+                      uint32_t* created, const char* keyClass);
   int32_t MakeFlavorNode(const char* name, LXRegAccess access, CLXAppParameterNode** child,
                          bool create, uint32_t* created, const char* keyClass);
 };
@@ -180,6 +188,10 @@ class CLXFlavorNode : public CLXAppParameterNode {
   int32_t OpenFlavor(LXRegBranch branch, uint32_t version, const char* flavor, LXRegAccess access);
   int32_t CreateFlavor(LXRegBranch branch, uint32_t version, const char* flavor, LXRegAccess access,
                        uint32_t* created, const char* keyClass);
+
+ private:
+  int32_t MakeFlavor(LXRegBranch branch, uint32_t version, const char* flavor, LXRegAccess access,
+                     bool create, uint32_t* created, const char* keyClass);
 };
 
 // The one accessor, made on first use and kept until the module is unloaded.
