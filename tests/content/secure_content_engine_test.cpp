@@ -335,3 +335,39 @@ TEST_F(SecureContentEngineTest, ProductMetadataContentMadeElsewhereIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Memory that runs out at any allocation of the toolkit's fails the call with a status and
+// hands nothing out; the sweep ends at the first allocation the call no longer reaches.
+TEST_F(SecureContentEngineTest, RunningOutOfMemoryFailsCleanly) {
+  for (const Layout& layout : kLayouts) {
+    int32_t provider = layout.family == Family::kAes ? 3 : -1;
+    SCOPED_TRACE(Hex(layout.tag));
+    Outcome good = Protect(layout, provider, kData);
+    ASSERT_EQ(good.status, SCE::kSuccess);
+    for (bool protect : {true, false}) {
+      for (uint32_t n = 1;; ++n) {
+        SCE::SecureProperty settings(layout.tag, 3);
+        Fill(settings, layout, provider);
+        TkTestFailAllocation(n);
+        Outcome out = RunEngine(protect, settings, protect ? kData : good.bytes);
+        bool failed = TkTestAllocationFailed();
+        TkTestFailAllocation(0);
+        if (!failed) {
+          EXPECT_EQ(out.status, SCE::kSuccess);
+          break;
+        }
+        if (out.status == SCE::kSuccess) {
+          // A failure the call could go around: the result is still right.
+          Outcome back = protect ? Unprotect(layout.tag, layout, provider, out.bytes) : out;
+          EXPECT_EQ(back.bytes, kData) << "allocation " << n;
+        } else {
+          EXPECT_FALSE(out.handedOut) << "allocation " << n;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

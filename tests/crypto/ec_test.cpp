@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "crypto/toolkit/ec_field.h"
+#include "crypto/toolkit/memory.h"
 #include "crypto/toolkit/toolkit.h"
 #include "crypto_test_support.h"
 
@@ -584,6 +585,43 @@ TEST(EcMultiplyTest, FixedBaseTablesGiveTheLadderResult) {
     Bytes wide = RandomBytes(random, curve.fb() + 2);
     ASSERT_EQ(curve.Multiply(wide, g, &out, table.data()), 0u);
     EXPECT_EQ(ToHex(out), ToHex(group.Times(wide, g, curve.fb())));
+  }
+}
+
+TEST(EcMultiplyTest, RunningOutOfMemoryFailsCleanly) {
+  Curve reference(4125);
+  Bytes k(66, 0x5C);
+  Bytes expected = reference.Times(k, reference.Generator());
+  for (uint32_t n = 1;; ++n) {
+    TkTestFailAllocation(n);
+    TkAlgObject* object = nullptr;
+    uint32_t code = 0;
+    Bytes out(133);
+    TkStatus status = TkCreateAlgObject(&object);
+    TkEcCurveRecord record{};
+    record.fieldKind = 4125;
+    if (status == kTkOk) status = TkSetAlgInfo(object, TkAlgEcParams, &record);
+    void* value = nullptr;
+    const void* info = nullptr;
+    TkAlgEcParams(&info);
+    if (status == kTkOk) {
+      status = TkGetAlgInfo(object, &value, static_cast<const TkAlgInfoRecord*>(info));
+    }
+    if (status == kTkOk) {
+      auto* params = static_cast<const TkEcParams*>(value);
+      Bytes g = reference.Generator();
+      TkEcBytes scalar = View(k), point = View(g);
+      uint32_t length = 0;
+      code = TkEcMultiply(&scalar, &point, nullptr, out.data(), &length, 133, params);
+    }
+    bool failed = TkTestAllocationFailed();
+    TkTestFailAllocation(0);
+    TkDestroyAlgObject(&object);
+    if (!failed) {
+      EXPECT_EQ(out, expected);
+      break;
+    }
+    EXPECT_TRUE(status == kTkNoMemory || code == kTkIntNoMemory) << "allocation " << n;
   }
 }
 

@@ -76,7 +76,8 @@ int32_t EncryptBase::Protect(Pipeline pipeline, const uint8_t* data, uint32_t le
         block = Joined(block.get(), SessionKeyBytes());
         if (block != nullptr && !Has(kFlagIvNotCarried)) {
           Buffer iv(m_iv, 16);
-          block = Joined(block.get(), &iv);
+          // A copy that got no memory would join as nothing.
+          block = iv.GetData() != nullptr ? Joined(block.get(), &iv) : nullptr;
         }
       }
       if (block == nullptr) return kJoinFailed;
