@@ -103,9 +103,10 @@ inline Bytes RandomBytes(std::mt19937& random, size_t length) {
   return bytes;
 }
 
-// A CAVP response file as its records: each "NAME = value" line, a record per COUNT, with
-// the section ([ENCRYPT] or [DECRYPT]) under "SECTION".
-inline std::vector<std::map<std::string, std::string>> ReadCavp(const std::string& path) {
+// A CAVP response file as its records: each "NAME = value" line, a record per COUNT (or per
+// the key given), with the section ([ENCRYPT], [P-256], ...) under "SECTION".
+inline std::vector<std::map<std::string, std::string>> ReadCavp(
+    const std::string& path, const std::string& first = "COUNT") {
   std::vector<std::map<std::string, std::string>> records;
   std::ifstream in(path);
   std::string line, section;
@@ -118,7 +119,7 @@ inline std::vector<std::map<std::string, std::string>> ReadCavp(const std::strin
     size_t equals = line.find(" = ");
     if (equals == std::string::npos) continue;
     std::string name = line.substr(0, equals);
-    if (name == "COUNT") records.push_back({{"SECTION", section}});
+    if (name == first) records.push_back({{"SECTION", section}});
     if (!records.empty()) records.back()[name] = line.substr(equals + 3);
   }
   return records;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher_test_support.h"
 #include "crypto/toolkit/ec_field.h"
 #include "crypto/toolkit/memory.h"
 #include "crypto/toolkit/toolkit.h"
@@ -267,31 +268,6 @@ TEST(EcCurvesTest, IdsOutsideTheTableAndExplicitRecords) {
 
 // ---- point multiplication ---------------------------------------------------------------
 
-struct Record {
-  std::string section;
-  std::map<std::string, std::string> values;
-};
-
-// The records of a CAVP file: each starts at its first key, under its [section].
-std::vector<Record> ReadRecords(const std::string& path, const std::string& first) {
-  std::vector<Record> records;
-  std::ifstream in(path);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 2 && line.front() == '[') {
-      section = line.substr(1, line.size() - 2);
-      continue;
-    }
-    size_t equals = line.find(" = ");
-    if (equals == std::string::npos) continue;
-    std::string name = line.substr(0, equals);
-    if (name == first) records.push_back({section, {}});
-    if (!records.empty()) records.back().values[name] = line.substr(equals + 3);
-  }
-  return records;
-}
-
 const std::string kVectors = "/usr/lib/python3/dist-packages/cryptography_vectors/asymmetric/";
 
 const std::map<std::string, int32_t> kNistPrimeCurves = {
@@ -316,13 +292,13 @@ Bytes Point(const Curve& curve, const std::string& x, const std::string& y) {
 TEST(EcMultiplyTest, NistKeyPairsAreScalarTimesG) {
   size_t checked = 0;
   for (const char* file : {"ECDSA/FIPS_186-2/KeyPair.rsp", "ECDSA/FIPS_186-3/KeyPair.rsp"}) {
-    for (const Record& r : ReadRecords(kVectors + file, "d")) {
-      auto curve_id = kNistPrimeCurves.find(r.section);
+    for (const auto& r : crypto_test::ReadCavp(kVectors + file, "d")) {
+      auto curve_id = kNistPrimeCurves.find(r.at("SECTION"));
       if (curve_id == kNistPrimeCurves.end()) continue;  // the binary curves
-      SCOPED_TRACE(std::string(file) + " " + r.section + " d = " + r.values.at("d"));
+      SCOPED_TRACE(std::string(file) + " " + r.at("SECTION") + " d = " + r.at("d"));
       Curve curve(curve_id->second);
-      Bytes expected = Point(curve, r.values.at("Qx"), r.values.at("Qy"));
-      EXPECT_EQ(ToHex(curve.Times(FromHex(r.values.at("d")), curve.Generator())), ToHex(expected));
+      Bytes expected = Point(curve, r.at("Qx"), r.at("Qy"));
+      EXPECT_EQ(ToHex(curve.Times(FromHex(r.at("d")), curve.Generator())), ToHex(expected));
       ++checked;
     }
   }
@@ -338,16 +314,16 @@ TEST(EcMultiplyTest, NistKeyAgreementVectors) {
   for (const char* role : {"init", "resp"}) {
     std::string file =
         std::string("ECDH/KASValidityTest_ECCStaticUnified_NOKC_ZZOnly_") + role + ".fax";
-    for (const Record& r : ReadRecords(kVectors + file, "COUNT")) {
-      auto set = kSets.find(r.section.substr(0, 2));
-      if (set == kSets.end() || !r.values.count("Result")) continue;
-      SCOPED_TRACE(file + " " + r.section + " COUNT " + r.values.at("COUNT"));
+    for (const auto& r : crypto_test::ReadCavp(kVectors + file)) {
+      auto set = kSets.find(r.at("SECTION").substr(0, 2));
+      if (set == kSets.end() || !r.count("Result")) continue;
+      SCOPED_TRACE(file + " " + r.at("SECTION") + " COUNT " + r.at("COUNT"));
       Curve curve(set->second);
-      Bytes d = FromHex(r.values.at("dsIUT"));
-      Bytes peer = Point(curve, r.values.at("QsCAVSx"), r.values.at("QsCAVSy"));
-      Bytes own = Point(curve, r.values.at("QsIUTx"), r.values.at("QsIUTy"));
-      Bytes expected_z = Coordinate(curve, r.values.at("Z"));
-      const std::string& result = r.values.at("Result");
+      Bytes d = FromHex(r.at("dsIUT"));
+      Bytes peer = Point(curve, r.at("QsCAVSx"), r.at("QsCAVSy"));
+      Bytes own = Point(curve, r.at("QsIUTx"), r.at("QsIUTy"));
+      Bytes expected_z = Coordinate(curve, r.at("Z"));
+      const std::string& result = r.at("Result");
       Bytes shared;
       uint32_t code = curve.Multiply(d, peer, &shared);
       Bytes z(shared.begin() + 1, shared.begin() + 1 + curve.fb());
