@@ -293,9 +293,10 @@ TEST(EcMultiplyTest, NistKeyPairsAreScalarTimesG) {
   size_t checked = 0;
   for (const char* file : {"ECDSA/FIPS_186-2/KeyPair.rsp", "ECDSA/FIPS_186-3/KeyPair.rsp"}) {
     for (const auto& r : crypto_test::ReadCavp(kVectors + file, "d")) {
-      auto curve_id = kNistPrimeCurves.find(r.at("SECTION"));
+      const std::string& name = r.count("OUTER") ? r.at("OUTER") : r.at("SECTION");
+      auto curve_id = kNistPrimeCurves.find(name);
       if (curve_id == kNistPrimeCurves.end()) continue;  // the binary curves
-      SCOPED_TRACE(std::string(file) + " " + r.at("SECTION") + " d = " + r.at("d"));
+      SCOPED_TRACE(std::string(file) + " " + name + " d = " + r.at("d"));
       Curve curve(curve_id->second);
       Bytes expected = Point(curve, r.at("Qx"), r.at("Qy"));
       EXPECT_EQ(ToHex(curve.Times(FromHex(r.at("d")), curve.Generator())), ToHex(expected));
@@ -303,6 +304,7 @@ TEST(EcMultiplyTest, NistKeyPairsAreScalarTimesG) {
     }
   }
   if (checked == 0) GTEST_SKIP() << "cryptography vectors package not installed";
+  EXPECT_EQ(checked, 100u);  // ten key pairs of five curves in each of the two files
 }
 
 // Static-unified key agreement: Z is x of d_IUT · Q_CAVS. The failing records change a public
