@@ -80,6 +80,13 @@ void DecodeOnlineInfo(const std::string& text, short& type, std::string& routing
   }
 }
 
+// Dates are stored as the host date's value (year << 16 | month << 8 | day).
+DateType32 StoredDate(int64_t value) {
+  auto v = static_cast<uint32_t>(value);
+  return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
+                    static_cast<int>(v >> 16));
+}
+
 std::string BlobText(const Company::Stmt& q, int column) {
   if (q.IsNull(column)) return std::string();
   return std::string(static_cast<const char*>(q.Blob(column)),
@@ -98,7 +105,7 @@ bool CAccnt::Reload() {
   if (m_recNum <= 0) return false;
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
-      "online_billpay, show_online_tab, online_info FROM accounts WHERE recnum = ?");
+      "online_billpay, show_online_tab, online_info, last_matched FROM accounts WHERE recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
   m_name = q.Text(0).c_str();
@@ -112,6 +119,7 @@ bool CAccnt::Reload() {
   m_showOnlineTab = q.Int(8) != 0;
   DecodeOnlineInfo(BlobText(q, 9), m_onlineAccntType, m_onlineRouting, m_onlineAccntNum,
                    m_onlineSSN);
+  m_lastMatched = StoredDate(q.Int(10));
   m_valid = true;
   return true;
 }
@@ -170,25 +178,30 @@ bool CAccnt::Save() {
   if (m_recNum <= 0) {
     Company::Stmt w(
         "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
-        "online_billpay, show_online_tab, online_info) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "online_billpay, show_online_tab, online_info, last_matched) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
     w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_lastMatched.GetValue());
     if (!w.Run()) return false;
     m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
         "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
-        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ? "
-        "WHERE recnum = ?");
+        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ?, "
+        "last_matched = ? WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
-    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_recNum);
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_lastMatched.GetValue()).Bind(11, m_recNum);
     if (!w.Run() || Company::Changes() == 0) return false;
   }
   m_valid = true;
   return true;
 }
+
+bool CAccnt::WriteToDisk(short /*kind*/) { return m_valid && Save(); }
 
 EdListViewIter::EdListViewIter(short listType) : m_listType(listType) {}
 

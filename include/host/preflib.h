@@ -22,6 +22,12 @@ class PrefsTag {
   void SetBankFeedsMode(int32_t mode);
   bool GetUseMultiCurrency() const;
   void SetUseMultiCurrency(bool on);
+  // Downloaded payees are not looked up by their aliases (off by default).
+  bool GetOlbDisableAliasing() const;
+  void SetOlbDisableAliasing(bool off);
+  // The matching window lists matched rows too (off by default).
+  bool GetOlbShowMatched() const;
+  void SetOlbShowMatched(bool show);
 };
 
 // The company preferences of the open company file (valid while the host runs).
@@ -33,6 +39,9 @@ class CDynamicPrefs {
   void SetOnlineEver(bool ever);
   uint32_t GetLastOnlineBank() const;
   void SetLastOnlineBank(uint32_t bid);
+  // The matching window shows the register beside the downloaded rows (on by default).
+  bool GetMatchingView() const;
+  void SetMatchingView(bool show);
 };
 
 CDynamicPrefs* GetPDynPrefs();

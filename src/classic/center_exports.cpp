@@ -1,10 +1,13 @@
 // The classic centre registers its toolbar handler, XML providers, URL commands and
 // check-reorder sink here as each of them is built; the commands stay in the host's map
-// after stop, the handler and the sink are deleted.
+// after stop, the handler and the sink are deleted. The alias store is told of the names
+// list's changes from start to stop.
 #include "classic/center_exports.h"
 
 #include "host/win.h"
 
-extern "C" LX_EXPORT void OnlineBankingCenterInitMod() {}
+#include "classic/alias_store.h"
 
-extern "C" LX_EXPORT void OnlineBankingCenterTermMod() {}
+extern "C" LX_EXPORT void OnlineBankingCenterInitMod() { RegisterAliasHooks(); }
+
+extern "C" LX_EXPORT void OnlineBankingCenterTermMod() { UnregisterAliasHooks(); }

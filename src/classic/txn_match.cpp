@@ -1,0 +1,545 @@
+// The register matching engine.
+//
+// Map: the name rule (stripping, prefix comparison, aliases); one comparison of a downloaded
+// row and a register row; the search over the window's rows; the automatic run over a
+// register list; writing the bank's payee and memo into a matched target; the account from a
+// payee's history; the register list's fill callback; the description of a match.
+//
+// A search looks only at the rows of the register row's amount (an index by amount, rebuilt
+// when the rows are reordered), and an automatic run keeps the rows in place until it ends
+// (the order of the rows that can still be matched does not change when rows become Matched),
+// so a run costs the register's length plus the pairs of equal amounts, not their product.
+#include "classic/txn_match.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/trancore.h"
+#include "host/utilcore/strings.h"
+
+#include "classic/alias_store.h"
+#include "classic/match_links.h"
+#include "classic/matching_state.h"
+#include "classic/payee_lookup.h"
+#include "classic/statement_lists.h"
+#include "core/log.h"
+
+namespace {
+
+constexpr size_t kStripRoom = 512;
+constexpr const char kStripped[] = "1234567890!@#$%^()/\\,. ";
+constexpr size_t kMaxChainLength = 64;  // a transaction has at most 64 lines
+
+bool AliasingOff() {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  return prefs && prefs->GetOlbDisableAliasing();
+}
+
+// A check number read as the host's C run time reads a 32-bit long: blanks, a sign, digits;
+// anything else gives 0, and a value out of range the nearest limit.
+int32_t CheckNumberValue(const char* text) {
+  if (!text) return 0;
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > INT32_MAX) return negative ? INT32_MIN : INT32_MAX;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+bool AmountsAgree(const BalType& bank, const BalType& reg) {
+  return bank == reg || (reg.IsEmpty() && bank.IsEmpty());
+}
+
+int32_t DaysApart(DateType32 a, DateType32 b) {
+  int32_t x = Date2JDate(a);
+  int32_t y = Date2JDate(b);
+  return x > y ? x - y : y - x;
+}
+
+std::string NameText(int32_t recNum) {
+  if (recNum <= 0) return "";
+  CName name(recNum);
+  return name.IsValid() ? name.GetName().c_str() : "";
+}
+
+void CopyPayee(OnlineStmtTxTag* row, const std::string& name) {
+  Util::CopyToField(row->Payee, name.c_str());
+}
+
+}  // namespace
+
+bool IsCheckNumberType(int16_t transactionType) {
+  return transactionType == 10 || transactionType == 11 || transactionType == 14;
+}
+
+// ---- the name rule ----------------------------------------------------------------------------
+
+void StripPayeeName(const char* name, char* stripped) {
+  if (!stripped) return;
+  size_t n = 0;
+  for (const char* p = name ? name : ""; *p; ++p)
+    if (!std::strchr(kStripped, *p)) stripped[n++] = *p;
+  stripped[n] = '\0';
+}
+
+MatchCode ComparePayeeNames(const char* bankName, const char* registerName, int32_t minLength) {
+  if (!bankName || !*bankName || !registerName || !*registerName) return MATCH_POSSIBLE;
+  char bank[kStripRoom + 1];
+  char reg[kStripRoom + 1];
+  char cut[kStripRoom + 1];
+  Util::CopyToField(cut, bankName);
+  StripPayeeName(cut, bank);
+  Util::CopyToField(cut, registerName);
+  StripPayeeName(cut, reg);
+  size_t regLength = std::strlen(reg);
+  if (regLength <= static_cast<size_t>(std::max(minLength, 0))) return MATCH_POSSIBLE;
+  if (std::strlen(bank) < regLength) return MATCH_POSSIBLE;
+  for (size_t i = 0; i < regLength; ++i) {
+    auto a = static_cast<unsigned char>(bank[i]);
+    auto b = static_cast<unsigned char>(reg[i]);
+    if ((a < 0x80 ? std::tolower(a) : a) != (b < 0x80 ? std::tolower(b) : b)) return MATCH_POSSIBLE;
+  }
+  return MATCH_YES;
+}
+
+// ---- the engine -------------------------------------------------------------------------------
+
+CTxnMatch::CTxnMatch(HWND form, DownloadDataTag* data, TxListTag* list)
+    : m_form(form), m_data(data), m_list(list), m_criteria(kMatchCriteria) {}
+
+CTxnMatch::~CTxnMatch() = default;
+
+bool CTxnMatch::CanBeMatched(const OnlineStmtTxTag* row) const {
+  if (!Verify(row != nullptr, LX_HERE, "Online statement pointer is invalid")) return false;
+  return (row->MatchFlag == 1 && row->MatchedStateType == kMatchStateUnmatched) ||
+         row->MatchedStateType == kMatchStateNotRecorded;
+}
+
+MatchCode CTxnMatch::CompareTransactions(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* registerRow,
+                                         TargType* target, TxListTag* list, int32_t index) {
+  if (!Verify(bankRow != nullptr, LX_HERE,
+              "Unable to acquire pointer to bank transaction to determine match quality"))
+    return NO_MATCH;
+  if (!CanBeMatched(bankRow)) return NO_MATCH;
+  return singleMatch(bankRow, registerRow, target, list, index, MATCH_MODE_PAYEE);
+}
+
+MatchCode CTxnMatch::matchPayeeWithAliases(const char* bankPayee, const char* registerPayee,
+                                           int32_t nameRecNum) {
+  LogTrace(LX_HERE, "Matching: stmt txn name is >%s<; register txn name is >%s<.",
+           LoggedName(bankPayee).c_str(), LoggedName(registerPayee).c_str());
+  MatchCode result = MATCH_POSSIBLE;
+  if (!bankPayee || !*bankPayee || !registerPayee || !*registerPayee) {
+    LogTrace(LX_HERE, "Matching: either stmt txn or register txn has no name.");
+  } else {
+    result = ComparePayeeNames(bankPayee, registerPayee, 0);
+    if (result == MATCH_YES || AliasingOff()) {
+      LogTrace(LX_HERE, "Matching: either stmt txn and register txn names matched or pref is off.");
+    } else {
+      LogTrace(LX_HERE, "Matching: checking aliases for names list recnum %d.", nameRecNum);
+      for (const Util::TString& alias : AliasNames(nameRecNum)) {
+        LogTrace(LX_HERE, "Matching: checking alias >%s<.", LoggedName(alias.c_str()).c_str());
+        result = ComparePayeeNames(bankPayee, alias.c_str(), 0);
+        if (result == MATCH_YES) {
+          LogTrace(LX_HERE, "Matching: stmt txn name matched alias >%s<.",
+                   LoggedName(alias.c_str()).c_str());
+          break;
+        }
+      }
+    }
+  }
+  if (result == MATCH_POSSIBLE)
+    LogTrace(LX_HERE, "Matching: matchPayeeWithAliases returning MATCH_POSSIBLE.");
+  else
+    LogTrace(LX_HERE, "Matching: matchPayeeWithAliases returning MATCH_YES.");
+  return result;
+}
+
+const std::vector<Util::TString>& CTxnMatch::AliasNames(int32_t nameRecNum) {
+  auto it = m_aliasNames.find(nameRecNum);
+  if (it != m_aliasNames.end()) return it->second;
+  std::vector<Util::TString> names;
+  for (const auto& alias : OnlineBanking::AliasesOfName(nameRecNum))
+    names.push_back(alias->GetAliasName());
+  return m_aliasNames.emplace(nameRecNum, std::move(names)).first->second;
+}
+
+bool CTxnMatch::TargetAt(TxListTag* list, int32_t index, TargType& target, std::string& name) {
+  if (m_inSearch && m_read.valid && m_read.list == list && m_read.index == index) {
+    target = m_read.target;
+    name = m_read.name;
+    return m_read.found;
+  }
+  bool found = TxListTargRead(list, index, &target) == 1;
+  name = found ? NameText(target.GetName()) : "";
+  if (m_inSearch) {
+    m_read.valid = true;
+    m_read.list = list;
+    m_read.index = index;
+    m_read.found = found;
+    m_read.target = target;
+    m_read.name = name;
+  }
+  return found;
+}
+
+void CTxnMatch::ForgetReads() {
+  m_read.valid = false;
+  m_aliasNames.clear();
+}
+
+MatchCode CTxnMatch::singleMatch(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* registerRow,
+                                 TargType* target, TxListTag* list, int32_t index, MatchMode mode) {
+  bool haveBank = Verify(bankRow != nullptr, LX_HERE, "The pointer to pBankTxn is not viable.");
+  bool haveReg =
+      Verify(registerRow != nullptr, LX_HERE, "The pointer to pLorvanixTxn is not viable.");
+  if (!haveBank || !haveReg) return NO_MATCH;
+  if (!AmountsAgree(bankRow->Amount, registerRow->Amount)) return NO_MATCH;
+  if (IsCheckNumberType(bankRow->TransactionType)) {
+    int32_t registerNumber = CheckNumberValue(registerRow->CheckNum);
+    if (registerNumber >= 1)
+      return CheckNumberValue(bankRow->CheckNum) == registerNumber ? MATCH_YES : NO_MATCH;
+  }
+  if (mode == MATCH_MODE_AMOUNT_AND_NUMBER) return MATCH_YES;
+
+  TargType local;
+  std::string name;
+  if (!target) {
+    Verify(index >= 0, LX_HERE, "No bank transaction is selected");
+    TargetAt(list, index, local, name);
+    target = &local;
+  } else {
+    name = NameText(target->GetName());
+  }
+  if (!name.empty()) CopyPayee(registerRow, name);
+
+  DateType32 later = std::max(bankRow->TransDate, registerRow->TransDate);
+  DateType32 earlier = std::min(bankRow->TransDate, registerRow->TransDate);
+  if (DateSub(later, m_criteria.dateWindowDays) >= earlier) return NO_MATCH;
+
+  MatchCode payee = matchPayeeWithAliases(bankRow->Payee, registerRow->Payee, target->GetName());
+  return mode == MATCH_MODE_NO_PAYEE ? MATCH_YES : payee;
+}
+
+const std::vector<int32_t>* CTxnMatch::Candidates(const BalType& amount) {
+  if (!m_index.built || m_index.generation != m_data->rowsGeneration ||
+      m_index.rows != m_data->rows.size()) {
+    m_index.byCents.clear();
+    for (size_t i = 0; i < m_data->rows.size(); ++i)
+      m_index.byCents[m_data->rows[i].Amount.ToCents()].push_back(static_cast<int32_t>(i));
+    m_index.built = true;
+    m_index.generation = m_data->rowsGeneration;
+    m_index.rows = m_data->rows.size();
+  }
+  auto it = m_index.byCents.find(amount.ToCents());
+  return it == m_index.byCents.end() ? nullptr : &it->second;
+}
+
+OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargType* target,
+                                           TxListTag* list, int32_t index, int32_t hint) {
+  if (!Verify(m_data != nullptr, LX_HERE, "The handle to the bank statement list is invalid"))
+    return nullptr;
+  if (!Verify(registerRow != nullptr, LX_HERE,
+              "The pointer to the Lorvanix transaction is invalid."))
+    return nullptr;
+  if (!CanBeMatched(registerRow)) return nullptr;
+  m_inSearch = true;
+  m_read.valid = false;
+  std::vector<OnlineStmtTxTag>& rows = m_data->rows;
+  OnlineStmtTxTag* found = nullptr;
+  if (hint >= 0 && static_cast<size_t>(hint) < rows.size() &&
+      CompareTransactions(&rows[static_cast<size_t>(hint)], registerRow, target, list, index) ==
+          MATCH_YES)
+    found = &rows[static_cast<size_t>(hint)];
+  OnlineStmtTxTag* best = nullptr;
+  int32_t bestDistance = 0;
+  const std::vector<int32_t>* candidates = found ? nullptr : Candidates(registerRow->Amount);
+  for (size_t k = 0; candidates && k < candidates->size(); ++k) {
+    OnlineStmtTxTag* row = &rows[static_cast<size_t>((*candidates)[k])];
+    MatchCode code = CompareTransactions(row, registerRow, target, list, index);
+    if (code == MATCH_YES) {
+      found = row;
+      break;
+    }
+    if (code != MATCH_POSSIBLE) continue;
+    int32_t distance = DaysApart(row->TransDate, registerRow->TransDate);
+    if (!best || (bestDistance != 0 && bestDistance > distance)) {
+      best = row;
+      bestDistance = distance;
+    }
+  }
+  m_inSearch = false;
+  m_read.valid = false;
+  return found ? found : best;
+}
+
+namespace {
+
+// The writes of an automatic run land in batches, one write transaction each: a batch ends
+// before the user is asked anything (so no one waits on the company file while the user
+// thinks) and after kBatchLinks links. When a batch cannot be kept, its links are taken back
+// from the rows, which then match the file again.
+class LinkBatch {
+ public:
+  explicit LinkBatch(DownloadDataTag* data) : m_data(data) {}
+  ~LinkBatch() { End(); }
+  void Begin() {
+    if (!m_scope) m_scope = std::make_unique<CompanyWriteScope>();
+  }
+  // Records a link made in the batch; ends the batch when it is full.
+  bool Linked(uint32_t txnId, uint16_t stateBefore) {
+    m_links.push_back({txnId, stateBefore});
+    return m_links.size() < kBatchLinks || End();
+  }
+  // Ends the batch; false when its writes were not kept (its links are then undone).
+  bool End() {
+    if (!m_scope) return true;
+    bool kept = m_scope->End(true);
+    m_scope.reset();
+    if (!kept) Undo();
+    m_links.clear();
+    return kept;
+  }
+
+ private:
+  static constexpr size_t kBatchLinks = 512;
+  struct Made {
+    uint32_t txnId;
+    uint16_t stateBefore;
+  };
+  void Undo() {
+    for (const Made& made : m_links) {
+      for (OnlineStmtTxTag& row : m_data->rows) {
+        if (row.TxnId != made.txnId) continue;
+        OnlineStmtLinkList* links = RowLinks(row);
+        if (links && !links->links.empty()) {
+          uint32_t target = links->links.back().targNum;
+          links->links.pop_back();  // its lock's row went with the batch
+          RemoveRecNumFromList(m_data->linkedTargets.get(), target);
+          RemoveRecNumFromList(m_data->excludedTargets.get(), target);
+        }
+        row.MatchedStateType = made.stateBefore;
+        if (made.stateBefore == kMatchStateNotRecorded) m_data->notRecorded = 1;
+        ++m_data->unmatchedCount;
+        --m_data->autoMatchedCount;
+        break;
+      }
+    }
+  }
+  DownloadDataTag* m_data;
+  std::unique_ptr<CompanyWriteScope> m_scope;
+  std::vector<Made> m_links;
+};
+
+}  // namespace
+
+bool CTxnMatch::autoMatch() {
+  if (!m_data || !m_list) return false;
+  DateType32 today = GetSystemDate();
+  DateType32 low1 = DateSub(today, m_criteria.todayLookbackDays);
+  DateType32 earliest = today;
+  for (const OnlineStmtTxTag& row : m_data->rows)
+    if (!row.TransDate.IsNull() && row.TransDate < earliest) earliest = row.TransDate;
+  DateType32 low2 = DateSub(earliest, m_criteria.rowLookbackDays);
+
+  // Rows in the window's order stay in place until the run ends; rows out of order are put
+  // in order by the first link, as a link with the window updated does.
+  const bool deferBefore = m_data->deferSort;
+  m_data->deferSort = std::is_sorted(m_data->rows.begin(), m_data->rows.end(), RowComesBefore);
+
+  bool problem = false;
+  LinkBatch batch(m_data);
+  int32_t count = TxListGetCount(m_list);
+  for (int32_t i = 0; i < count; ++i) {
+    const TxListEntry* entry = TxListGetEntry(m_list, i);
+    if (!entry) continue;
+    if (m_data->excludedTargets && m_data->excludedTargets->Contains(entry->targNum)) continue;
+    if (entry->date < low1 || entry->date < low2) continue;
+
+    OnlineStmtTxTag registerRow{};
+    registerRow.TransDate = entry->date;
+    registerRow.Amount = entry->amount;
+    Util::CopyField(registerRow.CheckNum, entry->document);
+    registerRow.MatchedStateType = static_cast<uint16_t>(entry->matchState & 0xFFFF);
+    registerRow.MatchFlag = 1;
+    OnlineStmtTxTag* row = searchForMatch(&registerRow, nullptr, m_list, i, -1);
+    if (!row) continue;
+
+    TargType target;
+    TxListTargRead(m_list, i, &target);
+    CName name;
+    LockReturnInfoType lockInfo;
+    std::unique_ptr<TargLock> lock;
+    if (row->Payee[0] && NameText(target.GetName()).empty()) {
+      if (!batch.End()) problem = true;  // the user may be asked: nothing waits on the file
+      lock.reset(TargLock::AcquireLock(&lockInfo, target.GetThisTarg(), -2, target.GetType(),
+                                       target.GetMasterNum()));
+      if (lock) {
+        lock->ApplyTo(target);
+        FindNameForPayee(name, row->Payee);
+        ForgetReads();  // the user may have made a name or an alias
+      }
+    }
+    batch.Begin();
+    const char* memo = target.GetStrMemo().empty() && row->Memo[0] ? row->Memo : nullptr;
+    if (name.IsValid() || memo) {
+      updateRegisterTxn(&target, name.IsValid() ? &name : nullptr, memo, std::move(lock),
+                        &lockInfo);
+      if (lockInfo.lockState != kLockStateGranted) problem = true;
+    }
+    lock.reset();
+
+    LockReturnInfoType linkInfo;
+    uint32_t txnId = row->TxnId;
+    uint16_t stateBefore = row->MatchedStateType;
+    if (DownloadLinkTarget(m_form, m_data, row, &target, 0, &linkInfo, true)) {
+      ++m_data->autoMatchedCount;
+      m_data->deferSort = true;
+      if (!batch.Linked(txnId, stateBefore)) problem = true;
+    } else {
+      problem = true;
+    }
+  }
+  if (!batch.End()) problem = true;
+  m_data->deferSort = deferBefore;
+  if (m_data->sortPending && !deferBefore) {
+    m_data->sortPending = false;
+    SortDownloadRows(m_data);
+  }
+  return problem;
+}
+
+void CTxnMatch::updateRegisterTxn(TargType* target, CName* name, const char* memo,
+                                  std::unique_ptr<TargLock> lock, LockReturnInfoType* lockInfo) {
+  bool withName = name && name->IsValid();
+  if (!target || (!withName && !memo)) return;
+  LockReturnInfoType local;
+  LockReturnInfoType& info = lockInfo ? *lockInfo : local;
+  if (!lock) {
+    lock.reset(TargLock::AcquireLock(&info, target->GetThisTarg(), -2, target->GetType(),
+                                     target->GetMasterNum()));
+    if (!lock) return;
+    lock->ApplyTo(*target);
+  } else {
+    info.lockState = kLockStateGranted;
+  }
+  ForgetReads();
+  if (withName) {
+    target->SetName(name->GetRecNum());
+    if (target->GetLinkedLines()) {
+      uint32_t next = target->GetNextTarg();
+      for (size_t steps = 0; next != 0 && next != target->GetThisTarg() && steps < kMaxChainLength;
+           ++steps) {
+        TargType chained;
+        if (!chained.ReadThis(next) || chained.GetType() != target->GetType()) break;
+        if (chained.GetLinkedLines()) break;
+        next = chained.GetNextTarg();
+        LockReturnInfoType chainedInfo;
+        std::unique_ptr<TargLock> chainedLock(TargLock::AcquireLock(
+            &chainedInfo, chained.GetThisTarg(), -2, chained.GetType(), chained.GetMasterNum()));
+        if (!chainedLock) continue;
+        chainedLock->ApplyTo(chained);
+        chained.SetSiblingName(name->GetRecNum());
+        chained.Write(0, 1);
+        chainedLock.reset();
+        NotifyTargetChanged(chained);
+      }
+    }
+  }
+  if (memo) target->SetStrMemo(memo);
+  target->Write(0, 1);
+  lock.reset();
+  NotifyTargetChanged(*target);
+}
+
+void CTxnMatch::setAccountFromPayeeHistory(const char* payee, TxListTag* list, TransTag* trans) {
+  if (!payee || !*payee || !list || !trans || trans->GetNumTargets() < 2) return;
+  TargType* second = trans->GetTargetByIndex(1);
+  if (!second || CAccnt(second->GetAccnt()).IsValid()) return;
+  for (int32_t i = TxListGetCount(list) - 1; i >= 0; --i) {
+    TargType entry;
+    if (TxListTargRead(list, i, &entry) != 1) continue;
+    if (ComparePayeeNames(payee, NameText(entry.GetName()).c_str(), 1) != MATCH_YES) continue;
+    TransTag history;
+    if (history.ReadTrans(entry.GetMasterNum(), 0, 0) != 1) continue;
+    TargType* line = history.GetTargetByIndex(1);
+    if (!line) continue;
+    if (!line->GetLinkedLines() || history.GetNumTargets() <= 2) {
+      second->SetAccnt(line->GetAccnt());
+      return;
+    }
+  }
+}
+
+long MatchRegListCallback(TxListTag* /*list*/, unsigned event, void* data) {
+  switch (event) {
+    case kTxListEventDateOrder:
+    case kTxListEventFillAtOnce:
+    case kTxListEventKeepCurrent:
+      return 1;
+    case kTxListEventFill:
+    case kTxListEventRefill: {
+      auto* fill = static_cast<TxListFillData*>(data);
+      if (!fill || !fill->target || !fill->entry) return 0;
+      const TargType& target = *fill->target;
+      TxListEntry& entry = *fill->entry;
+      Util::CopyToField(entry.document, target.GetDocument().c_str());
+      entry.amount = target.GetAmount();
+      entry.masterNum = static_cast<uint32_t>(target.GetMasterNum());
+      entry.date = target.GetDate();
+      if (target.GetClearedState() == kClearedDownloaded) entry.matchState = kMatchStateMatched;
+      return 0;
+    }
+    case kTxListEventFetchNeeds:
+      if (auto* criteria = static_cast<TCritType*>(data)) {
+        SetTargetFetchNeedsForMatchableItemType(criteria);
+        criteria->SetFetch(kFetchDocument);
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+std::string DescribeMatch(const OnlineStmtTxTag& bankRow, const TargType& target) {
+  if (!AmountsAgree(bankRow.Amount, target.GetAmount())) return "the amounts differ";
+  if (IsCheckNumberType(bankRow.TransactionType)) {
+    int32_t registerNumber = CheckNumberValue(target.GetDocument().c_str());
+    if (registerNumber >= 1) {
+      if (CheckNumberValue(bankRow.CheckNum) == registerNumber)
+        return "amount and check number " + std::to_string(registerNumber);
+      return "the check numbers differ";
+    }
+  }
+  int32_t days = DaysApart(bankRow.TransDate, target.GetDate());
+  if (days >= kMatchCriteria.dateWindowDays)
+    return "the dates are " + std::to_string(days) + " days apart";
+  std::string apart = days == 0   ? "same day"
+                      : days == 1 ? "1 day apart"
+                                  : std::to_string(days) + " days apart";
+  std::string name = NameText(target.GetName());
+  if (!bankRow.Payee[0] || name.empty()) return "amount, " + apart + " (no payee to compare)";
+  if (ComparePayeeNames(bankRow.Payee, name.c_str(), 0) == MATCH_YES)
+    return "amount and payee, " + apart;
+  if (!AliasingOff())
+    for (const auto& alias : OnlineBanking::AliasesOfName(target.GetName()))
+      if (ComparePayeeNames(bankRow.Payee, alias->GetAliasName().c_str(), 0) == MATCH_YES)
+        return "amount and payee alias \"" + std::string(alias->GetAliasName().c_str()) + "\", " +
+               apart;
+  return "amount, " + apart + " (payee differs)";
+}
