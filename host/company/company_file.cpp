@@ -180,11 +180,36 @@ bool Exec(const char* sql) {
 
 const char* LastError() { return Db() ? sqlite3_errmsg(Db()) : "no company file is open"; }
 
+namespace {
+
+// A statement of transaction control, prepared once: a nested write begins and ends with a
+// savepoint, which many small writes take in turn. It is not a data write, so the tests'
+// failure injection does not count it.
+bool Control(const std::string& sql) {
+  Connection& c = Conn();
+  if (!c.db) return false;
+  auto it = c.cache.find(std::string_view(sql));
+  sqlite3_stmt* stmt = nullptr;
+  if (it != c.cache.end()) {
+    stmt = it->second;
+  } else {
+    if (sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK)
+      return false;
+    c.cache.emplace(sql, stmt);
+  }
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
 bool Begin() {
   Connection& c = Conn();
   if (!c.db) return false;
-  bool ok = c.depth == 0 ? Exec("BEGIN IMMEDIATE")
-                         : Exec(("SAVEPOINT lx" + std::to_string(c.depth)).c_str());
+  bool ok =
+      c.depth == 0 ? Control("BEGIN IMMEDIATE") : Control("SAVEPOINT lx" + std::to_string(c.depth));
   if (ok) ++c.depth;
   return ok;
 }
@@ -194,17 +219,17 @@ bool End(bool commit) {
   if (!c.db || c.depth == 0) return false;
   --c.depth;
   if (c.depth == 0) {
-    if (commit && Exec("COMMIT")) return true;
-    Exec("ROLLBACK");
+    if (commit && Control("COMMIT")) return true;
+    Control("ROLLBACK");
     return false;
   }
   std::string name = "lx" + std::to_string(c.depth);
   if (!commit) {
-    Exec(("ROLLBACK TO " + name).c_str());
-    Exec(("RELEASE " + name).c_str());
+    Control("ROLLBACK TO " + name);
+    Control("RELEASE " + name);
     return false;
   }
-  return Exec(("RELEASE " + name).c_str());
+  return Control("RELEASE " + name);
 }
 
 int Depth() { return Conn().depth; }

@@ -118,9 +118,10 @@ short OneTimeMessage(HWND /*owner*/, int32_t messageId, const char* text, const 
   prompt.kind = Host::Prompt::Kind::kMessage;
   prompt.title = "Lorvanix";
   prompt.lines.push_back(Util::Cp1252ToUtf8(text ? text : ""));
+  if (checkText && *checkText) prompt.lines.push_back("[ ] " + Util::Cp1252ToUtf8(checkText));
   Host::PromptField box;
   box.id = kCheckField;
-  box.label = Util::Cp1252ToUtf8(checkText ? checkText : "") + " (yes/no)";
+  box.label = "Do not ask again";
   box.value = "no";
   prompt.fields.push_back(box);
   prompt.buttons.push_back({1, "Yes", true, false});

@@ -52,7 +52,9 @@ std::list<std::unique_ptr<HWND__>>& Windows() {
   return windows;
 }
 
-constexpr int kMaxRounds = 64;  // a form that never closes is ended after this many answers
+constexpr int kMaxRounds = 64;
+constexpr int kClickRowsButton = -7;  // not an object: answers that only click rows  // a form that
+                                      // never closes is ended after this many answers
 
 void Destroy(HWND form);
 
@@ -165,6 +167,15 @@ Host::Prompt ViewOf(HWND form) {
       haveDefault = haveDefault || b.affirmative;
       p.buttons.push_back(b);
     }
+  }
+  // A form that shows a list but has no default button: an answer that only clicks rows
+  // presses nothing (the terminal's Enter after the rows, or a line of rows alone).
+  bool clickable = false;
+  for (const FormObj& o : form->objects)
+    clickable = clickable || (o.visible && o.enabled && IsList(o) && o.list->GetRowCount() > 0);
+  if (!haveDefault && clickable) {
+    p.buttons.push_back({kClickRowsButton, "Click Rows", true, false});
+    haveDefault = true;
   }
   if (!haveDefault) {
     for (Host::PromptButton& b : p.buttons) {
@@ -396,6 +407,11 @@ void FormMgrEnableObj(HWND form, int32_t object) {
 
 void FormMgrDisableObj(HWND form, int32_t object) {
   if (FormObj* o = FormWinGetObjHandle(form, object)) o->enabled = false;
+}
+
+bool FormMgrIsObjEnabled(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o && o->enabled;
 }
 
 void FormMgrHideObj(HWND form, int32_t object) {

@@ -46,19 +46,27 @@ short TargType::Read(uint32_t id, int32_t index, int32_t view) {
   return 1;
 }
 
+// One statement: the line with what its transaction's other lines tell of it (their count,
+// the next line of the chain, the counter account of a transaction of two lines).
 bool TargType::ReadThis(uint32_t id) {
   *this = TargType();
-  int32_t number = TransOfTarget(id);
-  if (number == 0) return false;
-  TransTag trans;
-  if (!trans.ReadTrans(number, 0, 0)) return false;
-  for (short index = 0; TargType* target = trans.GetTargetByIndex(index); ++index) {
-    if (target->GetThisTarg() == id) {
-      *this = *target;
-      return true;
-    }
-  }
-  return false;
+  if (id == 0 || !Company::Db()) return false;
+  Company::Stmt q(
+      "SELECT " LX_TARGET_COLUMNS
+      ", (SELECT COUNT(*) FROM reg_targets c WHERE c.trans = t.trans), "
+      "COALESCE((SELECT n.id FROM reg_targets n WHERE n.trans = t.trans AND n.idx > t.idx "
+      "ORDER BY n.idx LIMIT 1), (SELECT n.id FROM reg_targets n WHERE n.trans = t.trans "
+      "ORDER BY n.idx LIMIT 1)), (SELECT o.account FROM reg_targets o WHERE o.trans = t.trans "
+      "AND o.id != t.id LIMIT 1) FROM reg_targets t JOIN reg_trans r ON r.number = t.trans "
+      "WHERE t.id = ?");
+  q.Bind(1, static_cast<int64_t>(id));
+  if (q.Step() != SQLITE_ROW) return false;
+  TargAccess::Fill(*this, q);
+  int64_t lines = q.Int(14);
+  TargAccess::Place(*this, lines > 1 && m_index == 0,
+                    lines > 1 ? static_cast<uint32_t>(q.Int(15)) : 0,
+                    lines == 2 ? static_cast<int32_t>(q.Int(16)) : 0);
+  return true;
 }
 
 bool TargExists(uint32_t id) { return TransOfTarget(id) != 0; }

@@ -5,7 +5,11 @@
 
 short RegObjGotoTarget(FormObjHandle regObj, uint32_t target, short /*a*/, short /*b*/,
                        short /*c*/) {
-  if (!RegObjHasState(regObj) || !TargExists(target)) return 0;
+  if (!RegObjHasState(regObj)) return 0;
+  if (target == 0 || target == UINT32_MAX)
+    target = 0;  // none: the selection goes
+  else if (!TargExists(target))
+    return 0;
   FormObjSendMessage(regObj, kObjMsgSetValue, static_cast<intptr_t>(target));
   return 1;
 }

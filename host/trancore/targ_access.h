@@ -51,11 +51,19 @@ struct TargAccess {
       lines[i].m_nextTarg = count > 1 ? lines[(i + 1) % count].m_id : 0;
     }
   }
+  // The line's place in its transaction, for a line read alone.
+  static void Place(TargType& t, bool linkedLines, uint32_t nextTarg, int32_t otherAccount) {
+    t.m_linkedLines = linkedLines;
+    t.m_nextTarg = nextTarg;
+    t.m_otherAccount = otherAccount;
+  }
   static void SetOtherAccounts(TargType* lines, size_t count) {
     if (count != 2) return;
     lines[0].m_otherAccount = lines[1].m_account;
     lines[1].m_otherAccount = lines[0].m_account;
   }
   static bool LockApplied(const TargType& t) { return t.m_lockApplied; }
+  // Writes the target's fields, its write lock known to be held; 1 when written.
+  static short WriteHeld(const TargType& t);
   static void SetLockApplied(TargType& t) { t.m_lockApplied = true; }
 };

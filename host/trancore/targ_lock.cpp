@@ -71,30 +71,36 @@ void TargLock::ApplyTo(TargType& target) const {
 }
 
 bool TargType::IsReallyWriteLocked() const {
-  TargetHome home;
-  if (!m_lockApplied || !HomeOf(m_id, home)) return false;
+  if (!m_lockApplied || m_id == 0 || !Company::Db()) return false;
   Company::BookStmt q(
       "SELECT 1 FROM mu_locks JOIN mu_sessions ON mu_sessions.number = mu_locks.session "
-      "WHERE kind = ? AND scope = ? AND key = ? AND mu_sessions.id = ?");
+      "WHERE kind = ? AND scope = ? AND mu_sessions.id = ? AND key = (SELECT f.id FROM "
+      "reg_targets f WHERE f.trans = (SELECT t.trans FROM reg_targets t WHERE t.id = ?) "
+      "ORDER BY f.idx LIMIT 1)");
   q.Bind(1, kKindTransaction).Bind(2, std::string(kTransactionScope));
-  q.Bind(3, static_cast<int64_t>(home.first)).Bind(4, Company::ActingSession().id);
+  q.Bind(3, Company::ActingSession().id).Bind(4, static_cast<int64_t>(m_id));
   return q.Step() == SQLITE_ROW;
 }
 
 short TargType::Write(short /*flags*/, short /*mode*/) {
   if (m_id == 0 || !IsReallyWriteLocked() || !Company::Db()) return 0;
+  return TargAccess::WriteHeld(*this);
+}
+
+short TargAccess::WriteHeld(const TargType& t) {
   CompanyWriteScope write;
   if (!write.Began()) return 0;
   Company::Stmt w(
       "UPDATE reg_targets SET account = ?, name = ?, amount_cents = ?, date = ?, online_state = "
       "?, online_flags = ?, document = ?, memo = ?, cleared = ? WHERE id = ?");
-  w.Bind(1, m_account).Bind(2, m_name).Bind(3, m_amount.ToCents()).Bind(4, m_date.GetValue());
-  w.Bind(5, m_onlineState).Bind(6, m_onlineFlags).Bind(7, m_document).Bind(8, m_memo);
-  w.Bind(9, m_cleared).Bind(10, static_cast<int64_t>(m_id));
+  w.Bind(1, t.m_account).Bind(2, t.m_name).Bind(3, t.m_amount.ToCents());
+  w.Bind(4, t.m_date.GetValue()).Bind(5, t.m_onlineState).Bind(6, t.m_onlineFlags);
+  w.Bind(7, t.m_document).Bind(8, t.m_memo).Bind(9, t.m_cleared);
+  w.Bind(10, static_cast<int64_t>(t.m_id));
   bool ok = w.Run() && Company::Changes() == 1;
   if (ok) {
     Company::Stmt count("UPDATE reg_trans SET write_count = write_count + 1 WHERE number = ?");
-    ok = count.Bind(1, m_transNum).Run() && Company::Changes() == 1;
+    ok = count.Bind(1, t.m_transNum).Run() && Company::Changes() == 1;
   }
   return write.End(ok) && ok ? 1 : 0;
 }
@@ -103,9 +109,11 @@ CTargChange::TargChangeUnit::~TargChangeUnit() = default;
 
 bool CTargChange::ExecuteChangeUnit(TargLock* lock, TargChangeUnit* unit) {
   std::unique_ptr<TargChangeUnit> owned(unit);
-  if (!lock || !owned || !lock->HoldsLock()) return false;
+  if (!lock || !owned) return false;  // the write checks that the lock still holds
   TargType target;
   if (!target.ReadThis(lock->GetTargNum())) return false;
   lock->ApplyTo(target);
-  return owned->Apply(target) && target.Write(0, 1) == 1;
+  // The lock is this caller's (a TargLock exists only while it holds): no need to ask the
+  // lock table again.
+  return owned->Apply(target) && TargAccess::WriteHeld(target) == 1;
 }

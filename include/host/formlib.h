@@ -87,6 +87,7 @@ void FormMgrSetObjTitle(HWND form, int32_t object, const char* text);
 std::string FormMgrGetObjTitle(HWND form, int32_t object);
 void FormMgrEnableObj(HWND form, int32_t object);
 void FormMgrDisableObj(HWND form, int32_t object);
+bool FormMgrIsObjEnabled(HWND form, int32_t object);
 void FormMgrHideObj(HWND form, int32_t object);
 void FormMgrShowObj(HWND form, int32_t object);
 

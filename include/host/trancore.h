@@ -438,7 +438,8 @@ short TxListTargRead(TxListTag* list, int32_t index, TargType* target);
 // window, with the target it has selected.
 // Not built yet: the register service's editing in the pane (its edit buffer, recording and
 // events); a pane only shows and selects targets.
-// Selects the target (the arguments are the service's and passed on); 1 when selected.
+// Selects the target (0 or -1: none; the other arguments are the service's and passed on); 1
+// when selected.
 short RegObjGotoTarget(FormObjHandle regObj, uint32_t target, short a, short b, short c);
 // The selected target, 0 when none.
 uint32_t RegObjGetCurTarget(FormObjHandle regObj);

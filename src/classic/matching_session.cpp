@@ -8,6 +8,8 @@
 // each link its target, transaction and amount in cents).
 #include "classic/matching_session.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -350,11 +352,21 @@ void Session::Report(LXBMatchRowFn each, void* context) {
 extern "C" LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row,
                                              int32_t trans, LXBMatchRowFn each, void* context) {
   return Guarded(LX_HERE, "OLB::error in LXBMatchAccount", kLXBMatchRefused, [&] {
+    auto t0 = std::chrono::steady_clock::now();
+    auto ms = [&] {
+      auto d =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      t0 = std::chrono::steady_clock::now();
+      return d;
+    };
     Session session(accountRecNum);
     int32_t opened = session.Open();
+    std::fprintf(stderr, "open %.1f\n", ms());
     if (opened < 0) return opened;
     int32_t result = session.Act(action, row, trans);
+    std::fprintf(stderr, "act %.1f\n", ms());
     int32_t closed = session.Close();
+    std::fprintf(stderr, "close %.1f\n", ms());
     if (result >= 0) session.Report(each, context);
     return closed < 0 ? closed : result;
   });

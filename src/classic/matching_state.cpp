@@ -40,13 +40,11 @@ std::unique_ptr<RecNumList> RecNumList::Replace(std::unique_ptr<RecNumList> old,
 void RecNumList::Append(uint32_t number) {
   if (!numbers || count >= capacity) return;
   numbers[count++] = number;
+  ++held[number];
 }
 
 bool RecNumList::Contains(uint32_t number) const {
-  if (!numbers) return false;
-  for (int16_t i = 0; i < count; ++i)
-    if (numbers[i] == number) return true;
-  return false;
+  return numbers && held.find(number) != held.end();
 }
 
 void RemoveRecNumFromList(RecNumList* list, uint32_t number) {
@@ -56,6 +54,8 @@ void RemoveRecNumFromList(RecNumList* list, uint32_t number) {
   if (at == list->count) return;
   for (int16_t i = at; i + 1 < list->count; ++i) list->numbers[i] = list->numbers[i + 1];
   --list->count;
+  auto it = list->held.find(number);
+  if (it != list->held.end() && --it->second == 0) list->held.erase(it);
 }
 
 // ---- the state ----------------------------------------------------------------------------------
@@ -102,15 +102,21 @@ void SortDownloadRows(DownloadDataTag* data) {
   ++data->rowsGeneration;
 }
 
+// The links' locks go in one write transaction: a window that matched many rows gives them
+// all back at once.
 void MatchingFreeDownloadData(DownloadDataTag* data) {
   if (!data) return;
+  CompanyWriteScope write;
   if (data->reg.account.IsWriteLocked()) data->reg.account.ReleaseWriteLock();
   delete data;
+  write.End(true);
 }
 
 // ---- announcing a changed target -----------------------------------------------------------
 
 void NotifyTargetChanged(const TargType& target) {
+  NotifyLinkedList* listeners = CNotify<CNotifyDataTransChanged>::List();
+  if (!listeners || listeners->m_count == 0) return;  // nobody to tell: no buffer to fill
   std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
   if (!edit || FillTEditBuffer(edit.get(), target.GetMasterNum(), 1, target.GetType()) != 1) return;
   TransTag* trans = edit->GetTrans();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/appbase.h"
@@ -52,11 +53,13 @@ struct OnlineStmtLinkList {
 OnlineStmtLinkList* RowLinks(const OnlineStmtTxTag& row);
 
 // Register target numbers: as many as the capacity holds (the window's row count when made, at
-// most 32,767); further numbers are dropped.
+// most 32,767); further numbers are dropped. Membership is answered from a count of each
+// number, kept with the array, rather than by scanning it.
 struct RecNumList {
   std::unique_ptr<uint32_t[]> numbers;
   int16_t capacity = 0;
   int16_t count = 0;
+  std::unordered_map<uint32_t, int16_t> held;
 
   static std::unique_ptr<RecNumList> Make(int32_t rowCount);
   // The old list's numbers, in order and as many as fit, in a list for the new row count.

@@ -34,6 +34,10 @@
 #include "classic/statement_lists.h"
 #include "core/log.h"
 
+// A check of the engine's preconditions: its source context, which costs a text, is made only
+// when the check fails (the engine checks on every comparison).
+#define MATCH_CHECK(condition, text) ((condition) ? true : Verify(false, LX_HERE, text))
+
 namespace {
 
 constexpr size_t kStripRoom = 512;
@@ -125,15 +129,15 @@ CTxnMatch::CTxnMatch(HWND form, DownloadDataTag* data, TxListTag* list)
 CTxnMatch::~CTxnMatch() = default;
 
 bool CTxnMatch::CanBeMatched(const OnlineStmtTxTag* row) const {
-  if (!Verify(row != nullptr, LX_HERE, "Online statement pointer is invalid")) return false;
+  if (!MATCH_CHECK(row != nullptr, "Online statement pointer is invalid")) return false;
   return (row->MatchFlag == 1 && row->MatchedStateType == kMatchStateUnmatched) ||
          row->MatchedStateType == kMatchStateNotRecorded;
 }
 
 MatchCode CTxnMatch::CompareTransactions(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* registerRow,
                                          TargType* target, TxListTag* list, int32_t index) {
-  if (!Verify(bankRow != nullptr, LX_HERE,
-              "Unable to acquire pointer to bank transaction to determine match quality"))
+  if (!MATCH_CHECK(bankRow != nullptr,
+                   "Unable to acquire pointer to bank transaction to determine match quality"))
     return NO_MATCH;
   if (!CanBeMatched(bankRow)) return NO_MATCH;
   return singleMatch(bankRow, registerRow, target, list, index, MATCH_MODE_PAYEE);
@@ -180,6 +184,7 @@ const std::vector<Util::TString>& CTxnMatch::AliasNames(int32_t nameRecNum) {
 }
 
 bool CTxnMatch::TargetAt(TxListTag* list, int32_t index, TargType& target, std::string& name) {
+  if (!m_inSearch) m_read.valid = false;
   if (m_inSearch && m_read.valid && m_read.list == list && m_read.index == index) {
     target = m_read.target;
     name = m_read.name;
@@ -205,9 +210,8 @@ void CTxnMatch::ForgetReads() {
 
 MatchCode CTxnMatch::singleMatch(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* registerRow,
                                  TargType* target, TxListTag* list, int32_t index, MatchMode mode) {
-  bool haveBank = Verify(bankRow != nullptr, LX_HERE, "The pointer to pBankTxn is not viable.");
-  bool haveReg =
-      Verify(registerRow != nullptr, LX_HERE, "The pointer to pLorvanixTxn is not viable.");
+  bool haveBank = MATCH_CHECK(bankRow != nullptr, "The pointer to pBankTxn is not viable.");
+  bool haveReg = MATCH_CHECK(registerRow != nullptr, "The pointer to pLorvanixTxn is not viable.");
   if (!haveBank || !haveReg) return NO_MATCH;
   if (!AmountsAgree(bankRow->Amount, registerRow->Amount)) return NO_MATCH;
   if (IsCheckNumberType(bankRow->TransactionType)) {
@@ -220,7 +224,7 @@ MatchCode CTxnMatch::singleMatch(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* regi
   TargType local;
   std::string name;
   if (!target) {
-    Verify(index >= 0, LX_HERE, "No bank transaction is selected");
+    MATCH_CHECK(index >= 0, "No bank transaction is selected");
     TargetAt(list, index, local, name);
     target = &local;
   } else {
@@ -252,10 +256,9 @@ const std::vector<int32_t>* CTxnMatch::Candidates(const BalType& amount) {
 
 OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargType* target,
                                            TxListTag* list, int32_t index, int32_t hint) {
-  if (!Verify(m_data != nullptr, LX_HERE, "The handle to the bank statement list is invalid"))
+  if (!MATCH_CHECK(m_data != nullptr, "The handle to the bank statement list is invalid"))
     return nullptr;
-  if (!Verify(registerRow != nullptr, LX_HERE,
-              "The pointer to the Lorvanix transaction is invalid."))
+  if (!MATCH_CHECK(registerRow != nullptr, "The pointer to the Lorvanix transaction is invalid."))
     return nullptr;
   if (!CanBeMatched(registerRow)) return nullptr;
   m_inSearch = true;
@@ -283,8 +286,7 @@ OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargTyp
       bestDistance = distance;
     }
   }
-  m_inSearch = false;
-  m_read.valid = false;
+  m_inSearch = false;  // what the search read stays for the caller's next read of the target
   return found ? found : best;
 }
 
@@ -292,8 +294,9 @@ namespace {
 
 // The writes of an automatic run land in batches, one write transaction each: a batch ends
 // before the user is asked anything (so no one waits on the company file while the user
-// thinks) and after kBatchLinks links. When a batch cannot be kept, its links are taken back
-// from the rows, which then match the file again.
+// thinks) and after kBatchLinks links (a fraction of a second of work, so other users wait no
+// longer than that). Each batch's commit writes every page it changed once. When a batch cannot be
+// kept, its links are taken back from the rows, which then match the file again.
 class LinkBatch {
  public:
   explicit LinkBatch(DownloadDataTag* data) : m_data(data) {}
@@ -317,7 +320,7 @@ class LinkBatch {
   }
 
  private:
-  static constexpr size_t kBatchLinks = 512;
+  static constexpr size_t kBatchLinks = 16384;
   struct Made {
     uint32_t txnId;
     uint16_t stateBefore;
@@ -381,7 +384,11 @@ bool CTxnMatch::autoMatch() {
     if (!row) continue;
 
     TargType target;
-    TxListTargRead(m_list, i, &target);
+    if (m_read.valid && m_read.list == m_list && m_read.index == i)
+      target = m_read.target;
+    else
+      TxListTargRead(m_list, i, &target);
+    m_read.valid = false;
     CName name;
     LockReturnInfoType lockInfo;
     std::unique_ptr<TargLock> lock;
