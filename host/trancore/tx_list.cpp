@@ -54,8 +54,7 @@ TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refC
 
   const TargCriteria& search = list->criteria.search;
   int64_t low = list->criteria.lowDate.GetValue();
-  int64_t high =
-      list->criteria.highDate.IsNull() ? INT64_MAX : list->criteria.highDate.GetValue();
+  int64_t high = list->criteria.highDate.IsNull() ? INT64_MAX : list->criteria.highDate.GetValue();
   // Both orders come from an index: (account, date, id) or the targets' own ids.
   const char* byDate =
       "SELECT " LX_TARGET_COLUMNS
