@@ -41,6 +41,7 @@ struct HWND__ {
   std::vector<FormBinding> bindings;
   bool open = true;
   bool accepted = false;
+  LXWindowRect rect{100, 100, 740, 580};
   int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
 };
 
@@ -81,11 +82,7 @@ bool IsList(const FormObj& o) { return o.def.kind == "list" && o.list; }
 // A list shows its rows numbered from 1; the user clicks them by number ("2" or "1,3").
 void AddList(Host::Prompt& p, const FormObj& o) {
   std::vector<std::string> rows = o.list->DrawRows();
-  std::string titles;
-  for (int32_t c = 0; c < o.list->GetColCount(); ++c) {
-    if (!titles.empty()) titles += "  ";
-    titles += o.list->GetColTitle(c);
-  }
+  std::string titles = o.list->TitleRow();
   if (!titles.empty()) p.lines.push_back(Util::Cp1252ToUtf8("     " + titles));
   for (size_t i = 0; i < rows.size(); ++i) {
     std::string number = std::to_string(i + 1) + ". ";
@@ -490,3 +487,31 @@ void DetachList(CTabList* list) {
 }
 
 }  // namespace Forms
+
+LXWindowRect WMGetWindowRect(HWND window) {
+  return FormWinIsOpen(window) ? window->rect : LXWindowRect();
+}
+
+void WMSetWindowRect(HWND window, const LXWindowRect& rect) {
+  if (FormWinIsOpen(window)) window->rect = rect;
+}
+
+LXWindowRect WMGetScreenRect() { return {0, 0, 1920, 1080}; }
+
+HWND WMGetParent(HWND window) { return FormWinIsOpen(window) ? window->parent : nullptr; }
+
+void WMSelectWindow(HWND window) {
+  auto& windows = Windows();
+  for (auto it = windows.begin(); it != windows.end(); ++it) {
+    if (it->get() != window || !window->open) continue;
+    windows.splice(windows.end(), windows, it);
+    return;
+  }
+}
+
+long FormMgrSaveNClose(HWND form, HINSTANCE /*instance*/, short /*list*/, int32_t /*a*/,
+                       int32_t /*b*/, int32_t /*c*/, int32_t /*d*/, int32_t /*e*/, int32_t /*f*/,
+                       int32_t /*g*/) {
+  if (!FormWinIsOpen(form)) return 0;
+  return Send(form, kFormEventSaveEntry, 0);
+}

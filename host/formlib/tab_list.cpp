@@ -149,6 +149,37 @@ void CTabList::Click(int32_t row, bool select) {
   m_selRow = select && row >= 0 && row < m_rowCount ? row : -1;
 }
 
+size_t CTabList::CellWidth(int32_t column) const {
+  if (column < 0 || column >= GetColCount()) return 0;
+  const Column& c = m_columns[static_cast<size_t>(column)];
+  // A cell is as wide as its title, or a quarter of its width in the host's units.
+  return std::max<size_t>(c.title.size(), static_cast<size_t>(std::max(c.width, 0)) / 4);
+}
+
+namespace {
+
+std::string Padded(const std::string& text, size_t width, short just) {
+  if (text.size() >= width) return text;
+  return just == 2 ? std::string(width - text.size(), ' ') + text
+                   : text + std::string(width - text.size(), ' ');
+}
+
+std::string Joined(std::vector<std::string> cells) {
+  std::string line;
+  for (size_t c = 0; c < cells.size(); ++c) line += (c ? "  " : "") + cells[c];
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+std::string CTabList::TitleRow() const {
+  std::vector<std::string> cells;
+  for (int32_t c = 0; c < GetColCount(); ++c)
+    cells.push_back(Padded(m_columns[static_cast<size_t>(c)].title, CellWidth(c), GetColJust(c)));
+  return Joined(cells);
+}
+
 std::vector<std::string> CTabList::DrawRows() {
   std::vector<std::string> rows;
   CTabList* outer = g_drawing;
@@ -159,21 +190,10 @@ std::vector<std::string> CTabList::DrawRows() {
     draw.cells.resize(m_columns.size());
     draw.just.resize(m_columns.size(), 0);
     for (int32_t c = 0; c < GetColCount(); ++c) DrawColField(&draw, c, ColRect(c));
-    std::string line;
-    for (size_t c = 0; c < draw.cells.size(); ++c) {
-      // A cell is as wide as its title, or a quarter of its width in the host's units.
-      size_t width = c < m_columns.size()
-                         ? std::max<size_t>(m_columns[c].title.size(), m_columns[c].width / 4)
-                         : 0;
-      std::string cell = draw.cells[c];
-      if (cell.size() < width)
-        cell = draw.just[c] == 2 ? std::string(width - cell.size(), ' ') + cell
-                                 : cell + std::string(width - cell.size(), ' ');
-      if (!line.empty()) line += "  ";
-      line += cell;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    rows.push_back(line);
+    std::vector<std::string> cells;
+    for (size_t c = 0; c < draw.cells.size(); ++c)
+      cells.push_back(Padded(draw.cells[c], CellWidth(static_cast<int32_t>(c)), draw.just[c]));
+    rows.push_back(Joined(cells));
   }
   g_drawing = outer;
   return rows;

@@ -95,6 +95,21 @@ void FormMgrShowObj(HWND form, int32_t object);
 HWND WMFrontWindow();
 HWND WMFrontChildWindow();
 
+// Where windows are on the screen. A headless window has a place all the same: new windows
+// open at 100, 100 with a size of 640 by 480 on a screen of 1920 by 1080.
+struct LXWindowRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+LXWindowRect WMGetWindowRect(HWND window);
+void WMSetWindowRect(HWND window, const LXWindowRect& rect);
+LXWindowRect WMGetScreenRect();
+HWND WMGetParent(HWND window);
+// Brings the window to the front.
+void WMSelectWindow(HWND window);
+
 // Message boxes with texts from a module's string lists.
 class MessageContextContainer {
  public:
@@ -243,6 +258,12 @@ HFONT GetTollaFontBold();
 HFONT FormObjGetFont(FormObjHandle object);
 // Starts the form again: its objects as the resource made them, then its first events.
 void FormWinRestart(HWND form);
+// Saves and closes the form's current entry: the form's procedure gets the save-entry event
+// (its answer is the result; list, the host's string list of the questions, and the other
+// arguments are the form manager's and passed on).
+constexpr short kFormEventSaveEntry = 120;
+long FormMgrSaveNClose(HWND form, HINSTANCE instance, short list, int32_t a, int32_t b, int32_t c,
+                       int32_t d, int32_t e, int32_t f, int32_t g);
 
 // ---- lists ---------------------------------------------------------------------------------
 // A list object of a form, drawn row by row by a CTabList. The headless engine shows each row
@@ -309,8 +330,12 @@ class CTabList {
   void SetBackColor(int32_t color) { m_backColor = color; }
   // The rectangle of a column's cells.
   LXRect ColRect(int32_t column) const;
-  // Each row as its columns draw it, cells joined by two blanks (for the headless engine).
+  // The width in characters of a column's cells as the headless engine shows them.
+  size_t CellWidth(int32_t column) const;
+  // Each row as its columns draw it, cells joined by two blanks, and the column titles in the
+  // same widths (for the headless engine).
   std::vector<std::string> DrawRows();
+  std::string TitleRow() const;
 
  private:
   struct Column {

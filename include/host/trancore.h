@@ -10,6 +10,7 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
+#include "host/listlib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
@@ -445,5 +446,10 @@ short RegObjGotoTarget(FormObjHandle regObj, uint32_t target, short a, short b, 
 uint32_t RegObjGetCurTarget(FormObjHandle regObj);
 // Whether the object is a register pane that has its state.
 bool RegObjHasState(FormObjHandle regObj);
+// Opens the register window of the account (a modeless window of the host, child of parent),
+// positioned at the name's latest transaction; view and settings are the service's. Null when
+// the account is not valid.
+HWND RegOpenRegisterWindow(HINSTANCE instance, const CAccnt& account, const CName& name,
+                           const void* settings, int32_t view, HWND parent);
 
 #pragma GCC visibility pop

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "host/formlib.h"
+#include "host/uicmd.h"
 #include "host/win.h"
 
 #include "classic/match_links.h"
+#include "classic/matching_commands.h"
 #include "classic/matching_fixture.h"
 #include "classic/statement_lists.h"
 #include "core/module_queries.h"
@@ -161,6 +163,46 @@ TEST_F(MatchingWindowTest, ClickingAMatchedRowLetsTheRegisterSelectItsTransactio
   Host::PumpMessages();
   EXPECT_EQ(RegObjGetCurTarget(pane), 0u);
   FormWinSetRefCon(form_, nullptr);
+}
+
+TEST_F(MatchingWindowTest, GotoOpensTheRegisterWindowOnceAndBringsItBackOnScreen) {
+  int32_t account = MakeAccount("Checking");
+  int32_t acme = MakeName("Acme");
+  uint32_t target = MakeTxn(account, Day(-1), -100, acme);
+  DownloadDataTag& data = Window(account, {});
+  FormWinSetRefCon(form_, &data);
+  ASSERT_EQ(RegObjGotoTarget(FormWinGetObjHandle(form_, kMatchObjRegister), target, 1, 0, 0), 1);
+  MatchGotoCommand command(GetOnlineInstance());
+  CArguments args;
+  EXPECT_EQ(command.ExecuteOnForm(args, nullptr, form_), 0);
+  HWND window = data.registerWindow;
+  ASSERT_TRUE(FormWinIsOpen(window));
+  EXPECT_EQ(FormMgrGetObjTitle(window, 2101), "Register of Checking at Acme");
+  // Moved off the screen, it comes back centred on its parent, keeping its size.
+  WMSetWindowRect(form_, {200, 100, 1000, 700});
+  WMSetWindowRect(window, {-300, 50, 340, 530});
+  WMSelectWindow(form_);
+  EXPECT_EQ(command.ExecuteOnForm(args, nullptr, form_), 0);
+  EXPECT_EQ(data.registerWindow, window);
+  EXPECT_EQ(WMFrontWindow(), window);
+  LXWindowRect rect = WMGetWindowRect(window);
+  EXPECT_EQ(rect.left, 280);
+  EXPECT_EQ(rect.top, 160);
+  EXPECT_EQ(rect.right - rect.left, 640);
+  EXPECT_EQ(rect.bottom - rect.top, 480);
+  FormWinAbort(window);
+  FormWinSetRefCon(form_, nullptr);
+}
+
+TEST_F(MatchingWindowTest, NewAndClearGoToTheFormEngine) {
+  FormMgrDisableObj(form_, kMatchObjMatch);
+  MatchClearCommand clear(GetOnlineInstance());
+  CArguments args;
+  EXPECT_EQ(clear.ExecuteOnForm(args, nullptr, form_), 0);
+  EXPECT_TRUE(FormMgrIsObjEnabled(form_, kMatchObjMatch));  // as the resource made it
+  MatchNewCommand save(GetOnlineInstance());
+  EXPECT_EQ(save.ExecuteOnForm(args, nullptr, form_), 0);
+  EXPECT_STREQ(save.GetName(), "matching_new");
 }
 
 TEST_F(MatchingFixture, WindowStateOpensWithTheAccountsRowsInOrderAndFreshWindowFields) {
