@@ -4,12 +4,10 @@
 // the rows (date order, matched rows listed too) and the register list, takes back the links
 // kept by earlier sessions, does its one action and closes as the window's Done does, writing
 // every changed row back and raising the account's last matched date. Links are kept in
-// records of this port's type 2201 (record number = the row's id; data: the count, then for
+// records of the module's own type 2201 (record number = the row's id; data: the count, then for
 // each link its target, transaction and amount in cents).
 #include "classic/matching_session.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -352,21 +350,11 @@ void Session::Report(LXBMatchRowFn each, void* context) {
 extern "C" LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row,
                                              int32_t trans, LXBMatchRowFn each, void* context) {
   return Guarded(LX_HERE, "OLB::error in LXBMatchAccount", kLXBMatchRefused, [&] {
-    auto t0 = std::chrono::steady_clock::now();
-    auto ms = [&] {
-      auto d =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      t0 = std::chrono::steady_clock::now();
-      return d;
-    };
     Session session(accountRecNum);
     int32_t opened = session.Open();
-    std::fprintf(stderr, "open %.1f\n", ms());
     if (opened < 0) return opened;
     int32_t result = session.Act(action, row, trans);
-    std::fprintf(stderr, "act %.1f\n", ms());
     int32_t closed = session.Close();
-    std::fprintf(stderr, "close %.1f\n", ms());
     if (result >= 0) session.Report(each, context);
     return closed < 0 ? closed : result;
   });

@@ -104,7 +104,7 @@ struct DownloadDataTag {
   uint8_t notRecorded = 0;
   std::unique_ptr<CNotificationBase> downloadSink;
 
-  // Bookkeeping of this port: the count of reorders of the row vector (a search index over
+  // The module's own bookkeeping: the count of reorders of the row vector (a search index over
   // the rows is valid while it stays the same), and the batch in which an automatic run keeps
   // the rows in place until it ends.
   uint32_t rowsGeneration = 0;
