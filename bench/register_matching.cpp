@@ -37,8 +37,7 @@
 #include "classic/matching_state.h"
 #include "classic/txn_match.h"
 #include "core/module_queries.h"
-
-extern "C" const LXResourceSection LXResources;
+#include "module_support.h"
 
 namespace {
 
@@ -131,28 +130,28 @@ std::string Template(int registerSize) {
   return path;
 }
 
-bool OpenCopy(const std::string& from) {
+// A fresh copy of the template of the register size opened, its clock at noon of kToday; false
+// (the run skipped) when it cannot be made.
+bool OpenCopy(benchmark::State& state, int registerSize) {
+  std::string from = Template(registerSize);
   Host::CloseCompany();
   std::string to = g_dir->FreshFile("company.lxc");
   std::error_code error;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-  return !error && Host::OpenCompany(to, false).Succeeded();
+  if (!from.empty())
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  if (from.empty() || error || !Host::OpenCompany(to, false).Succeeded()) {
+    state.SkipWithError("the company file cannot be made");
+    return false;
+  }
+  Host::SetClock((Date2JDate(kToday) - Date2JDate(DateType32(1, 1, 1970))) * 86400LL + 43200);
+  return true;
 }
 
 void Match(benchmark::State& state, int registerSize) {
-  std::string file = Template(registerSize);
-  if (file.empty()) {
-    state.SkipWithError("the company file cannot be made");
-    return;
-  }
   int32_t matched = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (!OpenCopy(file)) {
-      state.SkipWithError("the company file cannot be opened");
-      return;
-    }
-    Host::SetClock((Date2JDate(kToday) - Date2JDate(DateType32(1, 1, 1970))) * 86400LL + 43200);
+    if (!OpenCopy(state, registerSize)) return;
     state.ResumeTiming();
     matched = LXBMatchAccount(g_account, kLXBMatchAuto, 0, 0, nullptr, nullptr);
     state.PauseTiming();
@@ -173,18 +172,9 @@ void Match(benchmark::State& state, int registerSize) {
 // made: every register transaction compared, the matches linked (their targets locked and
 // marked), the payees and memos the register lacks written.
 void AutoMatchOnly(benchmark::State& state, int registerSize) {
-  std::string file = Template(registerSize);
-  if (file.empty()) {
-    state.SkipWithError("the company file cannot be made");
-    return;
-  }
   for (auto _ : state) {
     state.PauseTiming();
-    if (!OpenCopy(file)) {
-      state.SkipWithError("the company file cannot be opened");
-      return;
-    }
-    Host::SetClock((Date2JDate(kToday) - Date2JDate(DateType32(1, 1, 1970))) * 86400LL + 43200);
+    if (!OpenCopy(state, registerSize)) return;
     std::unique_ptr<DownloadDataTag> data = MakeDownloadData(CAccnt(g_account));
     TCritType criteria;
     criteria.search.account = g_account;
@@ -258,14 +248,8 @@ int main(int argc, char** argv) {
   Bench::ScratchDir dir("matching-bench");
   if (!dir.Made()) return 1;
   g_dir = &dir;
-  Host::SetSettingsDir(dir.Path() + "/settings");
-  if (!Host::OpenCompany(dir.FreshFile("company.lxc"), true).Succeeded()) return 1;
-  HINSTANCE instance = LXRegisterModule("liblxonline.so", &LXResources);
-  DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
-  if (!LXBankInitModule()) {
-    std::fprintf(stderr, "the module did not start\n");
-    return 1;
-  }
+  Bench::StartedModule module(dir);
+  if (!module.Started()) return 1;
   Host::ScriptedUser user;  // no question is expected; any gets its cancel answer
   Host::SetUser(&user);
   for (int n : kRegisterSizes) {
@@ -276,10 +260,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(Name("scan", n).c_str(), Scan, n)->Unit(benchmark::kMillisecond);
   }
   Bench::RunAll(argc, argv, PrintSummary);
-
   Host::SetUser(nullptr);
-  OnlineTermModule();
-  LXCommands.RemoveCommandsOf(instance);
-  Host::CloseCompany();
   return 0;
 }

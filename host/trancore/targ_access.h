@@ -63,6 +63,15 @@ struct TargAccess {
     lines[1].m_otherAccount = lines[0].m_account;
   }
   static bool LockApplied(const TargType& t) { return t.m_lockApplied; }
+  // The line's own fields alone (not its place in the transaction's chain); false when gone.
+  static bool ReadLine(uint32_t id, TargType& t) {
+    Company::Stmt q("SELECT " LX_TARGET_COLUMNS
+                    " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE t.id = ?");
+    q.Bind(1, static_cast<int64_t>(id));
+    if (q.Step() != SQLITE_ROW) return false;
+    Fill(t, q);
+    return true;
+  }
   // Writes the target's fields, its write lock known to be held; 1 when written.
   static short WriteHeld(const TargType& t);
   static void SetLockApplied(TargType& t) { t.m_lockApplied = true; }

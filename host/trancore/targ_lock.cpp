@@ -60,10 +60,14 @@ TargLock* TargLock::AcquireLock(LockReturnInfoType* result, uint32_t target, int
 }
 
 int32_t TargLock::TargetState() const {
+  if (m_writeCount < 0) {
+    Company::Stmt q("SELECT 1 FROM reg_targets WHERE id = ?");
+    q.Bind(1, static_cast<int64_t>(m_target));
+    return q.Step() == SQLITE_ROW ? kLockStateGranted : kLockStateDeleted;
+  }
   TargetHome home;
   if (!HomeOf(m_target, home)) return kLockStateDeleted;
-  if (m_writeCount >= 0 && home.writeCount != m_writeCount) return kLockStateChanged;
-  return kLockStateGranted;
+  return home.writeCount == m_writeCount ? kLockStateGranted : kLockStateChanged;
 }
 
 void TargLock::ApplyTo(TargType& target) const {
@@ -111,7 +115,7 @@ bool CTargChange::ExecuteChangeUnit(TargLock* lock, TargChangeUnit* unit) {
   std::unique_ptr<TargChangeUnit> owned(unit);
   if (!lock || !owned) return false;  // the write checks that the lock still holds
   TargType target;
-  if (!target.ReadThis(lock->GetTargNum())) return false;
+  if (!TargAccess::ReadLine(lock->GetTargNum(), target)) return false;
   lock->ApplyTo(target);
   // The lock is this caller's (a TargLock exists only while it holds): no need to ask the
   // lock table again.

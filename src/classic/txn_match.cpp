@@ -145,22 +145,24 @@ MatchCode CTxnMatch::CompareTransactions(OnlineStmtTxTag* bankRow, OnlineStmtTxT
 
 MatchCode CTxnMatch::matchPayeeWithAliases(const char* bankPayee, const char* registerPayee,
                                            int32_t nameRecNum) {
-  LogTrace(LX_HERE, "Matching: stmt txn name is >%s<; register txn name is >%s<.",
+  // One source context for the lines of every comparison: they come many at a time.
+  static const Util::SourceContext kHere = LX_HERE;
+  LogTrace(kHere, "Matching: stmt txn name is >%s<; register txn name is >%s<.",
            LoggedName(bankPayee).c_str(), LoggedName(registerPayee).c_str());
   MatchCode result = MATCH_POSSIBLE;
   if (!bankPayee || !*bankPayee || !registerPayee || !*registerPayee) {
-    LogTrace(LX_HERE, "Matching: either stmt txn or register txn has no name.");
+    LogTrace(kHere, "Matching: either stmt txn or register txn has no name.");
   } else {
     result = ComparePayeeNames(bankPayee, registerPayee, 0);
     if (result == MATCH_YES || AliasingOff()) {
-      LogTrace(LX_HERE, "Matching: either stmt txn and register txn names matched or pref is off.");
+      LogTrace(kHere, "Matching: either stmt txn and register txn names matched or pref is off.");
     } else {
-      LogTrace(LX_HERE, "Matching: checking aliases for names list recnum %d.", nameRecNum);
+      LogTrace(kHere, "Matching: checking aliases for names list recnum %d.", nameRecNum);
       for (const Util::TString& alias : AliasNames(nameRecNum)) {
-        LogTrace(LX_HERE, "Matching: checking alias >%s<.", LoggedName(alias.c_str()).c_str());
+        LogTrace(kHere, "Matching: checking alias >%s<.", LoggedName(alias.c_str()).c_str());
         result = ComparePayeeNames(bankPayee, alias.c_str(), 0);
         if (result == MATCH_YES) {
-          LogTrace(LX_HERE, "Matching: stmt txn name matched alias >%s<.",
+          LogTrace(kHere, "Matching: stmt txn name matched alias >%s<.",
                    LoggedName(alias.c_str()).c_str());
           break;
         }
@@ -168,9 +170,9 @@ MatchCode CTxnMatch::matchPayeeWithAliases(const char* bankPayee, const char* re
     }
   }
   if (result == MATCH_POSSIBLE)
-    LogTrace(LX_HERE, "Matching: matchPayeeWithAliases returning MATCH_POSSIBLE.");
+    LogTrace(kHere, "Matching: matchPayeeWithAliases returning MATCH_POSSIBLE.");
   else
-    LogTrace(LX_HERE, "Matching: matchPayeeWithAliases returning MATCH_YES.");
+    LogTrace(kHere, "Matching: matchPayeeWithAliases returning MATCH_YES.");
   return result;
 }
 
