@@ -170,6 +170,15 @@ int Stmt::BlobSize(int column) const { return sqlite3_column_bytes(m_stmt, colum
 
 bool Stmt::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+std::string JsonArray(const std::vector<int64_t>& numbers) {
+  std::string text = "[";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i) text += ',';
+    text += std::to_string(numbers[i]);
+  }
+  return text + "]";
+}
+
 int64_t LastInsertRowId() { return Db() ? sqlite3_last_insert_rowid(Db()) : 0; }
 
 int Changes() { return Db() ? sqlite3_changes(Db()) : 0; }
@@ -296,6 +305,9 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   // Room for a long statement's rows in one transaction: a smaller cache spills pages
   // mid-transaction and the cost per row grows with the statement.
   Company::Exec("PRAGMA cache_size = -32768");
+  // A nested write scope is a savepoint, whose journal of the pages it changed stays in memory:
+  // on disk, every page a batch inside a transaction first touches is written once more.
+  Company::Exec("PRAGMA temp_store = MEMORY");
   std::string error;
   if (!Company::UpgradeSchema(!exists, error)) {
     Company::CloseConnection();

@@ -46,26 +46,44 @@ short TargType::Read(uint32_t id, int32_t index, int32_t view) {
   return 1;
 }
 
-// One statement: the line with what its transaction's other lines tell of it (their count,
-// the next line of the chain, the counter account of a transaction of two lines).
+// One statement: the lines of the target's transaction (nearly always one or two), from which
+// the line takes what the others tell of it (their count, the next line of the chain, the
+// counter account of a transaction of two lines).
 bool TargType::ReadThis(uint32_t id) {
   *this = TargType();
   if (id == 0 || !Company::Db()) return false;
-  Company::Stmt q(
-      "SELECT " LX_TARGET_COLUMNS
-      ", (SELECT COUNT(*) FROM reg_targets c WHERE c.trans = t.trans), "
-      "COALESCE((SELECT n.id FROM reg_targets n WHERE n.trans = t.trans AND n.idx > t.idx "
-      "ORDER BY n.idx LIMIT 1), (SELECT n.id FROM reg_targets n WHERE n.trans = t.trans "
-      "ORDER BY n.idx LIMIT 1)), (SELECT o.account FROM reg_targets o WHERE o.trans = t.trans "
-      "AND o.id != t.id LIMIT 1) FROM reg_targets t JOIN reg_trans r ON r.number = t.trans "
-      "WHERE t.id = ?");
+  Company::Stmt q("SELECT " LX_TARGET_COLUMNS
+                  " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE t.trans = "
+                  "(SELECT trans FROM reg_targets WHERE id = ?) ORDER BY t.idx");
   q.Bind(1, static_cast<int64_t>(id));
-  if (q.Step() != SQLITE_ROW) return false;
-  TargAccess::Fill(*this, q);
-  int64_t lines = q.Int(14);
-  TargAccess::Place(*this, lines > 1 && m_index == 0,
-                    lines > 1 ? static_cast<uint32_t>(q.Int(15)) : 0,
-                    lines == 2 ? static_cast<int32_t>(q.Int(16)) : 0);
+  size_t lines = 0;
+  bool found = false;
+  uint32_t first = 0;
+  uint32_t next = 0;
+  int32_t otherAccount = 0;
+  bool takeNext = false;
+  while (q.Step() == SQLITE_ROW) {
+    auto line = static_cast<uint32_t>(q.Int(0));
+    if (lines++ == 0) first = line;
+    if (line == id) {
+      TargAccess::Fill(*this, q);
+      found = true;
+      takeNext = true;
+      continue;
+    }
+    if (takeNext) {
+      next = line;
+      takeNext = false;
+    }
+    otherAccount = static_cast<int32_t>(q.Int(4));
+  }
+  if (!found) {
+    *this = TargType();
+    return false;
+  }
+  if (next == 0) next = first;
+  TargAccess::Place(*this, lines > 1 && m_index == 0, lines > 1 ? next : 0,
+                    lines == 2 ? otherAccount : 0);
   return true;
 }
 

@@ -74,5 +74,10 @@ struct TargAccess {
   }
   // Writes the target's fields, its write lock known to be held; 1 when written.
   static short WriteHeld(const TargType& t);
+  // The UPDATE of the target's own row alone (not its transaction's write count), inside the
+  // caller's transaction; true when it changed the row.
+  static bool UpdateLine(const TargType& t);
+  // The same for a target read as before: only the columns that differ are set.
+  static bool UpdateChanged(const TargType& before, const TargType& after);
   static void SetLockApplied(TargType& t) { t.m_lockApplied = true; }
 };

@@ -332,6 +332,19 @@ class TargLock : public CLockBase {
   // it), or null with result telling why (3 in use, 5 the target is gone).
   static TargLock* AcquireLock(LockReturnInfoType* result, uint32_t target, int32_t writeCount,
                                int32_t view, int32_t master);
+  // One target of several locked at once, as AcquireLock takes it without a write count.
+  struct Request {
+    uint32_t target = 0;
+    int32_t view = 0;
+    int32_t master = 0;
+  };
+  // Locks the targets as AcquireLock would one after the other, in one write transaction and a
+  // few statements: locks[i] is the lock of requests[i] or null, results[i] tells why. A
+  // target asked for twice is locked twice. False, with no lock taken, when the file refused
+  // the writes.
+  static bool AcquireLocks(const std::vector<Request>& requests,
+                           std::vector<std::unique_ptr<TargLock>>& locks,
+                           std::vector<LockReturnInfoType>& results);
   uint32_t GetTargNum() const { return m_target; }
   int32_t GetView() const { return m_view; }
   int32_t GetMasterNum() const { return m_master; }
@@ -363,6 +376,17 @@ class CTargChange {
   // write landed; false when the lock does not hold, the unit changed nothing, or the write
   // failed.
   static bool ExecuteChangeUnit(TargLock* lock, TargChangeUnit* unit);
+  // A unit to apply under a lock, and whether it landed.
+  struct LockedUnit {
+    TargLock* lock = nullptr;
+    std::unique_ptr<TargChangeUnit> unit;
+    bool landed = false;
+  };
+  // Applies the units in their order, as ExecuteChangeUnit does each (units of one target
+  // apply to it in turn, each counting as one of its writes), and writes the changed targets in
+  // one write transaction: a unit lands when it changed its target, and either every change is
+  // written or none is (false, nothing landed).
+  static bool ExecuteChangeUnits(std::vector<LockedUnit>& units);
 };
 
 // ---- transaction-changed notifications -------------------------------------------------------
