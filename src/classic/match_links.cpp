@@ -40,7 +40,13 @@ bool DownloadLinkTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, 
   if (target->GetClearedState() == kClearedNot &&
       !CTargChange::ExecuteChangeUnit(lock.get(), new SetTargetAsDownloaded()))
     return false;
+  LinkLockedTarget(form, data, row, *target, std::move(lock), rowIndex, updateWindow);
+  return true;
+}
 
+void LinkLockedTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row,
+                      const TargType& target, std::unique_ptr<TargLock> lock, int16_t rowIndex,
+                      bool updateWindow) {
   auto* links = RowLinks(*row);
   if (!links) {
     links = new OnlineStmtLinkList();  // the window state frees it with the row
@@ -48,9 +54,9 @@ bool DownloadLinkTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, 
     row->MatchedTargets = links;
   }
   OnlineStmtLinkTag link;
-  link.targNum = target->GetThisTarg();
-  link.masterNum = static_cast<uint32_t>(target->GetMasterNum());
-  link.amount = target->GetAmount();
+  link.targNum = target.GetThisTarg();
+  link.masterNum = static_cast<uint32_t>(target.GetMasterNum());
+  link.amount = target.GetAmount();
   link.pTargLock = std::move(lock);
   links->links.push_back(std::move(link));
 
@@ -58,8 +64,8 @@ bool DownloadLinkTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, 
   row->MatchedStateType = kMatchStateMatched;
   row->MatchTime = GetLXSystemTime();
   row->Changed = 1;
-  if (data->linkedTargets) data->linkedTargets->Append(target->GetThisTarg());
-  if (data->excludedTargets) data->excludedTargets->Append(target->GetThisTarg());
+  if (data->linkedTargets) data->linkedTargets->Append(target.GetThisTarg());
+  if (data->excludedTargets) data->excludedTargets->Append(target.GetThisTarg());
   --data->unmatchedCount;
 
   if (updateWindow) {
@@ -75,7 +81,6 @@ bool DownloadLinkTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, 
   }
   SetListRowCount(data);
   if (updateWindow && form) FormMgrRefreshObj(form, kMatchObjStatementList);
-  return true;
 }
 
 // Not built yet: with a form whose register pane shows the linked target, the target is taken

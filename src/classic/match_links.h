@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/formlib.h"
 #include "host/listlib.h"
@@ -20,6 +21,12 @@ struct DownloadDataTag;
 // nothing changed when the lock is refused or the target cannot be marked.
 bool DownloadLinkTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, TargType* target,
                         int16_t rowIndex, LockReturnInfoType* lockInfo, bool updateWindow);
+// The rest of a link once the target's lock is taken and the target marked: the link appended
+// to the row with the lock, which it holds from here on, the row Matched and the window's
+// lists and counters updated, as DownloadLinkTarget does after its writes.
+void LinkLockedTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row,
+                      const TargType& target, std::unique_ptr<TargLock> lock, int16_t rowIndex,
+                      bool updateWindow);
 // Removes the row's link at the index: the row becomes Unmatched and, with unclear set, the
 // target goes back from cleared as downloaded to not cleared.
 void DownloadUndoOneLink(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, uint32_t linkIndex,

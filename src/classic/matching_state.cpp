@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/trancore.h"
@@ -102,12 +103,17 @@ void SortDownloadRows(DownloadDataTag* data) {
   ++data->rowsGeneration;
 }
 
-// The links' locks go in one write transaction: a window that matched many rows gives them
-// all back at once.
+// The links' locks go in one write transaction and a few statements: a window that matched
+// many rows gives them all back at once.
 void MatchingFreeDownloadData(DownloadDataTag* data) {
   if (!data) return;
   CompanyWriteScope write;
   if (data->reg.account.IsWriteLocked()) data->reg.account.ReleaseWriteLock();
+  std::vector<CLockBase*> locks;
+  for (const OnlineStmtTxTag& row : data->rows)
+    if (OnlineStmtLinkList* links = RowLinks(row))
+      for (const OnlineStmtLinkTag& link : links->links) locks.push_back(link.pTargLock.get());
+  CLockBase::UnlockAll(locks);
   delete data;
   write.End(true);
 }

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/listlib.h"
@@ -193,7 +195,7 @@ bool CTxnMatch::TargetAt(TxListTag* list, int32_t index, TargType& target, std::
     return m_read.found;
   }
   bool found = TxListTargRead(list, index, &target) == 1;
-  name = found ? NameText(target.GetName()) : "";
+  name = found ? NameOf(target.GetName()) : "";
   if (m_inSearch) {
     m_read.valid = true;
     m_read.list = list;
@@ -205,9 +207,16 @@ bool CTxnMatch::TargetAt(TxListTag* list, int32_t index, TargType& target, std::
   return found;
 }
 
+const std::string& CTxnMatch::NameOf(int32_t recNum) {
+  auto it = m_names.find(recNum);
+  if (it == m_names.end()) it = m_names.emplace(recNum, NameText(recNum)).first;
+  return it->second;
+}
+
 void CTxnMatch::ForgetReads() {
   m_read.valid = false;
   m_aliasNames.clear();
+  m_names.clear();
 }
 
 MatchCode CTxnMatch::singleMatch(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* registerRow,
@@ -230,7 +239,7 @@ MatchCode CTxnMatch::singleMatch(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* regi
     TargetAt(list, index, local, name);
     target = &local;
   } else {
-    name = NameText(target->GetName());
+    name = NameOf(target->GetName());
   }
   if (!name.empty()) CopyPayee(registerRow, name);
 
@@ -242,18 +251,25 @@ MatchCode CTxnMatch::singleMatch(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* regi
   return mode == MATCH_MODE_NO_PAYEE ? MATCH_YES : payee;
 }
 
-const std::vector<int32_t>* CTxnMatch::Candidates(const BalType& amount) {
+std::pair<const int32_t*, const int32_t*> CTxnMatch::Candidates(const BalType& amount) {
   if (!m_index.built || m_index.generation != m_data->rowsGeneration ||
       m_index.rows != m_data->rows.size()) {
     m_index.byCents.clear();
     for (size_t i = 0; i < m_data->rows.size(); ++i)
-      m_index.byCents[m_data->rows[i].Amount.ToCents()].push_back(static_cast<int32_t>(i));
+      m_index.byCents.emplace_back(m_data->rows[i].Amount.ToCents(), static_cast<int32_t>(i));
+    std::sort(m_index.byCents.begin(), m_index.byCents.end());  // rows of one amount in order
+    m_index.order.clear();
+    for (const auto& [cents, row] : m_index.byCents) m_index.order.push_back(row);
     m_index.built = true;
     m_index.generation = m_data->rowsGeneration;
     m_index.rows = m_data->rows.size();
   }
-  auto it = m_index.byCents.find(amount.ToCents());
-  return it == m_index.byCents.end() ? nullptr : &it->second;
+  int64_t cents = amount.ToCents();
+  auto first = std::lower_bound(m_index.byCents.begin(), m_index.byCents.end(),
+                                std::make_pair(cents, INT32_MIN));
+  auto last = std::lower_bound(first, m_index.byCents.end(), std::make_pair(cents + 1, INT32_MIN));
+  const int32_t* base = m_index.order.data();
+  return {base + (first - m_index.byCents.begin()), base + (last - m_index.byCents.begin())};
 }
 
 OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargType* target,
@@ -273,9 +289,10 @@ OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargTyp
     found = &rows[static_cast<size_t>(hint)];
   OnlineStmtTxTag* best = nullptr;
   int32_t bestDistance = 0;
-  const std::vector<int32_t>* candidates = found ? nullptr : Candidates(registerRow->Amount);
-  for (size_t k = 0; candidates && k < candidates->size(); ++k) {
-    OnlineStmtTxTag* row = &rows[static_cast<size_t>((*candidates)[k])];
+  auto [candidate, end] =
+      found ? std::pair<const int32_t*, const int32_t*>() : Candidates(registerRow->Amount);
+  for (; candidate != end; ++candidate) {
+    OnlineStmtTxTag* row = &rows[static_cast<size_t>(*candidate)];
     MatchCode code = CompareTransactions(row, registerRow, target, list, index);
     if (code == MATCH_YES) {
       found = row;
@@ -292,29 +309,37 @@ OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargTyp
   return found ? found : best;
 }
 
-namespace {
+// ---- the automatic run -------------------------------------------------------------------
+//
+// The run plans its links entry by entry, each as if made at once (its row Matched, so the
+// searches after it pass the row over), then takes the planned targets' locks together and
+// writes their memos and cleared states together. While the batch's write transaction has the
+// company file nobody else can take or give back a lock, so a refused lock stays refused: the
+// plan is made again from the refused entry on, knowing it, and the run ends with the links
+// that linking one entry at a time would have made. An entry whose payee may need the user is
+// matched alone, after the batch before it has ended.
 
 // The writes of an automatic run land in batches, one write transaction each: a batch ends
 // before the user is asked anything (so no one waits on the company file while the user
 // thinks) and after kBatchLinks links (a fraction of a second of work, so other users wait no
-// longer than that). Each batch's commit writes every page it changed once. When a batch cannot be
-// kept, its links are taken back from the rows, which then match the file again.
-class LinkBatch {
+// longer than that). Each batch's commit writes every page it changed once. When a batch cannot
+// be kept, its links are taken back from the rows, which then match the file again.
+class CTxnMatch::LinkBatch {
  public:
   explicit LinkBatch(DownloadDataTag* data) : m_data(data) {}
   ~LinkBatch() { End(); }
+  LinkBatch(const LinkBatch&) = delete;
+  LinkBatch& operator=(const LinkBatch&) = delete;
   void Begin() {
     if (!m_scope) m_scope = std::make_unique<CompanyWriteScope>();
   }
-  // Records a link made in the batch; ends the batch when it is full.
-  bool Linked(uint32_t txnId, uint16_t stateBefore) {
-    m_links.push_back({txnId, stateBefore});
-    return m_links.size() < kBatchLinks || End();
-  }
-  // Ends the batch; false when its writes were not kept (its links are then undone).
+  size_t Room() const { return kBatchLinks - m_links.size(); }
+  void Linked(uint32_t txnId, uint16_t stateBefore) { m_links.push_back({txnId, stateBefore}); }
+  // Ends the batch; false when its writes were not kept (its links are then undone). A batch
+  // whose transaction could not begin wrote each link in a transaction of its own.
   bool End() {
     if (!m_scope) return true;
-    bool kept = m_scope->End(true);
+    bool kept = !m_scope->Began() || m_scope->End(true);
     m_scope.reset();
     if (!kept) Undo();
     m_links.clear();
@@ -328,22 +353,23 @@ class LinkBatch {
     uint16_t stateBefore;
   };
   void Undo() {
+    std::unordered_map<uint32_t, OnlineStmtTxTag*> rows;
+    for (OnlineStmtTxTag& row : m_data->rows) rows.emplace(row.TxnId, &row);
     for (const Made& made : m_links) {
-      for (OnlineStmtTxTag& row : m_data->rows) {
-        if (row.TxnId != made.txnId) continue;
-        OnlineStmtLinkList* links = RowLinks(row);
-        if (links && !links->links.empty()) {
-          uint32_t target = links->links.back().targNum;
-          links->links.pop_back();  // its lock's row went with the batch
-          RemoveRecNumFromList(m_data->linkedTargets.get(), target);
-          RemoveRecNumFromList(m_data->excludedTargets.get(), target);
-        }
-        row.MatchedStateType = made.stateBefore;
-        if (made.stateBefore == kMatchStateNotRecorded) m_data->notRecorded = 1;
-        ++m_data->unmatchedCount;
-        --m_data->autoMatchedCount;
-        break;
+      auto found = rows.find(made.txnId);
+      if (found == rows.end()) continue;
+      OnlineStmtTxTag& row = *found->second;
+      OnlineStmtLinkList* links = RowLinks(row);
+      if (links && !links->links.empty()) {
+        uint32_t target = links->links.back().targNum;
+        links->links.pop_back();  // its lock's row went with the batch
+        RemoveRecNumFromList(m_data->linkedTargets.get(), target);
+        RemoveRecNumFromList(m_data->excludedTargets.get(), target);
       }
+      row.MatchedStateType = made.stateBefore;
+      if (made.stateBefore == kMatchStateNotRecorded) m_data->notRecorded = 1;
+      ++m_data->unmatchedCount;
+      --m_data->autoMatchedCount;
     }
   }
   DownloadDataTag* m_data;
@@ -351,7 +377,55 @@ class LinkBatch {
   std::vector<Made> m_links;
 };
 
+// A link the run has decided on and not yet made: the register entry, the row with the state
+// it had, the target as read and whether the bank's memo goes into it.
+struct CTxnMatch::PlannedLink {
+  int32_t entry;
+  OnlineStmtTxTag* row;
+  uint16_t stateBefore;
+  TargType target;
+  bool memo;
+};
+
+namespace {
+
+// The bank's memo written into a register target under its lock.
+class SetTargetMemo : public CTargChange::TargChangeUnit {
+ public:
+  explicit SetTargetMemo(const char* memo) : m_memo(memo) {}
+  bool Apply(TargType& target) override {
+    target.SetStrMemo(m_memo);
+    return true;
+  }
+
+ private:
+  const char* m_memo;  // the row's, which outlives the unit
+};
+
 }  // namespace
+
+OnlineStmtTxTag* CTxnMatch::SearchEntry(int32_t index, DateType32 low1, DateType32 low2,
+                                        TargType& target) {
+  const TxListEntry* entry = TxListGetEntry(m_list, index);
+  if (!entry) return nullptr;
+  if (m_data->excludedTargets && m_data->excludedTargets->Contains(entry->targNum)) return nullptr;
+  if (entry->date < low1 || entry->date < low2) return nullptr;
+
+  OnlineStmtTxTag registerRow{};
+  registerRow.TransDate = entry->date;
+  registerRow.Amount = entry->amount;
+  Util::CopyField(registerRow.CheckNum, entry->document);
+  registerRow.MatchedStateType = static_cast<uint16_t>(entry->matchState & 0xFFFF);
+  registerRow.MatchFlag = 1;
+  OnlineStmtTxTag* row = searchForMatch(&registerRow, nullptr, m_list, index, -1);
+  if (!row) return nullptr;
+  if (m_read.valid && m_read.list == m_list && m_read.index == index)
+    target = m_read.target;
+  else
+    TxListTargRead(m_list, index, &target);
+  m_read.valid = false;
+  return row;
+}
 
 bool CTxnMatch::autoMatch() {
   if (!m_data || !m_list) return false;
@@ -369,59 +443,46 @@ bool CTxnMatch::autoMatch() {
 
   bool problem = false;
   LinkBatch batch(m_data);
-  int32_t count = TxListGetCount(m_list);
-  for (int32_t i = 0; i < count; ++i) {
-    const TxListEntry* entry = TxListGetEntry(m_list, i);
-    if (!entry) continue;
-    if (m_data->excludedTargets && m_data->excludedTargets->Contains(entry->targNum)) continue;
-    if (entry->date < low1 || entry->date < low2) continue;
-
-    OnlineStmtTxTag registerRow{};
-    registerRow.TransDate = entry->date;
-    registerRow.Amount = entry->amount;
-    Util::CopyField(registerRow.CheckNum, entry->document);
-    registerRow.MatchedStateType = static_cast<uint16_t>(entry->matchState & 0xFFFF);
-    registerRow.MatchFlag = 1;
-    OnlineStmtTxTag* row = searchForMatch(&registerRow, nullptr, m_list, i, -1);
-    if (!row) continue;
-
-    TargType target;
-    if (m_read.valid && m_read.list == m_list && m_read.index == i)
-      target = m_read.target;
-    else
-      TxListTargRead(m_list, i, &target);
-    m_read.valid = false;
-    CName name;
-    LockReturnInfoType lockInfo;
-    std::unique_ptr<TargLock> lock;
-    if (row->Payee[0] && NameText(target.GetName()).empty()) {
-      if (!batch.End()) problem = true;  // the user may be asked: nothing waits on the file
-      lock.reset(TargLock::AcquireLock(&lockInfo, target.GetThisTarg(), -2, target.GetType(),
-                                       target.GetMasterNum()));
-      if (lock) {
-        lock->ApplyTo(target);
-        FindNameForPayee(name, row->Payee);
-        ForgetReads();  // the user may have made a name or an alias
+  std::unordered_set<uint32_t> failed;  // targets whose lock was refused or whose link failed
+  std::vector<PlannedLink> plan;
+  const int32_t count = TxListGetCount(m_list);
+  int32_t next = 0;
+  while (next < count) {
+    plan.clear();
+    int32_t alone = -1;
+    OnlineStmtTxTag* aloneRow = nullptr;
+    TargType aloneTarget;
+    int32_t i = next;
+    batch.Begin();  // the plan's reads and its writes in one transaction of the file
+    for (; i < count && plan.size() < batch.Room(); ++i) {
+      TargType target;
+      OnlineStmtTxTag* row = SearchEntry(i, low1, low2, target);
+      if (!row) continue;
+      if (row->Payee[0] && NameOf(target.GetName()).empty()) {
+        alone = i;
+        aloneRow = row;
+        aloneTarget = std::move(target);
+        break;
       }
+      if (failed.count(target.GetThisTarg())) {
+        problem = true;
+        continue;
+      }
+      bool memo = target.GetStrMemo().empty() && row->Memo[0];
+      plan.push_back({i, row, row->MatchedStateType, std::move(target), memo});
+      row->MatchedStateType = kMatchStateMatched;
     }
-    batch.Begin();
-    const char* memo = target.GetStrMemo().empty() && row->Memo[0] ? row->Memo : nullptr;
-    if (name.IsValid() || memo) {
-      updateRegisterTxn(&target, name.IsValid() ? &name : nullptr, memo, std::move(lock),
-                        &lockInfo);
-      if (lockInfo.lockState != kLockStateGranted) problem = true;
+    size_t made = MakeLinks(plan, batch, failed, problem);
+    if (made < plan.size()) {
+      next = plan[made].entry;
+      continue;
     }
-    lock.reset();
-
-    LockReturnInfoType linkInfo;
-    uint32_t txnId = row->TxnId;
-    uint16_t stateBefore = row->MatchedStateType;
-    if (DownloadLinkTarget(m_form, m_data, row, &target, 0, &linkInfo, true)) {
-      ++m_data->autoMatchedCount;
-      m_data->deferSort = true;
-      if (!batch.Linked(txnId, stateBefore)) problem = true;
-    } else {
-      problem = true;
+    if (batch.Room() == 0 && !batch.End()) problem = true;
+    next = i;
+    if (alone >= 0) {
+      if (!batch.End()) problem = true;  // the user may be asked: nothing waits on the file
+      if (LinkAlone(aloneRow, aloneTarget, batch)) problem = true;
+      next = alone + 1;
     }
   }
   if (!batch.End()) problem = true;
@@ -429,6 +490,112 @@ bool CTxnMatch::autoMatch() {
   if (m_data->sortPending && !deferBefore) {
     m_data->sortPending = false;
     SortDownloadRows(m_data);
+  }
+  return problem;
+}
+
+// Makes the plan's links up to the first whose lock is refused; answers how many were made
+// (or failed for good). The rows of the links not made are back in their states.
+size_t CTxnMatch::MakeLinks(std::vector<PlannedLink>& plan, LinkBatch& batch,
+                            std::unordered_set<uint32_t>& failed, bool& problem) {
+  if (plan.empty()) return 0;
+  batch.Begin();
+  std::vector<TargLock::Request> requests;
+  requests.reserve(plan.size());
+  for (const PlannedLink& p : plan)
+    requests.push_back({p.target.GetThisTarg(), p.target.GetType(), p.target.GetMasterNum()});
+  std::vector<std::unique_ptr<TargLock>> locks;
+  std::vector<LockReturnInfoType> results;
+  TargLock::AcquireLocks(requests, locks, results);  // refused by the file: no lock at all
+
+  // Every refusal holds for the batch; the links after the first are planned again.
+  size_t granted = 0;
+  while (granted < plan.size() && locks[granted]) ++granted;
+  auto giveBack = [&](size_t from, size_t to) {
+    std::vector<CLockBase*> back;
+    for (size_t k = from; k < to; ++k) {
+      if (!locks[k]) failed.insert(plan[k].target.GetThisTarg());
+      back.push_back(locks[k].get());
+    }
+    CLockBase::UnlockAll(back);
+    for (size_t k = to; k-- > from;) plan[k].row->MatchedStateType = plan[k].stateBefore;
+  };
+  giveBack(granted, plan.size());
+
+  // The memo first, then the cleared state, each one write of the target, as the link after
+  // the memo's own write would have them.
+  std::vector<CTargChange::LockedUnit> units;
+  std::vector<size_t> marks(granted, SIZE_MAX);
+  for (size_t k = 0; k < granted; ++k) {
+    if (plan[k].memo)
+      units.push_back({locks[k].get(), std::make_unique<SetTargetMemo>(plan[k].row->Memo)});
+    if (plan[k].target.GetClearedState() == kClearedNot) {
+      marks[k] = units.size();
+      units.push_back({locks[k].get(), std::make_unique<SetTargetAsDownloaded>()});
+    }
+  }
+  if (!CTargChange::ExecuteChangeUnits(units)) {
+    // Nothing was written: these links failed, and the plan is made again without them.
+    for (size_t k = 0; k < granted; ++k) failed.insert(plan[k].target.GetThisTarg());
+    giveBack(0, granted);
+    return 0;
+  }
+  m_read.valid = false;
+  for (size_t k = 0; k < granted; ++k) {
+    PlannedLink& p = plan[k];
+    p.row->MatchedStateType = p.stateBefore;
+    if (marks[k] != SIZE_MAX && !units[marks[k]].landed) {
+      // The target was found under its lock, so this does not happen; a link that cannot mark
+      // its target is not made.
+      problem = true;
+      locks[k].reset();
+      continue;
+    }
+    if (p.memo) {
+      TargType changed = p.target;
+      changed.SetStrMemo(p.row->Memo);
+      NotifyTargetChanged(changed);
+    }
+    uint32_t txnId = p.row->TxnId;
+    LinkLockedTarget(m_form, m_data, p.row, p.target, std::move(locks[k]), 0, true);
+    ++m_data->autoMatchedCount;
+    m_data->deferSort = true;
+    batch.Linked(txnId, p.stateBefore);
+  }
+  return granted;
+}
+
+// One entry matched on its own: its payee has no name in the register, so the user may be asked
+// for one under the target's lock before the link is made.
+bool CTxnMatch::LinkAlone(OnlineStmtTxTag* row, TargType& target, LinkBatch& batch) {
+  bool problem = false;
+  CName name;
+  LockReturnInfoType lockInfo;
+  std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&lockInfo, target.GetThisTarg(), -2,
+                                                       target.GetType(), target.GetMasterNum()));
+  if (lock) {
+    lock->ApplyTo(target);
+    FindNameForPayee(name, row->Payee);
+    ForgetReads();  // the user may have made a name or an alias
+  }
+  batch.Begin();
+  const char* memo = target.GetStrMemo().empty() && row->Memo[0] ? row->Memo : nullptr;
+  if (name.IsValid() || memo) {
+    updateRegisterTxn(&target, name.IsValid() ? &name : nullptr, memo, std::move(lock), &lockInfo);
+    if (lockInfo.lockState != kLockStateGranted) problem = true;
+  }
+  lock.reset();
+
+  LockReturnInfoType linkInfo;
+  uint32_t txnId = row->TxnId;
+  uint16_t stateBefore = row->MatchedStateType;
+  if (DownloadLinkTarget(m_form, m_data, row, &target, 0, &linkInfo, true)) {
+    ++m_data->autoMatchedCount;
+    m_data->deferSort = true;
+    batch.Linked(txnId, stateBefore);
+    if (batch.Room() == 0 && !batch.End()) problem = true;
+  } else {
+    problem = true;
   }
   return problem;
 }
@@ -483,7 +650,7 @@ void CTxnMatch::setAccountFromPayeeHistory(const char* payee, TxListTag* list, T
   for (int32_t i = TxListGetCount(list) - 1; i >= 0; --i) {
     TargType entry;
     if (TxListTargRead(list, i, &entry) != 1) continue;
-    if (ComparePayeeNames(payee, NameText(entry.GetName()).c_str(), 1) != MATCH_YES) continue;
+    if (ComparePayeeNames(payee, NameOf(entry.GetName()).c_str(), 1) != MATCH_YES) continue;
     TransTag history;
     if (history.ReadTrans(entry.GetMasterNum(), 0, 0) != 1) continue;
     TargType* line = history.GetTargetByIndex(1);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/formlib.h"
@@ -74,11 +76,21 @@ class CTxnMatch {
   void setAccountFromPayeeHistory(const char* payee, TxListTag* list, TransTag* trans);
 
  private:
+  class LinkBatch;
+  struct PlannedLink;
+  // The register entry's best row (null for none, or an entry the run passes over), with the
+  // entry's target read into target.
+  OnlineStmtTxTag* SearchEntry(int32_t index, DateType32 low1, DateType32 low2, TargType& target);
+  size_t MakeLinks(std::vector<PlannedLink>& plan, LinkBatch& batch,
+                   std::unordered_set<uint32_t>& failed, bool& problem);
+  bool LinkAlone(OnlineStmtTxTag* row, TargType& target, LinkBatch& batch);
   // The rows of each amount (in cents), in vector order: every other row fails the amount
   // test, so a search looks at these alone and finds what a scan of all rows would.
-  const std::vector<int32_t>* Candidates(const BalType& amount);
+  std::pair<const int32_t*, const int32_t*> Candidates(const BalType& amount);
   // The register target (and its name) at the list's index, read once per search.
   bool TargetAt(TxListTag* list, int32_t index, TargType& target, std::string& name);
+  // The text of a name of the names list, read once per job ("" for none).
+  const std::string& NameOf(int32_t recNum);
   const std::vector<Util::TString>& AliasNames(int32_t nameRecNum);
   void ForgetReads();
 
@@ -91,7 +103,8 @@ class CTxnMatch {
     bool built = false;
     uint32_t generation = 0;
     size_t rows = 0;
-    std::unordered_map<int64_t, std::vector<int32_t>> byCents;
+    std::vector<std::pair<int64_t, int32_t>> byCents;  // (cents, row), ordered
+    std::vector<int32_t> order;                        // the rows of byCents, in its order
   } m_index;
   struct TargetRead {
     bool valid = false;
@@ -103,6 +116,7 @@ class CTxnMatch {
   } m_read;
   bool m_inSearch = false;
   std::unordered_map<int32_t, std::vector<Util::TString>> m_aliasNames;
+  std::unordered_map<int32_t, std::string> m_names;
 };
 
 // The name without the digits and the characters !@#$%^()/\,. and blank.

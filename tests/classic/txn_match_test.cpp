@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -349,6 +351,44 @@ TEST_F(TxnMatchTest, AutomaticRunReportsATargetAnotherUserHolds) {
   EXPECT_TRUE(match.autoMatch());
   EXPECT_EQ(data.rows[0].MatchedStateType, kMatchStateUnmatched);
   EXPECT_EQ(Target(target).GetClearedState(), kClearedNot);
+  Host::ActAsSession(bob);
+  theirs.reset();
+  Host::ActAsSession("");
+}
+
+// A held target among free ones: the links before it stand, and the row it would have taken
+// goes to the next register transaction that matches it, with its memo.
+TEST_F(TxnMatchTest, AutomaticRunGivesAHeldTargetsRowToTheNextMatch) {
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  int32_t account = MakeAccount("Checking");
+  int32_t acme = MakeName("Acme");
+  uint32_t before = MakeTxn(account, Day(-5), -300, acme);
+  uint32_t held = MakeTxn(account, Day(-4), -500, acme);
+  uint32_t next = MakeTxn(account, Day(-3), -500, acme);
+  uint32_t after = MakeTxn(account, Day(-2), -700, acme);
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType info;
+  std::unique_ptr<TargLock> theirs(TargLock::AcquireLock(&info, held, -2, 0, 0));
+  Host::ActAsSession("");
+  ASSERT_TRUE(theirs);
+  DownloadDataTag& data =
+      Window(account, {Row(Day(-5), -300, "Acme"), Row(Day(-4), -500, "Acme", 1, "", "Held row"),
+                       Row(Day(-2), -700, "Acme")});
+  CTxnMatch match(nullptr, &data, list_);
+  EXPECT_TRUE(match.autoMatch());
+  EXPECT_EQ(data.autoMatchedCount, 3);
+  std::vector<uint32_t> linked;
+  for (const OnlineStmtTxTag& row : data.rows)
+    if (OnlineStmtLinkList* links = RowLinks(row))
+      for (const OnlineStmtLinkTag& link : links->links) linked.push_back(link.targNum);
+  std::sort(linked.begin(), linked.end());
+  EXPECT_EQ(linked, (std::vector<uint32_t>{before, next, after}));
+  EXPECT_EQ(Target(held).GetClearedState(), kClearedNot);
+  EXPECT_EQ(Target(held).GetStrMemo(), "");
+  EXPECT_EQ(Target(next).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(Target(next).GetStrMemo(), "Held row");
   Host::ActAsSession(bob);
   theirs.reset();
   Host::ActAsSession("");
