@@ -30,6 +30,33 @@ class TxnMatchTest : public MatchingFixture {
     if (name.StringToItem(text)) return name.GetRecNum();
     return MakeName(text);
   }
+
+  // The target's lock held by another user of the file, opened for several users; given back
+  // when it goes.
+  class HeldElsewhere {
+   public:
+    explicit HeldElsewhere(uint32_t target)
+        : m_session(Host::SimulateOtherSession("bob", ::getpid())) {
+      Host::ActAsSession(m_session);
+      LockReturnInfoType info;
+      m_lock.reset(TargLock::AcquireLock(&info, target, -2, 0, 0));
+      Host::ActAsSession("");
+    }
+    ~HeldElsewhere() {
+      Host::ActAsSession(m_session);
+      m_lock.reset();
+      Host::ActAsSession("");
+    }
+    bool Held() const { return m_lock != nullptr; }
+
+   private:
+    std::string m_session;
+    std::unique_ptr<TargLock> m_lock;
+  };
+  void OpenForSeveralUsers() {
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  }
 };
 
 TEST(PayeeNameTest, StrippingDropsDigitsPunctuationAndBlanks) {
@@ -336,43 +363,30 @@ TEST_F(TxnMatchTest, AutomaticRunCopiesTheBankPayeeAndMemoWhereTheRegisterHasNon
 }
 
 TEST_F(TxnMatchTest, AutomaticRunReportsATargetAnotherUserHolds) {
-  Host::CloseCompany();
-  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  OpenForSeveralUsers();
   int32_t account = MakeAccount("Checking");
   uint32_t target = MakeTxn(account, Day(-3), -500, MakeName("Acme"));
-  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
-  Host::ActAsSession(bob);
-  LockReturnInfoType info;
-  std::unique_ptr<TargLock> theirs(TargLock::AcquireLock(&info, target, -2, 0, 0));
-  Host::ActAsSession("");
-  ASSERT_TRUE(theirs);
+  HeldElsewhere theirs(target);
+  ASSERT_TRUE(theirs.Held());
   DownloadDataTag& data = Window(account, {Row(Day(-3), -500, "Acme")});
   CTxnMatch match(nullptr, &data, list_);
   EXPECT_TRUE(match.autoMatch());
   EXPECT_EQ(data.rows[0].MatchedStateType, kMatchStateUnmatched);
   EXPECT_EQ(Target(target).GetClearedState(), kClearedNot);
-  Host::ActAsSession(bob);
-  theirs.reset();
-  Host::ActAsSession("");
 }
 
 // A held target among free ones: the links before it stand, and the row it would have taken
 // goes to the next register transaction that matches it, with its memo.
 TEST_F(TxnMatchTest, AutomaticRunGivesAHeldTargetsRowToTheNextMatch) {
-  Host::CloseCompany();
-  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  OpenForSeveralUsers();
   int32_t account = MakeAccount("Checking");
   int32_t acme = MakeName("Acme");
   uint32_t before = MakeTxn(account, Day(-5), -300, acme);
   uint32_t held = MakeTxn(account, Day(-4), -500, acme);
   uint32_t next = MakeTxn(account, Day(-3), -500, acme);
   uint32_t after = MakeTxn(account, Day(-2), -700, acme);
-  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
-  Host::ActAsSession(bob);
-  LockReturnInfoType info;
-  std::unique_ptr<TargLock> theirs(TargLock::AcquireLock(&info, held, -2, 0, 0));
-  Host::ActAsSession("");
-  ASSERT_TRUE(theirs);
+  HeldElsewhere theirs(held);
+  ASSERT_TRUE(theirs.Held());
   DownloadDataTag& data =
       Window(account, {Row(Day(-5), -300, "Acme"), Row(Day(-4), -500, "Acme", 1, "", "Held row"),
                        Row(Day(-2), -700, "Acme")});
@@ -389,9 +403,6 @@ TEST_F(TxnMatchTest, AutomaticRunGivesAHeldTargetsRowToTheNextMatch) {
   EXPECT_EQ(Target(held).GetStrMemo(), "");
   EXPECT_EQ(Target(next).GetClearedState(), kClearedDownloaded);
   EXPECT_EQ(Target(next).GetStrMemo(), "Held row");
-  Host::ActAsSession(bob);
-  theirs.reset();
-  Host::ActAsSession("");
 }
 
 TEST_F(TxnMatchTest, PayeeHistoryGivesTheSecondLineTheAccountOfTheLatestTransaction) {
