@@ -454,7 +454,10 @@ bool CTxnMatch::autoMatch() {
     TargType aloneTarget;
     int32_t i = next;
     batch.Begin();  // the plan's reads and its writes in one transaction of the file
-    for (; i < count && plan.size() < batch.Room(); ++i) {
+    // Rows out of order are sorted by the first link, which moves them under the plan: until
+    // then a plan holds one link.
+    const size_t room = m_data->deferSort ? batch.Room() : 1;
+    for (; i < count && plan.size() < room; ++i) {
       TargType target;
       OnlineStmtTxTag* row = SearchEntry(i, low1, low2, target);
       if (!row) continue;

@@ -321,6 +321,31 @@ TEST_F(TxnMatchTest, AutomaticRunLinksEachRegisterTransactionToItsBestRow) {
   EXPECT_EQ(Target(supplies).GetStrMemo(), "Supplies");
 }
 
+// Rows out of the window's order are put in order by the first link: every later link still
+// goes to its own row.
+TEST_F(TxnMatchTest, AutomaticRunLinksRowsThatWereOutOfOrder) {
+  int32_t account = MakeAccount("Checking");
+  int32_t acme = MakeName("Acme");
+  uint32_t first = MakeTxn(account, Day(-5), -300, acme);
+  uint32_t second = MakeTxn(account, Day(-4), -500, acme);
+  uint32_t third = MakeTxn(account, Day(-2), -700, acme);
+  DownloadDataTag& data = Window(account, {Row(Day(-2), -700, "Acme", 1, "", "Third"),
+                                           Row(Day(-5), -300, "Acme", 1, "", "First"),
+                                           Row(Day(-4), -500, "Acme", 1, "", "Second")});
+  CTxnMatch match(nullptr, &data, list_);
+  EXPECT_FALSE(match.autoMatch());
+  EXPECT_EQ(data.autoMatchedCount, 3);
+  for (const OnlineStmtTxTag& row : data.rows) {
+    OnlineStmtLinkList* links = RowLinks(row);
+    ASSERT_TRUE(links && links->links.size() == 1) << row.Memo;
+    EXPECT_EQ(Target(links->links[0].targNum).GetAmount(), row.Amount) << row.Memo;
+    EXPECT_EQ(Target(links->links[0].targNum).GetStrMemo(), row.Memo);
+  }
+  EXPECT_EQ(Target(first).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(Target(second).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(Target(third).GetClearedState(), kClearedDownloaded);
+}
+
 TEST_F(TxnMatchTest, AutomaticRunSkipsTargetsLinkedBeforeInFirstMatching) {
   int32_t account = MakeAccount("Checking");
   uint32_t target = MakeTxn(account, Day(-3), -500, MakeName("Acme"));
