@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/listlib.h"
+#include "host/olengine/store.h"
 #include "host/oleauto.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
@@ -31,7 +32,7 @@ struct LXBAccntTag {
   char accountName[32];
   char bankName[65];
   char routingNumber[10];
-  char accountNumber[33];  // the engine keeps 26 characters
+  char accountNumber[kMaxAccountNumberLength + 1];
   char customerId[36];     // the bank's customer id, 32 characters
   LXBAccountType accountType;
   uint8_t engineFlag;  // carried through unchanged

@@ -197,7 +197,10 @@ bool RegisterWithEngine(int32_t recordNumber, const AccountData& data, const cha
   char bankName[sizeof info.bankName] = {};
   EBCache::MapBIDToBankName(bankName, data.BID());
   CopyCut(info.bankName, bankName);
-  CopyCut(info.accountNumber, data.AccountNum());
+  char number[kMaxAccountNumberLength + 1] = {};
+  CopyCut(number, data.AccountNum());
+  SetAccountNumber(info, number);
+  WipeSensitiveBuffer(number, sizeof number);
   info.accountType = data.AccountType();
   CopyCut(info.brokerId, data.BrokerID());
   info.webConnectPreferred = data.WebConnectPreferred();
