@@ -26,8 +26,7 @@ bool FieldOk(const char* text, size_t length, size_t max, bool mayBeEmpty) {
   return true;
 }
 
-void Clear(uint16_t* handle, char routing[10], EBAccountType* type,
-           char number[kMaxNumber + 1]) {
+void Clear(uint16_t* handle, char routing[10], EBAccountType* type, char number[kMaxNumber + 1]) {
   if (handle) *handle = 0;
   if (routing) std::memset(routing, 0, 10);
   if (type) *type = kEBChecking;

@@ -196,8 +196,7 @@ class EBCache {
   static bool AcctRefToString(int32_t accountRef, StretchyString& out);
   // False (outputs emptied) when the text is not an account reference.
   static bool DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
-                                  EBAccountType* type,
-                                  char number[kMaxAccountNumberLength + 1]);
+                                  EBAccountType* type, char number[kMaxAccountNumberLength + 1]);
   // The host account's record number of an account reference; 0 when no account of the
   // engine's account information has it.
   static int32_t StringToAcctRef(const char* text);

@@ -99,7 +99,7 @@ struct AcctSetupInfo {
   char bankName[65];       // 102 text
   char identifier[33];     // 103 enciphered text
   char routingNumber[10];  // 104 enciphered text
-  char accountNumber[kMaxAccountNumberLength + 1];  // 105 enciphered text
+  char accountNumber[49];  // 105 enciphered text, kMaxAccountNumberLength
   char text113[9];         // 113 text
   char text118[9];         // 118 text
   int32_t value107;        // 107 i16
@@ -124,6 +124,7 @@ struct AcctSetupInfo {
   char text132[27];  // 132 text
   char text133[10];  // 133 text
 };
+static_assert(sizeof AcctSetupInfo::accountNumber == kMaxAccountNumberLength + 1);
 
 void ClearAcctSetupInfo(AcctSetupInfo* info);
 
