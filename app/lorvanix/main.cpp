@@ -111,6 +111,8 @@ int Run(Options options) {
     return kExitDone;
   }
   if (command->company == CompanyUse::kNone) {
+    // Such a command may still read the settings folder (its registry, its keys).
+    if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
     Console console(options);
     return command->run(console, args);
   }

@@ -325,6 +325,15 @@ int Stmt::BlobSize(int column) const { return sqlite3_column_bytes(m_stmt, colum
 
 bool Stmt::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+std::string JsonArray(const std::vector<int64_t>& numbers) {
+  std::string text = "[";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i) text += ',';
+    text += std::to_string(numbers[i]);
+  }
+  return text + "]";
+}
+
 int64_t LastInsertRowId() { return Db() ? sqlite3_last_insert_rowid(Db()) : 0; }
 
 int Changes() { return Db() ? sqlite3_changes(Db()) : 0; }
@@ -338,11 +347,41 @@ bool Exec(const char* sql) {
 
 const char* LastError() { return Db() ? sqlite3_errmsg(Db()) : "no company file is open"; }
 
+namespace {
+
+// A statement of transaction control, prepared once: a nested write begins and ends with a
+// savepoint, which many small writes take in turn. It is not a data write, so the tests'
+// failure injection does not count it; a failure (a commit on a full disk) is the file's cause
+// all the same.
+bool Control(const std::string& sql) {
+  Connection& c = Conn();
+  if (!c.db) return false;
+  auto it = c.cache.find(std::string_view(sql));
+  sqlite3_stmt* stmt = nullptr;
+  if (it != c.cache.end()) {
+    stmt = it->second;
+  } else {
+    int prepared =
+        sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (prepared != SQLITE_OK) {
+      NoteWriteFailure(prepared, sqlite3_system_errno(c.db));
+      return false;
+    }
+    c.cache.emplace(sql, stmt);
+  }
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) NoteWriteFailure(rc, sqlite3_system_errno(c.db));
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
 bool Begin() {
   Connection& c = Conn();
   if (!c.db) return false;
-  bool ok = c.depth == 0 ? Exec("BEGIN IMMEDIATE")
-                         : Exec(("SAVEPOINT lx" + std::to_string(c.depth)).c_str());
+  bool ok =
+      c.depth == 0 ? Control("BEGIN IMMEDIATE") : Control("SAVEPOINT lx" + std::to_string(c.depth));
   if (ok) ++c.depth;
   return ok;
 }
@@ -352,17 +391,17 @@ bool End(bool commit) {
   if (!c.db || c.depth == 0) return false;
   --c.depth;
   if (c.depth == 0) {
-    if (commit && Exec("COMMIT")) return true;
-    Exec("ROLLBACK");
+    if (commit && Control("COMMIT")) return true;
+    Control("ROLLBACK");
     return false;
   }
   std::string name = "lx" + std::to_string(c.depth);
   if (!commit) {
-    Exec(("ROLLBACK TO " + name).c_str());
-    Exec(("RELEASE " + name).c_str());
+    Control("ROLLBACK TO " + name);
+    Control("RELEASE " + name);
     return false;
   }
-  return Exec(("RELEASE " + name).c_str());
+  return Control("RELEASE " + name);
 }
 
 int Depth() { return Conn().depth; }
@@ -462,6 +501,9 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   // Room for a long statement's rows in one transaction: a smaller cache spills pages
   // mid-transaction and the cost per row grows with the statement.
   Company::Exec("PRAGMA cache_size = -32768");
+  // A nested write scope is a savepoint, whose journal of the pages it changed stays in memory:
+  // on disk, every page a batch inside a transaction first touches is written once more.
+  Company::Exec("PRAGMA temp_store = MEMORY");
   Company::ClearWriteFailure();
   if (!readOnly.empty()) return Status::GetSucceeded();  // nobody is recorded as its reader
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -165,14 +166,61 @@ std::string Describe(const SessionRow& row) {
 
 }  // namespace
 
+namespace {
+
+// Kept bookkeeping statements of the open file, by their text, with whether one is in use.
+struct KeptStmt {
+  sqlite3_stmt* stmt = nullptr;
+  bool inUse = false;
+};
+
+std::map<std::string, KeptStmt>& KeptStmts() {
+  static std::map<std::string, KeptStmt> kept;
+  static const bool hooked = [] {
+    OnClose([] {
+      for (auto& [text, k] : KeptStmts()) sqlite3_finalize(k.stmt);
+      KeptStmts().clear();
+    });
+    return true;
+  }();
+  (void)hooked;
+  return kept;
+}
+
+}  // namespace
+
 BookStmt::BookStmt(const char* sql) {
-  if (Db() && sqlite3_prepare_v2(Db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+  if (!Db()) return;
+  KeptStmt& k = KeptStmts()[sql];
+  if (!k.inUse) {
+    if (!k.stmt && sqlite3_prepare_v3(Db(), sql, -1, SQLITE_PREPARE_PERSISTENT, &k.stmt, nullptr) !=
+                       SQLITE_OK) {
+      sqlite3_finalize(k.stmt);
+      k.stmt = nullptr;
+    }
+    if (k.stmt) {
+      k.inUse = true;
+      m_stmt = k.stmt;
+      m_kept = true;
+      return;
+    }
+  }
+  if (sqlite3_prepare_v2(Db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
   }
 }
 
-BookStmt::~BookStmt() { sqlite3_finalize(m_stmt); }
+BookStmt::~BookStmt() {
+  if (!m_kept) {
+    sqlite3_finalize(m_stmt);
+    return;
+  }
+  sqlite3_reset(m_stmt);
+  sqlite3_clear_bindings(m_stmt);
+  for (auto& [text, k] : KeptStmts())
+    if (k.stmt == m_stmt) k.inUse = false;
+}
 
 BookStmt& BookStmt::Bind(int index, int64_t value) {
   if (m_stmt) sqlite3_bind_int64(m_stmt, index, value);

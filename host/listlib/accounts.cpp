@@ -85,6 +85,13 @@ void DecodeOnlineInfo(const std::string& text, short& type, std::string& routing
   }
 }
 
+// Dates are stored as the host date's value (year << 16 | month << 8 | day).
+DateType32 StoredDate(int64_t value) {
+  auto v = static_cast<uint32_t>(value);
+  return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
+                    static_cast<int>(v >> 16));
+}
+
 std::string BlobText(const Company::Stmt& q, int column) {
   if (q.IsNull(column)) return std::string();
   return std::string(static_cast<const char*>(q.Blob(column)),
@@ -104,7 +111,7 @@ bool CAccnt::Reload() {
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
       "online_billpay, show_online_tab, online_info, balance_cents, "
-      "coalesce(d.description, ''), coalesce(d.tax_line, 0) FROM accounts a "
+      "coalesce(d.description, ''), coalesce(d.tax_line, 0), last_matched FROM accounts a "
       "LEFT JOIN account_details d USING(recnum) WHERE a.recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
@@ -123,6 +130,7 @@ bool CAccnt::Reload() {
   m_balance = cents ? BalType::FromCents(cents) : BalType();
   m_desc = q.Text(11).c_str();
   m_taxLine = static_cast<int32_t>(q.Int(12));
+  m_lastMatched = StoredDate(q.Int(13));
   m_valid = true;
   return true;
 }
@@ -186,23 +194,23 @@ bool CAccnt::Save() {
   if (isNew) {
     Company::Stmt w(
         "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
-        "online_billpay, show_online_tab, online_info, balance_cents) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "online_billpay, show_online_tab, online_info, balance_cents, last_matched) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
     w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
-    w.Bind(10, m_balance.ToCents());
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue());
     if (!w.Run()) return false;
     recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
         "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
         "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ?, "
-        "balance_cents = ? WHERE recnum = ?");
+        "balance_cents = ?, last_matched = ? WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
     w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
-    w.Bind(10, m_balance.ToCents()).Bind(11, m_recNum);
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue()).Bind(12, m_recNum);
     if (!w.Run() || Company::Changes() == 0) return false;
   }
   if (!m_desc.IsEmpty() || m_taxLine != 0) {
@@ -288,6 +296,8 @@ bool EncipherAccountsOnlineInfo() {
     return Seal(field, converted);
   });
 }
+
+bool CAccnt::WriteToDisk(short /*kind*/) { return m_valid && Save(); }
 
 EdListViewIter::EdListViewIter(short listType) : m_listType(listType) {}
 

@@ -27,6 +27,12 @@ class PrefsTag {
   // The company's country setting (0 the host's default country).
   int32_t GetCountry() const;
   void SetCountry(int32_t country);
+  // Downloaded payees are not looked up by their aliases (off by default).
+  bool GetOlbDisableAliasing() const;
+  void SetOlbDisableAliasing(bool off);
+  // The matching window lists matched rows too (off by default).
+  bool GetOlbShowMatched() const;
+  void SetOlbShowMatched(bool show);
 };
 
 // The company preferences of the open company file (valid while the host runs).
@@ -38,6 +44,9 @@ class CDynamicPrefs {
   void SetOnlineEver(bool ever);
   uint32_t GetLastOnlineBank() const;
   void SetLastOnlineBank(uint32_t bid);
+  // The matching window shows the register beside the downloaded rows (on by default).
+  bool GetMatchingView() const;
+  void SetMatchingView(bool show);
 };
 
 CDynamicPrefs* GetPDynPrefs();

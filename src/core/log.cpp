@@ -27,7 +27,7 @@ void LogProgress(const Util::SourceContext& context, const char* format, ...) {
   va_end(args);
 }
 
-void LogCompletion(const Util::SourceContext& context, const char* format, ...) {
+void LogTrace(const Util::SourceContext& context, const char* format, ...) {
   va_list args;
   va_start(args, format);
   Write(context, Util::kLevelTrace, Util::kEventDiagnostic, format, args);

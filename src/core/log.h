@@ -9,8 +9,8 @@ void LogError(const Util::SourceContext& context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void LogProgress(const Util::SourceContext& context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
-// A completion entry of a conversion: level 1 (trace) with event type 5.
-void LogCompletion(const Util::SourceContext& context, const char* format, ...)
+// A diagnostic trace (a conversion's completion entry, for one): level 1 with event type 5.
+void LogTrace(const Util::SourceContext& context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 // A failed check to the host's verification log; answers the condition.
 bool Verify(bool condition, const Util::SourceContext& context, const char* text);

@@ -282,7 +282,7 @@ unsigned char EncryptRecord327() {
         return 0;
       }
     }
-    LogCompletion(here, "Encryption of record 327 complete");
+    LogTrace(here, "Encryption of record 327 complete");
     return 1;
   } catch (const std::exception&) {
     LogError(here, "EncryptRecord327: Exception in reencrypting records");

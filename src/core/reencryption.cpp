@@ -239,7 +239,7 @@ unsigned char ReEncryptRecord316(unsigned char* oldKey, ULONG oldKeyLength, unsi
       LogError(here, "ReEncryptRecord316 : Reencryption for record 316 failed");
       return 0;
     }
-    LogCompletion(here, "ReEncryptRecord316 : Reencryption for record 316 succeeded");
+    LogTrace(here, "ReEncryptRecord316 : Reencryption for record 316 succeeded");
     return 1;
   } catch (const std::exception&) {
     LogError(here, "ReEncryptRecord316 : Error in re-encryptiong record 316");
@@ -283,7 +283,7 @@ unsigned char ReEncryptRecord327(unsigned char* oldKey, ULONG oldKeyLength, unsi
       LogError(here, "ReEncryptRecord327 : Reencryption for record 327 failed");
       return 0;
     }
-    LogCompletion(here, "ReEncryptRecord327 : Reencryption for record 327 succeeded");
+    LogTrace(here, "ReEncryptRecord327 : Reencryption for record 327 succeeded");
     return 1;
   } catch (const std::exception&) {
     LogError(here, "ReEncryptRecord327 : Error in re-encryptiong record 327");

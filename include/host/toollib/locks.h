@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
@@ -42,11 +43,23 @@ class CLockBase {
   // True while the lock this object took is still held for its session in the open file.
   bool HoldsLock() const;
   void Unlock();
+  // Gives back the locks of all these objects, as Unlock does each, in one write transaction
+  // and a few statements; every object holds nothing afterwards. Null entries and objects
+  // that hold nothing are passed over.
+  static void UnlockAll(const std::vector<CLockBase*>& locks);
 
  protected:
   // Takes the lock on (kind, scope, key) for the acting session and fills result (state 1
   // when granted). TargetState runs inside the same transaction first.
   bool Take(int32_t kind, const std::string& scope, int64_t key, LockReturnInfoType* result);
+  // Takes the lock on (kind, scope, keys[i]) into each object of objects[i] (which hold
+  // nothing yet), as Take would one after the other, in one write transaction and a few
+  // statements; states[i] is what TargetState answers for it (only a granted one is taken) and
+  // results[i] the outcome. A key may come more than once: each take counts. False, with no
+  // lock taken, when the file refused the writes.
+  static bool TakeAll(int32_t kind, const std::string& scope,
+                      const std::vector<CLockBase*>& objects, const std::vector<int64_t>& keys,
+                      const std::vector<int32_t>& states, std::vector<LockReturnInfoType>& results);
   // Whether the locked thing may be locked: granted (1), or changed (2) or deleted (5).
   virtual int32_t TargetState() const { return kLockStateGranted; }
   int32_t Kind() const { return m_kind; }
