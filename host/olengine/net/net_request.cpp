@@ -1,8 +1,12 @@
 // The parts of a request every kind of request shares: address, body, roots and settings.
 #include <openssl/crypto.h>
 
+#include <cctype>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "host/olengine/net.h"
 
@@ -34,7 +38,56 @@ void Wipe(std::string& text) {
 }  // namespace
 
 OENetRequest::OENetRequest() = default;
-OENetRequest::~OENetRequest() { Wipe(m_body); }
+OENetRequest::~OENetRequest() {
+  Wipe(m_body);
+  for (std::string& line : m_headerLines) Wipe(line);  // they may carry a sign-in header
+}
+
+namespace {
+
+bool IsTokenChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+// The headers that say where a request goes and how it is framed are the exchange's own.
+bool IsReservedHeader(const std::string& name) {
+  for (const char* reserved : {"host", "content-length", "transfer-encoding", "connection"}) {
+    if (name.size() != std::strlen(reserved)) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(name[i])) == reserved[i];
+    if (same) return true;
+  }
+  return false;
+}
+
+bool IsHeaderLine(const std::string& line) {
+  size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string::npos) return false;
+  for (size_t i = 0; i < colon; ++i)
+    if (!IsTokenChar(line[i])) return false;
+  for (size_t i = colon + 1; i < line.size(); ++i) {
+    auto c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+  }
+  return !IsReservedHeader(line.substr(0, colon));
+}
+
+}  // namespace
+
+bool OENetRequest::SetHeaderLines(const std::vector<std::string>& lines) {
+  try {
+    for (const std::string& line : lines)
+      if (!IsHeaderLine(line)) return false;
+    for (std::string& line : m_headerLines) Wipe(line);
+    m_headerLines = lines;
+    m_ownHeaders = true;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 short OENetRequest::SetURL(const char* url) {
   return Guarded([&]() -> short {

@@ -73,6 +73,16 @@ class OENetRequest {
   // failed or was aborted.
   virtual OENetResult Send() = 0;
 
+  // The HTTP method (a token: "GET", "POST", "PUT" ...); POST when none is set. A body is
+  // sent with every method but GET and HEAD.
+  void SetMethod(const char* method) { m_method = method ? method : ""; }
+  const std::string& GetMethod() const { return m_method; }
+  // Header lines "Name: value" of the request in place of the OFX ones (Content-Type and
+  // Accept of OFX). False, and nothing kept, when a line is not a header line or holds a line
+  // break or another control character, so that no caller's text can add a header or a request.
+  bool SetHeaderLines(const std::vector<std::string>& lines);
+  const std::vector<std::string>& GetHeaderLines() const { return m_headerLines; }
+  bool HasHeaderLines() const { return m_ownHeaders; }
   // Also trust the system's roots (on by default; off once the module's root file serves).
   void SetTrustSystemRoots(bool on) { m_trustSystemRoots = on; }
   bool TrustsSystemRoots() const { return m_trustSystemRoots; }
@@ -95,6 +105,9 @@ class OENetRequest {
   };
   std::string m_url;
   std::string m_body;
+  std::string m_method;
+  std::vector<std::string> m_headerLines;
+  bool m_ownHeaders = false;
   std::vector<Root> m_roots;
   bool m_trustSystemRoots = true;
   int32_t m_connectTimeoutMs = 0;
