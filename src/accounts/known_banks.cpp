@@ -30,3 +30,9 @@ int32_t LXKnownBidInfo::GetNumberKnownBIDs(bool visibleOnly) {
 unsigned char LXKnownBidInfo::HasKnownBIDs() { return GetNumberKnownBIDs(true) > 1; }
 
 unsigned char LXKnownBidInfo::HasSingleKnownBID() { return GetNumberKnownBIDs(true) == 2; }
+
+uint32_t LXKnownBidInfo::GetFirstKnownBID() {
+  for (LXKnownBidInfo* node = Head().m_next; node; node = node->m_next)
+    if (node->m_visible) return node->m_bid;
+  return NoBank;
+}

@@ -15,6 +15,8 @@ class LXKnownBidInfo {
   static int32_t GetNumberKnownBIDs(bool visibleOnly);
   static unsigned char HasKnownBIDs();
   static unsigned char HasSingleKnownBID();
+  // The BID of the first visible bank after the placeholder; NoBank when there is none.
+  static uint32_t GetFirstKnownBID();
 
   unsigned char GetVisible() const { return m_visible; }
   LXKnownBidInfo* Next() const { return m_next; }
