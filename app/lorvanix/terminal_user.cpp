@@ -30,6 +30,8 @@ bool ReadLine(std::string& line, bool secret) {
 
 }  // namespace
 
+bool ReadTerminalLine(std::string& line, bool secret) { return ReadLine(line, secret); }
+
 Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
   std::fputs(Host::DescribePrompt(prompt).c_str(), stdout);
   Host::Answer answer;
