@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/utilcore/ini.h"
@@ -21,6 +22,24 @@ bool IsControl(char c) {
 
 bool IsHostNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
+}
+
+// RFC 3986 userinfo: unreserved, sub-delims, ':' and percent-encodings (the blanks that are
+// encoded later aside).
+bool IsUserInfo(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%') {
+      if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+          !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+        return false;
+      i += 2;
+      continue;
+    }
+    if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("-._~!$&'()*+,;=: ", c))
+      return false;
+  }
+  return true;
 }
 
 bool IsIpv6Char(char c) {
@@ -62,6 +81,7 @@ bool CrackUrl(const std::string& url, UrlParts& parts) {
   if (at != std::string::npos) {
     if (authority.find('@', at + 1) != std::string::npos) return false;
     std::string userInfo = authority.substr(0, at);
+    if (!IsUserInfo(userInfo)) return false;
     authority = authority.substr(at + 1);
     parts.hasUserInfo = true;
     size_t split = userInfo.find(':');
