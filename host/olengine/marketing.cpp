@@ -196,6 +196,7 @@ OEString MarketingFeature::GetContentName() const {
   if (pathStart == std::string::npos) return OEString();
   std::string last = address.substr(address.find_last_of('/') + 1);
   last = PercentDecode(last);
+  if (last.find('\0') != std::string::npos) return OEString();  // no name a file can have
   size_t dot = last.find_last_of('.');
   if (dot != std::string::npos && dot > 0) last.resize(dot);
   return OEString(last.c_str());
