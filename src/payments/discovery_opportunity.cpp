@@ -445,18 +445,26 @@ int32_t LearnMoreWhenDonePopup::timeForDiscoveryMessaging() {
   return Guarded(LX_HERE, "OLB::LearnMoreWhenDonePopup::timeForDiscoveryMessaging", 0, [this] {
     LXCCBPDiscoveryCustomerGroup group = getCustomerGroup(kBillPayGroupName);
     LXCCBPDiscoveryExperimentalGroup experiment = ensureABtestGroup();
-    if (group != BillpayNonUser) {
-      SetCurrentMessage(nullptr, nullptr);
-      return 0;
-    }
-    std::unique_ptr<LXCCBPDiscoveryMessage> dynamic =
-        getDynamicDiscoveryMessage(group, experiment, 0);
-    if (dynamic)
-      SetCurrentMessage(std::move(dynamic), nullptr);
+    std::unique_ptr<LXCCBPDiscoveryMessage> owned;
+    const LXCCBPDiscoveryMessage* message =
+        getIndexedDiscoveryMessageIfAny(group, experiment, 0, owned);
+    if (owned)
+      SetCurrentMessage(std::move(owned), nullptr);
     else
-      SetCurrentMessage(nullptr, &BuiltInDiscoveryMessage());
-    return 1;
+      SetCurrentMessage(nullptr, message);
+    return message ? 1 : 0;
   });
+}
+
+const LXCCBPDiscoveryMessage* LearnMoreWhenDonePopup::getIndexedDiscoveryMessageIfAny(
+    LXCCBPDiscoveryCustomerGroup group, LXCCBPDiscoveryExperimentalGroup experiment, int32_t index,
+    std::unique_ptr<LXCCBPDiscoveryMessage>& owned) {
+  owned.reset();
+  if (group != BillpayNonUser) return nullptr;
+  owned = getDynamicDiscoveryMessage(group, experiment, index);
+  if (owned) return owned.get();
+  // The built-in list holds the one message of index 0.
+  return index == 0 ? &BuiltInDiscoveryMessage() : nullptr;
 }
 
 int32_t LearnMoreWhenDonePopup::renderDiscoveryMessaging(HWND parent) {

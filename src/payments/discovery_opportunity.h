@@ -145,6 +145,12 @@ class LX_EXPORT LearnMoreWhenDonePopup : public LXCCBPDiscoveryOpportunity {
   std::unique_ptr<LXCCBPDiscoveryMessage> getDynamicDiscoveryMessage(
       LXCCBPDiscoveryCustomerGroup group, LXCCBPDiscoveryExperimentalGroup experiment,
       int32_t index);
+  // For customer group 4: the dynamic message of the index (then owned holds it), else the
+  // built-in message of the index; null for the other groups and for an index past the
+  // built-in list.
+  const LXCCBPDiscoveryMessage* getIndexedDiscoveryMessageIfAny(
+      LXCCBPDiscoveryCustomerGroup group, LXCCBPDiscoveryExperimentalGroup experiment,
+      int32_t index, std::unique_ptr<LXCCBPDiscoveryMessage>& owned);
   void showCurrentDiscoveryMessages(HWND form);
 
   unsigned char m_learnMoreWhenDone = 0;
