@@ -12,6 +12,7 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
 
@@ -20,14 +21,11 @@ constexpr const char* kInitComponent = "_ZN9OnlineCDS13InitComponentEv";
 constexpr const char* kUninitComponent = "_ZN9OnlineCDS15UninitComponentEv";
 
 int CmdContext(Console& console, const std::vector<std::string>& args) {
-  std::string name = "OnlineBanking.GetNumBanksWithOnlineAccnts";
-  bool track = false;
-  for (const std::string& arg : args) {
-    if (arg == "--track")
-      track = true;
-    else
-      name = arg;
-  }
+  ParsedArgs parsed;
+  if (!ParseArgs("context", args, {0, 1, {}, {"--track"}}, parsed)) return kExitRefused;
+  std::string name =
+      parsed.words.empty() ? "OnlineBanking.GetNumBanksWithOnlineAccnts" : parsed.words[0];
+  bool track = parsed.Has("--track");
   auto init = console.module().FindAs<ComponentFn>(kInitComponent);
   auto uninit = console.module().FindAs<ComponentFn>(kUninitComponent);
   ACM::IAppContextManager* manager = ACM::GetAppContextManager();
@@ -36,9 +34,10 @@ int CmdContext(Console& console, const std::vector<std::string>& args) {
   Util::Variant value;
   Util::Status status = manager->GetValue(name.c_str(), value);
   if (status.Succeeded())
-    std::printf("%s = %s\n", name.c_str(), value.GetText().c_str());
+    std::printf("%s = %s\n", EscapeText(name).c_str(), value.GetText().c_str());
   else
-    std::printf("%s: %s (%d)\n", name.c_str(), status.GetText().c_str(), status.GetCode());
+    std::printf("%s: %s (%d)\n", EscapeText(name).c_str(), status.GetText().c_str(),
+                status.GetCode());
   if (track) {
     Host::TakeTrackedEvents();
     CNotifyTracking asked(kTrackingSessionSummary);
@@ -46,14 +45,21 @@ int CmdContext(Console& console, const std::vector<std::string>& args) {
     std::vector<Host::TrackedEvent> events = Host::TakeTrackedEvents();
     if (events.empty()) std::printf("Nothing was tracked (usage tracking is off).\n");
     for (const Host::TrackedEvent& e : events)
-      std::printf("tracked %d: %s\n", e.event, e.text.c_str());
+      std::printf("tracked %d: %s\n", e.event, EscapeText(e.text).c_str());
   }
   uninit();
-  return status.Succeeded() ? 0 : 1;
+  return status.Succeeded() ? kExitDone : kExitRefused;
 }
 
 CommandRegistrar kContextCommands({
-    {"context", "context [NAME] [--track]", true, true, CmdContext},
+    {142, "context", "[NAME] [--track]",
+     "asks the host's context manager for a value of the module's online data source",
+     "NAME is OnlineBanking.GetNumBanksWithOnlineAccnts (the default), the number of banks with\n"
+     "online accounts; another name is answered \"Unknown Value\" (-5100).\n\n"
+     "options:\n"
+     "  --track   the host asks for usage-tracking information and the line tracked is shown\n"
+     "            (usage tracking is on with [Tracking] Enabled=1 in lxw.ini)\n",
+     CompanyUse::kExisting, true, CmdContext},
 });
 
 }  // namespace

@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "host/utilcore/codepage.h"
+
 #include "console.h"
+#include "output.h"
 
 namespace {
-
-struct DiscoveryOffer {
-  int32_t customerGroup;
-  int32_t experimentalGroup;
-  int32_t offered;
-  int32_t learnMore;
-  char text[256];
-  char link[2084];
-};
-using RunOfferFn = int32_t (*)(int32_t direct, DiscoveryOffer* offer);
 
 const char* GroupName(int32_t group) {
   static const char* const kNames[] = {"LXCCUser", "LXCCNonUser", "LXBPUser", "FIBillpayUser",
@@ -26,28 +19,36 @@ const char* GroupName(int32_t group) {
 }
 
 int CmdDiscovery(Console& console, const std::vector<std::string>& args) {
-  bool direct = args.size() == 1 && args[0] == "--direct";
-  if (!args.empty() && !direct) return Fail("discovery [--direct]");
-  auto run = console.module().FindAs<RunOfferFn>("LXBRunDiscoveryOffer");
+  ParsedArgs parsed;
+  if (!ParseArgs("discovery", args, {0, 0, {}, {"--direct"}}, parsed)) return kExitRefused;
+  bool direct = parsed.Has("--direct");
+  auto run = LX_MODULE_ENTRY(console.module(), LXBRunDiscoveryOffer);
   if (!run) return Fail("the online module has no discovery messages");
-  DiscoveryOffer offer{};
+  LXBDiscoveryOffer offer{};
   run(direct ? 1 : 0, &offer);
   std::printf("Customer group: %s (%d); experiment group: %c\n", GroupName(offer.customerGroup),
               offer.customerGroup, offer.experimentalGroup == 1 ? 'A' : 'B');
   if (!offer.offered) {
     std::printf("No discovery message for this company.\n");
-    return 0;
+    return kExitDone;
   }
-  std::printf("Message: %s\n", offer.text);
+  std::printf("Message: %s\n", EscapeText(Util::Cp1252ToUtf8(offer.text)).c_str());
   if (offer.learnMore)
-    std::printf("Learn more when done: %s\n", offer.link);
+    std::printf("Learn more when done: %s\n", EscapeText(Util::Cp1252ToUtf8(offer.link)).c_str());
   else
     std::printf("Learn more when done: no\n");
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kDiscoveryCommands({
-    {"discovery", "discovery [--direct]", true, true, CmdDiscovery},
+    {137, "discovery", "[--direct]",
+     "makes the bill-pay discovery offer shown before an online payment",
+     "Shows the company's customer group and its experiment group (drawn once from a random\n"
+     "source and kept in the settings), the pop-up with its message and, when the user ticks\n"
+     "\"learn more\", the link the host opens afterwards.\n\n"
+     "options:\n"
+     "  --direct   the link as it is, not through the host's browser\n",
+     CompanyUse::kExisting, true, CmdDiscovery},
 });
 
 }  // namespace

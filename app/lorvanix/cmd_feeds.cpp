@@ -1,5 +1,5 @@
 // "feeds ACCOUNT --xml [DOCUMENT]" writes one of the account's bank-feeds documents to standard
-// output (UTF-8, declared so); "feeds ACCOUNT --parse FILE [--command NAME]" runs a front-end
+// output (UTF-8, declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end
 // document through the module's parse commands and prints the outcome and the reader's messages.
 #include <cstdio>
 #include <fstream>
@@ -11,13 +11,9 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
-
-using TextFn = void (*)(void* context, const char* text);
-using WriteFn = int32_t (*)(int32_t recordNumber, const char* which, TextFn each, void* context);
-using ParseFn = int32_t (*)(int32_t recordNumber, const char* command, const char* document,
-                            TextFn each, void* context);
 
 // A document file is read whole, so a bound keeps a wrong file from filling the memory; the
 // module's reader bounds what it loads far below this.
@@ -25,28 +21,27 @@ constexpr std::streamsize kMaxFileBytes = 64 << 20;
 constexpr int kReaderLevel = 5;
 constexpr int kErrorLevel = 4;
 
-const char* kUsage =
-    "feeds ACCOUNT --xml [workflow|accounts|classes|register|candidates|aliases]\n"
-    "       feeds ACCOUNT --parse FILE [--command NAME]";
-
 void Keep(void* context, const char* text) { *static_cast<std::string*>(context) = text; }
 
+// The parse's lines tell what the document holds: its texts come from the file.
 void PrintLine(void* /*context*/, const char* text) {
-  std::printf("%s\n", Util::Cp1252ToUtf8(text).c_str());
+  std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(text ? text : "")).c_str());
 }
 
 int WriteXml(Console& console, int32_t recNum, const std::string& which) {
-  auto write = console.module().FindAs<WriteFn>("LXBFeedsWriteDocument");
+  auto write = LX_MODULE_ENTRY(console.module(), LXBFeedsWriteDocument);
   if (!write) return Fail("the online module cannot write bank-feeds documents");
   std::string document;
   int32_t status = write(recNum, which.c_str(), Keep, &document);
-  if (status == -1) return Fail("no bank-feeds document is named " + which);
+  if (status == -1)
+    return Fail("no bank-feeds document is named " + EscapeText(which, 40) +
+                " (workflow, accounts, classes, register, candidates or aliases)");
   if (status != 0)
     return Fail("the document was not written (result " + std::to_string(status) + ")");
   std::string utf8 = Util::XMLDocumentToUtf8(document);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::printf("\n");
-  return 0;
+  return kExitDone;
 }
 
 int Parse(Console& console, int32_t recNum, const std::string& file, const std::string& command) {
@@ -65,7 +60,7 @@ int Parse(Console& console, int32_t recNum, const std::string& file, const std::
   if (replaced)
     std::printf("note: %zu character%s of the file cannot be held by host text and became '?'\n",
                 replaced, replaced == 1 ? "" : "s");
-  auto parse = console.module().FindAs<ParseFn>("LXBFeedsParseDocument");
+  auto parse = LX_MODULE_ENTRY(console.module(), LXBFeedsParseDocument);
   if (!parse) return Fail("the online module cannot read bank-feeds documents");
   Host::TakeLogLines();
   int32_t status = parse(recNum, command.c_str(), text.c_str(), PrintLine, nullptr);
@@ -73,33 +68,49 @@ int Parse(Console& console, int32_t recNum, const std::string& file, const std::
     if (line.level != kReaderLevel && line.level != kErrorLevel) continue;
     std::string shown = Util::Cp1252ToUtf8(line.text);
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    std::printf("log: %s\n", shown.c_str());
+    std::printf("log: %s\n", EscapeText(shown).c_str());
   }
-  return status == 0 ? 0 : 1;
+  if (status == 0) return kExitDone;
+  std::fflush(stdout);
+  return Fail("the parse refused " + file + " (result " + std::to_string(status) +
+              "); the lines above say why");
 }
 
 int CmdFeeds(Console& console, const std::vector<std::string>& args) {
-  if (args.size() < 2) return Fail(kUsage);
-  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
-  if (!recNum) return Fail("no account named " + args[0]);
-  if (args[1] == "--xml") {
-    if (args.size() > 3) return Fail(kUsage);
-    return WriteXml(console, recNum, args.size() == 3 ? args[2] : "workflow");
+  ParsedArgs parsed;
+  if (!ParseArgs("feeds", args, {1, 2, {"--parse", "--command"}, {"--xml"}}, parsed))
+    return kExitRefused;
+  bool xml = parsed.Has("--xml");
+  bool parse = parsed.Given("--parse");
+  if (xml == parse) {
+    Fail("feeds takes one of --xml and --parse");
+    std::fprintf(stderr, "%s\n", UsageLine(*FindCommand("feeds")).c_str());
+    return kExitRefused;
   }
-  if (args[1] == "--parse" && args.size() >= 3) {
-    std::string command;
-    if (args.size() == 5 && args[3] == "--command")
-      command = args[4];
-    else if (args.size() != 3)
-      return Fail(kUsage);
-    return Parse(console, recNum, args[2], command);
-  }
-  return Fail(kUsage);
+  if (parse && parsed.words.size() > 1)
+    return Fail("a document name goes with --xml; --parse reads the file given to it");
+  if (xml && parsed.Given("--command")) return Fail("--command goes with --parse");
+  const std::string& name = parsed.words[0];
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
+  if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  if (xml) return WriteXml(console, recNum, parsed.words.size() > 1 ? parsed.words[1] : "workflow");
+  return Parse(console, recNum, parsed.Value("--parse"), parsed.Value("--command"));
 }
 
 CommandRegistrar kFeedsCommands({
-    {"feeds", "feeds ACCOUNT --xml [DOCUMENT] | --parse FILE [--command NAME]", true, true,
-     CmdFeeds},
+    {135, "feeds", "ACCOUNT --xml [DOCUMENT] or --parse FILE [--command CMD]",
+     "writes a bank-feeds document of the account, or reads one of the front end",
+     "--xml writes one of the account's documents as the front end receives it, UTF-8 and\n"
+     "declared so: workflow (the default), accounts, classes, register, candidates or aliases.\n"
+     "--parse reads a front-end document (any declared encoding) through the parse command of\n"
+     "the front-end command CMD, or by its shape without one, and prints what it holds, the\n"
+     "result and the reader's messages; a document feeds wrote is read back table by table and\n"
+     "compared with the account's data. Exit status 2: the parse refused the document.\n\n"
+     "options:\n"
+     "  --xml [DOCUMENT]   writes the document to standard output\n"
+     "  --parse FILE       reads the front-end document in FILE\n"
+     "  --command CMD      the front-end command whose parse reads it\n",
+     CompanyUse::kExisting, true, CmdFeeds},
 });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
 
@@ -40,17 +41,10 @@ const char* OutcomeText(MktMsgItemReport::Outcome outcome) {
 }
 
 int CmdMarketing(Console& /*console*/, const std::vector<std::string>& args) {
-  bool refresh = false;
-  std::string bank;
-  for (const std::string& arg : args) {
-    if (arg == "--refresh")
-      refresh = true;
-    else if (bank.empty())
-      bank = arg;
-    else
-      return Fail("marketing BANK [--refresh]");
-  }
-  if (bank.empty()) return Fail("marketing BANK [--refresh]");
+  ParsedArgs parsed;
+  if (!ParseArgs("marketing", args, {1, 1, {}, {"--refresh"}}, parsed)) return kExitRefused;
+  bool refresh = parsed.Has("--refresh");
+  const std::string& bank = parsed.words[0];
   uint32_t bid = EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str());
   if (!bid) return Fail("no online bank named " + bank);
 
@@ -67,19 +61,28 @@ int CmdMarketing(Console& /*console*/, const std::vector<std::string>& args) {
   if (report.items.empty()) std::printf("The index lists no marketing item.\n");
   int refused = 0;
   for (const MktMsgItemReport& item : report.items) {
-    std::printf("%-9s %-10s %s", item.keyName.c_str(), OutcomeText(item.outcome), item.url.c_str());
+    std::printf("%-9s %-10s %s", item.keyName.c_str(), OutcomeText(item.outcome),
+                EscapeText(item.url).c_str());
     if (!item.localFile.empty()) std::printf(" -> %s", item.localFile.c_str());
-    if (!item.why.empty()) std::printf(" (%s)", item.why.c_str());
+    if (!item.why.empty()) std::printf(" (%s)", EscapeText(item.why).c_str());
     std::printf("\n");
     if (item.outcome != MktMsgItemReport::Outcome::kFetched &&
         item.outcome != MktMsgItemReport::Outcome::kUpToDate)
       ++refused;
   }
-  return refused ? 1 : 0;
+  return refused ? kExitPartly : kExitDone;
 }
 
 CommandRegistrar kMarketingCommands({
-    {"marketing", "marketing BANK [--refresh]", true, true, CmdMarketing},
+    {136, "marketing", "BANK [--refresh]", "brings the bank's marketing messages up to date",
+     "Names the primary bank for marketing, fetches the bank's index mkx<BID>.ini beside the\n"
+     "company file from the marketing server when it has expired (never later than 90 days on),\n"
+     "reads it, and fetches each item's content into the folder <BID> beside the company file.\n"
+     "An item whose content name would leave that folder is refused and named. Exit status 1:\n"
+     "an item was refused or could not be fetched.\n\n"
+     "options:\n"
+     "  --refresh   fetches the index even when it has not expired\n",
+     CompanyUse::kChanges, true, CmdMarketing},
 });
 
 }  // namespace

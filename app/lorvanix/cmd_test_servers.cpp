@@ -37,7 +37,7 @@ int CmdTestServers(Console& console, const std::vector<std::string>& args) {
   if (!keys || !launch || !enabled) return Fail("the online module has no test-server switch");
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--set" || i + 1 >= args.size())
-      return Fail("test-servers [--set KEY=VALUE]...");
+      return Fail("usage: lorvanix test-servers [--set KEY=VALUE]...");
     std::string pair = args[++i];
     size_t eq = pair.find('=');
     std::string name = pair.substr(0, eq);
@@ -64,11 +64,18 @@ int CmdTestServers(Console& console, const std::vector<std::string>& args) {
                                  GetLXDataIniFileName());
     std::printf("  [%s] %s=%s\n", keys()[k].section, keys()[k].key, value);
   }
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kTestServerCommands({
-    {"test-servers", "test-servers [--set KEY=VALUE]", false, true, CmdTestServers},
+    {144, "test-servers", "[--set KEY=VALUE]...",
+     "shows the test-server switch and its six keys of lxw.ini, after setting one",
+     "Shows the switch's dialog (Enable, Disable, OK) and then the state of its six keys. The\n"
+     "switch is on when all six are set; the engine follows the test addresses only in a test\n"
+     "installation, and TLS verification stays on.\n\n"
+     "options:\n"
+     "  --set KEY=VALUE   writes one of the six keys first (an address only as https)\n",
+     CompanyUse::kExisting, true, CmdTestServers},
 });
 
 }  // namespace

@@ -44,6 +44,7 @@ struct Connection {
   Host::WriteFailure failKind = Host::WriteFailure::kIoError;
   Host::OpenMode mode = Host::OpenMode::kSingleUser;
   std::string readOnly;  // why the file is open for reading only; empty when it is not
+  Host::StoreCause readOnlyCause = Host::StoreCause::kNone;
   // The last failed write: SQLite's result and the system's errno.
   int writeRc = SQLITE_OK;
   int writeErrno = 0;
@@ -72,6 +73,7 @@ void CloseConnection() {
   c.path.clear();
   c.depth = 0;
   c.readOnly.clear();
+  c.readOnlyCause = Host::StoreCause::kNone;
   c.writeRc = SQLITE_OK;
 }
 
@@ -117,19 +119,44 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Why this process cannot write the file, empty when it can. SQLite writes beside the file
+// Why this process cannot write the file, kNone when it can. SQLite writes beside the file
 // too (its -wal and -shm files), so a folder that cannot be written makes the file read-only
 // unless those exist and can be written.
-std::string WhyReadOnly(const std::string& path) {
+Host::StoreCause WhyReadOnly(const std::string& path) {
   struct statvfs fs {};
   if (::statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
-    return "it is on a read-only file system";
-  if (::access(path.c_str(), W_OK) != 0) return "its permissions do not let you change it";
+    return Host::StoreCause::kReadOnlyFileSystem;
+  if (::access(path.c_str(), W_OK) != 0) return Host::StoreCause::kFileNotWritable;
   bool lockFilesWritable =
       ::access((path + "-wal").c_str(), W_OK) == 0 && ::access((path + "-shm").c_str(), W_OK) == 0;
   if (!lockFilesWritable && ::access(FolderOf(path).c_str(), W_OK) != 0)
-    return "its folder does not let you write the files SQLite keeps beside it";
-  return {};
+    return Host::StoreCause::kFolderNotWritable;
+  return Host::StoreCause::kNone;
+}
+
+// The words for a file opened for reading only, after "it is open for reading only: ".
+std::string ReadOnlyText(Host::StoreCause cause) {
+  switch (cause) {
+    case Host::StoreCause::kReadOnlyFileSystem:
+      return "it is on a read-only file system";
+    case Host::StoreCause::kFileNotWritable:
+      return "its permissions do not let you change it";
+    case Host::StoreCause::kFolderNotWritable:
+      return "its folder does not let you write the files SQLite keeps beside it";
+    default:
+      return {};
+  }
+}
+
+// What a failed SQLite call says of the file. A refused write without a finer cause (EACCES
+// may be the file's or its folder's) is kNone.
+Host::StoreCause KindOf(int rc, int systemErrno) {
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT)
+    return Host::StoreCause::kDiskFull;
+  if (systemErrno == EROFS) return Host::StoreCause::kReadOnlyFileSystem;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Host::StoreCause::kLocked;
+  return Host::StoreCause::kNone;
 }
 
 // A path as an SQLite URI: every byte but unreserved ones percent-encoded.
@@ -152,12 +179,20 @@ std::string Uri(const std::string& path, const char* query) {
 
 std::string CauseOf(int rc, int systemErrno, const char* sqliteMessage) {
   int primary = rc & 0xFF;
-  if (primary == SQLITE_FULL || systemErrno == ENOSPC) return "the disk that holds it is full";
-  if (systemErrno == EDQUOT) return "your disk quota where it lies is used up";
-  if (systemErrno == EROFS) return "it is on a read-only file system";
+  switch (KindOf(rc, systemErrno)) {
+    case Host::StoreCause::kDiskFull:
+      return primary == SQLITE_FULL || systemErrno == ENOSPC
+                 ? "the disk that holds it is full"
+                 : "your disk quota where it lies is used up";
+    case Host::StoreCause::kReadOnlyFileSystem:
+      return ReadOnlyText(Host::StoreCause::kReadOnlyFileSystem);
+    case Host::StoreCause::kLocked:
+      return "another program has it locked";
+    default:
+      break;
+  }
   if (primary == SQLITE_READONLY || systemErrno == EACCES || systemErrno == EPERM)
     return "it cannot be written (its permissions or its folder's)";
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another program has it locked";
   if (primary == SQLITE_NOTADB) return "it is not a Lorvanix company file";
   if (primary == SQLITE_CORRUPT) return "it is damaged";
   if (systemErrno != 0) return std::strerror(systemErrno);
@@ -290,6 +325,15 @@ int Stmt::BlobSize(int column) const { return sqlite3_column_bytes(m_stmt, colum
 
 bool Stmt::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+std::string JsonArray(const std::vector<int64_t>& numbers) {
+  std::string text = "[";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i) text += ',';
+    text += std::to_string(numbers[i]);
+  }
+  return text + "]";
+}
+
 int64_t LastInsertRowId() { return Db() ? sqlite3_last_insert_rowid(Db()) : 0; }
 
 int Changes() { return Db() ? sqlite3_changes(Db()) : 0; }
@@ -303,11 +347,41 @@ bool Exec(const char* sql) {
 
 const char* LastError() { return Db() ? sqlite3_errmsg(Db()) : "no company file is open"; }
 
+namespace {
+
+// A statement of transaction control, prepared once: a nested write begins and ends with a
+// savepoint, which many small writes take in turn. It is not a data write, so the tests'
+// failure injection does not count it; a failure (a commit on a full disk) is the file's cause
+// all the same.
+bool Control(const std::string& sql) {
+  Connection& c = Conn();
+  if (!c.db) return false;
+  auto it = c.cache.find(std::string_view(sql));
+  sqlite3_stmt* stmt = nullptr;
+  if (it != c.cache.end()) {
+    stmt = it->second;
+  } else {
+    int prepared =
+        sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (prepared != SQLITE_OK) {
+      NoteWriteFailure(prepared, sqlite3_system_errno(c.db));
+      return false;
+    }
+    c.cache.emplace(sql, stmt);
+  }
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) NoteWriteFailure(rc, sqlite3_system_errno(c.db));
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
 bool Begin() {
   Connection& c = Conn();
   if (!c.db) return false;
-  bool ok = c.depth == 0 ? Exec("BEGIN IMMEDIATE")
-                         : Exec(("SAVEPOINT lx" + std::to_string(c.depth)).c_str());
+  bool ok =
+      c.depth == 0 ? Control("BEGIN IMMEDIATE") : Control("SAVEPOINT lx" + std::to_string(c.depth));
   if (ok) ++c.depth;
   return ok;
 }
@@ -317,17 +391,17 @@ bool End(bool commit) {
   if (!c.db || c.depth == 0) return false;
   --c.depth;
   if (c.depth == 0) {
-    if (commit && Exec("COMMIT")) return true;
-    Exec("ROLLBACK");
+    if (commit && Control("COMMIT")) return true;
+    Control("ROLLBACK");
     return false;
   }
   std::string name = "lx" + std::to_string(c.depth);
   if (!commit) {
-    Exec(("ROLLBACK TO " + name).c_str());
-    Exec(("RELEASE " + name).c_str());
+    Control("ROLLBACK TO " + name);
+    Control("RELEASE " + name);
     return false;
   }
-  return Exec(("RELEASE " + name).c_str());
+  return Control("RELEASE " + name);
 }
 
 int Depth() { return Conn().depth; }
@@ -354,7 +428,8 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   bool shmBefore = Company::Exists(path + "-shm");
   // A file this process cannot write is opened for reading only, without locks when no one
   // has it open (no -wal beside it): an archive on a read-only medium leaves nothing behind.
-  std::string readOnly = exists ? Company::WhyReadOnly(path) : std::string();
+  Host::StoreCause readOnlyCause = exists ? Company::WhyReadOnly(path) : Host::StoreCause::kNone;
+  std::string readOnly = Company::ReadOnlyText(readOnlyCause);
 
   sqlite3* db = nullptr;
   auto fail = [&](const std::string& text) {
@@ -418,10 +493,17 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   c.path = path;
   c.mode = mode;
   c.readOnly = readOnly;
+  c.readOnlyCause = readOnlyCause;
   Company::Exec("PRAGMA foreign_keys = ON");
+  // What is deleted or overwritten (a value in the clear, cipher text of a key since changed) is
+  // overwritten on disk too, so the file keeps no copy of it.
+  Company::Exec("PRAGMA secure_delete = ON");
   // Room for a long statement's rows in one transaction: a smaller cache spills pages
   // mid-transaction and the cost per row grows with the statement.
   Company::Exec("PRAGMA cache_size = -32768");
+  // A nested write scope is a savepoint, whose journal of the pages it changed stays in memory:
+  // on disk, every page a batch inside a transaction first touches is written once more.
+  Company::Exec("PRAGMA temp_store = MEMORY");
   Company::ClearWriteFailure();
   if (!readOnly.empty()) return Status::GetSucceeded();  // nobody is recorded as its reader
 
@@ -446,6 +528,8 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
     db = nullptr;
     return fail(error);
   }
+  // The key travels with the file: found beside it (or moved there) before anything is read.
+  Prefs::PrepareDataAccessKey();
   return Status::GetSucceeded();
 }
 
@@ -466,6 +550,12 @@ OpenMode CompanyOpenMode() { return Company::Conn().mode; }
 const std::string& CompanyPath() { return Company::Conn().path; }
 
 const std::string& CompanyReadOnly() { return Company::Conn().readOnly; }
+
+StoreCause CompanyStoreCause() {
+  const Company::Connection& c = Company::Conn();
+  if (c.readOnlyCause != StoreCause::kNone) return c.readOnlyCause;
+  return c.writeRc == SQLITE_OK ? StoreCause::kNone : Company::KindOf(c.writeRc, c.writeErrno);
+}
 
 void FailNthWrite(int n, WriteFailure kind) {
   Company::Conn().failCountdown = n;

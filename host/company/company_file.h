@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,6 +45,10 @@ class Stmt {
  private:
   sqlite3_stmt* m_stmt;
 };
+
+// Numbers as a JSON array ("[1,2,3]"): a list of keys goes to one set-based statement as one
+// bound text, which the statement reads with json_each.
+std::string JsonArray(const std::vector<int64_t>& numbers);
 
 int64_t LastInsertRowId();
 int Changes();

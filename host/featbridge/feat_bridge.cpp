@@ -1,5 +1,7 @@
 // The features bridge's web request over the engine's HTTPS request: what the caller gives is
-// checked before anything is sent, and the address is logged without its query.
+// checked before anything is sent, and the address is logged without its query. The maker's
+// web services are trusted as the system trusts servers (its CA roots), and by the roots of
+// [WebServices] "TrustedRootsFile" of lxw.ini (a PEM file only its owner can change).
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -8,6 +10,7 @@
 #include "host/featbridge.h"
 #include "host/olengine/net.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ int32_t Send(const char* url, const char* body, const char* headers, const char*
   if (!url || !*url) return kFeatRequestRefused;
   VFNNetRequest request;
   if (!request.SetURL(url)) return kFeatRequestRefused;
+  OENetAddSystemRoots(request);
+  char roots[1024] = {};
+  _UtilGetPrivateProfileString("WebServices", "TrustedRootsFile", "", roots, sizeof roots,
+                               GetLXDataIniFileName());
+  if (roots[0]) OENetAddRootsFromPemFile(request, roots, 0);
   std::vector<std::string> lines;
   std::string text = headers ? headers : "";
   for (size_t start = 0; start < text.size();) {

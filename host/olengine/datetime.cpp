@@ -1,5 +1,4 @@
-// The engine's date-time values, and the bill-pay profiles its date adapter asks about.
-#include "host/olengine/caches.h"
+// The engine's date-time values.
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
 
@@ -56,8 +55,3 @@ OEDateTime OEDateTime::FromSecondsSince1970(int64_t seconds) {
                     static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                     static_cast<int>(rest % 60));
 }
-
-// The engine keeps no bill-pay profiles yet: no account has a bill-pay bank.
-uint32_t EBCache::AcctRefToBPBID(int32_t /*accountRef*/) { return 0; }
-
-OEBillPayMessageSetV1* EBCache::GetBillPayProfileForBID(uint32_t /*bid*/) { return nullptr; }

@@ -89,6 +89,11 @@ OENetResult Fetch(const std::string& url, size_t limit) {
   }
   request.SetMethod("GET");
   request.SetHeaderLines({"Accept: */*"});
+  // The roots the session adapter hands out for the branding server and for banks' servers.
+  if (AppSession* session = GetEngineGlobals().session) {
+    session->AddBrenvoBrandingRoots(&request);
+    session->AddVeriSignOFXCARoots(&request);
+  }
   result = request.Send();
   if (result.Succeeded() && result.body.size() > limit) {
     result.error = OENetError::kTooLarge;
@@ -321,7 +326,13 @@ MktMsgReport UpdateMarketingMessages(uint32_t bid, bool force) {
       continue;
     }
     item->SetContentType(OEString(fetched.contentType.c_str()));
-    OEBuffer content(std::move(fetched.body));
+    OEBuffer content(0, 4096);
+    if (!content.Write(fetched.body.data(), static_cast<uint32_t>(fetched.body.size()))) {
+      line.outcome = MktMsgItemReport::Outcome::kFailed;
+      line.why = "no memory for its content";
+      report.items.push_back(line);
+      continue;
+    }
     EBStatus stored = item->ProcessResponse(kEBStatusOk, content, nullptr);
     if (stored == kEBStatusMktNoLocalFile) {
       line.outcome = MktMsgItemReport::Outcome::kRefused;

@@ -406,49 +406,43 @@ unsigned char LXOLIsOrWasOnline(TEditTag* edit) {
 
 // ---- the console host's listing --------------------------------------------------------------
 
-namespace {
-
-int32_t ListRows(int32_t recordNumber, LXBDownloadedRowFn each, void* context, bool utf8) {
-  CAccnt account(recordNumber);
-  if (!account.IsValid()) return -1;
-  OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
-  OnlineStmtTxTag row{};
-  int32_t count = 0;
-  DMOnlineBanking::IDBOnlineBankingTxn record;
-  std::string payee;
-  std::string memo;
-  for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
-    ++count;
-    if (!each) continue;
-    int32_t day = row.PostDate.IsNull() ? 0
-                                        : row.PostDate.GetYear() * 10000 +
-                                              row.PostDate.GetMonth() * 100 + row.PostDate.GetDay();
-    payee = row.Payee;
-    memo = row.Memo;
-    if (utf8) {
+extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
+                                                   void* context) {
+  return Guarded(LX_HERE, "AOLB::error in LXBListDownloadedRows", static_cast<int32_t>(-1), [&] {
+    CAccnt account(recordNumber);
+    if (!account.IsValid()) return static_cast<int32_t>(-1);
+    OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
+    OnlineStmtTxTag row{};
+    IDBOnlineBankingTxn record;
+    std::string payee;
+    std::string memo;
+    std::string checkNumber;
+    int32_t count = 0;
+    for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+      ++count;
+      if (!each) continue;
       // The texts as the bank sent them, where the row had to narrow them for the host.
       bool kept = record.Load(row.TxnId).Succeeded();
       payee = kept && !record.GetPayeeAsSent().empty() ? record.GetPayeeAsSent()
                                                        : Util::Cp1252ToUtf8(row.Payee);
       memo = kept && !record.GetMemoAsSent().empty() ? record.GetMemoAsSent()
                                                      : Util::Cp1252ToUtf8(row.Memo);
+      checkNumber = Util::Cp1252ToUtf8(row.CheckNum);
+      LXBDownloadedRow listed{};
+      listed.postDate = row.PostDate.IsNull()
+                            ? 0
+                            : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
+                                  row.PostDate.GetDay();
+      listed.cents = LXBUtil::BalTypeToCents(row.Amount);
+      listed.payee = payee.c_str();
+      listed.memo = memo.c_str();
+      listed.checkNumber = checkNumber.c_str();
+      listed.transactionType = row.TransactionType;
+      listed.state = row.MatchedStateType;
+      listed.statementId = row.StatementId;
+      listed.id = row.TxnId;
+      each(context, &listed);
     }
-    each(context, day, LXBUtil::BalTypeToCents(row.Amount), payee.c_str(), memo.c_str(),
-         row.MatchedStateType);
-  }
-  return count;
-}
-
-}  // namespace
-
-extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
-                                                   void* context) {
-  return Guarded(LX_HERE, "AOLB::error in LXBListDownloadedRows", static_cast<int32_t>(-1),
-                 [&] { return ListRows(recordNumber, each, context, false); });
-}
-
-extern "C" LX_EXPORT int32_t LXBListDownloadedRowsUtf8(int32_t recordNumber,
-                                                       LXBDownloadedRowFn each, void* context) {
-  return Guarded(LX_HERE, "AOLB::error in LXBListDownloadedRowsUtf8", static_cast<int32_t>(-1),
-                 [&] { return ListRows(recordNumber, each, context, true); });
+    return count;
+  });
 }

@@ -23,13 +23,13 @@ class CBankFeedsService {
  public:
   virtual ~CBankFeedsService() = default;
   // Fills the workflow data's downloaded transactions from the service; false for a negative
-  // record number or when the transfer failed.
-  // Not built yet: the transfer through the front-end bridge; the module's own service
-  // answers false after its first log line.
+  // record number or when the transfer failed. The module's own service answers false after
+  // its first log line.
+  // Not built yet: the transfer through the front-end bridge.
   virtual bool DownloadTransactions(int32_t accountRecNum, uint32_t bid, COLBWorkflowData& data);
-  // Reports the status (2 matched or recorded, 5 deleted) of the service's transactions.
-  // Not built yet: the transfer through the front-end bridge; the module's own service
-  // answers false.
+  // Reports the status (2 matched or recorded, 5 deleted) of the service's transactions; the
+  // module's own service answers false.
+  // Not built yet: the transfer through the front-end bridge.
   virtual bool UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status);
 
   // The service in use; null puts the module's own back.

@@ -11,6 +11,8 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 struct RestRequest {
   Util::TString body;
   // Header lines "Name: value", each ended by "\n" (as getStandardRequestHeader makes them).
@@ -89,14 +91,3 @@ class LX_EXPORT EncryptionHelper {
 // The folder the features bridge is loaded from (the module's own by default). Setting it lets
 // go of a bridge loaded before.
 void SetFeatBridgeFolder(const std::string& folder);
-
-// ---- the console host's call ------------------------------------------------------------------
-// One request as the console host makes it: target is a path below the EWS service's base URL,
-// or a whole URL (then sent by a plain client, without the API key). The standard header lines
-// and the caller's own go with it. reply receives the answer's body. Answers 1 when the call
-// succeeded, 0 when it failed, -1 when the URL was refused (nothing was sent), -2 when the
-// client could not be made valid (no API key, a URL that does not parse).
-using LXBRestReplyFn = void (*)(void* context, const char* body);
-extern "C" LX_EXPORT int32_t LXBRestCall(const char* method, const char* target, const char* body,
-                                         const char* extraHeaders, LXBRestReplyFn reply,
-                                         void* context);

@@ -15,6 +15,8 @@
 #include "host/oleauto.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 enum LXCCBPDiscoveryMessageKind : int32_t { kDiscoveryKindBillPay = 4 };
 
 enum LXCCBPDiscoveryCustomerGroup : int32_t {
@@ -33,9 +35,6 @@ enum LXCCBPDiscoveryExperimentalGroup : int32_t {
 };
 
 using CBFunctor0 = std::function<void()>;
-
-// The room of the link getLinkURL writes, with its NUL.
-constexpr size_t kDiscoveryLinkSize = 2084;
 
 // One discovery message. A dynamic message owns its three texts (BSTRs), copies them when it
 // is copied and frees them when it ends.
@@ -168,17 +167,3 @@ class CLXCCBPDiscoverySystemNotificationSink : public CNotify<CNotifyDataCloseSy
 const LXCCBPDiscoveryMessage& BuiltInDiscoveryMessage();
 // Module stop: the store and the sink go.
 void EndDiscoveryMessages();
-
-// ---- the console host's offer -----------------------------------------------------------------
-struct LXBDiscoveryOffer {
-  int32_t customerGroup;
-  int32_t experimentalGroup;
-  int32_t offered;    // a message was chosen and its pop-up shown
-  int32_t learnMore;  // the user asked to learn more
-  char text[256];     // the message's first text
-  char link[kDiscoveryLinkSize];
-};
-// Runs the bill-pay discovery offer as the host does before an online payment: chooses the
-// message, shows the pop-up, and gives the link to open when the user asked to learn more
-// (opened by the host's browser when direct is 0). Answers 1 when offered.
-extern "C" LX_EXPORT int32_t LXBRunDiscoveryOffer(int32_t direct, LXBDiscoveryOffer* offer);

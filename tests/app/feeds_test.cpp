@@ -99,7 +99,7 @@ TEST_F(FeedsConsoleRunTest, FrontEndDocumentsAreParsedByTheirCommand) {
 
   RunResult refused =
       Run({"feeds", "Checking", "--parse", Save("s.xml", "<T><LXSrcTransaction/></T>")});
-  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.status, 2);  // refused: nothing was changed
   EXPECT_NE(refused.out.find("result: -131 Error: Cannot Create New LXTransaction from XML\n"),
             std::string::npos)
       << refused.out;
@@ -118,11 +118,11 @@ TEST_F(FeedsConsoleRunTest, HostileAndBrokenFilesAreRefusedWithTheirReason) {
   for (int i = 0; i < 200; ++i) deep += "<a>";
   for (int i = 0; i < 200; ++i) deep += "</a>";
   const Case kCases[] = {
-      {"external entity", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>", 1,
+      {"external entity", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>", 2,
        "log: XML parsing error: A document type declaration is not accepted.\n"},
-      {"deep", deep, 1, "log: XML parsing error: The document nests elements more than 64 deep.\n"},
-      {"not UTF-8", "<r>\xE9</r>", 1, "the bytes are not UTF-8"},
-      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><r/>", 1,
+      {"deep", deep, 2, "log: XML parsing error: The document nests elements more than 64 deep.\n"},
+      {"not UTF-8", "<r>\xE9</r>", 2, "the bytes are not UTF-8"},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><r/>", 2,
        "the encoding x-none is not known"},
   };
   for (const Case& c : kCases) {

@@ -63,6 +63,13 @@ TEST_F(ImportConsoleTest, ImportedStatementIsListedAndASecondImportAddsNothing) 
   EXPECT_NE(first.out.find("successfully read into Lorvanix"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("Statement for account ...7890"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("7 transactions downloaded"), std::string::npos) << first.out;
+  // The system's text sends the user to a window of the desktop application; the console names
+  // its own command beside it.
+  EXPECT_NE(first.out.find("  You can view the downloaded data in Vero Reviz Center by selecting "
+                           "your Financial Institution.\n  [OK]\n  lorvanix: lorvanix downloaded "
+                           "ACCOUNT lists the downloaded transactions.\n"),
+            std::string::npos)
+      << first.out;
 
   RunResult second = Lorvanix("import '" + kSample + "'");
   ASSERT_EQ(second.status, 0) << second.out << second.err;
@@ -73,11 +80,15 @@ TEST_F(ImportConsoleTest, ImportedStatementIsListedAndASecondImportAddsNothing) 
 
   RunResult listed = Lorvanix("downloaded Checking");
   ASSERT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("12/01/2026       2450.00  Northwind Payroll"), std::string::npos)
+  EXPECT_NE(listed.out.find("12/01/2026  2450.00  direct deposit         Northwind Payroll"),
+            std::string::npos)
       << listed.out;
-  EXPECT_NE(listed.out.find("-850.00  Harbor Street Rentals"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("-850.00  check           1042   Harbor Street Rentals"),
+            std::string::npos)
+      << listed.out;
   EXPECT_NE(listed.out.find("Unmatched"), std::string::npos) << listed.out;
-  EXPECT_NE(listed.out.find("7 downloaded transactions."), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("7 downloaded transactions, total 930.59."), std::string::npos)
+      << listed.out;
   for (const RunResult* r : {&first, &second, &listed})
     EXPECT_EQ((r->out + r->err).find("1234567890"), std::string::npos) << "never the whole number";
 }
@@ -99,8 +110,10 @@ TEST_F(ImportConsoleTest, FilesThatCannotBeTakenChangeNothingAndSayWhy) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file);
     RunResult refused = Lorvanix("import '" + Data(c.file) + "'");
-    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
-    EXPECT_NE(refused.out.find(c.words), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.status, 2) << refused.out << refused.err;  // nothing was imported
+    // The reasons are on standard error; a question the module put on the way stays on output.
+    EXPECT_NE((refused.out + refused.err).find(c.words), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("was imported: "), std::string::npos) << refused.err;
     EXPECT_EQ(Lorvanix("downloaded Checking").out, before);
   }
   RunResult missing = Lorvanix("import '" + Data("no_such.ofx") + "'");

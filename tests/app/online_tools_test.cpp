@@ -17,8 +17,8 @@ using LxTest::RunResult;
 class OnlineToolsConsoleTest : public ::testing::Test {
  protected:
   RunResult Lorvanix(const std::string& args) {
-    return LxTest::RunLorvanix(dir_,
-                               "--company " + LxTest::Quote(dir_.File("company.lxc")) + " " + args);
+    return LxTest::RunLorvanix(
+        dir_, "--create --company " + LxTest::Quote(dir_.File("company.lxc")) + " " + args);
   }
   std::string Answers(const std::string& lines) {
     std::string file = dir_.File("answers");

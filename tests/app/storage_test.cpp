@@ -88,7 +88,7 @@ TEST_F(StorageTest, FullDiskSaysSoNamingTheFileAndLeavesNothingBesideIt) {
   };
   RunResult r = InNamespace(
       "mount -t tmpfs -o size=2m none " + Quote(disk) + "\n" + SetUpCompany(company) + fill(300) +
-      "echo ==import\n" + Line("import " + Quote(big), company) + "\necho ==rc $?\n" +
+      "echo ==import\n" + Line("import " + Quote(big), company) + " 2>&1\necho ==rc $?\n" +
       "echo ==list\n" + Line("downloaded Checking", company) + "\n" + fill(40) + "echo ==open\n" +
       Line("accounts", company) + " 2>&1\necho ==rc $?\nls -a " + Quote(disk) + "\n");
   SCOPED_TRACE(r.out + r.err);
@@ -98,7 +98,12 @@ TEST_F(StorageTest, FullDiskSaysSoNamingTheFileAndLeavesNothingBesideIt) {
                           "company file " +
                           company + " is full."),
             std::string::npos);
-  EXPECT_NE(imported.find("==rc 1"), std::string::npos);
+  EXPECT_NE(imported.find("==rc 2"), std::string::npos) << "refused: nothing was imported";
+  // The console names the cause that the company file gave for the refused write.
+  EXPECT_NE(imported.find("the statement could not be written: the disk holding the company "
+                          "file " +
+                          company + " is full"),
+            std::string::npos);
   EXPECT_NE(r.out.find("0 downloaded transactions."), std::string::npos) << "nothing stored";
   std::string opened = r.out.substr(r.out.find("==open"));
   EXPECT_NE(opened.find("cannot be opened"), std::string::npos);
@@ -126,15 +131,17 @@ TEST_F(StorageTest, ReadOnlyMountIsReadAndRefusesChanges) {
                   " 2>&1\necho ==rc $?\n" + "ls -a " + Quote(archive) + "\n");
   SCOPED_TRACE(r.out + r.err);
   std::string listed = r.out.substr(0, r.out.find("==import"));
-  EXPECT_NE(listed.find("7 downloaded transactions."), std::string::npos);
+  EXPECT_NE(listed.find("7 downloaded transactions, total"), std::string::npos);
   EXPECT_NE(listed.find("open for reading only: it is on a read-only file system"),
             std::string::npos);
   EXPECT_NE(listed.find("==rc 0"), std::string::npos);
   std::string imported =
       r.out.substr(r.out.find("==import"), r.out.find("==bank") - r.out.find("==import"));
-  EXPECT_NE(
-      imported.find("nothing can be imported into " + company + ": it is open for reading only"),
-      std::string::npos);
+  // Refused up front, as every command that would change the file is, with the reason.
+  EXPECT_NE(imported.find("import changes the company file, which is open for reading only"),
+            std::string::npos);
+  EXPECT_NE(imported.find("the company file " + company + " is on a read-only disk"),
+            std::string::npos);
   EXPECT_EQ(imported.find("==rc 0"), std::string::npos);
   EXPECT_EQ(r.out.substr(r.out.find("==bank")).find("==rc 0"), std::string::npos);
   EXPECT_EQ(r.out.find("books.lxc-wal"), std::string::npos);

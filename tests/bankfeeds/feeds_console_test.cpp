@@ -20,13 +20,8 @@
 #include "bankfeeds/feeds_test_support.h"
 #include "bankfeeds/model/workflow_source.h"
 #include "connect/bank_feeds_service.h"
+#include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
-
-extern "C" int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,
-                                         void (*each)(void*, const char*), void* context);
-extern "C" int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* command,
-                                         const char* document, void (*each)(void*, const char*),
-                                         void* context);
 
 namespace {
 

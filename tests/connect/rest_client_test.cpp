@@ -27,7 +27,7 @@ class RestClientTest : public LxTest::ModuleFixture {
     ASSERT_TRUE(server_.Started());
     LxTest::SetTestMode(true);  // a test installation may name its own service domain
     RestartWithTestAccess(LxTest::MakeTestAccessFolder(dir_.File("module")));
-    SetData("Online", "TrustedRootsFile", server_.CaFile());
+    SetData("WebServices", "TrustedRootsFile", server_.CaFile());
     SetData("EWS", "ServiceDomain", "localhost");
     SetFeatBridgeFolder(LX_LIB_DIR);
     server_.SetAnswer("/svc/echo", 200, "application/json", "{\"ok\":true}");

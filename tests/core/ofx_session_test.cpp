@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,14 @@
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
+#include "classic/center_state.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
+#include "support/root_list.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -45,8 +49,9 @@ class OfxSessionTest : public LxTest::ModuleFixture {
   void SetUp() override {
     ModuleFixture::SetUp();
     ASSERT_TRUE(server_.Started());
-    _UtilWritePrivateProfileString("Online", "TrustedRootsFile", server_.CaFile().c_str(),
-                                   GetLXDataIniFileName());
+    // The test bank's root is an OFX server root of the module's certificate file.
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        dir_.File("install"), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
     EBBankProfile bank = LxTest::BankProfile(kBid, kBank);
     bank.url = server_.Url();
     bank.fiOrg = "Lorvanix Test Bank";
@@ -63,6 +68,7 @@ class OfxSessionTest : public LxTest::ModuleFixture {
     COLBSetupMasterController::SetSetupRunning(false);
     COLBSetupMasterController::SetError15000(false);
     ModuleFixture::TearDown();
+    roots_.reset();
   }
 
   int32_t AddOnlineAccount(const char* name, short hostType, short onlineType, const char* routing,
@@ -108,6 +114,7 @@ class OfxSessionTest : public LxTest::ModuleFixture {
   }
 
   LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
   int32_t checking_ = 0;
 };
 
@@ -224,6 +231,22 @@ TEST_F(OfxSessionTest, FailedExchangesKeepNothingAndSayWhy) {
   }
 }
 
+TEST_F(OfxSessionTest, AServerWhoseRootIsOutsideTheOfxGroupsIsRefused) {
+  // The test bank's root is known, but only as a branding server's root.
+  roots_->Write({{1001, server_.CaDer()}, {2001, LxTest::SelfSignedDer("Another root")}});
+  user_.Queue("PIN=secret1");
+  std::string text;
+  EXPECT_EQ(Download(&text), 0);
+  EXPECT_EQ(Session().GetLastRun().status, kEBStatusConnectFailed);
+  EXPECT_NE(text.find("no root certificate the session trusts vouches for it"), std::string::npos)
+      << text;
+  EXPECT_EQ(server_.RequestCount(), 0u) << "nothing reaches a server that is not trusted";
+
+  roots_->Write({{2001, LxTest::SelfSignedDer("Another root")}, {3001, server_.CaDer()}});
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(Download(&text), 1) << text;
+}
+
 TEST_F(OfxSessionTest, ErrorsAreLeftToTheCallerOutsideTheClassicMode) {
   PrefGetPrefHandle()->SetBankFeedsMode(kExpress);
   server_.SetFault(Fault::kCutResponse);
@@ -275,7 +298,10 @@ TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses)
       << "without the bank's FI profile there is no sign-on to make";
   EXPECT_EQ(server_.RequestCount(), 0u);
 
-  ASSERT_EQ(manager.StartBrandingSession(kBid), 1);
+  {
+    LxTest::ScopedTimeZone zone("UTC");
+    ASSERT_EQ(manager.StartBrandingSession(kBid), 1);
+  }
   ASSERT_EQ(server_.RequestCount(), 1u);
   LxTest::OfxServer::Request profile = server_.Requests()[0];
   EXPECT_EQ(profile.Field("SONRQ", "USERID"), "anonymous00000000000000000000000");
@@ -283,6 +309,12 @@ TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses)
   EBBankProfile bank;
   ASSERT_TRUE(EBCache::GetBankProfile(kBid, bank));
   EXPECT_TRUE(bank.hasFIProfile);
+  // The bill-pay set's lead days, processing days off and cut-off (16:00 EST is 21:00 UTC).
+  EXPECT_EQ(bank.billPayMsgSetVersion, 1);
+  EXPECT_EQ(bank.daysWith, 2);
+  EXPECT_EQ(bank.defaultDaysToPay, 4);
+  EXPECT_EQ(bank.processingDaysOff, (std::vector<int16_t>{kOESaturday, kOESunday}));
+  EXPECT_EQ(bank.procEndMinutes, 21 * 60);
   OlFIInfo* info = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(kBid, "user1");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetRealmForMsgSet(kOETagSignupMsgSet, kOETagSignupMsgSetV1), "TestBankRealm");
@@ -299,7 +331,13 @@ TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses)
 
 TEST_F(OfxSessionTest, SetupWizardsDownloadUsesTheGivenPinAndShowsNoSummary) {
   LXBOnlineManager& manager = *Module().onlineManager;
+  // An open classic centre keeps its exclusive use through the download.
+  ASSERT_TRUE(OLBLockMgr::LockForContext(LxEnumerations::kOLBContextCenter, 0));
+  LXOnlineBanking::SetBID(0);
   EXPECT_EQ(manager.DownloadAccountStatement(kBid, CAccnt(checking_), "secret1"), 1);
+  EXPECT_TRUE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+  EXPECT_EQ(LXOnlineBanking::GetBID(), kBid) << "the centres show the bank downloaded from";
+  OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
   EXPECT_EQ(FormsShown(125), 0u) << "no question for the PIN";
   EXPECT_EQ(MessageWith("transactions downloaded"), nullptr) << "the wizard shows the result";
   EXPECT_EQ(Delivered().size(), 1u);

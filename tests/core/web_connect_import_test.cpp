@@ -396,10 +396,11 @@ TEST_F(WebConnectImportTest, TextsAreKeptAsSentAndAmountsRoundedHalfAwayFromZero
   }
   // The listing shows what the bank sent.
   std::vector<std::string> shown;
-  LXBListDownloadedRowsUtf8(
+  LXBListDownloadedRows(
       checking_,
-      [](void* context, int32_t, int64_t, const char* payee, const char* memo, int32_t) {
-        static_cast<std::vector<std::string>*>(context)->push_back(std::string(payee) + "|" + memo);
+      [](void* context, const LXBDownloadedRow* listed) {
+        static_cast<std::vector<std::string>*>(context)->push_back(std::string(listed->payee) +
+                                                                   "|" + listed->memo);
       },
       &shown);
   EXPECT_NE(std::find(shown.begin(), shown.end(), "東京電力|Příspěvek"), shown.end());

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/olengine/caches.h"
 #include "host/olengine/marketing.h"
@@ -21,6 +22,7 @@
 #include "payments/mkt_msg_settings.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
+#include "support/root_list.h"
 
 namespace {
 
@@ -263,7 +265,9 @@ class MktMsgUpdateTest : public LxTest::ModuleFixture {
     auto set = [](const char* section, const char* key, const std::string& value) {
       _UtilWritePrivateProfileString(section, key, value.c_str(), GetLXDataIniFileName());
     };
-    set("Online", "TrustedRootsFile", server_.CaFile());
+    // The test server's root is a branding root of the module's certificate file.
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        dir_.File("install"), std::vector<LxTest::InstalledRoots::Root>{{1001, server_.CaDer()}});
     set("OFX", "BrandingServerURL", server_.Url("/branding/"));
     ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(19570, "Offer Bank")),
               kUnknownBankHandle);
@@ -272,6 +276,7 @@ class MktMsgUpdateTest : public LxTest::ModuleFixture {
   std::string Folder() const { return fs::path(CompanyFile()).parent_path().string() + "/"; }
 
   LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
 };
 
 TEST_F(MktMsgUpdateTest, ItemsAreStoredInTheBanksFolderAndNamesThatClimbOutAreRefused) {

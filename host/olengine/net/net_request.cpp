@@ -1,14 +1,20 @@
 // The parts of a request every kind of request shares: address, body, roots and settings.
 #include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "host/olengine/net.h"
+#include "host/utilcore/files.h"
 
 #include "olengine/net/net_address.h"
 #include "olengine/net/trust_anchors.h"
@@ -106,13 +112,53 @@ short OENetRequest::SetBody(const void* data, uint32_t size) {
   });
 }
 
-short OENetRequest::AddRoot(const void* der, uint32_t size, uint32_t id) {
+short OENetRequest::AddRoot(const void* certificate, uint32_t size, uint32_t id) {
   return Guarded([&]() -> short {
-    if (size == 0 || size > kOENetMaxRootSize || !OlNet::ParseDerCertificate(der, size)) return 0;
-    const unsigned char* bytes = static_cast<const unsigned char*>(der);
-    m_roots.push_back({id, std::vector<unsigned char>(bytes, bytes + size)});
+    if (size == 0 || size > kOENetMaxRootSize) return 0;
+    std::vector<unsigned char> der = OlNet::DerOf(OlNet::ParseCertificate(certificate, size));
+    if (der.empty()) return 0;
+    m_roots.push_back({id, std::move(der)});
     return 1;
   });
+}
+
+namespace {
+
+// Each certificate of a PEM file, in order; none for a file another user can change.
+template <class Each>
+size_t ForEachPemCertificate(const char* path, Each each) {
+  if (!path || !*path || Util::OthersCanChangeFile(path)) return 0;
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_file(path, "r"), &BIO_free);
+  if (!bio) {
+    ERR_clear_error();
+    return 0;
+  }
+  size_t count = 0;
+  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+    OlNet::X509Handle held(cert);
+    if (each(held)) ++count;
+  }
+  ERR_clear_error();  // the end of the file reads as an error
+  return count;
+}
+
+}  // namespace
+
+size_t OENetAddRootsFromPemFile(OENetRequest& request, const char* path, uint32_t id) {
+  return ForEachPemCertificate(path, [&](const OlNet::X509Handle& cert) {
+    std::vector<unsigned char> der = OlNet::DerOf(cert);
+    return !der.empty() && request.AddRoot(der.data(), static_cast<uint32_t>(der.size()), id) != 0;
+  });
+}
+
+size_t OENetAddSystemRoots(OENetRequest& request) {
+  const char* fromEnvironment = std::getenv(X509_get_default_cert_file_env());
+  std::string bundle =
+      fromEnvironment && *fromEnvironment ? fromEnvironment : X509_get_default_cert_file();
+  size_t added = OENetAddRootsFromPemFile(request, bundle.c_str(), 0);
+  // Debian's bundle of every root the system trusts, when the default file is not one.
+  if (!added) added = OENetAddRootsFromPemFile(request, "/etc/ssl/certs/ca-certificates.crt", 0);
+  return added;
 }
 
 void OENetRequest::SetTimeouts(int32_t connectMs, int32_t totalMs) {

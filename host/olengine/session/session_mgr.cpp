@@ -220,8 +220,8 @@ class SessionMgrImpl {
     }
     request->SetURL(url.c_str());
     request->SetBody(body.data(), static_cast<uint32_t>(body.size()));
-    // The roots of the module's certificate file for OFX servers; without any, the roots
-    // file of the settings and the system's roots serve.
+    // The roots of the module's certificate file for OFX servers, and no others: without
+    // any, no server is trusted.
     if (session) session->AddVeriSignOFXCARoots(request.get());
     request->SetProgress(&SessionMgrImpl::Progress, this);
     request->SetAbortCheck(&SessionMgrImpl::AbortCheck, this);
@@ -462,7 +462,9 @@ EBStatus Guard(const char* what, Body&& body) {
   return kEBStatusInternal;
 }
 
-// The request of a queued item, or why it cannot be sent.
+// The request of a queued item, or why it cannot be sent: only statement requests are sent,
+// any other kind ends with status 93 and its text.
+// Not built yet: the requests of payments, transfers, inquiries, payees and mail.
 bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
             EBAcctSetupItem& account, EBStatus& status, std::string& text) {
   part.item = &item;
@@ -573,6 +575,7 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
   });
 }
 
+// Not built yet: the requests of a service-provider change.
 EBStatus SessionMgr::StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* pins,
                                           const SessionParamBlock& params) {
   return StartSessions(bid, sendQ, pins, params);
@@ -722,12 +725,11 @@ EBStatus SessionMgr::StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* str
   });
 }
 
+// Not built yet: the record of an interrupted connection and its completion.
 EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* /*sendQ*/, PinListItem* /*entry*/,
                                           const SessionParamBlock& /*params*/) {
-  return Guard("StartRecoverySession", [&] {
-    // The engine keeps no record of an interrupted connection yet: nothing to complete.
-    return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true);
-  });
+  return Guard("StartRecoverySession",
+               [&] { return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true); });
 }
 
 EBStatus SessionMgr::StartAccountInfoSession(uint32_t bid, PinList* pins,
@@ -777,9 +779,9 @@ EBStatus SessionMgr::UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids
   });
 }
 
+// Not built yet: the banks' marketing messages.
 EBStatus SessionMgr::UpdateBrandAndProfAndMarketing(uint32_t bid, OEDynamicArrayString* bids,
                                                     const SessionParamBlock& params) {
-  // The engine fetches no marketing messages: the update is that of brand and profile.
   return UpdateBrandAndProf(bid, bids, params);
 }
 
@@ -794,7 +796,8 @@ EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ
     for (short i = 0; sendQ && i < sendQ->NumItems(); ++i) {
       OnlineQItem* item = sendQ->GetItem(i);
       if (item->GetKind() != OnlineQItem::kFIList) continue;
-      EBVoidPtrArray* list = static_cast<OnlineQItemFIList*>(item)->GetList();
+      auto* request = static_cast<OnlineQItemFIList*>(item);
+      EBVoidPtrArray* list = request->GetList();
       for (int32_t b = 0; list && b < EBCache::GetNumBanks(); ++b) {
         EBBankInfoItem info{};
         if (!EBCache::GetBankInfoItem(b, info)) continue;
@@ -802,13 +805,14 @@ EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ
         entry->bid = EBCache::MapBankNameToBID(info.name);
         std::memcpy(entry->name, info.name, sizeof entry->name);
         entry->ofx = EBCache::IsBankOFX(info.name);
-        list->Add(entry);
+        request->AddBankRecord(entry);
       }
       item->SetStatus(kEBStatusOk);
       ++filled;
       if (OnlineSummary* summary = m.Summary())
-        summary->AddItem("Financial institutions", {std::to_string(list ? list->GetCount() : 0) +
-                                                    " financial institutions are listed."});
+        summary->AddItem("Financial institutions",
+                         {std::to_string(list ? request->GetNumBankRecords() : 0) +
+                          " financial institutions are listed."});
     }
     if (!filled)
       return m.Record(0, "Financial institution list", kEBStatusNothingToSend,

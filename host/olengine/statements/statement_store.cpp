@@ -194,6 +194,7 @@ bool UpdateAccountInfo(int32_t account, const OEMessageSetRs& set) {
   AcctStmtInfo info;
   bank.GetAcctInfo(info, account);  // an account without any keeps the defaults
   info.date1 = Packed(GetSystemDate());
+  info.statementDeleted = 0;  // a new statement for the inbox
   if (set.hasLedgerBalance) {
     info.hasOnlineBalance = true;
     info.onlineBalance = set.ledgerBalanceCents;

@@ -28,25 +28,16 @@ enum MarketingContentType : int32_t {
   kMktContentJpeg = 4,
 };
 
-// A received answer's bytes.
-class OEBuffer {
- public:
-  OEBuffer() = default;
-  explicit OEBuffer(std::string bytes) : m_bytes(std::move(bytes)) {}
-  const char* GetData() const { return m_bytes.data(); }
-  size_t GetSize() const { return m_bytes.size(); }
-
- private:
-  std::string m_bytes;
-};
-
 // One marketing feature of a bank: where its content comes from, what it is and where it was
 // stored.
 class MarketingFeature {
  public:
+  MarketingFeature() = default;
   MarketingFeature(uint32_t bid, MarketingFeatureID id) : m_bid(bid), m_id(id) {}
   uint32_t GetBID() const { return m_bid; }
   MarketingFeatureID GetID() const { return m_id; }
+  MarketingFeatureID GetFeatureID() const { return m_id; }
+  void SetFeatureID(MarketingFeatureID id) { m_id = id; }
   // The engine's key name of the feature ("SPLASH"); "" for an id it has none for.
   const char* GetKeyName() const;
 
@@ -83,8 +74,8 @@ class MarketingFeature {
   void SetTimeStamp(const OEDateTime& date) { m_timeStamp = date; }
 
  private:
-  uint32_t m_bid;
-  MarketingFeatureID m_id;
+  uint32_t m_bid = 0;
+  MarketingFeatureID m_id = 0;
   OEString m_source;
   OEString m_link;
   MarketingContentType m_contentType = kMktContentNone;

@@ -2,6 +2,7 @@
 // bill-pay processing days of a profile and the tagged buffer its records are kept in.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +32,27 @@ class OEString {
   size_t GetLength() const { return m_text.size(); }
   bool IsEmpty() const { return m_text.empty(); }
   bool operator==(const OEString& other) const = default;
+  // Writable room of size characters (the text kept, cut or padded with NULs) and a NUL
+  // behind them; UnlockBuffer keeps length characters, by default those before the first NUL.
+  char* LockBuffer(size_t size) {
+    m_text.resize(size);
+    return m_text.data();
+  }
+  void UnlockBuffer(size_t length = std::string::npos) {
+    if (length == std::string::npos) length = std::char_traits<char>::length(m_text.c_str());
+    m_text.resize(std::min(length, m_text.size()));
+  }
 
  private:
   std::string m_text;
+};
+
+// An object the engine nests inside one of its records. The engine's own comparison takes
+// any two as equal.
+class EBNestedObject {
+ public:
+  virtual ~EBNestedObject() = default;
+  virtual bool operator==(const EBNestedObject& /*other*/) const { return true; }
 };
 
 // The engine's date-time: calendar date and time of day, each part 16-bit. The empty value
@@ -85,7 +104,8 @@ enum OEDayOfWeek : int16_t {
   kOESunday
 };
 
-// The bill-pay message set of a bank's profile, as far as processing days go.
+// The bill-pay message set of a bank's profile: its processing days, payment-date model, lead
+// days and processing cut-off time.
 class OEBillPayMessageSetV1 {
  public:
   short GetNumProcessingDaysOff() const { return static_cast<short>(m_daysOff.size()); }
@@ -96,10 +116,24 @@ class OEBillPayMessageSetV1 {
   // The bank's payment-date model (1 to 5; 2: the bank names a processing date).
   short GetPmtDateModel() const { return m_pmtDateModel; }
   void SetPmtDateModel(short model) { m_pmtDateModel = model; }
+  // Business days the bank needs between withdrawing the funds and the payee receiving them
+  // (DAYSWITH), as the profile gives it; it may be negative.
+  short GetDaysWith() const { return m_daysWith; }
+  void SetDaysWith(short days) { m_daysWith = days; }
+  // The lead days to pay of a payee without its own (DFLTDAYSTOPAY).
+  short GetDefaultDaysToPay() const { return m_defaultDaysToPay; }
+  void SetDefaultDaysToPay(short days) { m_defaultDaysToPay = days; }
+  // The time of day after which the bank processes a payment the next business day
+  // (PROCENDTM), in minutes after local midnight; -1 when the profile names none.
+  short GetProcEndMinutes() const { return m_procEndMinutes; }
+  void SetProcEndMinutes(short minutes) { m_procEndMinutes = minutes; }
 
  private:
   std::vector<OEDayOfWeek> m_daysOff;
   short m_pmtDateModel = 0;
+  short m_daysWith = 0;
+  short m_defaultDaysToPay = 0;
+  short m_procEndMinutes = -1;
 };
 
 // A growable engine string.
@@ -111,6 +145,44 @@ class StretchyString : public OEString {
     return *this;
   }
   const char* GetString() const { return c_str(); }
+};
+
+// The engine's growable byte buffer: room that grows in steps of growBy, and the count of
+// bytes it holds.
+class OEBuffer {
+ public:
+  OEBuffer(uint32_t initialSize, uint32_t growBy) : m_growBy(growBy ? growBy : 1) {
+    AllocateTo(initialSize);
+  }
+  // Room for at least size bytes; false when it cannot be had.
+  bool AllocateTo(uint32_t size) {
+    if (size <= m_room.size()) return true;
+    try {
+      size_t steps = (size - m_room.size() + m_growBy - 1) / m_growBy;
+      m_room.resize(m_room.size() + steps * m_growBy);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  // Replaces the contents with the bytes; false when there is no room for them.
+  bool Write(const void* data, uint32_t length) {
+    if ((length && !data) || !AllocateTo(length)) return false;
+    if (length) std::copy_n(static_cast<const unsigned char*>(data), length, m_room.data());
+    m_size = length;
+    return true;
+  }
+  // The room, for a caller that fills it and then sets the size (at most the room).
+  unsigned char* GetBuffer() { return m_room.data(); }
+  void SetSize(uint32_t size) { m_size = std::min<uint32_t>(size, GetRoom()); }
+  const unsigned char* GetData() const { return m_room.data(); }
+  uint32_t GetSize() const { return m_size; }
+  uint32_t GetRoom() const { return static_cast<uint32_t>(m_room.size()); }
+
+ private:
+  uint32_t m_growBy;
+  uint32_t m_size = 0;
+  std::vector<unsigned char> m_room;
 };
 
 // Value kinds of a tagged buffer. Text and string objects share one stored form, as do raw
@@ -198,6 +270,9 @@ class TagBuff {
   short PutString(uint16_t tag, const OEString& value);
   short PutRaw(uint16_t tag, const void* data, uint32_t length);
   short PutNested(uint16_t tag, const TagBuff& value);
+  // Sets the first value of the tag to a u32, in its place; kTagNotFound when the buffer holds
+  // no value of the tag. The rest of the buffer stays as it is.
+  short ReplaceU32(uint16_t tag, uint32_t value);
 
   // The bytes written so far (the size to store) and where they are.
   uint32_t GetCurrentOffset() const { return static_cast<uint32_t>(m_bytes.size()); }

@@ -59,6 +59,10 @@ int _LX_mkdir(const char* path);
 // Writes a whole file by a temporary file renamed into place, so that readers never see half
 // of it; readable and writable by its owner only. False when it cannot be written.
 bool _LXWriteFileAtomically(const char* path, const void* data, size_t size);
+// True when a user other than the process owner can change the existing file: it is
+// writable by every user, or owned by another user than the process owner and root. A trust
+// list such a user can change is refused; a missing file answers false.
+bool OthersCanChangeFile(const char* path);
 
 // The folder of the binary that holds the code at address (the module's own folder).
 std::string GetBinaryFolder(const void* address);

@@ -19,8 +19,7 @@
 #include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/string_lists.h"
-
-using LXBFeedsTextFn = void (*)(void* context, const char* text);
+#include "lxonline/entry_points.h"
 
 namespace {
 
@@ -66,6 +65,7 @@ void PrintMap(const Output& out, const OLBKeyValueMap& map) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
+// Not built yet: the aliases of the alias store in the aliases document.
 int32_t WriteDocument(int32_t recNum, const std::string& which, Util::TString& document) {
   COLBWorkflowData data;
   int32_t status = LoadWorkflowData(recNum, data);
@@ -83,8 +83,7 @@ int32_t WriteDocument(int32_t recNum, const std::string& which, Util::TString& d
   if (which == "register")
     return converter->CreateCollectionXML(*data.GetLXRegisterTxns(), document);
   if (which == "candidates") return converter->CreateCollectionXML(*data.GetLXTxns(), document);
-  // Not built yet: the alias store (the aliases are read with it); the document has the
-  // dictionaries and the rules list.
+  // The aliases document has the dictionaries and the rules list.
   if (which == "aliases") return converter->CreateAliasesXML(false, data, document);
   return kUnknownDocument;
 }
@@ -363,9 +362,7 @@ int32_t ParseDocument(int32_t recNum, const std::string& command, const Util::TS
 
 }  // namespace
 
-// One of the account's documents, as host text, handed to each in one piece: "workflow" (the
-// default), "accounts", "classes", "register", "candidates" or "aliases". Answers 0, a
-// workflow code, or -1 for a document of another name.
+// The console's entry points, declared in lxonline/entry_points.h.
 extern "C" LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,
                                                    LXBFeedsTextFn each, void* context) {
   return Guarded(LX_HERE, "AOLB::LXBFeedsWriteDocument", kWorkflowUnexpected, [&] {
@@ -376,10 +373,6 @@ extern "C" LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const c
   });
 }
 
-// Runs a front-end document (host text) through the parse command of the front-end command
-// or parse command named (by the document's shape when none is named) and hands the outcome
-// to each, line by line, in host text. Answers the parse's workflow code, -1 for a command of
-// no known name.
 extern "C" LX_EXPORT int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* command,
                                                    const char* document, LXBFeedsTextFn each,
                                                    void* context) {

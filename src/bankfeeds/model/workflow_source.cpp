@@ -62,16 +62,21 @@ Util::TString AccountNameOf(int32_t recNum) {
 
 class CHostWorkflowDataSource : public IWorkflowDataSource {
  public:
+  // The account's name, type, bank and number ending; no balances and no time of update.
+  // Not built yet: the balances and the time of the last update (the workflow controller's).
   int32_t ReadCurrentAccount(int32_t recNum, COLBWorkflowData& data) override;
   int32_t ReadDownloadedTransactions(COLBWorkflowData& data) override;
+  // Every transaction is written as linked to no other.
+  // Not built yet: the links of a transaction to others (the host's register keeps none).
   int32_t ReadRegisterTransactions(COLBWorkflowData& data) override;
-  // Not built yet: sub-accounts, account numbers and the names each account takes (the
-  // host's accounts have no levels yet; they come with the data provider).
+  // The accounts that are not hidden, by name and type, each on the top level.
+  // Not built yet: sub-accounts, account numbers and the names each account takes.
   int32_t ReadAccounts(CLXAccounts& root) override;
-  // Not built yet: the class list (the host keeps none yet); the tree stays empty.
+  // The tree stays empty.
+  // Not built yet: the class list (the host keeps none yet).
   int32_t ReadClasses(CLXClasses& root) override;
-  // Not built yet: the company preferences behind the constraints (the host keeps none of
-  // them yet); every constraint is "FALSE".
+  // Every constraint is "FALSE".
+  // Not built yet: the company preferences behind the constraints (the host keeps none).
   int32_t ReadConstraints(COLBWorkflowData& data) override;
 };
 
@@ -90,8 +95,6 @@ int32_t CHostWorkflowDataSource::ReadCurrentAccount(int32_t recNum, COLBWorkflow
   Util::TString number;
   if (LXBGetAccountNumberEnding(recNum, ending, sizeof ending) && ending[0])
     number = (std::string("xxxx") + ending).c_str();
-  // Not built yet: the balances and the time of the last update (the controller's, which
-  // comes with the workflow controller).
   data.GetOnlineEnabledAccount().SetAccountInfo(name, name, type, bank ? bank : "", name, type, "",
                                                 "", OLBFormatLong(recNum), "", number);
   return 0;
@@ -180,7 +183,6 @@ int32_t CHostWorkflowDataSource::ReadRegisterTransactions(COLBWorkflowData& data
     row.type = TxnTypeAbbreviation(typeCode);
     row.typeCode = typeCode;
     row.split = OLBFormatBool(split);
-    // Not built yet: the links of a transaction to others (the host's register keeps none).
     row.linked = "FALSE";
     row.hide = "FALSE";
     row.matched = OLBFormatBool(data.IsMatchedLXTxn(row.id));

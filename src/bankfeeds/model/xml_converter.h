@@ -186,8 +186,8 @@ class COLBWorkFlowXMLConverterRuleEngine {
   int32_t DoParseValues(const MSXML2::IXMLDOMElement& root, std::vector<Util::TString>& out);
   int32_t DoParseDataTable(const MSXML2::IXMLDOMElement& root, CDataTable& out);
   int32_t DoParseEdListItem(const MSXML2::IXMLDOMElement& root, stAddNewEdlistItem& out);
-  // Not built yet: the renaming-rule grammar (it comes with the alias store); a
-  // well-formed document answers -131.
+  // A well-formed document answers -131.
+  // Not built yet: the renaming-rule grammar (it comes with the alias store).
   int32_t DoParseConditionsXML(const MSXML2::IXMLDOMElement& root, CAliasTxnRule* rule);
 
   int32_t ParseSrcTransactionNode(const MSXML2::IXMLDOMNode& node, stNewTransaction& out);

@@ -87,3 +87,5 @@ LX_EXPORT extern const TkImpl* const TkDigestChooser[4];
 
 // RSA, random bytes and the integers behind them.
 #include "crypto/toolkit/toolkit_rsa.h"
+// Elliptic curves.
+#include "crypto/toolkit/ec.h"
