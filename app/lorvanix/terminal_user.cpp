@@ -43,6 +43,8 @@ Host::Answer InputEnded(const Host::Prompt& prompt) {
 
 }  // namespace
 
+bool ReadTerminalLine(std::string& line, bool secret) { return ReadLine(line, secret); }
+
 Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
   std::fputs(DescribeWithNotes(prompt).c_str(), stdout);
   Host::Answer answer;

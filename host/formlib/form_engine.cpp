@@ -2,6 +2,7 @@
 // events; a modal form is put to the user until its procedure (or the close control) ends it.
 // Texts are Windows-1252 inside the engine and UTF-8 toward the user.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -23,6 +24,7 @@ struct FormObj {
   bool enabled = true;
   bool visible = true;
   intptr_t value = 0;  // progress, check state, bitmap, font
+  uint32_t color = 0;
   HWND__* owner = nullptr;
   uint32_t flags = 0;
   CTabList* list = nullptr;  // borrowed: the list that draws a list object
@@ -44,6 +46,14 @@ struct HWND__ {
   bool accepted = false;
   LXWindowRect rect{100, 100, 740, 580};
   int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
+
+  HWND__() = default;
+  HWND__(const HWND__&) = delete;
+  HWND__& operator=(const HWND__&) = delete;
+  ~HWND__() {
+    for (const FormBinding& b : bindings)
+      if (b.kind == kBindBinder) delete static_cast<FOBinderBase*>(b.target);
+  }
 };
 
 namespace {
@@ -78,6 +88,15 @@ FormObj* Find(HWND form, int32_t id) {
 
 bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
 bool IsField(const FormObj& o) { return o.def.kind == "edit" || o.def.kind == "password"; }
+bool IsCheck(const FormObj& o) { return o.def.kind == "check"; }
+
+// "1", "x", "yes", "true" or "on" tick a check box; anything else clears it.
+bool Ticked(const std::string& text) {
+  std::string t;
+  for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t == "1" || t == "x" || t == "yes" || t == "true" || t == "on";
+}
+
 bool IsList(const FormObj& o) { return o.def.kind == "list" && o.list; }
 
 // A list shows its rows numbered from 1; the user clicks them by number ("2" or "1,3").
@@ -117,13 +136,17 @@ const FormBinding* BindingOf(HWND form, int32_t id) {
   return nullptr;
 }
 
-// Bound text fields start with the caller's text.
+// Bound text fields start with the caller's text, bound check boxes with the binder's value.
 void LoadBindings(HWND form) {
   for (const FormBinding& b : form->bindings) {
     FormObj* o = Find(form, b.object);
     if (o && b.kind == kBindText && b.target && b.size)
       o->text.assign(static_cast<const char*>(b.target),
                      strnlen(static_cast<const char*>(b.target), b.size));
+    if (o && b.kind == kBindBinder && b.target) {
+      auto* binder = static_cast<FOBinderBase*>(b.target);
+      if (binder->IsValid()) o->value = binder->GetValue() ? 1 : 0;
+    }
   }
 }
 
@@ -145,6 +168,13 @@ Host::Prompt ViewOf(HWND form) {
     if (!o.visible) continue;
     if (o.def.kind == "text" && !o.text.empty()) {
       p.lines.push_back(Util::Cp1252ToUtf8(o.text));
+    } else if (IsCheck(o) && o.enabled) {
+      Host::PromptField f;
+      f.id = o.def.id;
+      f.label = Util::Cp1252ToUtf8(o.text);
+      f.value = o.value ? "1" : "0";
+      f.check = true;
+      p.fields.push_back(f);
     } else if (IsList(o)) {
       AddList(p, o);
     } else if (IsField(o)) {
@@ -238,6 +268,17 @@ void RunModal(HWND form) {
     bool refused = false;
     for (const auto& [id, value] : answer.fields) {
       FormObj* o = Find(form, id);
+      if (o && IsCheck(*o) && o->enabled) {
+        intptr_t ticked = Ticked(value) ? 1 : 0;
+        if (ticked == o->value) continue;
+        o->value = ticked;
+        if (const FormBinding* b = BindingOf(form, id); b && b->kind == kBindBinder && b->target)
+          static_cast<FOBinderBase*>(b->target)->SetValue(ticked);
+        // A changed check box is a click on it.
+        if (Send(form, kFormEventButton, id) == kFormAnswerAccept) Accept(form);
+        if (!form->open) return;
+        continue;
+      }
       if (o && IsList(*o) && o->enabled) {
         ClickRows(*o, value);
         if (!form->open) return;
@@ -305,6 +346,7 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
 
   ++form->busy;  // the form outlives its first events even if they close it
   Send(form, kFormEventInit, 0);
+  if (form->open) Send(form, kFormEventGetData, 0);
   if (form->open) Send(form, kFormEventFirstIdle, 0);
   --form->busy;
   if (!modal) {
@@ -435,6 +477,29 @@ HWND WMFrontChildWindow() {
   for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
     if ((*it)->open && !(*it)->modal) return it->get();
   return nullptr;
+}
+
+void FormWinSetObjColor(HWND form, int32_t object, uint32_t color) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->color = color;
+}
+
+uint32_t FormWinGetObjColor(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o ? o->color : 0;
+}
+
+namespace {
+
+std::string& MainWindowTitle() {
+  static std::string title = "Lorvanix";
+  return title;
+}
+
+}  // namespace
+
+void SetMainWindowTitle(const char* title) {
+  // The headless host has no main window; it keeps the title it would show.
+  MainWindowTitle() = title && *title ? title : "Lorvanix";
 }
 
 bool FormObjIsKind(FormObjHandle object, const char* kind) {

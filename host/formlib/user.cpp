@@ -100,9 +100,14 @@ std::string DescribePrompt(const Prompt& prompt) {
     std::string part;
     while (std::getline(lines, part)) out << "  " << part << "\n";
   }
-  for (const PromptField& f : prompt.fields)
+  for (const PromptField& f : prompt.fields) {
+    if (f.check) {
+      out << "  [" << (f.value == "1" ? "x" : " ") << "] " << f.label << "\n";
+      continue;
+    }
     out << "  " << f.label << ": " << (f.secret ? std::string(f.value.size(), '*') : f.value)
         << "\n";
+  }
   if (!prompt.filter.empty()) out << "  files: " << prompt.filter << "\n";
   if (!prompt.buttons.empty()) {
     out << " ";

@@ -119,6 +119,8 @@ uint32_t GetLXSystemTime() { return static_cast<uint32_t>(Host::Now()); }
 
 uint32_t GetLXRealSystemTime() { return static_cast<uint32_t>(Host::Now()); }
 
+int64_t GetLXSystemTime64() { return Host::Now(); }
+
 void GetLXLocalTime(LXTimeParts& parts) {
   ::tzset();
   time_t now = static_cast<time_t>(Host::Now());

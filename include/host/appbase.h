@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/utilcore/status.h"
+#include "host/utilcore/variant.h"
 #include "host/win.h"
 
 #pragma GCC visibility push(default)
@@ -79,6 +81,25 @@ class CNotifyDataOpenSystem {
 template <>
 NotifyLinkedList* CNotify<CNotifyDataOpenSystem>::s_pNotifyList;
 
+// The company file is about to close.
+class CNotifyDataCloseSystem {};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataCloseSystem>::s_pNotifyList;
+
+// The host asks the modules for usage-tracking information; kind 5 asks at the end of a
+// session of the host.
+class CNotifyTracking {
+ public:
+  explicit CNotifyTracking(int32_t kind) : m_kind(kind) {}
+  int32_t GetKind() const { return m_kind; }
+
+ private:
+  int32_t m_kind;
+};
+constexpr int32_t kTrackingSessionSummary = 5;
+template <>
+NotifyLinkedList* CNotify<CNotifyTracking>::s_pNotifyList;
+
 // ---- deferred application messages ----------------------------------------------------------
 
 // Constructing a message posts it to the host's queue; after the current handler returns,
@@ -132,6 +153,48 @@ void SetWebConnectMode(bool on);
 const char* GetLXCurDataFSSpec();
 // The host module's instance (its own resources).
 HINSTANCE GetLXWinInstance();
+
+// ---- persistent values and tokens -------------------------------------------------------------
+
+// A named store of values the host keeps from one run to the next (in the settings folder);
+// each value is written as it is set, so nothing set is lost when the host ends abruptly.
+class CPersistentAggregateValueManager {
+ public:
+  // The store of the name (kind 3: kept across runs); null when it cannot be opened.
+  static CPersistentAggregateValueManager* Create(const char* name, int32_t kind);
+  static void Destroy(CPersistentAggregateValueManager* store);
+  // False when no value of the name is kept.
+  bool ReadValue(const char* name, Util::Variant& value) const;
+  // False when the value cannot be kept.
+  bool WriteValue(const char* name, const Util::Variant& value);
+  // Writes every value again (behaviour 1: at once); false when that fails.
+  bool Save(int32_t behaviour);
+
+  CPersistentAggregateValueManager(const CPersistentAggregateValueManager&) = delete;
+  CPersistentAggregateValueManager& operator=(const CPersistentAggregateValueManager&) = delete;
+
+ private:
+  explicit CPersistentAggregateValueManager(std::string name) : m_name(std::move(name)) {}
+  ~CPersistentAggregateValueManager() = default;
+  std::string m_name;
+};
+
+// The host's store of the simple authentication tokens of the maker's services
+// ("PayrollService"): a file of the settings folder that only its owner may read or change.
+// Tokens are secrets: nothing here logs or shows one.
+class SimpleAuthTokenStore {
+ public:
+  static SimpleAuthTokenStore& GetInstance();
+  // The token of the name; false when none is kept, or the file can be read or changed by
+  // anyone but its owner (it is then not read at all).
+  bool GetSimpleAuthToken(const char* name, std::string& token) const;
+  // Keeps the token of the name (an empty one removes it); false when it cannot be written or
+  // holds a line break.
+  bool SetSimpleAuthToken(const char* name, const std::string& token);
+
+ private:
+  SimpleAuthTokenStore() = default;
+};
 
 struct CLXSysVersion {
   int32_t release;

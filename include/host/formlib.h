@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ using FormProcPtr = long (*)(HWND form, short event, int32_t object, intptr_t pa
 // "closed with OK" (3); any other answer keeps it open. A button (13) answered with -3 ends
 // the form as accepted. Field left (11): a non-zero answer refuses the typed text.
 constexpr short kFormEventInit = 0;
+// Sent once after the form is set up: the form fills its objects with its data.
+constexpr short kFormEventGetData = 33;
 constexpr short kFormEventOK = 2;
 constexpr short kFormEventClosedOK = 3;
 constexpr short kFormEventValidate = 11;
@@ -63,6 +66,40 @@ struct FormBinding {
   uint32_t size;
 };
 constexpr short kBindText = 47;  // a text field bound to a character buffer of size bytes
+// A check box bound through a binder (target: an FOBinderBase made with new, which the form
+// takes and deletes with itself).
+constexpr short kBindBinder = 49;
+
+// A form object's value bound to its owner through a getter and a setter: the form reads the
+// value as it shows the object and hands every change to the setter.
+class FOBinderBase {
+ public:
+  virtual ~FOBinderBase() = default;
+  virtual intptr_t GetValue() const = 0;
+  virtual int32_t SetValue(intptr_t value) = 0;
+  // A binder without a getter binds nothing.
+  virtual bool IsValid() const = 0;
+};
+
+// The binder of a value of type Value, got as Got and set as Set.
+template <class Value, class Got, class Set>
+class FOBinder : public FOBinderBase {
+ public:
+  using Getter = std::function<Got()>;
+  using Setter = std::function<int32_t(Set)>;
+  FOBinder(Getter getter, Setter setter)
+      : m_getter(std::move(getter)), m_setter(std::move(setter)) {}
+  intptr_t GetValue() const override { return m_getter ? static_cast<intptr_t>(m_getter()) : 0; }
+  int32_t SetValue(intptr_t value) override {
+    Value held = static_cast<Value>(value);
+    return m_setter ? m_setter(held) : 0;
+  }
+  bool IsValid() const override { return static_cast<bool>(m_getter); }
+
+ private:
+  Getter m_getter;
+  Setter m_setter;
+};
 
 // Window types of FindOurWindow.
 constexpr short kWindowTypeForm = 10;
@@ -94,6 +131,11 @@ void FormMgrDisableObj(HWND form, int32_t object);
 bool FormMgrIsObjEnabled(HWND form, int32_t object);
 void FormMgrHideObj(HWND form, int32_t object);
 void FormMgrShowObj(HWND form, int32_t object);
+// The colour of an object's text (0x00BBGGRR, as Windows keeps colours); 0 (black) by default.
+void FormWinSetObjColor(HWND form, int32_t object, uint32_t color);
+uint32_t FormWinGetObjColor(HWND form, int32_t object);
+// Shows the title of the host's main window again (null: the one the host makes itself).
+void SetMainWindowTitle(const char* title);
 
 // The frontmost window of the host, and its frontmost child window (null when none).
 HWND WMFrontWindow();

@@ -147,6 +147,11 @@ inline bool IsDataEncryptedUsingLXAES128(const Util::TString& text) {
   return IsDataEncryptedUsingLXAES128(text.c_str());
 }
 
+// Usage data to send to the maker, enciphered by the cipher above under the installation's
+// usage-data key: the token store's "UsageDataKey" (the key as text, at least 32 characters).
+// Fails (kStatusNoDataAccessKey) while no such key is kept.
+Util::Status GetEncryptedDataToSendUsage(const Util::TString& text, Util::TString& out);
+
 // Random bytes from the system's generator; false when it cannot give them.
 bool LXRandomBytes(void* out, size_t size);
 // Overwrites a buffer that held a key or a plain personal value, in a way the compiler keeps.

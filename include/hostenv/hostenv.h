@@ -74,6 +74,20 @@ struct PostedCommand {
 };
 std::vector<PostedCommand> TakePostedCommands();
 
+// ---- usage tracking and the context manager ------------------------------------------------
+struct TrackedEvent {
+  int event;
+  std::string text;
+};
+// The usage-tracking events collected since the last call.
+std::vector<TrackedEvent> TakeTrackedEvents();
+// Registers the host's application context manager with the system object registrar (the
+// default) or takes it away, as a host without one would be.
+void SetAppContextManagerAvailable(bool available);
+// Makes every persistent value store fail to open from now on (or not), as a settings folder
+// that cannot be written would.
+void FailAggregateValueStores(bool fail);
+
 // ---- company file -------------------------------------------------------------------------
 enum class OpenMode { kSingleUser, kMultiUser };
 // Opens the company file, or creates it with its schema when createIfMissing is set. A file

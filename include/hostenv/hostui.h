@@ -21,6 +21,7 @@ struct PromptField {
   std::string value;
   bool secret = false;
   int maxLength = 0;
+  bool check = false;  // a check box: value "1" when ticked, "0" when not
 };
 
 struct PromptButton {

@@ -128,6 +128,21 @@ enum LXBHoldResult : int32_t {
   kLXBHoldStillNeeded = -2,  // held and run, but an open activity still keeps it
 };
 
+// A reply of the REST client's call: the answer's body.
+using LXBRestReplyFn = void (*)(void* context, const char* body);
+
+// The room of a discovery link, with its NUL.
+constexpr size_t kDiscoveryLinkSize = 2084;
+// The bill-pay discovery offer as the console shows it.
+struct LXBDiscoveryOffer {
+  int32_t customerGroup;
+  int32_t experimentalGroup;
+  int32_t offered;    // a message was chosen and its pop-up shown
+  int32_t learnMore;  // the user asked to learn more
+  char text[256];     // the message's first text
+  char link[kDiscoveryLinkSize];
+};
+
 extern "C" {
 
 // ---- start and stop (core/module.cpp, core/reminders.cpp) ----------------------------------
@@ -303,5 +318,18 @@ LX_EXPORT int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum
 // 0 when there is none, -1 when the bank is not known.
 LX_EXPORT int32_t LXBPrintBankMail(const char* bankName, uint32_t id);
 LX_EXPORT int32_t LXBDeleteBankMail(const char* bankName, uint32_t id);
+
+// ---- web services and discovery (connect/rest_client.cpp, payments/discovery_opportunity.cpp)
+// One request as the console host makes it: target is a path below the EWS service's base URL,
+// or a whole URL (then sent by a plain client, without the API key). The standard header lines
+// and the caller's own go with it. reply receives the answer's body. Answers 1 when the call
+// succeeded, 0 when it failed, -1 when the URL was refused (nothing was sent), -2 when the
+// client could not be made valid (no API key, a URL that does not parse).
+LX_EXPORT int32_t LXBRestCall(const char* method, const char* target, const char* body,
+                              const char* extraHeaders, LXBRestReplyFn reply, void* context);
+// Runs the bill-pay discovery offer as the host does before an online payment: chooses the
+// message, shows the pop-up, and gives the link to open when the user asked to learn more
+// (opened by the host's browser when direct is 0). Answers 1 when offered.
+LX_EXPORT int32_t LXBRunDiscoveryOffer(int32_t direct, LXBDiscoveryOffer* offer);
 
 }  // extern "C"

@@ -15,11 +15,13 @@
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
+#include "connect/online_cds.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_profile.h"
 #include "core/system_handler.h"
+#include "payments/discovery_opportunity.h"
 #include "update/update_commands.h"
 
 namespace {
@@ -70,6 +72,8 @@ void StopModule() {
   m.testAdapter.reset();
   m.openFileSink.reset();
   OLBLockMgr::ReleaseAtModuleStop();  // nothing of the module's lock outlives the module
+  OnlineCDS::UninitComponent();       // the host's context manager keeps no source that is gone
+  EndDiscoveryMessages();
   OnlineBankingCenterTermMod();
   COnlineProfile::Delete();
 }

@@ -87,7 +87,9 @@ TEST_F(FormEngineTest, ModalFormShowsItsObjectsAndStoresTypedFields) {
   EXPECT_EQ(seen.events.front(), kFormEventInit);
   EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), kFormEventClosedOK),
             seen.events.end());
-  EXPECT_EQ(seen.events[1], kFormEventFirstIdle);
+  ASSERT_GE(seen.events.size(), 3u);
+  EXPECT_EQ(seen.events[1], kFormEventGetData);  // the form fills its objects before it idles
+  EXPECT_EQ(seen.events[2], kFormEventFirstIdle);
   EXPECT_EQ(seen.events.back(), kFormEventDestroy);
   EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
 }

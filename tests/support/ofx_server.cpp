@@ -233,6 +233,12 @@ std::string OfxServer::Request::Field(std::string_view aggregate, std::string_vi
   return {};
 }
 
+std::string OfxServer::Request::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (Lower(key) == Lower(std::string(name))) return value;
+  return {};
+}
+
 size_t OfxServer::Request::Count(std::string_view aggregate) const {
   const auto& items = ItemsOf(aggregates);
   return static_cast<size_t>(std::count_if(
@@ -336,6 +342,18 @@ void OfxServer::SetResponseFile(const std::string& requestAggregate, const std::
   m_files[requestAggregate] = file;
 }
 
+void OfxServer::SetAnswer(const std::string& path, int status, std::string contentType,
+                          std::string body) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_answers.insert_or_assign(
+      path, Answer(status, status < 300 ? "OK" : "Error", std::move(contentType), std::move(body)));
+}
+
+size_t OfxServer::ConnectionCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_connections;
+}
+
 std::vector<OfxServer::Request> OfxServer::Requests() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_requests;
@@ -356,6 +374,10 @@ void OfxServer::Run() {
     if (::poll(&wait, 1, 50) <= 0) continue;
     int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_connections;
+    }
     Serve(fd);
     ::close(fd);
   }
@@ -415,6 +437,7 @@ void OfxServer::Serve(int fd) {
     std::string name = Lower(line.substr(0, colon));
     std::string value = line.substr(colon + 1);
     value.erase(0, value.find_first_not_of(" \t"));
+    request.headers.emplace_back(line.substr(0, colon), value);
     if (name == "content-length") contentLength = std::strtoul(value.c_str(), nullptr, 10);
     if (name == "content-type") request.contentType = value;
   }
@@ -453,6 +476,14 @@ void OfxServer::Serve(int fd) {
 }
 
 OfxServer::Answer OfxServer::Respond(Request& request) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto fixed = m_answers.find(request.path.substr(0, request.path.find('?')));
+    if (fixed != m_answers.end()) {
+      m_requests.push_back(request);
+      return fixed->second;
+    }
+  }
   Collector collector;
   Ofx::ReadResult read = Ofx::ReadBuffer(request.body, &collector, kWholeTrees);
   request.xml = read.header.xml;

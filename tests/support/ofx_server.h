@@ -1,6 +1,8 @@
 // A bank's OFX server on the loopback interface, for tests of the engine's sessions: TLS with
 // a test CA made at start, HTTP/1.1 POSTs of OFX, answers built from the canned responses in
-// tests/data/ofxserver. It runs on its own thread, one connection at a time.
+// tests/data/ofxserver. It runs on its own thread, one connection at a time. It also records
+// every connection and request with all its header lines, and answers any method on a path
+// given a fixed answer (SetAnswer), so that it serves web-service and file tests too.
 #pragma once
 
 #include <chrono>
@@ -37,8 +39,11 @@ class OfxServer {
   // One request as received: the HTTP parts and the OFX aggregates.
   struct Request {
     std::string method;
-    std::string path;
+    std::string path;  // the request target as sent, with its query
     std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
+    // The value of the first header of the name (ignoring case); empty when there is none.
+    std::string Header(std::string_view name) const;
     std::string body;
     bool xml = false;
     int version = 0;
@@ -74,8 +79,14 @@ class OfxServer {
   // another canned file: a name in tests/data/ofxserver or a full path.
   void SetResponseFile(const std::string& requestAggregate, const std::string& file);
 
+  // Answers every request whose path (without its query) is path with this answer, whatever
+  // its method and body.
+  void SetAnswer(const std::string& path, int status, std::string contentType, std::string body);
+
   std::vector<Request> Requests() const;
   size_t RequestCount() const;
+  // TCP connections accepted, whether or not a request came over them.
+  size_t ConnectionCount() const;
 
   struct Identity;  // a key and certificate the server can present
 
@@ -117,7 +128,9 @@ class OfxServer {
   std::string m_password;
   std::string m_contentType = "application/x-ofx";
   std::map<std::string, std::string> m_files;
+  std::map<std::string, Answer> m_answers;
   std::vector<Request> m_requests;
+  size_t m_connections = 0;
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
 
   std::thread m_thread;

@@ -299,19 +299,6 @@ class OnlineQItemFIList : public OnlineQItem {
   EBVoidPtrArray* m_list;
 };
 
-// The request of a bank's marketing messages of one feature.
-class OnlineQItemMktMsgs : public OnlineQItem {
- public:
-  OnlineQItemMktMsgs(uint32_t bid, MarketingFeatureID feature)
-      : OnlineQItem(kMktMsgs), m_bid(bid), m_feature(feature) {}
-  uint32_t GetBID() const { return m_bid; }
-  MarketingFeatureID GetFeature() const { return m_feature; }
-
- private:
-  uint32_t m_bid;
-  MarketingFeatureID m_feature;
-};
-
 // A broadcast message of a bank, by the bank's BID and the message's id.
 class OnlineQItemBroadcast : public OnlineQItem {
  public:
@@ -323,43 +310,6 @@ class OnlineQItemBroadcast : public OnlineQItem {
  private:
   uint32_t m_bid;
   uint32_t m_messageId;
-};
-
-// One marketing feature of a bank (a kind of marketing message), by its feature id.
-class MarketingFeature {
- public:
-  virtual ~MarketingFeature() = default;
-  MarketingFeatureID GetFeatureID() const { return m_featureId; }
-  void SetFeatureID(MarketingFeatureID id) { m_featureId = id; }
-
- private:
-  MarketingFeatureID m_featureId = 0;
-};
-
-// The reader of a bank's downloaded marketing-message index. The engine's own knows no
-// section of the index: every key names no feature.
-class ParseMktMsgIndex {
- public:
-  explicit ParseMktMsgIndex(uint32_t bid) : m_bid(bid) {}
-  virtual ~ParseMktMsgIndex() = default;
-  ParseMktMsgIndex(const ParseMktMsgIndex&) = delete;
-  ParseMktMsgIndex& operator=(const ParseMktMsgIndex&) = delete;
-  uint32_t GetBID() const { return m_bid; }
-  // The marketing feature of a section key of the index; 0 for a key it does not know.
-  virtual MarketingFeatureID GetFeatureIDForKey(const char* /*key*/) const { return 0; }
-
- private:
-  uint32_t m_bid;
-};
-
-// What the engine keeps about the marketing messages it showed. The engine's own keeps
-// nothing.
-class MktMsgSettings {
- public:
-  MktMsgSettings() = default;
-  virtual ~MktMsgSettings() = default;
-  MktMsgSettings(const MktMsgSettings&) = delete;
-  MktMsgSettings& operator=(const MktMsgSettings&) = delete;
 };
 
 // The queue of one bank's requests (send) or of what came back (receive). A queue owns its

@@ -88,6 +88,8 @@ std::vector<DateType32> GetBusinessHolidays(short year);
 // The host's date-and-time value: seconds since 1970-01-01 UTC, 32-bit unsigned.
 uint32_t GetLXSystemTime();
 uint32_t GetLXRealSystemTime();
+// The same in 64 bits, for times that must stay right past 2038 and 2106.
+int64_t GetLXSystemTime64();
 
 // Split times as the C run time gives them (year in full, month 1 to 12).
 struct LXTimeParts {
