@@ -92,6 +92,8 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
       return Fail("a message has a subject of at most 70 and a text of at most 2000 characters");
     case -4:
       return Fail("the message could not be written to the company file");
+    case -5:
+      return Fail("online data cannot be changed until the last online connection is completed");
     default:
       std::printf("Message %d to %s is kept until the next download sends it.\n", id, bank.c_str());
       return 0;

@@ -16,6 +16,7 @@ constexpr int32_t kSaveMessageNoAccount = -1;  // no account of that record numb
 constexpr int32_t kSaveMessageNotAtBank = -2;  // the account is not an online account there
 constexpr int32_t kSaveMessageTooLong = -3;    // subject or text longer than a message takes
 constexpr int32_t kSaveMessageNotStored = -4;
+constexpr int32_t kSaveMessageInRecovery = -5;  // online data may not change now (told why)
 
 extern "C" {
 // Lists the messages of the bank (saved, sent and received ones, then the broadcast

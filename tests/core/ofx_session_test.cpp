@@ -14,6 +14,7 @@
 #include "host/olengine/pins.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/queues.h"
+#include "host/olengine/recovery.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
@@ -204,6 +205,10 @@ TEST_F(OfxSessionTest, FailedExchangesKeepNothingAndSayWhy) {
     const Host::Prompt* error = MessageWith(c.words);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->helpTopic, c.helpTopic);
+    // Only a request that may have been acted on is left in flight, to be completed.
+    RecoveryInfo info;
+    EXPECT_EQ(GetRecoveryInfo(kBank, info) != 0, c.fault == Fault::kCutResponse);
+    ClearErrorRecovery(kBank);
   }
 }
 

@@ -28,6 +28,7 @@ class OfxServer {
     kRedirect,              // "302 Found" to another path of this server
     kUntrustedCertificate,  // a certificate of a CA the tests never trust
     kWrongHostCertificate,  // a certificate of the test CA, but for another host name
+    kDropAfterRequest,      // the request is read and acted on, then the connection drops
   };
 
   // The OFX aggregates of a request or a canned answer, each under the message set it came in
@@ -76,6 +77,11 @@ class OfxServer {
 
   std::vector<Request> Requests() const;
   size_t RequestCount() const;
+  // The transaction ids of requests that came again: each answered as the first time, as a
+  // bank answers a repeat without acting on it twice.
+  std::vector<std::string> Repeats() const;
+  // Waits until the server has read count requests; false when the time ran out.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
 
   struct Identity;  // a key and certificate the server can present
 
@@ -118,6 +124,8 @@ class OfxServer {
   std::string m_contentType = "application/x-ofx";
   std::map<std::string, std::string> m_files;
   std::vector<Request> m_requests;
+  std::map<std::string, std::string> m_answered;  // transaction id -> its answer (XML form)
+  std::vector<std::string> m_repeats;
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
 
   std::thread m_thread;
