@@ -1,6 +1,7 @@
 // "download NAME" queues a statement request for an online account and runs the send session
 // with its bank: the PIN is asked at the terminal (without echo) or taken from the answers
-// file, and the session's summary or error is printed. With [Online] SessionType=Local in the
+// file, and the session's summary or error is printed. A connection left interrupted by an
+// earlier run is completed first (its PIN is asked too), and what it completed is printed. With [Online] SessionType=Local in the
 // settings the module asks for an OFX file instead of connecting.
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 // The module's entry points (C linkage).
 using SendStatementFn = short (*)(int32_t recordNumber, char* result, uint32_t size);
 using ChangeCustomerIdFn = int32_t (*)(const char* bank, const char* newId);
+using InterruptedConnectionFn = short (*)(char* bankName, uint32_t size);
 
 constexpr uint32_t kResultSize = 32000;
 
@@ -45,6 +47,13 @@ int CmdDownload(Console& console, const std::vector<std::string>& args) {
       return Fail(args[0] + " is not an online account; link it with account link first");
     changeId(bank, user.c_str());  // the user ID the bank's sign-on takes
   }
+
+  // A connection that broke off is completed before anything new is sent.
+  auto interrupted = m.FindAs<InterruptedConnectionFn>("LXBInterruptedConnection");
+  char interruptedBank[65] = {};
+  if (interrupted && interrupted(interruptedBank, sizeof interruptedBank))
+    std::printf("The last online connection with %s was not completed; it is completed first.\n",
+                Util::Cp1252ToUtf8(interruptedBank).c_str());
 
   std::vector<char> result(kResultSize, '\0');
   short sent = send(recNum, result.data(), kResultSize);

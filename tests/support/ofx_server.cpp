@@ -316,8 +316,11 @@ void OfxServer::SetFault(Fault fault) {
 }
 
 void OfxServer::SetDelay(std::chrono::milliseconds delay) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_delay = delay;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delay = delay;
+  }
+  m_wake.notify_all();  // an answer held back goes now when the delay is lifted
 }
 
 void OfxServer::SetContentType(std::string type) {
@@ -371,7 +374,7 @@ void OfxServer::Run() {
 
 bool OfxServer::WaitDelay() {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_wake.wait_for(lock, m_delay, [this] { return m_stop; });
+  m_wake.wait_for(lock, m_delay, [this] { return m_stop || m_delay.count() == 0; });
   return !m_stop;
 }
 
