@@ -11,6 +11,10 @@
 
 #include "console.h"
 
+// The online part's subcommands (cmd_account_online.cpp).
+int AccountValidate(Console& console, const std::vector<std::string>& args);
+int AccountSetOnline(Console& console, const std::vector<std::string>& args, bool online);
+
 namespace {
 
 using LinkAccountFn = int32_t (*)(int32_t recordNumber, const char* bank, const char* routing,
@@ -102,13 +106,20 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
 int CmdAccount(Console& console, const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "add") return AccountAdd(args);
   if (!args.empty() && args[0] == "link") return AccountLink(console, args);
-  return Fail("account add NAME --type TYPE | account link NAME --bank BANK --acctid ACCT");
+  if (!args.empty() && args[0] == "validate") return AccountValidate(console, args);
+  if (!args.empty() && args[0] == "deactivate") return AccountSetOnline(console, args, false);
+  if (!args.empty() && args[0] == "activate") return AccountSetOnline(console, args, true);
+  return Fail(
+      "account add NAME --type TYPE | account link NAME --bank BANK --acctid ACCT | account "
+      "validate ... | account deactivate NAME | account activate NAME");
 }
 
 CommandRegistrar kAccountCommands({
     {"account",
      "account add NAME --type checking|savings|credit-card|money-market|line-of-credit | account "
-     "link NAME --bank BANK --acctid ACCT [--bankid ROUTING]",
+     "link NAME --bank BANK --acctid ACCT [--bankid ROUTING] | account validate --routing N | "
+     "--acctid N | --custid N [--bank BANK] [--billpay] | account deactivate NAME | account "
+     "activate NAME",
      true, true, CmdAccount},
 });
 

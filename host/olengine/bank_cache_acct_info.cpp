@@ -168,6 +168,13 @@ bool VEBBank::SetAcctStmtDeleted(short deleted, int32_t recordNumber) {
   return PutAcctInfo(recordNumber, info);
 }
 
+short VEBBank::DeleteRecord(short engineType, uint32_t number, const char* key, short unused) {
+  std::unique_ptr<AppStore> store = BankCache::OpenStore();
+  short deleted = store ? store->DeleteRecord(engineType, number, key, unused) : 0;
+  BankCache::DropAccounts();
+  return deleted;
+}
+
 // Not built yet: the engine does not read the closing aggregate of card statements, so it
 // holds no closing information.
 short VEBBank::GetCreditCardClosing(int32_t /*recordNumber*/, CCStatementClosing& closing) {

@@ -100,6 +100,16 @@ char* DateToString(char* buffer, DateType32 date, short yearFormat) {
   return buffer;
 }
 
+char* FormatDate(char* buffer, DateType32 date, short format, char separator) {
+  if (!buffer) return buffer;
+  if (format != 10 || !date.IsValid()) return DateToString(buffer, date, 2);
+  unsigned month = static_cast<unsigned>(date.GetMonth()) % 100;
+  unsigned day = static_cast<unsigned>(date.GetDay()) % 100;
+  unsigned year = static_cast<unsigned>(date.GetYear()) % 10000;
+  std::snprintf(buffer, kDateTextSize, "%02u%c%02u%c%04u", month, separator, day, separator, year);
+  return buffer;
+}
+
 uint32_t GetLXSystemTime() { return static_cast<uint32_t>(Host::Now()); }
 
 uint32_t GetLXRealSystemTime() { return static_cast<uint32_t>(Host::Now()); }

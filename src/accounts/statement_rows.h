@@ -143,6 +143,9 @@ LX_EXPORT unsigned char LXOLIsOrWasOnline(TEditTag* edit);
 // it or its entry "CheckForUnmatchedTxns" is missing.
 unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber);
 void SetNetBridgeFolder(const std::string& folder);
+// The bridge library of that folder, loaded by its absolute path after the host's checks;
+// null when it is not installed there. FreeCheckedLibrary lets it go.
+void* LoadNetBridge();
 // The engine's e-payee cache test of a payee alert's payee id. The engine keeps no e-payee
 // cache yet, so by default every payee counts as held and no alert is removed.
 void SetPayeeCacheTest(bool (*inCache)(int32_t payeeId));

@@ -7,6 +7,7 @@ namespace StringList {
 constexpr short kEngineMessages = 100;      // the texts of the online engine's message ids
 constexpr short kOnlineTexts = 102;         // the online accounts, the centre, the outbox
 constexpr short kSignupQuestions = 103;     // the sign-up questions
+constexpr short kServiceRules = 104;        // which services a bank offers for an account type
 constexpr short kSessionStatus = 105;       // the Send/Receive status dialog
 constexpr short kQuestions = 106;           // questions: titles and texts
 constexpr short kWarnings = 107;            // warnings, and the Web Connect import's texts

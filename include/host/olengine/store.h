@@ -162,6 +162,9 @@ class VEBBank {
   // The closing information of the card account's latest statement; 1 when the engine holds
   // it.
   short GetCreditCardClosing(int32_t recordNumber, CCStatementClosing& closing);
+  // Deletes one engine record through the record store; the cached accounts are read again.
+  // Non-zero when the store deleted it.
+  short DeleteRecord(short engineType, uint32_t number, const char* key, short unused);
   // Reads the account setup information of an account record's data; the personal fields
   // are deciphered with the company's data access key (plain ones are taken as stored).
   // False when the data is not an account record.
@@ -195,9 +198,13 @@ struct EBAcctSetupItem {
   EBAccountType accountType;
   char accountNumber[27];
   int32_t webConnectPreferred = 0;  // non-zero: the account's data come by Web Connect
+                                    // (kEBExpWebConnect: from the bank-feeds provider)
   char providerAccountId[20] = {};  // the account's id at the Web Connect provider
   char customerId[33] = {};         // the bank's customer id for the account
 };
+
+// The Web Connect preference of an account whose data the bank-feeds provider brings.
+constexpr int32_t kEBExpWebConnect = 2;
 
 // The longest account reference text (see EBCache::MakeAcctRefString).
 constexpr size_t kMaxAcctRefLength = 44;

@@ -56,6 +56,10 @@ DateType32 GetSystemDate();
 // ("12/31/2027"). A date that is not valid gives "".
 constexpr size_t kDateTextSize = 11;  // room the caller's buffer must give
 char* DateToString(char* buffer, DateType32 date, short yearFormat);
+// The date in a format of the host's date texts with the separator: format 10 is month, day
+// and four-digit year, each number in full ("03-05-2026"); any other format is that of
+// DateToString with year format 2. A date that is not valid gives "".
+char* FormatDate(char* buffer, DateType32 date, short format, char separator);
 
 // The business-day calendar: Monday to Friday, except the holidays set for the host.
 bool DateIsBusinessDay(DateType32 date);
