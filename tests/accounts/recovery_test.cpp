@@ -112,7 +112,7 @@ TEST_F(RecoveryTest, DroppedConnectionIsCompletedWithTheSameTransactionIdsAndRow
 
   // The recovery's PIN and its summary, then the new download's PIN.
   user_.Queue("PIN=secret1");
-  user_.Queue("OK");
+  user_.Queue("Close");
   user_.Queue("PIN=secret1");
   std::string text;
   ASSERT_EQ(Download(&text), 1) << text;

@@ -29,9 +29,10 @@ class RecoveryConsoleTest : public ::testing::Test {
     // An installation of its own whose root list trusts the test bank: the console's files
     // linked into it, since the module and the list are found beside the program.
     std::string root = dir_.File("install");
-    for (const char* sub : {"bin", "lib", "share/lorvanix"}) fs::create_directories(root + "/" + sub);
-    for (const char* file : {"bin/lorvanix", "lib/liblxonline.so", "lib/liblxhost.so",
-                             "lib/liblxtestaccess.so"}) {
+    for (const char* sub : {"bin", "lib", "share/lorvanix"})
+      fs::create_directories(root + "/" + sub);
+    for (const char* file :
+         {"bin/lorvanix", "lib/liblxonline.so", "lib/liblxhost.so", "lib/liblxtestaccess.so"}) {
       std::string from = std::string(LX_BIN_DIR) + "/../" + file;
       std::error_code error;
       fs::create_hard_link(from, root + "/" + file, error);
@@ -83,9 +84,8 @@ TEST_F(RecoveryConsoleTest, ADownloadKilledMidSessionIsCompletedByTheNextRun) {
   size_t before = RowsOfChecking();
   // The bank holds its answer back; the console is killed while it waits for it.
   server_.SetDelay(std::chrono::seconds(20));
-  std::string background =
-      Command("download Checking --user user1", "PIN=secret1\n") + " & echo $! >" +
-      LxTest::Quote(dir_.File("pid"));
+  std::string background = Command("download Checking --user user1", "PIN=secret1\n") +
+                           " & echo $! >" + LxTest::Quote(dir_.File("pid"));
   ASSERT_EQ(std::system(background.c_str()), 0);
   ASSERT_TRUE(server_.WaitForRequests(1, std::chrono::seconds(60)))
       << LxTest::Slurp(dir_.File("out")) << LxTest::Slurp(dir_.File("err"));
@@ -97,7 +97,7 @@ TEST_F(RecoveryConsoleTest, ADownloadKilledMidSessionIsCompletedByTheNextRun) {
   std::string inFlight = server_.Requests()[0].Field("STMTTRNRQ", "TRNUID");
   ASSERT_FALSE(inFlight.empty());
 
-  RunResult r = Run("download Checking", "PIN=secret1\nOK\nPIN=secret1\nOK\n");
+  RunResult r = Run("download Checking", "PIN=secret1\nClose\nPIN=secret1\nClose\n");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("The last online connection with Loopback Bank was not completed; it is "
                        "completed first."),
@@ -111,7 +111,7 @@ TEST_F(RecoveryConsoleTest, ADownloadKilledMidSessionIsCompletedByTheNextRun) {
   EXPECT_EQ(after - before, 5u) << "each downloaded row once";
 
   // Nothing is left in flight: the next download is an ordinary one.
-  RunResult again = Run("download Checking", "PIN=secret1\nOK\n");
+  RunResult again = Run("download Checking", "PIN=secret1\nClose\n");
   EXPECT_EQ(again.out.find("not completed"), std::string::npos) << again.out;
   EXPECT_EQ(RowsOfChecking(), after);
 }

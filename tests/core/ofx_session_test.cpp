@@ -106,7 +106,8 @@ class OfxSessionTest : public LxTest::ModuleFixture {
   const Host::Prompt* MessageWith(const std::string& words) const {
     for (const auto& e : user_.Shown())
       for (const std::string& line : e.prompt.lines)
-        if (e.prompt.kind == Host::Prompt::Kind::kMessage && line.find(words) != std::string::npos)
+        if ((e.prompt.kind == Host::Prompt::Kind::kMessage || e.prompt.formId == 176) &&
+            line.find(words) != std::string::npos)
           return &e.prompt;
     return nullptr;
   }

@@ -72,6 +72,9 @@ void SetBusinessHolidays(const std::vector<DateType32>& holidays);
 // The host's date-and-time value: seconds since 1970-01-01 UTC, 32-bit unsigned.
 uint32_t GetLXSystemTime();
 uint32_t GetLXRealSystemTime();
+// The host's date-and-time value as local date ("%m/%d/%Y" by DateToString's year format)
+// and time ("hh:mm AM"); size bytes of room.
+char* DateAndTimeToString(char* buffer, size_t size, uint32_t time, short yearFormat);
 
 // Split times as the C run time gives them (year in full, month 1 to 12).
 struct LXTimeParts {
