@@ -19,6 +19,7 @@ constexpr short kLockRequests = 119;        // what an activity asks exclusive u
 constexpr short kLockActivities = 120;      // the activity that keeps exclusive use
 constexpr short kCategorization = 133;      // the categorization of downloaded transactions
 constexpr short kEngineLongTexts = 330;     // the online engine's longer texts
+constexpr short kServerAddresses = 1260;    // the built-in addresses of the maker's servers
 constexpr short kAccountTypeNames = 12851;  // the names of the online account types
 
 }  // namespace StringList
