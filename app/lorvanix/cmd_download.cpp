@@ -1,8 +1,8 @@
 // "download NAME" queues a statement request for an online account and runs the send session
 // with its bank: the PIN is asked at the terminal (without echo) or taken from the answers
 // file, and the session's summary or error is printed. A connection left interrupted by an
-// earlier run is completed first (its PIN is asked too), and what it completed is printed. With [Online] SessionType=Local in the
-// settings the module asks for an OFX file instead of connecting.
+// earlier run is completed first (its PIN is asked too), and what it completed is printed. With
+// [Online] SessionType=Local in the settings the module asks for an OFX file instead of connecting.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -14,8 +14,7 @@ constexpr uint32_t kModuleCaller = 0x4C584254;
 
 }  // namespace
 
-extern "C" LX_EXPORT int32_t LXA_GetURL(int32_t kind, char* buffer, int32_t size,
-                                        uint32_t caller) {
+extern "C" LX_EXPORT int32_t LXA_GetURL(int32_t kind, char* buffer, int32_t size, uint32_t caller) {
   try {
     if (caller != kModuleCaller || !buffer || size <= 0 || kind < 0 || kind > 2) return 0;
     char key[8];
