@@ -121,6 +121,52 @@ const char* GetLXCurDataFSSpec();
 // The host module's instance (its own resources).
 HINSTANCE GetLXWinInstance();
 
+// ---- profile and global values --------------------------------------------------------------
+// The host's profile values (the user's, kept in "profile.ini" of the settings folder) and its
+// global values (kept with the company file's settings in "globals.ini"), texts by key. The
+// host defines the keys of its profile: the online services' status keys exist from the start
+// with the value "suspended".
+struct VARIANT;
+
+class CProfileManager {
+ public:
+  static CProfileManager* Create();
+  // Non-negative with value set (the caller clears it) when the key holds a value; negative
+  // when it holds none.
+  int32_t GetValue(const char* key, VARIANT* value);
+};
+
+class CProfileManagerHelper {
+ public:
+  // Non-negative when stored (kept on disk when persist is set).
+  static int32_t SetValue(const char* key, const VARIANT& value, bool persist);
+};
+
+// The store of global values, reached through CAccessGlobalValueCache.
+class CPersistentAggregateValueManager {
+ public:
+  virtual ~CPersistentAggregateValueManager();
+  virtual int32_t Reserved1();
+  virtual int32_t Reserved2();
+  virtual int32_t Reserved3();
+  virtual int32_t Reserved4();
+  virtual int32_t Reserved5();
+  // Slot 7: stores a global value.
+  virtual int32_t SetValue(const char* name, const VARIANT& value);
+  virtual int32_t GetValue(const char* name, VARIANT* value);
+};
+
+class CAccessGlobalValueCache {
+ public:
+  CAccessGlobalValueCache();
+  // Null while no company file is open.
+  CPersistentAggregateValueManager* operator->() const { return m_manager; }
+  CPersistentAggregateValueManager* Get() const { return m_manager; }
+
+ private:
+  CPersistentAggregateValueManager* m_manager;
+};
+
 struct CLXSysVersion {
   int32_t release;
   int32_t major;

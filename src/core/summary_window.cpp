@@ -32,7 +32,6 @@ constexpr uint16_t kFieldTitle = 184;
 constexpr uint16_t kFieldDate = 179;
 constexpr uint16_t kFieldHeadlines = 178;
 constexpr uint16_t kFieldRow = 177;
-constexpr uint32_t kBlockSlack = 40;
 constexpr const char* kLastSummaryPref = "LastOnlineSummary";
 
 bool g_printing = false;
@@ -67,23 +66,7 @@ short PlaceFields(PrintGeneric& job, const std::vector<std::pair<uint16_t, std::
     if (!AddDataToPrint(descriptors, data, text.c_str(), static_cast<uint16_t>(text.size() + 1),
                         field, kPrintText))
       return 0;
-  size_t area = descriptors.size() * kPrintDescriptorSize;
-  size_t total = area + data.size();
-  if (total > 0xFFFF) return 0;
-  if (total > job.GetItemBlockSize() &&
-      !job.ResizeItemBlock(static_cast<uint32_t>(total + kBlockSlack)))
-    return 0;
-  uint8_t* block = job.GetItemBlock();
-  for (size_t i = 0; i < descriptors.size(); ++i) {
-    uint16_t offset = static_cast<uint16_t>(descriptors[i].offset + area);
-    uint8_t* at = block + i * kPrintDescriptorSize;
-    at[0] = static_cast<uint8_t>(descriptors[i].field);
-    at[1] = static_cast<uint8_t>(descriptors[i].field >> 8);
-    at[2] = static_cast<uint8_t>(offset);
-    at[3] = static_cast<uint8_t>(offset >> 8);
-  }
-  if (!data.empty()) std::memcpy(block + area, data.data(), data.size());
-  return static_cast<short>(descriptors.size());
+  return job.PlaceDataItems(descriptors, data);
 }
 
 long SummaryFormProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
