@@ -273,6 +273,50 @@ TEST_F(OfxSessionTest, NewPinTravelsWithTheRequestAndReplacesTheOldOne) {
   EXPECT_FALSE(Host::LogContains("fresh123"));
 }
 
+TEST_F(OfxSessionTest, FirstConnectPinChangeTakesItsRealmAndGoesWithTheNextSession) {
+  LXBOnlineManager& manager = *Module().onlineManager;
+  EXPECT_TRUE(manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user1"))
+      << "without FI information the change counts as made";
+  // The bank wants the first sign-on of its bank realm to change the PIN, not of its sign-up
+  // realm; which realm counts depends on the configuration.
+  server_.SetResponseFile("PROFTRNRQ", "profile_pinfirst_xml_211.ofx");
+  ASSERT_EQ(manager.StartBrandingSession(kBid), 1);
+  std::string dce = Host::SettingsDir() + "/dce.ini";
+  struct Case {
+    const char* value;
+    bool changed;
+  };
+  for (const Case& c : {Case{"", true}, Case{"01", true}, Case{"true", true}, Case{"1", false}}) {
+    _UtilWritePrivateProfileString("Values", "DisablePinChangeFix", c.value, dce.c_str());
+    EXPECT_EQ(manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user1"),
+              c.changed)
+        << "DisablePinChangeFix=\"" << c.value << "\"";
+  }
+
+  user_.Queue("New PIN=fresh123\tNew PIN again=fresh123");
+  Util::TString newPin;
+  ASSERT_EQ(manager.DisplayChangePinDlg(kBid, "user1", "secret1", newPin), 1);
+  EXPECT_STREQ(newPin.c_str(), "fresh123");
+  EXPECT_STREQ(manager.GetBankName().c_str(), kBank);
+  user_.Queue("Cancel");
+  Util::TString none;
+  EXPECT_EQ(manager.DisplayChangePinDlg(kBid, "user1", "secret1", none), 0);
+
+  ASSERT_TRUE(manager.PrepareDataForFirstTimeChangePin(kBid, "user1", "secret1", newPin));
+  ASSERT_EQ(manager.GetPinList()->GetCount(), 1);
+  EXPECT_EQ(manager.GetPinList()->GetItem(0)->GetRealm(), "TestBankRealm");
+  ASSERT_EQ(manager.DownloadAccountStatement(kBid, CAccnt(checking_, 1), "secret1"), 1);
+  LxTest::OfxServer::Request request = server_.Requests().back();
+  EXPECT_EQ(request.Field("SONRQ", "USERPASS"), "secret1");
+  EXPECT_EQ(request.Field("PINCHTRNRQ", "PINCHRQ/NEWUSERPASS"), "fresh123");
+  EXPECT_EQ(server_.Password(), "fresh123");
+  EXPECT_TRUE(manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user1"))
+      << "the change the bank took is kept";
+  EXPECT_FALSE(
+      manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user2"));
+  EXPECT_FALSE(Host::LogContains("fresh123"));
+}
+
 TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses) {
   PrefGetPrefHandle()->SetBankFeedsMode(kExpress);
   LXBOnlineManager& manager = *Module().onlineManager;

@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 
+#include "host/genprefstore.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/pins.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
@@ -131,7 +133,36 @@ std::string MessageSetOfTag(int32_t tag, int32_t versionTag) {
   return {};
 }
 
+namespace {
+
+std::string PinChangedKey(uint32_t bid, const std::string& user, const std::string& realm) {
+  return "PinChanged:" + std::to_string(bid) + ":" + realm + ":" + user;
+}
+
+}  // namespace
+
+bool PinChangePending(uint32_t bid, const std::string& user, const std::string& realm) {
+  const FIProfile* profile = ProfileOf(bid);
+  if (!profile) return false;
+  bool changeFirst = false;
+  for (const SignOnRules& rules : profile->signOns)
+    if (rules.realm == realm) changeFirst = rules.changeFirst;
+  if (!changeFirst) return false;
+  Util::TString done;
+  return DBPreferences::GetCompanyDBPreference(PinChangedKey(bid, user, realm).c_str(), done)
+             .Failed() ||
+         std::string(done.c_str()) != "1";
+}
+
+void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm) {
+  DBPreferences::SetCompanyDBPreference(PinChangedKey(bid, user, realm).c_str(), "1");
+}
+
 }  // namespace OlSession
+
+short VEBBank::GetPinStatus(uint32_t bid, const char* user, short /*service*/, const char* realm) {
+  return OlSession::PinChangePending(bid, user ? user : "", realm ? realm : "") ? 1 : 0;
+}
 
 std::string OlFIInfo::GetRealmForMsgSet(int32_t tag, int32_t versionTag) const {
   return OlSession::RealmOf(m_bid, OlSession::MessageSetOfTag(tag, versionTag));

@@ -407,6 +407,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       entry->SetPin(entry->GetNewPin());  // the new PIN is the one the bank knows now
       entry->SetPinStatus(0);
       entry->SetChangePinRequired(0);
+      OlSession::NotePinChanged(bid, entry->GetUserID(), entry->GetRealm());
       if (OnlineSummary* summary = Summary())
         summary->AddItem("PIN change", {"Your new PIN is in effect."});
     } else {

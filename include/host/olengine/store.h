@@ -162,6 +162,11 @@ class VEBBank {
   // The closing information of the card account's latest statement; 1 when the engine holds
   // it.
   short GetCreditCardClosing(int32_t recordNumber, CCStatementClosing& closing);
+  // Keeps the closing information of the card account's latest statement (amounts in cents).
+  bool PutCreditCardClosing(int32_t recordNumber, const CCStatementClosing& closing);
+  // The PIN status of the user's sign-on in the realm: 0 when no PIN change is pending, 1
+  // while the bank wants the first sign-on to change the PIN and no change has been taken.
+  short GetPinStatus(uint32_t bid, const char* user, short service, const char* realm);
   // Deletes one engine record through the record store; the cached accounts are read again.
   // Non-zero when the store deleted it.
   short DeleteRecord(short engineType, uint32_t number, const char* key, short unused);
