@@ -11,13 +11,16 @@
 namespace Forms {
 
 struct ObjectDef {
-  std::string kind;  // text, edit, password, picture, progress, button, check, list, close
+  // text, edit, password, picture, progress, button, check, list, close, choice
+  std::string kind;
   int32_t id = 0;
   std::string text;
   bool isDefault = false;
   bool isCancel = false;
   bool hidden = false;
   int maxLength = 0;
+  bool notify = false;  // a field whose changes go to the procedure as value changes
+  int group = 0;        // the group of a choice: one choice of a group is chosen
 };
 
 struct FormDef {
@@ -27,7 +30,7 @@ struct FormDef {
 };
 
 // Lines: `form ID "Title"`, then one object a line: `KIND ID ["TEXT"] [default] [cancel]
-// [hidden] [max=N]`. Quoted texts take \n, \" and \\. '#' lines are comments.
+// [hidden] [max=N] [notify] [group=N]`. Quoted texts take \n, \" and \\. '#' lines are comments.
 bool ParseForm(const std::string& text, FormDef& form, std::string& error);
 // The form of a module's resources; false when it is absent or malformed.
 bool LoadForm(HINSTANCE instance, int32_t id, FormDef& form, std::string& error);

@@ -30,3 +30,13 @@ bool CName::Save() {
   m_valid = true;
   return true;
 }
+
+short CName::StringToItem(const char* text, int /*mode*/, int /*flags*/) {
+  if (!text || !*text) return 0;
+  Company::Stmt q(
+      "SELECT recnum FROM names WHERE name = ? AND deleted = 0 ORDER BY recnum LIMIT 1");
+  q.BindText(1, text);
+  if (q.Step() != SQLITE_ROW) return 0;
+  *this = CName(static_cast<int32_t>(q.Int(0)));
+  return IsValid() ? 1 : 0;
+}

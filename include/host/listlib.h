@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/utilcore/tstring.h"
 
 #pragma GCC visibility push(default)
@@ -121,6 +122,8 @@ class CAccnt : public CAbstractEdListElement {
   bool Save();
   // Re-reads the stored account.
   bool Reload();
+  // The balance of every register line drawn on the account.
+  BalType GetEndingBal() const;
 
  private:
   bool m_valid = false;
@@ -154,12 +157,21 @@ class CName : public CAbstractEdListElement {
   short GetType() const { return m_type; }
   void SetType(short type) { m_type = type; }
   bool Save();
+  // Becomes the name of the list whose text is exactly text (mode and flags are the list
+  // field's and not used here); 1 when there is one, else 0 and the element is left alone.
+  short StringToItem(const char* text, int mode, int flags);
 
  private:
   bool m_valid = false;
   Util::TString m_name;
   short m_type = 1;
 };
+
+// The account a new transaction of the feature is drawn on (3: checks): the first bank account
+// that is neither deleted nor hidden; left invalid when there is none.
+void GetNewSourceAccnt(CAccnt& account, short feature);
+// The account of that name (not deleted); invalid when there is none.
+CAccnt FindAccntByName(const char* name);
 
 // Walks the elements of a list in record-number order; -1 at the end.
 class EdListViewIter {
