@@ -12,6 +12,7 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
 #include "host/toollib/dates.h"
+#include "host/trancore.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
@@ -43,6 +44,16 @@ class OnlineProfileTest : public LxTest::ModuleFixture {
     std::string text = VariantText(value);
     VariantClear(&value);
     return text;
+  }
+  // A register transaction of the view waiting to be sent.
+  static void Waiting(int32_t view) {
+    TEditTag* edit = AllocTEdit(1);
+    ASSERT_TRUE(edit->SetTotTargets(1));
+    edit->SetView(view);
+    edit->GetTarget(0)->SetAmount(BalType::FromCents(-1000));
+    edit->GetTarget(0)->SetOnlineState(kOnlineStateToSend);
+    EXPECT_EQ(TransTag::Record(edit->GetTrans(), edit, 0, nullptr), 1);
+    FreeTEdit(edit);
   }
   // The account's last download that many days ago.
   static void DownloadedDaysAgo(int32_t recNum, int days) {
@@ -104,6 +115,17 @@ TEST_F(OnlineProfileTest, PaymentsToSendNeedABankWithOnlineAccounts) {
   EXPECT_EQ(Global("BANKING.PaymentToSend"), "true") << "kept true without counting";
   EXPECT_TRUE(COnlineGVCache::UpdateTransactionsToSend(false, false));
   EXPECT_EQ(Global("BANKING.PaymentToSend"), "false") << "nothing waits in the register";
+
+  // One payment waits: it counts unless it is the one about to go; a waiting transfer counts
+  // in any case.
+  Waiting(kViewOnlineBillPayment);
+  EXPECT_TRUE(COnlineGVCache::UpdateTransactionsToSend(false, false));
+  EXPECT_EQ(Global("BANKING.PaymentToSend"), "true");
+  EXPECT_TRUE(COnlineGVCache::UpdateTransactionsToSend(false, true));
+  EXPECT_EQ(Global("BANKING.PaymentToSend"), "false");
+  Waiting(kViewTransfer);
+  EXPECT_TRUE(COnlineGVCache::UpdateTransactionsToSend(false, true));
+  EXPECT_EQ(Global("BANKING.PaymentToSend"), "true");
 }
 
 }  // namespace
