@@ -1,6 +1,8 @@
-// Bank profiles as sessions receive them, and the sign-on rules the PIN entries take from
-// them.
+// Bank profiles as sessions receive them, the sign-on rules the PIN entries take from them,
+// and the first-sign-on PIN changes the banks have taken.
 #include "olengine/session/fi_profile.h"
+
+#include <openssl/evp.h>
 
 #include <cstdlib>
 
@@ -135,8 +137,19 @@ std::string MessageSetOfTag(int32_t tag, int32_t versionTag) {
 
 namespace {
 
+// The user id stays out of the company file's settings: the key holds a digest of it.
 std::string PinChangedKey(uint32_t bid, const std::string& user, const std::string& realm) {
-  return "PinChanged:" + std::to_string(bid) + ":" + realm + ":" + user;
+  std::string whom = std::to_string(bid) + "\n" + realm + "\n" + user;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(whom.data(), whom.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  static const char kHex[] = "0123456789abcdef";
+  std::string key = "PinChanged:";
+  for (unsigned int i = 0; i < length; ++i) {
+    key += kHex[digest[i] >> 4];
+    key += kHex[digest[i] & 15];
+  }
+  return key;
 }
 
 }  // namespace
@@ -148,14 +161,15 @@ bool PinChangePending(uint32_t bid, const std::string& user, const std::string& 
   for (const SignOnRules& rules : profile->signOns)
     if (rules.realm == realm) changeFirst = rules.changeFirst;
   if (!changeFirst) return false;
+  std::string key = PinChangedKey(bid, user, realm);
   Util::TString done;
-  return DBPreferences::GetCompanyDBPreference(PinChangedKey(bid, user, realm).c_str(), done)
-             .Failed() ||
+  return key.empty() || DBPreferences::GetCompanyDBPreference(key.c_str(), done).Failed() ||
          std::string(done.c_str()) != "1";
 }
 
 void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm) {
-  DBPreferences::SetCompanyDBPreference(PinChangedKey(bid, user, realm).c_str(), "1");
+  std::string key = PinChangedKey(bid, user, realm);
+  if (!key.empty()) DBPreferences::SetCompanyDBPreference(key.c_str(), "1");
 }
 
 }  // namespace OlSession
