@@ -9,21 +9,17 @@
 
 namespace {
 
-using ShowLastSummaryFn = short (*)(unsigned char print, char* path, uint32_t size);
-
 int CmdSummary(Console& console, const std::vector<std::string>& args) {
-  bool print = false;
-  for (const std::string& a : args) {
-    if (a != "--print") return Fail("summary [--print]");
-    print = true;
-  }
-  auto show = console.module().FindAs<ShowLastSummaryFn>("LXBShowLastSummary");
+  ParsedArgs parsed;
+  if (!ParseArgs("summary", args, {0, 0, {}, {"--print"}}, parsed)) return kExitRefused;
+  bool print = parsed.Has("--print");
+  auto show = LX_MODULE_ENTRY(console.module(), LXBShowLastSummary);
   if (!show) return Fail("the online module cannot show summaries");
   char path[4096] = {};
   switch (show(print ? 1 : 0, path, sizeof path)) {
     case 1:
       if (print) std::printf("The summary of the last online session was printed to %s\n", path);
-      return 0;
+      return kExitDone;
     case 0:
       return Fail("the company file has no online session yet");
     default:
@@ -32,7 +28,11 @@ int CmdSummary(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kSummaryCommands({
-    {"summary", "summary [--print]", true, true, CmdSummary},
+    {122, "summary", "[--print]", "shows the summary of the company file's last online session",
+     "In its window, with Print and Close; --print writes it to a PDF file and says where.\n\n"
+     "options:\n"
+     "  --print   prints the summary to a PDF file\n",
+     CompanyUse::kExisting, true, CmdSummary},
 });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
 
@@ -178,3 +179,8 @@ std::vector<PostedCommand> TakePostedCommands() {
 }
 
 }  // namespace Host
+
+long FormCommand::Execute(const CArguments& args, const LXCommandMap* map) {
+  HWND form = WMFrontWindow();
+  return form ? ExecuteOnForm(args, map, form) : -1;
+}

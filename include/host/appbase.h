@@ -92,6 +92,18 @@ class AppMsg {
   AppMsg& operator=(const AppMsg&) = delete;
 };
 
+// A message that keeps its place in the order of posting: each one carries the next number
+// of the host's sequence.
+class SequencedAppMsg : public AppMsg {
+ public:
+  SequencedAppMsg();
+  ~SequencedAppMsg() override;
+  uint64_t GetSequence() const { return m_sequence; }
+
+ private:
+  uint64_t m_sequence;
+};
+
 // ---- rights and modes -----------------------------------------------------------------------
 
 // Whether the current user may use the feature (action); with showRefusal set a refusal is

@@ -9,6 +9,8 @@
 #include "host/listlib.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 // Keeps the account's last download date in "AcctStatmentPref" (unless it prefers Web
 // Connect), drops a Web Connect provider's account through the bridge, and removes the
 // engine's account. When the bridge refuses, the user is told and the host account's online
@@ -27,8 +29,3 @@ struct AcctStatementEntry {
 std::vector<AcctStatementEntry> SplitAcctStatementPref(const std::string& value);
 // The date kept for the account ("" when none), as the setup code reads it back.
 std::string LastTransactionDateForAccount(int32_t recordNumber);
-
-// The console host's deactivation and reactivation of an account's online part: 0 done, -1
-// no such account, -2 not online (deactivate) or without an engine account (activate), -3
-// the bridge refused and the account stays online, -4 the account could not be written.
-extern "C" LX_EXPORT int32_t LXBSetAccountOnline(int32_t recordNumber, unsigned char online);

@@ -7,6 +7,8 @@
 
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 // 0 nothing to recover now; 1 a recovery session ran and succeeded; 2 the recovery failed,
 // was refused or cleared, or the user lacks the right.
 enum RecoverStatus : int32_t {
@@ -32,9 +34,6 @@ extern "C" LX_EXPORT OLHouseKeepingStatus OnlineHousekeeping();
 // 0 when online data may be changed now; otherwise why not (the user is told when
 // showMessages is set).
 extern "C" LX_EXPORT int32_t InErrorRecovery(unsigned char showMessages, char* bankName);
-// 1 when a connection is left interrupted; its bank's name into bankName (the console host
-// says so before the connection is completed).
-extern "C" LX_EXPORT short LXBInterruptedConnection(char* bankName, uint32_t size);
 
 // What the last recovery session of this process completed, as its summary's text; empty
 // when none ran. TakeRecoveryReport empties it.

@@ -9,6 +9,7 @@
 #include "host/win.h"
 
 #include "accounts/account_queries.h"
+#include "lxonline/entry_points.h"
 
 // The host warnings that say why a number was refused.
 constexpr int32_t kMsgRoutingLength = 684;
@@ -41,9 +42,3 @@ extern "C" LX_EXPORT int32_t LXBValidateSvcsForAccntType(LXBAccountType type,
                                                          const char* bankName);
 // Copies the source without dashes and blanks; the destination holds the source's length.
 extern "C" LX_EXPORT void StripDashesAndSpaces(const char* source, char* destination);
-
-// The console's question: the warning number that refuses the number (0 when it is valid)
-// for kind 0 a routing number, 1 an account number, 2 a customer id (-1: refused, no
-// warning of its own). Nothing is shown.
-extern "C" LX_EXPORT int32_t LXBCheckNumber(int32_t kind, const char* number, const char* bankName,
-                                            unsigned char billPay);

@@ -9,6 +9,8 @@
 #include "host/uicmd.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 constexpr int32_t kSummaryForm = 176;
 constexpr int32_t kSummaryPrintForm = 1835193;
 constexpr size_t kSummaryTextLimit = 31990;  // the items text stops at the item past this
@@ -36,6 +38,3 @@ bool LoadLastSummary(TagBuff& summary);
 
 // Shows the sample summary.
 extern "C" LX_EXPORT void OLBDriveSummaryTest();
-// The console host: the last session's summary shown (print 0) or printed (print 1, the PDF's
-// path into path). 1 done, 0 no summary kept, -1 it could not be printed.
-extern "C" LX_EXPORT short LXBShowLastSummary(unsigned char print, char* path, uint32_t size);

@@ -18,9 +18,10 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/mail_list.h"
 #include "core/online_manager.h"
+#include "core/reencryption.h"
 #include "hostenv/company_doors.h"
+#include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
 #include "support/root_list.h"
@@ -129,6 +130,27 @@ TEST_F(RecoveryTest, DroppedConnectionIsCompletedWithTheSameTransactionIdsAndRow
   EXPECT_EQ(StoredRows(), kStatementRows);
   EXPECT_EQ(GetRecoveryInfo(kBank, info), 0);
   EXPECT_EQ(InErrorRecovery(0, nullptr), 0);
+}
+
+TEST_F(RecoveryTest, ANewDataAccessKeyKeepsTheRequestsInFlightReadable) {
+  DropOneDownload();
+  std::string inFlight = server_.Requests()[0].Field("STMTTRNRQ", "TRNUID");
+  Util::TString failures;
+  Util::Status changed =
+      ChangeDataAccessKey([&](unsigned char* oldKey, uint32_t length, unsigned char* newKey) {
+        return ReEncryptOLBPIIData(oldKey, length, newKey, &failures) != 0;
+      });
+  ASSERT_TRUE(changed.Succeeded()) << changed.GetText() << " " << failures.c_str();
+
+  user_.Queue("PIN=secret1");
+  user_.Queue("Close");
+  user_.Queue("PIN=secret1");
+  std::string text;
+  ASSERT_EQ(Download(&text), 1) << text;
+  ASSERT_GE(server_.RequestCount(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Field("STMTTRNRQ", "STMTRQ/BANKACCTFROM/ACCTID"), "1234567890");
+  EXPECT_EQ(server_.Repeats(), std::vector<std::string>{inFlight});
+  EXPECT_EQ(StoredRows(), kStatementRows);
 }
 
 TEST_F(RecoveryTest, OnlineDataCannotChangeWhileAConnectionIsLeft) {

@@ -67,12 +67,13 @@ class RecoveryConsoleTest : public ::testing::Test {
             LxTest::Slurp(dir_.File("err"))};
   }
 
+  // The account's downloaded rows: the lines of the listing as values, less its header line.
   size_t RowsOfChecking() {
-    RunResult r = Run("downloaded Checking");
-    size_t rows = 0;
+    RunResult r = Run("downloaded Checking --csv");
+    size_t lines = 0;
     for (size_t at = r.out.find('\n'); at != std::string::npos; at = r.out.find('\n', at + 1))
-      ++rows;
-    return rows;
+      ++lines;
+    return lines > 0 ? lines - 1 : 0;
   }
 
   LxTest::TempDir dir_;

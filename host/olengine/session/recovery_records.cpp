@@ -351,7 +351,10 @@ class Collector : public Ofx::Handler {
 
 bool AggregateOf(const std::string& document, std::string& messageSet, Ofx::Element& aggregate) {
   Collector collector;
-  Ofx::ReadResult read = Ofx::ReadBuffer(document, &collector, Ofx::ReaderOptions{true, true});
+  Ofx::ReaderOptions options;
+  options.keepExtensionElements = true;
+  options.keepTransactionsInTrees = true;
+  Ofx::ReadResult read = Ofx::ReadBuffer(document, &collector, options);
   if (read.status != Ofx::ReadStatus::kOk || collector.count != 1) return false;
   messageSet = collector.set;
   aggregate = std::move(collector.element);
@@ -364,6 +367,70 @@ void Describe(const Connection& connection, const char* bankName, RecoveryInfo& 
   info.Set(connection.bid, bankName ? bankName : "", connection.userId, connection.realm, services,
            static_cast<uint16_t>(std::min<size_t>(connection.parts.size(), 0xFFFF)),
            connection.sessionTime);
+}
+
+bool ReSealParts(std::vector<unsigned char>& nested,
+                 bool (*reseal)(const std::string& sealed, std::string& resealed, void* context),
+                 void* context) {
+  if (!reseal) return false;
+  TagBuff in(static_cast<uint32_t>(nested.size()), nested.data(), 0);
+  TagBuff out;
+  uint16_t tag = 0;
+  while (in.GetNextTag(&tag) == kTagOk) {
+    // A nested state of another layout holds no request documents: it stays as it is.
+    if (tag != kPartEntry || in.GetCurrentKind() != kTagNested) return true;
+    TagBuff entry;
+    if (in.ReadNested(entry) != kTagOk) return false;
+    TagBuff fresh;
+    uint16_t field = 0;
+    while (entry.GetNextTag(&field) == kTagOk) {
+      short r = kTagOk;
+      switch (field) {
+        case kPartKind: {
+          int16_t kind = 0;
+          r = entry.Read(kind) == kTagOk ? fresh.PutI16(field, kind) : kTagCorrupt;
+          break;
+        }
+        case kPartReference: {
+          int32_t reference = 0;
+          r = entry.Read(reference) == kTagOk ? fresh.PutI32(field, reference) : kTagCorrupt;
+          break;
+        }
+        case kPartService: {
+          uint16_t service = 0;
+          r = entry.Read(service) == kTagOk ? fresh.PutU16(field, service) : kTagCorrupt;
+          break;
+        }
+        case kPartDocument: {
+          OEString text;
+          if (entry.ReadString(text) != kTagOk) return false;
+          std::string sealed = text.c_str();
+          std::string joined;
+          for (size_t at = 0; at <= sealed.size();) {
+            size_t end = sealed.find('\n', at);
+            if (end == std::string::npos) end = sealed.size();
+            std::string piece;
+            if (!reseal(sealed.substr(at, end - at), piece, context)) return false;
+            if (at > 0) joined += '\n';
+            joined += piece;
+            at = end + 1;
+          }
+          r = fresh.PutText(field, joined.c_str());
+          break;
+        }
+        default: {
+          OEString text;
+          r = entry.ReadString(text) == kTagOk ? fresh.PutText(field, text.c_str()) : kTagCorrupt;
+          break;
+        }
+      }
+      if (r != kTagOk) return false;
+    }
+    if (out.PutNested(kPartEntry, fresh) != kTagOk) return false;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(out.GetBufferPointer());
+  nested.assign(bytes, bytes + out.GetCurrentOffset());
+  return true;
 }
 
 }  // namespace OlRecovery

@@ -59,6 +59,13 @@ bool MayHaveArrived(const OENetResult& result);
 // not hold one aggregate.
 std::string DocumentOf(const std::string& messageSet, const Ofx::Element& aggregate);
 bool AggregateOf(const std::string& document, std::string& messageSet, Ofx::Element& aggregate);
+// The OFX parts of a record (its nested buffer under tag 210) with each sealed piece of every
+// request document handed to reseal and replaced by its answer; false when the parts cannot be
+// read or a piece is refused (the bytes are then left as they were). A nested state of another
+// layout is left as it is.
+bool ReSealParts(std::vector<unsigned char>& nested,
+                 bool (*reseal)(const std::string& sealed, std::string& resealed, void* context),
+                 void* context);
 
 // The information the engine tells of a record.
 void Describe(const Connection& connection, const char* bankName, RecoveryInfo& info);
