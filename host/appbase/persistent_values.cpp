@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/oleauto.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
@@ -99,6 +100,25 @@ bool CPersistentAggregateValueManager::WriteValue(const char* name, const Util::
 bool CPersistentAggregateValueManager::Save(int32_t /*behaviour*/) {
   // Every value was written as it was set.
   return true;
+}
+
+int32_t CPersistentAggregateValueManager::SetValue(const char* name, const VARIANT& value) {
+  if (value.vt != VT_BSTR) return -1;
+  return WriteValue(name, Util::Variant(VariantText(value))) ? 0 : -1;
+}
+
+int32_t CPersistentAggregateValueManager::GetValue(const char* name, VARIANT* value) const {
+  Util::Variant stored;
+  if (!value || !ReadValue(name, stored)) return -1;
+  *value = MakeTextVariant(stored.GetText().c_str());
+  return value->vt == VT_BSTR ? 0 : -1;
+}
+
+CAccessGlobalValueCache::CAccessGlobalValueCache()
+    : m_manager(SystemIsOpen() ? CPersistentAggregateValueManager::Create("Global", 3) : nullptr) {}
+
+CAccessGlobalValueCache::~CAccessGlobalValueCache() {
+  CPersistentAggregateValueManager::Destroy(m_manager);
 }
 
 namespace Host {

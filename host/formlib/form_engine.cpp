@@ -86,7 +86,9 @@ FormObj* Find(HWND form, int32_t id) {
   return nullptr;
 }
 
-bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
+bool IsButton(const FormObj& o) {
+  return o.def.kind == "button" || o.def.kind == "close" || o.def.kind == "choice";
+}
 bool IsField(const FormObj& o) { return o.def.kind == "edit" || o.def.kind == "password"; }
 bool IsCheck(const FormObj& o) { return o.def.kind == "check"; }
 
@@ -177,7 +179,7 @@ Host::Prompt ViewOf(HWND form) {
       p.fields.push_back(f);
     } else if (IsList(o)) {
       AddList(p, o);
-    } else if (IsField(o)) {
+    } else if (IsField(o) && o.enabled) {
       Host::PromptField f;
       f.id = o.def.id;
       f.label = Util::Cp1252ToUtf8(o.def.text);
@@ -234,8 +236,15 @@ void Accept(HWND form) {
 
 // A pressed button: OK asks the procedure first; any other button goes to it as a command,
 // and the standard Cancel and the close control end a form the procedure leaves open.
-void Press(HWND form, const FormObj& button) {
+void Press(HWND form, FormObj& button) {
   int32_t id = button.def.id;
+  if (button.def.kind == "choice") {
+    // A choice is taken when the procedure lets it; the others of its group are let go.
+    if (Send(form, kFormEventValueChanged, id) != 0 || !form->open) return;
+    for (FormObj& o : form->objects)
+      if (o.def.kind == "choice" && o.def.group == button.def.group) o.value = &o == &button;
+    return;
+  }
   if (id == kFormObjOK && button.def.kind != "close") {
     if (Send(form, kFormEventOK, id) == 0) Accept(form);
     return;
@@ -284,12 +293,14 @@ void RunModal(HWND form) {
         if (!form->open) return;
         continue;
       }
-      if (!o || !IsField(*o)) continue;
+      if (!o || !IsField(*o) || !o->enabled) continue;
       o->text = Util::Utf8ToCp1252(value);
       if (o->def.maxLength > 0 && o->text.size() > static_cast<size_t>(o->def.maxLength))
         o->text.resize(static_cast<size_t>(o->def.maxLength));
       StoreBinding(form, *o);
       if (Send(form, kFormEventValidate, id) != 0) refused = true;
+      if (!form->open) return;
+      if (!refused && o->def.notify && Send(form, kFormEventValueChanged, id) != 0) refused = true;
       if (!form->open) return;
     }
     if (refused) continue;

@@ -333,3 +333,24 @@ short CAccnt::GetATypeSign() const {
   // Accounts payable, credit card, other current and long-term liability, equity, income.
   return m_type >= 5 && m_type <= 10 ? -1 : 1;
 }
+
+BalType CAccnt::GetEndingBal() const {
+  Company::Stmt q("SELECT COALESCE(SUM(amount_cents), 0) FROM reg_targets WHERE account = ?");
+  q.Bind(1, m_recNum);
+  return BalType::FromCents(q.Step() == SQLITE_ROW ? q.Int(0) : 0);
+}
+
+void GetNewSourceAccnt(CAccnt& account, short /*feature*/) {
+  Company::Stmt q(
+      "SELECT recnum FROM accounts WHERE type = ? AND deleted = 0 AND hidden = 0 ORDER BY recnum "
+      "LIMIT 1");
+  q.Bind(1, kAccntTypeBank);
+  account = q.Step() == SQLITE_ROW ? CAccnt(static_cast<int32_t>(q.Int(0))) : CAccnt();
+}
+
+CAccnt FindAccntByName(const char* name) {
+  if (!name || !*name) return CAccnt();
+  Company::Stmt q("SELECT recnum FROM accounts WHERE name = ? AND deleted = 0");
+  q.BindText(1, name);
+  return q.Step() == SQLITE_ROW ? CAccnt(static_cast<int32_t>(q.Int(0))) : CAccnt();
+}

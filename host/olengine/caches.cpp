@@ -547,7 +547,7 @@ bool EBCache::IsWebConnectPreferred(int32_t recordNumber) {
 
 bool EBCache::IsExpWebConnectPreferred(int32_t recordNumber) {
   const EBAcctSetupItem* a = AccountOf(recordNumber);
-  return a && a->providerAccountId[0] != '\0';
+  return a && (a->providerAccountId[0] != '\0' || a->webConnectPreferred == kEBExpWebConnect);
 }
 
 bool EBCache::IsAnyAcctWebConnectPreferred(uint32_t bid) {

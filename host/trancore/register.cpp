@@ -172,6 +172,18 @@ bool TransTag::SetTotTargets(short count) {
   return true;
 }
 
+short TransTag::InsertTargs(TEditTag* edit, short index, short count) {
+  if (!edit || count <= 0) return 0;
+  TransTag& trans = *edit->GetTrans();
+  if (index < 0 || static_cast<size_t>(index) > trans.m_targets.size() ||
+      trans.m_targets.size() + static_cast<size_t>(count) > static_cast<size_t>(kMaxTargets))
+    return 0;
+  trans.m_targets.insert(trans.m_targets.begin() + index, static_cast<size_t>(count), TargType());
+  for (size_t i = 0; i < trans.m_targets.size(); ++i)
+    trans.m_targets[i].m_index = static_cast<int32_t>(i);
+  return 1;
+}
+
 TargType* TransTag::GetTargetByIndex(short index) {
   if (index < 0 || static_cast<size_t>(index) >= m_targets.size()) return nullptr;
   return &m_targets[static_cast<size_t>(index)];

@@ -155,6 +155,7 @@ const char* GetLXCurDataFSSpec();
 HINSTANCE GetLXWinInstance();
 
 // ---- persistent values and tokens -------------------------------------------------------------
+struct VARIANT;
 
 // A named store of values the host keeps from one run to the next (in the settings folder);
 // each value is written as it is set, so nothing set is lost when the host ends abruptly.
@@ -169,6 +170,10 @@ class CPersistentAggregateValueManager {
   bool WriteValue(const char* name, const Util::Variant& value);
   // Writes every value again (behaviour 1: at once); false when that fails.
   bool Save(int32_t behaviour);
+  // The same values as texts of variants, as the global values' callers use them:
+  // non-negative when stored or read (value set, the caller clears it), negative otherwise.
+  int32_t SetValue(const char* name, const VARIANT& value);
+  int32_t GetValue(const char* name, VARIANT* value) const;
 
   CPersistentAggregateValueManager(const CPersistentAggregateValueManager&) = delete;
   CPersistentAggregateValueManager& operator=(const CPersistentAggregateValueManager&) = delete;
@@ -194,6 +199,40 @@ class SimpleAuthTokenStore {
 
  private:
   SimpleAuthTokenStore() = default;
+};
+
+// ---- profile and global values --------------------------------------------------------------
+// The host's profile values (the user's, kept in "profile.ini" of the settings folder) and the
+// company's global values (a persistent store of their own), texts by key. The host defines
+// the keys of its profile: the online services' status keys exist from the start with the
+// value "suspended".
+class CProfileManager {
+ public:
+  static CProfileManager* Create();
+  // Non-negative with value set (the caller clears it) when the key holds a value; negative
+  // when it holds none.
+  int32_t GetValue(const char* key, VARIANT* value);
+};
+
+class CProfileManagerHelper {
+ public:
+  // Non-negative when stored (kept on disk when persist is set).
+  static int32_t SetValue(const char* key, const VARIANT& value, bool persist);
+};
+
+// The company's store of global values (the store "Global" of the persistent values).
+class CAccessGlobalValueCache {
+ public:
+  CAccessGlobalValueCache();
+  ~CAccessGlobalValueCache();
+  CAccessGlobalValueCache(const CAccessGlobalValueCache&) = delete;
+  CAccessGlobalValueCache& operator=(const CAccessGlobalValueCache&) = delete;
+  // Null while no company file is open.
+  CPersistentAggregateValueManager* operator->() const { return m_manager; }
+  CPersistentAggregateValueManager* Get() const { return m_manager; }
+
+ private:
+  CPersistentAggregateValueManager* m_manager;
 };
 
 struct CLXSysVersion {

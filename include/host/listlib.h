@@ -172,6 +172,8 @@ class CAccnt : public CAbstractEdListElement {
   bool Save();
   // Re-reads the stored account.
   bool Reload();
+  // The balance of every register line drawn on the account.
+  BalType GetEndingBal() const;
   // The date of the latest downloaded transaction matched to the register; the null date
   // while the account was never matched.
   DateType32 GetLastMatchedTx() const { return m_lastMatched; }
@@ -259,6 +261,12 @@ class CName : public CAbstractEdListElement {
   short m_type = 1;
   int32_t m_timeStamp = 0;
 };
+
+// The account a new transaction of the feature is drawn on (3: checks): the first bank account
+// that is neither deleted nor hidden; left invalid when there is none.
+void GetNewSourceAccnt(CAccnt& account, short feature);
+// The account of that name (not deleted); invalid when there is none.
+CAccnt FindAccntByName(const char* name);
 
 // What a module is told of the names list: a name saved under a text, a name deleted, a name
 // merged into another. Told inside the write of the change, so what the module writes then

@@ -244,6 +244,8 @@ class TransTag {
   // Writes the transaction of the edit buffer: a new one gets its number and its targets
   // their ids. 1 when written.
   static short Record(TransTag* trans, TEditTag* edit, short flags, void* reserved);
+  // Inserts count blank targets at index of the buffer's transaction; 1 when inserted.
+  static short InsertTargs(TEditTag* edit, short index, short count);
 
  private:
   friend class TEditTag;
@@ -299,6 +301,10 @@ void FreeTEdit(TEditTag* edit);
 // Opens the register's edit window of the transaction holding target id, in the view. The
 // headless register shows the transaction and takes no changes; 1 when shown.
 short EditTrans(uint32_t id, int32_t view);
+
+// Opens the register's transaction form on a transaction not yet stored, for the user to
+// review and record (the headless form records it on "Record"). 1 when it was recorded.
+short EditNewTrans(TEditTag* edit, int32_t view);
 
 // ---- the register's edit windows that stay open ------------------------------------------
 // A register window open on a transaction, possibly with edits not yet recorded. Such a

@@ -148,6 +148,11 @@ class PrintGeneric {
   uint32_t GetItemBlockSize() const { return static_cast<uint32_t>(m_items.size()); }
   // Makes the item block size bytes (its contents kept); false when it cannot be had.
   bool ResizeItemBlock(uint32_t size);
+  // Puts the data items gathered with AddDataToPrint in the item block behind their
+  // descriptors (the block grown when they do not fit); their number, 0 when they cannot be
+  // placed.
+  short PlaceDataItems(const std::vector<PrintItemDescriptor>& descriptors,
+                       const std::vector<uint8_t>& data);
   int32_t GetForm() const { return m_form; }
   int32_t GetReport() const { return m_report; }
   short GetStringList() const { return m_stringList; }

@@ -103,10 +103,11 @@ using LXBMailItemProc = void (*)(void* context, uint32_t id, int32_t kind, int32
                                  const char* date, const char* text);
 
 // What LXBSaveBankMessage answers besides a message id.
-constexpr int32_t kSaveMessageNoAccount = -1;  // no account of that record number
-constexpr int32_t kSaveMessageNotAtBank = -2;  // the account is not an online account there
-constexpr int32_t kSaveMessageTooLong = -3;    // subject or text longer than a message takes
-constexpr int32_t kSaveMessageNotStored = -4;  // the company file refused the write
+constexpr int32_t kSaveMessageNoAccount = -1;   // no account of that record number
+constexpr int32_t kSaveMessageNotAtBank = -2;   // the account is not an online account there
+constexpr int32_t kSaveMessageTooLong = -3;     // subject or text longer than a message takes
+constexpr int32_t kSaveMessageNotStored = -4;   // the company file refused the write
+constexpr int32_t kSaveMessageInRecovery = -5;  // online data may not change now (told why)
 
 // Answers of the console's account and bank entry points.
 enum LXBConsoleResult : int32_t {
@@ -331,5 +332,23 @@ LX_EXPORT int32_t LXBRestCall(const char* method, const char* target, const char
 // message, shows the pop-up, and gives the link to open when the user asked to learn more
 // (opened by the host's browser when direct is 0). Answers 1 when offered.
 LX_EXPORT int32_t LXBRunDiscoveryOffer(int32_t direct, LXBDiscoveryOffer* offer);
+
+// ---- interrupted connections, numbers, deactivation, the summary (accounts/recovery.cpp,
+// accounts/validation.cpp, accounts/account_deactivation.cpp, core/summary_window.cpp) ----
+// 1 when a connection is left interrupted; its bank's name into bankName (the console host
+// says so before the connection is completed).
+LX_EXPORT short LXBInterruptedConnection(char* bankName, uint32_t size);
+// The console's question: the warning number that refuses the number (0 when it is valid)
+// for kind 0 a routing number, 1 an account number, 2 a customer id (-1: refused, no
+// warning of its own). Nothing is shown.
+LX_EXPORT int32_t LXBCheckNumber(int32_t kind, const char* number, const char* bankName,
+                                 unsigned char billPay);
+// The console host's deactivation and reactivation of an account's online part: 0 done, -1
+// no such account, -2 not online (deactivate) or without an engine account (activate), -3
+// the bridge refused and the account stays online, -4 the account could not be written.
+LX_EXPORT int32_t LXBSetAccountOnline(int32_t recordNumber, unsigned char online);
+// The last session's summary shown (print 0) or printed (print 1, the PDF's path into path).
+// 1 done, 0 no summary kept, -1 it could not be printed.
+LX_EXPORT short LXBShowLastSummary(unsigned char print, char* path, uint32_t size);
 
 }  // extern "C"

@@ -150,6 +150,9 @@ LX_EXPORT unsigned char LXOLIsOrWasOnline(TEditTag* edit);
 // it or its entry "CheckForUnmatchedTxns" is missing.
 unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber);
 void SetNetBridgeFolder(const std::string& folder);
+// The bridge library of that folder, loaded by its absolute path after the host's checks;
+// null when it is not installed there. FreeCheckedLibrary lets it go.
+void* LoadNetBridge();
 
 // The console host's listing of an account's rows, LXBListDownloadedRows, is declared in
 // lxonline/entry_points.h.

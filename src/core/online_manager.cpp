@@ -25,6 +25,7 @@
 #include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
 #include "accounts/outbox_items.h"
+#include "accounts/recovery.h"
 #include "classic/center_state.h"
 #include "core/alert_list.h"
 #include "core/boundary.h"
@@ -337,7 +338,9 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     if (!account.IsValid() || !account.GetOnlineEnabled() ||
         !EBCache::MapBIDToBankName(bankName, account.GetOnlineBankID()))
       return -1;
+    // Taking exclusive use completes an interrupted connection first.
     if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextDirectConnect, 0)) return -2;
+    std::string recovered = TakeRecoveryReport();
     manager->GetSession()->ClearLastRun();
     BankInternals bank;
     bank.SetBankName(bankName);
@@ -359,6 +362,8 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     std::string text = sent || run.errorText.empty() ? run.summaryText : run.errorText;
     if (!asked) text = "No PIN was given; nothing was sent.";
     if (text.empty() && !sent) text = "The statement request was not sent.";
+    if (!recovered.empty())
+      text = "The interrupted connection was completed first:\r\n" + recovered + "\r\n" + text;
     CopyResult(result, size, text);
     return sent;
   });

@@ -7,6 +7,7 @@ namespace StringList {
 constexpr short kEngineMessages = 100;      // the texts of the online engine's message ids
 constexpr short kOnlineTexts = 102;         // the online accounts, the centre, the outbox
 constexpr short kSignupQuestions = 103;     // the sign-up questions
+constexpr short kServiceRules = 104;        // which services a bank offers for an account type
 constexpr short kSessionStatus = 105;       // the Send/Receive status dialog
 constexpr short kQuestions = 106;           // questions: titles and texts
 constexpr short kWarnings = 107;            // warnings, and the Web Connect import's texts
@@ -20,6 +21,7 @@ constexpr short kAliases = 121;             // creating aliases and the Manage A
 constexpr short kWorkflowErrors = 132;      // the bank-feeds workflow's error texts
 constexpr short kCategorization = 133;      // downloaded transactions: status texts, categorization
 constexpr short kEngineLongTexts = 330;     // the online engine's longer texts
+constexpr short kServerAddresses = 1260;    // the built-in addresses of the maker's servers
 constexpr short kAccountTypeNames = 12851;  // the names of the online account types
 
 }  // namespace StringList

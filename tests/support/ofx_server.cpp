@@ -328,8 +328,11 @@ void OfxServer::SetFault(Fault fault) {
 }
 
 void OfxServer::SetDelay(std::chrono::milliseconds delay) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_delay = delay;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delay = delay;
+  }
+  m_wake.notify_all();  // an answer held back goes now when the delay is lifted
 }
 
 void OfxServer::SetContentType(std::string type) {
@@ -364,6 +367,20 @@ size_t OfxServer::RequestCount() const {
   return m_requests.size();
 }
 
+std::vector<std::string> OfxServer::Repeats() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_repeats;
+}
+
+bool OfxServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (RequestCount() >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return RequestCount() >= count;
+}
+
 void OfxServer::Run() {
   while (true) {
     {
@@ -385,7 +402,7 @@ void OfxServer::Run() {
 
 bool OfxServer::WaitDelay() {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_wake.wait_for(lock, m_delay, [this] { return m_stop; });
+  m_wake.wait_for(lock, m_delay, [this] { return m_stop || m_delay.count() == 0; });
   return !m_stop;
 }
 
@@ -454,6 +471,11 @@ void OfxServer::Serve(int fd) {
   request.body.resize(contentLength);
 
   Answer answer = Respond(request);
+  if (fault == Fault::kDropAfterRequest) {
+    // Acted on, never answered: the connection ends without a byte of the answer.
+    ::shutdown(fd, SHUT_RDWR);
+    return;
+  }
   if (!WaitDelay()) return;
   if (fault == Fault::kHttp500)
     answer = {500, "Internal Server Error", "text/html",
@@ -563,9 +585,37 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
         set = &root.Add(ResponseName(setName));
         current = setName;
       }
+      // A transaction id seen before gets the answer it got then.
+      std::string uid = element.TextAt("TRNUID");
+      std::string before;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = uid.empty() ? m_answered.end() : m_answered.find(uid);
+        if (it != m_answered.end()) {
+          before = it->second;
+          m_repeats.push_back(uid);
+        }
+      }
+      if (!before.empty()) {
+        Collector again;
+        Ofx::ReadBuffer(before, &again, kWholeTrees);
+        if (!again.aggregates.empty()) {
+          set->Add(std::move(again.aggregates.front().second));
+          continue;
+        }
+      }
       auto file = files.find(element.Name());
       const std::string& name = file == files.end() ? std::string() : file->second;
-      set->Add(AnswerAggregate(element, name.empty() ? nullptr : &Canned(name), Url()));
+      Ofx::Element answer = AnswerAggregate(element, name.empty() ? nullptr : &Canned(name), Url());
+      if (!uid.empty()) {
+        Ofx::Element kept("OFX");
+        kept.Add(ResponseName(setName)).Add(answer);
+        Ofx::WriteOptions xml;
+        xml.format = Ofx::WriteFormat::kXml;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answered[uid] = Ofx::WriteDocument(kept, xml);
+      }
+      set->Add(std::move(answer));
     }
   }
   Ofx::WriteOptions options;

@@ -30,6 +30,7 @@ class OfxServer {
     kRedirect,              // "302 Found" to another path of this server
     kUntrustedCertificate,  // a certificate of a CA the tests never trust
     kWrongHostCertificate,  // a certificate of the test CA, but for another host name
+    kDropAfterRequest,      // the request is read and acted on, then the connection drops
   };
 
   // The OFX aggregates of a request or a canned answer, each under the message set it came in
@@ -87,6 +88,11 @@ class OfxServer {
   size_t RequestCount() const;
   // TCP connections accepted, whether or not a request came over them.
   size_t ConnectionCount() const;
+  // The transaction ids of requests that came again: each answered as the first time, as a
+  // bank answers a repeat without acting on it twice.
+  std::vector<std::string> Repeats() const;
+  // Waits until the server has read count requests; false when the time ran out.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
 
   struct Identity;  // a key and certificate the server can present
 
@@ -131,6 +137,8 @@ class OfxServer {
   std::map<std::string, Answer> m_answers;
   std::vector<Request> m_requests;
   size_t m_connections = 0;
+  std::map<std::string, std::string> m_answered;  // transaction id -> its answer (XML form)
+  std::vector<std::string> m_repeats;
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
 
   std::thread m_thread;

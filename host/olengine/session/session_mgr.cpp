@@ -18,7 +18,9 @@
 //   AbortConnection ... GetAccountInfo        the run's state, for the caller
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@
 #include "olengine/ofx/ofx_statement.h"
 #include "olengine/session/fi_profile.h"
 #include "olengine/session/ofx_exchange.h"
+#include "olengine/session/recovery_records.h"
 #include "olengine/session/session_status.h"
 #include "olengine/statements/statement_store.h"
 
@@ -102,6 +105,8 @@ struct SessionPart {
   OnlineQItem* item = nullptr;
   std::string what;       // how messages name it
   std::string accountId;  // a statement's account, to find an answer that lost its id
+  int16_t kind = 0;       // the item's kind and what it is about, for the recovery record
+  int32_t reference = 0;
 };
 
 }  // namespace OlSession
@@ -264,6 +269,7 @@ class SessionMgrImpl {
   std::vector<OEMessageSetRs> accounts;
   bool abort = false;
   bool connected = false;
+  bool trackInFlight = false;  // the exchanges of sends keep their requests in flight
   bool customerCentre = false;
   OEString ccValue1;
   OEString ccValue2;
@@ -312,6 +318,50 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
 
   std::vector<OlSession::RequestPart> requests;
   for (const SessionPart& part : parts) requests.push_back(part.request);
+
+  // What goes out is in the company file before it leaves, and stays there until its answer
+  // has been taken: a connection cut off, or a process killed, at any moment is completed
+  // by the next online session with the same transaction ids.
+  bool tracked = trackInFlight && entry && !parts.empty();
+  std::vector<std::string> inFlightUids;
+  if (tracked) {
+    OlRecovery::Connection inFlight;
+    inFlight.bid = bid;
+    inFlight.userId = signOn.userId;
+    inFlight.realm = entry->GetRealm();
+    inFlight.sessionTime = Host::Now();
+    inFlight.pinChange = !signOn.newPassword.empty();
+    for (const SessionPart& part : parts) {
+      OlRecovery::Part kept;
+      kept.kind = part.kind;
+      kept.reference = part.reference;
+      kept.service = OlRecovery::ServiceOf(part.request.messageSet);
+      kept.trnUid = part.request.trnUid;
+      kept.messageSet = part.request.messageSet;
+      kept.document = OlRecovery::DocumentOf(part.request.messageSet, part.request.aggregate);
+      kept.what = part.what;
+      inFlightUids.push_back(part.request.trnUid);
+      inFlight.parts.push_back(std::move(kept));
+    }
+    bool noted = OlRecovery::Note(inFlight);
+    for (OlRecovery::Part& kept : inFlight.parts) Wipe(kept.document);
+    if (!noted) {
+      Wipe(signOn.password);
+      Wipe(signOn.newPassword);
+      FailParts(parts, kEBStatusInternal);
+      return Record(bid, what, kEBStatusInternal,
+                    "Lorvanix could not record the requests in the company file before sending "
+                    "them, so nothing was sent.",
+                    false);
+    }
+  }
+  auto done = [&] {
+    if (tracked) OlRecovery::Clear(bid, &inFlightUids);
+  };
+  const std::string kCutOff =
+      " The requests may have reached the financial institution: Lorvanix completes the "
+      "connection at the next online session.";
+
   std::string pinChangeUid;
   std::string body = OlSession::WriteRequest(signOn, requests, &pinChangeUid);
   Wipe(signOn.password);
@@ -321,8 +371,10 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
 
   if (!result.Succeeded()) {
     OlSession::StatusOutcome outcome = OlSession::OfNetResult(result);
+    bool kept = tracked && OlRecovery::MayHaveArrived(result);
+    if (!kept) done();
     FailParts(parts, outcome.status);
-    return Record(bid, what, outcome.status, outcome.text, false);
+    return Record(bid, what, outcome.status, outcome.text + (kept ? kCutOff : ""), false);
   }
   OlSession::Response answer = OlSession::ReadResponse(result.body, false);
   using Outcome = OlSession::Response::Outcome;
@@ -336,7 +388,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
             ? "The financial institution's answer has no sign-on response."
             : "The financial institution's server answered with something that is not OFX.";
     FailParts(parts, kEBStatusReadReplyFailed);
-    return Record(bid, what, kEBStatusReadReplyFailed, text, false);
+    return Record(bid, what, kEBStatusReadReplyFailed, text + (tracked ? kCutOff : ""), false);
   }
 
   const Ofx::Status& signOnStatus = answer.signOn.status;
@@ -344,6 +396,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     OlSession::StatusOutcome outcome =
         OlSession::OfStatusCode(signOnStatus.code, signOnStatus.message);
     if (outcome.status != kEBStatusOk) {
+      done();  // a refused sign-on: the bank acted on none of the requests
       FailParts(parts, outcome.status);
       return Record(bid, what, outcome.status, outcome.text, false);
     }
@@ -367,6 +420,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       entry->SetPin(entry->GetNewPin());  // the new PIN is the one the bank knows now
       entry->SetPinStatus(0);
       entry->SetChangePinRequired(0);
+      OlSession::NotePinChanged(bid, entry->GetUserID(), entry->GetRealm());
       if (OnlineSummary* summary = Summary())
         summary->AddItem("PIN change", {"Your new PIN is in effect."});
     } else {
@@ -442,6 +496,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     }
     if (Offer(bid, set, 0, bank.name)) anyTaken = true;
   }
+  done();  // every answer is taken: nothing of this exchange is in flight any more
   results.push_back({bid, what, last, texts, anyTaken});
   Note(what, last);
   if (last != kEBStatusOk) OlSession::NoteLastError(last, texts);
@@ -468,6 +523,22 @@ EBStatus Guard(const char* what, Body&& body) {
 bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
             EBAcctSetupItem& account, EBStatus& status, std::string& text) {
   part.item = &item;
+  part.kind = static_cast<int16_t>(item.GetKind());
+  if (auto* recovered = dynamic_cast<OnlineQItemRecovered*>(&item)) {
+    part.what = recovered->GetWhat().empty() ? std::string("Request") : recovered->GetWhat();
+    part.reference = recovered->GetReference();
+    part.request.trnUid = recovered->GetTransUID().c_str();
+    if (!OlRecovery::AggregateOf(recovered->GetDocument(), part.request.messageSet,
+                                 part.request.aggregate) ||
+        part.request.aggregate.TextAt("TRNUID") != part.request.trnUid) {
+      status = kEBStatusReadReplyFailed;
+      text = "The request kept of the interrupted connection cannot be read.";
+      return false;
+    }
+    for (const char* at : {"STMTRQ/BANKACCTFROM/ACCTID", "CCSTMTRQ/CCACCTFROM/ACCTID"})
+      if (const Ofx::Element* id = part.request.aggregate.Find(at)) part.accountId = id->Text();
+    return true;
+  }
   if (item.GetKind() != OnlineQItem::kAcctStmt) {
     part.what = "Request";
     status = kEBStatusNotHandled;
@@ -475,6 +546,7 @@ bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
     return false;
   }
   int32_t record = static_cast<OnlineQItemAcctStmt&>(item).AcctRef();
+  part.reference = record;
   part.what = "Statement request";
   if (!EBCache::GetAcctSetupItem(record, account) || (account.bid && account.bid != bid)) {
     status = kEBStatusNotSetUp;
@@ -562,6 +634,7 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
       group->parts.push_back(std::move(part));
     }
     EBStatus status = kEBStatusOk;
+    m.trackInFlight = true;
     for (Group& group : groups) {
       if (!group.entry) {
         m.FailParts(group.parts, kEBStatusCancelled);
@@ -571,6 +644,7 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
       }
       status = m.Exchange(bid, bank, group.entry, group.parts, "Send to " + bank.name);
     }
+    m.trackInFlight = false;
     return status;
   });
 }
@@ -725,11 +799,81 @@ EBStatus SessionMgr::StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* str
   });
 }
 
-// Not built yet: the record of an interrupted connection and its completion.
-EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* /*sendQ*/, PinListItem* /*entry*/,
+namespace {
+
+std::string LocalTimeText(int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[40];
+  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &tm);
+  return text;
+}
+
+}  // namespace
+
+EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* sendQ, PinListItem* entry,
                                           const SessionParamBlock& /*params*/) {
-  return Guard("StartRecoverySession",
-               [&] { return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true); });
+  return Guard("StartRecoverySession", [&] {
+    g_migrationInSession = false;
+    SessionMgrImpl& m = *m_impl;
+    const std::string what = "Interrupted connection";
+    OlRecovery::Connection record;
+    bool damaged = false;
+    if (!OlRecovery::Load(bid, record, &damaged)) {
+      if (damaged)
+        return m.Record(bid, what, kEBStatusReadReplyFailed,
+                        "The record of the interrupted connection cannot be read.", false);
+      return m.Record(bid, what, kEBStatusOk, "", true);  // nothing left to complete
+    }
+    EBBankProfile bank;
+    if (!EBCache::GetBankProfile(bid, bank))
+      return m.Record(bid, what, kEBStatusBrokenLink,
+                      "Lorvanix does not know the financial institution of the interrupted "
+                      "connection.",
+                      false);
+    if (!entry || !entry->HasPin())
+      return m.Record(bid, what, kEBStatusCancelled,
+                      "No PIN was given; the interrupted connection was not completed.", false);
+    // The requests as they were sent: from the caller's queue, which the engine fills first.
+    std::unique_ptr<SendQ> own;
+    if (!sendQ) {
+      own = std::make_unique<SendQ>(bank.name.c_str());
+      sendQ = own.get();
+    }
+    SendQ::Populate(sendQ, 128 | 16 | 8);
+    std::vector<SessionPart> parts;
+    for (short i = 0; i < sendQ->NumItems(); ++i) {
+      OnlineQItem* item = sendQ->GetItem(i);
+      if (!dynamic_cast<OnlineQItemRecovered*>(item)) continue;  // new requests wait
+      SessionPart part;
+      EBAcctSetupItem account{};
+      EBStatus status = kEBStatusOk;
+      std::string text;
+      if (!PartOf(bid, *item, 0, part, account, status, text)) {
+        item->SetStatus(status);
+        m.Record(bid, part.what, status, text, false);
+        continue;
+      }
+      parts.push_back(std::move(part));
+    }
+    if (parts.empty())
+      return m.Record(bid, what, kEBStatusReadReplyFailed,
+                      "None of the requests of the interrupted connection can be read.", false);
+    size_t sent = parts.size();
+    m.trackInFlight = true;
+    EBStatus status = m.Exchange(bid, bank, entry, parts,
+                                 "Completion of the interrupted connection with " + bank.name);
+    m.trackInFlight = false;
+    if (!m.results.empty() && m.results.back().succeeded) {
+      if (OnlineSummary* summary = m.Summary())
+        summary->AddItem(
+            what, {"The connection of " + LocalTimeText(record.sessionTime) +
+                   " was completed: " + std::to_string(sent) +
+                   (sent == 1 ? " request was" : " requests were") + " sent again as before."});
+    }
+    return status;
+  });
 }
 
 EBStatus SessionMgr::StartAccountInfoSession(uint32_t bid, PinList* pins,

@@ -513,6 +513,17 @@ class AppProfBrand {
   // The engine's own: FI lists live in the one database with the other FI information.
   virtual short SeparateFIListDB() { return 0; }
   virtual void HandlePendingSPChange(uint32_t /*bid*/, short /*ask*/) {}
+  // The servers of branding and of the FI directory; 1 when url was filled.
+  virtual short GetBrandingServerURL(OEString& /*url*/) { return 0; }
+  virtual short GetFISelectURL(OEString& /*url*/) { return 0; }
+  virtual short GetFIAddURL(OEString& /*url*/) { return 0; }
+  // The branding file shipped with the program; 1 when it can be read.
+  virtual short GetStartupBrandingPathName(OEString& /*path*/) { return 0; }
+  // What the sign-on names the application by.
+  virtual OEString GetProductCode() { return OEString(); }
+  virtual OEString GetProductVersion() { return OEString(); }
+  virtual OEString GetPlatformCode() { return OEString(); }
+  virtual EBStatus BillPaySPChangeOK() { return 0; }
 };
 
 // The nine adapters, in the engine's argument order (memory before UI).

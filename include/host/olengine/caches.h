@@ -301,5 +301,7 @@ void OlEtCacheAcctSetupInfo();
 // Deletes the engine's account record of the host account (the account map entry goes with
 // it); false when the engine held none.
 bool OlEbDeleteAccount(int32_t recordNumber);
+// Forgets the sign-in token the engine keeps for the host account's online access.
+bool OlEbClearTokenOnAccountDeactivate(int32_t recordNumber);
 
 #pragma GCC visibility pop

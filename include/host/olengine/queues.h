@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/olengine/payees.h"
@@ -312,6 +313,33 @@ class OnlineQItemBroadcast : public OnlineQItem {
   uint32_t m_messageId;
 };
 
+// A request of an interrupted connection as the engine kept it, queued again by
+// SendQ::Populate: it is sent as it was, under the same transaction id, so that the bank can
+// tell the repeat. Its kind is that of the request it repeats.
+class OnlineQItemRecovered : public OnlineQItem {
+ public:
+  OnlineQItemRecovered(Kind kind, int32_t reference, std::string messageSet, std::string document,
+                       std::string what)
+      : OnlineQItem(kind),
+        m_reference(reference),
+        m_messageSet(std::move(messageSet)),
+        m_document(std::move(document)),
+        m_what(std::move(what)) {}
+  ~OnlineQItemRecovered() override;
+  // What the request is about: the account of a statement, the id of a mail or instruction.
+  int32_t GetReference() const { return m_reference; }
+  const std::string& GetMessageSet() const { return m_messageSet; }
+  // The request's aggregate as an OFX document (it holds personal data; wiped with the item).
+  const std::string& GetDocument() const { return m_document; }
+  const std::string& GetWhat() const { return m_what; }
+
+ private:
+  int32_t m_reference;
+  std::string m_messageSet;
+  std::string m_document;
+  std::string m_what;
+};
+
 // The queue of one bank's requests (send) or of what came back (receive). A queue owns its
 // items and deletes them with itself.
 class OnlineQ {
@@ -352,6 +380,10 @@ class SendQ : public OnlineQ {
   static bool AddEmailItem(SendQ* queue, short kind, uint32_t mailId);
   static bool AddBillPayItem(SendQ* queue, OnlineInstructionList* list, short index);
   static NPCBillPay* CreateNPCBpObject(SendQ* queue);
+  // Queues again the requests of the queue's bank that an interrupted connection left in
+  // flight, of the services the flags name: 128 banking, credit card and investments, 16
+  // e-mail, 8 bill payment (flags combine: 144). False when the record cannot be read.
+  static short Populate(SendQ* queue, uint16_t flags);
   NPCBillPay* GetNPCBpObject() const { return m_billPay; }
   uint16_t GetSessionHandle() const { return m_sessionHandle; }
   void SetSessionHandle(uint16_t handle) { m_sessionHandle = handle; }

@@ -64,6 +64,10 @@ DateType32 GetSystemDate();
 // ("12/31/2027"). A date that is not valid gives "".
 constexpr size_t kDateTextSize = 11;  // room the caller's buffer must give
 char* DateToString(char* buffer, DateType32 date, short yearFormat);
+// The date in a format of the host's date texts with the separator: format 10 is month, day
+// and four-digit year, each number in full ("03-05-2026"); any other format is that of
+// DateToString with year format 2. A date that is not valid gives "".
+char* FormatDate(char* buffer, DateType32 date, short format, char separator);
 
 // The same day of the next year; February 29 gives February 28. The null date stays null.
 DateType32 SameDayNextYear(DateType32 date);
@@ -90,6 +94,9 @@ uint32_t GetLXSystemTime();
 uint32_t GetLXRealSystemTime();
 // The same in 64 bits, for times that must stay right past 2038 and 2106.
 int64_t GetLXSystemTime64();
+// The host's date-and-time value as local date ("%m/%d/%Y" by DateToString's year format)
+// and time ("hh:mm AM"); size bytes of room.
+char* DateAndTimeToString(char* buffer, size_t size, uint32_t time, short yearFormat);
 
 // Split times as the C run time gives them (year in full, month 1 to 12).
 struct LXTimeParts {
