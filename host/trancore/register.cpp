@@ -11,6 +11,8 @@
 #include "host/trancore.h"
 
 #include "company/company_file.h"
+#include "trancore/trans_state.h"
+#include "trancore/tx_lists.h"
 
 namespace {
 
@@ -149,6 +151,10 @@ short TransTag::ReadTrans(int32_t number, int32_t /*flags*/, int32_t view) {
     m_targets[0].m_otherAccount = m_targets[1].m_account;
     m_targets[1].m_otherAccount = m_targets[0].m_account;
   }
+  TransState state = ReadTransState(number);
+  m_master.SetDeliveryDate(state.deliveryDate);
+  m_master.SetStatus(state.status);
+  for (TargType& t : m_targets) t.m_transmitMemo = state.transmitMemo;
   m_number = number;
   return 1;
 }
@@ -235,6 +241,13 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     ok = id.Step() == SQLITE_ROW;
     if (ok) ids.push_back(static_cast<uint32_t>(id.Int(0)));
   }
+  if (ok) {
+    TransState state;
+    state.deliveryDate = trans->m_master.GetDeliveryDate();
+    state.status = trans->m_master.GetStatus();
+    state.transmitMemo = trans->m_targets.front().m_transmitMemo;
+    ok = WriteTransState(number, state);
+  }
   int32_t writeCount = 0;
   if (ok) {
     Company::Stmt count("SELECT write_count FROM reg_trans WHERE number = ?");
@@ -257,6 +270,7 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     trans->m_targets[0].m_otherAccount = trans->m_targets[1].m_account;
     trans->m_targets[1].m_otherAccount = trans->m_targets[0].m_account;
   }
+  TxLists::TransactionRecorded(number);
   return 1;
 }
 

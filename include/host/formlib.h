@@ -13,6 +13,7 @@
 
 // Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
 struct FormObj;
+struct PickListTag;
 
 #pragma GCC visibility push(default)
 
@@ -70,6 +71,8 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
 void* FormWinGetRefCon(HWND form);
 void FormWinSetRefCon(HWND form, void* refCon);
 void* FormProcGetDataHandle(HWND form);
+// The data the form was made with (as FormProcGetDataHandle, for code outside its procedure).
+void* FormWinGetDataHandle(HWND form);
 int32_t FormWinGetFormId(HWND form);
 void FormWinSetResult(HWND form, short result);
 // Closes the form without accepting it.
@@ -88,6 +91,24 @@ void FormMgrEnableObj(HWND form, int32_t object);
 void FormMgrDisableObj(HWND form, int32_t object);
 void FormMgrHideObj(HWND form, int32_t object);
 void FormMgrShowObj(HWND form, int32_t object);
+bool FormMgrObjIsVisible(HWND form, int32_t object);
+bool FormMgrObjIsEnabled(HWND form, int32_t object);
+// Redraws the object from what it shows (a list from its rows); counted per object.
+void FormMgrRefreshObj(HWND form, int32_t object);
+int32_t FormMgrObjRefreshCount(HWND form, int32_t object);
+
+// ---- pick lists ------------------------------------------------------------------------------
+// The choices of a pick-list object: items in order, each an id and a text.
+PickListTag* PickListNew();
+// False when the item cannot be taken (an allocation refused).
+bool PickListAddItem(PickListTag* list, int32_t id, const char* text);
+void PickListDelete(PickListTag* list);
+int32_t PickListCount(const PickListTag* list);
+// The index-th item; false beyond the last.
+bool PickListGetItem(const PickListTag* list, int32_t index, int32_t* id, std::string* text);
+// The object takes the list (and frees the one it had).
+void FormMgrSetObjPickListHandle(HWND form, int32_t object, PickListTag* list);
+PickListTag* FormMgrGetObjPickListHandle(HWND form, int32_t object);
 
 // The frontmost window of the host, and its frontmost child window (null when none).
 HWND WMFrontWindow();

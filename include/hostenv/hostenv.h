@@ -65,6 +65,9 @@ struct PostedCommand {
   int arg2;
 };
 std::vector<PostedCommand> TakePostedCommands();
+// Menu commands the module ran at once (DoMenuCommand), and what the host does for them.
+std::vector<PostedCommand> TakeRunMenuCommands();
+void SetMenuCommandHandler(std::function<void(int command)> handler);
 
 // ---- company file -------------------------------------------------------------------------
 enum class OpenMode { kSingleUser, kMultiUser };
