@@ -38,6 +38,18 @@ struct BpPayeeBankInfo {
   int16_t daysToPay = 0;  // business days the payee needs to receive a payment
 };
 
+// Where a payee takes payments, as a bill payment's request names it, and the customer's
+// account number with the payee (kept enciphered in the payee's record).
+struct BpPayeeAddress {
+  OEString addr1;
+  OEString addr2;
+  OEString city;
+  OEString state;
+  OEString postalCode;
+  OEString phone;
+  OEString account;
+};
+
 // A payee as the engine's payee file keeps it: its id (for a payee of the host's names, the
 // name's record number), the name text heading its record, and its lead days at each bank.
 class BpPayee {
@@ -66,6 +78,14 @@ class BpPayee {
   // Sets (adds) the lead days at the bank; false when the payee has kMaxBanks banks already.
   bool SetBankInfo(uint32_t bid, int16_t daysWith, int16_t daysToPay);
   const std::vector<BpPayeeBankInfo>& GetBankInfo() const { return m_banks; }
+  const BpPayeeAddress& GetAddress() const { return m_address; }
+  void SetAddress(const BpPayeeAddress& address) { m_address = address; }
+  // What the bank answered of the payee: its own id of the payee (PAYEEID) and of the entry
+  // of its payee list (PAYEELSTID); empty until it gave them.
+  const OEString& GetBankPayeeID() const { return m_bankPayeeId; }
+  void SetBankPayeeID(const OEString& id) { m_bankPayeeId = id; }
+  const OEString& GetPayeeListID() const { return m_payeeListId; }
+  void SetPayeeListID(const OEString& id) { m_payeeListId = id; }
   // Empties the payee.
   void CleanData() { *this = BpPayee(); }
 
@@ -79,6 +99,9 @@ class BpPayee {
   OEString m_standardName;
   OEString m_nameNPC;
   std::vector<BpPayeeBankInfo> m_banks;
+  BpPayeeAddress m_address;
+  OEString m_bankPayeeId;
+  OEString m_payeeListId;
 };
 
 // The payee file: opened and closed around each question; 1 when it could be opened (a

@@ -31,12 +31,17 @@ class SendQ;
 constexpr EBStatus kEBStatusOk = 0;
 constexpr EBStatus kEBStatusProfileChanged = 1;  // new branding or profile information taken
 constexpr EBStatus kEBStatusNoDialogData = 2;
-constexpr EBStatus kEBStatusCancelled = 25;      // stopped by the user; nothing to report
-constexpr EBStatus kEBStatusNoErrorDialog = 82;  // nothing was lost; no error is shown
+constexpr EBStatus kEBStatusCancelled = 25;        // stopped by the user; nothing to report
+constexpr EBStatus kEBStatusNothingToRecord = 74;  // an answer already recorded
+constexpr EBStatus kEBStatusNoErrorDialog = 82;    // nothing was lost; no error is shown
 constexpr EBStatus kEBStatusNoNewTransactions = 83;
 constexpr EBStatus kEBStatusInternal = 89;    // no session manager or summary, or an exception
 constexpr EBStatus kEBStatusNotHandled = 93;  // a request the answer said nothing about
 constexpr EBStatus kEBStatusNothingToSend = 132;
+// A transfer the bank took: to be posted on a date, posted, or taken without a date.
+constexpr EBStatus kEBStatusXferScheduled = 152;
+constexpr EBStatus kEBStatusXferPosted = 153;
+constexpr EBStatus kEBStatusXferAccepted = 363;
 constexpr EBStatus kEBStatusConnectFailed = 203;
 constexpr EBStatus kEBStatusBrokenLink = 204;  // no usable server address, or HTTP 404
 constexpr EBStatus kEBStatusTimeout = 205;
