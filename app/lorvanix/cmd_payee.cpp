@@ -1,8 +1,11 @@
-// "payee NAME --bank BANK [--days-with N] [--days-to-pay N]": a payee of online bill payment
-// and its lead days at a bank, as the bank's payee list would give them: the business days
+// "payee NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C]
+// [--state S] [--zip Z] [--phone P] [--payee-account N]": a payee of online bill payment and
+// its lead days at a bank, as the bank's payee list would give them: the business days
 // between the bank withdrawing the funds and the payee receiving them (days with), and the
-// days the payee needs to receive a payment (days to pay). The host name is added as a vendor
-// when it does not exist yet; the payee is kept in the engine's payee file of the company.
+// days the payee needs to receive a payment (days to pay); with where the payee takes
+// payments and the customer's account number with it, as a payment's request names them. The
+// host name is added as a vendor when it does not exist yet; the payee is kept in the engine's
+// payee file of the company.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,11 +33,24 @@ bool ParseDays(const std::string& text, int16_t& days) {
 }
 
 int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
-  const char* usage = "payee NAME --bank BANK [--days-with N] [--days-to-pay N]";
+  const char* usage =
+      "payee NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C] "
+      "[--state S] [--zip Z] [--phone P] [--payee-account N]";
   if (args.empty() || args[0].rfind("--", 0) == 0) return Fail(usage);
   std::string bank;
   int16_t daysWith = -1;
   int16_t daysToPay = -1;
+  BpPayeeAddress address;
+  struct AddressOption {
+    const char* name;
+    OEString BpPayeeAddress::*field;
+    size_t length;
+  };
+  const AddressOption kAddress[] = {
+      {"--address", &BpPayeeAddress::addr1, 32}, {"--city", &BpPayeeAddress::city, 32},
+      {"--state", &BpPayeeAddress::state, 5},    {"--zip", &BpPayeeAddress::postalCode, 11},
+      {"--phone", &BpPayeeAddress::phone, 32},   {"--payee-account", &BpPayeeAddress::account, 32},
+  };
   for (size_t i = 1; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
     const std::string& value = args[i + 1];
@@ -45,7 +61,14 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
     } else if (args[i] == "--days-to-pay") {
       if (!ParseDays(value, daysToPay)) return Fail("--days-to-pay takes 0 to 60 business days");
     } else {
-      return Fail("unknown option " + args[i] + " of payee");
+      const AddressOption* option = nullptr;
+      for (const AddressOption& o : kAddress)
+        if (args[i] == o.name) option = &o;
+      if (!option) return Fail("unknown option " + args[i] + " of payee");
+      std::string text = Util::Utf8ToCp1252(value);
+      if (text.size() > option->length)
+        return Fail(args[i] + " has at most " + std::to_string(option->length) + " characters");
+      address.*(option->field) = text.c_str();
     }
   }
   if (bank.empty()) return Fail(usage);
@@ -75,6 +98,10 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
   int16_t keptToPay = engine.HasBankInfo(bid) ? engine.GetDaysToPay(bid, "") : 0;
   if (daysWith < 0) daysWith = keptWith;
   if (daysToPay < 0) daysToPay = keptToPay;
+  BpPayeeAddress kept = engine.GetAddress();
+  for (const AddressOption& o : kAddress)
+    if (!(address.*(o.field)).IsEmpty()) kept.*(o.field) = address.*(o.field);
+  engine.SetAddress(kept);
   if (!engine.SetBankInfo(bid, daysWith, daysToPay) || !store.Add(engine))
     return Fail("the payee's lead days could not be written to the company file");
   std::printf("%s %s at %s: %d days with, %d days to pay.\n", added ? "Added the payee" : "Payee",
@@ -84,7 +111,10 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kPayeeCommands({
-    {"payee", "payee NAME --bank BANK [--days-with N] [--days-to-pay N]", true, true, CmdPayee},
+    {"payee",
+     "payee NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C] "
+     "[--state S] [--zip Z] [--phone P] [--payee-account N]",
+     true, true, CmdPayee},
 });
 
 }  // namespace

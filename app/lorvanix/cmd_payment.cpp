@@ -66,18 +66,6 @@ bool ParseNumber(const std::string& text, int low, int high, int& value) {
   return value >= low && value <= high;
 }
 
-// "MM/DD/YYYY" or "YYYY-MM-DD".
-bool ParseDate(const std::string& text, DateType32& date) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) == 3 ||
-      std::sscanf(text.c_str(), "%d/%d/%d%c", &m, &d, &y, &tail) == 3) {
-    date = DateType32(m, d, y);
-    return y >= 1900 && date.IsValid();
-  }
-  return false;
-}
-
 bool ParseTime(const std::string& text, int& minutes) {
   int h = 0, m = 0;
   char tail = 0;

@@ -32,6 +32,37 @@ std::string PrintableSummary(const std::string& cp1252) {
   return out;
 }
 
+bool ParseDate(const std::string& text, DateType32& date) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) == 3 ||
+      std::sscanf(text.c_str(), "%d/%d/%d%c", &m, &d, &y, &tail) == 3) {
+    date = DateType32(m, d, y);
+    return y >= 1900 && date.IsValid();
+  }
+  return false;
+}
+
+bool ParseAmount(const std::string& text, int64_t& cents) {
+  std::string digits;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '$' && i == 0) continue;
+    if (c == ',') continue;
+    digits += c;
+  }
+  size_t point = digits.find('.');
+  std::string whole = digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+  if (whole.empty() || whole.size() > 12 || fraction.size() > 2 ||
+      whole.find_first_not_of("0123456789") != std::string::npos ||
+      fraction.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  while (fraction.size() < 2) fraction += '0';
+  cents = std::stoll(whole) * 100 + std::stoll(fraction);
+  return cents > 0;
+}
+
 int32_t FindAccountNamed(const std::string& name) {
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {

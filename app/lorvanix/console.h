@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/toollib/dates.h"
 #include "hostenv/hostui.h"
 
 #include "module_loader.h"
@@ -65,6 +66,10 @@ struct CommandRegistrar {
 int32_t FindAccountNamed(const std::string& name);
 // The record number of the host name (payee) of that name, likewise; 0 when there is none.
 int32_t FindNameNamed(const std::string& name);
+// A date typed as "MM/DD/YYYY" or "YYYY-MM-DD".
+bool ParseDate(const std::string& text, DateType32& date);
+// An amount typed as "25", "25.5", "1234.56" or "$1,234.56" (positive), in cents.
+bool ParseAmount(const std::string& text, int64_t& cents);
 // One clear line on standard error.
 int Fail(const std::string& message);
 // A summary the module wrote (Windows-1252, "\r\n" line ends) as the console prints it.

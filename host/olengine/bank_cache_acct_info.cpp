@@ -155,3 +155,13 @@ bool VEBBank::SetNextSequenceNumber(int32_t recordNumber, uint16_t number) {
   info.nextSequenceNumber = number;
   return PutAcctInfo(recordNumber, info);
 }
+
+bool VEBBank::SetAcctStmtDeleted(short deleted, int32_t recordNumber) {
+  AcctStmtInfo info;
+  if (!GetAcctInfo(info, recordNumber)) return false;
+  uint16_t status = deleted ? static_cast<uint16_t>(info.status | kAcctStmtDeleted)
+                            : static_cast<uint16_t>(info.status & ~kAcctStmtDeleted);
+  if (status == info.status) return true;
+  info.status = status;
+  return PutAcctInfo(recordNumber, info);
+}

@@ -20,6 +20,13 @@ bool LXKnownBidInfo::IsKnownBID(uint32_t bid) {
   return false;
 }
 
+bool LXKnownBidInfo::IsHiddenBID(uint32_t bid) {
+  if (bid == NoBank) return false;
+  for (LXKnownBidInfo* node = Head().m_next; node; node = node->m_next)
+    if (node->m_bid == bid) return !node->m_visible;
+  return false;
+}
+
 int32_t LXKnownBidInfo::GetNumberKnownBIDs(bool visibleOnly) {
   int32_t count = 0;
   for (LXKnownBidInfo* node = &Head(); node; node = node->m_next)

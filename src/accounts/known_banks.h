@@ -11,6 +11,8 @@ class LXKnownBidInfo {
   // Loads the list; the placeholder entry is always first.
   static void LXBIDsInit();
   static bool IsKnownBID(uint32_t bid);
+  // A known bank marked not to be shown.
+  static bool IsHiddenBID(uint32_t bid);
   // Entries of the list, the placeholder included; visibleOnly skips hidden banks.
   static int32_t GetNumberKnownBIDs(bool visibleOnly);
   static unsigned char HasKnownBIDs();

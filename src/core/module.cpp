@@ -20,6 +20,7 @@
 #include "core/module_state.h"
 #include "core/online_profile.h"
 #include "core/system_handler.h"
+#include "setup/engine/fi_directory_update.h"
 #include "update/update_commands.h"
 
 namespace {
@@ -72,6 +73,7 @@ void StopModule() {
   OLBLockMgr::ReleaseAtModuleStop();  // nothing of the module's lock outlives the module
   OnlineBankingCenterTermMod();
   COnlineProfile::Delete();
+  COLBUpdateFIDIR::DeleteInstance();
 }
 
 }  // namespace

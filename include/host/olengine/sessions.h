@@ -195,6 +195,13 @@ class OnlineSummary : public TagBuff {
   void AddError(const std::string& heading, const std::string& text);
   // A remark on what was not taken; the run still brought nothing new.
   void AddNotice(const std::string& heading, const std::string& text);
+  // Alerts the host filed for the user while it recorded the answers, by kind.
+  void AddPaymentAlert() { ++m_paymentAlerts; }
+  void AddTransferAlert() { ++m_transferAlerts; }
+  void AddPayeeAlert() { ++m_payeeAlerts; }
+  int16_t GetPaymentAlerts() const { return m_paymentAlerts; }
+  int16_t GetTransferAlerts() const { return m_transferAlerts; }
+  int16_t GetPayeeAlerts() const { return m_payeeAlerts; }
   int32_t GetNumStatements() const { return m_statements; }
   int32_t GetNumTransactions() const { return m_transactions; }
   int32_t GetNumErrors() const { return m_errors; }
@@ -224,6 +231,9 @@ class OnlineSummary : public TagBuff {
   int32_t m_transactions = 0;
   int32_t m_errors = 0;
   int32_t m_otherItems = 0;
+  int16_t m_paymentAlerts = 0;
+  int16_t m_transferAlerts = 0;
+  int16_t m_payeeAlerts = 0;
   std::string m_text;
 };
 

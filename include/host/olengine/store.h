@@ -121,10 +121,13 @@ struct AcctSetupInfo {
 
 void ClearAcctSetupInfo(AcctSetupInfo* info);
 
+// The user deleted the account's downloaded statement from the inbox.
+constexpr uint16_t kAcctStmtDeleted = 0x0001;
+
 // What the engine keeps of an online account's downloads (engine type 956, under the
 // account's enciphered account reference): amounts in cents, dates as 16-bit packed dates.
 struct AcctStmtInfo {
-  uint16_t status = 0;
+  uint16_t status = 0;            // bits: kAcctStmtDeleted
   bool hasOnlineBalance = false;  // the balance of the latest downloaded statement
   int64_t onlineBalance = 0;
   bool hasSecondBalance = false;
@@ -147,6 +150,9 @@ class VEBBank {
   bool PutAcctInfo(int32_t recordNumber, const AcctStmtInfo& info);
   // The sequence number the account's next download sends.
   bool SetNextSequenceNumber(int32_t recordNumber, uint16_t number);
+  // Sets or clears the account's statement-deleted mark; false when the engine holds no
+  // download information of the account.
+  bool SetAcctStmtDeleted(short deleted, int32_t recordNumber);
   // Reads the account setup information of an account record's data; the personal fields
   // are deciphered with the company's data access key (plain ones are taken as stored).
   // False when the data is not an account record.
