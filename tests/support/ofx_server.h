@@ -16,6 +16,10 @@
 
 #include "support/host_fixture.h"
 
+namespace Ofx {
+class Element;
+}  // namespace Ofx
+
 namespace LxTest {
 
 class OfxServer {
@@ -74,6 +78,26 @@ class OfxServer {
   // another canned file: a name in tests/data/ofxserver or a full path.
   void SetResponseFile(const std::string& requestAggregate, const std::string& file);
 
+  // How the server answers payments, their changes, cancellations and inquiries (PMTTRNRQ,
+  // PMTMODTRNRQ, PMTCANCTRNRQ, PMTINQTRNRQ), transfers (INTRATRNRQ) and messages (MAILTRNRQ,
+  // PMTMAILTRNRQ). By default each is accepted: a payment gets a server id, a check number and
+  // WILLPROCESSON its due date, a transfer its due date as projected posting date. A request
+  // whose TRNUID the server answered before gets that answer again, as the standard asks.
+  struct InstructionAnswer {
+    int code = 0;         // a refusal's STATUS code (severity ERROR)
+    std::string message;  // the refusal's MESSAGE
+    // A payee change: the bank's payee id, standard name and days to pay (EXTDPAYEE).
+    std::string payeeId;
+    std::string payeeName;
+    int daysToPay = -1;
+    std::string payeeListId;
+    std::string checkNumber;  // empty: one of the server's own
+    std::string processingCode = "WILLPROCESSON";
+    std::string processingDate;  // empty: the request's DTDUE
+    bool posted = false;         // a transfer: DTPOSTED instead of DTXFERPRJ
+  };
+  void SetInstructionAnswer(const std::string& requestAggregate, InstructionAnswer answer);
+
   std::vector<Request> Requests() const;
   size_t RequestCount() const;
 
@@ -96,6 +120,7 @@ class OfxServer {
   void Run();
   void Serve(int fd);
   Answer Respond(Request& request);
+  Ofx::Element AnswerInstruction(const Ofx::Element& request);
   const Aggregates& Canned(const std::string& file);
   bool WaitDelay();
 
@@ -119,6 +144,9 @@ class OfxServer {
   std::map<std::string, std::string> m_files;
   std::vector<Request> m_requests;
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
+  std::map<std::string, InstructionAnswer> m_instructionAnswers;
+  std::map<std::string, std::shared_ptr<const Aggregates>> m_answered;  // by TRNUID
+  int m_serverIds = 0;
 
   std::thread m_thread;
 };
