@@ -224,7 +224,8 @@ extern "C" LX_EXPORT int32_t LXBSendToBank(const char* bankName, LXBSendItemProc
     const LXBSession::LastRun& run = manager->GetSession()->GetLastRun();
     std::string text = sent || run.errorText.empty() ? run.summaryText : run.errorText;
     CopyResult(result, size, text);
-    FormWinClose(form);
+    // Taking exclusive use in multi-user mode closes every window, this one too.
+    if (FormWinIsOpen(form)) FormWinClose(form);
     data.reset();
     return sent ? 1 : 0;
   });

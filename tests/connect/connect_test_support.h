@@ -151,7 +151,8 @@ class Fixture : public LxTest::ModuleFixture {
   }
 
   void CloseCentre() {
-    if (form_) FormWinClose(form_);
+    // Exclusive use in multi-user mode closes every window; the data stays the test's.
+    if (form_ && FormWinIsOpen(form_)) FormWinClose(form_);
     form_ = nullptr;
     data_.reset();
   }
