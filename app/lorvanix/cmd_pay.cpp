@@ -80,7 +80,7 @@ int CmdPay(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kPayCommands({
-    {"pay", "pay BANK --payee NAME --amount A --date D [--memo M] [--account ACCOUNT]", true, false,
+    {"pay", "pay BANK --payee NAME --amount A --date D [--memo M] [--account ACCOUNT]", true, true,
      CmdPay},
 });
 

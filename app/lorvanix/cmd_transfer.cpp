@@ -64,7 +64,7 @@ int CmdTransfer(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kTransferCommands({
-    {"transfer", "transfer BANK --from ACCOUNT --to ACCOUNT --amount A", true, false, CmdTransfer},
+    {"transfer", "transfer BANK --from ACCOUNT --to ACCOUNT --amount A", true, true, CmdTransfer},
 });
 
 }  // namespace
