@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/olengine/instructions.h"
 
 #include "payments/payments_test_support.h"
@@ -78,4 +81,65 @@ TEST_F(PaymentInstructionTest, ABillPayListKeepsItsAccountButAnswersNoneAsTheEng
   EXPECT_EQ(ofAccount.GetAccount(), 65535);
   EXPECT_EQ(ofAccount.InsertInstruction(new LXBpPayment(), 0), 1);
   EXPECT_EQ(ofAccount.GetNumInstructions(), 1);
+}
+
+TEST_F(PaymentInstructionTest, ActionFollowsTheCancelFlagAndTheStoredBits) {
+  struct Case {
+    const char* name;
+    uint16_t bits;  // 0: nothing stored
+    unsigned char cancel;
+    char action;
+  };
+  const Case kCases[] = {
+      {"new payment", 0, 0, 'A'},
+      {"held, modification and inquiry pending", 0x01 | 0x10 | 0x20, 0, 'C'},
+      {"held, cancel and modification pending", 0x01 | 0x04 | 0x10, 0, 'D'},
+      {"inquiry without the bank holding it", 0x20, 0, 'A'},
+      {"held, inquiry pending", 0x01 | 0x20, 0, 'I'},
+      {"a stop payment, whatever is stored", 0x01 | 0x10, 1, 'D'},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TargType payment = Payment(2500, kOnlineStateToSend, 0, D(2028, 12, 27));
+    if (c.bits) StoreInstruction(payment, c.bits, D(2028, 12, 27));
+    LXBpPayment instruction(&payment, nullptr, c.cancel);
+    EXPECT_EQ(instruction.GetTxAction(), c.action);
+    EXPECT_EQ(instruction.GetAmount(), 2500);
+  }
+}
+
+TEST_F(PaymentInstructionTest, MemoIsSplitIntoLinesOfSeventyPrintableCharacters) {
+  struct Case {
+    const char* name;
+    std::string memo;
+    std::vector<std::string> lines;
+  };
+  const std::string a70(70, 'a');
+  const Case kCases[] = {
+      {"150 characters without a blank",
+       std::string(150, 'x'),
+       {std::string(70, 'x'), std::string(70, 'x'), std::string(10, 'x')}},
+      {"a blank at position 71 breaks there and goes", a70 + " " + "rest", {a70, "rest"}},
+      {"the last blank before the limit",
+       "first part " + std::string(65, 'b'),
+       {"first part", std::string(65, 'b')}},
+      {"characters outside 32 to 126 become blanks", "tab\there\x80", {"tab here "}},
+      {"never more than sixteen lines", std::string(70 * 20, 'z'),
+       std::vector<std::string>(16, std::string(70, 'z'))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TargType payment = Payment(1000, kOnlineStateToSend, 0, D(2028, 12, 27));
+    payment.SetStrMemo(c.memo.c_str());
+    LXBpPayment instruction(&payment, nullptr, 0);
+    instruction.ClearMemoLines();
+    instruction.AddMemoLines(payment);
+    std::vector<std::string> lines;
+    for (short i = 0; i < instruction.GetNumMemoLines(); ++i) {
+      EXPECT_EQ(instruction.GetMemoLine(i).flag, 0);
+      EXPECT_EQ(instruction.GetMemoLine(i).cents, 0);
+      lines.push_back(instruction.GetMemoLine(i).text);
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
 }
