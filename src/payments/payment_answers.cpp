@@ -70,8 +70,10 @@ short LXBpPayment::HandleRecordInApp(INSTRUCTION_STATE state, int64_t /*extra*/)
   }
   uint32_t registerId = GetTxRegisterIDFrom();
   if (GetCurrentRsStatus() != kEBStatusOk) {
-    // Refused: the register stays as it is; a stop payment asked for is withdrawn.
-    if (m_bCancel) {
+    // Refused: the register stays as it is; a stop payment asked for is withdrawn, also one
+    // the user asked for in the register, so a refused cancellation is not sent again and
+    // again.
+    if (m_bCancel || GetTxAction() == INSTRUCTION_CANCEL) {
       TargType target;
       if (target.ReadThis(registerId)) OnlinePayment(&target).UndoStopPayment();
       m_bCancel = 0;

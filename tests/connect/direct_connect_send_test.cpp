@@ -309,3 +309,40 @@ TEST_F(DirectConnectSendTest, PaymentDatesTheBankCannotHonourAreMovedWithAWarnin
   EXPECT_EQ(request.Count("PMTTRNRQ"), 3u);
   EXPECT_NE(request.body.find("<DTDUE>20270312"), std::string::npos);
 }
+
+TEST_F(DirectConnectSendTest, StopPaymentConfirmedVoidsThePaymentAndRefusedIsWithdrawn) {
+  struct Row {
+    const char* name;
+    int code;  // the bank's answer to the cancellation
+  };
+  for (const Row r : {Row{"refused", 2000}, Row{"confirmed", 0}}) {
+    SCOPED_TRACE(r.name);
+    TargType payment = Payment(6100, kDue);
+    user_.Queue("PIN=secret1");
+    std::string text;
+    ASSERT_EQ(Send(&text), 1) << text;
+    ASSERT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), kTxTypeAtBank);
+
+    OnlinePayment::MakeStopPayment(payment.GetThisTarg());
+    ASSERT_TRUE(OnlinePayment::IsStopPaymentPending(payment.GetThisTarg()));
+    Answer cancel;
+    cancel.code = r.code;
+    cancel.message = "Too late to stop";
+    server_.SetInstructionAnswer("PMTCANCTRNRQ", cancel);
+    size_t before = server_.RequestCount();
+    user_.Queue("PIN=secret1");
+    Send(&text);
+    ASSERT_EQ(server_.RequestCount(), before + 1);
+    EXPECT_EQ(server_.Requests().back().Field("PMTCANCTRNRQ", "PMTCANCRQ/SRVRTID").empty(), false);
+    EXPECT_FALSE(OnlinePayment::IsStopPaymentPending(payment.GetThisTarg()));
+    TargType after = Reread(payment);
+    if (r.code == 0) {
+      EXPECT_EQ(after.GetStrMemo(), "VOID: by request of online banking payment");
+      EXPECT_TRUE(after.GetAmount().IsEmpty()) << "a voided payment";
+    } else {
+      EXPECT_NE(text.find("Too late to stop"), std::string::npos) << text;
+      EXPECT_EQ(after.GetAmount(), payment.GetAmount());
+      EXPECT_EQ(after.GetOnlineState(), kOnlineStateSent);
+    }
+  }
+}
