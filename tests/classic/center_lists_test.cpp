@@ -96,15 +96,9 @@ TEST_F(CenterListsTest, BankPickListHoldsTheBanksWithAProfileAndShowsTheChosenOn
     OlFIInfoList::TheOlFIInfoList()->Free();
   };
   // A second bank with an online account, first without the engine's FI profile.
-  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(19502, "Other Bank")), kUnknownBankHandle);
-  CAccnt account;
-  account.SetName("Other Checking");
-  account.SetType(kAccntTypeBank);
-  account.SetOnlineAccntType(0);
-  ASSERT_TRUE(account.Save());
-  ASSERT_EQ(LXBLinkAccountOnlineEx(account.GetRecNum(), "Other Bank", "121000248", "9999", 0), 0);
+  LinkOtherBank();
   withProfile(kBid, true);
-  withProfile(19502, false);
+  withProfile(ConnectTest::kOtherBid, false);
 
   OnlineBankingType& centre = OpenCentre();
   auto names = [&] {
@@ -124,13 +118,13 @@ TEST_F(CenterListsTest, BankPickListHoldsTheBanksWithAProfileAndShowsTheChosenOn
   ASSERT_TRUE(OLBSelectedBankName(&centre, shown));
   EXPECT_STREQ(shown, kBank) << "the bank the centres chose";
 
-  withProfile(19502, true);
-  EXPECT_EQ(names(), (std::vector<std::string>{kBank, "Other Bank"}));
-  LXOnlineBanking::SetBID(19502);
+  withProfile(ConnectTest::kOtherBid, true);
+  EXPECT_EQ(names(), (std::vector<std::string>{kBank, ConnectTest::kOtherBank}));
+  LXOnlineBanking::SetBID(ConnectTest::kOtherBid);
   ASSERT_TRUE(OLBRefreshBankPickList(form_, &centre));
   ASSERT_TRUE(OLBSelectedBankName(&centre, shown));
-  EXPECT_STREQ(shown, "Other Bank");
-  EXPECT_STREQ(centre.m_bankContext->GetBankName(), "Other Bank");
+  EXPECT_STREQ(shown, ConnectTest::kOtherBank);
+  EXPECT_STREQ(centre.m_bankContext->GetBankName(), ConnectTest::kOtherBank);
   OLBBuildOutboxList(form_, &centre);
   EXPECT_EQ(OutboxTexts(),
             (std::vector<std::string>{" Download Bank Data for account: Other Checking"}));

@@ -42,24 +42,18 @@ TEST_F(CenterMessagesTest, EntryAsksTheHostToOpenTheCentreAfterTheHandlerReturns
 }
 
 TEST_F(CenterMessagesTest, UpdateFollowsTheBankAWebConnectDownloadNamed) {
-  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(19502, "Other Bank")), kUnknownBankHandle);
-  CAccnt account;
-  account.SetName("Other Checking");
-  account.SetType(kAccntTypeBank);
-  account.SetOnlineAccntType(0);
-  ASSERT_TRUE(account.Save());
-  ASSERT_EQ(LXBLinkAccountOnlineEx(account.GetRecNum(), "Other Bank", "121000248", "9999", 0), 0);
+  LinkOtherBank();
   OnlineBankingType& centre = OpenCentre();
   ASSERT_STREQ(centre.m_bankContext->GetBankName(), kBank);
   GetPDynPrefs()->SetLastOnlineBank(kBid);
-  ASSERT_EQ(CAppParameters::WriteValueData(4, 0, "WebConnectLastBID", 19502), 0);
+  ASSERT_EQ(CAppParameters::WriteValueData(4, 0, "WebConnectLastBID", ConnectTest::kOtherBid), 0);
 
   new DelayedOLBCUpdate(2);
   Host::PumpMessages();
   uint32_t left = 0;
   EXPECT_NE(CAppParameters::ReadValueData(4, 0, "WebConnectLastBID", &left), 0) << "taken once";
-  EXPECT_EQ(GetPDynPrefs()->GetLastOnlineBank(), 19502u);
-  EXPECT_STREQ(centre.m_bankContext->GetBankName(), "Other Bank");
+  EXPECT_EQ(GetPDynPrefs()->GetLastOnlineBank(), ConnectTest::kOtherBid);
+  EXPECT_STREQ(centre.m_bankContext->GetBankName(), ConnectTest::kOtherBank);
 }
 
 TEST_F(CenterMessagesTest, NewerOutboxUpdateOfAWindowCancelsTheOlder) {

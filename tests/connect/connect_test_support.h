@@ -35,6 +35,8 @@ namespace ConnectTest {
 
 constexpr uint32_t kBid = 19501;
 constexpr const char* kBank = "Lorvanix Test Bank";
+constexpr uint32_t kOtherBid = 19502;
+constexpr const char* kOtherBank = "Other Bank";
 
 class Fixture : public LxTest::ModuleFixture {
  protected:
@@ -60,11 +62,41 @@ class Fixture : public LxTest::ModuleFixture {
   }
 
   void TearDown() override {
+    Host::SetUser(&user_);
+    ReleaseLock();
     CloseCentre();
     Host::SetMenuCommandHandler(nullptr);
     LxTest::ModuleFixture::TearDown();
     Host::SetClock(0);
     zone_.reset();
+  }
+
+  // Several users share the file: exclusive use is taken for a context and marked, and the
+  // first question of going online is whether to take it.
+  void OpenMultiUser() {
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  }
+
+  // Exclusive use and every context given back, as at the start of a test.
+  static void ReleaseLock() {
+    for (int32_t c = 0; c < LxEnumerations::kOLBContextCount; ++c) OLBLockMgr::UnlockContext(c);
+    OLBLockMgr::ReleaseExclusiveUse(0, CAccnt());
+    OLBLockMgr::SetLockStatus(OLBLockMgr::kLockNotHeld);
+    Host::PumpMessages();
+    Host::TakePostedCommands();
+  }
+
+  // A second bank, with the checking account "Other Checking" online there.
+  static void LinkOtherBank() {
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kOtherBid, kOtherBank)),
+              kUnknownBankHandle);
+    CAccnt account;
+    account.SetName("Other Checking");
+    account.SetType(kAccntTypeBank);
+    account.SetOnlineAccntType(0);
+    ASSERT_TRUE(account.Save());
+    ASSERT_EQ(LXBLinkAccountOnlineEx(account.GetRecNum(), kOtherBank, "121000248", "9999", 0), 0);
   }
 
   static int32_t Linked(const char* name, short onlineType, const char* number, bool billPay) {

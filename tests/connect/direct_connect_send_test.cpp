@@ -34,21 +34,6 @@ class DirectConnectSendTest : public ConnectTest::Fixture {
     return sent;
   }
 
-  // Several users share the file, so the send takes its exclusive-use context and marks it;
-  // the first question of a send is whether to take exclusive use.
-  void OpenMultiUser() {
-    Host::CloseCompany();
-    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
-  }
-
-  void TearDown() override {
-    Host::SetUser(&user_);
-    for (int32_t c = 0; c < LxEnumerations::kOLBContextCount; ++c) OLBLockMgr::UnlockContext(c);
-    OLBLockMgr::ReleaseExclusiveUse(0, CAccnt());
-    OLBLockMgr::SetLockStatus(OLBLockMgr::kLockNotHeld);
-    ConnectTest::Fixture::TearDown();
-  }
-
   // The register's transaction headers without their write counts.
   static std::vector<std::string> Headers() {
     std::vector<std::string> rows = Host::CompanyTableRows("reg_trans");

@@ -33,25 +33,6 @@ const std::vector<std::string> kChecks = {"Feature restriction",
 
 class OLConnectionControllerTest : public ConnectTest::Fixture {
  protected:
-  void TearDown() override {
-    ReleaseLock();
-    ConnectTest::Fixture::TearDown();
-  }
-
-  // Several users share the file: exclusive use is taken for a context, and marked.
-  void OpenMultiUser() {
-    Host::CloseCompany();
-    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
-  }
-
-  static void ReleaseLock() {
-    for (int32_t c = 0; c < LxEnumerations::kOLBContextCount; ++c) OLBLockMgr::UnlockContext(c);
-    OLBLockMgr::ReleaseExclusiveUse(0, CAccnt());
-    OLBLockMgr::SetLockStatus(OLBLockMgr::kLockNotHeld);
-    Host::PumpMessages();
-    Host::TakePostedCommands();
-  }
-
   // The lines of the checks written since the last call.
   static std::vector<std::string> CheckLines() {
     std::vector<std::string> lines;
