@@ -10,6 +10,10 @@
 
 #include "host/olengine/instructions.h"
 
+#include "core/alert_list.h"
+#include "core/module_state.h"
+#include "core/online_manager.h"
+#include "payments/alerts.h"
 #include "payments/payments_test_support.h"
 
 namespace {
@@ -141,5 +145,65 @@ TEST_F(PaymentInstructionTest, MemoIsSplitIntoLinesOfSeventyPrintableCharacters)
       lines.push_back(instruction.GetMemoLine(i).text);
     }
     EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(PaymentInstructionTest, AnswerAboutAPaymentNotHeldAsSentFilesAnAlert) {
+  struct Case {
+    const char* name;
+    bool registerIdKept;
+    int64_t registerCents;  // the register's amount; the answer is for 25.00
+    bool knownByServerId;
+    const char* title;  // "" no alert
+  };
+  const Case kCases[] = {
+      {"held with the same account and amount", true, 2500, false,
+       "Status change for payment of $25.00 to POWER CO"},
+      {"amount changed in the register", true, 2600, false,
+       "Unrecorded payment of $25.00 to POWER CO, check number 7001"},
+      {"no register id", false, 2500, false,
+       "Unrecorded payment of $25.00 to POWER CO, check number 7001"},
+      {"stored under its server id", true, 2500, true, ""},
+  };
+  int row = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // Each answer is stored under its server id, so each row's is new.
+    const std::string serverId = "SRV-NEW-" + std::to_string(++row);
+    Module().onlineManager->ReleaseAlertList();
+    TargType payment = Payment(c.registerCents, kOnlineStateSent, 0, D(2028, 12, 27));
+    // Held and stop-pending, not pending at the bank: the register does not hold it as sent.
+    StoreInstruction(payment, kTxTypeAtBank | kTxTypeStopPending, D(2028, 12, 27));
+    if (c.knownByServerId) {
+      BpPayment stored;
+      ASSERT_EQ(VEBOnlineInstruction::Get(payment.GetThisTarg(), &stored, 0), 1);
+      stored.SetServerID("SRV-KNOWN");
+      ASSERT_EQ(VEBBillPay(nullptr).Put(&stored), 1);
+    }
+    LXBpPayment answer(&payment, nullptr, 0);
+    answer.SetTxAction(OnlineInstruction::INSTRUCTION_ADD);
+    answer.SetAmount(2500);
+    answer.SetStandardName("POWER CO");
+    answer.SetCheckNumString("7001");
+    answer.SetServerID(c.knownByServerId ? "SRV-KNOWN" : serverId.c_str());
+    answer.SetProcessingState(0);
+    answer.SetCurrentRsStatus(kEBStatusOk);
+    if (!c.registerIdKept) answer.SetTxRegisterIDFrom(kNoRegisterID);
+    EXPECT_EQ(answer.HandleRecordInApp(OnlineInstruction::INSTRUCTION_ANSWERED, 0), 1);
+    OLBAlertList& alerts = Module().onlineManager->GetAlertList();
+    if (*c.title) {
+      ASSERT_EQ(alerts.Count(), 1u);
+      EXPECT_EQ(alerts.At(0)->GetTitle(), c.title);
+      EXPECT_NE(alerts.At(0)->GetText().find("An online banking payment of $25.00 to POWER CO "
+                                             "was recorded at your financial institution for "
+                                             "processing"),
+                std::string::npos)
+          << alerts.At(0)->GetText();
+    } else {
+      EXPECT_EQ(alerts.Count(), 0u);
+    }
+    TargType after;
+    ASSERT_TRUE(after.ReadThis(payment.GetThisTarg()));
+    EXPECT_EQ(after.GetAmount(), payment.GetAmount()) << "the register is left alone";
   }
 }
