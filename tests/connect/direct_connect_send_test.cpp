@@ -331,3 +331,42 @@ TEST_F(DirectConnectSendTest, StopPaymentConfirmedVoidsThePaymentAndRefusedIsWit
     }
   }
 }
+
+TEST_F(DirectConnectSendTest, AcceptedPaymentDatesReachTheRegisterByTheBanksModel) {
+  // The bank processes the payment due Monday March 15 on Friday March 12.
+  struct Row {
+    short model;
+    DateType32 date;
+    DateType32 delivery;  // null: none
+  };
+  const DateType32 kProcessed(3, 12, 2027);
+  const Row kRows[] = {
+      {1, kProcessed, DateType32()},
+      {2, kProcessed, DateType32()},
+      {3, kDue, DateType32()},
+      {4, kProcessed, kDue},
+      // The payment date and three business days on for delivery (the profile's days-with).
+      {5, kDue, DateType32(3, 18, 2027)},
+  };
+  Answer early;
+  for (const Row& r : kRows) {
+    SCOPED_TRACE("model " + std::to_string(r.model));
+    EBBankProfile bank;
+    ASSERT_TRUE(EBCache::GetBankProfile(ConnectTest::kBid, bank));
+    bank.pmtDateModel = r.model;
+    bank.daysWith = 3;
+    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    // Under model 5 the request carries the processing date; its answer names the due date.
+    early.processingDate = r.model == 5 ? "20270315" : "20270312";
+    server_.SetInstructionAnswer("PMTTRNRQ", early);
+    TargType payment = Payment(2000 + r.model, r.model == 5 ? DateType32(3, 18, 2027) : kDue);
+    user_.Queue("PIN=secret1");
+    std::string text;
+    ASSERT_EQ(Send(&text), 1) << text;
+    TransTag trans;
+    ASSERT_EQ(trans.ReadTrans(payment.GetTransNum(), 0, 0), 1);
+    EXPECT_EQ(trans.GetMaster()->GetDate(), r.date);
+    EXPECT_EQ(trans.GetMaster()->GetDeliveryDate(), r.delivery);
+    EXPECT_EQ(Reread(payment).GetOnlineState(), kOnlineStateSent);
+  }
+}
