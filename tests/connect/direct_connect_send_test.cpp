@@ -3,13 +3,16 @@
 // the bank names its own way, a dropped connection) reaches the register, the engine's store,
 // the mail records and the summary; a refusal leaves the register as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/locks.h"
 
 #include "accounts/mail_records.h"
 #include "connect/connect_test_support.h"
@@ -369,4 +372,35 @@ TEST_F(DirectConnectSendTest, AcceptedPaymentDatesReachTheRegisterByTheBanksMode
     EXPECT_EQ(trans.GetMaster()->GetDeliveryDate(), r.delivery);
     EXPECT_EQ(Reread(payment).GetOnlineState(), kOnlineStateSent);
   }
+}
+
+TEST_F(DirectConnectSendTest, PendingPaymentAnotherUserHoldsStopsTheWholeSend) {
+  TargType payment = Payment(2500, kDue);
+  server_.SetFault(LxTest::OfxServer::Fault::kCutResponse);
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(Send(), 0);
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  ASSERT_TRUE(OnlinePayment::LXBIsOLTransPending(payment.GetThisTarg()));
+
+  // Another user edits the payment the bank may hold: its item cannot be ticked.
+  OpenMultiUser();
+  std::string theirs = Host::SimulateOtherSession("ann", ::getpid());
+  Host::ActAsSession(theirs);
+  LockReturnInfoType result;
+  std::unique_ptr<TransLock> held(
+      TransLock::AcquireLock(&result, 1, payment.GetTransNum(), -1, 0, 0));
+  Host::ActAsSession("");
+  ASSERT_TRUE(held);
+
+  user_.SetAffirmativeWhenEmpty(true);
+  OnlineBankingType& centre = OpenCentre();
+  EXPECT_TRUE(AnyContains(Shown(), "being edited by another user"));
+  EXPECT_FALSE(DirectConnectController::GoOnline(*centre.m_outbox, *centre.m_bankContext));
+  EXPECT_TRUE(AnyContains(Shown(),
+                          "You have an item to send which might have already been "
+                          "accepted by your financial institution.  Please checkmark "
+                          "this item to send so that it can be updated to reflect its "
+                          "current status."));
+  EXPECT_EQ(server_.RequestCount(), 1u) << "nothing sent, the statements neither";
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect));
 }
