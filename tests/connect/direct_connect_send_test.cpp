@@ -17,6 +17,7 @@
 #include "accounts/mail_records.h"
 #include "connect/connect_test_support.h"
 #include "connect/direct_connect_controller.h"
+#include "core/online_manager.h"
 #include "hostenv/company_doors.h"
 #include "payments/bank_messages.h"
 #include "payments/online_payment.h"
@@ -403,4 +404,22 @@ TEST_F(DirectConnectSendTest, PendingPaymentAnotherUserHoldsStopsTheWholeSend) {
                           "current status."));
   EXPECT_EQ(server_.RequestCount(), 1u) << "nothing sent, the statements neither";
   EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect));
+}
+
+TEST_F(DirectConnectSendTest, NothingTickedWithALocalFileAskedForRunsTheChecksButNoSession) {
+  Module().onlineManager->SetLocalSessionRequest(1);
+  OnlineBankingType& centre = OpenCentre();
+  for (size_t i = 0; i < centre.m_outbox->Count(); ++i) {
+    auto* item = static_cast<OutboxListItem*>(centre.m_outbox->At(i));
+    if (item->IsSelected()) item->ToggleSelected();
+  }
+  Host::TakeLogLines();
+  Shown();
+  EXPECT_FALSE(DirectConnectController::GoOnline(*centre.m_outbox, *centre.m_bankContext));
+  EXPECT_TRUE(AnyContains(Shown(), "You haven't selected anything to send from your outbox."));
+  EXPECT_TRUE(Host::LogContains("Success - No Error Recovery Needed"));
+  EXPECT_TRUE(Host::LogContains("is due for an update")) << "the directory refresh ran";
+  EXPECT_EQ(server_.RequestCount(), 0u);
+  EXPECT_EQ(Module().onlineManager->GetLocalSessionRequest(), 1) << "left for the local session";
+  Module().onlineManager->SetLocalSessionRequest(0);
 }
