@@ -53,7 +53,7 @@ class CenterListsTest : public ConnectTest::Fixture {
 }  // namespace
 
 TEST_F(CenterListsTest, OutboxFollowsTheRegisterWhileTheCentreIsOpen) {
-  Payment(1200, DateType32(3, 15, 2027));
+  TargType first = Payment(1200, DateType32(3, 15, 2027));
   OpenCentre();
   EXPECT_EQ(OutboxTexts().size(), 3u) << "two statement requests and the payment";
   EXPECT_TRUE(Lists(OutboxTexts(), "Payment to Power Company for 12.00 on 03/15/2027"));
@@ -85,6 +85,16 @@ TEST_F(CenterListsTest, OutboxFollowsTheRegisterWhileTheCentreIsOpen) {
   TEditReleaseAllLocks(edit.get());
   EXPECT_FALSE(Lists(OutboxTexts(), "for 34.00"));
   EXPECT_EQ(OutboxTexts().size(), 4u);
+
+  // Moved in the register to an account of no bank, the first payment leaves it too.
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> move(AllocTEdit(1), FreeTEdit);
+  ASSERT_TRUE(FillTEditBuffer(move.get(), first.GetTransNum(), 1, 0));
+  ASSERT_TRUE(LockTEditForEditing(move.get(), &lock));
+  move->GetTrans()->GetTargetByIndex(0)->SetAccnt(cash.GetRecNum());
+  ASSERT_EQ(TransTag::Record(move->GetTrans(), move.get(), 1, nullptr), 1);
+  TEditReleaseAllLocks(move.get());
+  EXPECT_FALSE(Lists(OutboxTexts(), "for 12.00"));
+  EXPECT_EQ(OutboxTexts().size(), 3u);
 }
 
 TEST_F(CenterListsTest, BankPickListHoldsTheBanksWithAProfileAndShowsTheChosenOne) {
