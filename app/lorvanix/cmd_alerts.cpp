@@ -10,13 +10,9 @@
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
-
-// The module's alert listing (payments/payment_entries.h): one call per alert.
-using AlertProc = void (*)(void* context, int32_t kind, uint32_t bid, uint32_t date,
-                           const char* title, const char* text, uint32_t state, int32_t resolved);
-using ListAlertsFn = int32_t (*)(const char* bank, AlertProc proc, void* context);
 
 const char* KindName(int32_t kind) {
   switch (kind) {
@@ -35,38 +31,57 @@ const char* KindName(int32_t kind) {
   }
 }
 
-std::string Utf8(const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""); }
+std::string Utf8(const char* cp1252) {
+  return EscapeText(Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""));
+}
 
-void PrintAlert(void* /*context*/, int32_t kind, uint32_t bid, uint32_t date, const char* title,
-                const char* text, uint32_t state, int32_t resolved) {
+void ListAlert(void* context, int32_t kind, uint32_t bid, uint32_t date, const char* title,
+               const char* text, uint32_t state, int32_t resolved) {
+  std::string& listing = *static_cast<std::string*>(context);
   DateType32 day = DateType32::FromValue(date);
   char dateText[kDateTextSize];
   const char* bank = EBCache::MapBIDToBankName(bid);
   std::string notes;
   if (state == 1) notes += "  (nothing is sent while it waits)";
   if (resolved) notes += "  (acted on)";
-  std::printf("%-26s %-10s  %s  %s%s\n", KindName(kind), DateToString(dateText, day, 2),
-              bank ? Utf8(bank).c_str() : ("BID " + std::to_string(bid)).c_str(),
-              Utf8(title).c_str(), notes.c_str());
+  char line[96];
+  std::snprintf(line, sizeof line, "%-26s %-10s  ", KindName(kind), DateToString(dateText, day, 2));
+  listing +=
+      line + (bank ? Utf8(bank) : "BID " + std::to_string(bid)) + "  " + Utf8(title) + notes + "\n";
   std::string body = Utf8(text);
-  if (!body.empty()) std::printf("    %s\n", body.c_str());
+  if (!body.empty()) listing += "    " + body + "\n";
 }
 
 int CmdAlerts(Console& console, const std::vector<std::string>& args) {
-  if (args.size() > 1) return Fail("alerts takes at most one bank name");
-  auto list = console.module().FindAs<ListAlertsFn>("LXBListAlerts");
+  ParsedArgs parsed;
+  if (!ParseArgs("alerts", args, {0, 1}, parsed)) return kExitRefused;
+  auto list = LX_MODULE_ENTRY(console.module(), LXBListAlerts);
   if (!list) return Fail("the online module lists no alerts");
-  std::string bank = args.empty() ? std::string() : Util::Utf8ToCp1252(args[0]);
-  if (!bank.empty() && EBCache::MapBankNameToBID(bank.c_str()) == 0)
-    return Fail("no online bank named " + args[0]);
-  int32_t listed = list(bank.c_str(), PrintAlert, nullptr);
+  std::string given = parsed.words.empty() ? std::string() : parsed.words[0];
+  std::string bank = Util::Utf8ToCp1252(given);
+  if (!bank.empty() && EBCache::MapBankNameToBID(bank.c_str()) == 0) {
+    Fail("no online bank named " + given);
+    Advise("lorvanix banks lists the banks");
+    return kExitRefused;
+  }
+  std::string listing;
+  int32_t listed = list(bank.c_str(), ListAlert, &listing);
   if (listed < 0) return Fail("the alerts could not be read");
-  if (listed == 0) std::printf("No alerts%s.\n", args.empty() ? "" : (" from " + args[0]).c_str());
-  return 0;
+  if (listed == 0) {
+    std::printf("No alerts%s.\n", given.empty() ? "" : (" from " + given).c_str());
+    return kExitDone;
+  }
+  Page(listing);
+  return kExitDone;
 }
 
 CommandRegistrar kAlertCommands({
-    {"alerts", "alerts [BANK]", true, true, CmdAlerts},
+    {125, "alerts", "[BANK]", "lists the alerts the banks sent, as the inbox orders them",
+     "Each alert with its kind (service-provider or payment-processing change, payee, payment,\n"
+     "payment status change, notice), its date, bank, title and text; an alert that holds\n"
+     "back what is sent until it is read, and one acted on, say so. A BANK lists its alerts\n"
+     "alone.\n",
+     CompanyUse::kExisting, true, CmdAlerts},
 });
 
 }  // namespace

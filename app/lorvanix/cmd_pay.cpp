@@ -15,6 +15,7 @@
 
 #include "console.h"
 #include "register_entry.h"
+#include "register_text.h"
 
 namespace {
 
@@ -76,12 +77,22 @@ int CmdPay(Console& /*console*/, const std::vector<std::string>& args) {
   std::printf("Payment %u to %s for %s on %s from %s waits to be sent to %s.\n",
               recorded.GetThisTarg(), Util::Cp1252ToUtf8(payeeName).c_str(), amount, day,
               Util::Cp1252ToUtf8(CAccnt(account).GetName().c_str()).c_str(), args[0].c_str());
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kPayCommands({
-    {"pay", "pay BANK --payee NAME --amount A --date D [--memo M] [--account ACCOUNT]", true, true,
-     CmdPay},
+    {129, "pay", "BANK --payee NAME --amount A --date D [--memo M] [--account ACCOUNT]",
+     "queues an online bill payment to a payee for the bank's next send",
+     "Records an online bill payment in the register, from the bank's bill-pay account (the\n"
+     "first, or the one named) to a payee of online bill payment (lorvanix payee), waiting in\n"
+     "the outbox until lorvanix send.\n\n"
+     "options:\n"
+     "  --payee NAME       the payee\n"
+     "  --amount A         the amount, more than zero (42.50, $1,234.56)\n"
+     "  --date D           the date it is to be delivered (YYYY-MM-DD or MM/DD/YYYY)\n"
+     "  --memo M           a memo that goes to the bank with it (255 characters at most)\n"
+     "  --account ACCOUNT  the account it is paid from\n",
+     CompanyUse::kChanges, true, CmdPay},
 });
 
 }  // namespace

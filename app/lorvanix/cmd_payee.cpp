@@ -14,9 +14,11 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/records.h"
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "store_failure.h"
 
 namespace {
 
@@ -33,14 +35,24 @@ bool ParseDays(const std::string& text, int16_t& days) {
 }
 
 int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
-  const char* usage =
-      "payee NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C] "
-      "[--state S] [--zip Z] [--phone P] [--payee-account N]";
-  if (args.empty() || args[0].rfind("--", 0) == 0) return Fail(usage);
-  std::string bank;
+  ParsedArgs parsed;
+  if (!ParseArgs("payee", args,
+                 {1,
+                  1,
+                  {"--bank", "--days-with", "--days-to-pay", "--address", "--city", "--state",
+                   "--zip", "--phone", "--payee-account"}},
+                 parsed))
+    return kExitRefused;
+  const std::string& given = parsed.words[0];
   int16_t daysWith = -1;
   int16_t daysToPay = -1;
-  BpPayeeAddress address;
+  if (parsed.Given("--days-with") && !ParseDays(parsed.Value("--days-with"), daysWith))
+    return Fail("--days-with takes 0 to 60 business days");
+  if (parsed.Given("--days-to-pay") && !ParseDays(parsed.Value("--days-to-pay"), daysToPay))
+    return Fail("--days-to-pay takes 0 to 60 business days");
+  std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
+  if (bank.empty()) return Fail("payee needs --bank BANK, the bank that pays it");
+  // Where the bank sends the payments, as its bill-payment requests name it.
   struct AddressOption {
     const char* name;
     OEString BpPayeeAddress::*field;
@@ -51,40 +63,34 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
       {"--state", &BpPayeeAddress::state, 5},    {"--zip", &BpPayeeAddress::postalCode, 11},
       {"--phone", &BpPayeeAddress::phone, 32},   {"--payee-account", &BpPayeeAddress::account, 32},
   };
-  for (size_t i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    const std::string& value = args[i + 1];
-    if (args[i] == "--bank") {
-      bank = Util::Utf8ToCp1252(value);
-    } else if (args[i] == "--days-with") {
-      if (!ParseDays(value, daysWith)) return Fail("--days-with takes 0 to 60 business days");
-    } else if (args[i] == "--days-to-pay") {
-      if (!ParseDays(value, daysToPay)) return Fail("--days-to-pay takes 0 to 60 business days");
-    } else {
-      const AddressOption* option = nullptr;
-      for (const AddressOption& o : kAddress)
-        if (args[i] == o.name) option = &o;
-      if (!option) return Fail("unknown option " + args[i] + " of payee");
-      std::string text = Util::Utf8ToCp1252(value);
-      if (text.size() > option->length)
-        return Fail(args[i] + " has at most " + std::to_string(option->length) + " characters");
-      address.*(option->field) = text.c_str();
-    }
+  BpPayeeAddress address;
+  for (const AddressOption& o : kAddress) {
+    if (!parsed.Given(o.name)) continue;
+    std::string text = Util::Utf8ToCp1252(parsed.Value(o.name));
+    if (text.size() > o.length)
+      return Fail(std::string(o.name) + " has at most " + std::to_string(o.length) + " characters");
+    address.*(o.field) = text.c_str();
   }
-  if (bank.empty()) return Fail(usage);
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
-  if (bid == 0) return Fail("no online bank named " + Util::Cp1252ToUtf8(bank));
-  std::string name = Util::Utf8ToCp1252(args[0]);
+  if (bid == 0) {
+    Fail("no online bank named " + parsed.Value("--bank"));
+    Advise("lorvanix banks lists the banks");
+    return kExitRefused;
+  }
+  std::string name = Util::Utf8ToCp1252(given);
   if (name.empty() || name.size() > BpPayee::kMaxNameLength)
     return Fail("a payee's name has 1 to 32 characters");
 
+  // A new payee and its lead days are one write: both or neither.
+  CompanyWriteScope write;
+  if (!write.Began()) return Fail(NotStoredMessage("the payee " + given));
   int32_t recNum = FindNameNamed(name);
   bool added = false;
   if (!recNum) {
     CName payee;
     payee.SetName(name.c_str());
     payee.SetType(kVendor);
-    if (!payee.Save()) return Fail("the payee could not be written to the company file");
+    if (!payee.Save()) return Fail(NotStoredMessage("the payee " + given));
     recNum = payee.GetRecNum();
     added = true;
   }
@@ -102,19 +108,36 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
   for (const AddressOption& o : kAddress)
     if (!(address.*(o.field)).IsEmpty()) kept.*(o.field) = address.*(o.field);
   engine.SetAddress(kept);
-  if (!engine.SetBankInfo(bid, daysWith, daysToPay) || !store.Add(engine))
-    return Fail("the payee's lead days could not be written to the company file");
+  if (!engine.SetBankInfo(bid, daysWith, daysToPay) || !store.Add(engine) || !write.Commit()) {
+    write.End(false);
+    EBCache::FreeCache();  // the engine's payee cache may hold what was undone
+    return Fail(NotStoredMessage("the payee " + given + " with its lead days"));
+  }
   std::printf("%s %s at %s: %d days with, %d days to pay.\n", added ? "Added the payee" : "Payee",
-              args[0].c_str(), Util::Cp1252ToUtf8(EBCache::MapBIDToBankName(bid)).c_str(), daysWith,
+              given.c_str(), Util::Cp1252ToUtf8(EBCache::MapBIDToBankName(bid)).c_str(), daysWith,
               daysToPay);
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kPayeeCommands({
-    {"payee",
-     "payee NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C] "
-     "[--state S] [--zip Z] [--phone P] [--payee-account N]",
-     true, true, CmdPayee},
+    {127, "payee",
+     "NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C] [--state S] "
+     "[--zip Z] [--phone P] [--payee-account N]",
+     "records a payee of online bill payment, its lead days at the bank and where it is paid",
+     "The payee is added to the company file as a vendor when it is new; its lead days at the\n"
+     "bank are what the payment-date rules take (lorvanix payment dates), its address and your\n"
+     "account number with it what the bank's bill-payment requests name.\n\n"
+     "options:\n"
+     "  --bank BANK          the bank that pays it: one that lorvanix banks lists\n"
+     "  --days-with N        business days between the bank's withdrawal and the payee's\n"
+     "                       receipt, 0 to 60 (kept when not given)\n"
+     "  --days-to-pay N      business days the payee needs to receive a payment, 0 to 60\n"
+     "  --address A          its street address (32 characters at most)\n"
+     "  --city C, --state S, --zip Z, --phone P\n"
+     "                       its city, state, ZIP code and telephone\n"
+     "  --payee-account N    your account number with the payee, kept enciphered\n"
+     "(the address fields given replace those kept; the others stay)\n",
+     CompanyUse::kChanges, true, CmdPayee},
 });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// "payment model BANK MODEL [--days-with N] [--days-to-pay N] [--cutoff HH:MM|none]": the
+// "payment model BANK MODEL [--days-with N] [--days-to-pay N] [--cutoff TIME]": the
 // bank pays bills online by that payment-date model, as its bill-pay profile would say; a
 // change of model the user must hear of files a payment-processing change alert.
 // "payment dates BANK --payee NAME [--date D] [--process] [--account ACCOUNT] [--today D]
@@ -19,24 +19,9 @@
 #include "hostenv/hostui.h"
 
 #include "console.h"
+#include "store_failure.h"
 
 namespace {
-
-// The module's entries (payments/payment_entries.h).
-struct PaymentDates {
-  int32_t model;
-  int32_t leadDaysFound;
-  int16_t daysWith;
-  int16_t daysToPay;
-  uint32_t processDate;
-  uint32_t deliveryDate;
-};
-using PaymentDatesFn = int32_t (*)(int32_t account, int32_t payee, uint32_t date,
-                                   int32_t asProcessDate, int32_t showWarnings, PaymentDates* out);
-using ModelChangeFn = void (*)(uint32_t bid, int32_t oldModel, int32_t newModel);
-using AlertProc = void (*)(void*, int32_t, uint32_t, uint32_t, const char*, const char*, uint32_t,
-                           int32_t);
-using ListAlertsFn = int32_t (*)(const char* bank, AlertProc proc, void* context);
 
 constexpr uint32_t kBillPayAccountTypes = 0x0F;  // checking, savings, credit card, money market
 
@@ -66,8 +51,17 @@ bool ParseNumber(const std::string& text, int low, int high, int& value) {
   return value >= low && value <= high;
 }
 
+// A date as the console's arguments give it (YYYY-MM-DD or MM/DD/YYYY).
+bool ParseDate(const std::string& text, DateType32& date) {
+  int32_t day = ParseDateArgument(text);
+  if (day == 0) return false;
+  date = DateType32(day / 100 % 100, day % 100, day / 10000);
+  return date.IsValid();
+}
+
 bool ParseTime(const std::string& text, int& minutes) {
-  int h = 0, m = 0;
+  int h = 0;
+  int m = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%d:%d%c", &h, &m, &tail) != 2 || h < 0 || h > 23 || m < 0 ||
       m > 59)
@@ -89,57 +83,61 @@ void CountAlert(void* context, int32_t, uint32_t, uint32_t, const char*, const c
   ++*static_cast<int*>(context);
 }
 
+std::string CutoffText(int16_t minutes) {
+  if (minutes < 0) return "none";
+  char text[8];
+  std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
+  return text;
+}
+
 int PaymentModel(Console& console, const std::vector<std::string>& args) {
-  const char* usage =
-      "payment model BANK MODEL [--days-with N] [--days-to-pay N] [--cutoff HH:MM|none]";
-  if (args.size() < 3) return Fail(usage);
-  std::string bank = Util::Utf8ToCp1252(args[1]);
+  ParsedArgs parsed;
+  if (!ParseArgs("payment model", args, {2, 2, {"--days-with", "--days-to-pay", "--cutoff"}},
+                 parsed))
+    return kExitRefused;
+  const std::string& given = parsed.words[0];
+  std::string bank = Util::Utf8ToCp1252(given);
   EBBankProfile profile;
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
-  if (bid == 0 || !EBCache::GetBankProfile(bid, profile))
-    return Fail("no online bank named " + args[1]);
-  int model = 0;
-  if (!ParseNumber(args[2], 1, 5, model)) return Fail("a payment-date model is 1 to 5");
-  for (size_t i = 3; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    const std::string& value = args[i + 1];
-    int number = 0;
-    if (args[i] == "--days-with" && ParseNumber(value, 0, 60, number)) {
-      profile.daysWith = static_cast<int16_t>(number);
-    } else if (args[i] == "--days-to-pay" && ParseNumber(value, 0, 60, number)) {
-      profile.defaultDaysToPay = static_cast<int16_t>(number);
-    } else if (args[i] == "--cutoff" && value == "none") {
-      profile.procEndMinutes = -1;
-    } else if (args[i] == "--cutoff" && ParseTime(value, number)) {
-      profile.procEndMinutes = static_cast<int16_t>(number);
-    } else if (args[i] == "--days-with" || args[i] == "--days-to-pay") {
-      return Fail(args[i] + " takes 0 to 60 business days");
-    } else if (args[i] == "--cutoff") {
-      return Fail("--cutoff takes a time of day HH:MM, or none");
-    } else {
-      return Fail("unknown option " + args[i] + " of payment model");
-    }
+  if (bid == 0 || !EBCache::GetBankProfile(bid, profile)) {
+    Fail("no online bank named " + given);
+    Advise("lorvanix banks lists the banks");
+    return kExitRefused;
   }
+  int model = 0;
+  if (!ParseNumber(parsed.words[1], 1, 5, model)) return Fail("a payment-date model is 1 to 5");
+  int number = 0;
+  for (const char* option : {"--days-with", "--days-to-pay"}) {
+    if (!parsed.Given(option)) continue;
+    if (!ParseNumber(parsed.Value(option), 0, 60, number))
+      return Fail(std::string(option) + " takes 0 to 60 business days");
+    (std::string(option) == "--days-with" ? profile.daysWith : profile.defaultDaysToPay) =
+        static_cast<int16_t>(number);
+  }
+  if (parsed.Given("--cutoff")) {
+    if (parsed.Value("--cutoff") == "none")
+      profile.procEndMinutes = -1;
+    else if (ParseTime(parsed.Value("--cutoff"), number))
+      profile.procEndMinutes = static_cast<int16_t>(number);
+    else
+      return Fail("--cutoff takes a time of day HH:MM, or none");
+  }
+  auto changed = LX_MODULE_ENTRY(console.module(), LXBNotePaymentModelChange);
+  auto list = LX_MODULE_ENTRY(console.module(), LXBListAlerts);
+  if (!changed || !list) return Fail("the online module takes no change of model");
+
   int oldModel = profile.pmtDateModel;
   profile.pmtDateModel = static_cast<int16_t>(model);
   profile.services |= kEBServiceBillPay;
   if (profile.billPayAccountTypes == 0) profile.billPayAccountTypes = kBillPayAccountTypes;
   if (profile.billPayMsgSetVersion < 0) profile.billPayMsgSetVersion = 1;
   if (EBCache::AddBankProfile(profile) == kUnknownBankHandle)
-    return Fail("the bank's bill-pay profile could not be written to the company file");
-  std::printf("%s pays bills online by payment-date model %d: %s.\n", args[1].c_str(), model,
+    return Fail(NotStoredMessage("the bill-pay profile of " + given));
+  std::printf("%s pays bills online by payment-date model %d: %s.\n", given.c_str(), model,
               ModelText(model));
   std::printf("  days with %d, default days to pay %d, cut-off %s\n", profile.daysWith,
-              profile.defaultDaysToPay,
-              profile.procEndMinutes < 0 ? "none"
-                                         : (std::to_string(profile.procEndMinutes / 60) + ":" +
-                                            (profile.procEndMinutes % 60 < 10 ? "0" : "") +
-                                            std::to_string(profile.procEndMinutes % 60))
-                                               .c_str());
+              profile.defaultDaysToPay, CutoffText(profile.procEndMinutes).c_str());
   if (oldModel != model && oldModel != 0) {
-    auto changed = console.module().FindAs<ModelChangeFn>("LXBNotePaymentModelChange");
-    auto list = console.module().FindAs<ListAlertsFn>("LXBListAlerts");
-    if (!changed || !list) return Fail("the online module takes no change of model");
     int before = 0;
     int after = 0;
     list(bank.c_str(), CountAlert, &before);
@@ -148,7 +146,7 @@ int PaymentModel(Console& console, const std::vector<std::string>& args) {
     if (after > before)
       std::printf("The change from model %d filed a payment-processing change alert.\n", oldModel);
   }
-  return 0;
+  return kExitDone;
 }
 
 // Takes the warnings the date rules show and confirms them, so that they can be printed as
@@ -179,85 +177,79 @@ int32_t BillPayAccountOf(uint32_t bid) {
   return 0;
 }
 
+// Sets the clock as --today and --time ask: that day at 9:00 unless a time is given.
+void SetClockTo(DateType32 today, int minutes) {
+  if (today.IsNull() && minutes < 0) return;
+  LXTimeParts now;
+  GetLXLocalTime(now);
+  if (!today.IsNull()) {
+    now.year = today.GetYear();
+    now.month = today.GetMonth();
+    now.day = today.GetDay();
+    if (minutes < 0) minutes = 9 * 60;
+  }
+  now.hour = static_cast<int16_t>(minutes / 60);
+  now.minute = static_cast<int16_t>(minutes % 60);
+  now.second = 0;
+  now.isDst = -1;
+  Host::SetClock(_LXmktime64(now));
+}
+
 int PaymentDatesCommand(Console& console, const std::vector<std::string>& args) {
-  const char* usage =
-      "payment dates BANK --payee NAME [--date D] [--process] [--account ACCOUNT] [--today D] "
-      "[--time HH:MM]";
-  if (args.size() < 2) return Fail(usage);
-  std::string bank = Util::Utf8ToCp1252(args[1]);
+  ParsedArgs parsed;
+  if (!ParseArgs("payment dates", args,
+                 {1, 1, {"--payee", "--date", "--account", "--today", "--time"}, {"--process"}},
+                 parsed))
+    return kExitRefused;
+  const std::string& given = parsed.words[0];
+  std::string bank = Util::Utf8ToCp1252(given);
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
-  if (bid == 0) return Fail("no online bank named " + args[1]);
-  std::string payeeName;
-  std::string accountName;
+  if (bid == 0) {
+    Fail("no online bank named " + given);
+    Advise("lorvanix banks lists the banks");
+    return kExitRefused;
+  }
+  std::string payeeName = Util::Utf8ToCp1252(parsed.Value("--payee"));
+  std::string accountName = Util::Utf8ToCp1252(parsed.Value("--account"));
+  if (payeeName.empty()) return Fail("payment dates needs --payee NAME");
   DateType32 asked;
   DateType32 today;
   int minutes = -1;
-  bool process = false;
-  for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--process") {
-      process = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    const std::string& value = args[++i];
-    if (args[i - 1] == "--payee") {
-      payeeName = Util::Utf8ToCp1252(value);
-    } else if (args[i - 1] == "--account") {
-      accountName = Util::Utf8ToCp1252(value);
-    } else if (args[i - 1] == "--date") {
-      if (!ParseDate(value, asked)) return Fail("a date is MM/DD/YYYY or YYYY-MM-DD: " + value);
-    } else if (args[i - 1] == "--today") {
-      if (!ParseDate(value, today)) return Fail("a date is MM/DD/YYYY or YYYY-MM-DD: " + value);
-    } else if (args[i - 1] == "--time") {
-      if (!ParseTime(value, minutes)) return Fail("a time of day is HH:MM: " + value);
-    } else {
-      return Fail("unknown option " + args[i - 1] + " of payment dates");
-    }
+  bool process = parsed.Has("--process");
+  for (const char* option : {"--date", "--today"}) {
+    if (parsed.Given(option) &&
+        !ParseDate(parsed.Value(option), std::string(option) == "--date" ? asked : today))
+      return Fail("a date is MM/DD/YYYY or YYYY-MM-DD: " + parsed.Value(option));
   }
-  if (payeeName.empty()) return Fail(usage);
+  if (parsed.Given("--time") && !ParseTime(parsed.Value("--time"), minutes))
+    return Fail("a time of day is HH:MM: " + parsed.Value("--time"));
   int32_t payee = FindNameNamed(payeeName);
   if (!payee)
     return Fail("no payee named " + Utf8(payeeName) + " (add one with payee NAME --bank BANK)");
   int32_t account = accountName.empty() ? BillPayAccountOf(bid) : FindAccountNamed(accountName);
   if (!account)
     return Fail(accountName.empty()
-                    ? "no account pays bills online at " + args[1] +
+                    ? "no account pays bills online at " + given +
                           " (link one with account link NAME --bank BANK --acctid ACCT --bill-pay)"
                     : "no account named " + Utf8(accountName));
   if (CAccnt(account).GetOnlineBankID() != bid)
-    return Fail(Utf8(accountName) + " is not an online account at " + args[1]);
+    return Fail(Utf8(accountName) + " is not an online account at " + given);
 
-  if (!today.IsNull() || minutes >= 0) {
-    LXTimeParts now;
-    GetLXLocalTime(now);
-    if (!today.IsNull()) {
-      now.year = today.GetYear();
-      now.month = today.GetMonth();
-      now.day = today.GetDay();
-      if (minutes < 0) minutes = 9 * 60;
-    }
-    if (minutes >= 0) {
-      now.hour = static_cast<int16_t>(minutes / 60);
-      now.minute = static_cast<int16_t>(minutes % 60);
-      now.second = 0;
-    }
-    now.isDst = -1;
-    Host::SetClock(_LXmktime64(now));
-  }
+  SetClockTo(today, minutes);
   if (asked.IsNull()) asked = GetSystemDate();
 
-  auto dates = console.module().FindAs<PaymentDatesFn>("LXBPaymentDates");
+  auto dates = LX_MODULE_ENTRY(console.module(), LXBPaymentDates);
   if (!dates) return Fail("the online module has no payment-date rules");
   WarningCollector collector;
   Host::User* previous = Host::GetUser();
   Host::SetUser(&collector);
-  PaymentDates out{};
+  LXBPaymentDatesTag out{};
   int32_t result = dates(account, payee, asked.GetValue(), process ? 1 : 0, 1, &out);
   Host::SetUser(previous);
   if (result == -1) return Fail("the account is not at an online bank");
   if (result != 0) return Fail("the payee could not be read");
 
-  std::printf("%s pays bills by payment-date model %d: %s.\n", args[1].c_str(), out.model,
+  std::printf("%s pays bills by payment-date model %d: %s.\n", given.c_str(), out.model,
               ModelText(out.model));
   if (out.leadDaysFound)
     std::printf("Lead days: %d days with, %d days to pay.\n", out.daysWith, out.daysToPay);
@@ -269,21 +261,35 @@ int PaymentDatesCommand(Console& console, const std::vector<std::string>& args) 
   std::printf("Processing: %s\n", DayText(DateType32::FromValue(out.processDate)).c_str());
   std::printf("Delivery:   %s\n", DayText(DateType32::FromValue(out.deliveryDate)).c_str());
   for (const std::string& w : collector.warnings) std::printf("Warning: %s\n", w.c_str());
-  return 0;
-}
-
-int CmdPayment(Console& console, const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "model") return PaymentModel(console, args);
-  if (!args.empty() && args[0] == "dates") return PaymentDatesCommand(console, args);
-  return Fail("payment model BANK MODEL [options] | payment dates BANK --payee NAME [options]");
+  return kExitDone;
 }
 
 CommandRegistrar kPaymentCommands({
-    {"payment",
-     "payment model BANK MODEL [--days-with N] [--days-to-pay N] [--cutoff HH:MM|none] | payment "
-     "dates BANK --payee NAME [--date D] [--process] [--account ACCOUNT] [--today D] [--time "
-     "HH:MM]",
-     true, true, CmdPayment},
+    {126, "payment model", "BANK MODEL [--days-with N] [--days-to-pay N] [--cutoff TIME]",
+     "sets the payment-date model by which the bank pays bills online",
+     "The bank pays bills online by payment-date model 1 to 5, with its lead days and daily\n"
+     "cut-off time, as its bill-pay profile says (README: Payment dates). A change of model\n"
+     "that the user must hear of files a payment-processing change alert (lorvanix alerts).\n\n"
+     "options:\n"
+     "  --days-with N        the bank's business days between withdrawal and receipt, 0 to 60\n"
+     "  --days-to-pay N      the days to pay of payees with none of their own, 0 to 60\n"
+     "  --cutoff TIME        the time of day (HH:MM) after which today is no longer a processing\n"
+     "                       day, or none\n",
+     CompanyUse::kChanges, true, PaymentModel},
+    {128, "payment dates",
+     "BANK --payee NAME [--date D] [--process] [--account ACCOUNT] [--today D] [--time HH:MM]",
+     "gives the valid processing and delivery dates of a payment to the payee",
+     "The dates of a payment asked for on D (today when none is given), as its delivery date\n"
+     "or with --process as its processing date, and the warning the payment form shows when a\n"
+     "date is moved. Nothing is written.\n\n"
+     "options:\n"
+     "  --payee NAME         a payee that lorvanix payee recorded\n"
+     "  --date D             the date asked for: YYYY-MM-DD or MM/DD/YYYY\n"
+     "  --process            D is the processing date, not the delivery date\n"
+     "  --account ACCOUNT    the account that pays (by default the bank's first account linked\n"
+     "                       with --bill-pay)\n"
+     "  --today D, --time HH:MM   answer as if the clock said so\n",
+     CompanyUse::kExisting, true, PaymentDatesCommand},
 });
 
 }  // namespace

@@ -64,11 +64,20 @@ int CmdSend(Console& console, const std::vector<std::string>& args) {
                 (text.empty() ? std::string(".") : ": " + text));
   std::printf("Send to %s completed.\n", args[0].c_str());
   if (!text.empty()) std::printf("%s\n", text.c_str());
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kSendCommands({
-    {"send", "send BANK [--user ID]", true, true, CmdSend},
+    {136, "send", "BANK [--user ID]",
+     "sends what waits in the bank's outbox and takes in its answers",
+     "The bank's Send/Receive: the statement requests of its accounts and the payments,\n"
+     "transfers and messages waiting for it, each ticked when it is free, go in one session\n"
+     "after the going-online checks; the bank's answers update the register (a refused item\n"
+     "stays as it was, to send again) and the session's summary is printed. The PIN is asked\n"
+     "at the terminal without echo (or taken from --answers).\n\n"
+     "options:\n"
+     "  --user ID  the customer id at the bank (32 characters at most), kept for its accounts\n",
+     CompanyUse::kChanges, true, CmdSend},
 });
 
 }  // namespace

@@ -60,11 +60,19 @@ int CmdTransfer(Console& /*console*/, const std::vector<std::string>& args) {
   std::printf("Transfer %u of %s from %s to %s waits to be sent to %s.\n", recorded.GetThisTarg(),
               amount, Util::Cp1252ToUtf8(fromName).c_str(), Util::Cp1252ToUtf8(toName).c_str(),
               args[0].c_str());
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kTransferCommands({
-    {"transfer", "transfer BANK --from ACCOUNT --to ACCOUNT --amount A", true, true, CmdTransfer},
+    {131, "transfer", "BANK --from ACCOUNT --to ACCOUNT --amount A",
+     "queues an online transfer between two accounts of the bank for its next send",
+     "Records a transfer dated today in the register, waiting in the outbox until lorvanix\n"
+     "send; the bank is asked to make it the next business day.\n\n"
+     "options:\n"
+     "  --from ACCOUNT  the account the money leaves, online at the bank\n"
+     "  --to ACCOUNT    the account it goes to, online at the bank\n"
+     "  --amount A      the amount, more than zero\n",
+     CompanyUse::kChanges, true, CmdTransfer},
 });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
+#include "formlib/form_lists.h"
 #include "formlib/form_resource.h"
 #include "formlib/form_windows.h"
 
@@ -31,6 +32,8 @@ struct FormObj {
   HWND__* owner = nullptr;
   std::shared_ptr<PickListTag> pickList;
   int32_t refreshes = 0;
+  uint32_t flags = 0;
+  CTabList* list = nullptr;  // borrowed: the list that draws a list object
 };
 
 struct HWND__ {
@@ -47,6 +50,7 @@ struct HWND__ {
   std::vector<FormBinding> bindings;
   bool open = true;
   bool accepted = false;
+  LXWindowRect rect{100, 100, 740, 580};
   int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
 };
 
@@ -58,7 +62,9 @@ std::list<std::unique_ptr<HWND__>>& Windows() {
   return windows;
 }
 
-constexpr int kMaxRounds = 64;  // a form that never closes is ended after this many answers
+constexpr int kMaxRounds = 64;
+constexpr int kClickRowsButton = -7;  // not an object: answers that only click rows  // a form that
+                                      // never closes is ended after this many answers
 
 void Destroy(HWND form);
 
@@ -80,6 +86,38 @@ FormObj* Find(HWND form, int32_t id) {
 
 bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
 bool IsField(const FormObj& o) { return o.def.kind == "edit" || o.def.kind == "password"; }
+bool IsList(const FormObj& o) { return o.def.kind == "list" && o.list; }
+
+// A list shows its rows numbered from 1; the user clicks them by number ("2" or "1,3").
+void AddList(Host::Prompt& p, const FormObj& o) {
+  std::vector<std::string> rows = o.list->DrawRows();
+  std::string titles = o.list->TitleRow();
+  if (!titles.empty()) p.lines.push_back(Util::Cp1252ToUtf8("     " + titles));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string number = std::to_string(i + 1) + ". ";
+    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+    p.lines.push_back(number + Util::Cp1252ToUtf8(rows[i]));
+  }
+  if (rows.empty()) return;
+  Host::PromptField f;
+  f.id = o.def.id;
+  f.label = "Row to click (1-" + std::to_string(rows.size()) + ", several with commas)";
+  p.fields.push_back(f);
+}
+
+void ClickRows(FormObj& o, const std::string& value) {
+  size_t at = 0;
+  while (at < value.size()) {
+    size_t end = value.find_first_of(", ", at);
+    if (end == std::string::npos) end = value.size();
+    std::string word = value.substr(at, end - at);
+    at = end + 1;
+    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != word.npos)
+      continue;
+    int32_t row = std::stoi(word) - 1;
+    if (row >= 0 && row < o.list->GetRowCount()) o.list->FormMsgHandler(kListMsgClick, row, 1);
+  }
+}
 
 const FormBinding* BindingOf(HWND form, int32_t id) {
   for (const FormBinding& b : form->bindings)
@@ -115,6 +153,8 @@ Host::Prompt ViewOf(HWND form) {
     if (!o.visible) continue;
     if (o.def.kind == "text" && !o.text.empty()) {
       p.lines.push_back(Util::Cp1252ToUtf8(o.text));
+    } else if (IsList(o)) {
+      AddList(p, o);
     } else if (IsField(o)) {
       Host::PromptField f;
       f.id = o.def.id;
@@ -133,6 +173,15 @@ Host::Prompt ViewOf(HWND form) {
       haveDefault = haveDefault || b.affirmative;
       p.buttons.push_back(b);
     }
+  }
+  // A form that shows a list but has no default button: an answer that only clicks rows
+  // presses nothing (the terminal's Enter after the rows, or a line of rows alone).
+  bool clickable = false;
+  for (const FormObj& o : form->objects)
+    clickable = clickable || (o.visible && o.enabled && IsList(o) && o.list->GetRowCount() > 0);
+  if (!haveDefault && clickable) {
+    p.buttons.push_back({kClickRowsButton, "Click Rows", true, false});
+    haveDefault = true;
   }
   if (!haveDefault) {
     for (Host::PromptButton& b : p.buttons) {
@@ -197,6 +246,11 @@ void RunModal(HWND form) {
     bool refused = false;
     for (const auto& [id, value] : answer.fields) {
       FormObj* o = Find(form, id);
+      if (o && IsList(*o) && o->enabled) {
+        ClickRows(*o, value);
+        if (!form->open) return;
+        continue;
+      }
       if (!o || !IsField(*o)) continue;
       o->text = Util::Utf8ToCp1252(value);
       if (o->def.maxLength > 0 && o->text.size() > static_cast<size_t>(o->def.maxLength))
@@ -215,6 +269,23 @@ void RunModal(HWND form) {
 
 }  // namespace
 
+namespace {
+
+void MakeObjects(HWND form, const Forms::FormDef& def) {
+  form->objects.clear();
+  for (const Forms::ObjectDef& s : def.objects) {
+    FormObj o;
+    o.def = s;
+    o.text = s.text;
+    o.visible = !s.hidden;
+    o.owner = form;
+    if (IsField(o)) o.text.clear();
+    form->objects.push_back(o);
+  }
+}
+
+}  // namespace
+
 HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
                    HWND parent, bool modal, short* result,
                    const std::vector<FormBinding>& bindings) {
@@ -229,15 +300,7 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
   form->instance = instance;
   form->formId = formId;
   form->title = def.title;
-  for (const Forms::ObjectDef& s : def.objects) {
-    FormObj o;
-    o.def = s;
-    o.text = s.text;
-    o.visible = !s.hidden;
-    o.owner = form;
-    if (IsField(o)) o.text.clear();
-    form->objects.push_back(o);
-  }
+  MakeObjects(form, def);
   form->proc = proc;
   form->refCon = refCon;
   form->data = data;
@@ -330,8 +393,11 @@ intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param)
     case kObjMsgSetProgress:
     case kObjMsgSetBitmap:
     case kObjMsgSetFont:
+    case kObjMsgSetValue:
       object->value = param;
       return 1;
+    case kObjMsgGetValue:
+      return object->value;
     default:
       return 0;
   }
@@ -354,6 +420,11 @@ void FormMgrEnableObj(HWND form, int32_t object) {
 
 void FormMgrDisableObj(HWND form, int32_t object) {
   if (FormObj* o = FormWinGetObjHandle(form, object)) o->enabled = false;
+}
+
+bool FormMgrIsObjEnabled(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o && o->enabled;
 }
 
 void FormMgrHideObj(HWND form, int32_t object) {
@@ -429,4 +500,87 @@ HWND WMFrontChildWindow() {
   for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
     if ((*it)->open && !(*it)->modal) return it->get();
   return nullptr;
+}
+
+bool FormObjIsKind(FormObjHandle object, const char* kind) {
+  return object && kind && object->def.kind == kind;
+}
+
+uint32_t FormObjGetFlags(FormObjHandle object) { return object ? object->flags : 0; }
+
+void FormObjSetFlags(FormObjHandle object, uint32_t flags) {
+  if (object) object->flags = flags;
+}
+
+HFONT GetTollaFontBold() {
+  static char bold;
+  return reinterpret_cast<HFONT>(&bold);
+}
+
+HFONT FormObjGetFont(FormObjHandle object) {
+  return object ? reinterpret_cast<HFONT>(object->value) : nullptr;
+}
+
+void FormWinRestart(HWND form) {
+  if (!form || !form->open) return;
+  Forms::FormDef def;
+  std::string error;
+  if (!Forms::LoadForm(form->instance, form->formId, def, error)) return;
+  // Lists stay bound to their objects: their owners keep them.
+  std::vector<std::pair<int32_t, CTabList*>> lists;
+  for (const FormObj& o : form->objects)
+    if (o.list) lists.emplace_back(o.def.id, o.list);
+  form->title = def.title;
+  MakeObjects(form, def);
+  for (const auto& [id, list] : lists)
+    if (FormObj* o = Find(form, id)) o->list = list;
+  LoadBindings(form);
+  ++form->busy;
+  Send(form, kFormEventInit, 0);
+  --form->busy;
+}
+
+namespace Forms {
+
+bool AttachList(HWND form, int32_t object, CTabList* list) {
+  FormObj* o = form ? Find(form, object) : nullptr;
+  if (!o || o->def.kind != "list") return false;
+  o->list = list;
+  return true;
+}
+
+void DetachList(CTabList* list) {
+  for (const auto& w : Windows())
+    for (FormObj& o : w->objects)
+      if (o.list == list) o.list = nullptr;
+}
+
+}  // namespace Forms
+
+LXWindowRect WMGetWindowRect(HWND window) {
+  return FormWinIsOpen(window) ? window->rect : LXWindowRect();
+}
+
+void WMSetWindowRect(HWND window, const LXWindowRect& rect) {
+  if (FormWinIsOpen(window)) window->rect = rect;
+}
+
+LXWindowRect WMGetScreenRect() { return {0, 0, 1920, 1080}; }
+
+HWND WMGetParent(HWND window) { return FormWinIsOpen(window) ? window->parent : nullptr; }
+
+void WMSelectWindow(HWND window) {
+  auto& windows = Windows();
+  for (auto it = windows.begin(); it != windows.end(); ++it) {
+    if (it->get() != window || !window->open) continue;
+    windows.splice(windows.end(), windows, it);
+    return;
+  }
+}
+
+long FormMgrSaveNClose(HWND form, HINSTANCE /*instance*/, short /*list*/, int32_t /*a*/,
+                       int32_t /*b*/, int32_t /*c*/, int32_t /*d*/, int32_t /*e*/, int32_t /*f*/,
+                       int32_t /*g*/) {
+  if (!FormWinIsOpen(form)) return 0;
+  return Send(form, kFormEventSaveEntry, 0);
 }

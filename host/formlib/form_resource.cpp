@@ -84,6 +84,10 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
         object.hidden = true;
       } else if (words[k].rfind("max=", 0) == 0) {
         object.maxLength = std::atoi(words[k].c_str() + 4);
+      } else if (words[k].rfind("width=", 0) == 0) {
+        object.width = std::atoi(words[k].c_str() + 6);
+      } else if (words[k].rfind("just=", 0) == 0) {
+        object.just = static_cast<short>(std::atoi(words[k].c_str() + 5));
       } else {
         error = "line " + std::to_string(lineNo) + ": unknown attribute " + words[k];
         return false;

@@ -103,3 +103,43 @@ bool MU_FeatureLockMsg::CreateMessageStr(char* out) {
 int32_t MU_FeatureLockMsg::GetFeatureType() const { return m_featureType; }
 
 void MU_FeatureLockMsg::SetFeatureType(int32_t feature) { m_featureType = feature; }
+
+namespace {
+
+const char* ElementOf(short listType) {
+  switch (listType) {
+    case 1:
+      return "account";
+    case 2:
+      return "name";
+    default:
+      return "list entry";
+  }
+}
+
+}  // namespace
+
+DelayedEdListInUseMsg::DelayedEdListInUseMsg(short listType, const char* holder)
+    : AppMsg(nullptr), m_listType(listType), m_holder(holder ? holder : "") {}
+
+void DelayedEdListInUseMsg::ProcessMsg() {
+  std::string who = m_holder.empty() ? std::string("Another user") : m_holder;
+  std::string text = who + " is using this " + ElementOf(m_listType) +
+                     ". Try again when they have finished with it.";
+  Forms::AskMessage("Item In Use", text.c_str(), {{MU_Message::kButtonOK, "OK", true}},
+                    MU_Message::kButtonOK);
+}
+
+DelayedEdListErrorMsg::DelayedEdListErrorMsg(short listType, const LockReturnInfoType& result)
+    : AppMsg(nullptr), m_listType(listType), m_result(result) {}
+
+void DelayedEdListErrorMsg::ProcessMsg() {
+  std::string element = ElementOf(m_listType);
+  std::string text = m_result.lockState == kLockStateDeleted
+                         ? "Another user deleted this " + element + "."
+                     : m_result.lockState == kLockStateChanged
+                         ? "Another user changed this " + element + ". Try again."
+                         : "This " + element + " could not be locked for the change. Try again.";
+  Forms::AskMessage("Item Not Available", text.c_str(), {{MU_Message::kButtonOK, "OK", true}},
+                    MU_Message::kButtonOK);
+}

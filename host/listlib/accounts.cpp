@@ -7,11 +7,15 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
+#include "listlib/online_info.h"
 #include "preflib/personal_values.h"
 
 namespace {
@@ -80,6 +84,13 @@ void DecodeOnlineInfo(const std::string& text, short& type, std::string& routing
   }
 }
 
+// Dates are stored as the host date's value (year << 16 | month << 8 | day).
+DateType32 StoredDate(int64_t value) {
+  auto v = static_cast<uint32_t>(value);
+  return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
+                    static_cast<int>(v >> 16));
+}
+
 std::string BlobText(const Company::Stmt& q, int column) {
   if (q.IsNull(column)) return std::string();
   return std::string(static_cast<const char*>(q.Blob(column)),
@@ -95,10 +106,12 @@ CAccnt::CAccnt(int32_t recNum, int /*feature*/) {
 
 bool CAccnt::Reload() {
   m_valid = false;
-  if (m_recNum <= 0) return false;
+  if (m_recNum <= 0 || m_recNum == kNewElementRecNum) return false;
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
-      "online_billpay, show_online_tab, online_info FROM accounts WHERE recnum = ?");
+      "online_billpay, show_online_tab, online_info, balance_cents, "
+      "coalesce(d.description, ''), coalesce(d.tax_line, 0), last_matched FROM accounts a "
+      "LEFT JOIN account_details d USING(recnum) WHERE a.recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
   m_name = q.Text(0).c_str();
@@ -112,6 +125,11 @@ bool CAccnt::Reload() {
   m_showOnlineTab = q.Int(8) != 0;
   DecodeOnlineInfo(BlobText(q, 9), m_onlineAccntType, m_onlineRouting, m_onlineAccntNum,
                    m_onlineSSN);
+  int64_t cents = q.Int(10);
+  m_balance = cents ? BalType::FromCents(cents) : BalType();
+  m_desc = q.Text(11).c_str();
+  m_taxLine = static_cast<int32_t>(q.Int(12));
+  m_lastMatched = StoredDate(q.Int(13));
   m_valid = true;
   return true;
 }
@@ -167,28 +185,118 @@ bool CAccnt::WriteOnlineInfo() {
 bool CAccnt::Save() {
   std::string info =
       EncodeOnlineInfo(m_onlineAccntType, m_onlineRouting, m_onlineAccntNum, m_onlineSSN);
-  if (m_recNum <= 0) {
+  // The account and its details land together or not at all.
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  bool isNew = m_recNum <= 0 || m_recNum == kNewElementRecNum;
+  int32_t recNum = m_recNum;
+  if (isNew) {
     Company::Stmt w(
         "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
-        "online_billpay, show_online_tab, online_info) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "online_billpay, show_online_tab, online_info, balance_cents, last_matched) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
     w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue());
     if (!w.Run()) return false;
-    m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
+    recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
         "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
-        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ? "
-        "WHERE recnum = ?");
+        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ?, "
+        "balance_cents = ?, last_matched = ? WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
-    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_recNum);
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue()).Bind(12, m_recNum);
     if (!w.Run() || Company::Changes() == 0) return false;
   }
+  if (!m_desc.IsEmpty() || m_taxLine != 0) {
+    Company::Stmt d(
+        "INSERT OR REPLACE INTO account_details(recnum, description, tax_line) VALUES(?, ?, ?)");
+    if (!d.Bind(1, recNum).BindText(2, m_desc.c_str()).Bind(3, m_taxLine).Run()) return false;
+  } else {
+    Company::Stmt d("DELETE FROM account_details WHERE recnum = ?");
+    if (!d.Bind(1, recNum).Run()) return false;
+  }
+  if (!write.End(true)) return false;
+  m_recNum = recNum;
   m_valid = true;
   return true;
 }
+
+bool CAccnt::Validate() const {
+  std::string name = m_name.c_str();
+  if (name.find_first_not_of(" \t") == std::string::npos) return false;
+  Company::Stmt q("SELECT 1 FROM accounts WHERE name = ? AND deleted = 0 AND recnum != ?");
+  q.BindText(1, m_name.c_str()).Bind(2, m_recNum);
+  return q.Step() != SQLITE_ROW;
+}
+
+namespace ListLib {
+
+namespace {
+
+// Every account's online part with each of its personal values passed through the step, which
+// answers false when a value cannot be converted; rows whose values did not change are left.
+template <class Step>
+bool ConvertOnlineInfo(Step step) {
+  std::vector<std::pair<int64_t, std::string>> rows;
+  {
+    Company::Stmt q("SELECT recnum, online_info FROM accounts WHERE online_info IS NOT NULL");
+    while (q.Step() == SQLITE_ROW) rows.emplace_back(q.Int(0), BlobText(q, 1));
+  }
+  bool ok = true;
+  for (auto& [recNum, info] : rows) {
+    short type = kNoOnlineAccntType;
+    std::string fields[3];
+    DecodeOnlineInfo(info, type, fields[0], fields[1], fields[2]);
+    bool changed = false;
+    for (std::string& field : fields) {
+      std::string converted;
+      if (ok) ok = step(field, converted);
+      if (ok && converted != field) {
+        changed = true;
+        OPENSSL_cleanse(field.data(), field.size());
+        field = converted;
+      }
+    }
+    OPENSSL_cleanse(info.data(), info.size());
+    if (ok && changed) {
+      std::string fresh = EncodeOnlineInfo(type, fields[0], fields[1], fields[2]);
+      Company::Stmt w("UPDATE accounts SET online_info = ? WHERE recnum = ?");
+      w.BindBlob(1, fresh.data(), fresh.size()).Bind(2, recNum);
+      ok = w.Run();
+    }
+    for (std::string& field : fields) OPENSSL_cleanse(field.data(), field.size());
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReEncipherOnlineInfo(const unsigned char* oldKey, size_t oldKeyLength,
+                          const unsigned char* newKey) {
+  return ConvertOnlineInfo([&](const std::string& field, std::string& converted) {
+    return Prefs::ReSealPersonal(field, converted, oldKey, oldKeyLength, newKey, kSealedSize - 1);
+  });
+}
+
+}  // namespace ListLib
+
+bool EncipherAccountsOnlineInfo() {
+  return ListLib::ConvertOnlineInfo([](const std::string& field, std::string& converted) {
+    if (field.empty() || IsDataEncryptedUsingLXAES128(field.c_str())) {
+      converted = field;
+      return true;
+    }
+    return Seal(field, converted);
+  });
+}
+
+bool CAccnt::WriteToDisk(short /*kind*/) { return m_valid && Save(); }
 
 EdListViewIter::EdListViewIter(short listType) : m_listType(listType) {}
 
@@ -207,4 +315,20 @@ int32_t EdListViewIter::Next() {
   q.Bind(1, m_current);
   m_current = q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : -1;
   return m_current;
+}
+
+bool CAccnt::AcquireUseLock(LockReturnInfoType* result) {
+  bool there = false;
+  if (m_recNum > 0) {
+    Company::Stmt q("SELECT deleted FROM accounts WHERE recnum = ?");
+    q.Bind(1, m_recNum);
+    there = q.Step() == SQLITE_ROW && q.Int(0) == 0;
+  }
+  if (result) result->lockState = there ? kLockStateGranted : kLockStateDeleted;
+  return there;
+}
+
+short CAccnt::GetATypeSign() const {
+  // Accounts payable, credit card, other current and long-term liability, equity, income.
+  return m_type >= 5 && m_type <= 10 ? -1 : 1;
 }

@@ -63,6 +63,8 @@ std::vector<EBAcctSetupItem> LoadAccounts(AppStore& store);
 // Writes the profile under the bank's BID and name; a profile under an older name goes.
 bool SaveProfile(AppStore& store, const EBBankProfile& profile, uint16_t handle,
                  const std::string& oldName);
+// Deletes the profile of the bank's BID and name; false when the store refused.
+bool DeleteProfile(AppStore& store, const EBBankProfile& profile);
 
 // The account's item from its account setup information.
 EBAcctSetupItem ItemOf(const AcctSetupInfo& info);

@@ -26,6 +26,7 @@ enum InfoTag : uint16_t {
   kTagBalanceDate = 8,
   kTagValue = 9,
   kTagNextSequence = 10,
+  kTagStatementDeleted = 11,
   kTagBid = 122,
 };
 
@@ -39,7 +40,8 @@ bool Write(const AcctStmtInfo& info, uint32_t bid, TagBuff& out) {
          out.PutU16(kTagDate2, info.date2) == kTagOk &&
          out.PutU16(kTagBalanceDate, info.balanceDate) == kTagOk &&
          out.PutU32(kTagValue, info.value) == kTagOk &&
-         out.PutU16(kTagNextSequence, info.nextSequenceNumber) == kTagOk;
+         out.PutU16(kTagNextSequence, info.nextSequenceNumber) == kTagOk &&
+         out.PutU16(kTagStatementDeleted, info.statementDeleted) == kTagOk;
 }
 
 bool Read(const void* data, uint32_t size, AcctStmtInfo& info) {
@@ -80,6 +82,9 @@ bool Read(const void* data, uint32_t size, AcctStmtInfo& info) {
         break;
       case kTagNextSequence:
         r = in.Read(info.nextSequenceNumber);
+        break;
+      case kTagStatementDeleted:
+        r = in.Read(info.statementDeleted);
         break;
       default:
         r = in.SkipTag();
@@ -159,9 +164,13 @@ bool VEBBank::SetNextSequenceNumber(int32_t recordNumber, uint16_t number) {
 bool VEBBank::SetAcctStmtDeleted(short deleted, int32_t recordNumber) {
   AcctStmtInfo info;
   if (!GetAcctInfo(info, recordNumber)) return false;
-  uint16_t status = deleted ? static_cast<uint16_t>(info.status | kAcctStmtDeleted)
-                            : static_cast<uint16_t>(info.status & ~kAcctStmtDeleted);
-  if (status == info.status) return true;
-  info.status = status;
+  info.statementDeleted = deleted ? 1 : 0;
   return PutAcctInfo(recordNumber, info);
+}
+
+// Not built yet: the engine does not read the closing aggregate of card statements, so it
+// holds no closing information.
+short VEBBank::GetCreditCardClosing(int32_t /*recordNumber*/, CCStatementClosing& closing) {
+  closing = CCStatementClosing{};
+  return 0;
 }

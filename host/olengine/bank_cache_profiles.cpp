@@ -28,6 +28,67 @@ bool OlProfileRs::GetBillPayValue(int32_t tag, int32_t* value) const {
   return true;
 }
 
+namespace {
+
+// The tags of a profile response inside its FI information record.
+enum ProfileTag : uint16_t {
+  kProfileBillPayVersion = 1,
+  kProfilePmtDateModel = 2,
+  kProfileDayOff = 3,
+  kProfileExtendedPayment = 4,
+};
+constexpr uint16_t kTagProfileResponse = 1;
+
+}  // namespace
+
+short OlProfileRs::LoadFromTagBuff(TagBuff& nested) {
+  *this = OlProfileRs();
+  if (!nested.IsValid()) return kTagCorrupt;
+  uint16_t tag = 0;
+  short result = kTagOk;
+  while (result == kTagOk && nested.GetNextTag(&tag) == kTagOk) {
+    int16_t i16 = 0;
+    switch (tag) {
+      case kProfileBillPayVersion:
+        result = nested.Read(m_billPayVersion);
+        break;
+      case kProfilePmtDateModel:
+        result = nested.Read(i16);
+        m_billPay.SetPmtDateModel(i16);
+        break;
+      case kProfileDayOff:
+        result = nested.Read(i16);
+        if (i16 < kOEMonday || i16 > kOESunday) return kTagWrongKind;
+        m_billPay.AddProcessingDayOff(static_cast<OEDayOfWeek>(i16));
+        break;
+      case kProfileExtendedPayment:
+        result = nested.Read(m_extendedPayment);
+        m_hasExtendedPayment = true;
+        break;
+      default:
+        result = nested.SkipTag();
+        break;
+    }
+  }
+  return result;
+}
+
+short OlProfileRs::WriteToTagBuff(TagBuff& record) const {
+  TagBuff nested;
+  short result = nested.PutI16(kProfileBillPayVersion, m_billPayVersion);
+  if (result == kTagOk) result = nested.PutI16(kProfilePmtDateModel, m_billPay.GetPmtDateModel());
+  for (short i = 0; result == kTagOk && i < m_billPay.GetNumProcessingDaysOff(); ++i)
+    result = nested.PutI16(kProfileDayOff, m_billPay.GetProcessingDaysOff(i));
+  if (result == kTagOk && m_hasExtendedPayment)
+    result = nested.PutI32(kProfileExtendedPayment, m_extendedPayment);
+  return result == kTagOk ? record.PutNested(kTagProfileResponse, nested) : result;
+}
+
+const EBOldBankInfoList* EBCache::GetOldBankInfoList() {
+  static const EBOldBankInfoList none;
+  return &none;
+}
+
 OlFIInfoList* OlFIInfoList::TheOlFIInfoList() {
   static OlFIInfoList list;
   return &list;
@@ -40,6 +101,7 @@ OlFIInfo* OlFIInfoList::GetFIInfo(uint32_t bid, const char* /*user*/) {
     if (entry->m_bid == bid) return entry.get();
   auto entry = std::make_unique<OlFIInfo>();
   entry->m_bid = bid;
+  entry->m_hasProfile = true;
   OlProfileRs& rs = entry->m_profile;
   rs.m_billPayVersion = profile.billPayMsgSetVersion;
   rs.m_hasExtendedPayment = profile.extendedPayment != 0;
@@ -48,7 +110,21 @@ OlFIInfo* OlFIInfoList::GetFIInfo(uint32_t bid, const char* /*user*/) {
   return m_entries.back().get();
 }
 
-void OlFIInfoList::Free() { m_entries.clear(); }
+OlFIInfo* OlFIInfoList::CreateTempProfInfo(uint32_t bid, const char* /*user*/,
+                                           const EBOldBankInfoList* /*oldBanks*/) {
+  // The old bank list is empty in this system: the bank cache alone can know the bank.
+  EBBankProfile profile;
+  if (bid == 0 || !EBCache::GetBankProfile(bid, profile)) return nullptr;
+  auto entry = std::make_unique<OlFIInfo>();
+  entry->m_bid = bid;
+  m_temporary.push_back(std::move(entry));
+  return m_temporary.back().get();
+}
+
+void OlFIInfoList::Free() {
+  m_entries.clear();
+  m_temporary.clear();
+}
 
 std::string OlFIInfo::GetUserID() const {
   const char* bank = EBCache::MapBIDToBankName(m_bid);

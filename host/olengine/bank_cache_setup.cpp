@@ -129,3 +129,13 @@ bool EtSetup::EbSetupAccount(int32_t recordNumber, short /*isNew*/, short /*chan
   BankCache::DropAccounts();  // read again on next use, with what the store now holds
   return true;
 }
+
+bool OlEbDeleteAccount(int32_t recordNumber) {
+  if (recordNumber <= 0) return false;
+  std::unique_ptr<AppStore> store = BankCache::OpenStore();
+  if (!store) return false;
+  bool deleted =
+      store->DeleteRecord(kEngineTypeAccount, static_cast<uint32_t>(recordNumber), nullptr, 0) != 0;
+  BankCache::DropAccounts();
+  return deleted;
+}

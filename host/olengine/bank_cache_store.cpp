@@ -333,6 +333,10 @@ bool SaveProfile(AppStore& store, const EBBankProfile& profile, uint16_t handle,
   return true;
 }
 
+bool DeleteProfile(AppStore& store, const EBBankProfile& profile) {
+  return store.DeleteRecord(kEngineTypeProfile, profile.bid, profile.name.c_str(), 0) != 0;
+}
+
 EBAcctSetupItem ItemOf(const AcctSetupInfo& info) {
   EBAcctSetupItem item{};
   item.recordNumber = static_cast<int32_t>(info.recordId);

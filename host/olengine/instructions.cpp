@@ -182,7 +182,8 @@ short BpPayment::WriteToTagBuff(TagBuff& buffer) const {
   if (r == kTagOk && m_paymentDate.IsValid()) r = buffer.PutDate(kTagPaymentDate, m_paymentDate);
   if (r == kTagOk && m_paymentPrcDate.IsValid())
     r = buffer.PutDate(kTagPaymentPrcDate, m_paymentPrcDate);
-  if (r == kTagOk) r = buffer.PutI16(kTagPaymentPrcCode, m_paymentPrcCode);
+  if (r == kTagOk)
+    r = buffer.PutI16(kTagPaymentPrcCode, static_cast<int16_t>(m_paymentPrcCode.code));
   if (r == kTagOk) r = buffer.PutString(kTagPayeeListId, m_payeeListId);
   if (r == kTagOk) r = buffer.PutString(kTagStandardName, m_standardName);
   return r;
@@ -195,7 +196,9 @@ short BpPayment::LoadFromTagBuff(TagBuff& buffer) {
   ReadIf(buffer, kTagTooLateToStop, m_tooLateToStop);
   if (buffer.FindTag(kTagPaymentDate) == kTagOk) buffer.ReadDate(m_paymentDate);
   if (buffer.FindTag(kTagPaymentPrcDate) == kTagOk) buffer.ReadDate(m_paymentPrcDate);
-  ReadIf(buffer, kTagPaymentPrcCode, m_paymentPrcCode);
+  int16_t prcCode = static_cast<int16_t>(m_paymentPrcCode.code);
+  ReadIf(buffer, kTagPaymentPrcCode, prcCode);
+  m_paymentPrcCode.code = prcCode;
   ReadStringIf(buffer, kTagPayeeListId, m_payeeListId);
   ReadStringIf(buffer, kTagStandardName, m_standardName);
   return 1;
@@ -211,7 +214,8 @@ short BpPayment::IsTooLateToStop() const {
   return day == today && OlIsPastProcEndTime(GetAccountFrom()) ? 1 : 0;
 }
 
-// The engine keeps no payee file of its own yet: the payee is the host name of that id.
+// Not built yet: the payee's details from the engine's payee file; the payee is the host name
+// of that id.
 bool BpPayment::LoadPayeeInfo(int32_t payeeId) {
   m_payeeId = payeeId > 0 ? payeeId : 0;
   return m_payeeId != 0;

@@ -96,7 +96,7 @@ OEDateTime EngineDate(DateType32 date) {
 void BpPayee::SetName(const OEString& name) {
   std::string text = name.c_str();
   if (text.size() > kMaxNameLength) text.resize(kMaxNameLength);
-  m_name = text.c_str();
+  m_text[kNameSlot] = text.c_str();
 }
 
 int16_t BpPayee::GetDaysWith(uint32_t bid, const OEString& /*user*/) const {
@@ -140,11 +140,11 @@ short BpPayee::WriteToTagBuff(TagBuff& buffer) const {
   }
   short r = buffer.PutText(kTagMark, kPayeeMark);
   if (r == kTagOk) r = buffer.PutI32(kTagId, m_payeeId);
-  if (r == kTagOk) r = buffer.PutString(kTagName, m_name);
+  if (r == kTagOk) r = buffer.PutString(kTagName, GetName());
   if (r == kTagOk) r = buffer.PutString(kTagStandardName, m_standardName);
   if (r == kTagOk) r = buffer.PutString(kTagNameNPC, m_nameNPC);
   if (r == kTagOk) r = buffer.PutRaw(kTagBanks, banks.data(), static_cast<uint32_t>(banks.size()));
-  const BpPayeeAddress& a = m_address;
+  const BpPayeeAddress a = GetAddress();
   for (auto [tag, value] :
        {std::pair{kTagAddr1, &a.addr1}, std::pair{kTagAddr2, &a.addr2},
         std::pair{kTagCity, &a.city}, std::pair{kTagState, &a.state},
@@ -184,7 +184,7 @@ short BpPayee::LoadFromTagBuff(TagBuff& buffer) {
       }
     }
   }
-  BpPayeeAddress& a = m_address;
+  BpPayeeAddress a = GetAddress();
   for (auto [tag, value] :
        {std::pair{kTagAddr1, &a.addr1}, std::pair{kTagAddr2, &a.addr2},
         std::pair{kTagCity, &a.city}, std::pair{kTagState, &a.state},
@@ -200,6 +200,7 @@ short BpPayee::LoadFromTagBuff(TagBuff& buffer) {
       a.account = plain;
     WipeSensitiveBuffer(plain, sizeof plain);
   }
+  SetAddress(a);
   return 1;
 }
 

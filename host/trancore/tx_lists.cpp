@@ -1,5 +1,6 @@
 // Live lists of register transactions: each finds the transactions of its criteria by their
-// first target and follows the register while it is open. A list's procedure may record,
+// first target and follows the register while it is open; closing and counting serve the
+// register lists of tx_list.cpp too. A list's procedure may record,
 // delete or close lists, its own among them: a closed list is freed only once no procedure
 // call is under way.
 #include "trancore/tx_lists.h"
@@ -14,15 +15,6 @@
 #include "host/trancore.h"
 
 #include "company/company_file.h"
-
-struct TxListTag {
-  TCritType criteria;
-  TxListProcPtr proc = nullptr;
-  void* refCon = nullptr;
-  int64_t extra = 0;
-  std::vector<TargType> targets;  // the first targets of the transactions listed
-  bool open = true;
-};
 
 namespace {
 
@@ -94,6 +86,7 @@ TxListTag* CreateTxList(const TCritType* criteria, TxListProcPtr proc, void* ref
   auto made = std::make_unique<TxListTag>();
   TxListTag* list = made.get();
   list->criteria = *criteria;
+  list->live = true;
   list->proc = proc;
   list->refCon = refCon;
   list->extra = extra;
@@ -115,7 +108,8 @@ TxListTag* CreateTxList(const TCritType* criteria, TxListProcPtr proc, void* ref
 void* TxListGetRefCon(const TxListTag* list) { return list ? list->refCon : nullptr; }
 
 int32_t TxListGetCount(const TxListTag* list) {
-  return list ? static_cast<int32_t>(list->targets.size()) : 0;
+  if (!list) return 0;
+  return static_cast<int32_t>(list->live ? list->targets.size() : list->entries.size());
 }
 
 uint32_t TxListGetTarg(const TxListTag* list, int32_t index) {
@@ -124,6 +118,10 @@ uint32_t TxListGetTarg(const TxListTag* list, int32_t index) {
 }
 
 void CloseTxList(TxListTag* list) {
+  if (list && !list->live) {
+    delete list;  // a register list is its maker's
+    return;
+  }
   for (const auto& l : Lists())
     if (l.get() == list) l->open = false;
   FreeClosed();

@@ -160,6 +160,12 @@ int _LX_stat(const char* path, LXStatInfo* info) {
   return 0;
 }
 
+bool OthersCanChangeFile(const char* path) {
+  struct stat st {};
+  if (!path || ::stat(Host::NormalizePath(path).c_str(), &st) != 0) return false;
+  return (st.st_mode & S_IWOTH) != 0 || (st.st_uid != ::getuid() && st.st_uid != 0);
+}
+
 std::string GetBinaryFolder(const void* address) {
   Dl_info info{};
   std::string binary;

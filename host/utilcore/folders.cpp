@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
 
 #include "hostenv/internal.h"
@@ -24,6 +25,15 @@ std::string ReDirectFile::GetDirectoryFromId(int id) {
       Host::MakeDirectories(Host::SettingsDir());
       return Host::SettingsDir();
   }
+}
+
+std::string ReDirectFile::GetRedirectedFileWithSourceInfo(const char* path,
+                                                          const SourceContext& source) {
+  if (!path || !*path) {
+    GetOps().Log(kLevelError, kEventDiagnostic, source, "ReDirectFile: no path to redirect");
+    return {};
+  }
+  return Host::NormalizePath(path);
 }
 
 }  // namespace Util

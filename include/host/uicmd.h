@@ -58,6 +58,15 @@ class LXGenericCommand : public LXCommand {
   Handler m_handler;
 };
 
+// A command of a window: run on the form it is executed for (the front window when the host
+// runs it by name).
+class FormCommand : public LXCommand {
+ public:
+  FormCommand(HINSTANCE instance, const char* name) : LXCommand(instance, name) {}
+  long Execute(const CArguments& args, const LXCommandMap* map) override;
+  virtual long ExecuteOnForm(const CArguments& args, const LXCommandMap* map, HWND form) = 0;
+};
+
 // The host's command table. It owns the commands added to it.
 class LXCommandMap {
  public:
@@ -97,5 +106,75 @@ struct MenuMessage {
 };
 // Runs the host's menu command now, before returning.
 void DoMenuCommand(const MenuMessage& message);
+// ---- printing --------------------------------------------------------------------------------
+// A print job of the host's print service: a report form of the host filled with the job's
+// data items, printed to a PDF file in the host's print folder. The data items travel in the
+// job's item block: first one 4-byte descriptor per field {u16 field id, u16 offset of its
+// item from the block's start}, then the items, each {u16 type, u16 length, the bytes}; all
+// little-endian. Type kPrintText is text (the host's text, its NUL counted in the length).
+
+constexpr uint16_t kPrintText = 3;
+constexpr uint32_t kPrintItemBlockSize = 1000;
+constexpr size_t kPrintDescriptorSize = 4;
+
+struct PrintItemDescriptor {
+  uint16_t field;
+  uint16_t offset;  // from the start of the data items, until the descriptors are placed
+};
+
+// Appends a data item of the field to data and its descriptor to descriptors; 0 when the
+// items would outgrow what 16-bit offsets reach.
+short AddDataToPrint(std::vector<PrintItemDescriptor>& descriptors, std::vector<uint8_t>& data,
+                     const void* value, uint16_t length, uint16_t field, uint16_t type);
+
+class PrintGeneric {
+ public:
+  // The job's settings in the print service's order: the report form, the font size, four
+  // layout values, the page width in hundredths of an inch, three flags, the string list of
+  // the form's texts, and the module whose texts they are.
+  PrintGeneric(int32_t form, int32_t fontSize, int32_t value3, int32_t report, int32_t value5,
+               int32_t value6, int32_t pageWidth, int32_t value8, int32_t value9, int32_t value10,
+               short stringList, HINSTANCE instance);
+  virtual ~PrintGeneric();
+  PrintGeneric(const PrintGeneric&) = delete;
+  PrintGeneric& operator=(const PrintGeneric&) = delete;
+
+  // The fields of a one-page report, put into the item block; answers their number (0: none,
+  // or the data could not be made).
+  virtual short BuildPrintData() { return BuildFieldDataToPrint(); }
+  // The page header fields of a report with rows.
+  virtual short BuildFieldDataToPrint() { return 0; }
+  // The rows of a report with rows (PrintRow for each); 0 ends the print as failed.
+  virtual short PrintTableData() { return 1; }
+
+  // Prints the job (no printer data: the print folder); non-zero when the PDF was written.
+  short PrintForm(void* printerData, int32_t flags);
+  // The PDF file the last PrintForm wrote; empty before.
+  const std::string& GetOutputPath() const { return m_outputPath; }
+
+  uint8_t* GetItemBlock() { return m_items.data(); }
+  uint32_t GetItemBlockSize() const { return static_cast<uint32_t>(m_items.size()); }
+  // Makes the item block size bytes (its contents kept); false when it cannot be had.
+  bool ResizeItemBlock(uint32_t size);
+  int32_t GetForm() const { return m_form; }
+  int32_t GetReport() const { return m_report; }
+  short GetStringList() const { return m_stringList; }
+  HINSTANCE GetInstance() const { return m_instance; }
+
+ protected:
+  // One row of the report body: the item of a field, read from the block as the header's are.
+  short PrintRow(uint16_t field, const char* text);
+
+ private:
+  int32_t m_form;
+  int32_t m_fontSize;
+  int32_t m_report;
+  int32_t m_pageWidth;
+  short m_stringList;
+  HINSTANCE m_instance;
+  std::vector<uint8_t> m_items;
+  std::vector<std::pair<uint16_t, std::string>> m_rows;
+  std::string m_outputPath;
+};
 
 #pragma GCC visibility pop

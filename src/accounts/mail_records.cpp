@@ -1,17 +1,20 @@
-// Moving messages between the engine's mail records and the outbox's mail items. Tags of a
-// message record: 0 engine state (i16), 1 id (u32; an inquiry's id as hex text), 2 time and
-// 13 second time (u64 seconds), 3 the bank's 16-bit field, 4 account and 5 routing number
-// (enciphered), 9 to, 10 from, 11 subject, 12 text, 14 bank id (u32); inquiries add 20 check
-// number, 21 amount in cents, 22 payment date, 23 payee, 24 the payment's register id.
+// Moving messages between the engine's mail records and the outbox's mail items. Home-banking
+// messages (950) and payment inquiries (935) are kept in the engine's message layouts
+// (core/record_conversion.h), with account numbers, routing numbers and customer ids
+// enciphered. Broadcast messages (936) hold nothing personal: 0 engine state (i16), 1 id
+// (u32), 2 time and 13 second time (u64 seconds), 12 text.
 #include "accounts/mail_records.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
@@ -19,8 +22,10 @@
 
 #include "accounts/account_queries.h"
 #include "core/boundary.h"
+#include "core/record_conversion.h"
 #include "core/record_store.h"
 #include "core/sensitive_data.h"
+#include "payments/payment_instructions.h"
 
 template <>
 NotifyLinkedList* CNotify<CNotifyDataOLEMail>::s_pNotifyList = nullptr;
@@ -28,30 +33,17 @@ template class CNotify<CNotifyDataOLEMail>;
 
 namespace {
 
-enum MailTag : uint16_t {
+enum BroadcastTag : uint16_t {
   kTagState = 0,
   kTagId = 1,
   kTagTime = 2,
-  kTagBank16 = 3,
-  kTagAccountNumber = 4,
-  kTagRoutingNumber = 5,
-  kTagTo = 9,
-  kTagFrom = 10,
-  kTagSubject = 11,
   kTagText = 12,
   kTagSentTime = 13,
-  kTagBankId = 14,
-  kTagCheckNumber = 20,
-  kTagAmount = 21,
-  kTagPaymentDate = 22,
-  kTagPayee = 23,
-  kTagRegisterId = 24,
 };
 
 constexpr uint32_t kAllIds = 0xFFFFFFFF;
 constexpr size_t kInquiryTextLimit = 2000;
 constexpr size_t kIdTextRoom = 24;  // "0x" and the id text
-constexpr size_t kStoredWidth = 256;
 
 std::string KeyOf(uint32_t id) {
   char key[16];
@@ -84,126 +76,45 @@ uint32_t InquiryId(const std::string& idText) {
   return StringToUID(text.c_str());
 }
 
-short PutEnciphered(TagBuff& buffer, uint16_t tag, const std::string& plain) {
-  char sealed[kStoredWidth] = {};
-  if (!plain.empty() && !EncryptData(plain.c_str(), sealed, sizeof sealed)) return kTagNoRoom;
-  return buffer.PutText(tag, sealed);
+// A payment date as the inquiry keeps it: year, month and day in one number.
+int32_t PackedDate(const DateType32& date) { return static_cast<int32_t>(date.GetValue()); }
+
+DateType32 UnpackedDate(int32_t packed) {
+  auto u32 = static_cast<uint32_t>(packed);
+  return DateType32(static_cast<int>((u32 >> 8) & 0xFF), static_cast<int>(u32 & 0xFF),
+                    static_cast<int>(u32 >> 16));
 }
 
-bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
-  short s = kTagOk;
-  auto put = [&s](short result) {
-    if (s == kTagOk) s = result;
-  };
-  put(b.PutI16(kTagState, r.state));
-  if (type == kMailTypePaymentInquiry) {
-    put(b.PutText(kTagId, r.idText.c_str()));
-  } else {
-    put(b.PutU32(kTagId, r.id));
-  }
-  put(b.PutU64(kTagTime, static_cast<uint64_t>(r.time)));
-  put(b.PutU64(kTagSentTime, static_cast<uint64_t>(r.sentTime)));
-  put(b.PutText(kTagText, r.text.c_str()));
-  if (type == kMailTypeBroadcast) return s == kTagOk;
-  put(b.PutText(kTagTo, r.to.c_str()));
-  put(b.PutText(kTagFrom, r.from.c_str()));
-  put(b.PutText(kTagSubject, r.subject.c_str()));
-  put(PutEnciphered(b, kTagAccountNumber, r.accountNumber));
-  if (type == kMailTypeHomeBanking) {
-    put(b.PutU32(kTagBankId, r.bid));
-    put(b.PutU16(kTagBank16, r.bank16));
-    put(PutEnciphered(b, kTagRoutingNumber, r.routingNumber));
-  } else {
-    put(b.PutI32(kTagCheckNumber, r.checkNumber));
-    put(b.PutU64(kTagAmount, static_cast<uint64_t>(r.amountCents)));
-    put(b.PutU32(kTagPaymentDate, r.paymentDate.GetValue()));
-    put(b.PutText(kTagPayee, r.payee.c_str()));
-    put(b.PutU32(kTagRegisterId, r.registerId));
-  }
-  return s == kTagOk;
+bool EncodeBroadcast(const StoredMailRecord& r, TagBuff& b) {
+  return b.PutI16(kTagState, r.state) == kTagOk && b.PutU32(kTagId, r.id) == kTagOk &&
+         b.PutU64(kTagTime, static_cast<uint64_t>(r.time)) == kTagOk &&
+         b.PutU64(kTagSentTime, static_cast<uint64_t>(r.sentTime)) == kTagOk &&
+         b.PutText(kTagText, r.text.c_str()) == kTagOk;
 }
 
-bool ReadTextTag(TagBuff& b, std::string& out, bool enciphered = false) {
-  std::vector<char> text(b.GetCurrentLength() + 1, 0);
-  if (b.ReadText(text.data(), static_cast<uint32_t>(text.size())) != kTagOk) return false;
-  if (enciphered) {
-    DecryptedText plain(text.data(), kStoredWidth);
-    out = plain.c_str();
-    WipeSensitiveBuffer(text.data(), text.size());
-  } else {
-    out = text.data();
-  }
-  return true;
-}
-
-bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
-  TagBuff b(size, data, 0);
-  if (!b.IsValid()) return false;
+bool DecodeBroadcast(TagBuff& b, StoredMailRecord& r) {
   uint16_t tag = 0;
   bool sawId = false;
   while (b.GetNextTag(&tag) == kTagOk) {
     bool ok = true;
     uint64_t wide = 0;
-    uint32_t u32 = 0;
+    OEString text;
     switch (tag) {
       case kTagState:
         ok = b.Read(r.state) == kTagOk;
         break;
       case kTagId:
         sawId = true;
-        if (type == kMailTypePaymentInquiry) {
-          ok = ReadTextTag(b, r.idText);
-          r.id = InquiryId(r.idText);
-        } else {
-          ok = b.Read(r.id) == kTagOk;
-        }
+        ok = b.Read(r.id) == kTagOk;
         break;
       case kTagTime:
       case kTagSentTime:
         ok = b.Read(wide) == kTagOk;
         (tag == kTagTime ? r.time : r.sentTime) = static_cast<int64_t>(wide);
         break;
-      case kTagBank16:
-        ok = b.Read(r.bank16) == kTagOk;
-        break;
-      case kTagBankId:
-        ok = b.Read(r.bid) == kTagOk;
-        break;
-      case kTagAccountNumber:
-        ok = ReadTextTag(b, r.accountNumber, true);
-        break;
-      case kTagRoutingNumber:
-        ok = ReadTextTag(b, r.routingNumber, true);
-        break;
-      case kTagTo:
-        ok = ReadTextTag(b, r.to);
-        break;
-      case kTagFrom:
-        ok = ReadTextTag(b, r.from);
-        break;
-      case kTagSubject:
-        ok = ReadTextTag(b, r.subject);
-        break;
       case kTagText:
-        ok = ReadTextTag(b, r.text);
-        break;
-      case kTagPayee:
-        ok = ReadTextTag(b, r.payee);
-        break;
-      case kTagCheckNumber:
-        ok = b.Read(r.checkNumber) == kTagOk;
-        break;
-      case kTagAmount:
-        ok = b.Read(wide) == kTagOk;
-        r.amountCents = static_cast<int64_t>(wide);
-        break;
-      case kTagPaymentDate:
-        ok = b.Read(u32) == kTagOk;
-        r.paymentDate = DateType32(static_cast<int>((u32 >> 8) & 0xFF),
-                                   static_cast<int>(u32 & 0xFF), static_cast<int>(u32 >> 16));
-        break;
-      case kTagRegisterId:
-        ok = b.Read(r.registerId) == kTagOk;
+        ok = b.ReadString(text) == kTagOk;
+        r.text = text.c_str();
         break;
       default:
         ok = b.SkipTag() == kTagOk;
@@ -212,6 +123,113 @@ bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
     if (!ok) return false;
   }
   return sawId;
+}
+
+bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
+  if (type == kMailTypeBroadcast) return EncodeBroadcast(r, b);
+  if (type == kMailTypeHomeBanking) {
+    EbHBMessage m;
+    m.m_state = r.state;
+    m.m_time = r.time;
+    m.m_id = r.id;
+    m.m_institution = r.bank16;
+    Util::CopyToField(m.m_accountNumber, r.accountNumber.c_str());
+    Util::CopyToField(m.m_routingNumber, r.routingNumber.c_str());
+    m.m_to = r.to.c_str();
+    m.m_from = r.from.c_str();
+    m.m_subject = r.subject.c_str();
+    m.m_text = r.text.c_str();
+    m.m_sentTime = r.sentTime;
+    m.m_bankId = r.bid;
+    m.m_status = r.status;
+    m.m_accountType = r.accountType;
+    Util::CopyToField(m.m_customerId, r.customerId.c_str());
+    bool ok = WriteHBMessage(m, b, VaultCipher());
+    WipeSensitiveBuffer(m.m_accountNumber, sizeof m.m_accountNumber);
+    WipeSensitiveBuffer(m.m_routingNumber, sizeof m.m_routingNumber);
+    WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+    return ok;
+  }
+  // The inquiry layout keeps the amount in 32 bits: a larger one is refused, never cut.
+  if (r.amountCents < INT32_MIN || r.amountCents > INT32_MAX) return false;
+  EbPIMessage m;
+  m.m_state = r.state;
+  m.m_time = r.time;
+  m.m_registerId = r.registerId;
+  m.m_checkNumber = r.checkNumber;
+  m.m_accountNumber = r.accountNumber.c_str();
+  m.m_amount = static_cast<int32_t>(r.amountCents);
+  m.m_paymentDate = PackedDate(r.paymentDate);
+  m.m_to = r.to.c_str();
+  m.m_from = r.from.c_str();
+  m.m_subject = r.subject.c_str();
+  m.m_text = r.text.c_str();
+  m.m_sentTime = r.sentTime;
+  m.m_idText = r.idText.c_str();
+  m.m_payee = r.payee.c_str();
+  Util::CopyToField(m.m_customerId, r.customerId.c_str());
+  Util::CopyToField(m.m_customerIdCleaned, r.customerIdCleaned.c_str());
+  m.m_npcTransUid = r.npcTransUid.c_str();
+  m.m_clientUid = r.clientUid.c_str();
+  bool ok = WritePIMessage(m, b, VaultCipher());
+  m.m_accountNumber = "";
+  WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+  WipeSensitiveBuffer(m.m_customerIdCleaned, sizeof m.m_customerIdCleaned);
+  return ok;
+}
+
+bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
+  TagBuff b(size, data, 0);
+  if (!b.IsValid()) return false;
+  if (type == kMailTypeBroadcast) return DecodeBroadcast(b, r);
+  if (type == kMailTypeHomeBanking) {
+    EbHBMessage m;
+    bool ok = ReadHBMessage(&m, b, VaultCipher());
+    r.state = static_cast<int16_t>(m.m_state);
+    r.time = m.m_time;
+    r.id = m.m_id;
+    r.bank16 = m.m_institution;
+    r.accountNumber = Util::FieldText(m.m_accountNumber);
+    r.routingNumber = Util::FieldText(m.m_routingNumber);
+    r.to = m.m_to.c_str();
+    r.from = m.m_from.c_str();
+    r.subject = m.m_subject.c_str();
+    r.text = m.m_text.c_str();
+    r.sentTime = m.m_sentTime;
+    r.bid = m.m_bankId;
+    r.status = m.m_status;
+    r.accountType = static_cast<int16_t>(m.m_accountType);
+    r.customerId = Util::FieldText(m.m_customerId);
+    WipeSensitiveBuffer(m.m_accountNumber, sizeof m.m_accountNumber);
+    WipeSensitiveBuffer(m.m_routingNumber, sizeof m.m_routingNumber);
+    WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+    return ok && r.id != 0;
+  }
+  EbPIMessage m;
+  bool ok = ReadPIMessage(&m, b, VaultCipher());
+  r.state = static_cast<int16_t>(m.m_state);
+  r.time = m.m_time;
+  r.registerId = m.m_registerId;
+  r.checkNumber = m.m_checkNumber;
+  r.accountNumber = m.m_accountNumber.c_str();
+  r.amountCents = m.m_amount;
+  r.paymentDate = UnpackedDate(m.m_paymentDate);
+  r.to = m.m_to.c_str();
+  r.from = m.m_from.c_str();
+  r.subject = m.m_subject.c_str();
+  r.text = m.m_text.c_str();
+  r.sentTime = m.m_sentTime;
+  r.idText = m.m_idText.c_str();
+  r.id = InquiryId(r.idText);
+  r.payee = m.m_payee.c_str();
+  r.customerId = Util::FieldText(m.m_customerId);
+  r.customerIdCleaned = Util::FieldText(m.m_customerIdCleaned);
+  r.npcTransUid = m.m_npcTransUid.c_str();
+  r.clientUid = m.m_clientUid.c_str();
+  m.m_accountNumber = "";
+  WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+  WipeSensitiveBuffer(m.m_customerIdCleaned, sizeof m.m_customerIdCleaned);
+  return ok && !r.idText.empty();
 }
 
 // ---- conversions into the items ------------------------------------------------------------
@@ -312,8 +330,8 @@ LXBStore& StoreCursor::Store() {
 void StoreCursor::Close() { m_store.reset(); }
 
 StoredMailRecord::~StoredMailRecord() {
-  WipeSensitiveBuffer(accountNumber.data(), accountNumber.size());
-  WipeSensitiveBuffer(routingNumber.data(), routingNumber.size());
+  for (std::string* secret : {&accountNumber, &routingNumber, &customerId, &customerIdCleaned})
+    WipeSensitiveBuffer(secret->data(), secret->size());
 }
 
 short PutMailRecord(short type, const StoredMailRecord& record) {
@@ -429,4 +447,147 @@ void PIMailOutboxListItem::DeleteMessage() {
 
 void BroadcastMailOutboxListItem::DeleteMessage() {
   DeleteStored(kMailTypeBroadcast, m_messageId, m_window);
+}
+
+short SetMailRecordState(short type, uint32_t id, int16_t state) {
+  StoredMailRecord record;
+  if (!GetMailRecord(type, id, record)) return 0;
+  if (record.state == state) return 1;
+  record.state = state;
+  return PutMailRecord(type, record);
+}
+
+// ---- saving messages to send -----------------------------------------------------------------
+
+std::string NpcCleanSSN(const std::string& customerId) {
+  std::string cleaned;
+  for (char c : customerId)
+    if (std::isalnum(static_cast<unsigned char>(c)) && cleaned.size() < 32) cleaned += c;
+  return cleaned;
+}
+
+namespace {
+
+constexpr size_t kMaxAccountNumber = 22;
+constexpr size_t kMaxRoutingNumber = 9;
+constexpr size_t kMaxCustomerId = 32;
+constexpr short kUnknownOnlineType = 5;
+
+std::string Cut(const Util::TString& text, size_t limit) {
+  return std::string(text.c_str(), std::min<size_t>(text.GetLength(), limit));
+}
+
+// The account and routing numbers of the account as the engine knows it (those the readers
+// find the account by), else as the host account keeps them.
+void AccountNumbers(const CAccnt& account, StoredMailRecord& record) {
+  EBAcctSetupItem item{};
+  if (EBCache::GetAcctSetupItem(account.GetRecNum(), item)) {
+    record.accountNumber.assign(item.accountNumber, strnlen(item.accountNumber, kMaxAccountNumber));
+    record.routingNumber.assign(item.routing, strnlen(item.routing, kMaxRoutingNumber));
+    WipeSensitiveBuffer(&item, sizeof item);
+    return;
+  }
+  record.accountNumber = Cut(account.GetOnlineAccntNum(), kMaxAccountNumber);
+  record.routingNumber = Cut(account.GetOnlineRoutingNum(), kMaxRoutingNumber);
+}
+
+// The customer id a message carries: as it stands for a bank served over OFX, else as the
+// processing centre takes it.
+std::string MessageCustomerId(const CAccnt& account) {
+  Util::TString id = account.GetOnlineSSN();
+  std::string text = Cut(id, kMaxCustomerId);
+  const char* bank = OnlineBankNameOf(account);
+  std::string message = bank && EBCache::IsBankOFX(bank) ? text : NpcCleanSSN(text);
+  WipeSensitiveBuffer(text.data(), text.size());
+  return message;
+}
+
+// A new message's id, its state saved and its first time stamp now.
+template <class Item>
+bool StartSaving(Item& item, StoredMailRecord& record) {
+  if (item.m_messageId == 0) item.m_messageId = LXBStore(nullptr, 0).GetNextEmailID();
+  if (item.m_messageId == 0) return false;  // no id could be drawn
+  uint32_t now = GetLXSystemTime();
+  item.m_mailState = kMailSaved;
+  item.m_time1 = StampOf(now);
+  record.state = 0;
+  record.time = now;
+  record.to = item.m_to;
+  record.from = item.m_from;
+  record.subject = item.m_subject;
+  record.text = item.m_text;
+  return true;
+}
+
+}  // namespace
+
+uint32_t HBMailOutboxListItem::SaveMessage() {
+  return Guarded(LX_HERE, "OLB::HBMailOutboxListItem::SaveMessage", uint32_t{0}, [&]() -> uint32_t {
+    StoredMailRecord record;
+    if (!StartSaving(*this, record)) return 0;
+    record.id = m_messageId;
+    short type = m_account.GetOnlineAccntType();
+    record.accountType = type == kUnknownOnlineType ? 6 : type;
+    AccountNumbers(m_account, record);
+    record.customerId = MessageCustomerId(m_account);
+    const char* bank = OnlineBankNameOf(m_account);
+    record.bid = bank ? EBCache::MapBankNameToBID(bank) : 0;
+    return PutMailRecord(kMailTypeHomeBanking, record) ? m_messageId : 0;
+  });
+}
+
+uint32_t PIMailOutboxListItem::SaveMessage() {
+  return Guarded(LX_HERE, "OLB::PIMailOutboxListItem::SaveMessage", uint32_t{0}, [&]() -> uint32_t {
+    StoredMailRecord record;
+    if (!StartSaving(*this, record)) return 0;
+    char idText[16];
+    std::snprintf(idText, sizeof idText, "%X", m_messageId);
+    record.idText = idText;
+    LXBpPayment payment;
+    VEBOnlineInstruction::Get(m_payment.GetThisTarg(), &payment, 65);
+    BpPayee known;
+    uint32_t billPayBank = EBCache::AcctRefToBPBID(payment.GetAccountFrom());
+    std::string payee = GetPayeeInfo(payment.GetPayeeName().c_str(), billPayBank, nullptr, &known)
+                            ? known.GetStandardName().c_str()
+                            : payment.GetPayeeName().c_str();
+    CopyCut(m_payee, sizeof m_payee, payee, 41);
+    record.payee = m_payee;
+    CAccnt account(m_payment.GetAccnt(), 1);
+    AccountNumbers(account, record);
+    record.routingNumber.clear();  // an inquiry names its account by number alone
+    record.checkNumber = payment.GetCheckNumber();
+    std::snprintf(m_checkNumber, sizeof m_checkNumber, "%d", record.checkNumber);
+    record.npcTransUid = payment.GetNPCTransUID().c_str();
+    record.clientUid = payment.GetTransUID().c_str();
+    const OEDateTime& due = payment.GetDueDate();
+    record.paymentDate = due.IsValid() ? DateType32(due.GetMonth(), due.GetDay(), due.GetYear())
+                                       : m_payment.GetDate();
+    Util::TString customerId = account.GetOnlineSSN();
+    record.customerId = Cut(customerId, kMaxCustomerId);
+    record.customerIdCleaned = MessageCustomerId(account);
+    record.registerId = m_payment.GetThisTarg();
+    int64_t cents = payment.GetAmount() ? payment.GetAmount() : m_payment.GetAmount().ToCents();
+    record.amountCents = cents < 0 ? -cents : cents;
+    m_amount = BalType::FromCents(record.amountCents);
+    return PutMailRecord(kMailTypePaymentInquiry, record) ? m_messageId : 0;
+  });
+}
+
+// ---- any message ----------------------------------------------------------------------------
+
+bool LXBAnyEmail(MAIL_FLAGS /*mask*/) {
+  return Guarded(LX_HERE, "OLB::LXBAnyEmail", false, [] {
+    StoreCursor cursor;
+    if (ReadFirstBroadcastMail(cursor, nullptr) != 0) return true;
+    constexpr MAIL_FLAGS kSentOrReceived = kMailSent | kMailReceived;
+    for (short i = 0, n = LXBGetNumBanks(kServiceEither); i < n; ++i) {
+      char name[65] = {};
+      if (!LXBGetNthBankName(kServiceEither, i, name, 64)) continue;
+      StoreCursor bank;
+      if (ReadFirstHBMailForBank(bank, name, kSentOrReceived, nullptr) != 0) return true;
+      bank.Close();
+      if (ReadFirstPIMailForBank(bank, name, kSentOrReceived, nullptr) != 0) return true;
+    }
+    return false;
+  });
 }

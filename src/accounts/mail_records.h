@@ -9,6 +9,7 @@
 
 #include "host/appbase.h"
 #include "host/toollib/dates.h"
+#include "host/win.h"
 
 #include "accounts/outbox_items.h"
 
@@ -36,15 +37,21 @@ constexpr int32_t kOLEMailDeleted = 2;
 // One stored message as the engine keeps it. Account and routing numbers are kept enciphered
 // in the record and wiped from memory with the object.
 struct StoredMailRecord {
-  int16_t state = 0;  // 0 saved here, 1 sent, other: received
+  int16_t state = 0;  // 0 saved here, 1 sent, 2 received and new, 3 received and read
   uint32_t id = 0;    // home-banking and broadcast; inquiries carry idText
   std::string idText;
   int64_t time = 0;  // seconds since 1970 UTC
   int64_t sentTime = 0;
   uint32_t bid = 0;
   uint16_t bank16 = 0;  // the bank's second, 16-bit field
+  uint8_t status = '0';
+  int16_t accountType = 0;  // the online account type, 5 written as 6
   std::string accountNumber;
   std::string routingNumber;
+  std::string customerId;         // as the bank takes it
+  std::string customerIdCleaned;  // inquiries: as a processing centre takes it
+  std::string npcTransUid;
+  std::string clientUid;
   std::string to;
   std::string from;
   std::string subject;
@@ -56,6 +63,12 @@ struct StoredMailRecord {
   uint32_t registerId = 0;
   ~StoredMailRecord();
 };
+
+// Engine states of received messages: a new one, and one the user has viewed.
+constexpr int16_t kMailStateReceivedNew = 2;
+constexpr int16_t kMailStateReceivedRead = 3;
+// Sets the engine state of the stored message; 1 when it has that state afterwards.
+short SetMailRecordState(short type, uint32_t id, int16_t state);
 
 // Writes the message under its id (the record's key is the id in hex); 1 when stored.
 short PutMailRecord(short type, const StoredMailRecord& record);
@@ -95,3 +108,9 @@ uint32_t ReadFirstPIMailForBank(StoreCursor& cursor, const char* bankName, MAIL_
                                 PIMailOutboxListItem* out);
 uint32_t ReadNextPIMailForBank(StoreCursor& cursor, const char* bankName, MAIL_FLAGS mask,
                                PIMailOutboxListItem* out);
+
+// Whether any message is stored: a broadcast message, or a sent or received message of any
+// bank of the engine's cache. The mask is not consulted.
+extern "C" LX_EXPORT bool LXBAnyEmail(MAIL_FLAGS mask);
+// The processing centre's form of a customer id: letters and digits only, at most 32.
+std::string NpcCleanSSN(const std::string& customerId);

@@ -237,6 +237,11 @@ class HBMailOutboxListItem : public MailOutboxListItem {
   short GetItemKind() override { return kItemHomeBankingMail; }
   bool LoadMessage() override;
   void DeleteMessage() override;
+  // Keeps the item as a message to send (a new one gets the next mail id); the id, or 0 when
+  // it could not be stored.
+  uint32_t SaveMessage();
+  // Prints the stored message; nothing for id 0.
+  void Print();
 
   char m_text[kTextSize] = {};
   char m_subject[kSubjectSize] = {};
@@ -263,6 +268,10 @@ class PIMailOutboxListItem : public MailOutboxListItem {
   short GetItemKind() override { return kItemPaymentInquiryMail; }
   bool LoadMessage() override;
   void DeleteMessage() override;
+  // Keeps the item as an inquiry to send about its payment; the id, or 0 when not stored.
+  uint32_t SaveMessage();
+  // Prints the stored message under the bank's name; nothing for id 0.
+  void Print(const char* bankName);
 
   char m_text[HBMailOutboxListItem::kTextSize] = {};
   char m_subject[HBMailOutboxListItem::kSubjectSize] = {};
@@ -292,6 +301,7 @@ class BroadcastMailOutboxListItem : public MailOutboxListItem {
   short GetItemKind() override { return kItemBroadcastMail; }
   bool LoadMessage() override;
   void DeleteMessage() override;
+  void Print();
 
   char m_text[kTextSize] = {};
 };

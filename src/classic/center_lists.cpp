@@ -22,7 +22,7 @@
 #include "accounts/account_queries.h"
 #include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
-#include "accounts/inbox_mail_items.h"
+#include "accounts/inbox_items.h"
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
 #include "accounts/mail_records.h"
@@ -191,9 +191,12 @@ void OLBBuildInboxList(HWND form, OnlineBankingType* data) {
     ForEachBankingAccount(bank, [&](const CAccnt& account) {
       LXBAccntStmtTag statement;
       if (!LXBGetAcctStmtByAcctRef(account, &statement)) return;
+      AcctStmtInfo info;
+      VEBBank engine;
+      engine.GetAcctInfo(info, account.GetRecNum());
       bool unmatched = UnmatchedTxExist(account) != 0;
-      if (!unmatched && (statement.status & kAcctStmtDeleted)) return;
-      if (unmatched) VEBBank().SetAcctStmtDeleted(0, account.GetRecNum());
+      if (!unmatched && info.statementDeleted) return;
+      if (unmatched) engine.SetAcctStmtDeleted(0, account.GetRecNum());
       if (EBCache::IsAcctCreditCard(account.GetRecNum())) {
         data->m_inbox->Add(new CreditCardStmtInboxListItem(account, data->m_paymentDialogData),
                            DeleteInboxItem);

@@ -118,6 +118,7 @@ class OnlineBankingType {
   CreditCardPaymentUIDataTag* m_paymentDialogData = nullptr;
   uint8_t m_lockedItems = 0;   // locking an outbox item for sending failed
   uint8_t m_inboxChanged = 0;  // viewing an alert changed the alerts
+  uint8_t refresh = 0;         // an inbox item asks the centre to rebuild its lists
 
  private:
   bool m_releasesCentreLock;

@@ -29,8 +29,10 @@
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
 #include "core/boundary.h"
+#include "core/cert_file.h"
 #include "core/log.h"
 #include "core/module_state.h"
+#include "core/root_certificates.h"
 #include "core/string_lists.h"
 #include "setup/engine/setup_controller.h"
 
@@ -42,7 +44,6 @@ constexpr short kStatusAtText = 4;    // "Online Status at %%1"
 constexpr short kUpdatingFIText = 6;  // "Updating Financial Institution Information"
 constexpr int32_t kClassicBankFeeds = 1;
 constexpr int kBankBitmapSize = 13;
-constexpr const char* kRootsFileName = "ofxroots.crt";
 
 void Copy(char* buffer, size_t size, const char* text) {
   if (!buffer || size == 0) return;
@@ -380,15 +381,39 @@ void LXBSession::GetCertFilePath(const char* name, OEString& path) {
   path = (text + (name ? name : "")).c_str();
 }
 
-short LXBSession::AddRootsByBase(OECallbackRootID /*group*/, OENetRequest* request) {
-  if (!request) return 0;
-  OEString path;
-  GetCertFilePath(kRootsFileName, path);
-  if (path.IsEmpty()) return 0;
-  // The root-certificate file is read with its own part of the module; until it is there,
-  // no group hands over roots and the request trusts the roots of the settings and the
-  // system.
-  return 0;
+short LXBSession::AddRootsByBase(OECallbackRootID group, OENetRequest* request) {
+  return Guarded(LX_HERE, "OLB::LXBSession::AddRootsByBase", short{0}, [&]() -> short {
+    if (!request) return 0;
+    if (!EnsureRootCertFile()) return 0;
+    OEString path;
+    GetCertFilePath(kRootCertFileName, path);
+    if (path.IsEmpty()) return 0;
+    std::unique_ptr<CertFile> file(CertFile::TheCertFile(path.c_str()));
+    if (!file) return 0;
+    short id = 0;
+    const void* data = nullptr;
+    uint16_t size = 0;
+    CfStatus found = file->GetFirstCert(group, &id, &data, &size);
+    if (found != kCfSuccess) {
+      if (found != kCfNoCertInGroup) {
+        LogError(LX_HERE, "OLB::LXBSession::AddRootsByBase: %s cannot be read (status %d)",
+                 path.c_str(), static_cast<int>(found));
+        file.reset();
+        DiscardRootCertFile();
+      }
+      return 0;
+    }
+    short result = 0;
+    do {
+      result = request->AddRoot(data, size, static_cast<uint32_t>(id));
+      if (!result) {
+        LogError(LX_HERE, "OLB::LXBSession::AddRootsByBase: certificate %d is not a certificate",
+                 id);
+        break;
+      }
+    } while (file->GetNextCert(id, &id, &data, &size) == kCfSuccess);
+    return result;  // the file closes with the instance; the next call reads it again
+  });
 }
 
 short LXBSession::AddBrenvoBrandingRoots(OENetRequest* request) {
@@ -643,6 +668,8 @@ EBStatus LXBSession::SendSessions(short& anySucceeded, StretchyString& errorText
   m_lastRun.anySucceeded = anySucceeded;
   m_lastRun.errorText = manager->GetLastOnlineErrorString().c_str();
   m_lastRun.summaryText.clear();
+  m_lastRun.statements = m_summary ? m_summary->GetNumStatements() : 0;
+  m_lastRun.errors = m_summary ? m_summary->GetNumErrors() : 0;
   if (m_summary) {
     EBStatus shown = status;
     TagBuff scratch;

@@ -16,7 +16,9 @@ constexpr short kMultiUserMessages = 117;   // multi-user messages of online ban
 constexpr short kMarketingMessages = 118;   // the marketing-message index's names
 constexpr short kLockRequests = 119;        // what an activity asks exclusive use for
 constexpr short kLockActivities = 120;      // the activity that keeps exclusive use
-constexpr short kCategorization = 133;      // the categorization of downloaded transactions
+constexpr short kAliases = 121;             // creating aliases and the Manage Aliases window
+constexpr short kWorkflowErrors = 132;      // the bank-feeds workflow's error texts
+constexpr short kCategorization = 133;      // downloaded transactions: status texts, categorization
 constexpr short kEngineLongTexts = 330;     // the online engine's longer texts
 constexpr short kAccountTypeNames = 12851;  // the names of the online account types
 

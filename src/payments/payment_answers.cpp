@@ -223,7 +223,7 @@ short LXBpPayment::ReportUnrecordedPayment() {
   std::string payee =
       GetStandardName().IsEmpty() ? GetPayeeName().c_str() : GetStandardName().c_str();
   std::string text = "An online banking payment of $" + amount + " to " + payee;
-  switch (GetPaymentPrcCode()) {
+  switch (GetPaymentPrcCode().code) {
     case kPrcCodeNoFundsOn:
       text += checkPhrase + ", was not sent due to insufficient funds. ";
       break;

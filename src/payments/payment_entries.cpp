@@ -1,6 +1,4 @@
 // The console host's doors into the alerts and the payment-date rules.
-#include "payments/payment_entries.h"
-
 #include <cstring>
 
 #include "host/listlib.h"
@@ -10,6 +8,7 @@
 #include "core/alert_list.h"
 #include "core/boundary.h"
 #include "core/online_manager.h"
+#include "lxonline/entry_points.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 #include "payments/payment_dates.h"

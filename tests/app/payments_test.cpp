@@ -96,7 +96,7 @@ TEST_F(PaymentsConsoleTest, ModelChangesFileAlertsThatLaterRunsList) {
   EXPECT_EQ(Run("alerts"), listed);
 
   RunResult unknown = Lorvanix("alerts 'Hill Bank'");
-  EXPECT_NE(unknown.status, 0);
+  EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("no online bank named Hill Bank"), std::string::npos) << unknown.err;
 }
 
@@ -117,7 +117,7 @@ TEST_F(PaymentsConsoleTest, ClearRefusalsForWhatCannotBeAnswered) {
   };
   for (const Row& r : kRows) {
     RunResult result = Lorvanix(r.args);
-    EXPECT_NE(result.status, 0) << r.args;
+    EXPECT_EQ(result.status, 2) << r.args;
     EXPECT_NE(result.err.find(r.error), std::string::npos) << r.args << "\n" << result.err;
   }
 }

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "support/console_run.h"
 #include "support/ofx_server.h"
+#include "support/root_list.h"
 
 namespace {
 
@@ -19,9 +24,8 @@ class SendConsoleTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.Started());
     server_.ExpectSignOn("user1", "secret1");
+    InstallWithTheTestBanksRoot();
     ASSERT_EQ(Lorvanix("sample").status, 0);
-    std::ofstream(dir_.File("settings/lxw.ini"))
-        << "[Online]\nTrustedRootsFile=" << server_.CaFile() << "\n";
     Run("bank add 'Test Bank' --url " + server_.Url() + " --org ORG --fid 19501 --bid 19501");
     Run("payment model 'Test Bank' 2");
     Run("account link Checking --bank 'Test Bank' --acctid 1234567890 --bankid 121000248 "
@@ -40,8 +44,30 @@ class SendConsoleTest : public ::testing::Test {
     return text;
   }
 
+  // An installation of the build's console and module of this test's own, whose root list
+  // trusts the test bank's root (the build's list is every test's).
+  void InstallWithTheTestBanksRoot() {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::path(LX_BIN_DIR).parent_path();
+    const fs::path install = dir_.File("install");
+    fs::create_directories(install / "bin");
+    fs::create_directories(install / "lib");
+    auto place = [](const fs::path& from, const fs::path& to) {
+      std::error_code linked;
+      fs::create_hard_link(from, to, linked);
+      if (linked) fs::copy_file(from, to);
+    };
+    place(build / "bin" / "lorvanix", install / "bin" / "lorvanix");
+    for (const fs::directory_entry& e : fs::directory_iterator(build / "lib"))
+      if (e.path().extension() == ".so") place(e.path(), install / "lib" / e.path().filename());
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        install.string(), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
+    program_ = (install / "bin" / "lorvanix").string();
+  }
+
   RunResult Lorvanix(const std::string& args) {
-    return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) + " " + args);
+    return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) + " " + args,
+                               "", "", program_);
   }
 
   std::string Run(const std::string& args) {
@@ -60,8 +86,25 @@ class SendConsoleTest : public ::testing::Test {
     return text.find(words) != std::string::npos;
   }
 
+  // Whether one line of the text holds every one of the words.
+  static bool HasLine(const std::string& text, std::initializer_list<const char*> words) {
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      bool all = true;
+      for (const char* w : words) all = all && line.find(w) != std::string::npos;
+      if (all) return true;
+      start = end + 1;
+    }
+    return false;
+  }
+
   LxTest::TempDir dir_;
   LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
+  std::string program_;
 };
 
 }  // namespace
@@ -70,7 +113,9 @@ TEST_F(SendConsoleTest, QueuedPaymentTransferAndMessageReachTheBankAndTheRegiste
   const std::string due = InAMonth();
   Run("pay 'Test Bank' --payee 'Power Co' --amount 42.50 --date " + due + " --memo 'Acct 7788'");
   Run("transfer 'Test Bank' --from Checking --to Savings --amount 100");
-  Run("message 'Test Bank' --subject 'Card fees' --text 'Why was I charged?'");
+  std::ofstream(dir_.File("question.txt")) << "Why was I charged?\n";
+  Run("mail 'Test Bank' --compose Checking --subject 'Card fees' --text " +
+      LxTest::Quote(dir_.File("question.txt")));
   std::string outbox = Run("outbox 'Test Bank'");
   EXPECT_TRUE(Has(outbox, "Payment to Power Co for 42.50 on " + due)) << outbox;
   EXPECT_TRUE(Has(outbox, "Card fees")) << outbox;
@@ -89,8 +134,10 @@ TEST_F(SendConsoleTest, QueuedPaymentTransferAndMessageReachTheBankAndTheRegiste
   EXPECT_EQ(request.Field("MAILTRNRQ", "MAILRQ/MAIL/SUBJECT"), "Card fees");
 
   std::string reg = Run("register Checking");
-  EXPECT_TRUE(Has(reg, "online payment  Power Co  -42.50  #1000002  \"Acct 7788\"  (sent)")) << reg;
-  EXPECT_TRUE(Has(reg, "transfer  to Savings  -100.00  #OXfr  (sent)")) << reg;
+  EXPECT_TRUE(
+      HasLine(reg, {"1000002", "Power Co", "Acct 7788", "-42.50", "sent, held by the bank"}))
+      << reg;
+  EXPECT_TRUE(HasLine(reg, {"OXfr", "-100.00", "sent, held by the bank"})) << reg;
   EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting")) << "nothing left";
 }
 

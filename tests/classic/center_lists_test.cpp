@@ -10,8 +10,8 @@
 
 #include "host/olengine/profiles.h"
 
+#include "accounts/inbox_items.h"
 #include "accounts/mail_records.h"
-#include "classic/inbox_items.h"
 #include "connect/connect_test_support.h"
 #include "core/alert_list.h"
 #include "core/online_manager.h"
@@ -27,7 +27,7 @@ class CenterListsTest : public ConnectTest::Fixture {
   std::vector<std::string> InboxTexts() const {
     std::vector<std::string> texts;
     for (size_t i = 0; data_ && i < data_->m_inbox->Count(); ++i) {
-      char text[kOutboxListTextSize] = {};
+      char text[kInboxListTextSize] = {};
       static_cast<InboxListItem*>(data_->m_inbox->At(i))->GetListText(text);
       texts.push_back(text);
     }
@@ -158,7 +158,7 @@ TEST_F(CenterListsTest, InboxListsTheBanksOpenAlertsAndEveryBanksBroadcasts) {
   EXPECT_TRUE(Lists(inbox, "Ours, open"));
   EXPECT_FALSE(Lists(inbox, "Ours, resolved"));
   EXPECT_FALSE(Lists(inbox, "Another bank's"));
-  EXPECT_TRUE(Lists(inbox, "Broadcast Email")) << "another bank's broadcast";
+  EXPECT_TRUE(Lists(inbox, "Broadcast Message")) << "another bank's broadcast";
   EXPECT_EQ(centre.m_selectedInboxRow, 0);
   EXPECT_TRUE(FormMgrObjIsVisible(form_, kCentreObjDeleteChecked));
 }

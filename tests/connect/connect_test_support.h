@@ -29,6 +29,7 @@
 #include "core/module_state.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
+#include "support/root_list.h"
 #include "support/time_zone.h"
 
 namespace ConnectTest {
@@ -46,8 +47,9 @@ class Fixture : public LxTest::ModuleFixture {
     // Tuesday, March 2 2027, 10:00: no holiday near.
     Host::SetClock(LxTest::Utc(2027, 3, 2, 10, 0));
     ASSERT_TRUE(server_.Started());
-    _UtilWritePrivateProfileString("Online", "TrustedRootsFile", server_.CaFile().c_str(),
-                                   GetLXDataIniFileName());
+    // The test bank's root is an OFX server root of the module's certificate file.
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        dir_.File("install"), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
     EBBankProfile bank = LxTest::BankProfile(kBid, kBank, true);
     bank.url = server_.Url();
     bank.fiOrg = "Lorvanix Test Bank";
@@ -67,6 +69,7 @@ class Fixture : public LxTest::ModuleFixture {
     CloseCentre();
     Host::SetMenuCommandHandler(nullptr);
     LxTest::ModuleFixture::TearDown();
+    roots_.reset();
     Host::SetClock(0);
     zone_.reset();
   }
@@ -226,6 +229,7 @@ class Fixture : public LxTest::ModuleFixture {
 
   std::unique_ptr<LxTest::ScopedTimeZone> zone_;
   LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
   int32_t checking_ = 0;
   int32_t savings_ = 0;
   int32_t payee_ = 0;

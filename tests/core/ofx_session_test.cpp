@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,14 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
+#include "accounts/statement_rows.h"
 #include "classic/center_state.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
+#include "support/root_list.h"
 #include "support/time_zone.h"
 
 namespace {
@@ -46,8 +49,9 @@ class OfxSessionTest : public LxTest::ModuleFixture {
   void SetUp() override {
     ModuleFixture::SetUp();
     ASSERT_TRUE(server_.Started());
-    _UtilWritePrivateProfileString("Online", "TrustedRootsFile", server_.CaFile().c_str(),
-                                   GetLXDataIniFileName());
+    // The test bank's root is an OFX server root of the module's certificate file.
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        dir_.File("install"), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
     EBBankProfile bank = LxTest::BankProfile(kBid, kBank);
     bank.url = server_.Url();
     bank.fiOrg = "Lorvanix Test Bank";
@@ -64,6 +68,7 @@ class OfxSessionTest : public LxTest::ModuleFixture {
     COLBSetupMasterController::SetSetupRunning(false);
     COLBSetupMasterController::SetError15000(false);
     ModuleFixture::TearDown();
+    roots_.reset();
   }
 
   int32_t AddOnlineAccount(const char* name, short hostType, short onlineType, const char* routing,
@@ -109,6 +114,7 @@ class OfxSessionTest : public LxTest::ModuleFixture {
   }
 
   LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
   int32_t checking_ = 0;
 };
 
@@ -152,6 +158,27 @@ TEST_F(OfxSessionTest, StatementSessionSendsTheSignOnAndDeliversTheStatement) {
   EXPECT_EQ(FormsShown(125), 1u);
   EXPECT_FALSE(Host::LogContains("secret1"));
   EXPECT_FALSE(Host::LogContains("1234567890"));
+}
+
+// A bank may answer one statement request with the statements of several of the user's
+// accounts in one wrapper: each linked one is stored, none is dropped.
+TEST_F(OfxSessionTest, AnswerWithSeveralStatementsInOneWrapperStoresEachLinkedAccount) {
+  int32_t savings = AddOnlineAccount("Savings", kAccntTypeBank, 1, "121000248", "9876543210");
+  ASSERT_GT(savings, 0);
+  server_.SetResponseFile("STMTTRNRQ", "statement_two_accounts_sgml_102.ofx");
+  user_.Queue("PIN=secret1");
+  std::string text;
+  ASSERT_EQ(Download(&text), 1) << text;
+  ASSERT_EQ(Delivered().size(), 2u) << text;
+  EXPECT_EQ(Delivered()[1].acctId, "9876543210");
+  EXPECT_NE(text.find("5 transactions downloaded"), std::string::npos) << text;
+  EXPECT_NE(text.find("Statement for account ...3210"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 transactions downloaded"), std::string::npos) << text;
+  size_t rows = 0;
+  OLStmtIterator it(CAccnt(savings), nullptr, false, kMatchStateUnmatched);
+  OnlineStmtTxTag row{};
+  for (bool more = it.First(&row); more; more = it.Next(&row)) ++rows;
+  EXPECT_EQ(rows, 2u);
 }
 
 TEST_F(OfxSessionTest, RefusedPinEndsTheSessionWithTheSignOnError) {
@@ -202,6 +229,22 @@ TEST_F(OfxSessionTest, FailedExchangesKeepNothingAndSayWhy) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->helpTopic, c.helpTopic);
   }
+}
+
+TEST_F(OfxSessionTest, AServerWhoseRootIsOutsideTheOfxGroupsIsRefused) {
+  // The test bank's root is known, but only as a branding server's root.
+  roots_->Write({{1001, server_.CaDer()}, {2001, LxTest::SelfSignedDer("Another root")}});
+  user_.Queue("PIN=secret1");
+  std::string text;
+  EXPECT_EQ(Download(&text), 0);
+  EXPECT_EQ(Session().GetLastRun().status, kEBStatusConnectFailed);
+  EXPECT_NE(text.find("no root certificate the session trusts vouches for it"), std::string::npos)
+      << text;
+  EXPECT_EQ(server_.RequestCount(), 0u) << "nothing reaches a server that is not trusted";
+
+  roots_->Write({{2001, LxTest::SelfSignedDer("Another root")}, {3001, server_.CaDer()}});
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(Download(&text), 1) << text;
 }
 
 TEST_F(OfxSessionTest, ErrorsAreLeftToTheCallerOutsideTheClassicMode) {

@@ -299,14 +299,16 @@ TEST_F(SessionAdapterTest, MessageSetsOfFilesAreTakenOnlyWhenTheyAreStatements) 
   }
 }
 
-TEST_F(SessionAdapterTest, NoRootGroupHandsOverRootsBeforeTheCertificateFileExists) {
+TEST_F(SessionAdapterTest, NoRootGroupHandsOverRootsWithoutARootList) {
+  std::string previous = Host::InstallDir();
+  Host::SetInstallDir(dir_.File("empty-install"));
   VFNNetRequest request;
-  EXPECT_EQ(session_.AddRootsByBase(kRootsOFXCA, nullptr), 0);
   EXPECT_EQ(session_.AddVeriSignOFXCARoots(&request), 0);
   EXPECT_EQ(session_.AddBrenvoBrandingRoots(&request), 0);
   EXPECT_EQ(session_.AddRSAServerRoots(&request), 0);
+  Host::SetInstallDir(previous);
   EXPECT_EQ(request.GetRootCount(), 0u);
-  EXPECT_TRUE(request.TrustsSystemRoots());
+  EXPECT_TRUE(Host::LogContains("no root is trusted"));
 }
 
 // A message posted by a modal form's procedure runs while the form is open.

@@ -3,7 +3,6 @@
 // exchange, and what the exchange files and connection log keep.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include "olengine/ofx/ofx_writer.h"
 #include "support/host_fixture.h"
 #include "support/ofx_server.h"
+#include "support/root_list.h"
 
 namespace {
 
@@ -102,37 +102,6 @@ int ClosedPort() {
   return ntohs(address.sin_port);
 }
 
-// A valid self-signed certificate whose DER is larger than a root may be.
-std::string OversizedCertificateDer() {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  X509* cert = X509_new();
-  X509_set_version(cert, X509_VERSION_3);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 7);
-  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("Oversized"), -1, -1, 0);
-  X509_set_issuer_name(cert, name);
-  X509V3_CTX context;
-  X509V3_set_ctx_nodb(&context);
-  X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-  std::string comment(7000, 'x');
-  X509_EXTENSION* extension =
-      X509V3_EXT_conf_nid(nullptr, &context, NID_netscape_comment, comment.c_str());
-  X509_add_ext(cert, extension, -1);
-  X509_EXTENSION_free(extension);
-  X509_sign(cert, key, EVP_sha256());
-  unsigned char* der = nullptr;
-  int size = i2d_X509(cert, &der);
-  std::string out(reinterpret_cast<char*>(der), static_cast<size_t>(size > 0 ? size : 0));
-  OPENSSL_free(der);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  return out;
-}
-
 class OfxNetTest : public LxTest::HostFixture {
  protected:
   void SetUp() override {
@@ -141,10 +110,13 @@ class OfxNetTest : public LxTest::HostFixture {
     server_.ExpectSignOn("jdoe", "s3cret");
   }
 
-  void TrustTestCa() { SetOnline("TrustedRootsFile", server_.CaFile()); }
+  // The requests posted from now on trust the test CA, as a session hands its root over.
+  void TrustTestCa() { trustTestCa_ = true; }
 
   OENetResult Post(VFNNetRequest& request, const std::string& body) {
     if (request.GetURL().empty()) request.SetURL(server_.Url().c_str());
+    if (trustTestCa_ && request.GetRootCount() == 0)
+      request.AddRoot(server_.CaDer().data(), static_cast<uint32_t>(server_.CaDer().size()), 3001);
     request.SetBody(body.data(), static_cast<uint32_t>(body.size()));
     return request.Send();
   }
@@ -155,6 +127,7 @@ class OfxNetTest : public LxTest::HostFixture {
   }
 
   LxTest::OfxServer server_;
+  bool trustTestCa_ = false;
 };
 
 TEST_F(OfxNetTest, PostReachesTheServerAndReadsItsAnswer) {
@@ -210,38 +183,35 @@ TEST_F(OfxNetTest, PostReachesTheServerAndReadsItsAnswer) {
   }
 }
 
-TEST_F(OfxNetTest, OnlyTrustedRootsLetTheRequestThrough) {
+TEST_F(OfxNetTest, OnlyTheRequestsOwnRootsLetItThrough) {
   struct Case {
     const char* name;
-    enum { kNone, kAbsoluteFile, kRelativeFile, kDerRoot } roots;
-    bool system;
+    enum { kNone, kDer, kPem } root;
     Fault fault;
     bool reaches;
+    const char* why;
   };
   const Case kCases[] = {
-      {"test CA as roots file", Case::kAbsoluteFile, true, Fault::kNone, true},
-      {"roots file relative to the settings", Case::kRelativeFile, true, Fault::kNone, true},
-      {"test CA added as DER, system store off", Case::kDerRoot, false, Fault::kNone, true},
-      {"system roots alone", Case::kNone, true, Fault::kNone, false},
-      {"no roots at all", Case::kNone, false, Fault::kNone, false},
-      {"certificate of another CA", Case::kAbsoluteFile, true, Fault::kUntrustedCertificate, false},
-      {"certificate for another host", Case::kAbsoluteFile, true, Fault::kWrongHostCertificate,
-       false},
+      {"test CA added as DER", Case::kDer, Fault::kNone, true, ""},
+      {"test CA added as PEM", Case::kPem, Fault::kNone, true, ""},
+      // The system's roots are not among them, whatever the machine trusts.
+      {"no roots at all", Case::kNone, Fault::kNone, false, "no root certificate"},
+      {"certificate of another CA", Case::kDer, Fault::kUntrustedCertificate, false,
+       "no root certificate"},
+      {"certificate for another host", Case::kDer, Fault::kWrongHostCertificate, false,
+       "not made out to the server's name"},
   };
-  fs::create_directories(Host::SettingsDir() + "/roots");
-  fs::copy_file(server_.CaFile(), Host::SettingsDir() + "/roots/test-ca.pem");
+  const std::string pem = Slurp(server_.CaFile());
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     server_.SetFault(c.fault);
-    SetOnline("TrustedRootsFile", c.roots == Case::kAbsoluteFile   ? server_.CaFile()
-                                  : c.roots == Case::kRelativeFile ? "roots\\test-ca.pem"
-                                                                   : "");
     VFNNetRequest request;
-    request.SetTrustSystemRoots(c.system);
-    if (c.roots == Case::kDerRoot) {
+    if (c.root == Case::kDer) {
       ASSERT_NE(request.AddRoot(server_.CaDer().data(),
                                 static_cast<uint32_t>(server_.CaDer().size()), 2001),
                 0);
+    } else if (c.root == Case::kPem) {
+      ASSERT_NE(request.AddRoot(pem.data(), static_cast<uint32_t>(pem.size()), 3001), 0);
     }
     size_t before = server_.RequestCount();
     OENetResult result = Post(request, StatementDocument());
@@ -253,6 +223,7 @@ TEST_F(OfxNetTest, OnlyTrustedRootsLetTheRequestThrough) {
       EXPECT_EQ(result.error, OENetError::kNotTrusted) << result.errorText;
       EXPECT_NE(result.errorText.find("the server's certificate is not trusted"),
                 std::string::npos);
+      EXPECT_NE(result.errorText.find(c.why), std::string::npos) << result.errorText;
       EXPECT_TRUE(result.body.empty());
       // Refused before the request went out: the PIN never reached that server.
       EXPECT_EQ(server_.RequestCount(), before);
@@ -260,38 +231,9 @@ TEST_F(OfxNetTest, OnlyTrustedRootsLetTheRequestThrough) {
   }
 }
 
-TEST_F(OfxNetTest, UnusableRootsFileFailsTheRequestPlainly) {
-  struct Case {
-    const char* name;
-    const char* content;  // null: no file
-    int mode;
-    const char* why;
-  };
-  const Case kCases[] = {
-      {"missing", nullptr, 0600, "cannot be read"},
-      {"no certificate in it", "not a certificate\n", 0600, "holds no certificate"},
-      {"writable by others", nullptr, 0666, "changed by other users"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    std::string path = dir_.File(std::string(c.name) + ".pem");
-    if (c.content) {
-      std::ofstream(path) << c.content;
-    } else if (c.mode != 0600) {
-      fs::copy_file(server_.CaFile(), path);
-    }
-    ::chmod(path.c_str(), static_cast<mode_t>(c.mode));
-    SetOnline("TrustedRootsFile", path);
-    OENetResult result = Post();
-    EXPECT_EQ(result.error, OENetError::kSetup);
-    EXPECT_NE(result.errorText.find(c.why), std::string::npos) << result.errorText;
-    EXPECT_EQ(server_.RequestCount(), 0u);
-  }
-}
-
-TEST_F(OfxNetTest, AddRootTakesOneDerCertificateWithinTheLimit) {
+TEST_F(OfxNetTest, AddRootTakesOneCertificateWithinTheLimit) {
   const std::string& der = server_.CaDer();
-  std::string oversized = OversizedCertificateDer();
+  std::string oversized = LxTest::SelfSignedDer("Oversized", 7000);
   ASSERT_GT(oversized.size(), kOENetMaxRootSize);
   const std::string pem = Slurp(server_.CaFile());
   struct Case {
@@ -303,7 +245,9 @@ TEST_F(OfxNetTest, AddRootTakesOneDerCertificateWithinTheLimit) {
       {"a DER certificate", der, 1},
       {"trailing bytes", der + '\0', 0},
       {"cut short", der.substr(0, der.size() - 1), 0},
-      {"PEM text", pem, 0},
+      {"one PEM certificate", "\n" + pem + "\n", 1},
+      {"two PEM certificates", pem + pem, 0},
+      {"PEM with other text behind", pem + "not a certificate\n", 0},
       {"not a certificate", std::string(200, 'x'), 0},
       {"larger than a root may be", oversized, 0},
   };
@@ -465,7 +409,7 @@ TEST_F(OfxNetTest, ServerAnswersEachKindOfRequestFromItsCannedResponse) {
   };
   auto answer = [&](const std::string& body, const char* name) {
     Collect collect;
-    Ofx::ReadBuffer(Post(body).body, &collect, {true, true});
+    Ofx::ReadBuffer(Post(body).body, &collect, {true, true, {}});
     for (const Ofx::Element& e : collect.trees)
       if (e.Name() == name) return e;
     return Ofx::Element();

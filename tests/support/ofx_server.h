@@ -62,7 +62,7 @@ class OfxServer {
   bool Started() const { return m_listenFd >= 0; }
   int Port() const { return m_port; }
   std::string Url(const std::string& path = "/ofx") const;
-  // The test CA: a PEM file to name as [Online] TrustedRootsFile, and its DER for AddRoot.
+  // The test CA: as a PEM file and as DER, for a root list or AddRoot.
   const std::string& CaFile() const { return m_caFile; }
   const std::string& CaDer() const { return m_caDer; }
 

@@ -184,6 +184,27 @@ std::string TextOf(OENetError error, int32_t status) {
   return "the exchange failed";
 }
 
+// What the verification of the server's certificate found, in words for the user. curl's own
+// check of the name leaves no verification error behind (or the unspecified one).
+std::string WhyNotTrusted(long verifyResult) {
+  switch (verifyResult) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_CERT_UNTRUSTED:
+      return ": no root certificate the session trusts vouches for it";
+    case X509_V_OK:
+    case X509_V_ERR_UNSPECIFIED:
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return ": it is not made out to the server's name";
+    default:
+      return "";
+  }
+}
+
 void LogOutcome(const std::string& url, const OENetResult& r) {
   std::string where = OlNet::LogAddress(url);
   if (r.Succeeded()) {
@@ -248,8 +269,7 @@ bool Exchange::Prepare(CURL* curl, curl_slist* headers, int32_t connectMs, int32
   set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
-  // curl loads no roots of its own; the anchors are all there is (the system's among them
-  // when the request trusts those).
+  // curl loads no roots of its own; the request's roots are all there is.
   set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   set(CURLOPT_CA_CACHE_TIMEOUT, 0L);
@@ -274,18 +294,6 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
   InitCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) return Fail(OENetError::kSetup, TextOf(OENetError::kSetup, 0));
-
-  std::string rootsFile = OlNet::ConfiguredRootsFile();
-  if (!rootsFile.empty() && !m_anchors.AddPemFile(rootsFile, &why))
-    return Fail(OENetError::kSetup, why);
-  if (m_request.TrustsSystemRoots()) {
-    char* bundle = nullptr;
-    char* folder = nullptr;
-    curl_easy_getinfo(curl.get(), CURLINFO_CAINFO, &bundle);
-    curl_easy_getinfo(curl.get(), CURLINFO_CAPATH, &folder);
-    m_anchors.TrustSystem(bundle ? bundle : X509_get_default_cert_file(),
-                          folder ? folder : X509_get_default_cert_dir());
-  }
 
   curl_slist* list = nullptr;
   for (const char* header :
@@ -328,6 +336,7 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
   OENetError error = Classify(code, verifyResult, m_transfer);
   if (error != OENetError::kOk) {
     std::string text = TextOf(error, 0);
+    if (error == OENetError::kNotTrusted) text += WhyNotTrusted(verifyResult);
     bool detailed = error != OENetError::kAborted && error != OENetError::kTooLarge;
     if (detailed && m_curlError[0]) text += std::string(" (") + m_curlError + ")";
     return Fail(error, text);
@@ -347,7 +356,7 @@ OENetResult VFNNetRequest::Send() {
   try {
     OlNet::TrustAnchors anchors;
     for (const Root& root : m_roots)
-      anchors.Add(OlNet::ParseDerCertificate(root.der.data(), root.der.size()));
+      anchors.Add(OlNet::ParseCertificate(root.der.data(), root.der.size()));
     Exchange exchange(*this, anchors);
     exchange.SetCallbacks(m_progress, m_progressContext, m_abort, m_abortContext);
     int32_t connectMs =

@@ -53,11 +53,12 @@ short OENetRequest::SetBody(const void* data, uint32_t size) {
   });
 }
 
-short OENetRequest::AddRoot(const void* der, uint32_t size, uint32_t id) {
+short OENetRequest::AddRoot(const void* certificate, uint32_t size, uint32_t id) {
   return Guarded([&]() -> short {
-    if (size == 0 || size > kOENetMaxRootSize || !OlNet::ParseDerCertificate(der, size)) return 0;
-    const unsigned char* bytes = static_cast<const unsigned char*>(der);
-    m_roots.push_back({id, std::vector<unsigned char>(bytes, bytes + size)});
+    if (size == 0 || size > kOENetMaxRootSize) return 0;
+    std::vector<unsigned char> der = OlNet::DerOf(OlNet::ParseCertificate(certificate, size));
+    if (der.empty()) return 0;
+    m_roots.push_back({id, std::move(der)});
     return 1;
   });
 }

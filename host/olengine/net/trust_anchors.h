@@ -1,6 +1,6 @@
-// The roots one request trusts: its own DER roots, the PEM roots file of the settings and,
-// when asked, the system's store. They go into the TLS context's store as it is made, so
-// nothing but these decides whether a server is trusted.
+// The roots one request trusts: those the session added to it, and nothing else. They go into
+// the TLS context's store as it is made, so nothing but these decides whether a server is
+// trusted.
 #pragma once
 
 #include <openssl/ssl.h>
@@ -17,18 +17,17 @@ struct X509Deleter {
 };
 using X509Handle = std::unique_ptr<X509, X509Deleter>;
 
-// A whole DER certificate, or null when the bytes are not exactly one.
-X509Handle ParseDerCertificate(const void* der, size_t size);
+// A whole DER certificate, or one PEM certificate and nothing but white space around it;
+// null when the bytes are not exactly one certificate.
+X509Handle ParseCertificate(const void* bytes, size_t size);
+// The DER form of a certificate; empty when it cannot be written.
+std::vector<unsigned char> DerOf(const X509Handle& cert);
 
 class TrustAnchors {
  public:
-  void Add(X509Handle cert) { m_certs.push_back(std::move(cert)); }
-  // Adds the certificates of a PEM file. Refused (with why) when the file cannot be read,
-  // holds no certificate, or can be changed by another than its owner (an attacker-writable
-  // root list would be an attacker-chosen trust store).
-  bool AddPemFile(const std::string& path, std::string* why);
-  // The system's roots: the bundle and folder libcurl was built with.
-  void TrustSystem(const char* bundle, const char* folder);
+  void Add(X509Handle cert) {
+    if (cert) m_certs.push_back(std::move(cert));
+  }
   size_t Count() const { return m_certs.size(); }
 
   // Puts every anchor into the context's store (which curl leaves empty) and holds the
@@ -37,12 +36,6 @@ class TrustAnchors {
 
  private:
   std::vector<X509Handle> m_certs;
-  std::string m_systemBundle;
-  std::string m_systemFolder;
 };
-
-// The roots file named by [Online] "TrustedRootsFile" of the data INI, resolved against the
-// settings folder; empty when none is named.
-std::string ConfiguredRootsFile();
 
 }  // namespace OlNet

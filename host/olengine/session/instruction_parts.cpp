@@ -104,7 +104,7 @@ std::string PaymentAccepted(const BpPayment& payment, const PayeeAnswer& payee) 
       text = "The financial institution cancelled the payment.";
       break;
     case OnlineInstruction::INSTRUCTION_INQUIRY:
-      text = payment.GetPaymentPrcCode() == kPrcCodeProcessedOn
+      text = payment.GetPaymentPrcCode().code == kPrcCodeProcessedOn
                  ? "The financial institution processed the payment on " +
                        DateText(payment.GetPaymentPrcDate()) + "."
                  : "The financial institution answered the inquiry.";

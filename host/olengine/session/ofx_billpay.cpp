@@ -305,7 +305,7 @@ void TakePaymentAnswer(const Ofx::Element& answer, BpPayment& payment, PayeeAnsw
                   : code == "FAILEDON"    ? kPrcCodeFailedOn
                   : code == "CANCELEDON"  ? kPrcCodeCanceledOn
                                           : kPrcCodeNone;
-    payment.SetPaymentPrcCode(prc);
+    payment.SetPaymentPrcCode(OEProcCode{prc, OEString(code.c_str())});
     payment.SetProcessingState(prc == kPrcCodeWillProcessOn || prc == kPrcCodeNone ? 0
                                : prc == kPrcCodeProcessedOn                        ? 1
                                                                                    : 2);

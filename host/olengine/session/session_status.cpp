@@ -108,7 +108,8 @@ StatusOutcome OfNetResult(const OENetResult& result) {
     case OENetError::kNotTrusted:
       return {kEBStatusConnectFailed,
               "The financial institution's server could not be verified: its certificate is not "
-              "trusted. Nothing was sent."};
+              "trusted. Nothing was sent." +
+                  detail};
     case OENetError::kHandshake:
       return {kEBStatusConnectFailed,
               "A secure connection to the financial institution's server could not be made. "

@@ -79,8 +79,15 @@ struct EBBankProfile {
 // company file opens, from the bank profiles (engine type 971) and account records (953) of
 // the record store the class factory makes, and keeps them in memory until a reset. Without
 // a store (the module not started) it holds only what the host side adds.
+// The banks of the bank list of an older engine, which company files of this system never
+// had: it is always empty here.
+struct EBOldBankInfoList {
+  std::vector<EBBankInfoItem> banks;
+};
+
 class EBCache {
  public:
+  static const EBOldBankInfoList* GetOldBankInfoList();
   static int32_t GetNumBanks();
   static bool GetBankInfoItem(int32_t index, EBBankInfoItem& item);
   static int32_t GetAcctInfoList(std::vector<EBAcctInfo>& list, int flags);
@@ -106,6 +113,9 @@ class EBCache {
   // the record store; answers its handle, kUnknownBankHandle when it cannot be recorded.
   static uint16_t AddBankProfile(const EBBankProfile& profile);
   static bool GetBankProfile(uint32_t bid, EBBankProfile& profile);
+  // Host side: removes the bank of that BID from the list and its profile from the record
+  // store; false when there is no such bank or the store refused.
+  static bool RemoveBankProfile(uint32_t bid);
   // The lowest BID from first to last that no bank has; 0 when all are taken.
   static uint32_t GetFreeBID(uint32_t first, uint32_t last);
   // The name of the bank of that handle; false (name emptied) when there is none.
@@ -145,6 +155,8 @@ class EBCache {
   // Questions about an online account, by the host account's record number.
   static bool GetAcctSetupItem(int32_t recordNumber, EBAcctSetupItem& item);
   static bool IsAcctBankOnline(int32_t recordNumber);
+  // The same question as the processing centre's code asks it.
+  static bool IsAcctNPCBankOnline(int32_t recordNumber) { return IsAcctBankOnline(recordNumber); }
   static bool IsAcctNPCBillPay(int32_t recordNumber, short flags);
   static bool IsAcctCreditCard(int32_t recordNumber);
   static bool IsWebConnectPreferred(int32_t recordNumber);
@@ -172,6 +184,13 @@ class EBCache {
   // every comparison of the account map whole. Routing and account number hold no ':'.
   static bool MakeAcctRefString(StretchyString& out, uint16_t handle, const char* routing,
                                 EBAccountType type, const char* number);
+  // The reference of an investment account: the broker id in place of the routing number (at
+  // most 9 characters, so that the text stays within 44); false when it does not fit.
+  static bool MakeInvAcctRefString(StretchyString& out, uint16_t handle, const char* brokerId,
+                                   EBAccountType type, const char* number);
+  // The account reference of a host account of the engine's account information (by record
+  // number) as text; false (out emptied) when the engine holds no such account.
+  static bool AcctRefToString(int32_t accountRef, StretchyString& out);
   // False (outputs emptied) when the text is not an account reference.
   static bool DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
                                   EBAccountType* type, char number[27]);
@@ -258,5 +277,8 @@ class EtSetup {
 
 // Reads the engine's online accounts from the record store again.
 void OlEtCacheAcctSetupInfo();
+// Deletes the engine's account record of the host account (the account map entry goes with
+// it); false when the engine held none.
+bool OlEbDeleteAccount(int32_t recordNumber);
 
 #pragma GCC visibility pop

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/olengine/statements.h"
 #include "host/olengine/values.h"
 
 #pragma GCC visibility push(default)
@@ -17,6 +18,13 @@
 
 class BpPayment;
 class OlXfer;
+
+// A processing code of a bank's answer to a payment: its number and text.
+struct OEProcCode {
+  int32_t code = 0;
+  OEString text;
+  bool operator==(const OEProcCode& other) const = default;
+};
 
 // Bits of an instruction's type.
 constexpr uint16_t kTxTypeAtBank = 0x01;          // the bank holds the payment
@@ -61,6 +69,13 @@ class OnlineInstruction {
   // answer over. The engine's own instructions take nothing.
   virtual short HandleRecordInApp(INSTRUCTION_STATE /*state*/, int64_t /*extra*/) { return 0; }
   virtual short Modify() { return 0; }
+  // Places the engine keeps in the order of its operations; each answers no instruction.
+  virtual OnlineInstruction* Reserve1() { return nullptr; }
+  virtual OnlineInstruction* Reserve2() { return nullptr; }
+  virtual OnlineInstruction* ReserveForOnlinePayment() { return nullptr; }
+  virtual OnlineInstruction* ReserveForOnlineTransfer() { return nullptr; }
+  virtual OnlineInstruction* ReserveForVOnlinePayment() { return nullptr; }
+  virtual OnlineInstruction* ReserveForVOnlineTransfer() { return nullptr; }
   // The stored form: a tagged buffer of the fields below.
   virtual short WriteToTagBuff(TagBuff& buffer) const;
   virtual short LoadFromTagBuff(TagBuff& buffer);
@@ -250,7 +265,7 @@ class BpPayment : public OnlineInstruction {
   short LoadFromTagBuff(TagBuff& buffer) override;
   // A payment inquiry waits for the payment.
   bool IsInquiry() const { return (GetTxType() & kTxTypeInquiryPending) != 0; }
-  // Takes the payee of that id; false for none.
+  // Takes the payee of that id (today its id alone); false for none.
   bool LoadPayeeInfo(int32_t payeeId);
   int32_t GetPayeeID() const { return m_payeeId; }
   const OEString& GetPayeeName() const { return m_payeeName; }
@@ -276,10 +291,6 @@ class BpPayment : public OnlineInstruction {
   // bank has passed).
   short IsTooLateToStop() const;
   void SetTooLateToStop(short late) { m_tooLateToStop = late; }
-  // The latest date the bank takes for payments to the payee.
-  OEDateTime GetLatestDate() const { return m_latestDate; }
-  void SetLatestDate(const OEDateTime& date) { m_latestDate = date; }
-
   // The memo and voucher lines (at most kMaxMemoLines); false when the payment has them all.
   static constexpr short kMaxMemoLines = 16;
   short GetNumMemoLines() const { return static_cast<short>(m_memoLines.size()); }
@@ -291,14 +302,40 @@ class BpPayment : public OnlineInstruction {
   // The extended payment the request carries (null: none); it stays its holder's.
   const OEExtendedPayment* GetExtendedPaymentData() const { return m_pExtendedPayment; }
 
-  // The bank's answer: the date it pays on (DTDUE as it took it), the date and code of its
-  // processing, and its standard name of the payee.
+  // The bill the payment pays, as the payee knows it.
+  OEString GetBillRef() const { return m_billRef; }
+  void SetBillRef(const OEString& reference) { m_billRef = reference; }
+  // The dates of the payment: paid on (the bank's answer: DTDUE as it took it), processed on,
+  // the latest the bank takes, and those of the bank's answer to an inquiry (the payment's
+  // date, and when it was sent).
   OEDateTime GetPaymentDate() const { return m_paymentDate; }
   void SetPaymentDate(const OEDateTime& date) { m_paymentDate = date; }
   OEDateTime GetPaymentPrcDate() const { return m_paymentPrcDate; }
   void SetPaymentPrcDate(const OEDateTime& date) { m_paymentPrcDate = date; }
-  int16_t GetPaymentPrcCode() const { return m_paymentPrcCode; }
-  void SetPaymentPrcCode(int16_t code) { m_paymentPrcCode = code; }
+  OEDateTime GetLatestDate() const { return m_latestDate; }
+  void SetLatestDate(const OEDateTime& date) { m_latestDate = date; }
+  OEDateTime GetInqPaymentDate() const { return m_inqPaymentDate; }
+  void SetInqPaymentDate(const OEDateTime& date) { m_inqPaymentDate = date; }
+  OEDateTime GetInqPaymentSendDate() const { return m_inqPaymentSendDate; }
+  void SetInqPaymentSendDate(const OEDateTime& date) { m_inqPaymentSendDate = date; }
+  // The amount and check number the bank's answer to an inquiry names.
+  OEPrecisionInteger GetInqPaymentAmount() const { return m_inqPaymentAmount; }
+  void SetInqPaymentAmount(const OEPrecisionInteger& amount) { m_inqPaymentAmount = amount; }
+  int32_t GetInqChkNum() const { return m_inqChkNum; }
+  void SetInqChkNum(int32_t number) { m_inqChkNum = number; }
+  // The processing code of the bank's answer (its code a BpPrcCode).
+  OEProcCode GetPaymentPrcCode() const { return m_paymentPrcCode; }
+  void SetPaymentPrcCode(const OEProcCode& code) { m_paymentPrcCode = code; }
+  // The lines of the payment the processing centre takes (its memo lines); null when none.
+  OEString* GetNPCLines() { return m_npcLines.empty() ? nullptr : m_npcLines.data(); }
+  uint16_t GetNumNPCLines() const { return static_cast<uint16_t>(m_npcLines.size()); }
+  void SetNPCLines(const std::vector<OEString>& lines) { m_npcLines = lines; }
+  short IsNewPayment() const { return m_newPayment; }
+  void SetNewPayment(short isNew) { m_newPayment = isNew; }
+  // Whether the extended part of a stored payment was read with it.
+  short IsExtendedPmtLoaded() const { return m_extendedLoaded; }
+  void SetExtendedPmtLoaded(short loaded) { m_extendedLoaded = loaded; }
+  short IsRepeatingPayment() const { return GetTxType() == 1 ? 1 : 0; }
   // The bank's id of the payee's entry in its payee list (PAYEELSTID).
   const OEString& GetPayeeListID() const { return m_payeeListId; }
   void SetPayeeListID(const OEString& id) { m_payeeListId = id; }
@@ -328,11 +365,19 @@ class BpPayment : public OnlineInstruction {
   short m_tooFar = 0;
   short m_notOnlinePayee = 0;
   short m_tooLateToStop = 0;
-  OEDateTime m_latestDate;
-  std::vector<BpMemoLine> m_memoLines;
+  OEString m_billRef;
   OEDateTime m_paymentDate;
   OEDateTime m_paymentPrcDate;
-  int16_t m_paymentPrcCode = kPrcCodeNone;
+  OEDateTime m_latestDate;
+  OEDateTime m_inqPaymentDate;
+  OEDateTime m_inqPaymentSendDate;
+  OEPrecisionInteger m_inqPaymentAmount;
+  int32_t m_inqChkNum = 0;
+  OEProcCode m_paymentPrcCode;
+  std::vector<OEString> m_npcLines;
+  short m_newPayment = 0;
+  short m_extendedLoaded = 0;
+  std::vector<BpMemoLine> m_memoLines;
   OEString m_payeeListId;
   std::shared_ptr<OEExtendedPayment> m_engineExtendedPayment;  // what was handed on
 };
@@ -436,6 +481,9 @@ class VEBBillPay : public OnlineInstructionStore {
   short Put(OnlineInstruction* instruction);
   // The stored type bits of the id; 0 when the store holds no instruction for it.
   uint16_t GetTxElectronicType(uint32_t id);
+  // Converts stored payments of the engine's fifth layout to the sixth; true when none is
+  // left in the older layout.
+  bool ConvertPmtsV5ToV6();
   // Asks for a stop payment (event 7), a payment inquiry (3), or withdraws either (-1);
   // result receives the new type bits. 1 when the store holds the id.
   short Modify(uint32_t id, short event, int64_t amount, int32_t* result);
@@ -445,6 +493,9 @@ class VEBBillPay : public OnlineInstructionStore {
 class VEBXfer : public OnlineInstructionStore {
  public:
   explicit VEBXfer(const char* name);
+  // Converts stored transfers of the engine's fifth layout to the sixth; true when none is
+  // left in the older layout.
+  bool ConvertTransferV5toV6();
   short Get(uint32_t id, OnlineInstruction* instruction);
   short Put(OnlineInstruction* instruction);
   uint16_t GetTxElectronicType(uint32_t id);

@@ -11,15 +11,14 @@
 // One HTTPS exchange of the engine with a bank's OFX server: the request is posted as
 // "application/x-ofx" and the whole answer read. The server's certificate and name are
 // always verified: only https is spoken, at TLS 1.2 or later, and redirects are not followed.
-// Trusted are the roots added to the request, those of the PEM file named by [Online]
-// "TrustedRootsFile" of the data INI (relative to the settings folder) and, while the
-// request's flag says so (the default), the system's trusted roots.
+// Trusted are the roots added to the request and nothing else: a request without roots
+// reaches no server.
 
 // What ended an exchange; kOk when the server's answer came whole with a success status.
 enum class OENetError : int32_t {
   kOk = 0,
   kBadAddress,  // not an https address
-  kSetup,       // the request could not be prepared (unreadable roots file, no memory)
+  kSetup,       // the request could not be prepared (no memory)
   kResolve,     // the server's name did not resolve
   kConnect,     // no connection to the server
   kNotTrusted,  // the server's certificate is not trusted, or not for that name
@@ -66,16 +65,13 @@ class OENetRequest {
   virtual short SetURL(const char* url);
   // The OFX request; non-zero when taken.
   virtual short SetBody(const void* data, uint32_t size);
-  // Adds one trusted root, a DER X.509 certificate of at most kOENetMaxRootSize bytes;
-  // non-zero when accepted.
-  virtual short AddRoot(const void* der, uint32_t size, uint32_t id);
+  // Adds one trusted root, an X.509 certificate of at most kOENetMaxRootSize bytes in DER or
+  // PEM (one certificate, nothing else but white space); non-zero when accepted.
+  virtual short AddRoot(const void* certificate, uint32_t size, uint32_t id);
   // Posts the body to the address and reads the answer; returns when it is complete, has
   // failed or was aborted.
   virtual OENetResult Send() = 0;
 
-  // Also trust the system's roots (on by default; off once the module's root file serves).
-  void SetTrustSystemRoots(bool on) { m_trustSystemRoots = on; }
-  bool TrustsSystemRoots() const { return m_trustSystemRoots; }
   // Timeouts in milliseconds; 0 takes the INI's value or the default.
   void SetTimeouts(int32_t connectMs, int32_t totalMs);
   void SetProgress(OENetProgressProc proc, void* context);
@@ -96,7 +92,6 @@ class OENetRequest {
   std::string m_url;
   std::string m_body;
   std::vector<Root> m_roots;
-  bool m_trustSystemRoots = true;
   int32_t m_connectTimeoutMs = 0;
   int32_t m_timeoutMs = 0;
   OENetProgressProc m_progress = nullptr;

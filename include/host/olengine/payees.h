@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/olengine/values.h"
@@ -23,7 +24,7 @@ class VEBEPay {
   static void LoadPayeeCache(int32_t flags);
 
   // The payee of that id into payee; 1 when the store holds it.
-  short GetCache(int32_t payeeId, BpPayee* payee);
+  static short GetCache(int32_t payeeId, BpPayee* payee);
   // Stores the payee under its id, replacing the one of that id; 1 when stored. A payee
   // without a standard name gets its name as the standard name.
   short Add(const BpPayee& payee);
@@ -50,8 +51,10 @@ struct BpPayeeAddress {
   OEString account;
 };
 
-// A payee as the engine's payee file keeps it: its id (for a payee of the host's names, the
-// name's record number), the name text heading its record, and its lead days at each bank.
+// A payee as the engine keeps it: its id (for a payee of the host's names, the name's record
+// number), its name, its lead days at each bank, its address, and its online payees. The
+// payee store writes its own records; the engine's payee file layout (engine type 949, one
+// record per payee id) has the tags given beside the fields.
 class BpPayee {
  public:
   // A payee has lead days at this many banks at most.
@@ -59,16 +62,88 @@ class BpPayee {
   // The longest name text of a record.
   static constexpr size_t kMaxNameLength = 32;
 
-  int32_t GetPayeeId() const { return m_payeeId; }
+  int32_t GetPayeeId() const { return m_payeeId; }  // 76
   void SetPayeeId(int32_t id) { m_payeeId = id; }
-  const OEString& GetName() const { return m_name; }
+  const OEString& GetName() const { return m_text[kNameSlot]; }  // 67
   // Cut to kMaxNameLength characters.
   void SetName(const OEString& name);
-  const OEString& GetStandardName() const { return m_standardName; }
+
+  // What the engine sends of a payee to an OFX bank: its BID, the user it belongs to and
+  // whether it still has to be sent; in the payee file layout one online payee, how the bank
+  // knows it (after tag 79 and its index).
+  class OfxPayee {
+   public:
+    // Send status: 0 nothing to send, 1 add, 2 modify, 3 add sent and pending.
+    static constexpr int kSendNothing = 0;
+    static constexpr int kSendAdd = 1;
+    static constexpr int kSendModify = 2;
+    static constexpr int kSendAddPending = 3;
+
+    uint32_t GetBID() const { return m_bid; }
+    void SetBID(uint32_t bid) { m_bid = bid; }
+    void ReplaceBID(uint32_t bid) { m_bid = bid; }
+    const OEString& GetUserID() const { return m_userId; }
+    void SetUserID(OEString userId) { m_userId = std::move(userId); }
+    int GetSendStatus() const { return m_sendStatus; }
+    void SetSendStatus(uint16_t status) { m_sendStatus = status; }
+    void ClearSendStatus() { m_sendStatus = kSendNothing; }
+    void PrepareToAdd() { m_sendStatus = kSendAdd; }
+    void PrepareToModify() { m_sendStatus = kSendModify; }
+    void SetAddPending() { m_sendStatus = kSendAddPending; }
+    short NeedToAdd() const { return m_sendStatus == kSendAdd ? 1 : 0; }
+    short NeedToModify() const { return m_sendStatus == kSendModify ? 1 : 0; }
+    short AddPending() const { return m_sendStatus == kSendAddPending ? 1 : 0; }
+    // Anything but nothing and a pending add is still to send.
+    short NeedToSend() const {
+      return m_sendStatus != kSendNothing && m_sendStatus != kSendAddPending ? 1 : 0;
+    }
+
+    OEString field85;            // 85: when empty, the address fields stay as they are
+    OEString field86;            // 86
+    uint16_t value87 = 0;        // 87
+    OEString field88;            // 88
+    uint16_t value89 = 0;        // 89
+    uint32_t value90 = 0;        // 90
+    char payeeAccount[33] = {};  // 91 enciphered: the account the payee keeps for the payer
+    uint16_t value92 = 0;        // 92
+    OEString address[9];         // 93 to 101: address and contact fields
+    int16_t value102 = 0;        // 102
+
+   private:
+    uint32_t m_bid = 0;
+    OEString m_userId;
+    uint16_t m_sendStatus = kSendNothing;
+  };
+
+  const OEString& GetStandardName() const { return m_standardName; }  // 73
   void SetStandardName(const OEString& name) { m_standardName = name; }
   // The name as the processing centre takes it (epSetNameNPC).
   const OEString& GetNameNPC() const { return m_nameNPC; }
   void SetNameNPC(const OEString& name) { m_nameNPC = name; }
+  // The payee's own id at the client (its first field), and its address as the bank takes it.
+  int32_t GetClientUID() const { return m_clientUid; }
+  void SetClientUID(int32_t uid) { m_clientUid = uid; }
+  OEString GetAddress1() const { return m_address[0]; }
+  OEString GetAddress2() const { return m_address[1]; }
+  OEString GetAddress3() const { return m_address[2]; }
+  void SetAddress(int line, const OEString& text) {
+    if (line >= 1 && line <= 3) m_address[line - 1] = text;
+  }
+  OEString GetCity() const { return m_city; }
+  void SetCity(const OEString& city) { m_city = city; }
+  OEString GetState() const { return m_state; }
+  void SetState(const OEString& state) { m_state = state; }
+  OEString GetPostalCode() const { return m_postalCode; }
+  void SetPostalCode(const OEString& code) { m_postalCode = code; }
+  OEString GetCountry() const { return m_country; }
+  void SetCountry(const OEString& country) { m_country = country; }
+  OEString GetPhone() const { return m_phone; }
+  void SetPhone(const OEString& phone) { m_phone = phone; }
+  // The days the bank needs to pay the payee.
+  uint16_t GetDaysToPay() const { return m_daysToPay; }
+  void SetDaysToPay(uint16_t days) { m_daysToPay = days; }
+  OfxPayee& GetOfxPayee() { return m_ofx; }
+  const OfxPayee& GetOfxPayee() const { return m_ofx; }
 
   // The lead days at a bank (one user's payees are not told apart from another's); 0 when
   // the payee has none there.
@@ -78,8 +153,19 @@ class BpPayee {
   // Sets (adds) the lead days at the bank; false when the payee has kMaxBanks banks already.
   bool SetBankInfo(uint32_t bid, int16_t daysWith, int16_t daysToPay);
   const std::vector<BpPayeeBankInfo>& GetBankInfo() const { return m_banks; }
-  const BpPayeeAddress& GetAddress() const { return m_address; }
-  void SetAddress(const BpPayeeAddress& address) { m_address = address; }
+  // The address fields above and the customer's account number with the payee, together.
+  BpPayeeAddress GetAddress() const {
+    return {m_address[0], m_address[1], m_city, m_state, m_postalCode, m_phone, m_payeeAccount};
+  }
+  void SetAddress(const BpPayeeAddress& address) {
+    m_address[0] = address.addr1;
+    m_address[1] = address.addr2;
+    m_city = address.city;
+    m_state = address.state;
+    m_postalCode = address.postalCode;
+    m_phone = address.phone;
+    m_payeeAccount = address.account;
+  }
   // What the bank answered of the payee: its own id of the payee (PAYEEID) and of the entry
   // of its payee list (PAYEELSTID); empty until it gave them.
   const OEString& GetBankPayeeID() const { return m_bankPayeeId; }
@@ -93,15 +179,41 @@ class BpPayee {
   short WriteToTagBuff(TagBuff& buffer) const;
   short LoadFromTagBuff(TagBuff& buffer);
 
+  // The text fields by their tag: 60 to 64, 67 (the name), 68, 69 (at most 12 characters), 71,
+  // 72 and 74; any other tag gives a field no layout holds.
+  OEString& Text(uint16_t tag) { return m_text[tag >= 60 && tag <= 74 ? tag - 60 : 15]; }
+  const OEString& Text(uint16_t tag) const {
+    return m_text[tag >= 60 && tag <= 74 ? tag - 60 : 15];
+  }
+  uint16_t GetValue65() const { return m_value65; }  // 65
+  void SetValue65(uint16_t value) { m_value65 = value; }
+  int16_t GetValue78() const { return m_value78; }  // 78
+  void SetValue78(int16_t value) { m_value78 = value; }
+  void AddOfxPayee(const OfxPayee& payee) { m_ofxPayees.push_back(payee); }
+  const std::vector<OfxPayee>& GetOfxPayees() const { return m_ofxPayees; }
+
  private:
+  static constexpr size_t kNameSlot = 67 - 60;
   int32_t m_payeeId = 0;
-  OEString m_name;
+  int32_t m_clientUid = 0;
   OEString m_standardName;
   OEString m_nameNPC;
+  OEString m_address[3];
+  OEString m_city;
+  OEString m_state;
+  OEString m_postalCode;
+  OEString m_country;
+  OEString m_phone;
+  uint16_t m_daysToPay = 0;
+  OfxPayee m_ofx;
   std::vector<BpPayeeBankInfo> m_banks;
-  BpPayeeAddress m_address;
+  OEString m_payeeAccount;
   OEString m_bankPayeeId;
   OEString m_payeeListId;
+  OEString m_text[16];
+  uint16_t m_value65 = 0;
+  int16_t m_value78 = 0;
+  std::vector<OfxPayee> m_ofxPayees;
 };
 
 // The payee file: opened and closed around each question; 1 when it could be opened (a

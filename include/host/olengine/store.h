@@ -121,13 +121,10 @@ struct AcctSetupInfo {
 
 void ClearAcctSetupInfo(AcctSetupInfo* info);
 
-// The user deleted the account's downloaded statement from the inbox.
-constexpr uint16_t kAcctStmtDeleted = 0x0001;
-
 // What the engine keeps of an online account's downloads (engine type 956, under the
 // account's enciphered account reference): amounts in cents, dates as 16-bit packed dates.
 struct AcctStmtInfo {
-  uint16_t status = 0;            // bits: kAcctStmtDeleted
+  uint16_t status = 0;
   bool hasOnlineBalance = false;  // the balance of the latest downloaded statement
   int64_t onlineBalance = 0;
   bool hasSecondBalance = false;
@@ -137,6 +134,21 @@ struct AcctStmtInfo {
   ONLINE_DATE_TYPE balanceDate = 0;  // the date of the online balance
   uint32_t value = 0;
   uint16_t nextSequenceNumber = 0;  // sent with the next download
+  uint16_t statementDeleted = 0;    // the user deleted the latest statement from the inbox
+};
+
+// The closing information of a downloaded card statement: packed dates, amounts in cents;
+// made for an id, the store of the closings of that id (-1: all of them).
+struct CCStatementClosing {
+  CCStatementClosing() = default;
+  explicit CCStatementClosing(int32_t id);
+  // Converts stored closings of older layouts to the current one; true when none is left.
+  bool ConvertStoredClosings();
+
+  ONLINE_DATE_TYPE closingDate = 0;
+  ONLINE_DATE_TYPE dueDate = 0;
+  int64_t minimumPayment = 0;
+  int64_t balanceDue = 0;
 };
 
 class VEBBank {
@@ -150,9 +162,12 @@ class VEBBank {
   bool PutAcctInfo(int32_t recordNumber, const AcctStmtInfo& info);
   // The sequence number the account's next download sends.
   bool SetNextSequenceNumber(int32_t recordNumber, uint16_t number);
-  // Sets or clears the account's statement-deleted mark; false when the engine holds no
-  // download information of the account.
+  // Marks the account's latest statement deleted (or not); false when the engine holds no
+  // download information for the account. The next download clears the mark.
   bool SetAcctStmtDeleted(short deleted, int32_t recordNumber);
+  // The closing information of the card account's latest statement; 1 when the engine holds
+  // it.
+  short GetCreditCardClosing(int32_t recordNumber, CCStatementClosing& closing);
   // Reads the account setup information of an account record's data; the personal fields
   // are deciphered with the company's data access key (plain ones are taken as stored).
   // False when the data is not an account record.
@@ -163,15 +178,42 @@ class VEBBank {
   static bool WriteAcctSetupInfo(const AcctSetupInfo& info, TagBuff& buffer);
 };
 
-// Conversions between the BIDs of this system and the older numbering. This system has one
-// numbering, so both conversions give the BID unchanged.
+// Conversions between the BIDs of this system and the numbering of the maker's other product.
+// The converter knows the banks of the engine's bank list: VblBIDFromLXBID gives such a BID
+// unchanged and 0 for a BID it does not know; LXBIDFromVblBID gives every BID unchanged.
 class OlBIDConverter {
  public:
   static uint32_t VblBIDFromLXBID(uint32_t bid);
   static uint32_t LXBIDFromVblBID(uint32_t bid);
+  // The BID of a bank that older records name by its institution id: the BID the id names
+  // when the bank list knows it, else 0.
+  static uint32_t NewBIDFromOldFID(uint16_t institutionId);
   // The name of the first bank of the engine's bank list that occurs in the text (ignoring
   // case); false with name emptied when none does.
   static bool MatchBankNameInString(const char* text, char* name, size_t size);
+};
+
+// The engine's record access over the record store the class factory makes (the name and
+// mode are not used). Without a store (no company file, the module not started) nothing is
+// found and nothing written.
+class VEB {
+ public:
+  VEB(const char* name, short mode);
+  ~VEB();
+  VEB(const VEB&) = delete;
+  VEB& operator=(const VEB&) = delete;
+  bool IsOpen() const { return m_store != nullptr; }
+  short GetRecord(short engineType, uint32_t number, const char* key, void** data, uint32_t* size,
+                  uint32_t* recordId, char* keyOut, short next, short unused);
+  short PutRecord(uint64_t size, short engineType, uint32_t number, const char* key, void* data,
+                  VEB_SEARCH_METHOD method, short useNumber = 0);
+  void FreeBuffer(void* data);
+  // The engine's name cipher for records of a type, and its cipher of personal values.
+  short EncryptString(const char* in, char* out, size_t outSize, short type);
+  unsigned char EncryptPIIString(const char* in, char* out, size_t outSize);
+
+ private:
+  AppStore* m_store;  // owned; made by the class factory
 };
 
 // One account of the engine's account information, with the parts of its account reference

@@ -2,6 +2,7 @@
 // bill-pay processing days of a profile and the tagged buffer its records are kept in.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +32,27 @@ class OEString {
   size_t GetLength() const { return m_text.size(); }
   bool IsEmpty() const { return m_text.empty(); }
   bool operator==(const OEString& other) const = default;
+  // Writable room of size characters (the text kept, cut or padded with NULs) and a NUL
+  // behind them; UnlockBuffer keeps length characters, by default those before the first NUL.
+  char* LockBuffer(size_t size) {
+    m_text.resize(size);
+    return m_text.data();
+  }
+  void UnlockBuffer(size_t length = std::string::npos) {
+    if (length == std::string::npos) length = std::char_traits<char>::length(m_text.c_str());
+    m_text.resize(std::min(length, m_text.size()));
+  }
 
  private:
   std::string m_text;
+};
+
+// An object the engine nests inside one of its records. The engine's own comparison takes
+// any two as equal.
+class EBNestedObject {
+ public:
+  virtual ~EBNestedObject() = default;
+  virtual bool operator==(const EBNestedObject& /*other*/) const { return true; }
 };
 
 // The engine's date-time: calendar date and time of day, each part 16-bit. The empty value
@@ -116,6 +135,44 @@ class StretchyString : public OEString {
     return *this;
   }
   const char* GetString() const { return c_str(); }
+};
+
+// The engine's growable byte buffer: room that grows in steps of growBy, and the count of
+// bytes it holds.
+class OEBuffer {
+ public:
+  OEBuffer(uint32_t initialSize, uint32_t growBy) : m_growBy(growBy ? growBy : 1) {
+    AllocateTo(initialSize);
+  }
+  // Room for at least size bytes; false when it cannot be had.
+  bool AllocateTo(uint32_t size) {
+    if (size <= m_room.size()) return true;
+    try {
+      size_t steps = (size - m_room.size() + m_growBy - 1) / m_growBy;
+      m_room.resize(m_room.size() + steps * m_growBy);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  // Replaces the contents with the bytes; false when there is no room for them.
+  bool Write(const void* data, uint32_t length) {
+    if ((length && !data) || !AllocateTo(length)) return false;
+    if (length) std::copy_n(static_cast<const unsigned char*>(data), length, m_room.data());
+    m_size = length;
+    return true;
+  }
+  // The room, for a caller that fills it and then sets the size (at most the room).
+  unsigned char* GetBuffer() { return m_room.data(); }
+  void SetSize(uint32_t size) { m_size = std::min<uint32_t>(size, GetRoom()); }
+  const unsigned char* GetData() const { return m_room.data(); }
+  uint32_t GetSize() const { return m_size; }
+  uint32_t GetRoom() const { return static_cast<uint32_t>(m_room.size()); }
+
+ private:
+  uint32_t m_growBy;
+  uint32_t m_size = 0;
+  std::vector<unsigned char> m_room;
 };
 
 // Value kinds of a tagged buffer. Text and string objects share one stored form, as do raw
@@ -203,6 +260,9 @@ class TagBuff {
   short PutString(uint16_t tag, const OEString& value);
   short PutRaw(uint16_t tag, const void* data, uint32_t length);
   short PutNested(uint16_t tag, const TagBuff& value);
+  // Sets the first value of the tag to a u32, in its place; kTagNotFound when the buffer holds
+  // no value of the tag. The rest of the buffer stays as it is.
+  short ReplaceU32(uint16_t tag, uint32_t value);
 
   // The bytes written so far (the size to store) and where they are.
   uint32_t GetCurrentOffset() const { return static_cast<uint32_t>(m_bytes.size()); }

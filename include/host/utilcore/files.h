@@ -51,6 +51,11 @@ struct LXStatInfo {
 // 0 when the path exists (info, when given, receives its size and time).
 int _LX_stat(const char* path, LXStatInfo* info = nullptr);
 
+// True when a user other than the process owner can change the existing file: it is
+// writable by every user, or owned by another user than the process owner and root. A trust
+// list such a user can change is refused; a missing file answers false.
+bool OthersCanChangeFile(const char* path);
+
 // The folder of the binary that holds the code at address (the module's own folder).
 std::string GetBinaryFolder(const void* address);
 // Opens a run-time library by absolute path, only when neither the file nor its folder can be

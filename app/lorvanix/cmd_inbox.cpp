@@ -1,0 +1,114 @@
+// "inbox BANK [--view N or --delete N]": what the bank has sent (its downloaded statements with
+// their balances, messages, answers to payment inquiries, broadcasts and alerts), each with
+// its number, kind, date, text and whether it is new; --view shows one, --delete deletes one
+// after its question.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
+
+#include "console.h"
+#include "output.h"
+
+namespace {
+
+const char* KindName(int32_t kind) {
+  switch (kind) {
+    case 0:
+      return "statement";
+    case 4:
+      return "message";
+    case 5:
+      return "broadcast";
+    case 8:
+      return "alert";
+    case 9:
+      return "card statement";
+    case 10:
+      return "inquiry answer";
+    default:
+      return "item";
+  }
+}
+
+std::string Trimmed(const char* cp1252) {
+  std::string line = EscapeText(Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""));
+  size_t start = line.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+void ListItem(void* context, int32_t number, int32_t kind, const char* date, const char* text,
+              int32_t unread) {
+  char head[64];
+  std::snprintf(head, sizeof head, "  %2d  %-14s  %-10s  ", number, KindName(kind), date);
+  *static_cast<std::string*>(context) +=
+      head + Trimmed(text) + "  (" + (unread ? "new" : "read") + ")\n";
+}
+
+bool ParseNumber(const std::string& text, int32_t& number) {
+  char* end = nullptr;
+  long n = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end || n < 1 || n > 100000) return false;
+  number = static_cast<int32_t>(n);
+  return true;
+}
+
+int CmdInbox(Console& console, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("inbox", args, {0, 1, {"--view", "--delete"}}, parsed)) return kExitRefused;
+  if (parsed.words.empty()) return Fail("inbox needs the name of a bank");
+  const std::string& bank = parsed.words[0];
+  if (parsed.Given("--view") && parsed.Given("--delete"))
+    return Fail("inbox takes one of --view and --delete");
+  std::string action = parsed.Given("--view")     ? "--view"
+                       : parsed.Given("--delete") ? "--delete"
+                                                  : "";
+  int32_t number = 0;
+  if (!action.empty() && !ParseNumber(parsed.Value(action), number))
+    return Fail("an item number counts from 1");
+  std::string hostBank = Util::Utf8ToCp1252(bank);
+  const ModuleLoader& m = console.module();
+
+  if (action.empty()) {
+    auto list = LX_MODULE_ENTRY(m, LXBListInboxItems);
+    if (!list) return Fail("the online module has no inbox");
+    std::string listing;
+    int32_t count = list(hostBank.c_str(), ListItem, &listing);
+    Host::PumpMessages();
+    if (count < 0) return Fail("there is no online bank named " + bank);
+    if (count == 0) {
+      std::printf("Nothing from %s is in the inbox.\n", bank.c_str());
+      return kExitDone;
+    }
+    Page("Inbox of " + bank + ":\n" + listing);
+    return kExitDone;
+  }
+  if (action == "--delete") {
+    std::string refusal = ReadOnlyRefusal("inbox --delete");
+    if (!refusal.empty()) return Fail(refusal);
+  }
+  auto view = LX_MODULE_ENTRY(m, LXBViewInboxItem);
+  auto remove = LX_MODULE_ENTRY(m, LXBDeleteInboxItem);
+  if (!view || !remove) return Fail("the online module has no inbox");
+  int32_t done = (action == "--view" ? view : remove)(hostBank.c_str(), number);
+  Host::PumpMessages();  // what another user holds is reported from a posted message
+  if (done < 0) return Fail("there is no online bank named " + bank);
+  if (done == 0) return Fail("the inbox of " + bank + " has no item " + std::to_string(number));
+  return kExitDone;
+}
+
+CommandRegistrar kInboxCommands({
+    {132, "inbox", "BANK [--view N or --delete N]", "lists what the bank has sent",
+     "Downloaded statements with their balance, messages, answers to payment inquiries,\n"
+     "broadcasts and alerts, each with its number, kind, date, text and whether it is new.\n\n"
+     "options:\n"
+     "  --view N     shows item N (a message is then read)\n"
+     "  --delete N   deletes item N after its question (a statement's transactions count as\n"
+     "               matched then)\n",
+     CompanyUse::kExisting, true, CmdInbox},
+});
+
+}  // namespace
