@@ -131,6 +131,22 @@ UPDATE reg_targets SET date = (SELECT date FROM reg_trans WHERE number = reg_tar
   WHERE date = 0;
 CREATE INDEX IF NOT EXISTS reg_targets_by_date ON reg_targets(account, date, id);
 )sql",
+    // The register's state of a transaction beside its header (the delivery date of a payment,
+    // stopped or void, whether its memo goes to the bank), and the bills a bill payment pays
+    // (their dates, texts, amounts in cents and kinds), as the host's pay-bills window links
+    // them.
+    R"sql(
+CREATE TABLE IF NOT EXISTS reg_trans_state(
+  number INTEGER PRIMARY KEY, delivery_date INTEGER NOT NULL DEFAULT 0,
+  status INTEGER NOT NULL DEFAULT 0, transmit_memo INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS reg_bill_details(
+  trans INTEGER NOT NULL, idx INTEGER NOT NULL, date INTEGER NOT NULL DEFAULT 0,
+  description TEXT NOT NULL DEFAULT '', reference TEXT NOT NULL DEFAULT '',
+  bill_cents INTEGER NOT NULL DEFAULT 0, discount_cents INTEGER NOT NULL DEFAULT 0,
+  paid_cents INTEGER NOT NULL DEFAULT 0, other_cents INTEGER NOT NULL DEFAULT 0,
+  kind INTEGER NOT NULL DEFAULT 4, invoice TEXT NOT NULL DEFAULT '',
+  credit_linked INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(trans, idx));
+)sql",
 };
 
 }  // namespace

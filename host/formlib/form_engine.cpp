@@ -6,6 +6,8 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "host/formlib.h"
 #include "host/utilcore/codepage.h"
@@ -18,6 +20,10 @@
 #include "formlib/form_resource.h"
 #include "formlib/form_windows.h"
 
+struct PickListTag {
+  std::vector<std::pair<int32_t, std::string>> items;
+};
+
 struct FormObj {
   Forms::ObjectDef def;
   std::string text;
@@ -26,6 +32,8 @@ struct FormObj {
   intptr_t value = 0;  // progress, check state, bitmap, font
   uint32_t color = 0;
   HWND__* owner = nullptr;
+  std::shared_ptr<PickListTag> pickList;
+  int32_t refreshes = 0;
   uint32_t flags = 0;
   CTabList* list = nullptr;  // borrowed: the list that draws a list object
 };
@@ -380,6 +388,8 @@ void FormWinSetRefCon(HWND form, void* refCon) {
 
 void* FormProcGetDataHandle(HWND form) { return form ? form->data : nullptr; }
 
+void* FormWinGetDataHandle(HWND form) { return FormWinIsOpen(form) ? form->data : nullptr; }
+
 int32_t FormWinGetFormId(HWND form) { return form ? form->formId : 0; }
 
 void FormWinSetResult(HWND form, short result) {
@@ -478,6 +488,61 @@ void FormMgrShowObj(HWND form, int32_t object) {
   if (FormObj* o = FormWinGetObjHandle(form, object)) o->visible = true;
 }
 
+bool FormMgrObjIsVisible(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o && o->visible;
+}
+
+bool FormMgrObjIsEnabled(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o && o->enabled;
+}
+
+void FormMgrRefreshObj(HWND form, int32_t object) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) ++o->refreshes;
+}
+
+int32_t FormMgrObjRefreshCount(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o ? o->refreshes : 0;
+}
+
+PickListTag* PickListNew() { return new (std::nothrow) PickListTag(); }
+
+bool PickListAddItem(PickListTag* list, int32_t id, const char* text) {
+  if (!list) return false;
+  list->items.emplace_back(id, text ? text : "");
+  return true;
+}
+
+void PickListDelete(PickListTag* list) { delete list; }
+
+int32_t PickListCount(const PickListTag* list) {
+  return list ? static_cast<int32_t>(list->items.size()) : 0;
+}
+
+bool PickListGetItem(const PickListTag* list, int32_t index, int32_t* id, std::string* text) {
+  if (!list || index < 0 || static_cast<size_t>(index) >= list->items.size()) return false;
+  const auto& item = list->items[static_cast<size_t>(index)];
+  if (id) *id = item.first;
+  if (text) *text = item.second;
+  return true;
+}
+
+void FormMgrSetObjPickListHandle(HWND form, int32_t object, PickListTag* list) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  if (!o) {
+    PickListDelete(list);  // the object would have taken it
+    return;
+  }
+  if (o->pickList.get() != list) o->pickList.reset(list);
+}
+
+PickListTag* FormMgrGetObjPickListHandle(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o ? o->pickList.get() : nullptr;
+}
+
 HWND WMFrontWindow() {
   for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
     if ((*it)->open) return it->get();
@@ -522,8 +587,6 @@ uint32_t FormObjGetFlags(FormObjHandle object) { return object ? object->flags :
 void FormObjSetFlags(FormObjHandle object, uint32_t flags) {
   if (object) object->flags = flags;
 }
-
-void FormMgrRefreshObj(HWND /*form*/, int32_t /*object*/) {}
 
 HFONT GetTollaFontBold() {
   static char bold;

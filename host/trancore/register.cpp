@@ -12,6 +12,8 @@
 
 #include "company/company_file.h"
 #include "trancore/targ_access.h"
+#include "trancore/trans_state.h"
+#include "trancore/tx_lists.h"
 
 namespace {
 
@@ -155,6 +157,10 @@ short TransTag::ReadTrans(int32_t number, int32_t /*flags*/, int32_t view) {
   }
   TargAccess::Chain(m_targets.data(), m_targets.size());
   TargAccess::SetOtherAccounts(m_targets.data(), m_targets.size());
+  TransState state = ReadTransState(number);
+  m_master.SetDeliveryDate(state.deliveryDate);
+  m_master.SetStatus(state.status);
+  for (TargType& t : m_targets) t.m_transmitMemo = state.transmitMemo;
   m_number = number;
   return 1;
 }
@@ -263,6 +269,13 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     ok = id.Step() == SQLITE_ROW;
     if (ok) ids.push_back(static_cast<uint32_t>(id.Int(0)));
   }
+  if (ok) {
+    TransState state;
+    state.deliveryDate = trans->m_master.GetDeliveryDate();
+    state.status = trans->m_master.GetStatus();
+    state.transmitMemo = trans->m_targets.front().m_transmitMemo;
+    ok = WriteTransState(number, state);
+  }
   int32_t writeCount = 0;
   if (ok) {
     Company::Stmt count("SELECT write_count FROM reg_trans WHERE number = ?");
@@ -283,6 +296,7 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
   }
   TargAccess::Chain(trans->m_targets.data(), trans->m_targets.size());
   TargAccess::SetOtherAccounts(trans->m_targets.data(), trans->m_targets.size());
+  TxLists::TransactionRecorded(number);
   return 1;
 }
 

@@ -12,6 +12,8 @@
 #include "hostenv/hostui.h"
 
 #include "company/company_file.h"
+#include "trancore/trans_state.h"
+#include "trancore/tx_lists.h"
 
 TEditTag* AllocTEdit(short /*feature*/) { return new TEditTag(); }
 
@@ -50,9 +52,10 @@ short DeleteTrans(TEditTag* edit) {
   lines.Bind(1, number);
   Company::Stmt head("DELETE FROM reg_trans WHERE number = ?");
   head.Bind(1, number);
-  bool ok = lines.Run() && head.Run() && Company::Changes() == 1;
+  bool ok = lines.Run() && head.Run() && Company::Changes() == 1 && DeleteTransState(number);
   if (!write.End(ok) || !ok) return 0;
   edit->m_filled = false;
+  TxLists::TransactionDeleted(number);
   return 1;
 }
 
@@ -60,6 +63,20 @@ void TEditReleaseAllLocks(TEditTag* edit) {
   if (!edit) return;
   edit->m_editLock.reset();
   TransTag::ReleaseInternalLocks(&edit->m_trans);
+}
+
+unsigned char TEditGetInternalLocks(TEditTag* edit, LockReturnInfoType* result) {
+  if (!edit) return 0;
+  if (!edit->IsFilled()) {
+    // A transaction not stored yet is the editor's alone.
+    if (result) result->lockState = kLockStateGranted;
+    return 1;
+  }
+  return TransTag::AcquireInternalLocksWithRetry(edit->GetTrans(), result);
+}
+
+void TEditReleaseInternalLocks(TEditTag* edit) {
+  if (edit) TransTag::ReleaseInternalLocks(edit->GetTrans());
 }
 
 void FreeTEdit(TEditTag* edit) { delete edit; }

@@ -10,14 +10,7 @@
 
 #include "company/company_file.h"
 #include "trancore/targ_access.h"
-
-struct TxListTag {
-  TxListCallback callback = nullptr;
-  void* refCon = nullptr;
-  void* extra = nullptr;
-  TCritType criteria;
-  std::vector<TxListEntry> entries;
-};
+#include "trancore/tx_lists.h"
 
 namespace {
 
@@ -43,7 +36,7 @@ TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refC
   auto list = std::make_unique<TxListTag>();
   list->callback = callback;
   list->refCon = refCon;
-  list->extra = extra;
+  list->callbackExtra = extra;
   if (criteria) list->criteria = *criteria;
   SetTargetFetchNeedsForItemInTxListType(&list->criteria);
   Ask(list.get(), kTxListEventFetchNeeds, &list->criteria);
@@ -90,13 +83,7 @@ TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refC
   return list.release();  // the caller closes it with CloseTxList
 }
 
-void CloseTxList(TxListTag* list) { delete list; }
-
 void* TxListGetRefCon(TxListTag* list) { return list ? list->refCon : nullptr; }
-
-int32_t TxListGetCount(const TxListTag* list) {
-  return list ? static_cast<int32_t>(list->entries.size()) : 0;
-}
 
 TxListEntry* TxListGetEntry(TxListTag* list, int32_t index) {
   if (!list || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return nullptr;

@@ -1,6 +1,8 @@
 // The host's command map, command arguments and posted menu commands.
 #include <cctype>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "host/formlib.h"
@@ -170,7 +172,37 @@ void PostCommand(HWND /*window*/, int32_t command, int32_t arg1, int32_t arg2) {
   Posted().push_back({command, arg1, arg2});
 }
 
+namespace {
+
+std::vector<Host::PostedCommand>& RunMenuCommands() {
+  static std::vector<Host::PostedCommand> run;
+  return run;
+}
+
+std::function<void(int)>& MenuCommandHandler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+}  // namespace
+
+void DoMenuCommand(const MenuMessage& message) {
+  RunMenuCommands().push_back({message.command, message.arg1, message.arg2});
+  // The headless host has no menus of its own: what a command does is its handler's.
+  if (MenuCommandHandler()) MenuCommandHandler()(message.command);
+}
+
 namespace Host {
+
+std::vector<PostedCommand> TakeRunMenuCommands() {
+  std::vector<PostedCommand> taken;
+  taken.swap(RunMenuCommands());
+  return taken;
+}
+
+void SetMenuCommandHandler(std::function<void(int command)> handler) {
+  MenuCommandHandler() = std::move(handler);
+}
 
 std::vector<PostedCommand> TakePostedCommands() {
   std::vector<PostedCommand> taken;

@@ -125,6 +125,19 @@ class SequencedAppMsg : public AppMsg {
   uint64_t m_sequence;
 };
 
+// ---- application parameters ---------------------------------------------------------------------
+
+// The host's application parameters: 32-bit values under a main key, a level and a name, kept
+// in the settings folder for the user, as the host keeps them in the registry. Each answers 0
+// when it succeeded (a read: when the value was there).
+class CAppParameters {
+ public:
+  static int32_t ReadValueData(int32_t mainKey, int32_t level, const char* name, uint32_t* value);
+  static int32_t WriteValueData(int32_t mainKey, int32_t level, const char* name, uint32_t value);
+  static int32_t DeleteValueNameData(int32_t mainKey, int32_t level, const char* name);
+};
+constexpr int32_t kAppParameterAbsent = 2;
+
 // ---- rights and modes -----------------------------------------------------------------------
 
 // Whether the current user may use the feature (action); with showRefusal set a refusal is

@@ -16,6 +16,7 @@
 
 // Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
 struct FormObj;
+struct PickListTag;
 struct LXDrawRec;
 
 #pragma GCC visibility push(default)
@@ -112,6 +113,8 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
 void* FormWinGetRefCon(HWND form);
 void FormWinSetRefCon(HWND form, void* refCon);
 void* FormProcGetDataHandle(HWND form);
+// The data the form was made with (as FormProcGetDataHandle, for code outside its procedure).
+void* FormWinGetDataHandle(HWND form);
 int32_t FormWinGetFormId(HWND form);
 void FormWinSetResult(HWND form, short result);
 // Closes the form without accepting it.
@@ -136,6 +139,24 @@ void FormWinSetObjColor(HWND form, int32_t object, uint32_t color);
 uint32_t FormWinGetObjColor(HWND form, int32_t object);
 // Shows the title of the host's main window again (null: the one the host makes itself).
 void SetMainWindowTitle(const char* title);
+bool FormMgrObjIsVisible(HWND form, int32_t object);
+bool FormMgrObjIsEnabled(HWND form, int32_t object);
+// Redraws the object from what it shows (a list from its rows); counted per object.
+void FormMgrRefreshObj(HWND form, int32_t object);
+int32_t FormMgrObjRefreshCount(HWND form, int32_t object);
+
+// ---- pick lists ------------------------------------------------------------------------------
+// The choices of a pick-list object: items in order, each an id and a text.
+PickListTag* PickListNew();
+// False when the item cannot be taken (an allocation refused).
+bool PickListAddItem(PickListTag* list, int32_t id, const char* text);
+void PickListDelete(PickListTag* list);
+int32_t PickListCount(const PickListTag* list);
+// The index-th item; false beyond the last.
+bool PickListGetItem(const PickListTag* list, int32_t index, int32_t* id, std::string* text);
+// The object takes the list (and frees the one it had).
+void FormMgrSetObjPickListHandle(HWND form, int32_t object, PickListTag* list);
+PickListTag* FormMgrGetObjPickListHandle(HWND form, int32_t object);
 
 // The frontmost window of the host, and its frontmost child window (null when none).
 HWND WMFrontWindow();
@@ -338,8 +359,6 @@ bool FormObjIsKind(FormObjHandle object, const char* kind);
 // The flag word of an object (bits the host's; 0x400 marks a list that draws its own rows).
 uint32_t FormObjGetFlags(FormObjHandle object);
 void FormObjSetFlags(FormObjHandle object, uint32_t flags);
-// Redraws the object (a headless form shows it anew at its next question).
-void FormMgrRefreshObj(HWND form, int32_t object);
 // The host's bold dialog font, for kObjMsgSetFont.
 HFONT GetTollaFontBold();
 // The font last set on the object (null: the form's).

@@ -98,6 +98,14 @@ long ExecuteCommand(const char* name, const CArguments& args);
 // Posts a host menu command to a window; the host handles it after the current handler.
 void PostCommand(HWND window, int32_t command, int32_t arg1, int32_t arg2);
 
+// A menu command as the host's menus send it.
+struct MenuMessage {
+  int32_t command = 0;
+  int32_t arg1 = 0;
+  int32_t arg2 = 0;
+};
+// Runs the host's menu command now, before returning.
+void DoMenuCommand(const MenuMessage& message);
 // ---- printing --------------------------------------------------------------------------------
 // A print job of the host's print service: a report form of the host filled with the job's
 // data items, printed to a PDF file in the host's print folder. The data items travel in the

@@ -73,6 +73,9 @@ struct PostedCommand {
   int arg2;
 };
 std::vector<PostedCommand> TakePostedCommands();
+// Menu commands the module ran at once (DoMenuCommand), and what the host does for them.
+std::vector<PostedCommand> TakeRunMenuCommands();
+void SetMenuCommandHandler(std::function<void(int command)> handler);
 
 // ---- usage tracking and the context manager ------------------------------------------------
 struct TrackedEvent {

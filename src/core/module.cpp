@@ -22,6 +22,7 @@
 #include "core/online_profile.h"
 #include "core/system_handler.h"
 #include "payments/discovery_opportunity.h"
+#include "setup/engine/fi_directory_update.h"
 #include "update/update_commands.h"
 
 namespace {
@@ -76,6 +77,7 @@ void StopModule() {
   EndDiscoveryMessages();
   OnlineBankingCenterTermMod();
   COnlineProfile::Delete();
+  COLBUpdateFIDIR::DeleteInstance();
 }
 
 }  // namespace

@@ -180,6 +180,82 @@ std::string ServerTime() {
   return text;
 }
 
+bool IsInstructionRequest(const std::string& name) {
+  for (const char* kind : {"PMTTRNRQ", "PMTMODTRNRQ", "PMTCANCTRNRQ", "PMTINQTRNRQ", "INTRATRNRQ",
+                           "MAILTRNRQ", "PMTMAILTRNRQ"})
+    if (name == kind) return true;
+  return false;
+}
+
+// The answer aggregate of a payment, transfer or message request.
+Ofx::Element InstructionAnswerOf(const Ofx::Element& request,
+                                 const OfxServer::InstructionAnswer& how,
+                                 const std::string& serverId) {
+  Ofx::Element answer(ResponseName(request.Name()));
+  answer.Add("TRNUID", request.TextAt("TRNUID"));
+  if (how.code != 0) {
+    answer.Add(StatusElement(how.code, "ERROR", how.message));
+    return answer;
+  }
+  answer.Add(StatusElement(0, "INFO", ""));
+  const std::string& name = request.Name();
+  auto processing = [&](Ofx::Element& rs, const std::string& due) {
+    Ofx::Element& status = rs.Add("PMTPRCSTS");
+    status.Add("PMTPRCCODE", how.processingCode);
+    status.Add("DTPMTPRC", how.processingDate.empty() ? due : how.processingDate);
+  };
+  if (name == "PMTTRNRQ" || name == "PMTMODTRNRQ") {
+    bool add = name == "PMTTRNRQ";
+    const Ofx::Element* info = request.Find(add ? "PMTRQ/PMTINFO" : "PMTMODRQ/PMTINFO");
+    Ofx::Element& rs = answer.Add(add ? "PMTRS" : "PMTMODRS");
+    rs.Add("SRVRTID", add ? serverId : request.TextAt("PMTMODRQ/SRVRTID"));
+    if (add) {
+      if (!how.payeeListId.empty()) rs.Add("PAYEELSTID", how.payeeListId);
+      rs.Add("CURDEF", "USD");
+    }
+    if (info) rs.Add(*info);
+    if (add && (!how.payeeId.empty() || !how.payeeName.empty())) {
+      Ofx::Element& payee = rs.Add("EXTDPAYEE");
+      if (!how.payeeId.empty()) payee.Add("PAYEEID", how.payeeId);
+      if (!how.payeeName.empty()) payee.Add("NAME", how.payeeName);
+      payee.Add("DAYSTOPAY", std::to_string(how.daysToPay >= 0 ? how.daysToPay : 4));
+    }
+    if (add)
+      rs.Add("CHECKNUM", how.checkNumber.empty() ? "10" + serverId.substr(3) : how.checkNumber);
+    processing(rs, info ? info->TextAt("DTDUE") : std::string());
+  } else if (name == "PMTCANCTRNRQ") {
+    answer.Add("PMTCANCRS").Add("SRVRTID", request.TextAt("PMTCANCRQ/SRVRTID"));
+  } else if (name == "PMTINQTRNRQ") {
+    Ofx::Element& rs = answer.Add("PMTINQRS");
+    rs.Add("SRVRTID", request.TextAt("PMTINQRQ/SRVRTID"));
+    Ofx::Element& status = rs.Add("PMTPRCSTS");
+    status.Add("PMTPRCCODE", how.processingCode);
+    status.Add("DTPMTPRC",
+               how.processingDate.empty() ? ServerTime().substr(0, 8) : how.processingDate);
+    if (!how.checkNumber.empty()) rs.Add("CHECKNUM", how.checkNumber);
+  } else if (name == "INTRATRNRQ") {
+    Ofx::Element& rs = answer.Add("INTRARS");
+    rs.Add("CURDEF", "USD");
+    rs.Add("SRVRTID", serverId);
+    if (const Ofx::Element* info = request.Find("INTRARQ/XFERINFO")) rs.Add(*info);
+    std::string due = request.TextAt("INTRARQ/XFERINFO/DTDUE");
+    if (due.empty()) due = ServerTime().substr(0, 8);
+    rs.Add(how.posted ? "DTPOSTED" : "DTXFERPRJ", due);
+  } else if (name == "MAILTRNRQ" || name == "PMTMAILTRNRQ") {
+    bool payment = name == "PMTMAILTRNRQ";
+    Ofx::Element& rs = answer.Add(payment ? "PMTMAILRS" : "MAILRS");
+    if (const Ofx::Element* mail = request.Find(payment ? "PMTMAILRQ/MAIL" : "MAILRQ/MAIL")) {
+      Ofx::Element echoed("MAIL");
+      for (const Ofx::Element& field : mail->Children())
+        echoed.Add(field.Name() == "DTCREATED" ? Ofx::Element("DTCREATED", ServerTime()) : field);
+      rs.Add(std::move(echoed));
+    }
+    if (payment && !request.TextAt("PMTMAILRQ/SRVRTID").empty())
+      rs.Add("SRVRTID", request.TextAt("PMTMAILRQ/SRVRTID"));
+  }
+  return answer;
+}
+
 }  // namespace
 
 struct OfxServer::Identity {
@@ -338,6 +414,12 @@ void OfxServer::SetDelay(std::chrono::milliseconds delay) {
 void OfxServer::SetContentType(std::string type) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_contentType = std::move(type);
+}
+
+void OfxServer::SetInstructionAnswer(const std::string& requestAggregate,
+                                     InstructionAnswer answer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_instructionAnswers[requestAggregate] = std::move(answer);
 }
 
 void OfxServer::SetResponseFile(const std::string& requestAggregate, const std::string& file) {
@@ -604,9 +686,14 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
           continue;
         }
       }
-      auto file = files.find(element.Name());
-      const std::string& name = file == files.end() ? std::string() : file->second;
-      Ofx::Element answer = AnswerAggregate(element, name.empty() ? nullptr : &Canned(name), Url());
+      Ofx::Element answer;
+      if (IsInstructionRequest(element.Name())) {
+        answer = AnswerInstruction(element);
+      } else {
+        auto file = files.find(element.Name());
+        const std::string& name = file == files.end() ? std::string() : file->second;
+        answer = AnswerAggregate(element, name.empty() ? nullptr : &Canned(name), Url());
+      }
       if (!uid.empty()) {
         Ofx::Element kept("OFX");
         kept.Add(ResponseName(setName)).Add(answer);
@@ -675,5 +762,16 @@ Ofx::Element AnswerAggregate(const Ofx::Element& request, const OfxServer::Aggre
 }
 
 }  // namespace
+
+Ofx::Element OfxServer::AnswerInstruction(const Ofx::Element& request) {
+  // A repeat gets its first answer before it comes here, as every other request does.
+  std::lock_guard<std::mutex> lock(m_mutex);
+  InstructionAnswer how;
+  if (auto it = m_instructionAnswers.find(request.Name()); it != m_instructionAnswers.end())
+    how = it->second;
+  char id[16];
+  std::snprintf(id, sizeof id, "SRV%05d", ++m_serverIds);
+  return InstructionAnswerOf(request, how, id);
+}
 
 }  // namespace LxTest

@@ -18,6 +18,10 @@
 
 #include "support/host_fixture.h"
 
+namespace Ofx {
+class Element;
+}  // namespace Ofx
+
 namespace LxTest {
 
 class OfxServer {
@@ -84,6 +88,26 @@ class OfxServer {
   // its method and body.
   void SetAnswer(const std::string& path, int status, std::string contentType, std::string body);
 
+  // How the server answers payments, their changes, cancellations and inquiries (PMTTRNRQ,
+  // PMTMODTRNRQ, PMTCANCTRNRQ, PMTINQTRNRQ), transfers (INTRATRNRQ) and messages (MAILTRNRQ,
+  // PMTMAILTRNRQ). By default each is accepted: a payment gets a server id, a check number and
+  // WILLPROCESSON its due date, a transfer its due date as projected posting date. A request
+  // whose TRNUID the server answered before gets that answer again, as the standard asks.
+  struct InstructionAnswer {
+    int code = 0;         // a refusal's STATUS code (severity ERROR)
+    std::string message;  // the refusal's MESSAGE
+    // A payee change: the bank's payee id, standard name and days to pay (EXTDPAYEE).
+    std::string payeeId;
+    std::string payeeName;
+    int daysToPay = -1;
+    std::string payeeListId;
+    std::string checkNumber;  // empty: one of the server's own
+    std::string processingCode = "WILLPROCESSON";
+    std::string processingDate;  // empty: the request's DTDUE
+    bool posted = false;         // a transfer: DTPOSTED instead of DTXFERPRJ
+  };
+  void SetInstructionAnswer(const std::string& requestAggregate, InstructionAnswer answer);
+
   std::vector<Request> Requests() const;
   size_t RequestCount() const;
   // TCP connections accepted, whether or not a request came over them.
@@ -113,6 +137,7 @@ class OfxServer {
   void Run();
   void Serve(int fd);
   Answer Respond(Request& request);
+  Ofx::Element AnswerInstruction(const Ofx::Element& request);
   const Aggregates& Canned(const std::string& file);
   bool WaitDelay();
 
@@ -140,6 +165,8 @@ class OfxServer {
   std::map<std::string, std::string> m_answered;  // transaction id -> its answer (XML form)
   std::vector<std::string> m_repeats;
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
+  std::map<std::string, InstructionAnswer> m_instructionAnswers;
+  int m_serverIds = 0;
 
   std::thread m_thread;
 };

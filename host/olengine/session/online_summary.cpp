@@ -156,6 +156,12 @@ short OnlineSummary::BuildSummary(EBStatus& status, TagBuff& buffer, StretchyStr
     headlines.push_back("Statements downloaded: " + std::to_string(m_statements) +
                         ", transactions: " + std::to_string(m_transactions));
   if (m_errors) headlines.push_back("Requests that failed: " + std::to_string(m_errors));
+  int32_t alerts = m_paymentAlerts + m_transferAlerts + m_payeeAlerts;
+  if (alerts)
+    headlines.push_back("New alerts in the inbox: " + std::to_string(alerts) + " (payments " +
+                        std::to_string(m_paymentAlerts) + ", transfers " +
+                        std::to_string(m_transferAlerts) + ", payees " +
+                        std::to_string(m_payeeAlerts) + ")");
 
   std::string out;
   for (const std::string& line : headlines) {
@@ -174,7 +180,8 @@ short OnlineSummary::BuildSummary(EBStatus& status, TagBuff& buffer, StretchyStr
   }
   m_text = out;
   text = out.c_str();
-  if (status == kEBStatusOk && m_transactions == 0 && m_otherItems == 0 && m_errors == 0)
+  if (status == kEBStatusOk && m_transactions == 0 && m_otherItems == 0 && m_errors == 0 &&
+      alerts == 0)
     status = kEBStatusNoNewTransactions;
   return m_items.empty() && headlines.empty() ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 //                                             account lists and FI profiles of a bank
 //   GetFIList                                 the institutions the engine knows
 //   AbortConnection ... GetAccountInfo        the run's state, for the caller
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -42,6 +43,8 @@
 
 #include "olengine/ofx/ofx_statement.h"
 #include "olengine/session/fi_profile.h"
+#include "olengine/session/instruction_parts.h"
+#include "olengine/session/ofx_billpay.h"
 #include "olengine/session/ofx_exchange.h"
 #include "olengine/session/recovery_records.h"
 #include "olengine/session/session_status.h"
@@ -68,6 +71,22 @@ void* AsArgument(uint64_t value) { return reinterpret_cast<void*>(static_cast<ui
 void Wipe(std::string& text) {
   if (!text.empty()) WipeSensitiveBuffer(text.data(), text.size());
   text.clear();
+}
+
+// Whether a request that brought no answer may have got to the bank: only one that failed
+// before anything was sent surely did not.
+bool MayHaveReached(const OENetResult& result) {
+  switch (result.error) {
+    case OENetError::kBadAddress:
+    case OENetError::kSetup:
+    case OENetError::kResolve:
+    case OENetError::kConnect:
+    case OENetError::kNotTrusted:
+    case OENetError::kHandshake:
+      return false;
+    default:
+      return true;
+  }
 }
 
 void LogFailure(const char* what) {
@@ -107,6 +126,9 @@ struct SessionPart {
   std::string accountId;  // a statement's account, to find an answer that lost its id
   int16_t kind = 0;       // the item's kind and what it is about, for the recovery record
   int32_t reference = 0;
+  // A payment, transfer or message: what its answer is recorded into.
+  bool isInstruction = false;
+  OlSession::InstructionPart instruction;
 };
 
 }  // namespace OlSession
@@ -257,9 +279,12 @@ class SessionMgrImpl {
   EBStatus Exchange(uint32_t bid, const EBBankProfile& bank, PinListItem* entry,
                     std::vector<SessionPart>& parts, const std::string& what);
 
-  void FailParts(std::vector<SessionPart>& parts, EBStatus status) {
-    for (SessionPart& part : parts)
+  // reached: the request may have got to the bank (its payments stay pending there).
+  void FailParts(std::vector<SessionPart>& parts, EBStatus status, bool reached) {
+    for (SessionPart& part : parts) {
       if (part.item) part.item->SetStatus(status);
+      if (part.isInstruction) OlSession::RecordNoAnswer(part.instruction, reached);
+    }
   }
 
   std::vector<SessionMgr::SessionResult> results;
@@ -280,13 +305,13 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
                                   std::vector<SessionPart>& parts, const std::string& what) {
   AppSession* session = Session();
   if (abort) {
-    FailParts(parts, kEBStatusCancelled);
+    FailParts(parts, kEBStatusCancelled, false);
     return Record(bid, what, kEBStatusCancelled, GetEBStatusText(kEBStatusCancelled), false);
   }
   OlSession::SignOn signOn;
   if (entry) {
     if (!entry->HasPin()) {
-      FailParts(parts, kEBStatusCancelled);
+      FailParts(parts, kEBStatusCancelled, false);
       return Record(bid, what, kEBStatusCancelled, "No PIN was given; nothing was sent.", false);
     }
     signOn.userId = entry->GetUserID();
@@ -316,13 +341,49 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
   }
   if (url.empty()) url = bank.url;
 
+  EBStatus last = kEBStatusOk;
+  std::string texts;
+  bool anyTaken = false;
+  auto fail = [&](const std::string& heading, EBStatus status, const std::string& text) {
+    last = status;
+    if (!texts.empty()) texts += "\n";
+    texts += heading + ": " + text;
+    errors.push_back({heading, text});
+  };
+
+  // Payments and transfers are recorded as sent before the document goes; one the host does
+  // not record stays out of it.
   std::vector<OlSession::RequestPart> requests;
-  for (const SessionPart& part : parts) requests.push_back(part.request);
+  for (auto it = parts.begin(); it != parts.end();) {
+    if (it->isInstruction) {
+      if (it->instruction.mail) OlSession::SetMailUser(it->request, signOn.userId);
+      if (!OlSession::RecordSending(bid, signOn.userId, it->instruction)) {
+        if (it->item) it->item->SetStatus(kEBStatusInternal);
+        fail(it->what, kEBStatusInternal,
+             "Lorvanix could not record the request in the company file, so it was not sent.");
+        it = parts.erase(it);
+        continue;
+      }
+    }
+    requests.push_back(it->request);
+    ++it;
+  }
+  if (parts.empty()) {
+    Wipe(signOn.password);
+    Wipe(signOn.newPassword);
+    results.push_back({bid, what, last, texts, false});
+    Note(what, last);
+    return last;
+  }
 
   // What goes out is in the company file before it leaves, and stays there until its answer
   // has been taken: a connection cut off, or a process killed, at any moment is completed
-  // by the next online session with the same transaction ids.
-  bool tracked = trackInFlight && entry && !parts.empty();
+  // by the next online session with the same transaction ids. Payments, transfers and
+  // messages are not part of it: their own records keep them pending, and the next send
+  // sends them again under the same transaction ids.
+  bool tracked = trackInFlight && entry &&
+                 std::any_of(parts.begin(), parts.end(),
+                             [](const SessionPart& part) { return !part.isInstruction; });
   std::vector<std::string> inFlightUids;
   if (tracked) {
     OlRecovery::Connection inFlight;
@@ -332,6 +393,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     inFlight.sessionTime = Host::Now();
     inFlight.pinChange = !signOn.newPassword.empty();
     for (const SessionPart& part : parts) {
+      if (part.isInstruction) continue;
       OlRecovery::Part kept;
       kept.kind = part.kind;
       kept.reference = part.reference;
@@ -348,7 +410,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     if (!noted) {
       Wipe(signOn.password);
       Wipe(signOn.newPassword);
-      FailParts(parts, kEBStatusInternal);
+      FailParts(parts, kEBStatusInternal, false);
       return Record(bid, what, kEBStatusInternal,
                     "Lorvanix could not record the requests in the company file before sending "
                     "them, so nothing was sent.",
@@ -373,8 +435,11 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     OlSession::StatusOutcome outcome = OlSession::OfNetResult(result);
     bool kept = tracked && OlRecovery::MayHaveArrived(result);
     if (!kept) done();
-    FailParts(parts, outcome.status);
-    return Record(bid, what, outcome.status, outcome.text + (kept ? kCutOff : ""), false);
+    FailParts(parts, outcome.status, MayHaveReached(result));
+    return Record(
+        bid, what, outcome.status,
+        (texts.empty() ? outcome.text : texts + "\n" + outcome.text) + (kept ? kCutOff : ""),
+        false);
   }
   OlSession::Response answer = OlSession::ReadResponse(result.body, false);
   using Outcome = OlSession::Response::Outcome;
@@ -387,7 +452,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
         : answer.outcome == Outcome::kRead
             ? "The financial institution's answer has no sign-on response."
             : "The financial institution's server answered with something that is not OFX.";
-    FailParts(parts, kEBStatusReadReplyFailed);
+    FailParts(parts, kEBStatusReadReplyFailed, true);
     return Record(bid, what, kEBStatusReadReplyFailed, text + (tracked ? kCutOff : ""), false);
   }
 
@@ -397,20 +462,10 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
         OlSession::OfStatusCode(signOnStatus.code, signOnStatus.message);
     if (outcome.status != kEBStatusOk) {
       done();  // a refused sign-on: the bank acted on none of the requests
-      FailParts(parts, outcome.status);
+      FailParts(parts, outcome.status, false);
       return Record(bid, what, outcome.status, outcome.text, false);
     }
   }
-
-  EBStatus last = kEBStatusOk;
-  std::string texts;
-  bool anyTaken = false;
-  auto fail = [&](const std::string& heading, EBStatus status, const std::string& text) {
-    last = status;
-    if (!texts.empty()) texts += "\n";
-    texts += heading + ": " + text;
-    errors.push_back({heading, text});
-  };
 
   if (!pinChangeUid.empty()) {
     const OlSession::Response::Aggregate* change = nullptr;
@@ -459,11 +514,29 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       continue;
     }
     const OlSession::Response::Aggregate* reply = nullptr;
+    std::string answerName = part.isInstruction ? OlSession::AnswerName(part.request) : "";
     for (const auto& a : answer.aggregates)
-      if (a.trnUid == uid && a.tree.Name() != "PINCHTRNRS") reply = &a;
+      if (a.trnUid == uid && a.tree.Name() != "PINCHTRNRS" &&
+          (answerName.empty() || a.tree.Name() == answerName))
+        reply = &a;
     if (!reply) {
       if (part.item) part.item->SetStatus(kEBStatusNotHandled);
+      if (part.isInstruction) OlSession::RecordNoAnswer(part.instruction, true);
       fail(part.what, kEBStatusNotHandled, "The financial institution did not answer the request.");
+      continue;
+    }
+    if (part.isInstruction) {
+      OlSession::AnswerOutcome outcome =
+          OlSession::RecordAnswer(bid, part.instruction, reply->tree, reply->status);
+      if (part.item) part.item->SetStatus(outcome.status);
+      if (outcome.accepted) {
+        anyTaken = true;
+        if (OnlineSummary* summary = Summary()) summary->AddItem(part.what, {outcome.text});
+      } else if (outcome.status == kEBStatusOk || outcome.status == kEBStatusNoErrorDialog) {
+        if (OnlineSummary* summary = Summary()) summary->AddNotice(part.what, outcome.text);
+      } else {
+        fail(part.what, outcome.status, outcome.text);
+      }
       continue;
     }
     if (reply->status.present && reply->status.code != 0) {
@@ -538,6 +611,13 @@ bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
     for (const char* at : {"STMTRQ/BANKACCTFROM/ACCTID", "CCSTMTRQ/CCACCTFROM/ACCTID"})
       if (const Ofx::Element* id = part.request.aggregate.Find(at)) part.accountId = id->Text();
     return true;
+  }
+  if (OlSession::IsInstructionItem(item)) {
+    part.isInstruction = true;
+    bool ok = OlSession::InstructionPartOf(bid, item, part.request, part.instruction, account,
+                                           status, text);
+    part.what = part.instruction.heading;
+    return ok;
   }
   if (item.GetKind() != OnlineQItem::kAcctStmt) {
     part.what = "Request";
@@ -618,7 +698,10 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
         continue;
       }
       std::string realm = OlSession::RealmOf(
-          bid, account.accountType == kEBCreditCard ? "CREDITCARDMSGSET" : "BANKMSGSET");
+          bid, item->GetKind() == OnlineQItem::kPmt || item->GetKind() == OnlineQItem::kPmtInq
+                   ? "BILLPAYMSGSET"
+               : account.accountType == kEBCreditCard ? "CREDITCARDMSGSET"
+                                                      : "BANKMSGSET");
       PinListItem* entry = EntryFor(pins, bid, Util::FieldText(account.customerId), realm);
       if (entry && !entry->HasPin() && !askedForPins && m.Session()) {
         askedForPins = true;
@@ -637,7 +720,7 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
     m.trackInFlight = true;
     for (Group& group : groups) {
       if (!group.entry) {
-        m.FailParts(group.parts, kEBStatusCancelled);
+        m.FailParts(group.parts, kEBStatusCancelled, false);
         status = m.Record(bid, "Send", kEBStatusCancelled,
                           "No sign-on was given; nothing was sent.", false);
         continue;

@@ -251,9 +251,26 @@ class OnlineQItemPayee : public OnlineQItem {
   bool m_hasPayee = false;
 };
 
+// A message to the bank as the engine sends it (host text). A payment-inquiry message names
+// the payment it asks about by its register id.
+struct OEEmailMessage {
+  std::string from;
+  std::string to;
+  std::string subject;
+  std::string text;
+  int64_t created = 0;              // seconds since 1970
+  int32_t account = 0;              // the host account the message is about; 0 none
+  uint32_t paymentId = 0xFFFFFFFF;  // none
+};
+
 class OnlineQItemMail : public OnlineQItem {
  public:
   uint32_t GetMailID() const { return m_mailId; }
+  // The stored message the item sends; 0 when it has none (the engine's own items hold none).
+  virtual short GetEmailMessage(OEEmailMessage& /*message*/) { return 0; }
+  // The bank's answer to the message: status 0 took it (at the server's time, seconds since
+  // 1970), another refused it. 1 when the host recorded the answer.
+  virtual short RecordEmailAnswer(EBStatus /*status*/, int64_t /*serverTime*/) { return 0; }
 
  protected:
   OnlineQItemMail(Kind kind, uint32_t mailId) : OnlineQItem(kind), m_mailId(mailId) {}
