@@ -182,21 +182,12 @@ void DirectConnectController::ValidatePaymentDates(OLBItemList& outbox) {
 
 // ---- the console's Send -------------------------------------------------------------------------
 
-namespace {
-
-void CopyResult(char* out, uint32_t size, const std::string& text) {
-  if (!out || size == 0) return;
-  size_t n = std::min<size_t>(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" LX_EXPORT int32_t LXBSendToBank(const char* bankName, LXBSendItemProc proc,
                                            void* context, char* result, uint32_t size) {
   return Guarded(LX_HERE, "OLB::LXBSendToBank", int32_t{0}, [&]() -> int32_t {
-    CopyResult(result, size, "");
+    CopyOutText(result, size, "");
     LXBOnlineManager* manager = Module().onlineManager.get();
     uint32_t bid = bankName ? EBCache::MapBankNameToBID(bankName) : 0;
     if (!manager || !manager->GetSession() || bid == 0) return -1;
@@ -223,7 +214,7 @@ extern "C" LX_EXPORT int32_t LXBSendToBank(const char* bankName, LXBSendItemProc
     bool sent = DirectConnectController::GoOnline(*data->m_outbox, *data->m_bankContext);
     const LXBSession::LastRun& run = manager->GetSession()->GetLastRun();
     std::string text = sent || run.errorText.empty() ? run.summaryText : run.errorText;
-    CopyResult(result, size, text);
+    CopyOutText(result, size, text);
     // Taking exclusive use in multi-user mode closes every window, this one too.
     if (FormWinIsOpen(form)) FormWinClose(form);
     data.reset();

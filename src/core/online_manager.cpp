@@ -316,21 +316,12 @@ short LXBOnlineManager::ChooseOnlineDataFile(HWND owner, char* buffer, uint32_t 
 
 // ---- the console host's statement download ----------------------------------------------
 
-namespace {
-
-void CopyResult(char* out, uint32_t size, const std::string& text) {
-  if (!out || size == 0) return;
-  size_t n = std::min<size_t>(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result,
                                                    uint32_t size) {
   return Guarded(LX_HERE, "OLB::LXBSendStatementRequest", static_cast<short>(0), [&]() -> short {
-    CopyResult(result, size, "");
+    CopyOutText(result, size, "");
     LXBOnlineManager* manager = Module().onlineManager.get();
     if (!manager || !manager->GetSession()) return 0;
     CAccnt account(recordNumber, 1);
@@ -364,7 +355,7 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     if (text.empty() && !sent) text = "The statement request was not sent.";
     if (!recovered.empty())
       text = "The interrupted connection was completed first:\r\n" + recovered + "\r\n" + text;
-    CopyResult(result, size, text);
+    CopyOutText(result, size, text);
     return sent;
   });
 }

@@ -75,13 +75,6 @@ std::string Narrow(BSTR text) {
   return text ? Util::Utf16ToCp1252(std::u16string_view(text, SysStringLen(text))) : "";
 }
 
-void CopyOut(const std::string& text, char* buffer, uint64_t length) {
-  if (!buffer || length == 0) return;
-  size_t n = text.size() < length - 1 ? text.size() : static_cast<size_t>(length - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-}
-
 bool FlagText(const char* name, std::string& value) {
   return Vexil::VexilAccess::GetFeatureParamAsString(kFlagFeature, name, value);
 }
@@ -223,11 +216,11 @@ void LXCCBPDiscoveryMessage::initToReasonableValues(int32_t index,
 }
 
 void LXCCBPDiscoveryMessage::getText1(char* buffer, uint64_t length) const {
-  CopyOut(dynamic ? Narrow(dynamicText1) : std::string(text1 ? text1 : ""), buffer, length);
+  CopyOutText(buffer, length, dynamic ? Narrow(dynamicText1) : std::string(text1 ? text1 : ""));
 }
 
 void LXCCBPDiscoveryMessage::getText2(char* buffer, uint64_t length) const {
-  CopyOut(dynamic ? Narrow(dynamicText2) : std::string(text2 ? text2 : ""), buffer, length);
+  CopyOutText(buffer, length, dynamic ? Narrow(dynamicText2) : std::string(text2 ? text2 : ""));
 }
 
 void LXCCBPDiscoveryMessage::maybeWarnTextTooLong(const char* /*text*/, size_t /*length*/,
@@ -279,7 +272,7 @@ void LXCCBPDiscoveryMessage::getLinkURL(const LXCCBPDiscoveryMessage* message, c
       link =
           direct ? target : "lxw:lxbrowser?unique=y" + hide + "&url=" + PercentEncodeValue(target);
     }
-    CopyOut(link, out, kDiscoveryLinkSize);
+    CopyOutText(out, kDiscoveryLinkSize, link);
   });
 }
 

@@ -14,6 +14,8 @@
 #include "host/olengine/values.h"
 #include "host/utilcore/strings.h"
 
+#include "olengine/session/session_status.h"
+
 namespace {
 
 std::string DateText(const OEDateTime& date) {
@@ -30,15 +32,6 @@ std::string AmountText(int64_t cents) {
   std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "",
                 static_cast<unsigned long long>(magnitude / 100),
                 static_cast<unsigned long long>(magnitude % 100));
-  return text;
-}
-
-std::string TimeText(int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[40];
-  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &tm);
   return text;
 }
 
@@ -151,7 +144,8 @@ short OnlineSummary::BuildSummary(EBStatus& status, TagBuff& buffer, StretchyStr
   buffer.PutText(kTagTitle, title.c_str());
 
   std::vector<std::string> headlines;
-  if (m_sessionTime) headlines.push_back("Online session of " + TimeText(m_sessionTime));
+  if (m_sessionTime)
+    headlines.push_back("Online session of " + OlSession::SessionTimeText(m_sessionTime));
   if (m_statements)
     headlines.push_back("Statements downloaded: " + std::to_string(m_statements) +
                         ", transactions: " + std::to_string(m_transactions));

@@ -882,19 +882,6 @@ EBStatus SessionMgr::StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* str
   });
 }
 
-namespace {
-
-std::string LocalTimeText(int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[40];
-  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &tm);
-  return text;
-}
-
-}  // namespace
-
 EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* sendQ, PinListItem* entry,
                                           const SessionParamBlock& /*params*/) {
   return Guard("StartRecoverySession", [&] {
@@ -951,7 +938,7 @@ EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* sendQ, PinListIte
     if (!m.results.empty() && m.results.back().succeeded) {
       if (OnlineSummary* summary = m.Summary())
         summary->AddItem(
-            what, {"The connection of " + LocalTimeText(record.sessionTime) +
+            what, {"The connection of " + OlSession::SessionTimeText(record.sessionTime) +
                    " was completed: " + std::to_string(sent) +
                    (sent == 1 ? " request was" : " requests were") + " sent again as before."});
     }
