@@ -590,9 +590,10 @@ EBStatus Guard(const char* what, Body&& body) {
   return kEBStatusInternal;
 }
 
-// The request of a queued item, or why it cannot be sent: only statement requests are sent,
+// The request of a queued item, or why it cannot be sent: statements, payments, payment
+// inquiries, transfers, messages and the requests kept of an interrupted connection are sent;
 // any other kind ends with status 93 and its text.
-// Not built yet: the requests of payments, transfers, inquiries, payees and mail.
+// Not built yet: the requests of online payees.
 bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
             EBAcctSetupItem& account, EBStatus& status, std::string& text) {
   part.item = &item;
