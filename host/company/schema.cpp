@@ -99,6 +99,15 @@ DROP INDEX IF EXISTS olb_txn_by_state;
 CREATE INDEX IF NOT EXISTS olb_txn_by_account
   ON olb_txn(AccountId, PostDate, Fitid, NpcSeqNum, MatchedStateType);
 )sql",
+    // Details of host accounts beside the accounts table: the depth of a subaccount, the
+    // opening balance's date (DateType32 value), the currency, the sales tax payable flag and
+    // the account's id at the Web Connect provider. An account without a row has the defaults.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_details(
+  recnum INTEGER PRIMARY KEY, sublevel INTEGER NOT NULL DEFAULT 0,
+  balance_date INTEGER NOT NULL DEFAULT 0, currency TEXT NOT NULL DEFAULT 'USD',
+  sales_tax INTEGER NOT NULL DEFAULT 0, tp_account_id TEXT NOT NULL DEFAULT '');
+)sql",
 };
 
 }  // namespace

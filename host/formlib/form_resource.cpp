@@ -1,6 +1,7 @@
 // Parser of form resources.
 #include "formlib/form_resource.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "host/win.h"
@@ -73,6 +74,7 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
     ObjectDef object;
     object.kind = words[0];
     object.id = id;
+    object.value = id;
     for (size_t k = 2; k < words.size(); ++k) {
       if (quoted[k]) {
         object.text = words[k];
@@ -84,6 +86,13 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
         object.hidden = true;
       } else if (words[k].rfind("max=", 0) == 0) {
         object.maxLength = std::atoi(words[k].c_str() + 4);
+      } else if (words[k].rfind("value=", 0) == 0) {
+        object.value = static_cast<int32_t>(std::strtol(words[k].c_str() + 6, nullptr, 10));
+        object.hasValue = true;
+      } else if (words[k].rfind("table=", 0) == 0) {
+        object.table = static_cast<int32_t>(std::strtol(words[k].c_str() + 6, nullptr, 10));
+      } else if (words[k].rfind("list=", 0) == 0) {
+        object.list = static_cast<int32_t>(std::strtol(words[k].c_str() + 5, nullptr, 10));
       } else {
         error = "line " + std::to_string(lineNo) + ": unknown attribute " + words[k];
         return false;

@@ -11,13 +11,19 @@
 namespace Forms {
 
 struct ObjectDef {
-  std::string kind;  // text, edit, password, picture, progress, button, check, list, close
+  // text, edit, password, picture, progress, button, close; check, choice (a named group of
+  // the radios that follow it), radio, list, account, amount, date, table; column (tables)
+  std::string kind;
   int32_t id = 0;
   std::string text;
   bool isDefault = false;
   bool isCancel = false;
   bool hidden = false;
   int maxLength = 0;
+  bool hasValue = false;
+  int32_t value = 0;  // a radio's value when chosen (its id when not given)
+  int32_t table = 0;  // a table object's table resource (a form of columns)
+  int32_t list = 0;   // a pick-list column's string list of item texts by id
 };
 
 struct FormDef {
@@ -27,7 +33,8 @@ struct FormDef {
 };
 
 // Lines: `form ID "Title"`, then one object a line: `KIND ID ["TEXT"] [default] [cancel]
-// [hidden] [max=N]`. Quoted texts take \n, \" and \\. '#' lines are comments.
+// [hidden] [max=N] [value=N] [table=N] [list=N]`. Quoted texts take \n, \" and \\. '#' lines
+// are comments.
 bool ParseForm(const std::string& text, FormDef& form, std::string& error);
 // The form of a module's resources; false when it is absent or malformed.
 bool LoadForm(HINSTANCE instance, int32_t id, FormDef& form, std::string& error);

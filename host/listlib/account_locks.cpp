@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kKindListElement = 3;
-constexpr int32_t kNewRecordNumber = 0x7FFFFFFE;
 
 std::string ListScope(short listType) { return "list/" + std::to_string(listType); }
 
@@ -80,3 +79,8 @@ bool CAbstractEdListElement::AcquireWriteLock(LockReturnInfoType* result) {
 void CAbstractEdListElement::ReleaseWriteLock() { m_writeLock.Release(); }
 
 bool CAbstractEdListElement::IsWriteLocked() const { return m_writeLock.IsHeld(); }
+
+void CAbstractEdListElement::MoveWriteLockFrom(CAbstractEdListElement& other) {
+  if (&other == this) return;
+  m_writeLock = std::move(other.m_writeLock);
+}

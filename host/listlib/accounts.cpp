@@ -10,6 +10,7 @@
 
 #include "host/listlib.h"
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 #include "preflib/personal_values.h"
@@ -95,12 +96,16 @@ CAccnt::CAccnt(int32_t recNum, int /*feature*/) {
 
 bool CAccnt::Reload() {
   m_valid = false;
-  if (m_recNum <= 0) return false;
+  if (m_recNum <= 0 || m_recNum == kNewRecordNumber) return false;
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
-      "online_billpay, show_online_tab, online_info FROM accounts WHERE recnum = ?");
+      "online_billpay, show_online_tab, online_info, parent, balance_cents FROM accounts "
+      "WHERE recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
+  m_parent = static_cast<int32_t>(q.Int(10));
+  m_balance = q.Int(11) ? BalType::FromCents(q.Int(11)) : BalType();
+  ReadDetails();
   m_name = q.Text(0).c_str();
   m_type = static_cast<short>(q.Int(1));
   m_deleted = q.Int(2) != 0;
@@ -167,27 +172,94 @@ bool CAccnt::WriteOnlineInfo() {
 bool CAccnt::Save() {
   std::string info =
       EncodeOnlineInfo(m_onlineAccntType, m_onlineRouting, m_onlineAccntNum, m_onlineSSN);
-  if (m_recNum <= 0) {
+  // The account and its details land together or not at all.
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  int64_t cents = m_balance.ToCents();
+  int32_t recNum = m_recNum;
+  if (recNum <= 0 || recNum == kNewRecordNumber) {
     Company::Stmt w(
         "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
-        "online_billpay, show_online_tab, online_info) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "online_billpay, show_online_tab, online_info, parent, balance_cents) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
-    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
-    if (!w.Run()) return false;
-    m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_parent);
+    w.Bind(11, cents);
+    if (!w.Run()) return write.End(false);
+    recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
         "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
-        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ? "
-        "WHERE recnum = ?");
+        "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ?, "
+        "parent = ?, balance_cents = ? WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
-    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_recNum);
-    if (!w.Run() || Company::Changes() == 0) return false;
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_parent);
+    w.Bind(11, cents).Bind(12, recNum);
+    if (!w.Run() || Company::Changes() == 0) return write.End(false);
   }
+  if (!WriteDetails(recNum) || !write.End(true)) return false;
+  m_recNum = recNum;
   m_valid = true;
   return true;
+}
+
+// The details beside the accounts table: sublevel, balance date, currency, the sales tax
+// flag and the provider account id. An account without a row has the defaults.
+void CAccnt::ReadDetails() {
+  m_sublevel = 0;
+  m_balanceDate = NullDate();
+  m_salesTax = false;
+  m_currency = "USD";
+  m_tpAccountId.clear();
+  Company::Stmt q(
+      "SELECT sublevel, balance_date, currency, sales_tax, tp_account_id FROM account_details "
+      "WHERE recnum = ?");
+  q.Bind(1, m_recNum);
+  if (q.Step() != SQLITE_ROW) return;
+  m_sublevel = static_cast<short>(q.Int(0));
+  auto date = static_cast<uint32_t>(q.Int(1));
+  m_balanceDate.Set(static_cast<int>(date >> 8 & 0xFF), static_cast<int>(date & 0xFF),
+                    static_cast<int>(date >> 16));
+  m_currency = q.Text(2);
+  m_salesTax = q.Int(3) != 0;
+  m_tpAccountId = q.Text(4);
+}
+
+bool CAccnt::WriteDetails(int32_t recNum) const {
+  Company::Stmt w(
+      "INSERT OR REPLACE INTO account_details(recnum, sublevel, balance_date, currency, "
+      "sales_tax, tp_account_id) VALUES(?, ?, ?, ?, ?, ?)");
+  w.Bind(1, recNum).Bind(2, m_sublevel).Bind(3, static_cast<int64_t>(m_balanceDate.GetValue()));
+  w.BindText(4, m_currency.c_str()).Bind(5, m_salesTax).BindText(6, m_tpAccountId.c_str());
+  return w.Run();
+}
+
+bool CAccnt::Validate() const {
+  size_t length = m_name.GetLength();
+  if (length == 0 || length > 31) return false;
+  if (m_parent == 0) return true;
+  if (m_parent == m_recNum) return false;
+  CAccnt parent(m_parent);
+  return parent.IsValid() && !parent.GetDeleted() && parent.GetType() == m_type;
+}
+
+void CAccnt::CopyFromNMoveLocks(CAccnt& other) {
+  if (&other == this) return;
+  *this = other;  // a copy holds no lock
+  MoveWriteLockFrom(other);
+}
+
+void CAccnt::UpdateTPAccountId(const char* id) {
+  m_tpAccountId = id ? std::string(id).substr(0, 20) : std::string();
+}
+
+int32_t EdListFindDuplicate(short listType, const char* name, int32_t /*parent*/) {
+  if (listType != kListTypeAccounts || !name || !*name) return 0;
+  Company::Stmt q("SELECT recnum FROM accounts WHERE name = ? AND deleted = 0 LIMIT 1");
+  q.BindText(1, name);
+  return q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : 0;
 }
 
 EdListViewIter::EdListViewIter(short listType) : m_listType(listType) {}

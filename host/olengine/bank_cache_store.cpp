@@ -50,6 +50,8 @@ enum ProfileTag : uint16_t {
   kTagBillPayVersion = 24,
   kTagExtendedPayment = 25,
   kTagBillPayProcessor = 26,
+  kTagWebConnectBankingSite = 27,
+  kTagWebConnectCardSite = 28,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -122,7 +124,9 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutU8(kTagHasFIProfile, flag(p.hasFIProfile)) == kTagOk &&
          out.PutI16(kTagBillPayVersion, p.billPayMsgSetVersion) == kTagOk &&
          out.PutI32(kTagExtendedPayment, p.extendedPayment) == kTagOk &&
-         out.PutText(kTagBillPayProcessor, p.billPayProcessor.c_str()) == kTagOk;
+         out.PutText(kTagBillPayProcessor, p.billPayProcessor.c_str()) == kTagOk &&
+         out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
+         out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -219,6 +223,12 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagBillPayProcessor:
         r = ReadText(in, p.billPayProcessor);
+        break;
+      case kTagWebConnectBankingSite:
+        r = ReadText(in, p.webConnectBankingSite);
+        break;
+      case kTagWebConnectCardSite:
+        r = ReadText(in, p.webConnectCardSite);
         break;
       default:
         r = in.SkipTag();

@@ -50,6 +50,15 @@ void PrefsTag::SetBankFeedsMode(int32_t mode) { Write("BankFeedsMode", std::to_s
 bool PrefsTag::GetUseMultiCurrency() const { return ReadInt("MultiCurrency", 0) != 0; }
 void PrefsTag::SetUseMultiCurrency(bool on) { Write("MultiCurrency", on ? "1" : "0"); }
 
+Util::TString PrefsTag::GetEmpID() const { return Util::TString(Read("EmployerId", "").c_str()); }
+void PrefsTag::SetEmpID(const char* id) { Write("EmployerId", id ? id : ""); }
+Util::TString PrefsTag::GetHomeCurrency() const {
+  return Util::TString(Read("HomeCurrency", "USD").c_str());
+}
+void PrefsTag::SetHomeCurrency(const char* code) { Write("HomeCurrency", code ? code : "USD"); }
+
+bool CCurrency::IsUSDCurrency(const char* code) { return code && std::string(code) == "USD"; }
+
 PrefsTag* PrefGetPrefHandle() {
   static PrefsTag prefs;
   return &prefs;
@@ -62,6 +71,32 @@ uint32_t CDynamicPrefs::GetLastOnlineBank() const {
 }
 void CDynamicPrefs::SetLastOnlineBank(uint32_t bid) {
   Write("LastOnlineBank", std::to_string(bid));
+}
+
+bool CDynamicPrefs::GetMatchingView() const { return ReadInt("MatchingView", 0) != 0; }
+void CDynamicPrefs::SetMatchingView(bool on) { Write("MatchingView", on ? "1" : "0"); }
+
+namespace {
+
+std::string ParameterKey(int32_t mainKey, int32_t level, const char* name) {
+  return "AppParameter." + std::to_string(mainKey) + "." + std::to_string(level) + "." +
+         (name ? name : "");
+}
+
+}  // namespace
+
+int32_t CAppParameters::WriteValueData(int32_t mainKey, int32_t level, const char* name,
+                                       uint32_t value) {
+  constexpr int32_t kFailed = static_cast<int32_t>(0x80004005);
+  if (!name || !*name) return kFailed;
+  return Prefs::WriteString(ParameterKey(mainKey, level, name).c_str(), std::to_string(value))
+             ? 0
+             : kFailed;
+}
+
+uint32_t CAppParameters::ReadValueData(int32_t mainKey, int32_t level, const char* name,
+                                       uint32_t fallback) {
+  return static_cast<uint32_t>(ReadInt(ParameterKey(mainKey, level, name).c_str(), fallback));
 }
 
 CDynamicPrefs* GetPDynPrefs() {

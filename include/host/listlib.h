@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/money.h"
 #include "host/utilcore/tstring.h"
 
 #pragma GCC visibility push(default)
 
 constexpr short kListTypeAccounts = 1;
 constexpr int32_t kNoRecord = -1;
+// The record number of an element made but not yet saved.
+constexpr int32_t kNewRecordNumber = 0x7FFFFFFE;
 
 // Host account types the module tells apart.
 constexpr short kAccntTypeBank = 0;
@@ -57,6 +61,15 @@ class CAbstractEdListElement {
   bool AcquireWriteLock(LockReturnInfoType* result = nullptr);
   void ReleaseWriteLock();
   bool IsWriteLocked() const;
+  // Takes over the other element's write lock (the other holds none afterwards).
+  void MoveWriteLockFrom(CAbstractEdListElement& other);
+  // Internal locks of the records an element's write touches: this host writes an element in
+  // one transaction of the company file and needs none.
+  bool NeedInternalLocks4ElementWritten() const { return false; }
+  bool AcquireInternalLocks4ElementWritten(LockReturnInfoType* /*result*/) { return true; }
+  bool AcquireInternalLock(LockReturnInfoType* /*result*/) { return true; }
+  // Gives back the write lock and any internal lock.
+  void ReleaseAllLocks() { ReleaseWriteLock(); }
 
  protected:
   int32_t m_recNum = kNoRecord;
@@ -119,10 +132,41 @@ class CAccnt : public CAbstractEdListElement {
   short GetATypeSign() const;
   // Writes the account (a new one gets its record number); false when the write failed.
   bool Save();
+  // The same as the host's list editor writes an element (the write mode is the editor's).
+  bool WriteToDisk(short /*mode*/) { return Save(); }
   // Re-reads the stored account.
   bool Reload();
+  // Whether the account may be saved as it is: a name of 1 to 31 characters, and a parent
+  // (when it has one) that is a stored account of the same type.
+  bool Validate() const;
+  // This account becomes the other (its fields and its record number), taking over its write
+  // lock.
+  void CopyFromNMoveLocks(CAccnt& other);
+
+  // The parent account (0 for a top-level account) and the depth below the top.
+  int32_t GetParent() const { return m_parent; }
+  void SetParent(int32_t recNum) { m_parent = recNum; }
+  short GetSublevel() const { return m_sublevel; }
+  void SetSublevel(short level) { m_sublevel = level; }
+  // The opening balance and its date.
+  const BalType& GetBalance() const { return m_balance; }
+  void SetBalance(const BalType& balance) { m_balance = balance; }
+  DateType32 GetBalDate() const { return m_balanceDate; }
+  void SetBalDate(DateType32 date) { m_balanceDate = date; }
+  // The sales tax payable account, and the account's currency ("USD" unless set).
+  bool IsSalesTaxAccount() const { return m_salesTax; }
+  void SetSalesTaxAccount(bool on) { m_salesTax = on; }
+  const std::string& GetCurrency() const { return m_currency; }
+  void SetCurrency(const std::string& code) { m_currency = code; }
+  bool IsUSDCurrency() const { return m_currency == "USD"; }
+  // The account's id at the Web Connect provider (at most 20 characters).
+  const std::string& GetTPAccountId() const { return m_tpAccountId; }
+  void UpdateTPAccountId(const char* id);
 
  private:
+  void ReadDetails();
+  bool WriteDetails(int32_t recNum) const;
+
   bool m_valid = false;
   Util::TString m_name;
   short m_type = kAccntTypeBank;
@@ -134,6 +178,13 @@ class CAccnt : public CAbstractEdListElement {
   bool m_onlineBanking = false;
   bool m_onlineBillPmt = false;
   short m_onlineAccntType = kNoOnlineAccntType;
+  int32_t m_parent = 0;
+  short m_sublevel = 0;
+  BalType m_balance;
+  DateType32 m_balanceDate;
+  bool m_salesTax = false;
+  std::string m_currency = "USD";
+  std::string m_tpAccountId;
   // Cipher text; empty for an empty value.
   std::string m_onlineRouting;
   std::string m_onlineAccntNum;
@@ -160,6 +211,10 @@ class CName : public CAbstractEdListElement {
   Util::TString m_name;
   short m_type = 1;
 };
+
+// The stored element of the list with that name (names are unique in a list, whatever the
+// parent), ignoring case; 0 when there is none.
+int32_t EdListFindDuplicate(short listType, const char* name, int32_t parent);
 
 // Walks the elements of a list in record-number order; -1 at the end.
 class EdListViewIter {

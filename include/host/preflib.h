@@ -22,6 +22,17 @@ class PrefsTag {
   void SetBankFeedsMode(int32_t mode);
   bool GetUseMultiCurrency() const;
   void SetUseMultiCurrency(bool on);
+  // The company's employer id (federal tax id), "" when none is recorded.
+  Util::TString GetEmpID() const;
+  void SetEmpID(const char* id);
+  // The company's home currency, "USD" unless set.
+  Util::TString GetHomeCurrency() const;
+  void SetHomeCurrency(const char* code);
+};
+
+class CCurrency {
+ public:
+  static bool IsUSDCurrency(const char* code);
 };
 
 // The company preferences of the open company file (valid while the host runs).
@@ -33,6 +44,19 @@ class CDynamicPrefs {
   void SetOnlineEver(bool ever);
   uint32_t GetLastOnlineBank() const;
   void SetLastOnlineBank(uint32_t bid);
+  // Whether registers show downloaded transactions beside their own (the matching view).
+  bool GetMatchingView() const;
+  void SetMatchingView(bool on);
+};
+
+// Application parameters of the company file by main key, level and name: 32-bit values.
+class CAppParameters {
+ public:
+  // 0 (S_OK) when written.
+  static int32_t WriteValueData(int32_t mainKey, int32_t level, const char* name, uint32_t value);
+  // The value, or fallback when none is kept.
+  static uint32_t ReadValueData(int32_t mainKey, int32_t level, const char* name,
+                                uint32_t fallback);
 };
 
 CDynamicPrefs* GetPDynPrefs();

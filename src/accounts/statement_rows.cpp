@@ -281,10 +281,14 @@ unsigned char PurgeOnlineTransactions(DateType32 cutoff) {
                  });
 }
 
-unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber) {
+void* LoadNetBridge() {
   const std::string& folder = NetBridgeFolder();
-  if (folder.empty() || folder[0] != '/') return 0;
-  void* library = Util::LoadCheckedLibrary((folder + "/" + kNetBridgeLibrary).c_str());
+  if (folder.empty() || folder[0] != '/') return nullptr;
+  return Util::LoadCheckedLibrary((folder + "/" + kNetBridgeLibrary).c_str());
+}
+
+unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber) {
+  void* library = LoadNetBridge();
   if (!library) return 0;
   auto check = reinterpret_cast<CheckForUnmatchedTxnsFn>(
       Util::GetLibraryEntry(library, "CheckForUnmatchedTxns"));

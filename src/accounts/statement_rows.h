@@ -143,6 +143,9 @@ LX_EXPORT unsigned char LXOLIsOrWasOnline(TEditTag* edit);
 // it or its entry "CheckForUnmatchedTxns" is missing.
 unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber);
 void SetNetBridgeFolder(const std::string& folder);
+// The front-end bridge library, loaded by absolute path from its folder (the caller frees it
+// with Util::FreeCheckedLibrary); null when it is not installed.
+void* LoadNetBridge();
 // The engine's e-payee cache test of a payee alert's payee id. The engine keeps no e-payee
 // cache yet, so by default every payee counts as held and no alert is removed.
 void SetPayeeCacheTest(bool (*inCache)(int32_t payeeId));

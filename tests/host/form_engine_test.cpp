@@ -160,7 +160,9 @@ TEST_F(FormEngineTest, YesNoQuestionsComeFromStringLists) {
 TEST(AnswerLineTest, MatchesButtonsFieldsAndFiles) {
   Host::Prompt form;
   form.kind = Host::Prompt::Kind::kForm;
-  form.fields = {{127, "PIN", "", true, 0}, {128, "New PIN", "", true, 0}};
+  using Kind = Host::PromptField::Kind;
+  form.fields = {{Kind::kText, 127, "PIN", "", true, 0, true, {}, {}},
+                 {Kind::kText, 128, "New PIN", "", true, 0, true, {}, {}}};
   form.buttons = {
       {51, "&OK", true, false}, {52, "Cancel", false, true}, {60, "Send Now", false, false}};
   struct Case {

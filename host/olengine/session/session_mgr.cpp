@@ -614,6 +614,7 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
           statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
                                                                        : "BANKMSGSRSV1");
       set.fiOrg = Util::Utf8ToCp1252(answer.signOn.fiOrg);
+      set.fiId = Util::Utf8ToCp1252(answer.signOn.fiFid);
       if (set.statusCode != 0) {
         OlSession::StatusOutcome outcome =
             OlSession::OfStatusCode(statement.status.code, statement.status.message);
