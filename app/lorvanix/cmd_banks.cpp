@@ -141,6 +141,8 @@ int CmdBank(Console& /*console*/, const std::vector<std::string>& args) {
     if (profile.fiId.empty()) profile.fiId = known.fiId;
   }
   profile.ofx = true;
+  profile.hasFIProfile =
+      true;  // what a received FI profile gives, so the setup interview offers it
   profile.services = kEBServiceBanking;
   profile.bankingAccountTypes = kAllAccountTypes;
   if (EBCache::AddBankProfile(profile) == kUnknownBankHandle)
