@@ -353,10 +353,21 @@ bool EditCell(HWND form, TollaTableTag& t, const Host::CellAnswer& cell) {
 
 // ---- the user's view --------------------------------------------------------------------------
 
+// A label as the user reads it: without the '&' that marks a control's access key ("&&" is
+// one '&').
+std::string Shown(const std::string& cp1252) {
+  std::string out;
+  for (size_t i = 0; i < cp1252.size(); ++i) {
+    if (cp1252[i] == '&' && i + 1 < cp1252.size()) ++i;
+    out += cp1252[i];
+  }
+  return Util::Cp1252ToUtf8(out);
+}
+
 Host::PromptOption Option(int32_t id, const std::string& text, bool selected, bool enabled) {
   Host::PromptOption o;
   o.id = id;
-  o.text = Util::Cp1252ToUtf8(text);
+  o.text = Shown(text);
   o.selected = selected;
   o.enabled = enabled;
   return o;
@@ -366,7 +377,7 @@ Host::PromptField ListField(const FormObj& o) {
   Host::PromptField f;
   f.kind = Host::PromptField::Kind::kList;
   f.id = o.def.id;
-  f.label = Util::Cp1252ToUtf8(o.def.text);
+  f.label = Shown(o.def.text);
   f.enabled = o.enabled;
   if (o.def.kind == "account") {
     f.options.push_back(Option(0, "", o.value == 0, true));
@@ -483,7 +494,7 @@ Host::Prompt ViewOf(HWND form) {
     } else if (IsTextField(o)) {
       Host::PromptField f;
       f.id = o.def.id;
-      f.label = Util::Cp1252ToUtf8(o.def.text);
+      f.label = Shown(o.def.text);
       f.value = Util::Cp1252ToUtf8(o.text);
       f.secret = o.def.kind == "password";
       f.maxLength = o.def.maxLength;
@@ -493,7 +504,7 @@ Host::Prompt ViewOf(HWND form) {
       Host::PromptField f;
       f.kind = Host::PromptField::Kind::kCheck;
       f.id = o.def.id;
-      f.label = Util::Cp1252ToUtf8(o.def.text);
+      f.label = Shown(o.def.text);
       f.value = o.value ? "1" : "0";
       f.enabled = o.enabled;
       p.fields.push_back(f);
@@ -501,7 +512,7 @@ Host::Prompt ViewOf(HWND form) {
       Host::PromptField f;
       f.kind = Host::PromptField::Kind::kChoice;
       f.id = o.def.id;
-      f.label = Util::Cp1252ToUtf8(o.def.text);
+      f.label = Shown(o.def.text);
       f.enabled = false;
       p.fields.push_back(f);
       choice = &p.fields.back();
@@ -510,7 +521,7 @@ Host::Prompt ViewOf(HWND form) {
         Host::PromptField f;
         f.kind = Host::PromptField::Kind::kChoice;
         f.id = o.def.id;
-        f.label = Util::Cp1252ToUtf8(o.def.text);
+        f.label = Shown(o.def.text);
         f.enabled = false;
         p.fields.push_back(f);
         choice = &p.fields.back();
@@ -792,11 +803,12 @@ int32_t FormMgrGetFocusObj(HWND form) { return form ? form->focus : 0; }
 
 void FormMgrInsertStrings(HWND form, int32_t object, const char* s1, const char* s2,
                           const char* s3) {
-  FormObj* o = FormWinGetObjHandle(form, object);
-  if (!o) return;
+  FormObj* o = object == 0 ? nullptr : FormWinGetObjHandle(form, object);
+  if (!form || (object != 0 && !o)) return;
   const char* texts[] = {s1 ? s1 : "", s2 ? s2 : "", s3 ? s3 : ""};
   std::string out;
-  const std::string& in = o->def.text;
+  if (object == 0 && form->resourceTitle.empty()) form->resourceTitle = form->title;
+  const std::string& in = object == 0 ? form->resourceTitle : o->def.text;
   for (size_t i = 0; i < in.size(); ++i) {
     if (in[i] == '%' && i + 1 < in.size() && in[i + 1] >= '1' && in[i + 1] <= '9') {
       int n = in[i + 1] - '1';
@@ -806,7 +818,10 @@ void FormMgrInsertStrings(HWND form, int32_t object, const char* s1, const char*
       out += in[i];
     }
   }
-  o->text = out;
+  if (object == 0)
+    form->title = out;
+  else
+    o->text = out;
 }
 
 void FOEditChangeView(HWND form, int32_t object, short view, short /*reserved*/) {

@@ -54,6 +54,7 @@ struct HWND__ {
   HINSTANCE instance = nullptr;
   int32_t formId = 0;
   std::string title;
+  std::string resourceTitle;  // the title with its placeholders, once they were filled
   std::list<FormObj> objects;
   FormProcPtr proc = nullptr;
   void* refCon = nullptr;

@@ -121,7 +121,7 @@ void FormMgrSelectObj(HWND form, int32_t object, short focusKind);
 // The object that has the focus (0 none).
 int32_t FormMgrGetFocusObj(HWND form);
 // Fills the %1, %2 ... placeholders of the object's text, as its resource gives it, with the
-// texts (an absent one leaves its placeholder empty).
+// texts (an absent one leaves its placeholder empty); object 0 is the form's title.
 void FormMgrInsertStrings(HWND form, int32_t object, const char* s1, const char* s2 = nullptr,
                           const char* s3 = nullptr);
 // An account field shows the accounts of host type view - 1 (view 0: every account).

@@ -475,6 +475,7 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
                               IvText(kActInfoNumber), IvCheck(kActInfoAccess),
                               IvCheck(kActInfoPayment), IvMapEndEntry()});
         } else if (message == kIvMsgShown && form) {
+          FormMgrInsertStrings(form, 0, info.name);
           FormMgrInsertStrings(form, kObjAccountName, info.name);
           FormMgrInsertStrings(form, kObjBankNameText, bank);
           if (!BankDoesService(bank, kLXBServiceBanking)) {
@@ -524,6 +525,7 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
                                 IvText(kActInfoRouting), IvText(kActInfoNumber), IvMapEndEntry()});
           return MapFormData({IvText(kActInfoNumber), IvMapEndEntry()});
         } else if (message == kIvMsgShown && form) {
+          FormMgrInsertStrings(form, 0, info.name);
           FormMgrInsertStrings(form, kObjAccountName, info.name);
           if (!billPay) {
             FormMgrInsertStrings(form, kObjBankNameText, bank);

@@ -66,6 +66,7 @@ void COnlineSetupSubsect::ShownCommon() {
   HWND form = GetFormMgr();
   if (!form) return;
   InsertStrings(kObjBankName, m_bankName.c_str());
+  FormMgrInsertStrings(form, 0, m_bankName.c_str());  // a title that names the bank
   ShowBankLogo(form);
 }
 
