@@ -563,7 +563,8 @@ bool ApplyFields(HWND form, const Host::Answer& answer) {
       o = Find(form, static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
       if (!o || o->def.kind != "radio") continue;
     }
-    if (!o || !o->enabled || !o->visible) continue;
+    if (!o || !o->visible) continue;
+    if (!o->enabled) return false;  // still disabled after the values before it: refused
     int32_t object = o->def.id;
     if (IsTextField(*o)) {
       o->text = Util::Utf8ToCp1252(value);

@@ -69,9 +69,11 @@ int Truth(const std::string& value) {
 }
 
 // The value of a field's answer as the form engine takes it; false with the reason.
+// A field disabled now can be answered after others of the same line, whose values the form
+// takes first and which may enable it.
 bool FieldValue(const PromptField& field, const std::string& value, std::string& out,
-                std::string& error) {
-  if (!field.enabled) {
+                std::string& error, bool afterOthers) {
+  if (!field.enabled && !afterOthers) {
     error = "\"" + field.label + "\" cannot be changed now";
     return false;
   }
@@ -340,7 +342,7 @@ bool ParseAnswerLine(const Prompt& prompt, const std::string& rawLine, Answer& a
       return false;
     }
     std::string taken;
-    if (!FieldValue(*f, value, taken, error)) return false;
+    if (!FieldValue(*f, value, taken, error, any)) return false;
     answer.fields.emplace_back(f->id, taken);
     any = true;
   }
@@ -348,7 +350,12 @@ bool ParseAnswerLine(const Prompt& prompt, const std::string& rawLine, Answer& a
     error = "no button or field matches \"" + line + "\"";
     return false;
   }
-  if (!button) button = AffirmativeButton(prompt);
+  // Fields alone press the form's affirmative button; never a cancel button, which would
+  // throw the values away: with none other offered the form is asked again.
+  if (!button) {
+    const PromptButton* affirmative = AffirmativeButton(prompt);
+    if (affirmative && !affirmative->cancel) button = affirmative;
+  }
   answer.given = true;
   answer.button = button ? button->id : 0;
   return true;
