@@ -536,8 +536,7 @@ Host::Prompt ViewOf(HWND form) {
     } else if (IsButton(o) && o.enabled) {
       Host::PromptButton b;
       b.id = o.def.id;
-      b.text =
-          Util::Cp1252ToUtf8(o.def.kind == "close" ? (o.text.empty() ? "Close" : o.text) : o.text);
+      b.text = Shown(o.def.kind == "close" ? (o.text.empty() ? "Close" : o.text) : o.text);
       b.affirmative = o.def.isDefault;
       b.cancel = o.def.isCancel || o.def.kind == "close";
       haveDefault = haveDefault || b.affirmative;
