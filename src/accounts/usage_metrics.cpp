@@ -205,9 +205,10 @@ void RecordOnlineAccountMetric(uint32_t bid, const char* number, const char* rou
     std::string key = ("EAID_" + bidText).substr(0, 15);
     // The banks with recorded accounts, each once, in the one section the list is read from.
     std::string bids = ReadValue(kSectionMain, "BIDS", kListRoom, file);
+    // Whole entries are compared: BID 1100 is not already listed by 11001.
     if (bids.empty())
       bids = bidText;
-    else if (bids.find(bidText) == std::string::npos)
+    else if (("-" + bids + "-").find("-" + bidText + "-") == std::string::npos)
       bids += "-" + bidText;
     _UtilWritePrivateProfileString(kSectionMain, "BIDS", bids.c_str(), file.c_str());
     std::string fingerprint = AccountFingerprint(bid, number, routing);
