@@ -364,6 +364,16 @@ std::string Shown(const std::string& cp1252) {
   return Util::Cp1252ToUtf8(out);
 }
 
+// A field of the prompt for the object: its id and label.
+Host::PromptField FieldOf(const FormObj& o, Host::PromptField::Kind kind, bool enabled) {
+  Host::PromptField f;
+  f.kind = kind;
+  f.id = o.def.id;
+  f.label = Shown(o.def.text);
+  f.enabled = enabled;
+  return f;
+}
+
 Host::PromptOption Option(int32_t id, const std::string& text, bool selected, bool enabled) {
   Host::PromptOption o;
   o.id = id;
@@ -492,40 +502,21 @@ Host::Prompt ViewOf(HWND form) {
     if (o.def.kind == "text" && !o.text.empty()) {
       p.lines.push_back(Util::Cp1252ToUtf8(o.text));
     } else if (IsTextField(o)) {
-      Host::PromptField f;
-      f.id = o.def.id;
-      f.label = Shown(o.def.text);
+      Host::PromptField f = FieldOf(o, Host::PromptField::Kind::kText, o.enabled);
       f.value = Util::Cp1252ToUtf8(o.text);
       f.secret = o.def.kind == "password";
       f.maxLength = o.def.maxLength;
-      f.enabled = o.enabled;
       p.fields.push_back(f);
     } else if (o.def.kind == "check") {
-      Host::PromptField f;
-      f.kind = Host::PromptField::Kind::kCheck;
-      f.id = o.def.id;
-      f.label = Shown(o.def.text);
+      Host::PromptField f = FieldOf(o, Host::PromptField::Kind::kCheck, o.enabled);
       f.value = o.value ? "1" : "0";
-      f.enabled = o.enabled;
       p.fields.push_back(f);
-    } else if (o.def.kind == "choice") {
-      Host::PromptField f;
-      f.kind = Host::PromptField::Kind::kChoice;
-      f.id = o.def.id;
-      f.label = Shown(o.def.text);
-      f.enabled = false;
-      p.fields.push_back(f);
+    } else if (o.def.kind == "choice" || (o.def.kind == "radio" && !choice)) {
+      // A radio without its choice object stands for the group itself.
+      p.fields.push_back(FieldOf(o, Host::PromptField::Kind::kChoice, false));
       choice = &p.fields.back();
-    } else if (o.def.kind == "radio") {
-      if (!choice) {
-        Host::PromptField f;
-        f.kind = Host::PromptField::Kind::kChoice;
-        f.id = o.def.id;
-        f.label = Shown(o.def.text);
-        f.enabled = false;
-        p.fields.push_back(f);
-        choice = &p.fields.back();
-      }
+    }
+    if (o.def.kind == "radio") {
       choice->options.push_back(Option(o.def.id, o.def.text, o.selected, o.enabled));
       choice->enabled = choice->enabled || o.enabled;
       if (o.selected) choice->value = Util::Cp1252ToUtf8(o.def.text);

@@ -7,10 +7,9 @@
 #include "host/win.h"
 
 namespace Forms {
-namespace {
 
-// Splits a line into words; a quoted word keeps its blanks and takes escapes.
-bool Words(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted) {
+bool SplitWords(const std::string& line, std::vector<std::string>& words,
+                std::vector<bool>& quoted) {
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -43,7 +42,7 @@ bool Words(const std::string& line, std::vector<std::string>& words, std::vector
   return true;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
   std::stringstream in(text);
@@ -55,7 +54,7 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> words;
     std::vector<bool> quoted;
-    if (!Words(line, words, quoted)) {
+    if (!SplitWords(line, words, quoted)) {
       error = "line " + std::to_string(lineNo) + ": unclosed quote";
       return false;
     }

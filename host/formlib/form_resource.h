@@ -36,6 +36,10 @@ struct FormDef {
 // [hidden] [max=N] [value=N] [table=N] [list=N]`. Quoted texts take \n, \" and \\. '#' lines
 // are comments.
 bool ParseForm(const std::string& text, FormDef& form, std::string& error);
+// Splits a resource line into words; a quoted word keeps its blanks and takes the escapes \n,
+// \t, \" and \\. False for an unclosed quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words,
+                std::vector<bool>& quoted);
 // The form of a module's resources; false when it is absent or malformed.
 bool LoadForm(HINSTANCE instance, int32_t id, FormDef& form, std::string& error);
 

@@ -6,41 +6,10 @@
 
 #include "host/intvlib.h"
 
+#include "formlib/form_resource.h"
+
 namespace Interview {
 namespace {
-
-bool Words(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted) {
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    std::string word;
-    if (line[i] == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char c = line[i++];
-        if (c == '"') {
-          closed = true;
-          break;
-        }
-        if (c == '\\' && i < line.size()) {
-          char e = line[i++];
-          word += e == 'n' ? '\n' : e;
-        } else {
-          word += c;
-        }
-      }
-      if (!closed) return false;
-      quoted.push_back(true);
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
-      quoted.push_back(false);
-    }
-    words.push_back(word);
-  }
-  return true;
-}
 
 bool Number(const std::string& word, long& value) {
   if (word.empty() || word.size() > 6) return false;
@@ -98,7 +67,7 @@ bool ParseInterview(const std::string& text, InterviewDef& out, std::string& err
     std::vector<std::string> w;
     std::vector<bool> q;
     std::string where = "line " + std::to_string(lineNo) + ": ";
-    if (!Words(line, w, q)) {
+    if (!Forms::SplitWords(line, w, q)) {
       error = where + "unclosed quote";
       return false;
     }

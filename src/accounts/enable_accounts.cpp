@@ -1087,6 +1087,26 @@ int64_t LXOLActivateSubsect::PageProc(short page, unsigned message, void* data) 
   });
 }
 
+void LXOLActivateSubsect::ChooseCardAnswer(HWND form, int32_t chosen) {
+  // Each answer of page 1083 has its own field: the chosen one holds 1100, the others 1101.
+  struct Answer {
+    int32_t object;
+    int offset;
+  };
+  const Answer kAnswers[] = {{kObjReceived, kActCardReceived},
+                             {kObjApplied, kActCardApplied},
+                             {kObjNotApplied, kActCardNotApplied}};
+  for (const Answer& a : kAnswers) {
+    if (a.object == chosen) continue;
+    SetPageInt16(m_pageData, a.offset, kIvNotChosen);
+    FormMgrRefreshObj(form, a.object);
+  }
+  if (chosen == kObjReceived)
+    FormMgrEnableObj(form, kObjCardBanks);
+  else
+    FormMgrDisableObj(form, kObjCardBanks);
+}
+
 void LXOLActivateSubsect::PrepareLoop() {
   COnlineBankAccnts* list = GetList();
   if (!list) return;
@@ -1156,25 +1176,9 @@ int64_t LXOLActivateSubsect::UserSubFormProc(HWND form, short event, int32_t obj
           DoFISelection(FISelect::Add, form);
           return int64_t{0};
         case kObjNotApplied:
-          SetPageInt16(data, kActCardReceived, kIvNotChosen);
-          SetPageInt16(data, kActCardApplied, kIvNotChosen);
-          FormMgrDisableObj(form, kObjCardBanks);
-          FormMgrRefreshObj(form, kObjReceived);
-          FormMgrRefreshObj(form, kObjApplied);
-          return int64_t{0};
         case kObjReceived:
-          SetPageInt16(data, kActCardApplied, kIvNotChosen);
-          SetPageInt16(data, kActCardNotApplied, kIvNotChosen);
-          FormMgrEnableObj(form, kObjCardBanks);
-          FormMgrRefreshObj(form, kObjApplied);
-          FormMgrRefreshObj(form, kObjNotApplied);
-          return int64_t{0};
         case kObjApplied:
-          SetPageInt16(data, kActCardReceived, kIvNotChosen);
-          SetPageInt16(data, kActCardNotApplied, kIvNotChosen);
-          FormMgrDisableObj(form, kObjCardBanks);
-          FormMgrRefreshObj(form, kObjReceived);
-          FormMgrRefreshObj(form, kObjNotApplied);
+          ChooseCardAnswer(form, object);
           return int64_t{0};
         default:
           break;

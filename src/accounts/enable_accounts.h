@@ -117,6 +117,8 @@ class LXOLActivateSubsect : public LXOLAccntLoopSubsect {
   bool TakeBank(uint32_t bid);
   // The loop starts after the listed accounts, with the bank's back and review pages.
   void PrepareLoop();
+  // A click on an answer of page 1083 clears the other two; only "received" opens the banks.
+  void ChooseCardAnswer(HWND form, int32_t chosen);
 };
 
 // The online type name (list 12851) and the host type name (list 115).

@@ -204,6 +204,8 @@ short ShowNewAccountDialog(int* recNum, AccountData* data) {
     PickListDelete(accounts);
     if (record.resultCode == kCreateNew) {
       // The statement belongs to another company file: the user opens that one.
+      // Not built yet: importing the file again into the company file the user opens; this
+      // host opens one company file per run, so the switch is refused and nothing is bound.
       if (!CloseSystem(1, 1, 0, 1) || OpenSystem(0) != 0) {
         MessageContextContainer::LXMSG_MessageO(
             GetOnlineInstance(), WMFrontWindow(), 4, 3, 0, "Warning",
