@@ -36,9 +36,13 @@ class ActivationInterviewTest : public LxTest::ModuleFixture {
     checking_ = NewAccount("Checking", kAccntTypeBank);
   }
 
-  static void AddBank(uint32_t bid, const char* name, bool billPay) {
+  static void AddBank(uint32_t bid, const char* name, bool billPay, const char* site = nullptr) {
     EBBankProfile profile = LxTest::BankProfile(bid, name, billPay);
     profile.hasFIProfile = true;
+    if (site) {
+      profile.webConnectPreferred = true;
+      profile.webConnectBankingSite = site;
+    }
     ASSERT_NE(EBCache::AddBankProfile(profile), kUnknownBankHandle);
   }
 
@@ -221,6 +225,25 @@ TEST_F(ActivationInterviewTest, TheBillPayServiceTakesItsOwnPages) {
   EXPECT_EQ(checking.GetOnlineBankID(), 11001u);
   EXPECT_TRUE(checking.GetOnlineBillPmt());
   EXPECT_FALSE(checking.GetOnlineBanking());
+}
+
+TEST_F(ActivationInterviewTest, ABankOfWebConnectOpensItsSiteAndLeavesWithoutAsking) {
+  AddBank(90002, "Site Bank", false, "https://www.site-bank.example/statements");
+  std::vector<std::string> opened;
+  Host::SetBrowserLauncher([&opened](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  std::vector<std::string> a = kApplyNow;
+  a.insert(a.end(), {"Next >", "Bank=1\tFinancial institution=Site Bank\tbutton=Next >",
+                     "Letter=1\tbutton=Next >", "Go Online"});
+  Run(a);
+  Host::SetBrowserLauncher(nullptr);
+  EXPECT_EQ(user_.Remaining(), 0u);
+  EXPECT_TRUE(user_.WasShown("Site Bank Account Setup"));
+  EXPECT_FALSE(user_.WasShown("You are about to leave"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://www.site-bank.example/statements");
 }
 
 }  // namespace
