@@ -534,6 +534,10 @@ Host::Prompt ViewOf(HWND form) {
       p.buttons.push_back(b);
     }
   }
+  // A choice whose radios are all hidden is not shown at all.
+  std::erase_if(p.fields, [](const Host::PromptField& f) {
+    return f.kind == Host::PromptField::Kind::kChoice && f.options.empty();
+  });
   if (!haveDefault) {
     for (Host::PromptButton& b : p.buttons) {
       if (!b.cancel) {

@@ -98,7 +98,8 @@ TEST_F(ActivationInterviewTest, BothSubsectionsSetUpAnExistingAndANewAccount) {
            {"Account=1\tExisting account=Checking\tbutton=Next >",
             "Account type=Checking\tAccount number=0123456789\tonline account access=yes\t"
             "button=Next >",
-            "Another account=Yes\tbutton=Next >", "Account=2\tbutton=Next >",
+            // The review table edits the listed account in place.
+            "Number[1]=0123456788\tAnother account=Yes\tbutton=Next >", "Account=2\tbutton=Next >",
             "Type=Bank\tName=Reserve\tbutton=Next >",
             "Account type=Savings\tAccount number=9876543210\tonline account access=yes\t"
             "button=Next >",
@@ -116,7 +117,7 @@ TEST_F(ActivationInterviewTest, BothSubsectionsSetUpAnExistingAndANewAccount) {
   EXPECT_TRUE(checking.GetOnlineEnabled());
   EXPECT_EQ(checking.GetOnlineBankID(), kBankBid);
   EXPECT_TRUE(checking.GetOnlineBanking());
-  EXPECT_STREQ(checking.GetOnlineAccntNum().c_str(), "0123456789");
+  EXPECT_STREQ(checking.GetOnlineAccntNum().c_str(), "0123456788");
   EXPECT_STREQ(checking.GetOnlineRoutingNum().c_str(), "121000248");
 
   int32_t reserve = EdListFindDuplicate(kListTypeAccounts, "Reserve", 0);
