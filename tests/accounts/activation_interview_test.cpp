@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/known_banks.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -245,6 +247,23 @@ TEST_F(ActivationInterviewTest, ABankOfWebConnectOpensItsSiteAndLeavesWithoutAsk
   EXPECT_FALSE(user_.WasShown("You are about to leave"));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "https://www.site-bank.example/statements");
+}
+
+TEST_F(ActivationInterviewTest, ThePresetOfTheMakersCardStartsOnItsChoice) {
+  std::ofstream(Host::SettingsDir() + "/features.json", std::ios::trunc)
+      << R"({ "LXCC": { "BIDInfo1": { "BID": 11002, "Visible": "TRUE" } } })";
+  LXKnownBidInfo::LXBIDsInit();
+  AddBank(11002, "Card Bank", false);
+  user_.Queue("Next >");  // the card preset on the choice page
+  user_.Queue("Card=I have not applied yet\tbutton=Next >");
+  user_.Queue("Leave");
+  user_.Queue("Yes");
+  LorvanixOnlineSetup(0, 0, 1, 1);
+  std::vector<std::string> titles = Titles();
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(titles[0], "What do you want to setup for online access?");
+  EXPECT_EQ(titles[1], "Have you already received your Lorvanix credit card?");
+  EXPECT_EQ(titles[2], "You need to apply for a Lorvanix Credit Card before continuing ");
 }
 
 }  // namespace
