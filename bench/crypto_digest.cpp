@@ -13,6 +13,7 @@
 #include "crypto/toolkit/cpu_features.h"
 #include "crypto/toolkit/toolkit.h"
 #include "crypto_bench.h"
+#include "ratio_main.h"
 
 namespace {
 
@@ -110,12 +111,4 @@ class RatioReporter : public CryptoBench::RateReporter {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithRatios<RatioReporter>(argc, argv); }

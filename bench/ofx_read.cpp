@@ -1,11 +1,15 @@
 // The engine's OFX reader against libofx on generated statements of 1,000, 10,000 and 50,000
 // transactions, with the cost per transaction at 50,000 against 1,000: linear reading keeps
-// that ratio near 1.
+// that ratio near 1. Beside them, hostile shapes of the same sizes that once cost time
+// quadratic in their size (elements never closed, end tags that close nothing over a deep
+// stack, values full of '&' without ';'), and the hostile files at full size, which the
+// reader's bounds refuse.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libofx/libofx.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -84,6 +88,61 @@ void ReadWithOurReader(benchmark::State& state, int transactions) {
       benchmark::Counter(transactions, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A hostile shape of n units: what once made each unit cost time in proportion to all before.
+std::string HostileShape(const std::string& shape, int n) {
+  std::string doc =
+      "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1\n"
+      "<STMTRS><CURDEF>USD\n<BANKACCTFROM><BANKID>1\n<ACCTID>2\n<ACCTTYPE>CHECKING\n"
+      "</BANKACCTFROM><BANKTRANLIST>";
+  if (shape == "unclosed") {
+    // Each transaction holds a chain of 40 empty elements without end tags.
+    std::string chain;
+    for (int k = 0; k < 40; ++k) chain += "<ZZ" + std::to_string(k) + ">";
+    for (int i = 0; i < n; ++i)
+      doc += "<STMTTRN><TRNTYPE>DEBIT\n<DTPOSTED>20240101\n<TRNAMT>-1\n<FITID>" +
+             std::to_string(i) + "\n" + chain + "</STMTTRN>";
+  } else if (shape == "stray-end-tags") {
+    // End tags that close nothing, 64 at a time, over an open stack 80 deep.
+    std::string open, close, stray;
+    for (int k = 0; k < 80; ++k) {
+      open += "<QQ" + std::to_string(k) + ">";
+      close = "</QQ" + std::to_string(k) + ">" + close;
+    }
+    for (int k = 0; k < 64; ++k) stray += "</NOPE>";
+    for (int i = 0; i < n; ++i) doc += open + stray + close;
+  } else if (shape == "ampersands") {
+    // Memos of 200 '&' that start no reference.
+    std::string memo(200, '&');
+    for (int i = 0; i < n; ++i)
+      doc += "<STMTTRN><TRNTYPE>DEBIT\n<DTPOSTED>20240101\n<TRNAMT>-1\n<FITID>" +
+             std::to_string(i) + "\n<MEMO>" + memo + "\n</STMTTRN>";
+  } else if (shape == "full:unclosed") {
+    for (int i = 0; i < 80000; ++i) doc += "<STMTTRN>";
+  } else if (shape == "full:stray-end-tags") {
+    for (int k = 0; k < 90; ++k) doc += "<QQ" + std::to_string(k) + ">";
+    for (int i = 0; i < 240000; ++i) doc += "</NOPE>";
+  } else if (shape == "full:ampersands") {
+    doc += "<STMTTRN><MEMO>" + std::string(1280000, '&');
+  }
+  return doc + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+}
+
+void ReadHostile(benchmark::State& state, std::string shape, int n) {
+  std::string doc = HostileShape(shape, n);
+  for (auto _ : state) {
+    Ofx::Handler ignore;
+    Ofx::Reader reader(ignore);
+    for (size_t at = 0; at < doc.size(); at += 64 * 1024)
+      reader.Feed(doc.data() + at, std::min<size_t>(64 * 1024, doc.size() - at));
+    benchmark::DoNotOptimize(reader.Finish());
+  }
+  state.counters["bytes/s"] = benchmark::Counter(static_cast<double>(doc.size()),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+
+constexpr const char* kShapes[] = {"unclosed", "stray-end-tags", "ampersands"};
+constexpr const char* kFullShapes[] = {"full:unclosed", "full:stray-end-tags", "full:ampersands"};
+
 int CountTransaction(const OfxTransactionData /*data*/, void* count) {
   ++*static_cast<int64_t*>(count);
   return 0;
@@ -125,6 +184,11 @@ void PrintSummary(const Bench::SummaryReporter& runs) {
   }
   std::printf("cost per transaction at 50,000 against 1,000: reader %.2f, libofx %.2f\n",
               runs.Growth("reader"), runs.Growth("libofx"));
+  std::printf("\ncost per unit at 50,000 against 1,000 of the hostile shapes:");
+  for (const char* shape : kShapes) std::printf(" %s %.2f", shape, runs.Growth(shape));
+  std::printf("\nhostile files at full size, seconds:");
+  for (const char* shape : kFullShapes) std::printf(" %s %.4f", shape, runs.Seconds(shape, 1));
+  std::printf("\n");
 }
 
 }  // namespace
@@ -144,6 +208,16 @@ int main(int argc, char** argv) {
     auto* b = benchmark::RegisterBenchmark(Name("libofx", n).c_str(), ReadWithLibofx, n)
                   ->Unit(benchmark::kMillisecond);
     if (n == 50000) b->Iterations(1);  // about half a minute for one read
+  }
+  for (const char* shape : kShapes) {
+    for (int n : Bench::kSizes) {
+      benchmark::RegisterBenchmark(Name(shape, n).c_str(), ReadHostile, std::string(shape), n)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (const char* shape : kFullShapes) {
+    benchmark::RegisterBenchmark(Name(shape, 1).c_str(), ReadHostile, std::string(shape), 1)
+        ->Unit(benchmark::kMillisecond);
   }
   Bench::RunAll(argc, argv, PrintSummary);
   return 0;

@@ -27,6 +27,7 @@
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "module_support.h"
 #include "olengine/ofx/ofx_reader.h"
 
 extern "C" const LXResourceSection LXResources;
@@ -172,14 +173,8 @@ int main(int argc, char** argv) {
   Bench::ScratchDir dir("import-bench");
   if (!dir.Made()) return 1;
   g_dir = &dir;
-  Host::SetSettingsDir(dir.Path() + "/settings");
-  if (!Host::OpenCompany(dir.FreshFile("company.lxc"), true).Succeeded()) return 1;
-  HINSTANCE instance = LXRegisterModule("liblxonline.so", &LXResources);
-  DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
-  if (!LXBankInitModule()) {
-    std::fprintf(stderr, "the module did not start\n");
-    return 1;
-  }
+  Bench::StartedModule module(dir);
+  if (!module.Started()) return 1;
   for (int n : Bench::kSizes) {
     using Bench::Name;
     benchmark::RegisterBenchmark(Name("import", n).c_str(), Import, n)
@@ -190,10 +185,5 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   }
   Bench::RunAll(argc, argv, PrintSummary);
-
-  LXBankCloseSystem();
-  OnlineTermModule();
-  LXCommands.RemoveCommandsOf(instance);
-  Host::CloseCompany();
   return 0;
 }

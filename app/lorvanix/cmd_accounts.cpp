@@ -1,115 +1,281 @@
-// "account add" adds a host account of an online account type; "account link" makes it an
-// online account of a recorded bank through the module, which keeps the account and routing
-// numbers enciphered.
+// The host accounts: "accounts" lists them with their type, online state and bank; "account
+// add" adds one of an online account type; "account link" makes it an online account of a
+// recorded bank through the module, which keeps the account and routing numbers enciphered;
+// "account unlink" switches its online part off again.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/toollib/records.h"
 #include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
+#include "store_failure.h"
 
 namespace {
 
-using LinkAccountFn = int32_t (*)(int32_t recordNumber, const char* bank, const char* routing,
-                                  const char* number);
-
 struct TypeName {
-  const char* name;
+  const char* option;  // as account add takes it
+  const char* words;   // as the listings show it
   short onlineType;
   short hostType;
 };
 
 constexpr TypeName kTypes[] = {
-    {"checking", 0, kAccntTypeBank},
-    {"savings", 1, kAccntTypeBank},
-    {"credit-card", 2, kAccntTypeCreditCard},
-    {"money-market", 3, kAccntTypeBank},
-    {"line-of-credit", 4, kAccntTypeOtherCurrentLiability},
+    {"checking", "checking", 0, kAccntTypeBank},
+    {"savings", "savings", 1, kAccntTypeBank},
+    {"credit-card", "credit card", 2, kAccntTypeCreditCard},
+    {"money-market", "money market", 3, kAccntTypeBank},
+    {"line-of-credit", "line of credit", 4, kAccntTypeOtherCurrentLiability},
 };
+
+std::string Utf8(const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""); }
+
+}  // namespace
+
+std::string AccountTypeWords(const CAccnt& account) {
+  for (const TypeName& t : kTypes)
+    if (account.GetOnlineAccntType() == t.onlineType) return t.words;
+  if (account.GetOnlineAccntType() == 5) return "other";
+  switch (account.GetType()) {
+    case kAccntTypeBank:
+      return "bank";
+    case kAccntTypeCreditCard:
+      return "credit card";
+    case kAccntTypeOtherCurrentLiability:
+      return "other current liability";
+    default:
+      return "host type " + std::to_string(account.GetType());
+  }
+}
+
+namespace {
+
+std::string BankOf(const CAccnt& account) {
+  const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
+  return account.GetOnlineEnabled() && bank ? Utf8(bank) : std::string();
+}
+
+std::string NumberEnding(Console& console, int32_t recNum) {
+  auto ending = LX_MODULE_ENTRY(console.module(), LXBGetAccountNumberEnding);
+  char last[8] = {};
+  return ending && ending(recNum, last, sizeof last) && last[0] ? last : "";
+}
+
+int CmdAccounts(Console& /*console*/, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("accounts", args, {}, parsed)) return kExitRefused;
+  TextTable table({{"Account"}, {"Type"}, {"Online"}, {"Bank"}});
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    table.Add({Utf8(account.GetName().c_str()), AccountTypeWords(account),
+               account.GetOnlineEnabled() ? "yes" : "no", BankOf(account)});
+  }
+  if (table.Rows() == 0) {
+    std::printf("The company file has no accounts (lorvanix account add adds one).\n");
+    return kExitDone;
+  }
+  size_t rows = table.Rows();
+  Page(table.Render() + std::to_string(rows) + (rows == 1 ? " account.\n" : " accounts.\n"));
+  return kExitDone;
+}
+
+constexpr const char* kLettersAndDigits =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 bool AllOf(const std::string& text, const char* allowed) {
   return text.find_first_not_of(allowed) == std::string::npos;
 }
 
-int AccountAdd(const std::vector<std::string>& args) {
-  if (args.size() != 4 || args[2] != "--type")
-    return Fail("account add NAME --type checking|savings|credit-card|money-market|line-of-credit");
+int AccountAdd(Console& /*console*/, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("account add", args, {1, 1, {"--type"}}, parsed)) return kExitRefused;
+  const std::string& given = parsed.words[0];
+  std::string typeName = parsed.Value("--type");
+  if (typeName.empty())
+    return Fail(
+        "account add needs --type: checking, savings, credit-card, money-market or "
+        "line-of-credit");
   const TypeName* type = nullptr;
   for (const TypeName& t : kTypes)
-    if (args[3] == t.name) type = &t;
-  if (!type) return Fail("unknown account type " + args[3]);
-  std::string name = Util::Utf8ToCp1252(args[1]);
+    if (typeName == t.option) type = &t;
+  if (!type)
+    return Fail("unknown account type " + EscapeText(typeName) +
+                "; the types are checking, savings, credit-card, money-market, line-of-credit");
+  std::string name = Util::Utf8ToCp1252(given);
   if (name.empty() || name.size() > 31) return Fail("an account's name has 1 to 31 characters");
-  if (FindAccountNamed(name)) return Fail("an account named " + args[1] + " exists already");
+  if (FindAccountNamed(name)) return Fail("an account named " + given + " exists already");
   CAccnt account;
   account.SetName(name.c_str());
   account.SetType(type->hostType);
   account.SetOnlineAccntType(type->onlineType);
-  if (!account.Save()) return Fail("the account could not be written to the company file");
-  std::printf("Added the %s account %s.\n", type->name, args[1].c_str());
-  return 0;
+  if (!account.Save()) return Fail(NotStoredMessage("the account " + given));
+  std::printf("Added the %s account %s.\n", type->words, given.c_str());
+  return kExitDone;
+}
+
+std::string Ending(const std::string& number) {
+  return number.substr(number.size() > 4 ? number.size() - 4 : 0);
+}
+
+// What the module's answer means for the user; "" for done.
+std::string LinkError(int32_t result, const std::string& account, const std::string& bank,
+                      const std::string& what) {
+  switch (result) {
+    case kLXBDone:
+      return "";
+    case kLXBNoAccount:
+      return "no account named " + account;
+    case kLXBNoBank:
+      return "no online bank named " + bank;
+    case kLXBTypeNotServed:
+      return bank + " does not offer online banking for the account type of " + account;
+    case kLXBAccountInUse:
+      return "another user is changing the account " + account + "; try again later";
+    case kLXBNotOnline:
+      return account + " is not an online account";
+    case kLXBNumberHeld:
+      return "another account of " + bank + " holds that account number already";
+    case kLXBNotWritten:
+      return NotStoredMessage(what);
+    default:
+      return "the online engine refused the online setup of " + account;
+  }
 }
 
 int AccountLink(Console& console, const std::vector<std::string>& args) {
-  std::string bank;
-  std::string number;
-  std::string routing;
-  for (size_t i = 2; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    if (args[i] == "--bank")
-      bank = Util::Utf8ToCp1252(args[i + 1]);
-    else if (args[i] == "--acctid")
-      number = args[i + 1];
-    else if (args[i] == "--bankid")
-      routing = args[i + 1];
-    else
-      return Fail("unknown option " + args[i] + " of account link");
-  }
-  if (args.size() < 2 || bank.empty() || number.empty())
-    return Fail("account link NAME --bank BANK --acctid ACCT [--bankid ROUTING]");
+  ParsedArgs parsed;
+  if (!ParseArgs("account link", args,
+                 {1, 1, {"--bank", "--acctid", "--bankid"}, {"--move", "--bill-pay"}}, parsed))
+    return kExitRefused;
+  const std::string& name = parsed.words[0];
+  std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
+  std::string number = parsed.Value("--acctid");
+  std::string routing = parsed.Value("--bankid");
+  if (bank.empty() || number.empty())
+    return Fail("account link needs --bank BANK and --acctid ACCT");
+  // Not built yet: account numbers past 26 characters (banks issue card ids of 36); the
+  // engine's account records, its account references and the account map keep 26.
   if (number.size() > 26 ||
       !AllOf(number, "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
     return Fail("an account number has 1 to 26 letters, digits or dashes");
-  if (routing.size() > 9 || !AllOf(routing, "0123456789"))
-    return Fail("a routing number has at most 9 digits");
-  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[1]));
-  if (!recNum) return Fail("no account named " + args[1]);
-  auto link = console.module().FindAs<LinkAccountFn>("LXBLinkAccountOnline");
-  if (!link) return Fail("the online module cannot link accounts");
-  switch (link(recNum, bank.c_str(), routing.c_str(), number.c_str())) {
-    case 0:
-      break;
-    case -2:
-      return Fail("no online bank named " + Util::Cp1252ToUtf8(bank));
-    case -3:
-      return Fail(Util::Cp1252ToUtf8(bank) +
-                  " does not offer online banking for this account type");
-    case -4:
-      return Fail("another user is changing the account " + args[1]);
-    default:
-      return Fail("the account could not be made online");
+  // A bank id (routing number) is at most 9 letters and digits: banks outside the US send
+  // letters in BANKID.
+  if (routing.size() > 9 || !AllOf(routing, kLettersAndDigits))
+    return Fail("a bank id (routing number) has at most 9 letters and digits");
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
+  if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
+  const char* known = EBCache::MapBIDToBankName(bid);
+  if (!bid || !known) {
+    Fail("no online bank named " + parsed.Value("--bank"));
+    Advise("lorvanix banks lists the banks; lorvanix bank add records one");
+    return kExitRefused;
   }
-  const char* known = EBCache::MapBIDToBankName(EBCache::MapBankNameToBID(bank.c_str()));
-  std::printf("Linked %s to %s (account number ending %s).\n", args[1].c_str(),
-              Util::Cp1252ToUtf8(known ? known : bank).c_str(),
-              number.substr(number.size() > 4 ? number.size() - 4 : 0).c_str());
-  return 0;
+  std::string bankName = Utf8(known);
+  bool billPay = parsed.Has("--bill-pay");
+  if (billPay && !EBCache::IsServiceSupported(known, kEBServiceBillPay)) {
+    Fail(bankName + " does not pay bills online yet");
+    Advise("lorvanix payment model BANK MODEL sets up its bill payment");
+    return kExitRefused;
+  }
+  auto link = LX_MODULE_ENTRY(console.module(), LXBLinkAccountOnlineEx);
+  auto unlink = LX_MODULE_ENTRY(console.module(), LXBUnlinkAccountOnline);
+  if (!link || !unlink) return Fail("the online module cannot link accounts");
+
+  int32_t holder = EBCache::GetFirstAcctRef(bid, routing.c_str(), number.c_str());
+  std::string holderName = holder ? Utf8(CAccnt(holder).GetName().c_str()) : "";
+  if (holder && holder != recNum && !parsed.Has("--move")) {
+    Fail("the account number ending " + Ending(number) + " at " + bankName +
+         " is linked to the account " + holderName + " already");
+    Advise("--move moves the link from " + holderName + " to " + name);
+    return kExitRefused;
+  }
+  bool move = holder && holder != recNum;
+  // A move is one transaction: the link leaves the other account only if it reaches this one.
+  CompanyWriteScope write;
+  if (!write.Began()) return Fail(NotStoredMessage("the link of " + name));
+  std::string error;
+  if (move) error = LinkError(unlink(holder), holderName, bankName, "the link of " + holderName);
+  if (error.empty()) {
+    int32_t linked = link(recNum, bank.c_str(), routing.c_str(), number.c_str(), billPay ? 1 : 0);
+    if (linked == kLXBTypeNotServed && billPay)
+      error = bankName +
+              " does not offer online banking and bill payment for the account type of " + name;
+    else
+      error = LinkError(linked, name, bankName, "the link of " + name);
+  }
+  if (!error.empty()) {
+    write.End(false);
+    EBCache::FreeCache();  // the engine's lists may hold what was undone
+    return Fail(error);
+  }
+  if (!write.Commit()) return Fail(NotStoredMessage("the link of " + name));
+  if (move)
+    std::printf("Moved the link of the account number ending %s at %s from %s to %s.\n",
+                Ending(number).c_str(), bankName.c_str(), holderName.c_str(), name.c_str());
+  else
+    std::printf("Linked %s to %s (account number ending %s%s).\n", name.c_str(), bankName.c_str(),
+                Ending(number).c_str(), billPay ? ", bills paid online" : "");
+  return kExitDone;
 }
 
-int CmdAccount(Console& console, const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "add") return AccountAdd(args);
-  if (!args.empty() && args[0] == "link") return AccountLink(console, args);
-  return Fail("account add NAME --type TYPE | account link NAME --bank BANK --acctid ACCT");
+int AccountUnlink(Console& console, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("account unlink", args, {1, 1}, parsed)) return kExitRefused;
+  const std::string& name = parsed.words[0];
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
+  if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  CAccnt account(recNum);
+  if (!account.GetOnlineEnabled())
+    return Fail(name + " is not an online account; nothing to unlink");
+  auto unlink = LX_MODULE_ENTRY(console.module(), LXBUnlinkAccountOnline);
+  if (!unlink) return Fail("the online module cannot unlink accounts");
+  std::string bank = BankOf(account);
+  std::string ending = NumberEnding(console, recNum);
+  if (!Confirm("Unlink Account",
+               "Unlink " + name + " from " + bank +
+                   (ending.empty() ? "" : " (account number ending " + ending + ")") +
+                   "? Its downloaded transactions stay in the company file.")) {
+    Advise(name + " stays linked; nothing was changed");
+    return kExitRefused;
+  }
+  std::string error = LinkError(unlink(recNum), name, bank, "the unlink of " + name);
+  if (!error.empty()) return Fail(error);
+  std::printf("Unlinked %s from %s; it is no longer an online account.\n", name.c_str(),
+              bank.c_str());
+  return kExitDone;
 }
 
 CommandRegistrar kAccountCommands({
-    {"account",
-     "account add NAME --type checking|savings|credit-card|money-market|line-of-credit | account "
-     "link NAME --bank BANK --acctid ACCT [--bankid ROUTING]",
-     true, true, CmdAccount},
+    {30, "accounts", "", "lists the host accounts with their type, online state and bank", "",
+     CompanyUse::kExisting, true, CmdAccounts},
+    {40, "account add", "NAME --type TYPE", "adds a host account of an online account type",
+     "options:\n"
+     "  --type TYPE   checking, savings, credit-card, money-market or line-of-credit\n",
+     CompanyUse::kChanges, false, AccountAdd},
+    {50, "account link", "NAME --bank BANK --acctid ACCT [--bankid ROUTING] [--move] [--bill-pay]",
+     "makes the account an online account at a recorded bank",
+     "Statements of that account number (and routing number) are then stored for the account.\n"
+     "The account and routing numbers are kept enciphered.\n\n"
+     "options:\n"
+     "  --bank BANK        a bank that lorvanix banks lists\n"
+     "  --acctid ACCT      the account number at the bank: 1 to 26 letters, digits or dashes\n"
+     "  --bankid ROUTING   the bank id (routing number) of a bank account: at most 9 letters\n"
+     "                     and digits, as banks outside the US send them\n"
+     "  --move             moves the link when another account holds that number\n"
+     "  --bill-pay         pays bills online from the account too (the bank needs a payment\n"
+     "                     model first: lorvanix payment model)\n",
+     CompanyUse::kChanges, true, AccountLink},
+    {60, "account unlink", "NAME", "switches the account's online part off, after asking",
+     "Asks first; then the account is no longer an online account, its account number is\n"
+     "forgotten, and its downloaded transactions stay. One write to the company file.\n",
+     CompanyUse::kChanges, true, AccountUnlink},
 });
 
 }  // namespace

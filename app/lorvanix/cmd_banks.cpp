@@ -1,6 +1,7 @@
-// "banks" lists the online banks of the company file with their online accounts (an
-// account's number only by its last four digits); "bank add" records an OFX bank in the
-// engine's bank list as the bank's profile would, kept in the company file.
+// The online banks: "banks" lists them with their server, ORG, FID, services and online
+// accounts (an account's number only by its last four digits); "bank add" records an OFX bank
+// in the engine's bank list as the bank's profile would, kept in the company file; "bank
+// remove" takes one out again with the online part of its accounts.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,82 +10,90 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
-#include "host/toollib/strings.h"
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/strings.h"
-#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 #include "console.h"
+#include "output.h"
+#include "store_failure.h"
 
 namespace {
 
-// The module's entry points, as it exports them (C linkage; enums are 32-bit).
-using NumBanksFn = short (*)(int32_t svc);
-using NthBankNameFn = unsigned char (*)(int32_t svc, short n, char* buffer, short size);
-using PersistantIdFn = ULONG (*)(const char* bank);
-using DoesServiceFn = unsigned char (*)(const char* bank, int32_t service);
-using NumAccntsFn = short (*)(const char* bank);
-using NthAccntFn = CAccnt* (*)(CAccnt* out, short n, const char* bank);
-using NumberEndingFn = unsigned char (*)(int32_t recordNumber, char* out, size_t size);
-
-constexpr int32_t kAllServices = 2;
-constexpr int32_t kServiceBanking = 0;
-constexpr int32_t kServiceBillPay = 1;
-// The module's string list of account type names (StringList::kAccountTypeNames there).
-constexpr short kAccountTypeNames = 12851;
 // BIDs of banks recorded by hand, when none is given.
 constexpr uint32_t kFirstHandBID = 90000;
 constexpr uint32_t kLastHandBID = 99999;
 constexpr uint32_t kAllAccountTypes = 0x1F;  // checking to line of credit
+constexpr const char* kTypeWords[] = {"checking",     "savings",        "credit card",
+                                      "money market", "line of credit", "other"};
 
-std::string Utf8(const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""); }
+std::string Utf8(const std::string& cp1252) { return Util::Cp1252ToUtf8(cp1252); }
+
+std::string OrDash(const std::string& text) { return text.empty() ? "-" : EscapeText(text); }
+
+// The online accounts of a bank, as "Name (type, number ending 1234)".
+std::vector<std::string> OnlineAccountsOf(Console& console, const char* bank) {
+  const ModuleLoader& m = console.module();
+  auto numAccounts = LX_MODULE_ENTRY(m, LXBGetNumAllAccntsForBank);
+  auto nthAccount = LX_MODULE_ENTRY(m, LXBGetNthAccntForBank);
+  auto ending = LX_MODULE_ENTRY(m, LXBGetAccountNumberEnding);
+  std::vector<std::string> listed;
+  if (!numAccounts || !nthAccount || !ending) return listed;
+  short accounts = numAccounts(bank);
+  for (short a = 0; a < accounts; ++a) {
+    CAccnt account;
+    nthAccount(&account, a, bank);
+    if (!account.IsValid() || !account.GetOnlineEnabled()) continue;
+    char last[8] = {};
+    ending(account.GetRecNum(), last, sizeof last);
+    listed.push_back(EscapeText(Utf8(account.GetName().c_str())) + " (" +
+                     AccountTypeWords(account) +
+                     (last[0] ? std::string(", number ending ") + last : std::string()) + ")");
+  }
+  return listed;
+}
 
 int CmdBanks(Console& console, const std::vector<std::string>& args) {
-  if (!args.empty()) return Fail("banks takes no arguments");
+  ParsedArgs parsed;
+  if (!ParseArgs("banks", args, {}, parsed)) return kExitRefused;
   const ModuleLoader& m = console.module();
-  auto numBanks = m.FindAs<NumBanksFn>("LXBGetNumBanks");
-  auto nthBank = m.FindAs<NthBankNameFn>("LXBGetNthBankName");
-  auto bidOf = m.FindAs<PersistantIdFn>("GetPersistantID");
-  auto service = m.FindAs<DoesServiceFn>("BankDoesService");
-  auto numAccounts = m.FindAs<NumAccntsFn>("LXBGetNumAllAccntsForBank");
-  auto nthAccount = m.FindAs<NthAccntFn>("LXBGetNthAccntForBank");
-  auto ending = m.FindAs<NumberEndingFn>("LXBGetAccountNumberEnding");
-  if (!numBanks || !nthBank || !bidOf || !service || !numAccounts || !nthAccount || !ending)
+  auto numBanks = LX_MODULE_ENTRY(m, LXBGetNumBanks);
+  auto nthBank = LX_MODULE_ENTRY(m, LXBGetNthBankName);
+  auto bidOf = LX_MODULE_ENTRY(m, GetPersistantID);
+  auto service = LX_MODULE_ENTRY(m, BankDoesService);
+  if (!numBanks || !nthBank || !bidOf || !service)
     return Fail("the online module has no bank queries");
 
-  short banks = numBanks(kAllServices);
+  short banks = numBanks(kServiceEither);
   if (banks <= 0) {
-    std::printf("No online banks are set up in this company file.\n");
-    return 0;
+    std::printf(
+        "No online banks are set up in this company file (lorvanix bank add records "
+        "one).\n");
+    return kExitDone;
   }
+  std::string text;
   for (short b = 0; b < banks; ++b) {
     char name[65] = {};
-    if (!nthBank(kAllServices, b, name, sizeof name)) continue;
+    if (!nthBank(kServiceEither, b, name, sizeof name)) continue;
+    uint32_t bid = static_cast<uint32_t>(bidOf(name));
+    EBBankProfile profile;
+    EBCache::GetBankProfile(bid, profile);
     std::string services;
-    if (service(name, kServiceBanking)) services = "online banking";
-    if (service(name, kServiceBillPay))
+    if (service(name, kLXBServiceBanking)) services = "online banking";
+    if (service(name, kLXBServiceBillPay))
       services += services.empty() ? "bill payment" : ", bill payment";
-    if (services.empty()) services = "no online services";
-    std::printf("%s  (BID %u; %s)\n", Utf8(name).c_str(), static_cast<unsigned>(bidOf(name)),
-                services.c_str());
-    short accounts = numAccounts(name);
-    int listed = 0;
-    for (short a = 0; a < accounts; ++a) {
-      CAccnt account;
-      nthAccount(&account, a, name);
-      if (!account.IsValid()) continue;
-      char last[8] = {};
-      ending(account.GetRecNum(), last, sizeof last);
-      Util::TString type = GetIndString(console.module().Instance(), kAccountTypeNames,
-                                        account.GetOnlineAccntType());
-      std::printf("    %-32s  %-14s  number ending %s\n", Utf8(account.GetName().c_str()).c_str(),
-                  type.IsEmpty() ? "" : Utf8(type.c_str()).c_str(), last[0] ? last : "-");
-      ++listed;
-    }
-    if (listed == 0) std::printf("    (no online accounts)\n");
+    text += EscapeText(Utf8(name)) + " (BID " + std::to_string(bid) + ")\n";
+    text += "  URL       " + OrDash(profile.url) + "\n";
+    text += "  ORG       " + OrDash(Utf8(profile.fiOrg)) + "\n";
+    text += "  FID       " + OrDash(Utf8(profile.fiId)) + "\n";
+    text += "  services  " + (services.empty() ? std::string("none") : services) + "\n";
+    std::vector<std::string> accounts = OnlineAccountsOf(console, name);
+    if (accounts.empty()) text += "  accounts  none\n";
+    for (size_t a = 0; a < accounts.size(); ++a)
+      text += (a == 0 ? "  accounts  " : "            ") + accounts[a] + "\n";
   }
-  return 0;
+  Page(text);
+  return kExitDone;
 }
 
 bool ParseBid(const std::string& text, uint32_t& bid) {
@@ -96,65 +105,149 @@ bool ParseBid(const std::string& text, uint32_t& bid) {
   return true;
 }
 
-int CmdBank(Console& /*console*/, const std::vector<std::string>& args) {
-  if (args.size() < 2 || args[0] != "add")
-    return Fail("bank add NAME --url URL [--org ORG] [--fid FID] [--bid N]");
-  EBBankProfile profile;
-  profile.name = Util::Utf8ToCp1252(args[1]);
-  bool bidGiven = false;
-  for (size_t i = 2; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    const std::string& option = args[i];
-    const std::string& value = args[i + 1];
-    if (option == "--url") {
-      profile.url = value;
-    } else if (option == "--org") {
-      profile.fiOrg = Util::Utf8ToCp1252(value);
-    } else if (option == "--fid") {
-      profile.fiId = Util::Utf8ToCp1252(value);
-    } else if (option == "--bid") {
-      if (!ParseBid(value, profile.bid)) return Fail("the BID is a number from 1 to 4294967295");
-      bidGiven = true;
-    } else {
-      return Fail("unknown option " + option + " of bank add");
-    }
-  }
-  if (profile.name.empty() || profile.name.size() > 64)
-    return Fail("a bank's name has 1 to 64 characters");
-  if (profile.url.rfind("https://", 0) != 0 || profile.url.size() <= 8)
-    return Fail("bank add needs --url with an https address of the bank's OFX server");
-  uint32_t named = EBCache::MapBankNameToBID(profile.name.c_str());
-  if (bidGiven) {
-    const char* holder = EBCache::MapBIDToBankName(profile.bid);
-    if (holder && Util::CompareStrings(holder, profile.name.c_str(), 0) != Util::kEqual)
-      return Fail("BID " + std::to_string(profile.bid) + " belongs to " + Utf8(holder));
-    if (named && named != profile.bid)
-      return Fail("a bank named " + args[1] + " is recorded with BID " + std::to_string(named));
-  } else {
-    profile.bid = named ? named : EBCache::GetFreeBID(kFirstHandBID, kLastHandBID);
-    if (profile.bid == 0) return Fail("no free BID is left for banks recorded by hand");
-  }
+// "URL a -> b" for each value that differs.
+std::string Changes(const EBBankProfile& before, const EBBankProfile& after) {
+  std::string changes;
+  auto note = [&](const char* what, const std::string& a, const std::string& b) {
+    if (a == b) return;
+    changes += std::string(changes.empty() ? "" : "; ") + what + " " + OrDash(Utf8(a)) + " -> " +
+               OrDash(Utf8(b));
+  };
+  note("URL", before.url, after.url);
+  note("ORG", before.fiOrg, after.fiOrg);
+  note("FID", before.fiId, after.fiId);
+  return changes;
+}
+
+int BankAdd(Console& /*console*/, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("bank add", args, {1, 1, {"--url", "--org", "--fid", "--bid"}, {"--replace"}},
+                 parsed))
+    return kExitRefused;
+  const std::string& given = parsed.words[0];
+  std::string name = Util::Utf8ToCp1252(given);
+  if (name.empty() || name.size() > 64) return Fail("a bank's name has 1 to 64 characters");
+  std::string url = parsed.Value("--url");
+  if (url.rfind("https://", 0) != 0 || url.size() <= 8 ||
+      url.find_first_of(" \t\r\n") != std::string::npos)
+    return Fail("bank add needs --url with the https address of the bank's OFX server");
+  uint32_t bid = 0;
+  if (parsed.Given("--bid") && !ParseBid(parsed.Value("--bid"), bid))
+    return Fail("the BID is a number from 1 to 4294967295");
+
+  uint32_t named = EBCache::MapBankNameToBID(name.c_str());
   EBBankProfile known;
-  if (EBCache::GetBankProfile(profile.bid, known)) {
-    // A bank recorded again keeps what its profile said besides the values given.
-    if (profile.fiOrg.empty()) profile.fiOrg = known.fiOrg;
-    if (profile.fiId.empty()) profile.fiId = known.fiId;
+  bool exists = named && EBCache::GetBankProfile(named, known);
+  if (exists && !parsed.Has("--replace")) {
+    Fail("a bank named " + given + " is recorded already (BID " + std::to_string(named) + ", URL " +
+         OrDash(known.url) + ")");
+    Advise("--replace records it again with the values given; lorvanix banks shows it");
+    return kExitRefused;
   }
-  profile.ofx = true;
-  profile.hasFIProfile =
-      true;  // what a received FI profile gives, so the setup interview offers it
-  profile.services = kEBServiceBanking;
-  profile.bankingAccountTypes = kAllAccountTypes;
-  if (EBCache::AddBankProfile(profile) == kUnknownBankHandle)
-    return Fail("the bank could not be recorded in the company file");
-  std::printf("Recorded the OFX bank %s (BID %u) at %s.\n", args[1].c_str(),
-              static_cast<unsigned>(profile.bid), profile.url.c_str());
-  return 0;
+  if (bid) {
+    const char* holder = EBCache::MapBIDToBankName(bid);
+    if (holder && Util::CompareStrings(holder, name.c_str(), 0) != Util::kEqual)
+      return Fail("BID " + std::to_string(bid) + " belongs to " + Utf8(holder));
+    if (named && named != bid)
+      return Fail("the bank " + given + " is recorded with BID " + std::to_string(named) +
+                  "; a BID cannot change");
+  } else {
+    bid = named ? named : EBCache::GetFreeBID(kFirstHandBID, kLastHandBID);
+    if (bid == 0) return Fail("no free BID is left for banks recorded by hand");
+  }
+  // A bank recorded again keeps what its profile said besides the values given.
+  EBBankProfile profile = exists ? known : EBBankProfile();
+  profile.bid = bid;
+  profile.name = exists ? known.name : name;
+  profile.url = url;
+  if (parsed.Given("--org") || !exists) profile.fiOrg = Util::Utf8ToCp1252(parsed.Value("--org"));
+  if (parsed.Given("--fid") || !exists) profile.fiId = Util::Utf8ToCp1252(parsed.Value("--fid"));
+  if (!exists) {
+    profile.ofx = true;
+    profile.hasFIProfile = true;  // what a received FI profile gives: the setup interview offers it
+    profile.services = kEBServiceBanking;
+    profile.bankingAccountTypes = kAllAccountTypes;
+  }
+  std::string changes = exists ? Changes(known, profile) : "";
+  if (exists && changes.empty()) {
+    std::printf("The bank %s is recorded with these values already; nothing changed.\n",
+                given.c_str());
+    return kExitDone;
+  }
+  if (EBCache::AddBankProfile(profile) == kUnknownBankHandle) {
+    EBCache::FreeCache();
+    return Fail(NotStoredMessage("the bank " + given));
+  }
+  if (exists)
+    std::printf("Replaced the bank %s (BID %u): %s.\n", given.c_str(), static_cast<unsigned>(bid),
+                changes.c_str());
+  else
+    std::printf("Recorded the OFX bank %s (BID %u) at %s.\n", given.c_str(),
+                static_cast<unsigned>(bid), url.c_str());
+  return kExitDone;
+}
+
+int BankRemove(Console& console, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("bank remove", args, {1, 1}, parsed)) return kExitRefused;
+  const std::string& given = parsed.words[0];
+  std::string name = Util::Utf8ToCp1252(given);
+  const char* known = EBCache::MapBIDToBankName(EBCache::MapBankNameToBID(name.c_str()));
+  if (!known) {
+    Fail("no online bank named " + given);
+    Advise("lorvanix banks lists the banks");
+    return kExitRefused;
+  }
+  std::string bankName = Utf8(known);
+  auto remove = LX_MODULE_ENTRY(console.module(), LXBRemoveOnlineBank);
+  if (!remove) return Fail("the online module cannot remove banks");
+  std::vector<std::string> accounts = OnlineAccountsOf(console, name.c_str());
+  std::string question = "Remove the bank " + bankName + " from the company file?";
+  if (!accounts.empty()) {
+    question += " The online part of its accounts is switched off:";
+    for (const std::string& a : accounts) question += "\n  " + a;
+    question += "\nTheir downloaded transactions stay.";
+  }
+  if (!Confirm("Remove Bank", question)) {
+    Advise("the bank " + bankName + " stays; nothing was changed");
+    return kExitRefused;
+  }
+  int32_t removed = remove(name.c_str());
+  switch (removed) {
+    case kLXBNoBank:
+      return Fail("no online bank named " + given);
+    case kLXBAccountInUse:
+      return Fail("another user is changing an account of " + bankName + "; nothing was changed");
+    case kLXBNotWritten:
+      return Fail(NotStoredMessage("the removal of " + bankName));
+    default:
+      if (removed < 0) return Fail("the online engine refused to remove " + bankName);
+  }
+  std::printf("Removed the bank %s", bankName.c_str());
+  if (removed > 0)
+    std::printf("; %d account%s no longer online", static_cast<int>(removed),
+                removed == 1 ? " is" : "s are");
+  std::printf(".\n");
+  return kExitDone;
 }
 
 CommandRegistrar kBankCommands({
-    {"banks", "banks", true, true, CmdBanks},
-    {"bank", "bank add NAME --url URL [--org ORG] [--fid FID] [--bid N]", true, true, CmdBank},
+    {70, "banks", "", "lists the online banks with their server, services and online accounts",
+     "An account number is shown only by its last four digits.\n", CompanyUse::kExisting, true,
+     CmdBanks},
+    {80, "bank add", "NAME --url URL [--org ORG] [--fid FID] [--bid N] [--replace]",
+     "records an OFX bank in the company file's bank list",
+     "options:\n"
+     "  --url URL    the https address of the bank's OFX server\n"
+     "  --org ORG    the bank's ORG, as its statements give it\n"
+     "  --fid FID    the bank's FID, as its statements give it\n"
+     "  --bid N      the bank's BID; without it the first free one from 90000 is taken\n"
+     "  --replace    records a bank of that name again: the values given replace its own\n",
+     CompanyUse::kChanges, true, BankAdd},
+    {90, "bank remove", "NAME", "removes a bank and the online part of its accounts, after asking",
+     "Asks first; then the bank leaves the bank list and its accounts are no longer online\n"
+     "accounts (their downloaded transactions stay). One write to the company file.\n",
+     CompanyUse::kChanges, true, BankRemove},
 });
 
 }  // namespace

@@ -13,36 +13,32 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "engine_status.h"
 
 namespace {
-
-// The module's entry points (C linkage).
-using SendStatementFn = short (*)(int32_t recordNumber, char* result, uint32_t size);
-using ChangeCustomerIdFn = int32_t (*)(const char* bank, const char* newId);
 
 constexpr uint32_t kResultSize = 32000;
 
 int CmdDownload(Console& console, const std::vector<std::string>& args) {
-  if (args.empty()) return Fail("download NAME [--user ID]");
-  std::string user;
-  for (size_t i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    if (args[i] != "--user") return Fail("unknown option " + args[i] + " of download");
-    user = Util::Utf8ToCp1252(args[i + 1]);
-  }
+  ParsedArgs parsed;
+  if (!ParseArgs("download", args, {1, 1, {"--user"}}, parsed)) return kExitRefused;
+  const std::string& name = parsed.words[0];
+  std::string user = Util::Utf8ToCp1252(parsed.Value("--user"));
   if (user.size() > 32) return Fail("a user ID has at most 32 characters");
-  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
-  if (!recNum) return Fail("no account named " + args[0]);
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
+  if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
 
   const ModuleLoader& m = console.module();
-  auto send = m.FindAs<SendStatementFn>("LXBSendStatementRequest");
-  auto changeId = m.FindAs<ChangeCustomerIdFn>("LXBChangeSSNForAccntsAtBank");
-  if (!send || !changeId) return Fail("the online module cannot download statements");
+  auto send = LX_MODULE_ENTRY(m, LXBSendStatementRequest);
+  auto changeId = LX_MODULE_ENTRY(m, LXBChangeSSNForAccntsAtBank);
+  auto outcome = LX_MODULE_ENTRY(m, LXBGetLastRunOutcome);
+  if (!send || !changeId || !outcome) return Fail("the online module cannot download statements");
+  const std::string notOnline =
+      name + " is not an online account; lorvanix account link makes it one";
   if (!user.empty()) {
     CAccnt account(recNum);
     const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
-    if (!account.GetOnlineEnabled() || !bank)
-      return Fail(args[0] + " is not an online account; link it with account link first");
+    if (!account.GetOnlineEnabled() || !bank) return Fail(notOnline);
     changeId(bank, user.c_str());  // the user ID the bank's sign-on takes
   }
 
@@ -51,23 +47,33 @@ int CmdDownload(Console& console, const std::vector<std::string>& args) {
   Host::PumpMessages();
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());
+  int32_t status = 0;
+  bool ran = outcome(&status, nullptr, nullptr) != 0;
   switch (sent) {
     case 1:
-      std::printf("Statement download for %s completed.\n", args[0].c_str());
+      std::printf("Statement download for %s completed.\n", name.c_str());
       if (!text.empty()) std::printf("%s\n", text.c_str());
-      return 0;
+      return kExitDone;
     case -1:
-      return Fail(args[0] + " is not an online account; link it with account link first");
+      return Fail(notOnline);
     case -2:
-      return Fail("exclusive use of online banking was not granted");
+      return Fail("exclusive use of online banking was not granted; nothing was sent");
     default:
-      return Fail("statement download for " + args[0] + " failed" +
-                  (text.empty() ? std::string(".") : ": " + text));
+      Fail("statement download for " + name + " failed" +
+           (ran && status != 0 ? ": " + EngineStatusWords(status) : std::string()));
+      if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+      return kExitRefused;
   }
 }
 
 CommandRegistrar kDownloadCommands({
-    {"download", "download NAME [--user ID]", true, true, CmdDownload},
+    {120, "download", "NAME [--user ID]", "downloads the account's statement from its bank",
+     "Queues a statement request for the online account and sends it to its bank's OFX\n"
+     "server; the PIN is asked at the terminal without echo (or taken from --answers). With\n"
+     "[Online] SessionType=Local in lxw.ini it asks for an OFX file instead.\n\n"
+     "options:\n"
+     "  --user ID   the user ID the bank's sign-on takes (kept for the bank's accounts)\n",
+     CompanyUse::kChanges, true, CmdDownload},
 });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// "inbox BANK [--view N | --delete N]": what the bank has sent (its downloaded statements with
+// "inbox BANK [--view N or --delete N]": what the bank has sent (its downloaded statements with
 // their balances, messages, answers to payment inquiries, broadcasts and alerts), each with
 // its number, kind, date, text and whether it is new; --view shows one, --delete deletes one
 // after its question.
@@ -11,14 +11,9 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
-
-// The module's inbox (accounts/inbox_list.h).
-using InboxItemProc = void (*)(void* context, int32_t number, int32_t kind, const char* date,
-                               const char* text, int32_t unread);
-using ListInboxFn = int32_t (*)(const char* bank, InboxItemProc proc, void* context);
-using InboxItemFn = int32_t (*)(const char* bank, int32_t number);
 
 const char* KindName(int32_t kind) {
   switch (kind) {
@@ -40,70 +35,80 @@ const char* KindName(int32_t kind) {
 }
 
 std::string Trimmed(const char* cp1252) {
-  std::string line = Util::Cp1252ToUtf8(cp1252 ? cp1252 : "");
+  std::string line = EscapeText(Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""));
   size_t start = line.find_first_not_of(' ');
   return start == std::string::npos ? std::string() : line.substr(start);
 }
 
-struct Listing {
-  std::string bank;
-  bool headed = false;
-};
+void ListItem(void* context, int32_t number, int32_t kind, const char* date, const char* text,
+              int32_t unread) {
+  char head[64];
+  std::snprintf(head, sizeof head, "  %2d  %-14s  %-10s  ", number, KindName(kind), date);
+  *static_cast<std::string*>(context) +=
+      head + Trimmed(text) + "  (" + (unread ? "new" : "read") + ")\n";
+}
 
-void PrintItem(void* context, int32_t number, int32_t kind, const char* date, const char* text,
-               int32_t unread) {
-  auto* listing = static_cast<Listing*>(context);
-  if (!listing->headed) {
-    std::printf("Inbox of %s:\n", listing->bank.c_str());
-    listing->headed = true;
-  }
-  std::printf("  %2d  %-14s  %-10s  %s  (%s)\n", number, KindName(kind), date,
-              Trimmed(text).c_str(), unread ? "new" : "read");
+bool ParseNumber(const std::string& text, int32_t& number) {
+  char* end = nullptr;
+  long n = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end || n < 1 || n > 100000) return false;
+  number = static_cast<int32_t>(n);
+  return true;
 }
 
 int CmdInbox(Console& console, const std::vector<std::string>& args) {
-  std::string bank;
-  std::string action;
+  ParsedArgs parsed;
+  if (!ParseArgs("inbox", args, {0, 1, {"--view", "--delete"}}, parsed)) return kExitRefused;
+  if (parsed.words.empty()) return Fail("inbox needs the name of a bank");
+  const std::string& bank = parsed.words[0];
+  if (parsed.Given("--view") && parsed.Given("--delete"))
+    return Fail("inbox takes one of --view and --delete");
+  std::string action = parsed.Given("--view")     ? "--view"
+                       : parsed.Given("--delete") ? "--delete"
+                                                  : "";
   int32_t number = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--view" || args[i] == "--delete") {
-      if (i + 1 >= args.size() || !action.empty()) return Fail(args[i] + " takes one item number");
-      action = args[i];
-      char* end = nullptr;
-      long n = std::strtol(args[++i].c_str(), &end, 10);
-      if (!end || *end || n < 1 || n > 100000) return Fail("an item number counts from 1");
-      number = static_cast<int32_t>(n);
-    } else if (bank.empty()) {
-      bank = args[i];
-    } else {
-      return Fail("inbox takes one bank name");
-    }
-  }
-  if (bank.empty()) return Fail("inbox needs the name of a bank");
+  if (!action.empty() && !ParseNumber(parsed.Value(action), number))
+    return Fail("an item number counts from 1");
   std::string hostBank = Util::Utf8ToCp1252(bank);
   const ModuleLoader& m = console.module();
 
   if (action.empty()) {
-    auto list = m.FindAs<ListInboxFn>("LXBListInboxItems");
+    auto list = LX_MODULE_ENTRY(m, LXBListInboxItems);
     if (!list) return Fail("the online module has no inbox");
-    Listing listing{bank};
-    int32_t count = list(hostBank.c_str(), PrintItem, &listing);
+    std::string listing;
+    int32_t count = list(hostBank.c_str(), ListItem, &listing);
     Host::PumpMessages();
     if (count < 0) return Fail("there is no online bank named " + bank);
-    if (count == 0) std::printf("Nothing from %s is in the inbox.\n", bank.c_str());
-    return 0;
+    if (count == 0) {
+      std::printf("Nothing from %s is in the inbox.\n", bank.c_str());
+      return kExitDone;
+    }
+    Page("Inbox of " + bank + ":\n" + listing);
+    return kExitDone;
   }
-  auto act = m.FindAs<InboxItemFn>(action == "--view" ? "LXBViewInboxItem" : "LXBDeleteInboxItem");
-  if (!act) return Fail("the online module has no inbox");
-  int32_t done = act(hostBank.c_str(), number);
+  if (action == "--delete") {
+    std::string refusal = ReadOnlyRefusal("inbox --delete");
+    if (!refusal.empty()) return Fail(refusal);
+  }
+  auto view = LX_MODULE_ENTRY(m, LXBViewInboxItem);
+  auto remove = LX_MODULE_ENTRY(m, LXBDeleteInboxItem);
+  if (!view || !remove) return Fail("the online module has no inbox");
+  int32_t done = (action == "--view" ? view : remove)(hostBank.c_str(), number);
   Host::PumpMessages();  // what another user holds is reported from a posted message
   if (done < 0) return Fail("there is no online bank named " + bank);
   if (done == 0) return Fail("the inbox of " + bank + " has no item " + std::to_string(number));
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kInboxCommands({
-    {"inbox", "inbox BANK [--view N | --delete N]", true, true, CmdInbox},
+    {132, "inbox", "BANK [--view N or --delete N]", "lists what the bank has sent",
+     "Downloaded statements with their balance, messages, answers to payment inquiries,\n"
+     "broadcasts and alerts, each with its number, kind, date, text and whether it is new.\n\n"
+     "options:\n"
+     "  --view N     shows item N (a message is then read)\n"
+     "  --delete N   deletes item N after its question (a statement's transactions count as\n"
+     "               matched then)\n",
+     CompanyUse::kExisting, true, CmdInbox},
 });
 
 }  // namespace

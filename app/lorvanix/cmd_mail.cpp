@@ -1,4 +1,4 @@
-// "mail BANK [--compose ACCOUNT --subject S --text FILE | --print N | --delete N]": the
+// "mail BANK [--compose ACCOUNT --subject S --text FILE or --print N or --delete N]": the
 // messages exchanged with a bank by their id. --compose keeps a message about the account to
 // send with the next download (it shows in "outbox BANK"); --print writes the message to a PDF
 // file and says where; --delete deletes it after its question.
@@ -13,16 +13,10 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
+#include "store_failure.h"
 
 namespace {
-
-// The module's messages (accounts/mail_list.h).
-using MailItemProc = void (*)(void* context, uint32_t id, int32_t kind, int32_t state,
-                              const char* date, const char* text);
-using ListMailFn = int32_t (*)(const char* bank, MailItemProc proc, void* context);
-using SaveMessageFn = int32_t (*)(const char* bank, int32_t account, const char* from,
-                                  const char* subject, const char* text);
-using MailItemFn = int32_t (*)(const char* bank, uint32_t id);
 
 constexpr size_t kMaxTextFile = 64 * 1024;
 
@@ -37,21 +31,18 @@ const char* StateName(int32_t state) {
   }
 }
 
-void PrintMessage(void* context, uint32_t id, int32_t kind, int32_t state, const char* date,
-                  const char* text) {
-  auto* headed = static_cast<std::pair<std::string, bool>*>(context);
-  if (!headed->second) {
-    std::printf("Messages with %s:\n", headed->first.c_str());
-    headed->second = true;
-  }
-  std::string line = Util::Cp1252ToUtf8(text ? text : "");
+void ListMessage(void* context, uint32_t id, int32_t kind, int32_t state, const char* date,
+                 const char* text) {
+  std::string line = EscapeText(Util::Cp1252ToUtf8(text ? text : ""));
   size_t start = line.find_first_not_of(' ');
   line = start == std::string::npos ? std::string() : line.substr(start);
-  std::printf("  %4u  %-10s  %s  (%s%s)\n", id, date, line.c_str(),
-              kind == 8   ? "broadcast, "
-              : kind == 3 ? "payment inquiry, "
-                          : "",
-              StateName(state));
+  char head[48];
+  std::snprintf(head, sizeof head, "  %4u  %-10s  ", id, date);
+  *static_cast<std::string*>(context) += head + line + "  (" +
+                                         (kind == 8   ? "broadcast, "
+                                          : kind == 3 ? "payment inquiry, "
+                                                      : "") +
+                                         StateName(state) + ")\n";
 }
 
 bool ReadText(const std::string& path, std::string& text, std::string& error) {
@@ -76,7 +67,7 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
   std::string text;
   std::string error;
   if (!ReadText(file, text, error)) return Fail(error);
-  auto save = console.module().FindAs<SaveMessageFn>("LXBSaveBankMessage");
+  auto save = LX_MODULE_ENTRY(console.module(), LXBSaveBankMessage);
   if (!save) return Fail("the online module cannot keep messages");
   std::string hostBank = Util::Utf8ToCp1252(bank);
   std::string hostText = Util::Utf8ToCp1252(text);
@@ -84,69 +75,71 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
   std::string from = Util::Utf8ToCp1252(Host::UserName());
   int32_t id = save(hostBank.c_str(), recNum, from.c_str(), hostSubject.c_str(), hostText.c_str());
   switch (id) {
-    case -1:
+    case kSaveMessageNoAccount:
       return Fail("no account named " + account);
-    case -2:
+    case kSaveMessageNotAtBank:
       return Fail(account + " is not an online account at " + bank);
-    case -3:
+    case kSaveMessageTooLong:
       return Fail("a message has a subject of at most 70 and a text of at most 2000 characters");
-    case -4:
-      return Fail("the message could not be written to the company file");
+    case kSaveMessageNotStored:
+      return Fail(NotStoredMessage("the message"));
     default:
       std::printf("Message %d to %s is kept until the next download sends it.\n", id, bank.c_str());
-      return 0;
+      return kExitDone;
   }
 }
 
 int CmdMail(Console& console, const std::vector<std::string>& args) {
-  std::string bank, action, account, subject, file;
-  uint32_t id = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool takesValue =
-        a == "--compose" || a == "--subject" || a == "--text" || a == "--print" || a == "--delete";
-    if (takesValue && i + 1 >= args.size()) return Fail(a + " takes a value");
-    if (a == "--compose" || a == "--print" || a == "--delete") {
-      if (!action.empty()) return Fail("mail does one of --compose, --print and --delete");
-      action = a;
-      if (a == "--compose") {
-        account = args[++i];
-      } else {
-        char* end = nullptr;
-        unsigned long n = std::strtoul(args[++i].c_str(), &end, 10);
-        if (!end || *end || n == 0 || n > 0xFFFFFFFFul) return Fail("a message number is its id");
-        id = static_cast<uint32_t>(n);
-      }
-    } else if (a == "--subject") {
-      subject = args[++i];
-    } else if (a == "--text") {
-      file = args[++i];
-    } else if (bank.empty()) {
-      bank = a;
-    } else {
-      return Fail("mail takes one bank name");
-    }
+  ParsedArgs parsed;
+  if (!ParseArgs("mail", args, {0, 1, {"--compose", "--subject", "--text", "--print", "--delete"}},
+                 parsed))
+    return kExitRefused;
+  if (parsed.words.empty()) return Fail("mail needs the name of a bank");
+  const std::string& bank = parsed.words[0];
+  int actions = 0;
+  std::string action;
+  for (const char* option : {"--compose", "--print", "--delete"}) {
+    if (!parsed.Given(option)) continue;
+    ++actions;
+    action = option;
   }
-  if (bank.empty()) return Fail("mail needs the name of a bank");
-  if (action != "--compose" && (!subject.empty() || !file.empty()))
+  if (actions > 1) return Fail("mail does one of --compose, --print and --delete");
+  if (action != "--compose" && (parsed.Given("--subject") || parsed.Given("--text")))
     return Fail("--subject and --text go with --compose");
-  if (action == "--compose") return Compose(console, bank, account, subject, file);
+  if (!action.empty() && action != "--print") {
+    std::string refusal = ReadOnlyRefusal("mail " + action);
+    if (!refusal.empty()) return Fail(refusal);
+  }
+  if (action == "--compose")
+    return Compose(console, bank, parsed.Value("--compose"), parsed.Value("--subject"),
+                   parsed.Value("--text"));
 
   std::string hostBank = Util::Utf8ToCp1252(bank);
   const ModuleLoader& m = console.module();
   if (action.empty()) {
-    auto list = m.FindAs<ListMailFn>("LXBListBankMail");
+    auto list = LX_MODULE_ENTRY(m, LXBListBankMail);
     if (!list) return Fail("the online module has no messages");
-    std::pair<std::string, bool> headed{bank, false};
-    int32_t count = list(hostBank.c_str(), PrintMessage, &headed);
+    std::string listing;
+    int32_t count = list(hostBank.c_str(), ListMessage, &listing);
     if (count < 0) return Fail("there is no online bank named " + bank);
-    if (count == 0) std::printf("No messages with %s are kept.\n", bank.c_str());
-    return 0;
+    if (count == 0) {
+      std::printf("No messages with %s are kept.\n", bank.c_str());
+      return kExitDone;
+    }
+    Page("Messages with " + bank + ":\n" + listing);
+    return kExitDone;
   }
-  auto act = m.FindAs<MailItemFn>(action == "--print" ? "LXBPrintBankMail" : "LXBDeleteBankMail");
-  if (!act) return Fail("the online module has no messages");
+  char* end = nullptr;
+  const std::string& given = parsed.Value(action);
+  unsigned long n = std::strtoul(given.c_str(), &end, 10);
+  if (given.empty() || !end || *end || n == 0 || n > 0xFFFFFFFFul)
+    return Fail("a message number is its id");
+  uint32_t id = static_cast<uint32_t>(n);
+  auto print = LX_MODULE_ENTRY(m, LXBPrintBankMail);
+  auto remove = LX_MODULE_ENTRY(m, LXBDeleteBankMail);
+  if (!print || !remove) return Fail("the online module has no messages");
   Host::TakePrintedFiles();
-  int32_t done = act(hostBank.c_str(), id);
+  int32_t done = (action == "--print" ? print : remove)(hostBank.c_str(), id);
   Host::PumpMessages();
   if (done < 0) return Fail("there is no online bank named " + bank);
   if (done == 0) return Fail(bank + " has no message " + std::to_string(id));
@@ -155,12 +148,22 @@ int CmdMail(Console& console, const std::vector<std::string>& args) {
     if (printed.empty()) return Fail("message " + std::to_string(id) + " could not be printed");
     std::printf("Printed message %u to %s\n", id, printed.back().c_str());
   }
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kMailCommands({
-    {"mail", "mail BANK [--compose ACCOUNT --subject S --text FILE | --print N | --delete N]", true,
-     true, CmdMail},
+    {134, "mail", "BANK [--compose ACCOUNT --subject S --text FILE or --print N or --delete N]",
+     "lists the messages with the bank, writes one, prints or deletes one",
+     "Without options the messages with the bank are listed by their id: saved to send, sent\n"
+     "and received, then the broadcast messages.\n\n"
+     "options:\n"
+     "  --compose ACCOUNT   keeps a message about the account until the next download sends\n"
+     "                      it (it shows in lorvanix outbox BANK); with --subject S, at most\n"
+     "                      70 characters, and --text FILE, at most 2000\n"
+     "  --print N           writes message N to a PDF file in the settings folder's Prints/\n"
+     "                      folder and says where\n"
+     "  --delete N          deletes message N after its question\n",
+     CompanyUse::kExisting, true, CmdMail},
 });
 
 }  // namespace

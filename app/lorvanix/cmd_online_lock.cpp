@@ -1,12 +1,12 @@
-// "online-lock [CONTEXT]": takes exclusive use of online banking as going online does (the
-// direct-connect context unless another is named), holds it until standard input closes,
+// "online-lock [CONTEXT]": takes exclusive use of online banking for one activity as going
+// online does (Direct Connect unless another is named), holds it until standard input closes,
 // then gives it up. While another user holds it, the module's in-use message names them.
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "host/listlib.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
@@ -14,56 +14,98 @@
 
 namespace {
 
-// OLBLockMgr is an exported class of the module; the host finds its static members by their
-// mangled names, as it finds the module's other entry points. The context is a 32-bit enum.
-using LockForContextFn = unsigned char (*)(int32_t context, unsigned char delayed);
-using UnlockContextFn = void (*)(int32_t context);
-using ReleaseExclusiveUseFn = unsigned char (*)(unsigned char showMessages, CAccnt account);
-constexpr const char* kLockForContext =
-    "_ZN10OLBLockMgr14LockForContextEN14LxEnumerations14OLBContextTypeEh";
-constexpr const char* kUnlockContext =
-    "_ZN10OLBLockMgr13UnlockContextEN14LxEnumerations14OLBContextTypeE";
-constexpr const char* kReleaseExclusiveUse = "_ZN10OLBLockMgr19ReleaseExclusiveUseEh6CAccnt";
+using namespace LxEnumerations;
 
-constexpr int32_t kContextDirectConnect = 16;
-constexpr int32_t kLastContext = 16;
+struct Context {
+  const char* name;
+  OLBContextType context;
+  const char* words;
+};
 
-bool ParseContext(const std::string& text, int32_t& context) {
-  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  context = std::stoi(text);
-  return context <= kLastContext;
+constexpr Context kContexts[] = {
+    {"any-activity", kOLBContextAnyActivity, "any online activity"},
+    {"center", kOLBContextCenter, "the online banking centre"},
+    {"setup-wizard", kOLBContextSetupWizard, "the online banking setup wizard"},
+    {"transfer", kOLBContextTransfer, "changing an online transfer"},
+    {"message", kOLBContextMessage, "writing a message to the bank"},
+    {"online-payment", kOLBContextOnlinePayment, "changing an online payment"},
+    {"bill-payment", kOLBContextBillPayment, "entering an online bill payment"},
+    {"payment-inquiry", kOLBContextPaymentInquiry, "a payment status inquiry"},
+    {"cancel-payment", kOLBContextCancelPayment, "a cancel payment request"},
+    {"register-transaction", kOLBContextRegisterTransaction,
+     "changing an online transaction in the register"},
+    {"account-info", kOLBContextAccountInfo, "editing an account's online information"},
+    {"online-payee", kOLBContextOnlinePayee, "editing an online payee"},
+    {"error-recovery", kOLBContextErrorRecovery, "completing the previous connection"},
+    {"fi-info-internet", kOLBContextFIInfoInternet, "viewing bank information on the Internet"},
+    {"update-fi-info", kOLBContextUpdateFIInfo, "updating bank information"},
+    {"web-connect-import", kOLBContextWebConnectImport, "importing a Web Connect file"},
+    {"direct-connect", kOLBContextDirectConnect, "going online by Direct Connect (the default)"},
+};
+static_assert(std::size(kContexts) == kOLBContextCount, "every context has a name");
+
+// A context by its name or its number.
+const Context* FindContext(const std::string& text) {
+  for (const Context& c : kContexts)
+    if (text == c.name || text == std::to_string(static_cast<int>(c.context))) return &c;
+  return nullptr;
 }
 
-int CmdOnlineLock(Console& console, const std::vector<std::string>& args) {
-  int32_t context = kContextDirectConnect;
-  if (args.size() > 1 || (!args.empty() && !ParseContext(args[0], context)))
-    return Fail("online-lock takes one context number from 0 to 16");
-  auto lock = console.module().FindAs<LockForContextFn>(kLockForContext);
-  auto unlock = console.module().FindAs<UnlockContextFn>(kUnlockContext);
-  auto release = console.module().FindAs<ReleaseExclusiveUseFn>(kReleaseExclusiveUse);
-  if (!lock || !unlock || !release) return Fail("the online module has no exclusive-use locks");
-
-  unsigned char held = lock(context, 0);
-  Host::PumpMessages();  // a refusal names the holder from a posted message
-  if (!held) return Fail("exclusive use of online banking was not granted");
+void HoldUntilInputEnds(void* data) {
+  const Context* context = static_cast<const Context*>(data);
   std::printf("Exclusive use of online banking is held by %s.\n",
               Util::Cp1252ToUtf8(Host::UserName()).c_str());
+  std::printf("It is held for %s until standard input ends (Ctrl-D at the terminal).\n",
+              context->words);
   std::fflush(stdout);
-
   std::string line;
   while (std::getline(std::cin, line)) {
   }
-  unlock(context);  // the activity is over
-  bool refused = release(1, CAccnt()) != 0;
-  Host::PumpMessages();
-  if (refused) return Fail("exclusive use of online banking is still needed by an activity");
-  std::printf("Exclusive use of online banking released.\n");
-  return 0;
 }
 
+int CmdOnlineLock(Console& console, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("online-lock", args, {0, 1}, parsed)) return kExitRefused;
+  const Context* context = FindContext(parsed.words.empty() ? "direct-connect" : parsed.words[0]);
+  if (!context) {
+    Fail("unknown context " + parsed.words[0]);
+    Advise("lorvanix online-lock --help names the contexts");
+    return kExitRefused;
+  }
+  auto hold = LX_MODULE_ENTRY(console.module(), LXBHoldExclusiveUse);
+  if (!hold) return Fail("the online module has no exclusive-use locks");
+  int32_t held = hold(context->context, HoldUntilInputEnds, const_cast<Context*>(context));
+  Host::PumpMessages();  // a refusal names the holder from a posted message
+  switch (held) {
+    case kLXBHoldReleased:
+      std::printf("Exclusive use of online banking released.\n");
+      return kExitDone;
+    case kLXBHoldStillNeeded:
+      return Fail("exclusive use of online banking is still needed by an activity");
+    default:
+      return Fail("exclusive use of online banking was not granted");
+  }
+}
+
+// The help names the contexts from the table above, so the two cannot differ.
+const std::string kDetails = [] {
+  std::string text =
+      "Takes exclusive use as the activity CONTEXT takes it (asking first in multi-user mode),\n"
+      "holds it until standard input ends, then gives it back. Refused, it shows who holds it.\n\n"
+      "contexts (by name or number):\n";
+  for (const Context& c : kContexts) {
+    std::string number = std::to_string(static_cast<int>(c.context));
+    std::string name = c.name;
+    text += "  " + number + std::string(3 - number.size(), ' ') + name +
+            std::string(22 - name.size(), ' ') + c.words + "\n";
+  }
+  return text;
+}();
+
 CommandRegistrar kOnlineLockCommands({
-    {"online-lock", "online-lock [CONTEXT]", true, true, CmdOnlineLock},
+    {140, "online-lock", "[CONTEXT]",
+     "takes exclusive use of online banking until standard input ends", kDetails.c_str(),
+     CompanyUse::kChanges, true, CmdOnlineLock},
 });
 
 }  // namespace

@@ -10,13 +10,9 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
-
-// The module's outbox listing (accounts/outbox_list.h): one call per item.
-using OutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected);
-using ListOutboxFn = int32_t (*)(const char* bank, const char* statementAccount,
-                                 OutboxItemProc proc, void* context);
 
 const char* KindName(int32_t kind) {
   switch (kind) {
@@ -43,41 +39,38 @@ const char* KindName(int32_t kind) {
 
 struct Listing {
   std::string bank;
-  bool headed = false;
+  std::string text;
 };
 
 void PrintItem(void* context, const char* text, int32_t kind, int32_t selected) {
   auto* listing = static_cast<Listing*>(context);
-  if (!listing->headed) {
-    std::printf("Requests waiting to be sent to %s:\n", listing->bank.c_str());
-    listing->headed = true;
-  }
+  if (listing->text.empty())
+    listing->text = "Requests waiting to be sent to " + listing->bank + ":\n";
   std::string line = Util::Cp1252ToUtf8(text ? text : "");
   size_t start = line.find_first_not_of(' ');
   line = start == std::string::npos ? std::string() : line.substr(start);
-  std::printf("  [%c] %s  (%s)\n", selected ? 'x' : ' ', line.c_str(), KindName(kind));
+  listing->text += std::string("  [") + (selected ? 'x' : ' ') + "] " + EscapeText(line) + "  (" +
+                   KindName(kind) + ")\n";
 }
 
 int CmdOutbox(Console& console, const std::vector<std::string>& args) {
-  std::string bank;
-  std::string account;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--add-statement") {
-      if (i + 1 >= args.size() || !account.empty())
-        return Fail("--add-statement takes one account name");
-      account = args[++i];
-    } else if (bank.empty()) {
-      bank = args[i];
-    } else {
-      return Fail("outbox takes one bank name");
-    }
-  }
-  if (bank.empty()) return Fail("outbox needs the name of a bank");
-  auto list = console.module().FindAs<ListOutboxFn>("LXBListOutboxItems");
-  if (!list) return Fail("the online module has no outbox");
-
-  Listing listing{bank};
+  ParsedArgs parsed;
+  if (!ParseArgs("outbox", args, {1, 1, {"--add-statement"}}, parsed)) return kExitRefused;
+  const std::string& bank = parsed.words[0];
+  std::string account = parsed.Value("--add-statement");
+  if (parsed.Given("--add-statement") && account.empty())
+    return Fail("--add-statement takes one account name");
   std::string hostBank = Util::Utf8ToCp1252(bank);
+  auto bidOf = LX_MODULE_ENTRY(console.module(), GetPersistantID);
+  auto list = LX_MODULE_ENTRY(console.module(), LXBListOutboxItems);
+  if (!bidOf || !list) return Fail("the online module has no outbox");
+  if (bidOf(hostBank.c_str()) == 0) {
+    Fail("no online bank named " + bank);
+    Advise("lorvanix banks lists the banks");
+    return kExitRefused;
+  }
+
+  Listing listing{bank, ""};
   std::string hostAccount = Util::Utf8ToCp1252(account);
   int32_t count = list(hostBank.c_str(), hostAccount.c_str(), PrintItem, &listing);
   Host::PumpMessages();  // a lock another user holds is reported from a posted message
@@ -85,12 +78,22 @@ int CmdOutbox(Console& console, const std::vector<std::string>& args) {
     if (!account.empty()) return Fail("the company file has no account named " + account);
     return Fail("the outbox of " + bank + " cannot be read");
   }
-  if (count == 0) std::printf("No requests are waiting to be sent to %s.\n", bank.c_str());
-  return 0;
+  if (count == 0) {
+    std::printf("No requests are waiting to be sent to %s.\n", bank.c_str());
+    return kExitDone;
+  }
+  Page(listing.text);
+  return kExitDone;
 }
 
 CommandRegistrar kOutboxCommands({
-    {"outbox", "outbox BANK [--add-statement ACCOUNT]", true, true, CmdOutbox},
+    {130, "outbox", "BANK [--add-statement ACCOUNT]",
+     "lists the requests waiting to be sent to the bank",
+     "Payments and transfers of its accounts with their cancellations and inquiries, and\n"
+     "saved messages, each ticked [x] when it goes with the next send.\n\n"
+     "options:\n"
+     "  --add-statement ACCOUNT   adds a statement request for the account to this listing\n",
+     CompanyUse::kExisting, true, CmdOutbox},
 });
 
 }  // namespace

@@ -14,46 +14,41 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "lxonline/entry_points.h"
 
 namespace {
-
-using OnlineSetupFn = void (*)(ULONG bid, short restart, unsigned char preset, int32_t useCase);
-using PersistantIdFn = ULONG (*)(const char* bank);
-using BankNameFn = unsigned char (*)(ULONG bid, char* buffer);
-using NumAccntsFn = short (*)(const char* bank);
-using NthAccntFn = CAccnt* (*)(CAccnt* out, short n, const char* bank);
 
 int CmdSetup(Console& console, const std::vector<std::string>& args) {
   ULONG bid = 0;
   if (args.size() == 2 && args[0] == "--bid") {
     char* end = nullptr;
     unsigned long value = std::strtoul(args[1].c_str(), &end, 10);
-    if (*end != '\0' || value == 0 || value > 0xFFFFFFFFul) return Fail("--bid takes a number");
+    if (args[1].empty() || *end != '\0' || value == 0 || value > 0xFFFFFFFFul)
+      return Fail("--bid takes a number");
     bid = static_cast<ULONG>(value);
   } else if (args.size() == 1) {
-    auto idOf = console.module().FindAs<PersistantIdFn>("GetPersistantID");
+    auto idOf = LX_MODULE_ENTRY(console.module(), GetPersistantID);
     bid = idOf ? idOf(Util::Utf8ToCp1252(args[0]).c_str()) : 0;
     if (bid == 0) return Fail("no online bank named " + args[0]);
   } else if (!args.empty()) {
-    return Fail("setup [BANK | --bid N]");
+    return Fail("setup [BANK or --bid N]");
   }
-  auto setup = console.module().FindAs<OnlineSetupFn>("LorvanixOnlineSetup");
+  auto setup = LX_MODULE_ENTRY(console.module(), LorvanixOnlineSetup);
   if (!setup) return Fail("the online module has no setup interview");
   setup(bid, 0, 0, 0);
   Host::PumpMessages();
   console.ReportPostedCommands();
 
-  // What the interview left: the online accounts of each bank it may have set up.
-  auto numBanks = console.module().FindAs<short (*)(int32_t)>("LXBGetNumBanks");
-  auto nthBank =
-      console.module().FindAs<unsigned char (*)(int32_t, short, char*, short)>("LXBGetNthBankName");
-  auto numAccnts = console.module().FindAs<NumAccntsFn>("LXBGetNumAllAccntsForBank");
-  auto nthAccnt = console.module().FindAs<NthAccntFn>("LXBGetNthAccntForBank");
-  if (!numBanks || !nthBank || !numAccnts || !nthAccnt) return 0;
+  // What the interview left: the online accounts of each bank.
+  auto numBanks = LX_MODULE_ENTRY(console.module(), LXBGetNumBanks);
+  auto nthBank = LX_MODULE_ENTRY(console.module(), LXBGetNthBankName);
+  auto numAccnts = LX_MODULE_ENTRY(console.module(), LXBGetNumAllAccntsForBank);
+  auto nthAccnt = LX_MODULE_ENTRY(console.module(), LXBGetNthAccntForBank);
+  if (!numBanks || !nthBank || !numAccnts || !nthAccnt) return kExitDone;
   bool any = false;
-  for (short b = 0, banks = numBanks(2); b < banks; ++b) {
+  for (short b = 0, banks = numBanks(kServiceEither); b < banks; ++b) {
     char name[80] = {};
-    if (!nthBank(2, b, name, sizeof name)) continue;
+    if (!nthBank(kServiceEither, b, name, sizeof name)) continue;
     short count = numAccnts(name);
     for (short i = 0; i < count; ++i) {
       CAccnt account;
@@ -67,11 +62,18 @@ int CmdSetup(Console& console, const std::vector<std::string>& args) {
     }
   }
   if (!any) std::printf("No account is set up for online banking yet.\n");
-  return 0;
+  return kExitDone;
 }
 
 CommandRegistrar kSetupCommands({
-    {"setup", "setup [BANK | --bid N]", true, true, CmdSetup},
+    {95, "setup", "[BANK or --bid N]",
+     "runs the Online Banking Setup Interview page by page: sets up a bank's accounts for online "
+     "banking",
+     "Prints each page with its texts, fields and buttons; an answer is a button's text, or the\n"
+     "page's fields by their labels (NAME=VALUE, separated by tabs) ending with button=TEXT.\n"
+     "BANK (or --bid N) preselects the bank. Leave asks first; the next run resumes on the page\n"
+     "that was left. At the end it lists the accounts set up for online banking.\n",
+     CompanyUse::kChanges, true, CmdSetup},
 });
 
 }  // namespace

@@ -2,34 +2,53 @@
 #include "console.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "host/appbase.h"
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
+#include "answers_user.h"
+#include "console_notes.h"
+#include "output.h"
+#include "store_failure.h"
 #include "terminal_user.h"
-
-namespace {
-
-using StartFn = unsigned char (*)();
-using VoidFn = void (*)();
-
-}  // namespace
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "lorvanix: %s\n", message.c_str());
-  return 1;
+  return kExitRefused;
 }
+
+void Advise(const std::string& message) { std::fprintf(stderr, "lorvanix: %s\n", message.c_str()); }
 
 std::string PrintableSummary(const std::string& cp1252) {
   std::string text = Util::Cp1252ToUtf8(cp1252);
   std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out += EscapeText(line) + "\n";
+    start = end + 1;
+  }
   while (!out.empty() && out.back() == '\n') out.pop_back();
+  for (const std::string& note : ConsoleNotesFor(text)) out += "\n" + note;
   return out;
+}
+
+bool Confirm(const std::string& title, const std::string& question) {
+  constexpr int kYes = 6;  // the message box's own button ids
+  constexpr int kNo = 7;
+  Host::Prompt prompt;
+  prompt.title = title;
+  prompt.lines.push_back(question);
+  // No default button: at the terminal, Enter alone does not say Yes to a change.
+  prompt.buttons = {{kYes, "Yes", false, false}, {kNo, "No", false, true}};
+  Host::User* user = Host::GetUser();
+  Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+  return answer.given && answer.button == kYes;
 }
 
 int32_t FindAccountNamed(const std::string& name) {
@@ -42,27 +61,27 @@ int32_t FindAccountNamed(const std::string& name) {
   return 0;
 }
 
+int32_t FindNameNamed(const std::string& name) {
+  EdListViewIter names(kListTypeNames);
+  for (int32_t recNum = names.First(); recNum > 0; recNum = names.Next()) {
+    CName each(recNum);
+    if (Util::CompareStrings(each.GetName().c_str(), name.c_str(), 0) == Util::kEqual)
+      return recNum;
+  }
+  return 0;
+}
+
+std::string ReadOnlyRefusal(const std::string& changer) {
+  if (Host::CompanyReadOnly().empty()) return "";
+  return changer + " changes the company file, which is open for reading only; nothing was " +
+         "done\nlorvanix: " + StoreFailureReason(ProbeCompanyFile(Host::CompanyPath()));
+}
+
 bool Console::SetUpUser(std::string& error) {
-  if (!m_options.answersFile.empty()) {
-    std::ifstream in(m_options.answersFile);
-    if (!in) {
-      error = "cannot read the answers file " + m_options.answersFile;
-      return false;
-    }
-    auto user = std::make_unique<Host::ScriptedUser>();
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && line[0] == '#') continue;
-      user->Queue(line);
-    }
+  if (!m_options.answersFile.empty() || m_options.yes) {
+    auto user = std::make_unique<AnswersFileUser>();
+    if (!m_options.answersFile.empty() && !user->Load(m_options.answersFile, error)) return false;
     user->SetAffirmativeWhenEmpty(m_options.yes);
-    user->SetEcho(stdout, stderr);
-    m_user = std::move(user);
-  } else if (m_options.yes) {
-    auto user = std::make_unique<Host::ScriptedUser>();
-    user->SetAffirmativeWhenEmpty(true);
-    user->SetEcho(stdout, stderr);
     m_user = std::move(user);
   } else {
     m_user = std::make_unique<TerminalUser>();
@@ -71,20 +90,39 @@ bool Console::SetUpUser(std::string& error) {
   return true;
 }
 
-bool Console::OpenCompany(std::string& error) {
+bool Console::OpenCompany(bool create, const std::string& changer, std::string& error) {
   Util::Status status = Host::OpenCompany(
-      m_options.company, true,
+      m_options.company, create,
       m_options.multiUser ? Host::OpenMode::kMultiUser : Host::OpenMode::kSingleUser);
   if (status.Failed()) {
+    // The host names the cause; what it cannot know is that the holder is this user's own
+    // other process.
     error = status.GetText();
+    Host::SessionInfo blocker;
+    std::string own = Host::LastOpenBlocker(blocker) ? OwnProcessNote(blocker) : "";
+    if (!own.empty()) error += "\n" + own;
     return false;
   }
+  if (!Host::CompanyReadOnly().empty()) {
+    // A command that would change it is refused before anything is asked or sent.
+    if (!changer.empty()) {
+      error = ReadOnlyRefusal(changer);
+      Host::CloseCompany();
+      return false;
+    }
+    // A file that cannot be written (an archive, a backup) is still read; the user is told.
+    std::fprintf(stderr, "lorvanix: the company file %s is open for reading only: %s.\n",
+                 Host::CompanyPath().c_str(), Host::CompanyReadOnly().c_str());
+  }
+  // Without its key nothing enciphered can be read: every command says why.
+  Util::Status key = DataAccessKeyStatus();
+  if (key.Failed()) std::fprintf(stderr, "lorvanix: %s\n", key.GetText().c_str());
   return true;
 }
 
 bool Console::StartModule(std::string& error) {
   if (!m_module.Load(DefaultModulePath(), error)) return false;
-  auto start = m_module.FindAs<StartFn>("LXBankInitModule");
+  auto start = LX_MODULE_ENTRY(m_module, LXBankInitModule);
   if (!start) {
     error = "the online module has no LXBankInitModule";
     return false;
@@ -105,9 +143,9 @@ void Console::StopModule() {
   if (!m_module.IsLoaded()) return;
   Host::PumpMessages();
   if (m_started) {
-    if (auto close = m_module.FindAs<VoidFn>("LXBankCloseSystem")) close();
+    if (auto close = LX_MODULE_ENTRY(m_module, LXBankCloseSystem)) close();
   }
-  if (auto stop = m_module.FindAs<VoidFn>("OnlineTermModule")) stop();
+  if (auto stop = LX_MODULE_ENTRY(m_module, OnlineTermModule)) stop();
   m_started = false;
   m_module.Unload();
 }

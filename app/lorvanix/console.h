@@ -1,24 +1,34 @@
-// The console host's run: options, the company file, the loaded module and the commands.
+// The console host's run: options, the company file, the loaded module, and the table of
+// commands from which the help, the dispatch and the README's table of commands all come.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "host/listlib.h"
 #include "hostenv/hostui.h"
 
 #include "module_loader.h"
+
+// Exit statuses, as the README gives them.
+constexpr int kExitDone = 0;     // everything asked was done
+constexpr int kExitPartly = 1;   // done in part; what was not done is said on standard error
+constexpr int kExitRefused = 2;  // refused or failed: nothing was changed
 
 struct Options {
   std::string company;
   std::string settings;
   std::string answersFile;
+  std::string userName;
   bool yes = false;
   bool multiUser = false;
-  std::string command;
-  std::vector<std::string> args;
+  bool create = false;             // a missing company file may be made
+  std::vector<std::string> words;  // the command and its arguments
 };
 
 class Console {
@@ -28,11 +38,19 @@ class Console {
 
   // Installs the user that answers the questions (terminal, --yes or --answers FILE).
   bool SetUpUser(std::string& error);
-  bool OpenCompany(std::string& error);
+  // Opens the company file (making it when create is set). One open for reading only is said
+  // so on standard error, or refused when changer, the command that would change it, is named.
+  bool OpenCompany(bool create, const std::string& changer, std::string& error);
   // Loads and starts the module, then tells it that the company file is open.
   bool StartModule(std::string& error);
   // Closes the company for the module, stops and unloads it.
   void StopModule();
+  // Whether the company file holds online data of an older release, to be converted by the
+  // started module (ConvertOnlineData) before anything else uses it.
+  bool OnlineDataIsOlder() const;
+  // Converts it, after asking, in one write transaction, and prints what was converted; when
+  // it is declined or fails, the file stays as it was and a line says so.
+  void ConvertOnlineData();
   ModuleLoader& module() { return m_module; }
   // Prints host commands posted while the module ran.
   void ReportPostedCommands();
@@ -44,26 +62,90 @@ class Console {
   bool m_started = false;
 };
 
-struct CommandSpec {
-  const char* name;
-  const char* usage;
-  bool needsCompany;
-  bool needsModule;
-  int (*run)(Console& console, const std::vector<std::string>& args);
+// What a command needs of the company file.
+enum class CompanyUse {
+  kNone,      // no company file (help)
+  kExisting,  // one that exists; a missing one is refused unless --create is given
+  kChanges,   // the same, and it is changed: one open for reading only is refused up front
+  kCreates,   // made when missing (start, sample)
 };
 
-// Every command file registers its commands with a static registrar (cmd_*.cpp files beside
-// commands.cpp), in the order they are listed.
-const std::vector<CommandSpec>& Commands();
-const CommandSpec* FindCommand(const std::string& name);
+// One command of the console. Each cmd_*.cpp file registers its own with a CommandRegistrar;
+// the order key places them in the help and the README's table (gaps of 10 leave room).
+struct CommandSpec {
+  int order;
+  const char* name;         // one word, or a word and its subcommand ("bank add")
+  const char* arguments;    // as its usage line shows them after the name ("" for none)
+  const char* description;  // one line, as the help and the README's table give it
+  const char* details;      // what "COMMAND --help" adds: what it does, its options ("" none)
+  CompanyUse company;
+  bool module;  // the module is started for it
+  int (*run)(Console& console, const std::vector<std::string>& args);  // an exit status
+};
 
 struct CommandRegistrar {
   explicit CommandRegistrar(std::initializer_list<CommandSpec> commands);
 };
+
+// Every registered command, by order key.
+const std::vector<CommandSpec>& Commands();
+// The command a command line names: its name is its first word, or its first two words for a
+// subcommand ("bank add"). words receives how many words the name took (0: none matched).
+const CommandSpec* FindCommand(const std::vector<std::string>& line, size_t& words);
+const CommandSpec* FindCommand(const std::string& name);
+// The commands whose name starts with the word and a subcommand ("bank" gives "bank add" ...).
+std::vector<const CommandSpec*> SubcommandsOf(const std::string& word);
+// "usage: lorvanix [OPTIONS] NAME ARGUMENTS".
+std::string UsageLine(const CommandSpec& command);
+// The list of every command, with the options of lorvanix itself and the exit statuses.
+std::string GeneralHelp();
+// One command's usage, description and details.
+std::string CommandHelp(const CommandSpec& command);
+
+// The arguments of one command, as its usage gives them: words, options with a value, flags.
+struct ArgRules {
+  size_t minWords = 0;
+  size_t maxWords = 0;
+  std::initializer_list<const char*> valued = {};  // "--url"
+  std::initializer_list<const char*> flags = {};   // "--replace"
+};
+struct ParsedArgs {
+  std::vector<std::string> words;
+  std::map<std::string, std::string> values;
+  std::set<std::string> flags;
+  bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+  // The option's value, or fallback when it was not given.
+  std::string Value(const std::string& option, const std::string& fallback = "") const;
+  bool Given(const std::string& option) const { return values.count(option) != 0; }
+};
+// False when the arguments do not fit the rules: what was wrong and the command's usage are
+// then on standard error. command is the command's name as registered.
+bool ParseArgs(const char* command, const std::vector<std::string>& args, const ArgRules& rules,
+               ParsedArgs& parsed);
+
+// A date given as YYYY-MM-DD or MM/DD/YYYY, as YYYYMMDD; 0 when it is not a date.
+int32_t ParseDateArgument(const std::string& text);
+
+// The account's type in words ("checking", "credit card"): its online type once it has one,
+// else its host type.
+std::string AccountTypeWords(const CAccnt& account);
 // The record number of the host account of that name (Windows-1252, ignoring case); 0 when
 // there is none.
 int32_t FindAccountNamed(const std::string& name);
-// One clear line on standard error.
+// The record number of the host name (payee) of that name, likewise; 0 when there is none.
+int32_t FindNameNamed(const std::string& name);
+// Asks the user (terminal, answers file or --yes) a question with Yes and No, neither of them
+// the default; true for Yes.
+bool Confirm(const std::string& title, const std::string& question);
+// Why a change is refused before anything is asked or sent, when the open company file is open
+// for reading only ("" when it can be written): for a command that changes it only with some of
+// its options (inbox --delete), as the table refuses a kChanges command up front.
+std::string ReadOnlyRefusal(const std::string& changer);
+// A refusal or failure: one clear line on standard error; answers kExitRefused.
 int Fail(const std::string& message);
-// A summary the module wrote (Windows-1252, "\r\n" line ends) as the console prints it.
+// A second line for the user after a refusal, on standard error.
+void Advise(const std::string& message);
+// A summary the module wrote (Windows-1252, "\r\n" line ends) as the console prints it: UTF-8,
+// control characters escaped, with the console's own lines beside texts of the system that
+// point at the desktop application.
 std::string PrintableSummary(const std::string& cp1252);

@@ -1,35 +1,46 @@
 // lorvanix: the console host. It opens a company file, loads the online module, starts it,
 // runs one command and stops it again.
-//   lorvanix [--company FILE] [--settings DIR] [--multi-user] [--user NAME]
-//            [--yes | --answers FILE] COMMAND [ARGS]
+//   lorvanix [OPTIONS] COMMAND [ARGS]      lorvanix help [COMMAND]      lorvanix --version
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "host/appbase.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
 
-void Usage(FILE* out) {
-  std::fprintf(out,
-               "usage: lorvanix [--company FILE] [--settings DIR] [--multi-user] [--user NAME]\n"
-               "                [--yes | --answers FILE] COMMAND [ARGS]\n\ncommands:\n");
-  for (const CommandSpec& c : Commands()) std::fprintf(out, "  %s\n", c.usage);
-}
+constexpr const char* kSeeHelp = "lorvanix --help lists the commands and options";
 
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+bool IsHelpFlag(const std::string& word) { return word == "--help" || word == "-h"; }
+
+// The options before the command, then the command's words. False, with the error, when an
+// option is unknown, lacks its value or is given twice.
+bool ParseOptions(int argc, char** argv, Options& options, bool& help, bool& version,
+                  std::string& error) {
+  std::vector<std::string> given;
   int i = 1;
-  for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+  for (; i < argc && argv[i][0] == '-'; ++i) {
     std::string option = argv[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= argc) {
         error = option + " needs a value";
         return false;
       }
+      for (const std::string& g : given) {
+        if (g == option) {
+          error = option + " is given twice";
+          return false;
+        }
+      }
+      given.push_back(option);
       out = argv[++i];
       return true;
     };
@@ -39,36 +50,111 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(options.settings)) return false;
     } else if (option == "--answers") {
       if (!value(options.answersFile)) return false;
+    } else if (option == "--user") {
+      if (!value(options.userName)) return false;
     } else if (option == "--yes") {
       options.yes = true;
     } else if (option == "--multi-user") {
       options.multiUser = true;
-    } else if (option == "--user") {
-      std::string user;
-      if (!value(user)) return false;
-      Host::SetUserName(Util::Utf8ToCp1252(user));
-    } else if (option == "--help") {
-      options.command = "--help";
-      return true;
+    } else if (option == "--create") {
+      options.create = true;
+    } else if (option == "--version") {
+      version = true;
+    } else if (IsHelpFlag(option)) {
+      help = true;
     } else {
       error = "unknown option " + option;
       return false;
     }
   }
-  if (i >= argc) {
-    error = "no command given";
-    return false;
-  }
-  options.command = argv[i++];
-  for (; i < argc; ++i) options.args.emplace_back(argv[i]);
+  for (; i < argc; ++i) options.words.emplace_back(argv[i]);
   return true;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The command's arguments ask for its help (before any "--").
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") return false;
+    if (IsHelpFlag(a)) return true;
+  }
+  return false;
+}
+
+int Run(Options options) {
+  size_t nameWords = 0;
+  const CommandSpec* command = FindCommand(options.words, nameWords);
+  if (!command) {
+    const std::string& word = options.words[0];
+    std::vector<const CommandSpec*> subcommands = SubcommandsOf(word);
+    if (subcommands.empty()) {
+      Fail("unknown command " + word);
+      Advise(kSeeHelp);
+      return kExitRefused;
+    }
+    std::string names;
+    for (const CommandSpec* c : subcommands)
+      names += (names.empty() ? "" : ", ") + std::string(c->name).substr(word.size() + 1);
+    Fail(word + " needs one of " + names +
+         (options.words.size() > 1 ? "; \"" + options.words[1] + "\" is not one" : ""));
+    for (const CommandSpec* c : subcommands) std::fprintf(stderr, "%s\n", UsageLine(*c).c_str());
+    return kExitRefused;
+  }
+  std::vector<std::string> args(options.words.begin() + static_cast<long>(nameWords),
+                                options.words.end());
+  if (AsksForHelp(args)) {
+    Page(CommandHelp(*command));
+    return kExitDone;
+  }
+  if (command->company == CompanyUse::kNone) {
+    // Such a command may still read the settings folder (its registry, its keys).
+    if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
+    Console console(options);
+    return command->run(console, args);
+  }
+  if (options.company.empty()) {
+    Fail(std::string(command->name) + " needs the company file: --company FILE");
+    std::fprintf(stderr, "%s\n", UsageLine(*command).c_str());
+    return kExitRefused;
+  }
+  bool create = options.create || command->company == CompanyUse::kCreates;
+  if (!create && !FileExists(options.company)) {
+    Fail("there is no company file " + options.company + "; nothing was made");
+    Advise(
+        "lorvanix --company FILE sample makes one with the sample accounts and start an "
+        "empty one; --create lets " +
+        std::string(command->name) + " make it");
+    return kExitRefused;
+  }
+
+  if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
+  if (!options.userName.empty()) Host::SetUserName(Util::Utf8ToCp1252(options.userName));
+  Console console(options);
+  std::string error;
+  if (!console.SetUpUser(error)) return Fail(error);
+  std::string changer = command->company == CompanyUse::kChanges ? command->name : "";
+  if (!console.OpenCompany(create, changer, error)) return Fail(error);
+  // Online data of an older release is converted by the module before any command uses it; a
+  // file open for reading only keeps it as it is.
+  bool convert = Host::CompanyReadOnly().empty() && console.OnlineDataIsOlder();
+  if ((command->module || convert) && !console.StartModule(error)) {
+    Host::CloseCompany();
+    return Fail(error);
+  }
+  if (convert) console.ConvertOnlineData();
+  int status = command->run(console, args);
+  console.StopModule();
+  Host::CloseCompany();
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  std::string error;
   // The user at the terminal names the locks this process takes; --user overrides it.
   for (const char* variable : {"USER", "LOGNAME"}) {
     const char* user = std::getenv(variable);
@@ -77,30 +163,23 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (!ParseOptions(argc, argv, options, error)) {
+  Options options;
+  bool help = false;
+  bool version = false;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, help, version, error)) {
     Fail(error);
-    Usage(stderr);
-    return 2;
+    Advise(kSeeHelp);
+    return kExitRefused;
   }
-  if (options.command == "--help") {
-    Usage(stdout);
-    return 0;
+  if (version) {
+    const CLXSysVersion* v = GetCurrentSystemVersion();
+    std::printf("lorvanix %d.%d.%d\n", v->release, v->major, v->minor);
+    return kExitDone;
   }
-  const CommandSpec* command = FindCommand(options.command);
-  if (!command) return Fail("unknown command " + options.command) + 1;
-  if (command->needsCompany && options.company.empty())
-    return Fail(options.command + " needs --company FILE") + 1;
-  if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
-
-  Console console(options);
-  if (!console.SetUpUser(error)) return Fail(error) + 1;
-  if (command->needsCompany && !console.OpenCompany(error)) return Fail(error) + 1;
-  if (command->needsModule && !console.StartModule(error)) {
-    Host::CloseCompany();
-    return Fail(error) + 1;
+  if (help || options.words.empty()) {
+    Page(GeneralHelp());
+    return kExitDone;
   }
-  int rc = command->run(console, options.args);
-  console.StopModule();
-  Host::CloseCompany();
-  return rc;
+  return Run(std::move(options));
 }

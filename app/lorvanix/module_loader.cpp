@@ -9,12 +9,6 @@
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
 
-namespace {
-
-using DllMainFn = BOOL (*)(HINSTANCE, DWORD, void*);
-
-}  // namespace
-
 std::string DefaultModulePath() {
   char self[PATH_MAX] = {};
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -38,7 +32,7 @@ bool ModuleLoader::Load(const std::string& path, std::string& error) {
   auto* resources =
       static_cast<const LXResourceSection*>(::dlsym(m_handle, LX_RESOURCE_SECTION_SYMBOL));
   m_instance = LXRegisterModule(path.c_str(), resources);
-  if (auto entry = FindAs<DllMainFn>("DllMain")) entry(m_instance, DLL_PROCESS_ATTACH, nullptr);
+  if (auto entry = LX_MODULE_ENTRY(*this, DllMain)) entry(m_instance, DLL_PROCESS_ATTACH, nullptr);
   return true;
 }
 
@@ -47,7 +41,7 @@ void ModuleLoader::Unload() {
   // Nothing of the module may outlive its code: its queued messages and its commands.
   Host::PumpMessages();
   LXCommands.RemoveCommandsOf(m_instance);
-  if (auto entry = FindAs<DllMainFn>("DllMain")) entry(m_instance, DLL_PROCESS_DETACH, nullptr);
+  if (auto entry = LX_MODULE_ENTRY(*this, DllMain)) entry(m_instance, DLL_PROCESS_DETACH, nullptr);
   ::dlclose(m_handle);
   LXUnregisterModule(m_instance);
   m_handle = nullptr;

@@ -7,6 +7,8 @@
 
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 class ModuleLoader {
  public:
   ModuleLoader() = default;
@@ -29,6 +31,10 @@ class ModuleLoader {
   void* m_handle = nullptr;
   HINSTANCE m_instance = nullptr;
 };
+
+// An entry point of the module by its declaration in lxonline/entry_points.h, typed as declared
+// there, so that a changed signature fails to compile here; null when the module lacks it.
+#define LX_MODULE_ENTRY(loader, name) (loader).FindAs<decltype(&name)>(#name)
 
 // The module's path: lib/liblxonline.so beside the folder of this program's bin/.
 std::string DefaultModulePath();

@@ -8,6 +8,10 @@
 #include <iostream>
 #include <string>
 
+#include "answers_user.h"
+#include "console_notes.h"
+#include "output.h"
+
 namespace {
 
 bool ReadLine(std::string& line, bool secret) {
@@ -28,17 +32,27 @@ bool ReadLine(std::string& line, bool secret) {
   return ok;
 }
 
+// Input ended before an answer: the question is cancelled, and the user told so.
+Host::Answer InputEnded(const Host::Prompt& prompt) {
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  std::fprintf(stderr, "lorvanix: no answer for [%s] (input ended): cancelled\n",
+               EscapeText(prompt.title, 200).c_str());
+  return Host::Answer{};
+}
+
 }  // namespace
 
 Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
-  std::fputs(Host::DescribePrompt(prompt).c_str(), stdout);
+  std::fputs(DescribeWithNotes(prompt).c_str(), stdout);
   Host::Answer answer;
   std::string line;
   if (prompt.kind == Host::Prompt::Kind::kOpenFile ||
       prompt.kind == Host::Prompt::Kind::kSaveFile) {
     std::fputs("file> ", stdout);
     std::fflush(stdout);
-    if (!ReadLine(line, false) || line.empty()) return answer;
+    if (!ReadLine(line, false)) return InputEnded(prompt);
+    if (line.empty()) return answer;
     answer.given = true;
     answer.path = line;
     return answer;
@@ -49,7 +63,7 @@ Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
     bool keeps = f.kind != Host::PromptField::Kind::kText || !f.value.empty();
     std::printf("%s%s> ", f.label.c_str(), keeps ? " (empty keeps it)" : "");
     std::fflush(stdout);
-    if (!ReadLine(line, f.secret)) return answer;
+    if (!ReadLine(line, f.secret)) return InputEnded(prompt);
     if (line.empty() && keeps) continue;
     Host::Answer one;
     std::string error;
@@ -66,20 +80,21 @@ Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
   for (;;) {
     std::fputs("> ", stdout);
     std::fflush(stdout);
-    if (!ReadLine(line, false)) return Host::Answer{};
+    if (!ReadLine(line, false)) return InputEnded(prompt);
     if (line.empty()) {
-      if (const Host::PromptButton* b = Host::AffirmativeButton(prompt)) {
+      // Enter takes the default button; a question without one (a removal) wants an answer.
+      for (const Host::PromptButton& b : prompt.buttons) {
+        if (!b.affirmative) continue;
         answer.given = true;
-        answer.button = b->id;
+        answer.button = b.id;
         return answer;
       }
+      std::printf("  type a button's text or number\n");
       continue;
     }
-    char* end = nullptr;
-    long number = std::strtol(line.c_str(), &end, 10);
-    if (*end == '\0' && number >= 1 && static_cast<size_t>(number) <= prompt.buttons.size()) {
+    if (const Host::PromptButton* b = ButtonByNumber(prompt, line)) {
       answer.given = true;
-      answer.button = prompt.buttons[static_cast<size_t>(number) - 1].id;
+      answer.button = b->id;
       return answer;
     }
     Host::Answer typed;
@@ -88,6 +103,6 @@ Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
       if (typed.fields.empty() && typed.cells.empty()) typed.fields = answer.fields;
       return typed;
     }
-    std::printf("  %s\n", error.c_str());
+    std::printf("  %s\n", EscapeText(error, 200).c_str());
   }
 }

@@ -19,6 +19,16 @@ AppMsg::AppMsg(void* /*userEvents*/) { Queue().push_back(this); }
 
 AppMsg::~AppMsg() = default;
 
+namespace {
+
+uint64_t g_sequence = 0;
+
+}  // namespace
+
+SequencedAppMsg::SequencedAppMsg() : AppMsg(nullptr), m_sequence(++g_sequence) {}
+
+SequencedAppMsg::~SequencedAppMsg() = default;
+
 namespace Host {
 
 size_t PumpMessages() {

@@ -43,7 +43,17 @@ std::vector<std::string> CompanyTableRows(const std::string& table) {
   std::string columns;
   for (const std::string& column : Columns(table))
     columns += (columns.empty() ? "quote(" : " || '|' || quote(") + Quoted(column) + ")";
-  Company::Stmt read(("SELECT " + columns + " FROM " + Quoted(table) + " ORDER BY rowid").c_str());
+  // A table without a rowid is read in the order of its key, which is how it stores its rows.
+  std::string order;
+  Company::Stmt keys("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+  keys.Bind(1, table);
+  while (keys.Step() == SQLITE_ROW) order += (order.empty() ? "" : ", ") + Quoted(keys.Text(0));
+  Company::Stmt withoutRowid(
+      "SELECT 1 FROM sqlite_master WHERE name = ? AND sql LIKE '%WITHOUT ROWID%'");
+  withoutRowid.Bind(1, table);
+  if (order.empty() || !withoutRowid.Ok() || withoutRowid.Step() != SQLITE_ROW) order = "rowid";
+  Company::Stmt read(
+      ("SELECT " + columns + " FROM " + Quoted(table) + " ORDER BY " + order).c_str());
   while (read.Step() == SQLITE_ROW) rows.push_back(read.Text(0));
   return rows;
 }
@@ -70,6 +80,16 @@ bool SetCompanyColumn(const std::string& table, const std::string& column, const
   Company::Stmt update(sql.c_str());
   update.Bind(1, text);
   if (!keyColumn.empty()) update.Bind(2, key);
+  return update.Ok() && update.Run();
+}
+
+bool SetCompanyColumn(const std::string& table, const std::string& column, const std::string& text,
+                      const std::string& keyColumn, const std::string& key) {
+  if (!IsTable(table) || !IsColumn(table, column) || !IsColumn(table, keyColumn)) return false;
+  std::string sql = "UPDATE " + Quoted(table) + " SET " + Quoted(column) + " = ? WHERE " +
+                    Quoted(keyColumn) + " = ?";
+  Company::Stmt update(sql.c_str());
+  update.Bind(1, text).Bind(2, key);
   return update.Ok() && update.Run();
 }
 

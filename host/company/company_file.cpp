@@ -5,8 +5,12 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,7 +41,14 @@ struct Connection {
   int depth = 0;
   int failCountdown = 0;
   bool failFired = false;  // the write set to fail has been refused
+  Host::WriteFailure failKind = Host::WriteFailure::kIoError;
   Host::OpenMode mode = Host::OpenMode::kSingleUser;
+  std::string readOnly;  // why the file is open for reading only; empty when it is not
+  Host::StoreCause readOnlyCause = Host::StoreCause::kNone;
+  // The last failed write: SQLite's result and the system's errno.
+  int writeRc = SQLITE_OK;
+  int writeErrno = 0;
+  std::string writeMessage;
 };
 
 Connection& Conn() {
@@ -61,6 +72,19 @@ void CloseConnection() {
   c.db = nullptr;
   c.path.clear();
   c.depth = 0;
+  c.readOnly.clear();
+  c.readOnlyCause = Host::StoreCause::kNone;
+  c.writeRc = SQLITE_OK;
+}
+
+// The first failure since the last clear is the cause: the rollback after a failed commit
+// fails too, and says nothing of why.
+void NoteWriteFailure(int rc, int systemErrno) {
+  Connection& c = Conn();
+  if (c.writeRc != SQLITE_OK) return;
+  c.writeRc = rc;
+  c.writeErrno = systemErrno;
+  c.writeMessage = c.db ? sqlite3_errmsg(c.db) : "";
 }
 
 bool WriteRefused() {
@@ -70,20 +94,142 @@ bool WriteRefused() {
   return true;
 }
 
-int64_t QueryInt(sqlite3* db, const char* sql, bool* ok) {
+// The first column of the first row; rc receives SQLite's result (SQLITE_ROW, SQLITE_DONE or
+// the error).
+int64_t QueryInt(sqlite3* db, const char* sql, int* rc) {
   sqlite3_stmt* stmt = nullptr;
   int64_t value = 0;
-  *ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
-  if (*ok) {
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-      value = sqlite3_column_int64(stmt, 0);
-    } else if (rc != SQLITE_DONE) {
-      *ok = false;
-    }
+  *rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (*rc == SQLITE_OK) {
+    *rc = sqlite3_step(stmt);
+    if (*rc == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
   }
   sqlite3_finalize(stmt);
   return value;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why this process cannot write the file, kNone when it can. SQLite writes beside the file
+// too (its -wal and -shm files), so a folder that cannot be written makes the file read-only
+// unless those exist and can be written.
+Host::StoreCause WhyReadOnly(const std::string& path) {
+  struct statvfs fs {};
+  if (::statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+    return Host::StoreCause::kReadOnlyFileSystem;
+  if (::access(path.c_str(), W_OK) != 0) return Host::StoreCause::kFileNotWritable;
+  bool lockFilesWritable =
+      ::access((path + "-wal").c_str(), W_OK) == 0 && ::access((path + "-shm").c_str(), W_OK) == 0;
+  if (!lockFilesWritable && ::access(FolderOf(path).c_str(), W_OK) != 0)
+    return Host::StoreCause::kFolderNotWritable;
+  return Host::StoreCause::kNone;
+}
+
+// The words for a file opened for reading only, after "it is open for reading only: ".
+std::string ReadOnlyText(Host::StoreCause cause) {
+  switch (cause) {
+    case Host::StoreCause::kReadOnlyFileSystem:
+      return "it is on a read-only file system";
+    case Host::StoreCause::kFileNotWritable:
+      return "its permissions do not let you change it";
+    case Host::StoreCause::kFolderNotWritable:
+      return "its folder does not let you write the files SQLite keeps beside it";
+    default:
+      return {};
+  }
+}
+
+// What a failed SQLite call says of the file. A refused write without a finer cause (EACCES
+// may be the file's or its folder's) is kNone.
+Host::StoreCause KindOf(int rc, int systemErrno) {
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT)
+    return Host::StoreCause::kDiskFull;
+  if (systemErrno == EROFS) return Host::StoreCause::kReadOnlyFileSystem;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Host::StoreCause::kLocked;
+  return Host::StoreCause::kNone;
+}
+
+// A path as an SQLite URI: every byte but unreserved ones percent-encoded.
+std::string Uri(const std::string& path, const char* query) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + query;
+}
+
+}  // namespace
+
+std::string CauseOf(int rc, int systemErrno, const char* sqliteMessage) {
+  int primary = rc & 0xFF;
+  switch (KindOf(rc, systemErrno)) {
+    case Host::StoreCause::kDiskFull:
+      return primary == SQLITE_FULL || systemErrno == ENOSPC
+                 ? "the disk that holds it is full"
+                 : "your disk quota where it lies is used up";
+    case Host::StoreCause::kReadOnlyFileSystem:
+      return ReadOnlyText(Host::StoreCause::kReadOnlyFileSystem);
+    case Host::StoreCause::kLocked:
+      return "another program has it locked";
+    default:
+      break;
+  }
+  if (primary == SQLITE_READONLY || systemErrno == EACCES || systemErrno == EPERM)
+    return "it cannot be written (its permissions or its folder's)";
+  if (primary == SQLITE_NOTADB) return "it is not a Lorvanix company file";
+  if (primary == SQLITE_CORRUPT) return "it is damaged";
+  if (systemErrno != 0) return std::strerror(systemErrno);
+  return sqliteMessage && *sqliteMessage ? sqliteMessage : sqlite3_errstr(rc);
+}
+
+std::string WriteFailureText() {
+  Connection& c = Conn();
+  if (c.writeRc == SQLITE_OK) return {};
+  if (!c.readOnly.empty())
+    return "the company file " + c.path + " is open for reading only: " + c.readOnly;
+  std::string cause = CauseOf(c.writeRc, c.writeErrno, c.writeMessage.c_str());
+  if ((c.writeRc & 0xFF) == SQLITE_FULL || c.writeErrno == ENOSPC)
+    return "the disk that holds the company file " + c.path + " is full";
+  return "the company file " + c.path + " could not be written: " + cause;
+}
+
+void ClearWriteFailure() { Conn().writeRc = SQLITE_OK; }
+
+void NoteFailedWrite(int rc) { NoteWriteFailure(rc, Db() ? sqlite3_system_errno(Db()) : 0); }
+
+std::string WriteFailureCause() {
+  Connection& c = Conn();
+  if (c.writeRc == SQLITE_OK) return LastError();
+  return CauseOf(c.writeRc, c.writeErrno, c.writeMessage.c_str());
+}
+
+namespace {
+
+// Removes the lock files SQLite made beside a file it did not open after all: those that were
+// not there before, and only while the -wal holds nothing (one with data is left alone).
+void RemoveNewLockFiles(const std::string& path, bool walBefore, bool shmBefore) {
+  struct stat wal {};
+  bool walEmpty = ::stat((path + "-wal").c_str(), &wal) != 0 || wal.st_size == 0;
+  if (!walEmpty) return;
+  if (!walBefore) ::unlink((path + "-wal").c_str());
+  if (!shmBefore) ::unlink((path + "-shm").c_str());
 }
 
 }  // namespace
@@ -147,8 +293,17 @@ Stmt& Stmt::BindNull(int index) {
 
 int Stmt::Step() {
   if (!m_stmt) return SQLITE_MISUSE;
-  if (!sqlite3_stmt_readonly(m_stmt) && WriteRefused()) return SQLITE_IOERR;
-  return sqlite3_step(m_stmt);
+  bool write = !sqlite3_stmt_readonly(m_stmt);
+  if (write && WriteRefused()) {
+    int rc = Conn().failKind == Host::WriteFailure::kDiskFull ? SQLITE_FULL : SQLITE_IOERR;
+    NoteWriteFailure(rc, rc == SQLITE_FULL ? ENOSPC : EIO);
+    return rc;
+  }
+  int rc = sqlite3_step(m_stmt);
+  if (write && rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT &&
+      (rc & 0xFF) != SQLITE_CONSTRAINT)
+    NoteWriteFailure(rc, sqlite3_system_errno(Conn().db));
+  return rc;
 }
 
 bool Stmt::Run() { return Step() == SQLITE_DONE; }
@@ -170,21 +325,63 @@ int Stmt::BlobSize(int column) const { return sqlite3_column_bytes(m_stmt, colum
 
 bool Stmt::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+std::string JsonArray(const std::vector<int64_t>& numbers) {
+  std::string text = "[";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i) text += ',';
+    text += std::to_string(numbers[i]);
+  }
+  return text + "]";
+}
+
 int64_t LastInsertRowId() { return Db() ? sqlite3_last_insert_rowid(Db()) : 0; }
 
 int Changes() { return Db() ? sqlite3_changes(Db()) : 0; }
 
 bool Exec(const char* sql) {
-  return Db() && sqlite3_exec(Db(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!Db()) return false;
+  int rc = sqlite3_exec(Db(), sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) NoteWriteFailure(rc, sqlite3_system_errno(Db()));
+  return rc == SQLITE_OK;
 }
 
 const char* LastError() { return Db() ? sqlite3_errmsg(Db()) : "no company file is open"; }
 
+namespace {
+
+// A statement of transaction control, prepared once: a nested write begins and ends with a
+// savepoint, which many small writes take in turn. It is not a data write, so the tests'
+// failure injection does not count it; a failure (a commit on a full disk) is the file's cause
+// all the same.
+bool Control(const std::string& sql) {
+  Connection& c = Conn();
+  if (!c.db) return false;
+  auto it = c.cache.find(std::string_view(sql));
+  sqlite3_stmt* stmt = nullptr;
+  if (it != c.cache.end()) {
+    stmt = it->second;
+  } else {
+    int prepared =
+        sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (prepared != SQLITE_OK) {
+      NoteWriteFailure(prepared, sqlite3_system_errno(c.db));
+      return false;
+    }
+    c.cache.emplace(sql, stmt);
+  }
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) NoteWriteFailure(rc, sqlite3_system_errno(c.db));
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
 bool Begin() {
   Connection& c = Conn();
   if (!c.db) return false;
-  bool ok = c.depth == 0 ? Exec("BEGIN IMMEDIATE")
-                         : Exec(("SAVEPOINT lx" + std::to_string(c.depth)).c_str());
+  bool ok =
+      c.depth == 0 ? Control("BEGIN IMMEDIATE") : Control("SAVEPOINT lx" + std::to_string(c.depth));
   if (ok) ++c.depth;
   return ok;
 }
@@ -194,17 +391,17 @@ bool End(bool commit) {
   if (!c.db || c.depth == 0) return false;
   --c.depth;
   if (c.depth == 0) {
-    if (commit && Exec("COMMIT")) return true;
-    Exec("ROLLBACK");
+    if (commit && Control("COMMIT")) return true;
+    Control("ROLLBACK");
     return false;
   }
   std::string name = "lx" + std::to_string(c.depth);
   if (!commit) {
-    Exec(("ROLLBACK TO " + name).c_str());
-    Exec(("RELEASE " + name).c_str());
+    Control("ROLLBACK TO " + name);
+    Control("RELEASE " + name);
     return false;
   }
-  return Exec(("RELEASE " + name).c_str());
+  return Control("RELEASE " + name);
 }
 
 int Depth() { return Conn().depth; }
@@ -227,37 +424,67 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
   }
+  bool walBefore = Company::Exists(path + "-wal");
+  bool shmBefore = Company::Exists(path + "-shm");
+  // A file this process cannot write is opened for reading only, without locks when no one
+  // has it open (no -wal beside it): an archive on a read-only medium leaves nothing behind.
+  Host::StoreCause readOnlyCause = exists ? Company::WhyReadOnly(path) : Host::StoreCause::kNone;
+  std::string readOnly = Company::ReadOnlyText(readOnlyCause);
 
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    std::string why = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close_v2(db);
-    return Status::Failure(-1, "The company file " + path + " cannot be opened: " + why + ".");
+  auto fail = [&](const std::string& text) {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    Company::RemoveNewLockFiles(path, walBefore, shmBefore);
+    if (!exists) ::unlink(path.c_str());
+    return Status::Failure(-1, text);
+  };
+  auto cause = [&](int rc) {
+    return Company::CauseOf(rc, db ? sqlite3_system_errno(db) : errno,
+                            db ? sqlite3_errmsg(db) : nullptr);
+  };
+  int rc;
+  if (readOnly.empty()) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+    rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  } else {
+    std::string uri = Company::Uri(path, walBefore ? "mode=ro" : "immutable=1");
+    rc = sqlite3_open_v2(uri.c_str(), &db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    if (!db) return fail("The company file " + path + " cannot be opened: out of memory.");
+    return fail("The company file " + path +
+                (exists ? " cannot be opened: " : " cannot be made: ") + cause(rc) + ".");
   }
   sqlite3_busy_timeout(db, 5000);
   sqlite3_extended_result_codes(db, 1);
 
   if (exists) {
     // Read only, before anything is written: is this a company file, and of which schema?
-    bool ok = false;
-    int64_t appId = Company::QueryInt(db, "PRAGMA application_id", &ok);
-    if (!ok || appId != Company::kApplicationId) {
-      sqlite3_close_v2(db);
-      return Status::Failure(-1, "The file " + path + " is not a Lorvanix company file.");
-    }
+    int64_t appId = Company::QueryInt(db, "PRAGMA application_id", &rc);
+    if (rc != SQLITE_ROW && (rc & 0xFF) != SQLITE_NOTADB)
+      return fail("The company file " + path + " cannot be opened: " + cause(rc) + ".");
+    if (rc != SQLITE_ROW || appId != Company::kApplicationId)
+      return fail("The file " + path + " is not a Lorvanix company file.");
     int64_t version =
-        Company::QueryInt(db, "SELECT value FROM meta WHERE key = 'schema_version'", &ok);
-    if (!ok) {
-      sqlite3_close_v2(db);
-      return Status::Failure(-1, "The file " + path + " is not a Lorvanix company file.");
+        Company::QueryInt(db, "SELECT value FROM meta WHERE key = 'schema_version'", &rc);
+    if (rc != SQLITE_ROW) {
+      if ((rc & 0xFF) == SQLITE_ERROR || rc == SQLITE_DONE)
+        return fail("The file " + path + " is not a Lorvanix company file.");
+      return fail("The company file " + path + " cannot be opened: " + cause(rc) + ".");
     }
     if (version > Company::SchemaVersion()) {
-      sqlite3_close_v2(db);
-      return Status::Failure(-1, "The company file " + path +
-                                     " was made by a newer version of "
-                                     "Lorvanix (schema " +
-                                     std::to_string(version) + ").");
+      return fail("The company file " + path +
+                  " was made by a newer version of "
+                  "Lorvanix (schema " +
+                  std::to_string(version) + ").");
+    }
+    if (!readOnly.empty() && version < Company::SchemaVersion()) {
+      return fail("The company file " + path +
+                  " was made by an older version of Lorvanix and must be upgraded before it "
+                  "is used, which it cannot be: " +
+                  readOnly + ".");
     }
   }
 
@@ -265,24 +492,44 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   c.db = db;
   c.path = path;
   c.mode = mode;
+  c.readOnly = readOnly;
+  c.readOnlyCause = readOnlyCause;
   Company::Exec("PRAGMA foreign_keys = ON");
-  Company::Exec("PRAGMA journal_mode = WAL");
-  Company::Exec("PRAGMA synchronous = NORMAL");
+  // What is deleted or overwritten (a value in the clear, cipher text of a key since changed) is
+  // overwritten on disk too, so the file keeps no copy of it.
+  Company::Exec("PRAGMA secure_delete = ON");
   // Room for a long statement's rows in one transaction: a smaller cache spills pages
   // mid-transaction and the cost per row grows with the statement.
   Company::Exec("PRAGMA cache_size = -32768");
+  // A nested write scope is a savepoint, whose journal of the pages it changed stays in memory:
+  // on disk, every page a batch inside a transaction first touches is written once more.
+  Company::Exec("PRAGMA temp_store = MEMORY");
+  Company::ClearWriteFailure();
+  if (!readOnly.empty()) return Status::GetSucceeded();  // nobody is recorded as its reader
+
+  if (!Company::Exec("PRAGMA journal_mode = WAL") ||
+      !Company::Exec("PRAGMA synchronous = NORMAL")) {
+    std::string why = Company::CauseOf(c.writeRc, c.writeErrno, c.writeMessage.c_str());
+    c.db = nullptr;
+    c.path.clear();
+    return fail("The company file " + path + " cannot be opened: " + why + ".");
+  }
   std::string error;
   if (!Company::UpgradeSchema(!exists, error)) {
+    std::string why = Company::CauseOf(c.writeRc, c.writeErrno, error.c_str());
     Company::CloseConnection();
-    if (!exists) ::unlink(path.c_str());
-    return Status::Failure(-1, "The company file " + path + " cannot be prepared: " + error);
+    db = nullptr;
+    return fail("The company file " + path + " cannot be prepared: " + why + ".");
   }
   // Who has the file open: a single-user open is refused while anyone else has it, and
   // nobody joins a live single-user session.
   if (!Company::RegisterSession(mode, path, error)) {
     Company::CloseConnection();
-    return Status::Failure(-1, error);
+    db = nullptr;
+    return fail(error);
   }
+  // The key travels with the file: found beside it (or moved there) before anything is read.
+  Prefs::PrepareDataAccessKey();
   return Status::GetSucceeded();
 }
 
@@ -298,9 +545,18 @@ OpenMode CompanyOpenMode() { return Company::Conn().mode; }
 
 const std::string& CompanyPath() { return Company::Conn().path; }
 
-void FailNthWrite(int n) {
+const std::string& CompanyReadOnly() { return Company::Conn().readOnly; }
+
+StoreCause CompanyStoreCause() {
+  const Company::Connection& c = Company::Conn();
+  if (c.readOnlyCause != StoreCause::kNone) return c.readOnlyCause;
+  return c.writeRc == SQLITE_OK ? StoreCause::kNone : Company::KindOf(c.writeRc, c.writeErrno);
+}
+
+void FailNthWrite(int n, WriteFailure kind) {
   Company::Conn().failCountdown = n;
   Company::Conn().failFired = false;
+  Company::Conn().failKind = kind;
 }
 
 bool InjectedWriteFailed() { return Company::Conn().failFired; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,6 +46,10 @@ class Stmt {
   sqlite3_stmt* m_stmt;
 };
 
+// Numbers as a JSON array ("[1,2,3]"): a list of keys goes to one set-based statement as one
+// bound text, which the statement reads with json_each.
+std::string JsonArray(const std::vector<int64_t>& numbers);
+
 int64_t LastInsertRowId();
 int Changes();
 // Runs statements that need no binding (schema, transaction control).
@@ -58,5 +63,16 @@ int Depth();
 // Runs before the connection of the open company file is closed (statements kept elsewhere
 // are finalized there).
 void OnClose(std::function<void()> hook);
+// Why the last write of the company file failed, in words for the user that name the file
+// ("the disk that holds the company file /x/books.lxc is full"); empty when none failed
+// since ClearWriteFailure.
+std::string WriteFailureText();
+void ClearWriteFailure();
+// Notes a failed write made outside Stmt (the bookkeeping of sessions and locks).
+void NoteFailedWrite(int rc);
+// The cause alone ("the disk that holds it is full"), else SQLite's last message.
+std::string WriteFailureCause();
+// The cause of a failed SQLite call with its result code and the system's errno, for a user.
+std::string CauseOf(int rc, int systemErrno, const char* sqliteMessage);
 
 }  // namespace Company

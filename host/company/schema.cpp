@@ -99,11 +99,44 @@ DROP INDEX IF EXISTS olb_txn_by_state;
 CREATE INDEX IF NOT EXISTS olb_txn_by_account
   ON olb_txn(AccountId, PostDate, Fitid, NpcSeqNum, MatchedStateType);
 )sql",
-    // Details of host accounts beside the accounts table: the depth of a subaccount, the
-    // opening balance's date (DateType32 value), the currency, the sales tax payable flag and
-    // the account's id at the Web Connect provider. An account without a row has the defaults.
+    // The payee and memo of a downloaded transaction as the bank sent them (UTF-8), where the
+    // Windows-1252 columns of its row had to narrow them; they go with their row.
+    R"sql(
+CREATE TABLE IF NOT EXISTS olb_txn_text(
+  TxnId INTEGER PRIMARY KEY, Payee TEXT NOT NULL DEFAULT '', Memo TEXT NOT NULL DEFAULT '');
+CREATE TRIGGER IF NOT EXISTS olb_txn_text_goes_with_its_row AFTER DELETE ON olb_txn
+  BEGIN DELETE FROM olb_txn_text WHERE TxnId = old.TxnId; END;
+)sql",
+    // What an account keeps besides its name and online part: its description and the
+    // tax-form line it reports on (0 none), one row per account that has either.
     R"sql(
 CREATE TABLE IF NOT EXISTS account_details(
+  recnum INTEGER PRIMARY KEY, description TEXT NOT NULL DEFAULT '',
+  tax_line INTEGER NOT NULL DEFAULT 0);
+)sql",
+    // Matching downloaded transactions to the register: records keyed by a text (payee
+    // aliases), ordered by key and, for the records of one number, by number then key; the
+    // time stamp a name gets when it is made (a record number reused by a new name gets a new
+    // one); an account's last matched date; a target's cleared state. Register lists read an
+    // account's targets in date order, so every target keeps its own date.
+    R"sql(
+CREATE TABLE IF NOT EXISTS str_records(
+  type INTEGER NOT NULL, key TEXT NOT NULL, number INTEGER NOT NULL, data BLOB NOT NULL,
+  PRIMARY KEY(type, key, number)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS str_records_by_number ON str_records(type, number, key);
+ALTER TABLE names ADD COLUMN time_stamp INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE accounts ADD COLUMN last_matched INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE reg_targets ADD COLUMN cleared INTEGER NOT NULL DEFAULT 0;
+UPDATE reg_targets SET date = (SELECT date FROM reg_trans WHERE number = reg_targets.trans)
+  WHERE date = 0;
+CREATE INDEX IF NOT EXISTS reg_targets_by_date ON reg_targets(account, date, id);
+)sql",
+    // What the setup of an account adds beside the accounts table: the depth of a subaccount,
+    // the opening balance's date (DateType32 value), the currency, the sales tax payable flag
+    // and the account's id at the Web Connect provider. An account without a row has the
+    // defaults.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_setup(
   recnum INTEGER PRIMARY KEY, sublevel INTEGER NOT NULL DEFAULT 0,
   balance_date INTEGER NOT NULL DEFAULT 0, currency TEXT NOT NULL DEFAULT 'USD',
   sales_tax INTEGER NOT NULL DEFAULT 0, tp_account_id TEXT NOT NULL DEFAULT '');

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -25,6 +26,8 @@ struct SessionState {
   SessionRef own;
   std::string acting;               // the session locks are taken for; "" is our own
   std::set<std::string> simulated;  // sessions a test recorded for other processes
+  bool blocked = false;             // the last open was refused because of another session
+  Host::SessionInfo blocker;
 };
 
 SessionState& State() {
@@ -163,14 +166,61 @@ std::string Describe(const SessionRow& row) {
 
 }  // namespace
 
+namespace {
+
+// Kept bookkeeping statements of the open file, by their text, with whether one is in use.
+struct KeptStmt {
+  sqlite3_stmt* stmt = nullptr;
+  bool inUse = false;
+};
+
+std::map<std::string, KeptStmt>& KeptStmts() {
+  static std::map<std::string, KeptStmt> kept;
+  static const bool hooked = [] {
+    OnClose([] {
+      for (auto& [text, k] : KeptStmts()) sqlite3_finalize(k.stmt);
+      KeptStmts().clear();
+    });
+    return true;
+  }();
+  (void)hooked;
+  return kept;
+}
+
+}  // namespace
+
 BookStmt::BookStmt(const char* sql) {
-  if (Db() && sqlite3_prepare_v2(Db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+  if (!Db()) return;
+  KeptStmt& k = KeptStmts()[sql];
+  if (!k.inUse) {
+    if (!k.stmt && sqlite3_prepare_v3(Db(), sql, -1, SQLITE_PREPARE_PERSISTENT, &k.stmt, nullptr) !=
+                       SQLITE_OK) {
+      sqlite3_finalize(k.stmt);
+      k.stmt = nullptr;
+    }
+    if (k.stmt) {
+      k.inUse = true;
+      m_stmt = k.stmt;
+      m_kept = true;
+      return;
+    }
+  }
+  if (sqlite3_prepare_v2(Db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
   }
 }
 
-BookStmt::~BookStmt() { sqlite3_finalize(m_stmt); }
+BookStmt::~BookStmt() {
+  if (!m_kept) {
+    sqlite3_finalize(m_stmt);
+    return;
+  }
+  sqlite3_reset(m_stmt);
+  sqlite3_clear_bindings(m_stmt);
+  for (auto& [text, k] : KeptStmts())
+    if (k.stmt == m_stmt) k.inUse = false;
+}
 
 BookStmt& BookStmt::Bind(int index, int64_t value) {
   if (m_stmt) sqlite3_bind_int64(m_stmt, index, value);
@@ -183,7 +233,13 @@ BookStmt& BookStmt::Bind(int index, const std::string& text) {
   return *this;
 }
 
-int BookStmt::Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
+int BookStmt::Step() {
+  if (!m_stmt) return SQLITE_MISUSE;
+  int rc = sqlite3_step(m_stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT)
+    NoteFailedWrite(rc);
+  return rc;
+}
 
 bool BookStmt::Run() { return Step() == SQLITE_DONE; }
 
@@ -198,6 +254,7 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
   SessionState& s = State();
   s.own = SessionRef{};
   s.acting.clear();
+  s.blocked = false;
   // One write transaction: two processes opening at once see each other.
   if (!Begin()) {
     error = "The company file " + path + " is busy: " + LastError() + ".";
@@ -214,7 +271,14 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
       blocker = &row;
     }
   }
+  s.blocked = blocker != nullptr;
   if (blocker) {
+    s.blocker = Host::SessionInfo{blocker->user,
+                                  blocker->pid,
+                                  blocker->host,
+                                  blocker->multiUser,
+                                  blocker->host == ThisHost(),
+                                  0};
     error = blocker->multiUser
                 ? "The company file " + path + " is open by " + Describe(*blocker) +
                       "; it can be opened in single-user mode only when nobody else has it open."
@@ -227,7 +291,8 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
   ok =
       ok && InsertSession(me.id, Host::UserName(), ::getpid(), OwnStartTime(), !single, &me.number);
   if (!End(ok) || !ok) {
-    error = "The company file " + path + " cannot record who has it open: " + LastError() + ".";
+    error = "The company file " + path + " cannot be opened: it cannot record who has it open (" +
+            WriteFailureCause() + ").";
     return false;
   }
   s.own = me;
@@ -305,6 +370,27 @@ void EndSession(const std::string& sessionId) {
 }
 
 std::string CurrentSessionId() { return Company::State().own.id; }
+
+std::vector<SessionInfo> OtherSessions() {
+  std::vector<SessionInfo> others;
+  if (!Company::Db()) return others;
+  const Company::SessionState& s = Company::State();
+  for (const Company::SessionRow& row : Company::ReadSessions()) {
+    if (row.id == s.own.id || !Company::IsLive(row)) continue;
+    Company::BookStmt locks("SELECT count(*) FROM mu_locks WHERE session = ?");
+    locks.Bind(1, row.number);
+    int64_t held = locks.Step() == SQLITE_ROW ? locks.Int(0) : 0;
+    others.push_back(SessionInfo{row.user, row.pid, row.host, row.multiUser,
+                                 row.host == Company::ThisHost(), held});
+  }
+  return others;
+}
+
+bool LastOpenBlocker(SessionInfo& session) {
+  const Company::SessionState& s = Company::State();
+  if (s.blocked) session = s.blocker;
+  return s.blocked;
+}
 
 int64_t UnusedPid() {
   // Process ids stay below pid_max, so pid_max itself never names a process.

@@ -33,7 +33,8 @@ bool RemoveIfDead(int64_t number);
 
 // A statement of the session and lock bookkeeping, on the company connection. Unlike
 // Company::Stmt it is not counted by the tests' write-failure injection, which is about the
-// file's data, not about who has it open.
+// file's data, not about who has it open. Statements are prepared once and kept (a statement
+// taken while the same text is still in use elsewhere gets one of its own).
 class BookStmt {
  public:
   explicit BookStmt(const char* sql);
@@ -50,6 +51,7 @@ class BookStmt {
 
  private:
   sqlite3_stmt* m_stmt = nullptr;
+  bool m_kept = false;  // from the kept statements, given back when done
 };
 
 }  // namespace Company

@@ -36,7 +36,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
   Host::User* user = Host::GetUser();
   Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
   if (!answer.given || answer.path.empty()) return FALSE;
-  std::string path = Util::Utf8ToCp1252(answer.path);
+  // A path stays in the file system's encoding: converted, a name with letters outside
+  // Windows-1252 would name no file.
+  const std::string& path = answer.path;
   if (path.size() + 1 > ofn->nMaxFile) return FALSE;  // Windows refuses a name that does not fit
   if (ofn->Flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST)) {
     Util::LXStatInfo info;

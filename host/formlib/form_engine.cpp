@@ -25,8 +25,10 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
+#include "formlib/form_lists.h"
 #include "formlib/form_resource.h"
 #include "formlib/form_window.h"
+#include "formlib/form_windows.h"
 
 namespace {
 
@@ -36,10 +38,44 @@ std::list<std::unique_ptr<HWND__>>& Windows() {
   return windows;
 }
 
-constexpr int kMaxRounds = 64;     // a form that never closes is ended after this many answers
-constexpr size_t kAmountSize = 9;  // an amount field's data: flag byte, 8-byte magnitude
+constexpr int kMaxRounds = 64;        // a form that never closes is ended after this many answers
+constexpr int kClickRowsButton = -7;  // not an object: answers that only click rows
+constexpr size_t kAmountSize = 9;     // an amount field's data: flag byte, 8-byte magnitude
 
 bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
+bool IsList(const FormObj& o) { return o.def.kind == "list" && o.list; }
+
+// A list shows its rows numbered from 1; the user clicks them by number ("2" or "1,3").
+void AddList(Host::Prompt& p, const FormObj& o) {
+  std::vector<std::string> rows = o.list->DrawRows();
+  std::string titles = o.list->TitleRow();
+  if (!titles.empty()) p.lines.push_back(Util::Cp1252ToUtf8("     " + titles));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string number = std::to_string(i + 1) + ". ";
+    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+    p.lines.push_back(number + Util::Cp1252ToUtf8(rows[i]));
+  }
+  if (rows.empty()) return;
+  Host::PromptField f;
+  f.id = o.def.id;
+  f.label = "Row to click (1-" + std::to_string(rows.size()) + ", several with commas)";
+  p.fields.push_back(f);
+}
+
+void ClickRows(FormObj& o, const std::string& value) {
+  size_t at = 0;
+  while (at < value.size()) {
+    size_t end = value.find_first_of(", ", at);
+    if (end == std::string::npos) end = value.size();
+    std::string word = value.substr(at, end - at);
+    at = end + 1;
+    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != word.npos)
+      continue;
+    int32_t row = std::stoi(word) - 1;
+    if (row >= 0 && row < o.list->GetRowCount()) o.list->FormMsgHandler(kListMsgClick, row, 1);
+  }
+}
+
 bool IsTextField(const FormObj& o) {
   return o.def.kind == "edit" || o.def.kind == "password" || o.def.kind == "amount" ||
          o.def.kind == "date";
@@ -412,6 +448,27 @@ TollaTableTag::~TollaTableTag() {
   if (proc && row) proc(this, kTableMsgFreeRow, 0, row);
 }
 
+namespace {
+
+void MakeObjects(HWND form, const Forms::FormDef& def) {
+  form->objects.clear();
+  int32_t group = 0;
+  for (const Forms::ObjectDef& s : def.objects) {
+    FormObj o;
+    o.def = s;
+    o.text = s.text;
+    o.visible = !s.hidden;
+    o.owner = form;
+    if (IsTextField(o)) o.text.clear();
+    if (s.kind == "choice") group = s.id;
+    if (s.kind == "radio") o.group = group;
+    if (s.kind != "radio" && s.kind != "choice") group = 0;
+    form->objects.push_back(std::move(o));
+  }
+}
+
+}  // namespace
+
 namespace Forms {
 
 long Send(HWND form, short event, int32_t object, intptr_t param) {
@@ -443,19 +500,7 @@ HWND MakeWindow(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refC
   form->instance = instance;
   form->formId = formId;
   form->title = def.title;
-  int32_t group = 0;
-  for (const Forms::ObjectDef& s : def.objects) {
-    FormObj o;
-    o.def = s;
-    o.text = s.text;
-    o.visible = !s.hidden;
-    o.owner = form;
-    if (IsTextField(o)) o.text.clear();
-    if (s.kind == "choice") group = s.id;
-    if (s.kind == "radio") o.group = group;
-    if (s.kind != "radio" && s.kind != "choice") group = 0;
-    form->objects.push_back(std::move(o));
-  }
+  MakeObjects(form, def);
   form->proc = proc;
   form->refCon = refCon;
   form->data = data;
@@ -501,6 +546,8 @@ Host::Prompt ViewOf(HWND form) {
     if (!o.visible) continue;
     if (o.def.kind == "text" && !o.text.empty()) {
       p.lines.push_back(Util::Cp1252ToUtf8(o.text));
+    } else if (IsList(o)) {
+      AddList(p, o);
     } else if (IsTextField(o)) {
       Host::PromptField f = FieldOf(o, Host::PromptField::Kind::kText, o.enabled);
       f.value = Util::Cp1252ToUtf8(o.text);
@@ -520,7 +567,7 @@ Host::Prompt ViewOf(HWND form) {
       choice->options.push_back(Option(o.def.id, o.def.text, o.selected, o.enabled));
       choice->enabled = choice->enabled || o.enabled;
       if (o.selected) choice->value = Util::Cp1252ToUtf8(o.def.text);
-    } else if (o.def.kind == "list" || o.def.kind == "account") {
+    } else if ((o.def.kind == "list" && !o.list) || o.def.kind == "account") {
       p.fields.push_back(ListField(o));
     } else if (o.def.kind == "table") {
       p.fields.push_back(TableField(form, o));
@@ -533,6 +580,15 @@ Host::Prompt ViewOf(HWND form) {
       haveDefault = haveDefault || b.affirmative;
       p.buttons.push_back(b);
     }
+  }
+  // A form that shows a list but has no default button: an answer that only clicks rows
+  // presses nothing (the terminal's Enter after the rows, or a line of rows alone).
+  bool clickable = false;
+  for (const FormObj& o : form->objects)
+    clickable = clickable || (o.visible && o.enabled && IsList(o) && o.list->GetRowCount() > 0);
+  if (!haveDefault && clickable) {
+    p.buttons.push_back({kClickRowsButton, "Click Rows", true, false});
+    haveDefault = true;
   }
   // A choice whose radios are all hidden is not shown at all.
   std::erase_if(p.fields, [](const Host::PromptField& f) {
@@ -556,6 +612,11 @@ bool ApplyFields(HWND form, const Host::Answer& answer) {
       // A choice names its radio by id.
       o = Find(form, static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
       if (!o || o->def.kind != "radio") continue;
+    }
+    if (o && IsList(*o) && o->enabled) {
+      ClickRows(*o, value);
+      if (!form->open) return false;
+      continue;
     }
     if (!o || !o->visible) continue;
     if (!o->enabled) return false;  // still disabled after the values before it: refused
@@ -747,8 +808,11 @@ intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param)
     case kObjMsgSetProgress:
     case kObjMsgSetBitmap:
     case kObjMsgSetFont:
+    case kObjMsgSetValue:
       object->value = param;
       return 1;
+    case kObjMsgGetValue:
+      return object->value;
     default:
       return 0;
   }
@@ -839,4 +903,88 @@ HWND WMFrontChildWindow() {
   for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
     if ((*it)->open && !(*it)->modal && !(*it)->driven) return it->get();
   return nullptr;
+}
+
+long Forms::SendToForm(HWND form, short event, int32_t object, intptr_t param) {
+  if (!FormWinIsOpen(form)) return 0;
+  return Send(form, event, object, param);
+}
+
+bool FormObjIsKind(FormObjHandle object, const char* kind) {
+  return object && kind && object->def.kind == kind;
+}
+
+uint32_t FormObjGetFlags(FormObjHandle object) { return object ? object->flags : 0; }
+
+void FormObjSetFlags(FormObjHandle object, uint32_t flags) {
+  if (object) object->flags = flags;
+}
+
+HFONT FormObjGetFont(FormObjHandle object) {
+  return object ? reinterpret_cast<HFONT>(object->value) : nullptr;
+}
+
+void FormWinRestart(HWND form) {
+  if (!form || !form->open) return;
+  Forms::FormDef def;
+  std::string error;
+  if (!Forms::LoadForm(form->instance, form->formId, def, error)) return;
+  // Lists stay bound to their objects: their owners keep them.
+  std::vector<std::pair<int32_t, CTabList*>> lists;
+  for (const FormObj& o : form->objects)
+    if (o.list) lists.emplace_back(o.def.id, o.list);
+  form->title = def.title;
+  MakeObjects(form, def);
+  for (const auto& [id, list] : lists)
+    if (FormObj* o = Forms::Find(form, id)) o->list = list;
+  std::vector<FormBinding> bindings = form->bindings;
+  Forms::Bind(form, bindings);
+  ++form->busy;
+  Forms::Send(form, kFormEventInit, 0);
+  --form->busy;
+}
+
+namespace Forms {
+
+bool AttachList(HWND form, int32_t object, CTabList* list) {
+  FormObj* o = form ? Find(form, object) : nullptr;
+  if (!o || o->def.kind != "list") return false;
+  o->list = list;
+  return true;
+}
+
+void DetachList(CTabList* list) {
+  for (const auto& w : Windows())
+    for (FormObj& o : w->objects)
+      if (o.list == list) o.list = nullptr;
+}
+
+}  // namespace Forms
+
+LXWindowRect WMGetWindowRect(HWND window) {
+  return FormWinIsOpen(window) ? window->rect : LXWindowRect();
+}
+
+void WMSetWindowRect(HWND window, const LXWindowRect& rect) {
+  if (FormWinIsOpen(window)) window->rect = rect;
+}
+
+LXWindowRect WMGetScreenRect() { return {0, 0, 1920, 1080}; }
+
+HWND WMGetParent(HWND window) { return FormWinIsOpen(window) ? window->parent : nullptr; }
+
+void WMSelectWindow(HWND window) {
+  auto& windows = Windows();
+  for (auto it = windows.begin(); it != windows.end(); ++it) {
+    if (it->get() != window || !window->open) continue;
+    windows.splice(windows.end(), windows, it);
+    return;
+  }
+}
+
+long FormMgrSaveNClose(HWND form, HINSTANCE /*instance*/, short /*list*/, int32_t /*a*/,
+                       int32_t /*b*/, int32_t /*c*/, int32_t /*d*/, int32_t /*e*/, int32_t /*f*/,
+                       int32_t /*g*/) {
+  if (!FormWinIsOpen(form)) return 0;
+  return Forms::Send(form, kFormEventSaveEntry, 0);
 }

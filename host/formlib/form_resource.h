@@ -12,7 +12,8 @@ namespace Forms {
 
 struct ObjectDef {
   // text, edit, password, picture, progress, button, close; check, choice (a named group of
-  // the radios that follow it), radio, list, account, amount, date, table; column (tables)
+  // the radios that follow it), radio, list, account, amount, date, table; in a list-column
+  // resource, column (its id the column's index)
   std::string kind;
   int32_t id = 0;
   std::string text;
@@ -24,6 +25,8 @@ struct ObjectDef {
   int32_t value = 0;  // a radio's value when chosen (its id when not given)
   int32_t table = 0;  // a table object's table resource (a form of columns)
   int32_t list = 0;   // a pick-list column's string list of item texts by id
+  int width = 0;      // a column's width
+  short just = 0;     // a column's justification: 0 left, 1 centre, 2 right
 };
 
 struct FormDef {
@@ -33,8 +36,8 @@ struct FormDef {
 };
 
 // Lines: `form ID "Title"`, then one object a line: `KIND ID ["TEXT"] [default] [cancel]
-// [hidden] [max=N] [value=N] [table=N] [list=N]`. Quoted texts take \n, \" and \\. '#' lines
-// are comments.
+// [hidden] [max=N] [value=N] [table=N] [list=N] [width=N] [just=N]`. Quoted texts take \n,
+// \" and \\. '#' lines are comments. A list-column resource is a form of `column` lines.
 bool ParseForm(const std::string& text, FormDef& form, std::string& error);
 // Splits a resource line into words; a quoted word keeps its blanks and takes the escapes \n,
 // \t, \" and \\. False for an unclosed quote.

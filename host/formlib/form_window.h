@@ -48,6 +48,8 @@ struct FormObj {
   int32_t group = 0;      // radios: the choice object they belong to
   HWND__* owner = nullptr;
   std::unique_ptr<TollaTableTag> table;
+  uint32_t flags = 0;
+  CTabList* list = nullptr;  // borrowed: the list that draws a list object
 };
 
 struct HWND__ {
@@ -68,6 +70,7 @@ struct HWND__ {
   int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
   int32_t focus = 0;
   bool driven = false;  // shown by another engine (the interview's pages), which ends it
+  LXWindowRect rect{100, 100, 740, 580};
 };
 
 namespace Forms {

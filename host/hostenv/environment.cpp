@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
 
 #include "hostenv/internal.h"
@@ -47,6 +49,7 @@ struct Environment {
   int64_t clock = 0;
   std::deque<LogLine> capture;
   FILE* logFile = nullptr;
+  std::chrono::steady_clock::time_point lastFlush;
   std::string logPath;
   std::string userName = "Admin";
 };
@@ -106,7 +109,13 @@ void WriteLogLine(LogLine line) {
     std::fprintf(env.logFile, "%s L%d E%d %s:%d %s: %s\n", stamp, line.level, line.eventType,
                  line.source.c_str(), line.line, line.function.c_str(),
                  Util::Cp1252ToUtf8(line.text).c_str());
-    std::fflush(env.logFile);
+    // Trace lines, which come many at a time, reach the file with the next other line or at
+    // most a second later; every other line at once.
+    auto now = std::chrono::steady_clock::now();
+    if (line.level != Util::kLevelTrace || now - env.lastFlush >= std::chrono::seconds(1)) {
+      std::fflush(env.logFile);
+      env.lastFlush = now;
+    }
   }
   env.capture.push_back(std::move(line));
   if (env.capture.size() > kCaptureLimit) env.capture.pop_front();

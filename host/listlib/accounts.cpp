@@ -7,12 +7,15 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/toollib/records.h"
 
 #include "company/company_file.h"
+#include "listlib/online_info.h"
 #include "preflib/personal_values.h"
 
 namespace {
@@ -81,6 +84,13 @@ void DecodeOnlineInfo(const std::string& text, short& type, std::string& routing
   }
 }
 
+// Dates are stored as the host date's value (year << 16 | month << 8 | day).
+DateType32 StoredDate(int64_t value) {
+  auto v = static_cast<uint32_t>(value);
+  return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
+                    static_cast<int>(v >> 16));
+}
+
 std::string BlobText(const Company::Stmt& q, int column) {
   if (q.IsNull(column)) return std::string();
   return std::string(static_cast<const char*>(q.Blob(column)),
@@ -96,15 +106,15 @@ CAccnt::CAccnt(int32_t recNum, int /*feature*/) {
 
 bool CAccnt::Reload() {
   m_valid = false;
-  if (m_recNum <= 0 || m_recNum == kNewRecordNumber) return false;
+  if (m_recNum <= 0 || m_recNum == kNewElementRecNum) return false;
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
-      "online_billpay, show_online_tab, online_info, parent, balance_cents FROM accounts "
-      "WHERE recnum = ?");
+      "online_billpay, show_online_tab, online_info, balance_cents, "
+      "coalesce(d.description, ''), coalesce(d.tax_line, 0), last_matched, parent FROM accounts a "
+      "LEFT JOIN account_details d USING(recnum) WHERE a.recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
-  m_parent = static_cast<int32_t>(q.Int(10));
-  m_balance = q.Int(11) ? BalType::FromCents(q.Int(11)) : BalType();
+  m_parent = static_cast<int32_t>(q.Int(14));
   ReadDetails();
   m_name = q.Text(0).c_str();
   m_type = static_cast<short>(q.Int(1));
@@ -117,6 +127,11 @@ bool CAccnt::Reload() {
   m_showOnlineTab = q.Int(8) != 0;
   DecodeOnlineInfo(BlobText(q, 9), m_onlineAccntType, m_onlineRouting, m_onlineAccntNum,
                    m_onlineSSN);
+  int64_t cents = q.Int(10);
+  m_balance = cents ? BalType::FromCents(cents) : BalType();
+  m_desc = q.Text(11).c_str();
+  m_taxLine = static_cast<int32_t>(q.Int(12));
+  m_lastMatched = StoredDate(q.Int(13));
   m_valid = true;
   return true;
 }
@@ -175,29 +190,38 @@ bool CAccnt::Save() {
   // The account and its details land together or not at all.
   CompanyWriteScope write;
   if (!write.Began()) return false;
-  int64_t cents = m_balance.ToCents();
+  bool isNew = m_recNum <= 0 || m_recNum == kNewElementRecNum;
   int32_t recNum = m_recNum;
-  if (recNum <= 0 || recNum == kNewRecordNumber) {
+  if (isNew) {
     Company::Stmt w(
         "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
-        "online_billpay, show_online_tab, online_info, parent, balance_cents) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "online_billpay, show_online_tab, online_info, balance_cents, last_matched, parent) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
-    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_parent);
-    w.Bind(11, cents);
-    if (!w.Run()) return write.End(false);
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue()).Bind(12, m_parent);
+    if (!w.Run()) return false;
     recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
         "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
         "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ?, "
-        "parent = ?, balance_cents = ? WHERE recnum = ?");
+        "balance_cents = ?, last_matched = ?, parent = ? WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
-    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size()).Bind(10, m_parent);
-    w.Bind(11, cents).Bind(12, recNum);
-    if (!w.Run() || Company::Changes() == 0) return write.End(false);
+    w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue()).Bind(12, m_parent);
+    w.Bind(13, m_recNum);
+    if (!w.Run() || Company::Changes() == 0) return false;
+  }
+  if (!m_desc.IsEmpty() || m_taxLine != 0) {
+    Company::Stmt d(
+        "INSERT OR REPLACE INTO account_details(recnum, description, tax_line) VALUES(?, ?, ?)");
+    if (!d.Bind(1, recNum).BindText(2, m_desc.c_str()).Bind(3, m_taxLine).Run()) return false;
+  } else {
+    Company::Stmt d("DELETE FROM account_details WHERE recnum = ?");
+    if (!d.Bind(1, recNum).Run()) return false;
   }
   if (!WriteDetails(recNum) || !write.End(true)) return false;
   m_recNum = recNum;
@@ -214,7 +238,7 @@ void CAccnt::ReadDetails() {
   m_currency = "USD";
   m_tpAccountId.clear();
   Company::Stmt q(
-      "SELECT sublevel, balance_date, currency, sales_tax, tp_account_id FROM account_details "
+      "SELECT sublevel, balance_date, currency, sales_tax, tp_account_id FROM account_setup "
       "WHERE recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return;
@@ -229,7 +253,7 @@ void CAccnt::ReadDetails() {
 
 bool CAccnt::WriteDetails(int32_t recNum) const {
   Company::Stmt w(
-      "INSERT OR REPLACE INTO account_details(recnum, sublevel, balance_date, currency, "
+      "INSERT OR REPLACE INTO account_setup(recnum, sublevel, balance_date, currency, "
       "sales_tax, tp_account_id) VALUES(?, ?, ?, ?, ?, ?)");
   w.Bind(1, recNum).Bind(2, m_sublevel).Bind(3, static_cast<int64_t>(m_balanceDate.GetValue()));
   w.BindText(4, m_currency.c_str()).Bind(5, m_salesTax).BindText(6, m_tpAccountId.c_str());
@@ -237,8 +261,13 @@ bool CAccnt::WriteDetails(int32_t recNum) const {
 }
 
 bool CAccnt::Validate() const {
-  size_t length = m_name.GetLength();
-  if (length == 0 || length > 31) return false;
+  // A name not blank, of at most 31 characters, that no other account has; a parent (when
+  // there is one) that is another stored account of the same type.
+  std::string name = m_name.c_str();
+  if (name.find_first_not_of(" \t") == std::string::npos || name.size() > 31) return false;
+  Company::Stmt q("SELECT 1 FROM accounts WHERE name = ? AND deleted = 0 AND recnum != ?");
+  q.BindText(1, m_name.c_str()).Bind(2, m_recNum);
+  if (q.Step() == SQLITE_ROW) return false;
   if (m_parent == 0) return true;
   if (m_parent == m_recNum) return false;
   CAccnt parent(m_parent);
@@ -262,6 +291,70 @@ int32_t EdListFindDuplicate(short listType, const char* name, int32_t /*parent*/
   return q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : 0;
 }
 
+namespace ListLib {
+
+namespace {
+
+// Every account's online part with each of its personal values passed through the step, which
+// answers false when a value cannot be converted; rows whose values did not change are left.
+template <class Step>
+bool ConvertOnlineInfo(Step step) {
+  std::vector<std::pair<int64_t, std::string>> rows;
+  {
+    Company::Stmt q("SELECT recnum, online_info FROM accounts WHERE online_info IS NOT NULL");
+    while (q.Step() == SQLITE_ROW) rows.emplace_back(q.Int(0), BlobText(q, 1));
+  }
+  bool ok = true;
+  for (auto& [recNum, info] : rows) {
+    short type = kNoOnlineAccntType;
+    std::string fields[3];
+    DecodeOnlineInfo(info, type, fields[0], fields[1], fields[2]);
+    bool changed = false;
+    for (std::string& field : fields) {
+      std::string converted;
+      if (ok) ok = step(field, converted);
+      if (ok && converted != field) {
+        changed = true;
+        OPENSSL_cleanse(field.data(), field.size());
+        field = converted;
+      }
+    }
+    OPENSSL_cleanse(info.data(), info.size());
+    if (ok && changed) {
+      std::string fresh = EncodeOnlineInfo(type, fields[0], fields[1], fields[2]);
+      Company::Stmt w("UPDATE accounts SET online_info = ? WHERE recnum = ?");
+      w.BindBlob(1, fresh.data(), fresh.size()).Bind(2, recNum);
+      ok = w.Run();
+    }
+    for (std::string& field : fields) OPENSSL_cleanse(field.data(), field.size());
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReEncipherOnlineInfo(const unsigned char* oldKey, size_t oldKeyLength,
+                          const unsigned char* newKey) {
+  return ConvertOnlineInfo([&](const std::string& field, std::string& converted) {
+    return Prefs::ReSealPersonal(field, converted, oldKey, oldKeyLength, newKey, kSealedSize - 1);
+  });
+}
+
+}  // namespace ListLib
+
+bool EncipherAccountsOnlineInfo() {
+  return ListLib::ConvertOnlineInfo([](const std::string& field, std::string& converted) {
+    if (field.empty() || IsDataEncryptedUsingLXAES128(field.c_str())) {
+      converted = field;
+      return true;
+    }
+    return Seal(field, converted);
+  });
+}
+
+bool CAccnt::WriteToDisk(short /*kind*/) { return m_valid && Save(); }
+
 EdListViewIter::EdListViewIter(short listType) : m_listType(listType) {}
 
 int32_t EdListViewIter::First() {
@@ -270,9 +363,12 @@ int32_t EdListViewIter::First() {
 }
 
 int32_t EdListViewIter::Next() {
-  if (m_listType != kListTypeAccounts || m_current < 0) return -1;
-  Company::Stmt q(
-      "SELECT recnum FROM accounts WHERE recnum > ? AND deleted = 0 ORDER BY recnum LIMIT 1");
+  if ((m_listType != kListTypeAccounts && m_listType != kListTypeNames) || m_current < 0) return -1;
+  Company::Stmt q(m_listType == kListTypeAccounts
+                      ? "SELECT recnum FROM accounts WHERE recnum > ? AND deleted = 0 ORDER BY "
+                        "recnum LIMIT 1"
+                      : "SELECT recnum FROM names WHERE recnum > ? AND deleted = 0 ORDER BY "
+                        "recnum LIMIT 1");
   q.Bind(1, m_current);
   m_current = q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : -1;
   return m_current;

@@ -1,32 +1,353 @@
-// Host names (customers, vendors, employees, others) in the names table.
+// Host names (customers, vendors, employees, others) in the names table: their time stamps,
+// saving, deleting and merging with the modules told through their hooks, the names list's
+// settings and handler, quick add and the new-name window, and the name's edit window.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "host/appbase.h"
+#include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/toollib/records.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
 
 #include "company/company_file.h"
+#include "formlib/messages.h"
+#include "preflib/prefs_store.h"
 
-CName::CName(int32_t recNum) {
-  m_recNum = recNum;
-  Company::Stmt q("SELECT name, type FROM names WHERE recnum = ? AND deleted = 0");
-  q.Bind(1, recNum);
-  if (q.Step() == SQLITE_ROW) {
-    m_name = q.Text(0).c_str();
-    m_type = static_cast<short>(q.Int(1));
-    m_valid = true;
+namespace {
+
+constexpr char kSettingsPref[] = "NameListSettings";
+constexpr short kHostMultiUserList = 4200;
+constexpr short kNameInUseTitle = 3;
+constexpr short kNameInUseText = 4;
+constexpr short kNameDeletedText = 5;
+constexpr int kMaxSetupRounds = 16;
+constexpr int kSetupFieldName = 1;
+
+std::vector<const NameListHooks*>& Hooks() {
+  static std::vector<const NameListHooks*> hooks;
+  return hooks;
+}
+
+// A new name's time stamp: the host's clock in seconds, but always later than the last one
+// given, so two names made in one second (or under a test's fixed clock) differ.
+bool NextTimeStamp(int32_t& stamp) {
+  int64_t last = 0;
+  {
+    Company::Stmt q("SELECT value FROM meta WHERE key = 'name_stamp'");
+    if (q.Step() == SQLITE_ROW) last = std::stoll(q.Text(0));
+  }
+  int64_t next = std::max<int64_t>(Host::Now(), last + 1);
+  if (next > INT32_MAX) next = last + 1;
+  Company::Stmt w("INSERT OR REPLACE INTO meta(key, value) VALUES('name_stamp', ?)");
+  if (!w.Bind(1, std::to_string(next)).Run()) return false;
+  stamp = static_cast<int32_t>(next);
+  return true;
+}
+
+std::string Trimmed(const char* text) {
+  std::string s = text ? text : "";
+  auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!s.empty() && blank(static_cast<unsigned char>(s.back()))) s.pop_back();
+  size_t first = 0;
+  while (first < s.size() && blank(static_cast<unsigned char>(s[first]))) ++first;
+  return s.substr(first);
+}
+
+// The record number of the live name with that text (ignoring case), 0 when none has it.
+int32_t NameWithText(const std::string& text, int32_t except) {
+  Company::Stmt q("SELECT recnum FROM names WHERE name = ? AND deleted = 0 AND recnum != ?");
+  q.Bind(1, text).Bind(2, except);
+  return q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : 0;
+}
+
+bool MayBeNewName(const std::string& text) {
+  return !text.empty() && text.size() <= kMaxNameLength && NameWithText(text, 0) == 0;
+}
+
+std::string HostText(short entry) {
+  return GetIndString(GetLXWinInstance(), kHostMultiUserList, entry).c_str();
+}
+
+const char* KindText(int8_t kind) {
+  switch (kind) {
+    case kNameKindCustomer:
+      return "Customer";
+    case kNameKindVendor:
+      return "Vendor";
+    case kNameKindEmployee:
+      return "Employee";
+    default:
+      return "Other";
   }
 }
 
-bool CName::Save() {
-  if (m_recNum <= 0) {
-    Company::Stmt w("INSERT INTO names(name, type) VALUES(?, ?)");
-    w.BindText(1, m_name.c_str()).Bind(2, m_type);
-    if (!w.Run()) return false;
-    m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
-  } else {
-    Company::Stmt w("UPDATE names SET name = ?, type = ? WHERE recnum = ?");
-    w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_recNum);
-    if (!w.Run() || Company::Changes() == 0) return false;
+// Name edit windows: the record number each shows.
+struct NameWindow {
+  HWND form;
+  int32_t recNum;
+};
+std::vector<NameWindow>& NameWindows() {
+  static std::vector<NameWindow> windows;
+  return windows;
+}
+
+constexpr int32_t kNameEditForm = 2000;
+constexpr int32_t kNameEditText = 2001;
+
+long NameEditProc(HWND form, short event, int32_t /*object*/, intptr_t /*param*/) {
+  if (event == kFormEventDestroy) {
+    auto& windows = NameWindows();
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [form](const NameWindow& w) { return w.form == form; }),
+                  windows.end());
   }
+  return 0;
+}
+
+}  // namespace
+
+CName::CName(int32_t recNum) {
+  m_recNum = recNum;
+  Read();
+}
+
+bool CName::Read() {
+  m_valid = false;
+  Company::Stmt q("SELECT name, type, time_stamp FROM names WHERE recnum = ? AND deleted = 0");
+  q.Bind(1, m_recNum);
+  if (q.Step() != SQLITE_ROW) return false;
+  m_name = q.Text(0).c_str();
+  m_type = static_cast<short>(q.Int(1));
+  m_timeStamp = static_cast<int32_t>(q.Int(2));
   m_valid = true;
   return true;
+}
+
+short CName::StringToItem(const char* text, int mode, int /*flags*/) {
+  m_valid = false;
+  m_recNum = kNoRecord;
+  if (mode != 0 || !text || !*text) return 0;
+  // Names have no sub-levels in this host, so a qualified name is the name itself.
+  Company::Stmt q("SELECT recnum, name, type FROM names WHERE name = ? AND deleted = 0");
+  q.BindText(1, text);
+  if (q.Step() != SQLITE_ROW) return 0;
+  m_recNum = static_cast<int32_t>(q.Int(0));
+  m_name = q.Text(1).c_str();
+  m_type = static_cast<short>(q.Int(2));
+  m_valid = true;
+  return 1;
+}
+
+bool CName::FillListRecord() { return m_recNum > 0 && Read(); }
+
+bool CName::StringToItem(const char* text) {
+  m_recNum = 0;
+  m_valid = false;
+  m_name = "";
+  if (!text || !*text) return false;
+  m_recNum = NameWithText(text, 0);
+  return m_recNum != 0 && Read();
+}
+
+bool CName::Save() {
+  std::string text = m_name.c_str();
+  if (text.empty() || text.size() > kMaxNameLength) return false;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  int32_t self = m_recNum > 0 ? m_recNum : 0;
+  if (NameWithText(text, self) != 0) return false;
+  bool ok = true;
+  int32_t recNum = m_recNum;
+  int32_t stamp = m_timeStamp;
+  if (recNum <= 0) {
+    ok = NextTimeStamp(stamp);
+    Company::Stmt w("INSERT INTO names(name, type, time_stamp) VALUES(?, ?, ?)");
+    ok = ok && w.Bind(1, text).Bind(2, m_type).Bind(3, stamp).Run();
+    recNum = ok ? static_cast<int32_t>(Company::LastInsertRowId()) : 0;
+  } else {
+    Company::Stmt w("UPDATE names SET name = ?, type = ? WHERE recnum = ? AND deleted = 0");
+    ok = w.Bind(1, text).Bind(2, m_type).Bind(3, recNum).Run() && Company::Changes() != 0;
+    if (ok) {
+      Company::Stmt q("SELECT time_stamp FROM names WHERE recnum = ?");
+      q.Bind(1, recNum);
+      ok = q.Step() == SQLITE_ROW;
+      if (ok) stamp = static_cast<int32_t>(q.Int(0));
+    }
+  }
+  if (ok)
+    for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
+      if (hooks->nameSaved) hooks->nameSaved(text.c_str());
+  if (!write.End(ok) || !ok) return false;
+  m_recNum = recNum;
+  m_timeStamp = stamp;
+  m_valid = true;
+  return true;
+}
+
+// The modules are told before the name goes, while they can still read it; what they write
+// lands with the delete or is undone with it.
+bool CName::Delete() {
+  if (m_recNum <= 0 || !Read()) return false;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  Company::Stmt used("SELECT 1 FROM reg_targets WHERE name = ? LIMIT 1");
+  used.Bind(1, m_recNum);
+  if (used.Step() == SQLITE_ROW) return false;
+  for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
+    if (hooks->nameDeleted) hooks->nameDeleted(m_recNum);
+  Company::Stmt d("DELETE FROM names WHERE recnum = ?");
+  bool ok = d.Bind(1, m_recNum).Run() && Company::Changes() != 0;
+  if (!write.End(ok) || !ok) return false;
+  m_valid = false;
+  return true;
+}
+
+bool CName::NameMerge(int32_t from, int32_t into) {
+  if (from == into || !CName(from).IsValid() || !CName(into).IsValid()) return false;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  Company::Stmt moved("UPDATE reg_targets SET name = ? WHERE name = ?");
+  bool ok = moved.Bind(1, into).Bind(2, from).Run();
+  if (ok)
+    for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
+      if (hooks->namesMerged) hooks->namesMerged(from, into);
+  Company::Stmt gone("DELETE FROM names WHERE recnum = ?");
+  ok = ok && gone.Bind(1, from).Run() && Company::Changes() != 0;
+  return write.End(ok) && ok;
+}
+
+CName CName::GetNameFromFormWin(HWND form) {
+  for (const NameWindow& w : NameWindows())
+    if (w.form == form) return CName(w.recNum);
+  return CName();
+}
+
+void RegisterNameListHooks(const NameListHooks* hooks) {
+  if (hooks && std::find(Hooks().begin(), Hooks().end(), hooks) == Hooks().end())
+    Hooks().push_back(hooks);
+}
+
+void UnregisterNameListHooks(const NameListHooks* hooks) {
+  Hooks().erase(std::remove(Hooks().begin(), Hooks().end(), hooks), Hooks().end());
+}
+
+uint32_t CNameList::GetListSettings() const {
+  std::string text = Prefs::ReadString(kSettingsPref, "");
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
+    return kEdListQuickAddAllowed;
+  return static_cast<uint32_t>(std::stoul(text));
+}
+
+void CNameList::SetListSettings(uint32_t settings) {
+  Prefs::WriteString(kSettingsPref, std::to_string(settings));
+}
+
+intptr_t CNameList::Handler(int32_t /*reserved*/, int32_t code, const char* text, int32_t /*flags*/,
+                            EdListAddNewMiscData* misc) {
+  if (code == kEdListCodeCanQuickAdd) return MayBeNewName(Trimmed(text)) ? 0 : 1;
+  if (code != kEdListCodeAskKind) return 0;
+  std::vector<Forms::MessageButton> buttons;
+  for (int8_t kind = kNameKindCustomer; kind <= kNameKindOther; ++kind)
+    buttons.push_back({kind, KindText(kind), kind == kNameKindVendor});
+  constexpr int kCancel = -1;
+  buttons.push_back({kCancel, "Cancel", false});
+  int answer =
+      Forms::AskMessage("Select Name Type", "Select which type of name to add.", buttons, kCancel);
+  auto kind = static_cast<int8_t>(answer);
+  if (misc) misc->kind = kind;
+  return kind;
+}
+
+CNameList* GetNameListPtr() {
+  static CNameList list;
+  return &list;
+}
+
+bool EdListQuickAddItem(CName& name, int8_t kind, const char* text) {
+  std::string trimmed = Trimmed(text);
+  if (kind < kNameKindCustomer || kind > kNameKindOther || !MayBeNewName(trimmed)) return false;
+  CName made;
+  made.SetName(trimmed.c_str());
+  made.SetType(kind);
+  if (!made.Save()) return false;
+  name = made;
+  return true;
+}
+
+bool EdListSetupItem(CName& name, int8_t kind, const char* text, EdListAddNewMiscData* misc) {
+  if (kind < kNameKindCustomer || kind > kNameKindOther) return false;
+  if (misc) misc->kind = kind;
+  std::string value = Trimmed(text);
+  std::string problem;
+  for (int round = 0; round < kMaxSetupRounds; ++round) {
+    Host::Prompt prompt;
+    prompt.kind = Host::Prompt::Kind::kForm;
+    prompt.title = std::string("New ") + KindText(kind);
+    if (!problem.empty()) prompt.lines.push_back(problem);
+    Host::PromptField field;
+    field.id = kSetupFieldName;
+    field.label = "Name";
+    field.value = Util::Cp1252ToUtf8(value);
+    field.maxLength = static_cast<int>(kMaxNameLength);
+    prompt.fields.push_back(field);
+    prompt.buttons.push_back({1, "OK", true, false});
+    prompt.buttons.push_back({2, "Cancel", false, true});
+    Host::User* user = Host::GetUser();
+    Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+    if (!answer.given || answer.button != 1) return false;
+    for (const auto& [id, text8] : answer.fields)
+      if (id == kSetupFieldName) value = Trimmed(Util::Utf8ToCp1252(text8).c_str());
+    CName made;
+    made.SetName(value.c_str());
+    made.SetType(kind);
+    if (MayBeNewName(value) && made.Save()) {
+      name = made;
+      return true;
+    }
+    problem = value.empty() ? "Enter a name."
+                            : "The name \"" + Util::Cp1252ToUtf8(value) +
+                                  "\" is in use or too long. Choose another.";
+  }
+  return false;
+}
+
+short EdListElementAcquireLockNoMsg(CAbstractEdListElement& element) {
+  LockReturnInfoType result;
+  return element.AcquireWriteLock(&result) ? 1 : static_cast<short>(result.lockState);
+}
+
+short EdListElementAcquireLock(CAbstractEdListElement& element) {
+  LockReturnInfoType result;
+  if (element.AcquireWriteLock(&result)) return 1;
+  std::string text;
+  if (result.lockState == kLockStateDeleted) {
+    text = HostText(kNameDeletedText);
+  } else {
+    text = HostText(kNameInUseText);
+    std::string holder = WhoHasTheLock(result).c_str();
+    if (holder.empty()) holder = "Another user";
+    for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at))
+      text.replace(at, 2, holder), at += holder.size();
+  }
+  Forms::AskMessage(HostText(kNameInUseTitle), text, {{1, "OK", true}}, 1);
+  return static_cast<short>(result.lockState ? result.lockState : kLockStateInUse);
+}
+
+HWND OpenNameEditWindow(int32_t recNum) {
+  CName name(recNum);
+  if (!name.IsValid()) return nullptr;
+  HWND form = FormWinCreate(GetLXWinInstance(), kNameEditForm, NameEditProc, nullptr, nullptr,
+                            nullptr, false, nullptr);
+  if (!form) return nullptr;
+  FormMgrSetObjTitle(form, kNameEditText, name.GetName().c_str());
+  NameWindows().push_back({form, recNum});
+  return form;
 }

@@ -214,6 +214,13 @@ Util::Status IDBOnlineBankingTxn::Add(DMTransaction* transaction) {
     for (int column = 0; column < kColumnCount; ++column)
       OnlineBankingTxnRow::Bind(*this, insert, column + 1, column);
     int rc = insert.Step();
+    if (rc == SQLITE_DONE && (!m_payeeAsSent.empty() || !m_memoAsSent.empty())) {
+      Company::Stmt texts("INSERT INTO olb_txn_text(TxnId, Payee, Memo) VALUES(?, ?, ?)");
+      texts.Bind(1, static_cast<int64_t>(m_txnId))
+          .BindUncopied(2, m_payeeAsSent)
+          .BindUncopied(3, m_memoAsSent);
+      if (!texts.Run()) return Refused("The downloaded transaction's texts cannot be added");
+    }
     if (rc == SQLITE_DONE) return Status::GetSucceeded();
     if ((rc & 0xFF) == SQLITE_CONSTRAINT)
       return Status::Failure(
@@ -297,6 +304,12 @@ Util::Status IDBOnlineBankingTxn::Load(uint32_t txnId, DMTransaction* /*transact
   m_transactionSrc = static_cast<int16_t>(row.Int(kTransactionSrc));
   m_memo = row.Text(kMemo);
   m_set = (1u << kColumnCount) - 1;
+  Company::Stmt texts("SELECT Payee, Memo FROM olb_txn_text WHERE TxnId = ?");
+  texts.Bind(1, static_cast<int64_t>(txnId));
+  if (texts.Step() == SQLITE_ROW) {
+    m_payeeAsSent = texts.Text(0);
+    m_memoAsSent = texts.Text(1);
+  }
   return Status::GetSucceeded();
 }
 

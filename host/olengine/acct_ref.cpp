@@ -8,10 +8,13 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "host/preflib.h"
 
 namespace {
 
 constexpr size_t kMaxRouting = 9;
+// Not built yet: account numbers past 26 characters; references of longer ones need a longer
+// account-map comparison and wider engine records.
 constexpr size_t kMaxNumber = 26;
 
 bool FieldOk(const char* text, size_t length, size_t max, bool mayBeEmpty) {
@@ -43,6 +46,22 @@ bool EBCache::MakeAcctRefString(StretchyString& out, uint16_t handle, const char
   std::string text = std::to_string(handle) + ":" + r + ":" + std::to_string(type) + ":" + n;
   out = text.c_str();
   return true;
+}
+
+bool EBCache::MakeInvAcctRefString(StretchyString& out, uint16_t handle, const char* brokerId,
+                                   EBAccountType type, const char* number) {
+  return MakeAcctRefString(out, handle, brokerId, type, number);
+}
+
+bool EBCache::AcctRefToString(int32_t accountRef, StretchyString& out) {
+  out = "";
+  EBAcctSetupItem item{};
+  if (!GetAcctSetupItem(accountRef, item)) return false;
+  bool ok =
+      MakeAcctRefString(out, item.bankHandle, item.routing, item.accountType, item.accountNumber);
+  WipeSensitiveBuffer(item.accountNumber, sizeof item.accountNumber);
+  WipeSensitiveBuffer(item.customerId, sizeof item.customerId);
+  return ok;
 }
 
 bool EBCache::DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],

@@ -104,8 +104,15 @@ uint32_t StringToUID(const char* text) {
   return static_cast<uint32_t>(value);
 }
 
-uint32_t OlBIDConverter::VblBIDFromLXBID(uint32_t bid) { return bid; }
+uint32_t OlBIDConverter::VblBIDFromLXBID(uint32_t bid) {
+  return bid != 0 && EBCache::MapBIDToBankName(bid) ? bid : 0;
+}
+
 uint32_t OlBIDConverter::LXBIDFromVblBID(uint32_t bid) { return bid; }
+
+uint32_t OlBIDConverter::NewBIDFromOldFID(uint16_t institutionId) {
+  return institutionId != 0 && EBCache::MapBIDToBankName(institutionId) ? institutionId : 0;
+}
 
 bool OlBIDConverter::MatchBankNameInString(const char* text, char* name, size_t size) {
   if (name && size) name[0] = '\0';

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ struct Bank {
 };
 
 struct State {
-  std::string company;      // the company file the lists were read from
+  std::string company;  // the company file the lists were read from
+  // The bill-pay profiles handed out, one per BID; each keeps its place while the company
+  // file stays open, so a profile answered stays valid.
+  std::map<uint32_t, std::unique_ptr<OEBillPayMessageSetV1>> billPayProfiles;
   std::vector<Bank> banks;  // by handle
   bool banksLoaded = false;
   std::vector<EBAcctSetupItem> accounts;
@@ -59,6 +63,8 @@ std::vector<EBAcctSetupItem> LoadAccounts(AppStore& store);
 // Writes the profile under the bank's BID and name; a profile under an older name goes.
 bool SaveProfile(AppStore& store, const EBBankProfile& profile, uint16_t handle,
                  const std::string& oldName);
+// Deletes the profile of the bank's BID and name; false when the store refused.
+bool DeleteProfile(AppStore& store, const EBBankProfile& profile);
 
 // The account's item from its account setup information.
 EBAcctSetupItem ItemOf(const AcctSetupInfo& info);

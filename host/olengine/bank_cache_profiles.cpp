@@ -1,5 +1,9 @@
 // The FI profiles and brandings the engine holds, as far as the banks' profiles in the bank
 // cache carry them: a bank has an FI profile once one was received for it.
+#include <string.h>
+
+#include <string>
+
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
 
@@ -24,6 +28,62 @@ bool OlProfileRs::GetBillPayValue(int32_t tag, int32_t* value) const {
   return true;
 }
 
+namespace {
+
+// The tags of a profile response inside its FI information record.
+enum ProfileTag : uint16_t {
+  kProfileBillPayVersion = 1,
+  kProfilePmtDateModel = 2,
+  kProfileDayOff = 3,
+  kProfileExtendedPayment = 4,
+};
+constexpr uint16_t kTagProfileResponse = 1;
+
+}  // namespace
+
+short OlProfileRs::LoadFromTagBuff(TagBuff& nested) {
+  *this = OlProfileRs();
+  if (!nested.IsValid()) return kTagCorrupt;
+  uint16_t tag = 0;
+  short result = kTagOk;
+  while (result == kTagOk && nested.GetNextTag(&tag) == kTagOk) {
+    int16_t i16 = 0;
+    switch (tag) {
+      case kProfileBillPayVersion:
+        result = nested.Read(m_billPayVersion);
+        break;
+      case kProfilePmtDateModel:
+        result = nested.Read(i16);
+        m_billPay.SetPmtDateModel(i16);
+        break;
+      case kProfileDayOff:
+        result = nested.Read(i16);
+        if (i16 < kOEMonday || i16 > kOESunday) return kTagWrongKind;
+        m_billPay.AddProcessingDayOff(static_cast<OEDayOfWeek>(i16));
+        break;
+      case kProfileExtendedPayment:
+        result = nested.Read(m_extendedPayment);
+        m_hasExtendedPayment = true;
+        break;
+      default:
+        result = nested.SkipTag();
+        break;
+    }
+  }
+  return result;
+}
+
+short OlProfileRs::WriteToTagBuff(TagBuff& record) const {
+  TagBuff nested;
+  short result = nested.PutI16(kProfileBillPayVersion, m_billPayVersion);
+  if (result == kTagOk) result = nested.PutI16(kProfilePmtDateModel, m_billPay.GetPmtDateModel());
+  for (short i = 0; result == kTagOk && i < m_billPay.GetNumProcessingDaysOff(); ++i)
+    result = nested.PutI16(kProfileDayOff, m_billPay.GetProcessingDaysOff(i));
+  if (result == kTagOk && m_hasExtendedPayment)
+    result = nested.PutI32(kProfileExtendedPayment, m_extendedPayment);
+  return result == kTagOk ? record.PutNested(kTagProfileResponse, nested) : result;
+}
+
 const EBOldBankInfoList* EBCache::GetOldBankInfoList() {
   static const EBOldBankInfoList none;
   return &none;
@@ -41,6 +101,7 @@ OlFIInfo* OlFIInfoList::GetFIInfo(uint32_t bid, const char* /*user*/) {
     if (entry->m_bid == bid) return entry.get();
   auto entry = std::make_unique<OlFIInfo>();
   entry->m_bid = bid;
+  entry->m_hasProfile = true;
   OlProfileRs& rs = entry->m_profile;
   rs.m_billPayVersion = profile.billPayMsgSetVersion;
   rs.m_hasExtendedPayment = profile.extendedPayment != 0;
@@ -63,6 +124,24 @@ OlFIInfo* OlFIInfoList::CreateTempProfInfo(uint32_t bid, const char* /*user*/,
 void OlFIInfoList::Free() {
   m_entries.clear();
   m_temporary.clear();
+}
+
+std::string OlFIInfo::GetUserID() const {
+  const char* bank = EBCache::MapBIDToBankName(m_bid);
+  char id[33] = {};
+  if (!bank || !EBCache::GetSSNForBank(bank, id, sizeof id)) return {};
+  std::string user = id;
+  ::explicit_bzero(id, sizeof id);
+  return user;
+}
+
+SPChangeInfo* SPChangeInfo::FindSPChangeInfo(uint32_t bid) {
+  EBBankProfile profile;
+  if (!EBCache::GetBankProfile(bid, profile) || !profile.spChange) return nullptr;
+  auto* info = new SPChangeInfo();
+  info->m_bid = bid;
+  info->m_migrationType = profile.spMigrationType;
+  return info;  // the caller deletes it
 }
 
 OlBrandList* OlBrandList::TheOlBrandList() {

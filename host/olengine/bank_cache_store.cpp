@@ -50,8 +50,15 @@ enum ProfileTag : uint16_t {
   kTagBillPayVersion = 24,
   kTagExtendedPayment = 25,
   kTagBillPayProcessor = 26,
-  kTagWebConnectBankingSite = 27,
-  kTagWebConnectCardSite = 28,
+  kTagPmtDateModel = 27,
+  kTagDaysWith = 28,
+  kTagDefaultDaysToPay = 29,
+  kTagProcEndMinutes = 30,
+  kTagProcessingDaysOff = 31,
+  kTagSPChange = 32,
+  kTagSPMigrationType = 33,
+  kTagWebConnectBankingSite = 34,
+  kTagWebConnectCardSite = 35,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -74,6 +81,26 @@ short ReadFunctions(TagBuff& in, std::vector<int32_t>& functions) {
     for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>(bytes[i + b]) << (8 * b);
     functions.push_back(static_cast<int32_t>(v));
   }
+  return kTagOk;
+}
+
+// Days off as one byte each (0 Monday to 6 Sunday); at most a week of them.
+short PutDaysOff(TagBuff& out, const std::vector<int16_t>& days) {
+  std::vector<unsigned char> bytes;
+  for (int16_t d : days)
+    if (d >= 0 && d < 7 && bytes.size() < 7) bytes.push_back(static_cast<unsigned char>(d));
+  return out.PutRaw(kTagProcessingDaysOff, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+short ReadDaysOff(TagBuff& in, std::vector<int16_t>& days) {
+  unsigned char bytes[7] = {};
+  uint32_t length = 0;
+  if (in.GetCurrentLength() > sizeof bytes) return in.SkipTag();
+  short r = in.ReadRaw(bytes, sizeof bytes, &length);
+  if (r != kTagOk) return r;
+  days.clear();
+  for (uint32_t i = 0; i < length; ++i)
+    if (bytes[i] < 7) days.push_back(bytes[i]);
   return kTagOk;
 }
 
@@ -125,6 +152,13 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutI16(kTagBillPayVersion, p.billPayMsgSetVersion) == kTagOk &&
          out.PutI32(kTagExtendedPayment, p.extendedPayment) == kTagOk &&
          out.PutText(kTagBillPayProcessor, p.billPayProcessor.c_str()) == kTagOk &&
+         out.PutI16(kTagPmtDateModel, p.pmtDateModel) == kTagOk &&
+         out.PutI16(kTagDaysWith, p.daysWith) == kTagOk &&
+         out.PutI16(kTagDefaultDaysToPay, p.defaultDaysToPay) == kTagOk &&
+         out.PutI16(kTagProcEndMinutes, p.procEndMinutes) == kTagOk &&
+         PutDaysOff(out, p.processingDaysOff) == kTagOk &&
+         out.PutU8(kTagSPChange, flag(p.spChange)) == kTagOk &&
+         out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
          out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
          out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk;
 }
@@ -224,6 +258,27 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
       case kTagBillPayProcessor:
         r = ReadText(in, p.billPayProcessor);
         break;
+      case kTagPmtDateModel:
+        r = in.Read(p.pmtDateModel);
+        break;
+      case kTagDaysWith:
+        r = in.Read(p.daysWith);
+        break;
+      case kTagDefaultDaysToPay:
+        r = in.Read(p.defaultDaysToPay);
+        break;
+      case kTagProcEndMinutes:
+        r = in.Read(p.procEndMinutes);
+        break;
+      case kTagProcessingDaysOff:
+        r = ReadDaysOff(in, p.processingDaysOff);
+        break;
+      case kTagSPChange:
+        r = ReadFlag(in, p.spChange);
+        break;
+      case kTagSPMigrationType:
+        r = in.Read(p.spMigrationType);
+        break;
       case kTagWebConnectBankingSite:
         r = ReadText(in, p.webConnectBankingSite);
         break;
@@ -286,6 +341,10 @@ bool SaveProfile(AppStore& store, const EBBankProfile& profile, uint16_t handle,
   if (!oldName.empty() && oldName != profile.name)
     store.DeleteRecord(kEngineTypeProfile, profile.bid, oldName.c_str(), 0);
   return true;
+}
+
+bool DeleteProfile(AppStore& store, const EBBankProfile& profile) {
+  return store.DeleteRecord(kEngineTypeProfile, profile.bid, profile.name.c_str(), 0) != 0;
 }
 
 EBAcctSetupItem ItemOf(const AcctSetupInfo& info) {

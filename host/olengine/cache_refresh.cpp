@@ -1,6 +1,7 @@
 // Refreshing the engine's payee and instruction caches after another user may have changed
-// the company file. The engine stand-in keeps no payee or instruction cache yet, so there is
-// nothing to drop or reload here; the bank and account caches refresh in caches.cpp.
+// the company file. The engine's payee and instruction stores read the company file at each
+// use, so there is nothing to drop or reload here; the bank and account caches refresh in
+// caches.cpp.
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
 

@@ -34,6 +34,7 @@ void CheckCompany() {
   st.banksLoaded = false;
   st.accountsLoaded = false;
   st.lastBankName.clear();
+  st.billPayProfiles.clear();
   OlFIInfoList::TheOlFIInfoList()->Free();
 }
 
@@ -263,6 +264,19 @@ uint16_t EBCache::AddBankProfile(const EBBankProfile& given) {
   st.banks[handle].profile = profile;
   OlFIInfoList::TheOlFIInfoList()->Free();  // entries answer from the profiles
   return static_cast<uint16_t>(handle);
+}
+
+bool EBCache::RemoveBankProfile(uint32_t bid) {
+  const Bank* bank = BankOfBID(bid);
+  if (!bank) return false;
+  if (std::unique_ptr<AppStore> store = BankCache::OpenStore()) {
+    if (!BankCache::DeleteProfile(*store, bank->profile)) return false;
+  }
+  // The handle stays unused, so the account references of other banks keep their meaning.
+  BankCache::Get().banks[static_cast<size_t>(bank - BankCache::Get().banks.data())].present = false;
+  BankCache::DropAccounts();
+  OlFIInfoList::TheOlFIInfoList()->Free();
+  return true;
 }
 
 bool EBCache::GetBankProfile(uint32_t bid, EBBankProfile& profile) {

@@ -63,10 +63,6 @@ char* AppUtil::GetPayeeForDisplay(char* text, const char* payee, uint32_t /*bid*
   return text;
 }
 
-short GetPayeeInfo(const char* /*name*/, uint32_t /*bid*/, void* /*reserved*/, BpPayee* /*payee*/) {
-  return 0;
-}
-
 char* epSetNameNPC(char* out, const char* name, size_t size) {
   if (!out || size == 0) return out;
   constexpr size_t kMaxNameNPC = 32;

@@ -1,5 +1,4 @@
-// The engine's date-time values, and the bill-pay profiles its date adapter asks about.
-#include "host/olengine/caches.h"
+// The engine's date-time values.
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
 
@@ -21,8 +20,3 @@ bool OEDateTime::operator==(const OEDateTime& other) const {
   return m_year == other.m_year && m_month == other.m_month && m_day == other.m_day &&
          m_hour == other.m_hour && m_minute == other.m_minute && m_second == other.m_second;
 }
-
-// The engine keeps no bill-pay profiles yet: no account has a bill-pay bank.
-uint32_t EBCache::AcctRefToBPBID(int32_t /*accountRef*/) { return 0; }
-
-OEBillPayMessageSetV1* EBCache::GetBillPayProfileForBID(uint32_t /*bid*/) { return nullptr; }

@@ -49,7 +49,9 @@ OlBIDRequestList* OlBIDRequestList::TheOlBIDRequestList() {
 }
 
 void OlBIDRequestList::Load() {
-  std::string company = Host::CompanyIsOpen() ? Host::CompanyPath() : std::string();
+  // Read again each time a company file is opened, the same file too.
+  std::string company =
+      Host::CompanyIsOpen() ? Host::CompanyPath() + "|" + Host::CurrentSessionId() : std::string();
   if (company == m_company) return;
   m_company = company;
   m_bids.clear();

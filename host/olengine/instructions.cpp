@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "host/olengine/adapters.h"
+#include "host/olengine/payees.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "host/toollib/dates.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ enum InstructionTag : uint16_t {
   kTagStatus = 16,
   kTagPayeeId = 30,
   kTagPayeeName = 31,
+  kTagTooLateToStop = 32,
   kTagRegisterIdTo = 40,
   kTagBalanceFrom = 41,
   kTagBalanceTo = 42,
@@ -166,6 +169,7 @@ short BpPayment::WriteToTagBuff(TagBuff& buffer) const {
   short r = OnlineInstruction::WriteToTagBuff(buffer);
   if (r == kTagOk) r = buffer.PutI32(kTagPayeeId, m_payeeId);
   if (r == kTagOk) r = buffer.PutString(kTagPayeeName, m_payeeName);
+  if (r == kTagOk) r = buffer.PutI16(kTagTooLateToStop, m_tooLateToStop);
   return r;
 }
 
@@ -173,10 +177,22 @@ short BpPayment::LoadFromTagBuff(TagBuff& buffer) {
   if (!OnlineInstruction::LoadFromTagBuff(buffer)) return 0;
   ReadIf(buffer, kTagPayeeId, m_payeeId);
   ReadStringIf(buffer, kTagPayeeName, m_payeeName);
+  ReadIf(buffer, kTagTooLateToStop, m_tooLateToStop);
   return 1;
 }
 
-// The engine keeps no payee file of its own yet: the payee is the host name of that id.
+short BpPayment::IsTooLateToStop() const {
+  if (m_tooLateToStop) return 1;
+  const OEDateTime& due = GetDueDate();
+  if (!due.IsValid()) return 0;
+  DateType32 day(due.GetMonth(), due.GetDay(), due.GetYear());
+  DateType32 today = GetSystemDate();
+  if (day < today) return 1;
+  return day == today && OlIsPastProcEndTime(GetAccountFrom()) ? 1 : 0;
+}
+
+// Not built yet: the payee's details from the engine's payee file; the payee is the host name
+// of that id.
 bool BpPayment::LoadPayeeInfo(int32_t payeeId) {
   m_payeeId = payeeId > 0 ? payeeId : 0;
   return m_payeeId != 0;

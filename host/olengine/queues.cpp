@@ -39,6 +39,10 @@ OnlineQItemHBEmail* AppClass::NewOnlineQItemHBEmail(uint32_t mailId) {
 OnlineQItemUpdateReq* AppClass::NewOnlineQItemUpdateReq(const char* token, OETagID tag) {
   return new OnlineQItemUpdateReq(token, tag);
 }
+OnlineQItemPayee* AppClass::NewOnlineQItemPayee(const BpPayee& payee, uint32_t id,
+                                                const OEString& name) {
+  return new OnlineQItemPayee(payee, id, name);
+}
 OnlineQItemFIList* AppClass::NewOnlineQItemFIList(EBVoidPtrArray* list) {
   return new OnlineQItemFIList(list);
 }

@@ -320,3 +320,20 @@ short TagBuff::PutNested(uint16_t tag, const TagBuff& value) {
   if (!value.IsValid()) return kTagCorrupt;
   return Append(tag, kTagNested, value.GetBufferPointer(), value.GetCurrentOffset(), true);
 }
+
+short TagBuff::ReplaceU32(uint16_t tag, uint32_t value) {
+  short found = FindTag(tag);
+  if (found != kTagOk) return found;
+  size_t entry = m_currentValue - kEntryHeaderSize - (FixedSize(m_currentKind) == 0 ? 4 : 0);
+  unsigned char fresh[kEntryHeaderSize + 4];
+  StoreLE(fresh, tag, 2);
+  fresh[2] = kTagU32;
+  StoreLE(fresh + kEntryHeaderSize, value, 4);
+  std::vector<unsigned char> bytes(m_bytes.begin(), m_bytes.begin() + static_cast<long>(entry));
+  bytes.insert(bytes.end(), fresh, fresh + sizeof fresh);
+  bytes.insert(bytes.end(), m_bytes.begin() + static_cast<long>(m_currentNext), m_bytes.end());
+  m_bytes = std::move(bytes);
+  m_capacity = std::max<uint32_t>(m_capacity, static_cast<uint32_t>(m_bytes.size()));
+  Rewind();
+  return kTagOk;
+}

@@ -18,6 +18,7 @@ bool PromptUserToSendPaychecks(bool /*fromSendCenter*/) {
   return answer != 1;
 }
 
+// Not built yet: the message of an assisted payroll company file.
 unsigned char MessageUserOnAssistedFileCreate() { return 1; }
 
 namespace Host {

@@ -3,6 +3,9 @@
 
 #include <openssl/crypto.h>
 
+#include <cstring>
+#include <utility>
+
 #include "host/preflib.h"
 
 namespace Prefs {
@@ -66,6 +69,30 @@ bool OpenPersonal(const std::string& stored, std::string& plain) {
     }
   }
   OPENSSL_cleanse(out, sizeof out);
+  return ok;
+}
+
+bool ReSealPersonal(const std::string& stored, std::string& resealed, const unsigned char* oldKey,
+                    size_t oldKeyLength, const unsigned char* newKey, size_t maxSealed) {
+  resealed = stored;
+  if (stored.empty() || !IsDataEncryptedUsingLXAES128(stored.c_str())) return true;
+  if (!oldKey || !newKey) return false;
+  char plain[kSealedSize];
+  bool opened = false;
+  for (auto [key, length] :
+       {std::pair{oldKey, oldKeyLength}, std::pair{newKey, kDataAccessKeySize}})
+    if (!opened)
+      opened = DecryptSensitiveData(stored.c_str(), stored.size(), key, length, plain, sizeof plain,
+                                    0, kAESModeDefault)
+                   .Succeeded();
+  char out[kSealedSize] = {};
+  bool ok = opened &&
+            EncryptSensitiveData(plain, std::strlen(plain), newKey, kDataAccessKeySize, out,
+                                 sizeof out, 0, kAESModeDefault)
+                .Succeeded() &&
+            std::strlen(out) <= maxSealed;
+  OPENSSL_cleanse(plain, sizeof plain);
+  if (ok) resealed = out;
   return ok;
 }
 

@@ -49,6 +49,13 @@ int32_t PrefsTag::GetBankFeedsMode() const {
 void PrefsTag::SetBankFeedsMode(int32_t mode) { Write("BankFeedsMode", std::to_string(mode)); }
 bool PrefsTag::GetUseMultiCurrency() const { return ReadInt("MultiCurrency", 0) != 0; }
 void PrefsTag::SetUseMultiCurrency(bool on) { Write("MultiCurrency", on ? "1" : "0"); }
+int32_t PrefsTag::GetCountry() const { return static_cast<int32_t>(ReadInt("Country", 0)); }
+void PrefsTag::SetCountry(int32_t country) { Write("Country", std::to_string(country)); }
+
+bool PrefsTag::GetOlbDisableAliasing() const { return ReadInt("OlbDisableAliasing", 0) != 0; }
+void PrefsTag::SetOlbDisableAliasing(bool off) { Write("OlbDisableAliasing", off ? "1" : "0"); }
+bool PrefsTag::GetOlbShowMatched() const { return ReadInt("OlbShowMatched", 0) != 0; }
+void PrefsTag::SetOlbShowMatched(bool show) { Write("OlbShowMatched", show ? "1" : "0"); }
 
 Util::TString PrefsTag::GetEmpID() const { return Util::TString(Read("EmployerId", "").c_str()); }
 void PrefsTag::SetEmpID(const char* id) { Write("EmployerId", id ? id : ""); }
@@ -73,9 +80,8 @@ void CDynamicPrefs::SetLastOnlineBank(uint32_t bid) {
   Write("LastOnlineBank", std::to_string(bid));
 }
 
-bool CDynamicPrefs::GetMatchingView() const { return ReadInt("MatchingView", 0) != 0; }
-void CDynamicPrefs::SetMatchingView(bool on) { Write("MatchingView", on ? "1" : "0"); }
-
+bool CDynamicPrefs::GetMatchingView() const { return ReadInt("MatchingView", 1) != 0; }
+void CDynamicPrefs::SetMatchingView(bool show) { Write("MatchingView", show ? "1" : "0"); }
 namespace {
 
 std::string ParameterKey(int32_t mainKey, int32_t level, const char* name) {

@@ -9,5 +9,7 @@ std::string ReadString(const char* key, const std::string& fallback);
 bool WriteString(const char* key, const std::string& value);
 // Wipes the data access keys held for the company file that is closing.
 void ForgetDataAccessKeys();
+// Finds (moves, or for a new file makes) the data access key of the company file just opened.
+void PrepareDataAccessKey();
 
 }  // namespace Prefs

@@ -1,5 +1,5 @@
-// The data manager's view of the open company file: the data version of its contents, kept
-// in the file's meta table.
+// The data manager's view of the open company file: the data version of its contents and
+// where its online data came from, kept in the file's meta table.
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
+#include "company/schema.h"
 
 namespace {
 
@@ -25,7 +26,20 @@ class ActiveFileManager final : public IDBManager {
 
   bool SetDataVersion(uint32_t version) override {
     Company::Stmt w("INSERT OR REPLACE INTO meta(key, value) VALUES('data_version', ?)");
-    return w.Bind(1, std::to_string(version)).Run();
+    bool ok = w.Bind(1, std::to_string(version)).Run();
+    // Converted, the online data is this product's.
+    if (ok && version >= GetCurrentDataVersion()) {
+      Company::Stmt done("DELETE FROM meta WHERE key = 'online_origin'");
+      ok = done.Run();
+    }
+    return ok;
+  }
+
+  uint32_t GetCurrentDataVersion() override { return static_cast<uint32_t>(Company::kDataVersion); }
+
+  bool OnlineDataFromOtherProduct() override {
+    Company::Stmt q("SELECT value FROM meta WHERE key = 'online_origin'");
+    return q.Step() == SQLITE_ROW && q.Text(0) == "other";
   }
 };
 

@@ -79,6 +79,21 @@ DateType32 DateSub(DateType32 date, int32_t days) { return DateAdd(date, -days);
 
 int DateCompare(DateType32 a, DateType32 b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
+// Day 1, January 1, 1900, was a Monday.
+short DayOfWeek(DateType32 date) {
+  return static_cast<short>(((Date2JDate(date) - 1) % 7 + 7) % 7);
+}
+
+DateType32 SameDayNextYear(DateType32 date) {
+  if (date.IsNull()) return date;
+  int year = static_cast<uint16_t>(date.GetYear()) + 1;
+  int month = date.GetMonth();
+  int day = date.GetDay();
+  int last = DaysInMonth(static_cast<short>(month), static_cast<short>(year));
+  if (last > 0 && day > last) day = last;
+  return DateType32(month, day, year);
+}
+
 DateType32 GetSystemDate() {
   LXTimeParts now;
   GetLXLocalTime(now);

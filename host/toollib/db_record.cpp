@@ -5,11 +5,15 @@
 
 #include <cstring>
 
+#include "host/formlib.h"
 #include "host/toollib/records.h"
 
 #include "company/company_file.h"
 
 namespace {
+
+// The host warning that a unit of work could not be saved.
+constexpr int32_t kUnitNotSavedWarning = 1651;
 
 short CopyOut(const Company::Stmt& row, int column, void* data, uint32_t capacity, uint32_t* size) {
   auto n = static_cast<uint32_t>(row.BlobSize(column));
@@ -171,4 +175,27 @@ bool CompanyWriteScope::End(bool commit) {
   if (!open) return false;
   while (Company::Depth() > level) Company::End(false);
   return Company::End(commit);
+}
+
+TransactionManager::AtomicUnit::~AtomicUnit() = default;
+
+void TransactionManager::AtomicUnit::Rollback() { RefreshData(); }
+
+void TransactionManager::AtomicUnit::Finish() {}
+
+void TransactionManager::AtomicUnit::PostErrorMessage() { LXWarnMsgO(kUnitNotSavedWarning); }
+
+bool TransactionManager::AtomicUnit::RefreshData() { return true; }
+
+bool TransactionManager::DoAtomicUnit(AtomicUnit& unit) {
+  CompanyWriteScope write;
+  bool kept = write.Began() && unit.Run();
+  kept = write.End(kept) && kept;
+  if (kept) {
+    unit.Finish();
+    return true;
+  }
+  unit.Rollback();
+  unit.PostErrorMessage();
+  return false;
 }

@@ -10,6 +10,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "host/toollib/records.h"
 #include "host/utilcore/tstring.h"
@@ -151,13 +155,117 @@ bool CLockBase::Take(int32_t kind, const std::string& scope, int64_t key,
   return true;
 }
 
+bool CLockBase::TakeAll(int32_t kind, const std::string& scope,
+                        const std::vector<CLockBase*>& objects, const std::vector<int64_t>& keys,
+                        const std::vector<int32_t>& states,
+                        std::vector<LockReturnInfoType>& results) {
+  const size_t n = objects.size();
+  results.assign(n, LockReturnInfoType{});
+  if (keys.size() != n || states.size() != n) return false;
+  Company::SessionRef me = Company::ActingSession();
+  if (!Company::Db() || me.number == 0) return false;
+  if (n == 0) return true;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+
+  // Who holds the keys now; each other holder is checked once, and one found dead is taken
+  // back with its locks, as a single take does.
+  std::unordered_map<int64_t, int64_t> holders;
+  {
+    Company::BookStmt q(
+        "SELECT key, session FROM mu_locks WHERE kind = ? AND scope = ? AND key IN (SELECT "
+        "value FROM json_each(?))");
+    q.Bind(1, kind).Bind(2, scope).Bind(3, Company::JsonArray(keys));
+    while (q.Step() == SQLITE_ROW) holders[q.Int(0)] = q.Int(1);
+  }
+  std::unordered_map<int64_t, bool> live;
+  for (const auto& [key, holder] : holders) {
+    if (holder == me.number || live.count(holder)) continue;
+    bool alive = !Company::RemoveIfDead(holder);
+    live[holder] = alive;
+    if (alive) SeenHolders()[HolderKey(holder)] = Company::SessionUser(holder);
+  }
+  std::vector<int64_t> taken;
+  for (size_t i = 0; i < n; ++i) {
+    LockReturnInfoType& r = results[i];
+    auto held = holders.find(keys[i]);
+    if (held != holders.end() && held->second != me.number && live[held->second]) {
+      r.lockState = kLockStateInUse;
+      r.holderSession = static_cast<int32_t>(held->second);
+      continue;
+    }
+    r.lockState = states[i];
+    if (r.lockState == kLockStateGranted) taken.push_back(keys[i]);
+  }
+  bool ok = true;
+  if (!taken.empty()) {
+    // A key taken twice meets its own first row and counts a second hold.
+    Company::BookStmt w(
+        "INSERT INTO mu_locks(kind, scope, key, session, holds, taken) SELECT ?, ?, value, ?, "
+        "1, ? FROM json_each(?) WHERE true ON CONFLICT(kind, scope, key) DO UPDATE SET holds = "
+        "holds + 1");
+    w.Bind(1, kind).Bind(2, scope).Bind(3, me.number).Bind(4, Host::Now());
+    w.Bind(5, Company::JsonArray(taken));
+    ok = w.Run();
+  }
+  if (!write.End(ok) || !ok) {
+    results.assign(n, LockReturnInfoType{});
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (results[i].lockState != kLockStateGranted || !objects[i]) continue;
+    results[i].holderSession = static_cast<int32_t>(me.number);
+    CLockBase& lock = *objects[i];
+    lock.m_kind = kind;
+    lock.m_scope = scope;
+    lock.m_key = keys[i];
+    lock.m_session = me.id;
+  }
+  return true;
+}
+
+void CLockBase::UnlockAll(const std::vector<CLockBase*>& locks) {
+  // The holds to give back, by lock kind, scope and session, then by key.
+  std::map<std::tuple<int32_t, std::string, std::string>, std::map<int64_t, int64_t>> groups;
+  for (CLockBase* lock : locks) {
+    if (!lock || lock->m_session.empty()) continue;
+    ++groups[{lock->m_kind, lock->m_scope, lock->m_session}][lock->m_key];
+    lock->m_session.clear();
+  }
+  if (groups.empty() || !Company::Db()) return;
+  CompanyWriteScope write;
+  if (!write.Began()) return;  // a busy file: they go when we close
+  bool ok = true;
+  for (const auto& [group, counts] : groups) {
+    const auto& [kind, scope, session] = group;
+    // One statement for the keys given back the same number of times (nearly always once).
+    std::map<int64_t, std::vector<int64_t>> byCount;
+    for (const auto& [key, count] : counts) byCount[count].push_back(key);
+    // A lock given back as often as it was taken goes; one taken more often counts down.
+    for (const auto& [count, some] : byCount) {
+      std::string keys = Company::JsonArray(some);
+      Company::BookStmt drop(
+          "DELETE FROM mu_locks WHERE kind = ? AND scope = ? AND key IN (SELECT value FROM "
+          "json_each(?)) AND session = (SELECT number FROM mu_sessions WHERE id = ?) AND holds "
+          "<= ?");
+      drop.Bind(1, kind).Bind(2, scope).Bind(3, keys).Bind(4, session).Bind(5, count);
+      Company::BookStmt take(
+          "UPDATE mu_locks SET holds = holds - ? WHERE kind = ? AND scope = ? AND key IN (SELECT "
+          "value FROM json_each(?)) AND session = (SELECT number FROM mu_sessions WHERE id = ?)");
+      take.Bind(1, count).Bind(2, kind).Bind(3, scope).Bind(4, keys).Bind(5, session);
+      ok = ok && drop.Run();
+      if (ok && Company::Changes() != static_cast<int>(some.size())) ok = take.Run();
+    }
+  }
+  write.End(ok);
+}
+
 bool CFeatureLock::AcquireLock(LockReturnInfoType* result, HINSTANCE instance, int32_t feature,
                                int32_t /*flags*/) {
   return Take(kKindFeature, ModuleScope(instance), feature, result);
 }
 
-// The host keeps no register transactions yet, so a lock cannot find its transaction changed
-// or deleted; writeCount, recordNumber and view are kept for the caller.
+// Not built yet: the states changed (2) and deleted (5) from the register's write counts.
 TransLock* TransLock::AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
                                   int32_t /*writeCount*/, int32_t /*recordNumber*/, int32_t view) {
   std::unique_ptr<TransLock> lock(new TransLock());

@@ -15,3 +15,7 @@ void PostMUTargDeleted(uint32_t id) {
   CNotifyDataMUTarg data(id, 1, 0);
   CNotify<CNotifyDataMUTarg>::NotifyAll(&data);
 }
+
+template <>
+NotifyLinkedList* CNotify<CNotifyDataTransChanged>::s_pNotifyList = nullptr;
+template class CNotify<CNotifyDataTransChanged>;

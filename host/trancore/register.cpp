@@ -11,6 +11,7 @@
 #include "host/trancore.h"
 
 #include "company/company_file.h"
+#include "trancore/targ_access.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ constexpr char kInternalScope[] = "transaction/internal";
 constexpr short kMaxTargets = 64;
 constexpr int kInternalLockTries = 3;
 constexpr auto kInternalLockPause = std::chrono::milliseconds(50);
-
-DateType32 DateOf(int64_t value) {
-  auto v = static_cast<uint32_t>(value);
-  return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
-                    static_cast<int>(v >> 16));
-}
-
-BalType AmountOf(int64_t cents) { return cents == 0 ? BalType() : BalType::FromCents(cents); }
 
 int32_t TransOfTarget(uint32_t id) {
   if (id == 0 || !Company::Db()) return 0;
@@ -53,19 +46,45 @@ short TargType::Read(uint32_t id, int32_t index, int32_t view) {
   return 1;
 }
 
+// One statement: the lines of the target's transaction (nearly always one or two), from which
+// the line takes what the others tell of it (their count, the next line of the chain, the
+// counter account of a transaction of two lines).
 bool TargType::ReadThis(uint32_t id) {
   *this = TargType();
-  int32_t number = TransOfTarget(id);
-  if (number == 0) return false;
-  TransTag trans;
-  if (!trans.ReadTrans(number, 0, 0)) return false;
-  for (short index = 0; TargType* target = trans.GetTargetByIndex(index); ++index) {
-    if (target->GetThisTarg() == id) {
-      *this = *target;
-      return true;
+  if (id == 0 || !Company::Db()) return false;
+  Company::Stmt q("SELECT " LX_TARGET_COLUMNS
+                  " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE t.trans = "
+                  "(SELECT trans FROM reg_targets WHERE id = ?) ORDER BY t.idx");
+  q.Bind(1, static_cast<int64_t>(id));
+  size_t lines = 0;
+  bool found = false;
+  uint32_t first = 0;
+  uint32_t next = 0;
+  int32_t otherAccount = 0;
+  bool takeNext = false;
+  while (q.Step() == SQLITE_ROW) {
+    auto line = static_cast<uint32_t>(q.Int(0));
+    if (lines++ == 0) first = line;
+    if (line == id) {
+      TargAccess::Fill(*this, q);
+      found = true;
+      takeNext = true;
+      continue;
     }
+    if (takeNext) {
+      next = line;
+      takeNext = false;
+    }
+    otherAccount = static_cast<int32_t>(q.Int(4));
   }
-  return false;
+  if (!found) {
+    *this = TargType();
+    return false;
+  }
+  if (next == 0) next = first;
+  TargAccess::Place(*this, lines > 1 && m_index == 0, lines > 1 ? next : 0,
+                    lines == 2 ? otherAccount : 0);
+  return true;
 }
 
 bool TargExists(uint32_t id) { return TransOfTarget(id) != 0; }
@@ -123,34 +142,27 @@ short TransTag::ReadTrans(int32_t number, int32_t /*flags*/, int32_t view) {
   auto stored = static_cast<int32_t>(head.Int(0));
   if (view != 0 && view != stored) return 0;
   m_view = stored;
-  m_date = DateOf(head.Int(1));
+  m_date = TargAccess::DateOf(head.Int(1));
   m_writeCount = static_cast<int32_t>(head.Int(2));
-  Company::Stmt lines(
-      "SELECT id, idx, account, name, amount_cents, date, online_state, online_flags, document, "
-      "memo FROM reg_targets WHERE trans = ? ORDER BY idx");
+  Company::Stmt lines("SELECT " LX_TARGET_COLUMNS
+                      " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans "
+                      "WHERE t.trans = ? ORDER BY t.idx");
   lines.Bind(1, number);
   while (lines.Step() == SQLITE_ROW) {
     TargType t;
-    t.m_id = static_cast<uint32_t>(lines.Int(0));
-    t.m_transNum = number;
-    t.m_index = static_cast<int32_t>(lines.Int(1));
-    t.m_view = m_view;
-    t.m_account = static_cast<int32_t>(lines.Int(2));
-    t.m_name = static_cast<int32_t>(lines.Int(3));
-    t.m_amount = AmountOf(lines.Int(4));
-    t.m_date = lines.Int(5) ? DateOf(lines.Int(5)) : m_date;
-    t.m_onlineState = static_cast<uint8_t>(lines.Int(6));
-    t.m_onlineFlags = static_cast<uint8_t>(lines.Int(7));
-    t.m_document = lines.Text(8);
-    t.m_memo = lines.Text(9);
+    TargAccess::Fill(t, lines);
     m_targets.push_back(std::move(t));
   }
-  if (m_targets.size() == 2) {
-    m_targets[0].m_otherAccount = m_targets[1].m_account;
-    m_targets[1].m_otherAccount = m_targets[0].m_account;
-  }
+  TargAccess::Chain(m_targets.data(), m_targets.size());
+  TargAccess::SetOtherAccounts(m_targets.data(), m_targets.size());
   m_number = number;
   return 1;
+}
+
+TargType* TransTag::FindTarg(uint32_t id) {
+  for (TargType& t : m_targets)
+    if (t.m_id == id) return &t;
+  return nullptr;
 }
 
 bool TransTag::SetTotTargets(short count) {
@@ -221,13 +233,17 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     const TargType& t = trans->m_targets[i];
     Company::Stmt w(
         "INSERT INTO reg_targets(trans, idx, account, name, amount_cents, date, online_state, "
-        "online_flags, document, memo) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(trans, "
-        "idx) DO UPDATE SET account = excluded.account, name = excluded.name, amount_cents = "
-        "excluded.amount_cents, date = excluded.date, online_state = excluded.online_state, "
-        "online_flags = excluded.online_flags, document = excluded.document, memo = excluded.memo");
+        "online_flags, document, memo, cleared) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(trans, idx) DO UPDATE SET account = excluded.account, name = excluded.name, "
+        "amount_cents = excluded.amount_cents, date = excluded.date, online_state = "
+        "excluded.online_state, online_flags = excluded.online_flags, document = "
+        "excluded.document, memo = excluded.memo, cleared = excluded.cleared");
+    // A line without a date of its own is dated by its transaction: register lists read an
+    // account's lines in date order from the lines alone.
+    DateType32 date = t.m_date.IsNull() ? trans->m_date : t.m_date;
     w.Bind(1, number).Bind(2, static_cast<int64_t>(i)).Bind(3, t.m_account).Bind(4, t.m_name);
-    w.Bind(5, t.m_amount.ToCents()).Bind(6, t.m_date.GetValue()).Bind(7, t.m_onlineState);
-    w.Bind(8, t.m_onlineFlags).Bind(9, t.m_document).Bind(10, t.m_memo);
+    w.Bind(5, t.m_amount.ToCents()).Bind(6, date.GetValue()).Bind(7, t.m_onlineState);
+    w.Bind(8, t.m_onlineFlags).Bind(9, t.m_document).Bind(10, t.m_memo).Bind(11, t.m_cleared);
     ok = w.Run();
     if (!ok) break;
     Company::Stmt id("SELECT id FROM reg_targets WHERE trans = ? AND idx = ?");
@@ -253,10 +269,8 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     t.m_index = static_cast<int32_t>(i);
     t.m_view = trans->m_view;
   }
-  if (trans->m_targets.size() == 2) {
-    trans->m_targets[0].m_otherAccount = trans->m_targets[1].m_account;
-    trans->m_targets[1].m_otherAccount = trans->m_targets[0].m_account;
-  }
+  TargAccess::Chain(trans->m_targets.data(), trans->m_targets.size());
+  TargAccess::SetOtherAccounts(trans->m_targets.data(), trans->m_targets.size());
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/appbase.h"
 #include "host/browlib.h"
+#include "host/formlib.h"
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
 
@@ -195,3 +196,8 @@ std::vector<PostedCommand> TakePostedCommands() {
 }
 
 }  // namespace Host
+
+long FormCommand::Execute(const CArguments& args, const LXCommandMap* map) {
+  HWND form = WMFrontWindow();
+  return form ? ExecuteOnForm(args, map, form) : -1;
+}

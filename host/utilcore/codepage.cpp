@@ -168,4 +168,8 @@ bool IsValidUtf8(std::string_view bytes) {
   return valid;
 }
 
+std::string PathToHostText(std::string_view path) {
+  return IsValidUtf8(path) ? Utf8ToCp1252(path) : std::string(path);
+}
+
 }  // namespace Util

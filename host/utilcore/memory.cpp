@@ -4,16 +4,29 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+
+#include "hostenv/hostenv.h"
 
 namespace Util {
 namespace {
 
 constexpr size_t kHeader = 16;
 
+// A test's refusal of the Nth allocation or growth (FailNthAllocation).
+int g_failCountdown = 0;
+bool g_failFired = false;
+
+bool Refused() {
+  if (g_failCountdown <= 0 || --g_failCountdown > 0) return false;
+  g_failFired = true;
+  return true;
+}
+
 class HeapMemoryManager final : public IMemoryManager {
  public:
   void* Allocate(size_t size) override {
-    if (size > SIZE_MAX - kHeader) return nullptr;
+    if (size > SIZE_MAX - kHeader || Refused()) return nullptr;
     auto* raw = static_cast<char*>(std::malloc(size + kHeader));
     if (!raw) return nullptr;
     *reinterpret_cast<size_t*>(raw) = size;
@@ -24,7 +37,7 @@ class HeapMemoryManager final : public IMemoryManager {
   }
   void* Reallocate(void*& block, size_t size) override {
     if (!block) return block = Allocate(size);
-    if (size > SIZE_MAX - kHeader) return nullptr;
+    if (size > SIZE_MAX - kHeader || Refused()) return nullptr;
     auto* raw =
         static_cast<char*>(std::realloc(static_cast<char*>(block) - kHeader, size + kHeader));
     if (!raw) return nullptr;
@@ -39,8 +52,11 @@ class HeapMemoryManager final : public IMemoryManager {
 }  // namespace
 
 IMemoryManager* GetMemoryManager() {
-  static HeapMemoryManager manager;
-  return &manager;
+  // Never destroyed: host strings held by the module's singletons are freed at process exit,
+  // after the statics of this library may already be gone.
+  alignas(HeapMemoryManager) static unsigned char storage[sizeof(HeapMemoryManager)];
+  static HeapMemoryManager* manager = new (storage) HeapMemoryManager();
+  return manager;
 }
 
 void* TStringAllocatorMemAllocate(size_t& size) { return GetMemoryManager()->Allocate(size); }
@@ -48,3 +64,14 @@ void* TStringAllocatorMemAllocate(size_t& size) { return GetMemoryManager()->All
 void TStringAllocatorMemRelease(void* block, size_t /*size*/) { GetMemoryManager()->Free(block); }
 
 }  // namespace Util
+
+namespace Host {
+
+void FailNthAllocation(int n) {
+  Util::g_failCountdown = n;
+  Util::g_failFired = false;
+}
+
+bool InjectedAllocationFailed() { return Util::g_failFired; }
+
+}  // namespace Host

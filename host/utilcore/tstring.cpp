@@ -32,10 +32,12 @@ size_t Characters(const TString::Rep* rep) { return rep->length ? rep->length - 
 
 bool IsStatic(const TString::Rep* rep) { return rep->flags & kRepFlagStatic; }
 
-// A fresh representation: holder count 1, flags 0x01, overhead 36, empty.
+// A fresh representation: holder count 1, flags 0x01, overhead 36, empty; null when the
+// memory cannot be had.
 TString::Rep* NewRep(size_t requested) {
   size_t size = requested;
   auto* rep = static_cast<TString::Rep*>(TStringAllocatorMemAllocate(size));
+  if (!rep) return nullptr;
   uint32_t head = 0x24010001;
   std::memcpy(rep, &head, 4);
   rep->length = 0;
@@ -60,6 +62,7 @@ void DropHolder(TString::Rep* rep) {
 // 16-bit count never wraps while the block is still in use.
 TString::Rep* DuplicateRep(const TString::Rep* old) {
   TString::Rep* rep = NewRep(old->blockSize);
+  if (!rep) return nullptr;
   size_t granted = rep->blockSize;
   std::memcpy(rep, old, old->blockSize - 4);
   rep->flags &= ~kRepFlagStatic;
@@ -110,6 +113,10 @@ TString::TString(const char* text) : m_chars(nullptr) {
   }
   size_t n = std::strlen(text);
   Rep* rep = NewRep((n + 38) & ~size_t{1});
+  if (!rep) {
+    m_chars = GetEmptyRep()->Chars();  // no memory: the empty string
+    return;
+  }
   std::memcpy(rep->Chars(), text, n + 1);
   rep->length = n + 1;
   m_chars = rep->Chars();
@@ -123,6 +130,10 @@ TString::TString(const char* text, size_t count) : m_chars(nullptr) {
   size_t m = count ? count : std::strlen(text);
   size_t copied = strnlen(text, m);
   Rep* rep = NewRep((m + 38) & ~size_t{1});
+  if (!rep) {
+    m_chars = GetEmptyRep()->Chars();
+    return;
+  }
   std::memcpy(rep->Chars(), text, copied);
   rep->Chars()[copied] = '\0';
   rep->length = copied + 1;
@@ -147,7 +158,8 @@ void TString::ShareFrom(const TString& other) {
   Rep* rep = RepOf(other.m_chars);
   if (!IsStatic(rep)) {
     if (rep->holders == kMaxHolders) {
-      m_chars = DuplicateRep(rep)->Chars();
+      TString::Rep* copy = DuplicateRep(rep);
+      m_chars = copy ? copy->Chars() : GetEmptyRep()->Chars();
       return;
     }
     ++rep->holders;
@@ -185,7 +197,7 @@ TString& TString::operator=(const char* text) {
     return *this;
   }
   size_t n = std::strlen(text);
-  Reserve(true, n + 1);
+  if (!Reserve(true, n + 1)) return *this;  // no memory: the old text stays
   std::memmove(m_chars, text, n + 1);
   RepOf(m_chars)->length = n + 1;
   return *this;
@@ -195,7 +207,10 @@ void TString::Clear() {
   EnsureRep();
   Rep* rep = RepOf(m_chars);
   if (Characters(rep) == 0) return;
-  if (rep->holders > 1 || IsStatic(rep)) Reserve(true, 1);
+  if ((rep->holders > 1 || IsStatic(rep)) && !Reserve(true, 1)) {
+    Release();  // no room of its own: the empty string, which is what was asked
+    return;
+  }
   rep = RepOf(m_chars);
   m_chars[0] = '\0';
   rep->length = 1;
@@ -206,7 +221,7 @@ void TString::Release() {
   m_chars = GetEmptyRep()->Chars();
 }
 
-void TString::Reserve(bool discard, size_t wanted) {
+bool TString::Reserve(bool discard, size_t wanted) {
   EnsureRep();
   Rep* old = RepOf(m_chars);
   if (old->holders >= 2 || IsStatic(old)) {
@@ -214,6 +229,7 @@ void TString::Reserve(bool discard, size_t wanted) {
     if (!discard && !IsStatic(old)) {
       size_t w = std::max({wanted, static_cast<size_t>(old->length), size_t{1}});
       rep = NewRep(std::max(TStringCap(w) + kRepOverhead, static_cast<size_t>(old->blockSize)));
+      if (!rep) return false;
       size_t granted = rep->blockSize;
       std::memcpy(rep, old, old->blockSize - 4);
       rep->flags &= ~kRepFlagStatic;
@@ -222,34 +238,37 @@ void TString::Reserve(bool discard, size_t wanted) {
       WriteTrailingGuard(rep);
     } else {
       rep = NewRep((std::max(wanted, size_t{1}) + 37) & ~size_t{1});
+      if (!rep) return false;
       rep->length = 1;
       rep->Chars()[0] = '\0';
     }
     DropHolder(old);
     m_chars = rep->Chars();
-    return;
+    return true;
   }
-  if (wanted == 0 || wanted <= Room(old)) return;
+  if (wanted == 0 || wanted <= Room(old)) return true;
   size_t size = kRepOverhead + TStringCap(wanted);  // cap is a multiple of 16 already
   void* block = old;
   void* moved = GetMemoryManager()->Reallocate(block, size);
-  if (!moved) return;  // exhausted: the allocator's business, the old block stays
+  if (!moved) return false;  // exhausted: the old block stays, and the caller must not grow
   Rep* rep = static_cast<Rep*>(moved);
   rep->blockSize = size;
   WriteTrailingGuard(rep);
   m_chars = rep->Chars();
+  return true;
 }
 
 void TString::SetLength(size_t characters) { RepOf(m_chars)->length = characters + 1; }
 
-void TString::ReplaceAt(size_t pos, size_t cut, const char* replacement, size_t length) {
+bool TString::ReplaceAt(size_t pos, size_t cut, const char* replacement, size_t length) {
   std::string copy(replacement, length);  // the replacement may live in this very block
   size_t old = GetLength();
   size_t count = old - cut + length;
-  Reserve(false, std::max(old, count) + 1);
+  if (!Reserve(false, std::max(old, count) + 1)) return false;
   std::memmove(m_chars + pos + length, m_chars + pos + cut, old - pos - cut + 1);
   std::memcpy(m_chars + pos, copy.data(), length);
   SetLength(count);
+  return true;
 }
 
 TString& TString::Append(const TString& other) {
@@ -257,8 +276,8 @@ TString& TString::Append(const TString& other) {
   if (b == 0) return *this;
   size_t a = GetLength();
   if (a == 0) return *this = other;
-  std::string copy(other.c_str(), b);  // other may share or be this string
-  Reserve(false, a + b + 1);
+  std::string copy(other.c_str(), b);            // other may share or be this string
+  if (!Reserve(false, a + b + 1)) return *this;  // no memory: the text stays as it was
   std::memcpy(m_chars + a, copy.data(), b);
   m_chars[a + b] = '\0';
   SetLength(a + b);
@@ -270,7 +289,7 @@ TString& TString::Append(const char* text) {
   std::string copy(text);  // text may point into this block, which may move
   size_t a = GetLength();
   size_t n = copy.size();
-  Reserve(a == 0, a + n + 1);
+  if (!Reserve(a == 0, a + n + 1)) return *this;
   std::memcpy(m_chars + a, copy.data(), n + 1);
   SetLength(a + n);
   return *this;
@@ -292,7 +311,7 @@ TString TString::Mid(int64_t start, int64_t count) const {
   auto length = static_cast<int64_t>(GetLength());
   if (length == 0 || start < 0 || start >= length || (count < 1 && count != -1)) return result;
   int64_t n = count == -1 ? length - start : std::min(count, length - start);
-  result.Reserve(true, static_cast<size_t>(n) + 1);
+  if (!result.Reserve(true, static_cast<size_t>(n) + 1)) return result;
   std::memcpy(result.m_chars, c_str() + start, static_cast<size_t>(n));
   result.m_chars[n] = '\0';
   result.SetLength(std::strlen(result.m_chars));
@@ -320,7 +339,7 @@ size_t TString::GetLength() const { return Characters(GetRep()); }
 char* TString::GetBuffer() {
   EnsureRep();
   if (!(RepOf(m_chars)->flags & kRepFlagWritable)) {
-    Reserve(false, 1);
+    if (!Reserve(false, 1)) return nullptr;
     RepOf(m_chars)->flags |= kRepFlagWritable;
   }
   return m_chars;
@@ -355,7 +374,7 @@ TString TStringConcat(const TString& left, const TString& right) {
   if (b == 0) return result;
   size_t a = result.GetLength();
   if (a == 0) return right;
-  result.Reserve(false, a + b + 1);
+  if (!result.Reserve(false, a + b + 1)) return result;  // no memory: the left part
   std::memcpy(result.RawPointer() + a, right.c_str(), b + 1);
   result.SetLength(a + b);
   return result;
@@ -374,7 +393,7 @@ int32_t TStringReplaceAll(TString& s, const char* sought, const char* replacemen
     if (!hit) break;
     size_t pos = static_cast<size_t>(hit - s.c_str());
     size_t length = s.GetLength();
-    if (pos < length) s.ReplaceAt(pos, std::min(f, length - pos + 1), replacement, r);
+    if (pos < length && !s.ReplaceAt(pos, std::min(f, length - pos + 1), replacement, r)) break;
     ++count;
     start = pos + r;
   }
@@ -403,7 +422,7 @@ void FormatTStringPositional(TString& out, TString format, va_list args) {
       continue;
     }
     size_t length = std::strlen(argument);
-    out.ReplaceAt(pos, 2, argument, length);
+    if (!out.ReplaceAt(pos, 2, argument, length)) break;
     start = pos + length;
   }
 }

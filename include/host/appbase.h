@@ -92,11 +92,16 @@ class AppMsg {
   AppMsg& operator=(const AppMsg&) = delete;
 };
 
-// A deferred message processed in the order posted among the messages of its sequence; the
-// host keeps one sequence, so it behaves as an AppMsg.
+// A message that keeps its place in the order of posting: each one carries the next number
+// of the host's sequence.
 class SequencedAppMsg : public AppMsg {
  public:
-  explicit SequencedAppMsg(void* userEvents = nullptr) : AppMsg(userEvents) {}
+  SequencedAppMsg();
+  ~SequencedAppMsg() override;
+  uint64_t GetSequence() const { return m_sequence; }
+
+ private:
+  uint64_t m_sequence;
 };
 
 // ---- the host's frame and its windows --------------------------------------------------------

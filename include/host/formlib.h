@@ -10,12 +10,14 @@
 #include "host/appbase.h"
 #include "host/toollib/locks.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 // Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
 struct FormObj;
 struct PickList;
 struct TollaTableTag;
+struct LXDrawRec;
 
 #pragma GCC visibility push(default)
 
@@ -38,6 +40,9 @@ constexpr short kFormEventQueryClose = 58;
 constexpr short kFormEventHelp = 69;
 constexpr long kFormAnswerAccept = -3;
 constexpr short kFormEventFirstIdle = 77;
+// A window message dispatched to the form (winuser.h): object is the message, param its
+// lParam.
+constexpr short kFormEventWindowMessage = 1000;
 
 // Standard object ids.
 constexpr int32_t kFormObjOK = 51;
@@ -49,6 +54,8 @@ constexpr short kObjMsgGetText = 15;
 constexpr short kObjMsgSetText = 16;
 constexpr short kObjMsgSetProgress = 18;
 constexpr short kObjMsgSetBitmap = 50;
+constexpr short kObjMsgSetValue = 20;  // an object's value: a check state, a register's target
+constexpr short kObjMsgGetValue = 21;
 
 using PickListHandle = PickList*;
 // A table's procedure: (table, message, argument, data) -> result; see the table messages.
@@ -111,6 +118,7 @@ void FormMgrSetObjTitle(HWND form, int32_t object, const char* text);
 std::string FormMgrGetObjTitle(HWND form, int32_t object);
 void FormMgrEnableObj(HWND form, int32_t object);
 void FormMgrDisableObj(HWND form, int32_t object);
+bool FormMgrIsObjEnabled(HWND form, int32_t object);
 void FormMgrHideObj(HWND form, int32_t object);
 void FormMgrShowObj(HWND form, int32_t object);
 bool FormMgrIsObjEnabled(HWND form, int32_t object);
@@ -136,6 +144,38 @@ void FOPickSelChange(HWND form, int32_t object, short hostType);
 // The frontmost window of the host, and its frontmost child window (null when none).
 HWND WMFrontWindow();
 HWND WMFrontChildWindow();
+
+// ---- colours ----------------------------------------------------------------------------------
+// A colour of the host: three 16-bit channels (an 8-bit value v is v * 257).
+struct GlueColorTag {
+  uint16_t red;
+  uint16_t green;
+  uint16_t blue;
+};
+static_assert(sizeof(GlueColorTag) == 6, "the host's colour");
+GlueColorTag GlueColorFromRGB(uint8_t red, uint8_t green, uint8_t blue);
+// The host's colour of a colour number of its palette (0 black, 1 white, 2 grey, 3 the
+// window face, 4 the highlight); black for a number it does not know.
+GlueColorTag GetRGBForColor(short number);
+// A handle to draw with the colour, until DestroyTollaColor; 0 when none is left.
+short CreateTollaColor(const GlueColorTag& color);
+void DestroyTollaColor(short handle);
+// The colour of a live handle; false for one that is not.
+bool GetTollaColor(short handle, GlueColorTag& color);
+// Where windows are on the screen. A headless window has a place all the same: new windows
+// open at 100, 100 with a size of 640 by 480 on a screen of 1920 by 1080.
+struct LXWindowRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+LXWindowRect WMGetWindowRect(HWND window);
+void WMSetWindowRect(HWND window, const LXWindowRect& rect);
+LXWindowRect WMGetScreenRect();
+HWND WMGetParent(HWND window);
+// Brings the window to the front.
+void WMSelectWindow(HWND window);
 
 // Message boxes with texts from a module's string lists.
 class MessageContextContainer {
@@ -357,5 +397,139 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 // Asks the user for a file: TRUE with the path in lpstrFile. FALSE when the user gave none,
 // the path does not fit the buffer, or a file that must exist does not.
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+
+// ---- more objects of a form --------------------------------------------------------------------
+// Whether the object is of the kind its resource names ("button", "list", "register", ...).
+bool FormObjIsKind(FormObjHandle object, const char* kind);
+// The flag word of an object (bits the host's; 0x400 marks a list that draws its own rows).
+uint32_t FormObjGetFlags(FormObjHandle object);
+void FormObjSetFlags(FormObjHandle object, uint32_t flags);
+// Redraws the object (a headless form shows it anew at its next question).
+void FormMgrRefreshObj(HWND form, int32_t object);
+// The host's bold dialog font, for kObjMsgSetFont.
+HFONT GetTollaFontBold();
+// The font last set on the object (null: the form's).
+HFONT FormObjGetFont(FormObjHandle object);
+// Starts the form again: its objects as the resource made them, then its first events.
+void FormWinRestart(HWND form);
+// Saves and closes the form's current entry: the form's procedure gets the save-entry event
+// (its answer is the result; list, the host's string list of the questions, and the other
+// arguments are the form manager's and passed on).
+constexpr short kFormEventSaveEntry = 120;
+long FormMgrSaveNClose(HWND form, HINSTANCE instance, short list, int32_t a, int32_t b, int32_t c,
+                       int32_t d, int32_t e, int32_t f, int32_t g);
+
+// ---- lists ---------------------------------------------------------------------------------
+// A list object of a form, drawn row by row by a CTabList. The headless engine shows each row
+// as the text its columns draw and lets the user click rows by number.
+
+struct LXRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
+// The row being drawn: its index and, for the headless engine, the text drawn in each column.
+int32_t LXDrawRecGetRow(const LXDrawRec* draw);
+// Sets the colour (an index of the host's palette) that text is drawn in; answers the one set
+// before.
+int32_t LXDrawRecSetColor(LXDrawRec* draw, int32_t paletteIndex);
+int32_t LXDrawRecGetColor(const LXDrawRec* draw);
+// Draws a check mark in the rectangle.
+void DrawCheckInRect(LXDrawRec* draw, const LXRect& rect);
+
+// List messages.
+constexpr short kListMsgClick = 43;  // a row was clicked: row, and flags (1: with the mouse)
+
+class CTabList {
+ public:
+  CTabList();
+  virtual ~CTabList();
+  CTabList(const CTabList&) = delete;
+  CTabList& operator=(const CTabList&) = delete;
+
+  // Binds the list to list object of the form, its columns from the list-column resource of
+  // the instance (a form resource of column lines). False when either is missing.
+  virtual bool SetFormObj(HWND form, int32_t object, HINSTANCE instance, int32_t resource);
+  virtual bool LoadResource(HINSTANCE instance, int32_t resource);
+  virtual void SetRefCon(void* refCon);
+  virtual void* GetRefCon() const;
+  virtual void SetStyle(int32_t style);
+  virtual void SetRowCount(int32_t count);
+  // The selected row, -1 when none.
+  virtual int32_t GetSelRow() const;
+  virtual void RowChanged(int32_t row);
+  virtual void SetColTitle(int32_t column, const char* title);
+  // 0 left, 1 centre, 2 right.
+  virtual short GetColJust(int32_t column) const;
+  // Draws the text into the row's cell of the rectangle's column with the justification.
+  virtual void DrawStr(LXDrawRec* draw, const char* text, const LXRect& rect, short just);
+  // Draws one cell: by default the text GetColText gives, with the column's justification.
+  virtual void DrawColField(LXDrawRec* draw, int32_t column, const LXRect& rect);
+  // A new text of the cell from the host's memory manager (the caller frees it there), or null.
+  virtual char* GetColText(int32_t row, int32_t column);
+  // The list object's messages; 43 (a row clicked) selects it through Click. Answers 1 when it
+  // handled the message.
+  virtual long FormMsgHandler(short message, int32_t row, int32_t flags);
+  // Selects the row (select false: none).
+  virtual void Click(int32_t row, bool select);
+
+  int32_t GetRowCount() const { return m_rowCount; }
+  int32_t GetColCount() const { return static_cast<int32_t>(m_columns.size()); }
+  std::string GetColTitle(int32_t column) const;
+  int32_t GetStyle() const { return m_style; }
+  HWND GetForm() const { return m_form; }
+  int32_t GetObjectId() const { return m_object; }
+  void SetBackColor(int32_t color) { m_backColor = color; }
+  // The rectangle of a column's cells.
+  LXRect ColRect(int32_t column) const;
+  // The width in characters of a column's cells as the headless engine shows them.
+  size_t CellWidth(int32_t column) const;
+  // Each row as its columns draw it, cells joined by two blanks, and the column titles in the
+  // same widths (for the headless engine).
+  std::vector<std::string> DrawRows();
+  std::string TitleRow() const;
+
+ private:
+  struct Column {
+    std::string title;
+    int32_t width = 0;
+    short just = 0;
+  };
+  std::vector<Column> m_columns;
+  HWND m_form = nullptr;
+  int32_t m_object = 0;
+  void* m_refCon = nullptr;
+  int32_t m_style = 0;
+  int32_t m_rowCount = 0;
+  int32_t m_selRow = -1;
+  int32_t m_backColor = 0;
+};
+
+// ---- more messages
+// ------------------------------------------------------------------------------- A host error
+// message by number (the host's own texts).
+void LXErrorMsgO(int32_t number);
+// The host's error handler: logs the error of the id (and code) as the host's diagnostics do.
+void ErrorHandler(int32_t id, int32_t code, bool abort);
+// An OK/Cancel confirmation whose title and text are entries of the module's string list;
+// answers 1 for OK.
+short ConfirmMsgO(HINSTANCE instance, short list, short titleEntry, short textEntry);
+
+// The variable text of an action message.
+struct ActMsgText {
+  Util::TString text;
+};
+// One of the host's action messages (its title and buttons are the host's), with the variable
+// text and a help topic; answers the action chosen (the button's id), 0 when none.
+short LXActionMessageWithHelpO(HINSTANCE instance, int32_t messageId, const ActMsgText& text,
+                               const char* helpId);
+
+// A one-time message with a "do not ask again" box: answers 1 (accept) or 2 (do not accept).
+// Once the user ticked the box it is not asked again in this company file and answers 1.
+short OneTimeMessage(HWND owner, int32_t messageId, const char* text, const char* checkText);
+bool OneTimeMessageAsked(int32_t messageId);
+void SetOneTimeMessageAsked(int32_t messageId, bool asked);
 
 #pragma GCC visibility pop

@@ -1,20 +1,23 @@
 // listlib: the host's lists (accounts, names) as edit-list elements with record numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
 #include "host/utilcore/tstring.h"
+#include "host/win.h"
 
 #pragma GCC visibility push(default)
 
 constexpr short kListTypeAccounts = 1;
 constexpr int32_t kNoRecord = -1;
-// The record number of an element made but not yet saved.
-constexpr int32_t kNewRecordNumber = 0x7FFFFFFE;
+// The record number of an element made to be added: saving it gives it a number of its own.
+constexpr int32_t kNewElementRecNum = 0x7FFFFFFE;
 
 // Host account types the module tells apart.
 constexpr short kAccntTypeBank = 0;
@@ -43,6 +46,28 @@ class CEdListWriteLock : public CLockBase {
   bool m_unsaved = false;
 };
 
+// The internal locks one list element holds: locks of this process, which keep two editors of
+// the process from writing one element (or, for a new element, its list's name index) at
+// once. Like the write lock, a copy holds nothing; destroying the holder releases them.
+class CEdListInternalLocks {
+ public:
+  CEdListInternalLocks() = default;
+  ~CEdListInternalLocks() { ReleaseAll(); }
+  CEdListInternalLocks(const CEdListInternalLocks&) {}
+  CEdListInternalLocks& operator=(const CEdListInternalLocks& other);
+  // False when another holder of this process has it.
+  bool Acquire(short listType, int32_t recNum);
+  void ReleaseAll();
+  bool Holds(short listType, int32_t recNum) const;
+
+ private:
+  struct Key {
+    short listType;
+    int32_t recNum;
+  };
+  std::vector<Key> m_held;
+};
+
 class CAbstractEdListElement {
  public:
   CAbstractEdListElement() = default;
@@ -63,19 +88,28 @@ class CAbstractEdListElement {
   bool IsWriteLocked() const;
   // Takes over the other element's write lock (the other holds none afterwards).
   void MoveWriteLockFrom(CAbstractEdListElement& other);
-  // Internal locks of the records an element's write touches: this host writes an element in
-  // one transaction of the company file and needs none.
-  bool NeedInternalLocks4ElementWritten() const { return false; }
-  bool AcquireInternalLocks4ElementWritten(LockReturnInfoType* /*result*/) { return true; }
-  bool AcquireInternalLock(LockReturnInfoType* /*result*/) { return true; }
-  // Gives back the write lock and any internal lock.
-  void ReleaseAllLocks() { ReleaseWriteLock(); }
+  // Gives back the write lock and every internal lock.
+  void ReleaseAllLocks() {
+    ReleaseWriteLock();
+    ReleaseInternalLocks();
+  }
+
+  // The element's internal lock, refused while another object of this process holds it.
+  bool AcquireInternalLock();
+  // Whether writing the element changes other elements too, whose internal locks the writer
+  // then takes: a new element enters its list's name index.
+  bool NeedInternalLocks4ElementWritten() const;
+  bool AcquireInternalLocks4ElementWritten();
+  // Releases every internal lock the element holds.
+  void ReleaseInternalLocks();
+  bool HoldsInternalLock() const;
 
  protected:
   int32_t m_recNum = kNoRecord;
 
  private:
   CEdListWriteLock m_writeLock;
+  CEdListInternalLocks m_internalLocks;
 };
 
 class CAccnt : public CAbstractEdListElement {
@@ -91,6 +125,17 @@ class CAccnt : public CAbstractEdListElement {
   void SetName(const char* name) { m_name = name; }
   short GetType() const { return m_type; }
   void SetType(short type) { m_type = type; }
+  const Util::TString& GetDesc() const { return m_desc; }
+  void SetDesc(const char* description) { m_desc = description; }
+  // The tax-form line the account reports on; 0 for none.
+  int32_t GetTaxLineID() const { return m_taxLine; }
+  void SetTaxLineID(int32_t line) { m_taxLine = line; }
+  // The opening balance; the empty amount for none.
+  const BalType& GetBalance() const { return m_balance; }
+  void SetBalance(const BalType& balance) { m_balance = balance; }
+  // Whether the account can be saved as it is: a name that is not blank and that no other
+  // account of the list has (letter case ignored).
+  bool Validate() const;
   bool GetDeleted() const { return m_deleted; }
   bool GetIsHidden() const { return m_hidden; }
   void SetHidden(bool hidden) { m_hidden = hidden; }
@@ -132,13 +177,8 @@ class CAccnt : public CAbstractEdListElement {
   short GetATypeSign() const;
   // Writes the account (a new one gets its record number); false when the write failed.
   bool Save();
-  // The same as the host's list editor writes an element (the write mode is the editor's).
-  bool WriteToDisk(short /*mode*/) { return Save(); }
   // Re-reads the stored account.
   bool Reload();
-  // Whether the account may be saved as it is: a name of 1 to 31 characters, and a parent
-  // (when it has one) that is a stored account of the same type.
-  bool Validate() const;
   // This account becomes the other (its fields and its record number), taking over its write
   // lock.
   void CopyFromNMoveLocks(CAccnt& other);
@@ -148,9 +188,7 @@ class CAccnt : public CAbstractEdListElement {
   void SetParent(int32_t recNum) { m_parent = recNum; }
   short GetSublevel() const { return m_sublevel; }
   void SetSublevel(short level) { m_sublevel = level; }
-  // The opening balance and its date.
-  const BalType& GetBalance() const { return m_balance; }
-  void SetBalance(const BalType& balance) { m_balance = balance; }
+  // The opening balance's date.
   DateType32 GetBalDate() const { return m_balanceDate; }
   void SetBalDate(DateType32 date) { m_balanceDate = date; }
   // The sales tax payable account, and the account's currency ("USD" unless set).
@@ -162,6 +200,14 @@ class CAccnt : public CAbstractEdListElement {
   // The account's id at the Web Connect provider (at most 20 characters).
   const std::string& GetTPAccountId() const { return m_tpAccountId; }
   void UpdateTPAccountId(const char* id);
+  // The date of the latest downloaded transaction matched to the register; the null date
+  // while the account was never matched.
+  DateType32 GetLastMatchedTx() const { return m_lastMatched; }
+  void InternalSetLastMatchedTx(DateType32 date) { m_lastMatched = date; }
+  // Writes the account as Save does (the write kind is the host's; every kind writes it all).
+  bool WriteToDisk(short kind);
+  // Reads the stored account again; false when it cannot be read.
+  bool InternalDataRefresh() { return Reload(); }
 
  private:
   void ReadDetails();
@@ -170,6 +216,9 @@ class CAccnt : public CAbstractEdListElement {
   bool m_valid = false;
   Util::TString m_name;
   short m_type = kAccntTypeBank;
+  Util::TString m_desc;
+  int32_t m_taxLine = 0;
+  BalType m_balance;
   bool m_deleted = false;
   bool m_hidden = false;
   bool m_onlineEnabled = false;
@@ -180,7 +229,6 @@ class CAccnt : public CAbstractEdListElement {
   short m_onlineAccntType = kNoOnlineAccntType;
   int32_t m_parent = 0;
   short m_sublevel = 0;
-  BalType m_balance;
   DateType32 m_balanceDate;
   bool m_salesTax = false;
   std::string m_currency = "USD";
@@ -189,10 +237,22 @@ class CAccnt : public CAbstractEdListElement {
   std::string m_onlineRouting;
   std::string m_onlineAccntNum;
   std::string m_onlineSSN;
+  DateType32 m_lastMatched;
 };
 
 constexpr short kListTypeNames = 2;
 
+// Kinds of names.
+constexpr int8_t kNameKindCustomer = 0;
+constexpr int8_t kNameKindVendor = 1;
+constexpr int8_t kNameKindEmployee = 2;
+constexpr int8_t kNameKindOther = 3;
+// The longest name text the names list takes.
+constexpr size_t kMaxNameLength = 41;
+
+// A name of the names list. Names are unique ignoring case. A new name gets a time stamp that
+// stays with it through every save; a record number that a deleted name leaves free and a new
+// name takes gets a new stamp, so what was kept for the old name can tell the two apart.
 class CName : public CAbstractEdListElement {
  public:
   CName() = default;
@@ -200,21 +260,95 @@ class CName : public CAbstractEdListElement {
   bool IsValid() const override { return m_valid; }
   short GetListType() const override { return kListTypeNames; }
   const Util::TString& GetName() const { return m_name; }
+  // The name as the lists show it in full (names have no parents: the name itself).
+  Util::TString GetQualifiedName() const { return m_name; }
   void SetName(const char* name) { m_name = name; }
   // 0 customer, 1 vendor, 2 employee, 3 other.
   short GetType() const { return m_type; }
   void SetType(short type) { m_type = type; }
+  int32_t GetTimeStamp() const { return m_timeStamp; }
+  // Makes this the name whose text is the text (ignoring case); invalid when there is none.
+  bool StringToItem(const char* text);
+  // Reads the stored name of the record number again; invalid when it is gone.
+  bool FillListRecord();
+  // Writes the name (a new one gets its record number and time stamp) and tells the modules
+  // that a name was saved under its text. False when the text is empty, longer than
+  // kMaxNameLength, another name's, or the write failed.
   bool Save();
+  // Deletes the name and tells the modules. Refused (false) while register transactions use
+  // it.
+  bool Delete();
+  // Merges the name of record number from into the one of into: the register's transactions
+  // take the surviving name, the merged one is deleted, and the modules are told.
+  static bool NameMerge(int32_t from, int32_t into);
+  // The name a name's edit window shows (invalid for any other window).
+  static CName GetNameFromFormWin(HWND form);
+
+  // ---- lookup by name (the bank-feeds model) ----
+  // Search mode 0: the name whose qualified name is the text, letter case ignored. Answers 1
+  // and becomes that name when found; 0, and not valid, when not.
+  short StringToItem(const char* text, int mode, int flags);
 
  private:
+  bool Read();
   bool m_valid = false;
   Util::TString m_name;
   short m_type = 1;
+  int32_t m_timeStamp = 0;
 };
 
 // The stored element of the list with that name (names are unique in a list, whatever the
 // parent), ignoring case; 0 when there is none.
 int32_t EdListFindDuplicate(short listType, const char* name, int32_t parent);
+// What a module is told of the names list: a name saved under a text, a name deleted, a name
+// merged into another. Told inside the write of the change, so what the module writes then
+// lands or is undone with it.
+struct NameListHooks {
+  void (*nameSaved)(const char* text);
+  void (*nameDeleted)(int32_t recNum);
+  void (*namesMerged)(int32_t mergedAway, int32_t survivor);
+};
+void RegisterNameListHooks(const NameListHooks* hooks);
+void UnregisterNameListHooks(const NameListHooks* hooks);
+
+// What the host's new-name questions fill in.
+struct EdListAddNewMiscData {
+  int8_t kind = -1;
+};
+
+// Bits of the names list's settings.
+constexpr uint32_t kEdListQuickAddAllowed = 0x02;
+// Codes of the names list's handler.
+constexpr int32_t kEdListCodeAskKind = 11;
+constexpr int32_t kEdListCodeCanQuickAdd = 67;
+
+class CNameList {
+ public:
+  // Bit 0x02: names may be quick-added (the default).
+  uint32_t GetListSettings() const;
+  void SetListSettings(uint32_t settings);
+  // The list's handler. Code 67: 0 when the text may become a name by quick add (not empty, not
+  // too long, no name has it), else 1. Code 11: asks the user the kind of a new name into misc;
+  // answers it, -1 when the user cancelled. Other codes answer 0.
+  intptr_t Handler(int32_t reserved, int32_t code, const char* text, int32_t flags,
+                   EdListAddNewMiscData* misc);
+};
+CNameList* GetNameListPtr();
+
+// Adds a name of the kind with the text at once. True when the name was made (and is then
+// valid); false when the text cannot be a new name.
+bool EdListQuickAddItem(CName& name, int8_t kind, const char* text);
+// The host's new-name window for a name of the kind, starting with the text: the user may
+// change the text and saves or cancels. True when a name was made.
+bool EdListSetupItem(CName& name, int8_t kind, const char* text, EdListAddNewMiscData* misc);
+
+// Takes the element's write lock: 1 when granted. The first tells the user why when refused.
+short EdListElementAcquireLock(CAbstractEdListElement& element);
+short EdListElementAcquireLockNoMsg(CAbstractEdListElement& element);
+
+// The host's edit window of a name (modeless; closed with FormWinAbort): the window the names
+// list opens when the user edits a name.
+HWND OpenNameEditWindow(int32_t recNum);
 
 // Walks the elements of a list in record-number order; -1 at the end.
 class EdListViewIter {
@@ -227,5 +361,10 @@ class EdListViewIter {
   short m_listType;
   int32_t m_current = -1;
 };
+
+// The host's part of converting an older company file: the personal values of the accounts'
+// online part (routing number, account number, customer id) that it keeps in the clear are
+// enciphered; none is enciphered twice. False when one could not be.
+bool EncipherAccountsOnlineInfo();
 
 #pragma GCC visibility pop

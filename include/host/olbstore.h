@@ -97,6 +97,14 @@ class IDBOnlineBankingTxn {
   // No user account chosen (the column's null).
   void ClearUserAccountId();
   void SetCompanyId(int32_t value) { Set(kCompanyId, m_companyId, value); }
+  // The payee and memo in UTF-8 as the bank sent them, where the Windows-1252 columns hold them
+  // narrowed; "" for none. Kept beside the row by Add and read back by Load.
+  void SetTextsAsSent(const std::string& payee, const std::string& memo) {
+    m_payeeAsSent = payee;
+    m_memoAsSent = memo;
+  }
+  const std::string& GetPayeeAsSent() const { return m_payeeAsSent; }
+  const std::string& GetMemoAsSent() const { return m_memoAsSent; }
 
   const char* GetPostDate() const { return m_postDate.c_str(); }
   const char* GetTransDate() const { return m_transDate.c_str(); }
@@ -184,6 +192,8 @@ class IDBOnlineBankingTxn {
   std::string m_fitid;
   int16_t m_transactionSrc = 0;
   std::string m_memo;
+  std::string m_payeeAsSent;
+  std::string m_memoAsSent;
 };
 
 // Calls each with the posted date, FITID and sequence number of every row of the account

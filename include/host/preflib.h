@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "host/utilcore/status.h"
 #include "host/utilcore/tstring.h"
@@ -22,6 +24,15 @@ class PrefsTag {
   void SetBankFeedsMode(int32_t mode);
   bool GetUseMultiCurrency() const;
   void SetUseMultiCurrency(bool on);
+  // The company's country setting (0 the host's default country).
+  int32_t GetCountry() const;
+  void SetCountry(int32_t country);
+  // Downloaded payees are not looked up by their aliases (off by default).
+  bool GetOlbDisableAliasing() const;
+  void SetOlbDisableAliasing(bool off);
+  // The matching window lists matched rows too (off by default).
+  bool GetOlbShowMatched() const;
+  void SetOlbShowMatched(bool show);
   // The company's employer id (federal tax id), "" when none is recorded.
   Util::TString GetEmpID() const;
   void SetEmpID(const char* id);
@@ -44,9 +55,9 @@ class CDynamicPrefs {
   void SetOnlineEver(bool ever);
   uint32_t GetLastOnlineBank() const;
   void SetLastOnlineBank(uint32_t bid);
-  // Whether registers show downloaded transactions beside their own (the matching view).
+  // The matching window shows the register beside the downloaded rows (on by default).
   bool GetMatchingView() const;
-  void SetMatchingView(bool on);
+  void SetMatchingView(bool show);
 };
 
 // Application parameters of the company file by main key, level and name: 32-bit values.
@@ -62,10 +73,16 @@ class CAppParameters {
 CDynamicPrefs* GetPDynPrefs();
 
 // ---- the data access key and the cipher of stored personal data ---------------------------
-// The data access key of the open company file is made at random when the file is first
-// used and kept outside it, in a key file of the settings folder that only its owner may read.
-// The current vault holds the key the process began with; the new vault holds a newer key,
-// once the keys have changed (a key change under way, or one another user made).
+// The data access key of a company file is made at random when the file is first opened and
+// travels with it: the key file "<company file>.key" lies beside the company file, with its
+// owner and group and no wider access than the company file gives (none for others). A copy of
+// the company file alone gives no value away; a backup takes both files. The company file
+// names the key in force by its id, so a key file of another file or of an older key is told
+// apart. Keys that older installations kept in <settings>/keys/<file id>.key move beside the
+// company file when it is opened. No new key is ever made for a file that already holds
+// enciphered values. The current vault holds the key in force when the process began; the new
+// vault holds a newer key, once the keys have changed (a key change under way, or one another
+// user made).
 
 enum SensitiveDataType : int32_t { kSensitiveDataAccessKey = 1 };
 
@@ -79,12 +96,12 @@ constexpr int32_t kStatusBufferTooSmall = -6203;
 class AccessKeyVault {
  public:
   // The vaults of the open company file; null when no company file is open (the current
-  // vault also when its key cannot be read or made).
+  // vault also when its key cannot be found or made).
   static AccessKeyVault* GetTheNewAccessKeyVault();
   static AccessKeyVault* GetAccessKeyVault();
   // The key (128 bytes, then a NUL when the buffer has room) into buffer.
   Util::Status GetDataAccessKey(int32_t kind, unsigned char* buffer, size_t size);
-  // Fills the vault with the newest key of the key file.
+  // Fills the vault with the key in force of the key file.
   Util::Status PopulateAccessKeyVaultForCurrentUser();
   bool HasKey() const { return m_hasKey; }
 
@@ -101,17 +118,37 @@ class AccessKeyVault {
   bool m_hasKey = false;
 };
 
-// Whether the key file holds a newer key than the vaults (another user changed the keys).
+// Whether the key in force of the key file differs from the key the vaults hold (another user
+// changed the keys).
 bool DataAccessKeysHaveChanged(Util::TString user);
-// The newest key of the key file.
+// The key in force of the key file.
 Util::Status GetDataAccessKeyFromDisk(unsigned char* buffer, size_t size, int32_t kind,
                                       bool create);
+// Succeeded when the open company file's key is at hand; else a failure whose text says what
+// is wrong and where the key was looked for.
+Util::Status DataAccessKeyStatus();
+// Where the open company file's key is kept ("" when no company file is open).
+std::string DataAccessKeyFilePath();
+// The id by which a company file names its key (32 hexadecimal digits; "" for no key).
+std::string DataAccessKeyId(const unsigned char* key, size_t size);
 
-// Changing the data access key. Begin keeps a new random key in the key file beside the
-// current one and gives both (a change already begun gives the same new key again), so that
-// the stored data can be enciphered again; Commit makes the new key the current one.
+// Changing the data access key, all or nothing. Begin keeps a new random key in the key file
+// beside the one in force and gives both (a change begun before gives the same new key
+// again); Record switches the company file to the new key, in the caller's write transaction
+// with the re-enciphered data; once that transaction committed, Commit drops the old key from
+// the key file; Abandon drops the new key of a change that did not commit.
 Util::Status BeginDataAccessKeyChange(unsigned char* oldKey, unsigned char* newKey, size_t size);
+Util::Status RecordDataAccessKeyChange();
 Util::Status CommitDataAccessKeyChange();
+Util::Status AbandonDataAccessKeyChange();
+// What a key change asks of the stored data: every value enciphered with the old key is
+// enciphered with the new one; false leaves everything as it was.
+using DataAccessKeyReEncipher =
+    std::function<bool(unsigned char* oldKey, uint32_t oldKeyLength, unsigned char* newKey)>;
+// The whole change: Begin, then the re-enciphering and the switch in one write transaction of
+// the company file, committed durably, then Commit (or Abandon when anything failed). A process
+// that dies on the way leaves the file under one key that its key file holds.
+Util::Status ChangeDataAccessKey(const DataAccessKeyReEncipher& reencipher);
 
 // The cipher of stored personal data: AES-256-GCM under a key derived from the data access
 // key (HKDF-SHA-256), a random 12-byte IV per value. Cipher text is "LXE1:" followed by the
@@ -127,6 +164,9 @@ Util::Status DecryptSensitiveData(const char* in, size_t inLength, const unsigne
                                   AESMode mode);
 // Whether the text has the form of cipher text of this cipher.
 bool IsDataEncryptedUsingLXAES128(const char* text);
+inline bool IsDataEncryptedUsingLXAES128(const Util::TString& text) {
+  return IsDataEncryptedUsingLXAES128(text.c_str());
+}
 
 // Random bytes from the system's generator; false when it cannot give them.
 bool LXRandomBytes(void* out, size_t size);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/formlib.h"
+#include "host/listlib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
@@ -16,6 +18,8 @@
 
 // Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
 struct TransFormTag;
+struct TxListTag;
+struct TargAccess;
 
 #pragma GCC visibility push(default)
 
@@ -32,8 +36,16 @@ constexpr uint8_t kOnlineStateAnswered = 3;
 // Bits of a target's online flags byte.
 constexpr uint8_t kOnlineFlagCancelled = 0x20;
 
+// Cleared states of a target: 0 not cleared, 1 pending, 2 cleared, 3 matched to a downloaded
+// transaction.
+constexpr uint8_t kClearedNot = 0;
+constexpr uint8_t kClearedPending = 1;
+constexpr uint8_t kClearedCleared = 2;
+constexpr uint8_t kClearedDownloaded = 3;
+
 class TEditTag;
 class TransTag;
+class TargLock;
 
 // One target (line) of a register transaction: its own id, the transaction it belongs to and
 // its place there, the account it is drawn on, the name (payee), amount, date, document
@@ -66,6 +78,14 @@ class TargType {
   uint8_t GetOnlineFlags() const { return m_onlineFlags; }
   const std::string& GetDocument() const { return m_document; }
   const std::string& GetStrMemo() const { return m_memo; }
+  // The transaction (master) the target belongs to.
+  int32_t GetMasterNum() const { return m_transNum; }
+  uint8_t GetClearedState() const { return m_cleared; }
+  // Set on the first line of a transaction of several lines: the lines after it are chained
+  // from its next-target number, each to the following one and the last back to the first.
+  bool GetLinkedLines() const { return m_linkedLines; }
+  // The next line of the transaction's chain; 0 for a transaction of one line.
+  uint32_t GetNextTarg() const { return m_nextTarg; }
 
   void SetAccnt(int32_t account) { m_account = account; }
   void SetName(int32_t name) { m_name = name; }
@@ -76,9 +96,21 @@ class TargType {
   void SetOnlineFlags(uint8_t flags) { m_onlineFlags = flags; }
   void SetDocument(const char* text) { m_document = text ? text : ""; }
   void SetStrMemo(const char* text) { m_memo = text ? text : ""; }
+  void SetClearedState(uint8_t state) { m_cleared = state; }
+  // A line of the chain after the first takes the first line's name.
+  void SetSiblingName(int32_t name) { m_name = name; }
+
+  // Writes the target's own fields back to the register; the target must be read from the
+  // register and hold its write lock (a TargLock applied to it). 1 when written.
+  short Write(short flags, short mode);
+  // Whether a TargLock was applied to this target and this user still holds the target's
+  // write lock.
+  bool IsReallyWriteLocked() const;
 
  private:
   friend class TransTag;
+  friend class TargLock;
+  friend struct TargAccess;  // the register's readers fill targets
   uint32_t m_id = 0;
   int32_t m_transNum = 0;
   int32_t m_index = 0;
@@ -90,8 +122,28 @@ class TargType {
   DateType32 m_date;
   uint8_t m_onlineState = kOnlineStateNone;
   uint8_t m_onlineFlags = 0;
+  uint8_t m_cleared = kClearedNot;
+  bool m_linkedLines = false;
+  uint32_t m_nextTarg = 0;
   std::string m_document;
   std::string m_memo;
+  bool m_lockApplied = false;  // a TargLock was applied: writes check that it still holds
+};
+
+// A target as the host's transaction library hands it: one line of a transaction, read
+// through its own interface.
+class CTarget {
+ public:
+  explicit CTarget(const TargType& target) : m_target(target) {}
+  virtual ~CTarget() = default;
+  virtual bool IsNotBlank() const { return m_target.IsNotBlank(); }
+  virtual uint32_t GetThisTarg() const { return m_target.GetThisTarg(); }
+  virtual uint8_t GetOnlineState() const { return m_target.GetOnlineState(); }
+  virtual uint8_t GetOnlineFlags() const { return m_target.GetOnlineFlags(); }
+  virtual BalType GetAmount() const { return m_target.GetAmount(); }
+
+ private:
+  TargType m_target;
 };
 
 // Whether the register holds a target of that id.
@@ -123,10 +175,16 @@ enum TargFetch : uint32_t {
   kFetchClearedState = 1u << 10,
 };
 
-// A register list's query: the search and the fields it fetches.
+// A register list's query: the search, the targets' dates from lowDate to highDate (a null
+// date leaves that end open) and the fields it fetches.
 struct TCritType {
   TargCriteria search;
   uint32_t fetch = 0;
+  // The list's selector and option flags, as the host's lists read them.
+  int32_t selector = 0;
+  uint32_t flags = 0;
+  DateType32 lowDate;
+  DateType32 highDate;
   void SetFetch(uint32_t fields) { fetch |= fields; }
   bool Fetches(uint32_t field) const { return (fetch & field) == field; }
 };
@@ -174,6 +232,8 @@ class TransTag {
   // Sets the number of targets; new ones are blank. False beyond 64 targets.
   bool SetTotTargets(short count);
   TargType* GetTargetByIndex(short index);
+  // The target of that id, or null.
+  TargType* FindTarg(uint32_t id);
 
   // Takes the internal locks of the transaction, trying again a few times while another
   // user holds them. True when held; result tells why not.
@@ -278,5 +338,161 @@ NotifyLinkedList* CNotify<CNotifyDataMUTarg>::s_pNotifyList;
 // it again (drop it).
 void PostMUTargChanged(uint32_t id, int32_t flags);
 void PostMUTargDeleted(uint32_t id);
+
+// ---- target locks and change units ---------------------------------------------------------
+
+// The write lock of a register target: the lock of its transaction, which the register's edit
+// windows take too, so that while one user holds it no other changes the transaction.
+class TargLock : public CLockBase {
+ public:
+  // Locks the target: writeCount is the count of its transaction's writes that the caller read
+  // (negative: not compared; a different count refuses with state 2), view and master as the
+  // caller knows them. Answers a new lock that the caller owns and deletes (deleting releases
+  // it), or null with result telling why (3 in use, 5 the target is gone).
+  static TargLock* AcquireLock(LockReturnInfoType* result, uint32_t target, int32_t writeCount,
+                               int32_t view, int32_t master);
+  // One target of several locked at once, as AcquireLock takes it without a write count.
+  struct Request {
+    uint32_t target = 0;
+    int32_t view = 0;
+    int32_t master = 0;
+  };
+  // Locks the targets as AcquireLock would one after the other, in one write transaction and a
+  // few statements: locks[i] is the lock of requests[i] or null, results[i] tells why. A
+  // target asked for twice is locked twice. False, with no lock taken, when the file refused
+  // the writes.
+  static bool AcquireLocks(const std::vector<Request>& requests,
+                           std::vector<std::unique_ptr<TargLock>>& locks,
+                           std::vector<LockReturnInfoType>& results);
+  uint32_t GetTargNum() const { return m_target; }
+  int32_t GetView() const { return m_view; }
+  int32_t GetMasterNum() const { return m_master; }
+  // Marks the target as held under this lock, so that it may be written.
+  void ApplyTo(TargType& target) const;
+
+ protected:
+  int32_t TargetState() const override;
+
+ private:
+  TargLock() = default;
+  uint32_t m_target = 0;
+  int32_t m_writeCount = -1;
+  int32_t m_view = 0;
+  int32_t m_master = 0;
+};
+
+// Small changes to a target that the register applies under the target's lock.
+class CTargChange {
+ public:
+  class TargChangeUnit {
+   public:
+    // Changes the target; true when it changed and must be written.
+    virtual bool Apply(TargType& target) = 0;
+    virtual ~TargChangeUnit();
+  };
+  // Reads the target that the lock holds, applies the unit and writes the target when the unit
+  // changed it; takes the unit and deletes it. True when the unit changed the target and the
+  // write landed; false when the lock does not hold, the unit changed nothing, or the write
+  // failed.
+  static bool ExecuteChangeUnit(TargLock* lock, TargChangeUnit* unit);
+  // A unit to apply under a lock, and whether it landed.
+  struct LockedUnit {
+    TargLock* lock = nullptr;
+    std::unique_ptr<TargChangeUnit> unit;
+    bool landed = false;
+  };
+  // Applies the units in their order, as ExecuteChangeUnit does each (units of one target
+  // apply to it in turn, each counting as one of its writes), and writes the changed targets in
+  // one write transaction: a unit lands when it changed its target, and either every change is
+  // written or none is (false, nothing landed).
+  static bool ExecuteChangeUnits(std::vector<LockedUnit>& units);
+};
+
+// ---- transaction-changed notifications -------------------------------------------------------
+
+// A register transaction changed (kind 2 for a change of its targets): the edit buffer that
+// holds it and its transaction, valid while the listeners are called.
+class CNotifyDataTransChanged {
+ public:
+  CNotifyDataTransChanged(int32_t kind, TEditTag* edit, TransTag* trans)
+      : m_kind(kind), m_edit(edit), m_trans(trans) {}
+  int32_t GetKind() const { return m_kind; }
+  TEditTag* GetTEdit() const { return m_edit; }
+  TransTag* GetTrans() const { return m_trans; }
+
+ private:
+  int32_t m_kind;
+  TEditTag* m_edit;
+  TransTag* m_trans;
+};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataTransChanged>::s_pNotifyList;
+
+// ---- register lists --------------------------------------------------------------------------
+
+// One entry of a register list. The list writes the target number, the view the target is
+// read with and the account; the list's callback writes the rest when the entry is filled.
+struct TxListEntry {
+  uint32_t targNum = 0;
+  int32_t view = 0;
+  int32_t account = 0;
+  uint32_t masterNum = 0;
+  char document[21] = {};
+  BalType amount;
+  uint32_t matchState = 0;
+  DateType32 date;
+};
+
+// What a register list's callback gets with the fill events: the entry's index, the target as
+// the list read it and the entry to fill.
+struct TxListFillData {
+  int32_t index;
+  const TargType* target;
+  TxListEntry* entry;
+};
+
+// Events a register list sends its callback. 268: what to fetch (data: the TCritType, whose
+// fetch flags the callback sets). 4: whether the entries go in register order, by date (answer
+// 1) rather than by target number. 265 and 266: whether entries are filled as the list is made,
+// and refilled when the register changes (answer 1 for both). 260: fill a new entry; 261:
+// fill an entry again.
+constexpr unsigned kTxListEventDateOrder = 4;
+constexpr unsigned kTxListEventFill = 260;
+constexpr unsigned kTxListEventRefill = 261;
+constexpr unsigned kTxListEventFillAtOnce = 265;
+constexpr unsigned kTxListEventKeepCurrent = 266;
+constexpr unsigned kTxListEventFetchNeeds = 268;
+using TxListCallback = long (*)(TxListTag* list, unsigned event, void* data);
+
+// Makes the list of the register's targets that the criteria find, asking the callback as
+// above, and fills it. The caller closes it with CloseTxList. Null when no company file is
+// open.
+TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refCon, void* extra);
+void CloseTxList(TxListTag* list);
+void* TxListGetRefCon(TxListTag* list);
+int32_t TxListGetCount(const TxListTag* list);
+// The entry at the index, or null.
+TxListEntry* TxListGetEntry(TxListTag* list, int32_t index);
+// Reads the target of the entry at the index from the register (as it is now, with its view).
+// 1 when read; else the target is left blank.
+short TxListTargRead(TxListTag* list, int32_t index, TargType* target);
+
+// ---- the register pane of a window -----------------------------------------------------------
+// A register object of a form (object kind "register"): the register of an account shown in a
+// window, with the target it has selected.
+// Not built yet: the register service's editing in the pane (its edit buffer, recording and
+// events); a pane only shows and selects targets.
+// Selects the target (0 or -1: none; the other arguments are the service's and passed on); 1
+// when selected.
+short RegObjGotoTarget(FormObjHandle regObj, uint32_t target, short a, short b, short c);
+// The selected target, 0 when none.
+uint32_t RegObjGetCurTarget(FormObjHandle regObj);
+// Whether the object is a register pane that has its state.
+bool RegObjHasState(FormObjHandle regObj);
+// Opens the register window of the account (a modeless window of the host, child of parent),
+// positioned at the name's latest transaction; view and settings are the service's. Null when
+// the account is not valid.
+HWND RegOpenRegisterWindow(HINSTANCE instance, const CAccnt& account, const CName& name,
+                           const void* settings, int32_t view, HWND parent);
 
 #pragma GCC visibility pop

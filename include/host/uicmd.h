@@ -58,6 +58,15 @@ class LXGenericCommand : public LXCommand {
   Handler m_handler;
 };
 
+// A command of a window: run on the form it is executed for (the front window when the host
+// runs it by name).
+class FormCommand : public LXCommand {
+ public:
+  FormCommand(HINSTANCE instance, const char* name) : LXCommand(instance, name) {}
+  long Execute(const CArguments& args, const LXCommandMap* map) override;
+  virtual long ExecuteOnForm(const CArguments& args, const LXCommandMap* map, HWND form) = 0;
+};
+
 // The host's command table. It owns the commands added to it.
 class LXCommandMap {
  public:

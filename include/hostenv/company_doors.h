@@ -25,6 +25,9 @@ std::vector<std::string> CompanyTableRows(const std::string& table);
 // when the table or a column is not the file's or the write is refused.
 bool SetCompanyColumn(const std::string& table, const std::string& column, const std::string& text,
                       const std::string& keyColumn = "", int64_t key = 0);
+// The same in the rows whose keyColumn holds the text key.
+bool SetCompanyColumn(const std::string& table, const std::string& column, const std::string& text,
+                      const std::string& keyColumn, const std::string& key);
 // Deletes every row of the table; false when the file has no such table or refuses.
 bool ClearCompanyTable(const std::string& table);
 // Grants or refuses the user an action of a program feature, as the administrator of the company

@@ -18,7 +18,8 @@
 namespace Host {
 
 // ---- folders ------------------------------------------------------------------------------
-// The settings folder holds lxw.ini, lxwdebug.ini, the key files, the registry and Logs/.
+// The settings folder holds lxw.ini, lxwdebug.ini, the registry and Logs/ (the data access
+// keys lie beside their company files).
 void SetSettingsDir(const std::string& dir);
 const std::string& SettingsDir();
 // The installation folder: binaries under bin/ and lib/, data files beside them.
@@ -57,6 +58,14 @@ std::vector<std::string> TakePrintedFiles();
 size_t PumpMessages();
 size_t PendingMessages();
 
+// ---- window messages ------------------------------------------------------------------------
+// Whether a quit was asked for (PostQuitMessage) and not yet taken; takes it, with its code.
+bool TakeQuitRequest(int* exitCode = nullptr);
+// Window messages waiting in the thread's queue.
+size_t PendingWindowMessages();
+// Empties the queue and drops a quit request.
+void ClearWindowMessages();
+
 // ---- host menu commands posted by the module ----------------------------------------------
 struct PostedCommand {
   int command;
@@ -67,21 +76,47 @@ std::vector<PostedCommand> TakePostedCommands();
 
 // ---- company file -------------------------------------------------------------------------
 enum class OpenMode { kSingleUser, kMultiUser };
-// Opens the company file, or creates it with its schema when createIfMissing is set.
-// Refuses a file that is not a company file, is of a newer schema or is held by another.
+// Opens the company file, or creates it with its schema when createIfMissing is set. A file
+// this process cannot write (its permissions, its folder, a read-only file system) is opened
+// for reading only: CompanyReadOnly() then says why, and every write is refused. Refuses,
+// naming the cause, a file that is not a company file, is of a newer schema, is held by
+// another, lies on a full disk or cannot be read; a refused open leaves no lock files beside
+// the file.
 Util::Status OpenCompany(const std::string& path, bool createIfMissing,
                          OpenMode mode = OpenMode::kSingleUser);
 void CloseCompany();
 OpenMode CompanyOpenMode();
 bool CompanyIsOpen();
 const std::string& CompanyPath();
+// Why the open company file is open for reading only ("it is on a read-only file system");
+// empty when it can be written.
+const std::string& CompanyReadOnly();
+// Why the open company file takes no writes, as far as the host knows: why it was opened for
+// reading only, else the cause of the last write it refused.
+enum class StoreCause {
+  kNone,                // none known: it is writable, or the refusal gave no finer cause
+  kReadOnlyFileSystem,  // it lies on a read-only file system
+  kFileNotWritable,     // its permissions (or an immutable flag) do not let this process write it
+  kFolderNotWritable,   // its folder takes none of the files SQLite writes beside it
+  kDiskFull,            // its disk, or the user's quota there, is full
+  kLocked,              // another program holds a lock on it
+};
+StoreCause CompanyStoreCause();
 
 // ---- failure injection for tests ----------------------------------------------------------
-// The Nth company-file write from now fails (1 = the next one); 0 turns it off.
-void FailNthWrite(int n);
+enum class WriteFailure { kIoError, kDiskFull };
+// The Nth company-file write from now fails (1 = the next one), as an I/O error or as a
+// full disk; 0 turns it off.
+void FailNthWrite(int n, WriteFailure kind = WriteFailure::kIoError);
 // Whether the write set to fail has been refused since FailNthWrite: a sweep over n ends at the
 // first n that the work no longer reaches.
 bool InjectedWriteFailed();
+
+// The Nth allocation of the host's memory (blocks, their growth and host strings) from now
+// fails (1 = the next one); 0 turns it off.
+void FailNthAllocation(int n);
+// Whether the allocation set to fail has been refused since FailNthAllocation.
+bool InjectedAllocationFailed();
 
 // ---- payroll data of the host ------------------------------------------------------------
 // A paycheck that waits to be sent to the payroll service.
@@ -106,6 +141,20 @@ void ActAsSession(const std::string& sessionId);
 void EndSession(const std::string& sessionId);
 // This process's session in the open company file ("" when none is open).
 std::string CurrentSessionId();
+
+// ---- who else has the company file open ----------------------------------------------------
+struct SessionInfo {
+  std::string user;  // Windows-1252, as the session recorded it
+  int64_t pid = 0;
+  std::string host;
+  bool multiUser = false;
+  bool thisHost = false;  // the session's process runs on this machine
+  int64_t locks = 0;      // locks the session holds
+};
+// The live sessions of the open company file other than this process's own, oldest first.
+std::vector<SessionInfo> OtherSessions();
+// The session that made the last OpenCompany refuse the file, when one did (false otherwise).
+bool LastOpenBlocker(SessionInfo& session);
 // A process id that no process has.
 int64_t UnusedPid();
 

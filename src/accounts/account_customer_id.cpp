@@ -2,21 +2,28 @@
 // account records and in the host accounts, and whether it may change now.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/preflib.h"
+#include "host/toollib/locks.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/lock_manager.h"
 #include "core/account_map.h"
 #include "core/boundary.h"
+#include "core/log.h"
 
 namespace {
 
 constexpr size_t kMaxCustomerId = 32;
+// Multi-user message 117/27: another user holds an account of the bank.
+constexpr LONG kMessageAccountInUse = 27;
 
 // Calls visit for each mapped account of the bank, in map order, until it answers false.
 template <class Visit>
@@ -66,24 +73,46 @@ LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId) {
 }
 
 LONG LXOLSetBankNewUserID(const char* bank, const char* newId) {
-  return Guarded(LX_HERE, "OLB::LXOLSetBankNewUserID", LONG{0}, [&] {
+  return Guarded(LX_HERE, "OLB::LXOLSetBankNewUserID", kCustomerIdNotChanged, [&] {
     std::string id(newId ? newId : "", newId ? strnlen(newId, kMaxCustomerId) : 0);
+    // Every account of the bank is locked first: while another user holds one, none changes,
+    // so that the bank's accounts never end with different customer ids.
+    std::vector<std::unique_ptr<CAccnt>> accounts;
+    std::vector<LXBAccntTag> records;
+    LockReturnInfoType refusal;
+    std::string refused;
+    int32_t refusedNumber = 0;
     ForEachMappedAccount(bank, [&](const CAccnt& mapped) {
       LXBAccntTag record{};
-      if (LXBReadAccount(mapped, &record)) {
-        CAccnt account(mapped.GetRecNum(), 1);
-        // Without the write lock another user may be changing the account: it stays as it is.
-        if (account.AcquireWriteLock()) {
-          if (account.SetOnlineSSN(id.c_str()) == 0) account.WriteOnlineInfo();
-          LXBWriteAccount(account, &record, 1);
-          account.ReleaseWriteLock();
-        }
+      if (!LXBReadAccount(mapped, &record)) return true;
+      auto account = std::make_unique<CAccnt>(mapped.GetRecNum(), 1);
+      if (!account->AcquireWriteLock(&refusal)) {
+        refused = account->GetName().c_str();
+        refusedNumber = account->GetRecNum();
+        WipeSensitiveBuffer(&record, sizeof record);
+        return false;
       }
+      accounts.push_back(std::move(account));
+      records.push_back(record);
       WipeSensitiveBuffer(&record, sizeof record);
       return true;
     });
+    LONG result = 0;
+    if (refused.empty()) {
+      for (size_t i = 0; i < accounts.size(); ++i) {
+        if (accounts[i]->SetOnlineSSN(id.c_str()) == 0) accounts[i]->WriteOnlineInfo();
+        LXBWriteAccount(*accounts[i], &records[i], 1);
+      }
+    } else {
+      result = kCustomerIdNotChanged;
+      LogProgress(LX_HERE, "OLB::LXOLSetBankNewUserID: account %d is in use; nothing changed",
+                  static_cast<int>(refusedNumber));
+    }
+    for (auto& account : accounts) account->ReleaseWriteLock();
+    for (LXBAccntTag& record : records) WipeSensitiveBuffer(&record, sizeof record);
     WipeSensitiveBuffer(id.data(), id.size());
-    return LONG{0};
+    if (!refused.empty()) ShowOnlineInUseMessage(refusal, refused.c_str(), kMessageAccountInUse);
+    return result;
   });
 }
 

@@ -1,25 +1,24 @@
 // Plain entry points for a host that does not share the module's record layouts (the console
-// host): make a host account online at a bank, and the last digits of its account number.
+// host): make a host account online at a bank, switch its online part off again, and the last
+// digits of its account number.
+#include "accounts/account_link.h"
+
 #include <cstring>
 #include <string>
 
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 
 #include "accounts/account_queries.h"
+#include "core/account_map.h"
 #include "core/boundary.h"
 #include "core/sensitive_data.h"
 
 namespace {
 
-enum LinkResult : int32_t {
-  kLinked = 0,
-  kNoAccount = -1,
-  kNoBank = -2,
-  kTypeNotServed = -3,
-  kAccountInUse = -4,
-  kRefusedByEngine = -5,
-  kAccountNotWritten = -6,
-};
+// The characters of an account name the engine's account setup holds.
+constexpr size_t kEngineNameLength = sizeof OLACCT_INFO::accountName - 1;
 
 // The online type of an account: its own, else the one its host type stands for.
 LXBAccountType OnlineTypeOf(const CAccnt& account) {
@@ -31,36 +30,47 @@ LXBAccountType OnlineTypeOf(const CAccnt& account) {
   return kLXBChecking;
 }
 
-int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number) {
+int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number,
+             bool billPay) {
   CAccnt account(recordNumber, 1);
-  if (!account.IsValid() || account.GetDeleted()) return kNoAccount;
+  if (!account.IsValid() || account.GetDeleted()) return kLXBNoAccount;
   uint32_t bid = GetPersistantID(bank);
   char bankName[65] = {};
-  if (bid == 0 || !PersistantIDToBankName(bid, bankName)) return kNoBank;
+  if (bid == 0 || !PersistantIDToBankName(bid, bankName)) return kLXBNoBank;
   LXBAccountType type = OnlineTypeOf(account);
-  if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kTypeNotServed;
-  if (!account.AcquireWriteLock()) return kAccountInUse;
+  if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kLXBTypeNotServed;
+  if (billPay && !BankHandlesAccountType(bankName, type, kLXBServiceBillPay))
+    return kLXBTypeNotServed;
+  // Two online accounts with one number would share its statements: the first would take them.
+  int32_t holder = EBCache::GetFirstAcctRef(bid, routing ? routing : "", number ? number : "");
+  if (holder != 0 && holder != recordNumber) return kLXBNumberHeld;
+  if (!account.AcquireWriteLock()) return kLXBAccountInUse;
 
   LXBAccntTag record{};
-  Util::CopyToField(record.accountName, account.GetName().c_str());
+  // The engine keeps a label of the host account's name, of the room its field has.
+  std::string label(account.GetName().c_str(),
+                    strnlen(account.GetName().c_str(), kEngineNameLength));
+  Util::CopyToField(record.accountName, label.c_str());
   Util::CopyToField(record.bankName, bankName);
   Util::CopyToField(record.routingNumber, routing);
   Util::CopyToField(record.accountNumber, number);
   record.accountType = type;
   record.onlineBanking = 1;
-  int32_t result = kLinked;
+  record.onlineBillPay = billPay ? 1 : 0;
+  int32_t result = kLXBDone;
   if (!LXBWriteAccount(account, &record, 1)) {
-    result = kRefusedByEngine;
+    result = kLXBRefusedByEngine;
   } else {
     account.SetOnlineEnabled(true);
     account.SetOnlineBankID(bid);
     account.SetOnlineBanking(true);
+    account.SetOnlineBillPmt(billPay);
     account.SetShowOnlineTab(true);
     account.SetOnlineAccntType(static_cast<short>(type));
     if (account.SetOnlineRoutingNum(record.routingNumber) != 0 ||
         account.SetOnlineAccntNum(record.accountNumber) != 0 || !account.Save()) {
       LXBWriteAccount(account, &record, 0);  // the engine's side goes back to disabled
-      result = kAccountNotWritten;
+      result = kLXBNotWritten;
     }
   }
   WipeSensitiveBuffer(&record, sizeof record);
@@ -68,23 +78,86 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   return result;
 }
 
+int32_t Unlink(int32_t recordNumber) {
+  CAccnt account(recordNumber, 1);
+  if (!account.IsValid() || account.GetDeleted()) return kLXBNoAccount;
+  if (!account.GetOnlineEnabled()) return kLXBNotOnline;
+  if (!account.AcquireWriteLock()) return kLXBAccountInUse;
+  int32_t result = kLXBNotWritten;
+  {
+    CompanyWriteScope write;
+    if (write.Began()) {
+      result = SwitchAccountOffline(account);
+      if (!write.End(result == kLXBDone) && result == kLXBDone) result = kLXBNotWritten;
+    }
+  }
+  if (result != kLXBDone) EBCache::FreeCache();  // the engine's lists may hold what was undone
+  account.ReleaseWriteLock();
+  return result;
+}
+
 }  // namespace
+
+int32_t SwitchAccountOffline(CAccnt& account) {
+  LXBAccntTag record{};
+  bool engineHasIt = LXBReadAccount(account, &record) != 0;
+  account.SetOnlineEnabled(false);
+  account.SetShowOnlineTab(false);
+  account.SetOnlineBanking(false);
+  account.SetOnlineBillPmt(false);
+  account.SetOnlineBankID(0);
+  int32_t result = kLXBDone;
+  if (engineHasIt) {
+    // Services off and the map entry disabled: the engine's account stays for a later link.
+    record.onlineBanking = 0;
+    record.onlineBillPay = 0;
+    if (!LXBWriteAccount(account, &record, 0)) result = kLXBRefusedByEngine;
+  } else {
+    AccountMapDisableAccount(account);
+    OlEtCacheAcctSetupInfo();
+  }
+  WipeSensitiveBuffer(&record, sizeof record);
+  // The map's own writes answer nothing: a refused one shows in the entry left enabled.
+  char descriptor[sizeof AccountMapEntry::descriptor] = {};
+  if (result == kLXBDone && AccountMapAccntToDesc(descriptor, account) &&
+      !AccountMapAccntIsDisabled(account))
+    result = kLXBNotWritten;
+  WipeSensitiveBuffer(descriptor, sizeof descriptor);
+  // Not built yet: the engine's account is set aside, not deleted; the last download date kept
+  // for a later activation and the bank-feeds provider's account come with account deactivation.
+  if (result == kLXBDone && (account.SetOnlineRoutingNum("") != 0 ||
+                             account.SetOnlineAccntNum("") != 0 || !account.Save()))
+    result = kLXBNotWritten;
+  return result;
+}
 
 extern "C" LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank,
                                                   const char* routing, const char* number) {
-  return Guarded(LX_HERE, "OLB::LXBLinkAccountOnline", static_cast<int32_t>(kRefusedByEngine),
-                 [&] { return Link(recordNumber, bank, routing, number); });
+  return Guarded(LX_HERE, "OLB::LXBLinkAccountOnline", static_cast<int32_t>(kLXBRefusedByEngine),
+                 [&] { return Link(recordNumber, bank, routing, number, false); });
 }
 
-// The last four characters of the account number the engine holds for the account, into a
-// buffer of at least 5 bytes; false when the account is not online.
+extern "C" LX_EXPORT int32_t LXBLinkAccountOnlineEx(int32_t recordNumber, const char* bank,
+                                                    const char* routing, const char* number,
+                                                    int32_t billPay) {
+  return Guarded(LX_HERE, "OLB::LXBLinkAccountOnlineEx", static_cast<int32_t>(kLXBRefusedByEngine),
+                 [&] { return Link(recordNumber, bank, routing, number, billPay != 0); });
+}
+
+extern "C" LX_EXPORT int32_t LXBUnlinkAccountOnline(int32_t recordNumber) {
+  return Guarded(LX_HERE, "OLB::LXBUnlinkAccountOnline", static_cast<int32_t>(kLXBNotWritten),
+                 [&] { return Unlink(recordNumber); });
+}
+
 extern "C" LX_EXPORT unsigned char LXBGetAccountNumberEnding(int32_t recordNumber, char* out,
                                                              size_t size) {
   return Guarded(LX_HERE, "OLB::LXBGetAccountNumberEnding", static_cast<unsigned char>(0), [&] {
     if (!out || size < 5) return static_cast<unsigned char>(0);
     out[0] = '\0';
+    CAccnt account(recordNumber, 1);
+    if (!account.GetOnlineEnabled()) return static_cast<unsigned char>(0);
     LXBAccntTag record{};
-    bool read = LXBReadAccount(CAccnt(recordNumber, 1), &record) != 0;
+    bool read = LXBReadAccount(account, &record) != 0;
     size_t length = strnlen(record.accountNumber, sizeof record.accountNumber);
     if (read) {
       size_t from = length > 4 ? length - 4 : 0;

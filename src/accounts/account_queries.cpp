@@ -77,9 +77,11 @@ bool FilterPendingOnlineTarg(const PendingOnlineTarg& t) {
 
 bool SupportOverrideRequested(const char* what) {
   if ((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0) return false;
-  LXBTest* test = Module().testAdapter.get();
-  if (!test || !test->IsQAMode() || !FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0))
+  if (!FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0)) {
+    LogProgress(LX_HERE, "OLB::%s: support override refused without the online banking right",
+                what);
     return false;
+  }
   LogProgress(LX_HERE, "OLB::%s: support override taken", what);
   return true;
 }

@@ -11,19 +11,7 @@
 #include "host/trancore.h"
 #include "host/win.h"
 
-// 0 banking (statements), 1 bill payment, 2 either; any other value matches nothing.
-enum OnlineServiceType : int32_t { kServiceBanking = 0, kServiceBillPay = 1, kServiceEither = 2 };
-
-// What BankDoesService can be asked.
-enum LXBServiceType : int32_t {
-  kLXBServiceBanking = 0,
-  kLXBServiceBillPay = 1,
-  kLXBServiceAnyEmail = 2,
-  kLXBServiceHomeBankingEmail = 3,
-  kLXBServiceBillPayEmail = 4,
-  kLXBServiceFunction500 = 5,
-  kLXBServiceAlways = 6,
-};
+#include "lxonline/entry_points.h"
 
 // An account's type at its bank; the display names are entries 0 to 5 of string list 12851.
 enum LXBAccountType : uint32_t {
@@ -77,21 +65,25 @@ struct PendingOnlineTarg {
 // True ("take") when the target still has online work to send, false ("skip").
 bool FilterPendingOnlineTarg(const PendingOnlineTarg& target);
 
-// Whether the user holds the key chord of the support overrides: Ctrl held, in test mode,
-// with the online-banking right. The override is logged when it is taken.
+// Whether the user asks for a support override, which a user takes under a support person's
+// direction: Ctrl held, by a user with the online-banking right. Each override is logged,
+// taken or refused.
 bool SupportOverrideRequested(const char* what);
 
+// The bank questions the console asks (BankDoesService, GetPersistantID, the bank list and its
+// accounts, LXBChangeSSNForAccntsAtBank) and the console's account link are declared with the
+// console's other entry points, in lxonline/entry_points.h.
 extern "C" {
 
+// What LXOLSetBankNewUserID answers when it changed nothing.
+constexpr LONG kCustomerIdNotChanged = -1;
+
 // ---- bank questions (banks by name) ---------------------------------------------------------
-LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
 LX_EXPORT unsigned char BankHandlesAccountType(const char* bank, LXBAccountType type,
                                                LXBServiceType service);
 LX_EXPORT unsigned char BankEmailNeedsDisclaimer(const char* bank);
 LX_EXPORT unsigned char EnrollRoutingNumRequired(const char* bank);
 LX_EXPORT EnrollNumAccts GetEnrollNumAccts(const char* bank);
-// The BID of a bank; 0 when the engine knows none.
-LX_EXPORT ULONG GetPersistantID(const char* bank);
 // The bank's name into a buffer of 65 bytes; 0 when the BID is unknown.
 LX_EXPORT unsigned char PersistantIDToBankName(ULONG bid, char* buffer);
 // The engine's handle of the bank.
@@ -104,11 +96,6 @@ LX_EXPORT unsigned char LXBGetRoutingNum(const char* bank, char* buffer);
 // The engine's last used bank, into a buffer of 65 bytes.
 LX_EXPORT unsigned char LXBGetLastBankName(char* buffer);
 LX_EXPORT unsigned char LXBBankHasProfile(ULONG bid);
-// Banks of the engine's cache that are not FDR banks; the service type narrows nothing.
-LX_EXPORT short LXBGetNumBanks(OnlineServiceType svc);
-LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* buffer, short size);
-LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
-LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
 LX_EXPORT void UpdateBankList();
 
 // ---- account questions ----------------------------------------------------------------------
@@ -129,15 +116,16 @@ LX_EXPORT CAccnt* LXBIsAccountSignatureUsed(CAccnt* out, const char* bank, const
 
 // ---- account record, customer id and bill pay -----------------------------------------------
 LX_EXPORT unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record);
+// Writes the record into the engine's account setup; 0 (nothing written) for a number, id or
+// name longer than the engine keeps (account name 30, provider id 19 characters).
 LX_EXPORT unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record,
                                         unsigned char enable);
 // The customer id of the bank's first mapped account of that BID that has one, at most length
 // characters; the buffer holds length + 1.
 LX_EXPORT unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length);
-LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
-// Makes the host account an online account at the bank (0 done); see account_link.cpp.
-LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                       const char* number);
+// Gives every mapped account of the bank the new customer id (at most 32 characters): 0 when
+// done; kCustomerIdNotChanged, with a message naming the account and its holder, when another
+// user holds an account of the bank, and then no account changes.
 LX_EXPORT LONG LXOLSetBankNewUserID(const char* bank, const char* newId);
 LX_EXPORT unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank);
 // The hidden form that sets the account's next download sequence number.

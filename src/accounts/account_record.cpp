@@ -89,10 +89,12 @@ unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record, unsign
 
     OLACCT_INFO info;
     std::memset(&info, 0, sizeof info);
-    // A number or id the engine cannot hold whole is refused, not cut into another one.
+    // A number, id or name the engine cannot hold whole is refused, not cut into another one.
     if (!Fits(record->accountNumber, info.accountNumber) ||
         !Fits(record->routingNumber, info.routingNumber) ||
-        !Fits(record->customerId, info.customerId))
+        !Fits(record->customerId, info.customerId) ||
+        !Fits(record->accountName, info.accountName) ||
+        !Fits(record->providerAccountId, info.providerAccountId))
       return static_cast<unsigned char>(0);
 
     short isNew = 0;

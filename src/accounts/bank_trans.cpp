@@ -128,6 +128,7 @@ short LXBBankTrans::FillOnlineBankingTxn(IDBOnlineBankingTxn* record) {
   record->SetMatchedStateType(kMatchStateUnmatched);
   record->SetTransactionSrc(GetTxSource());
   record->SetMemo(GetMemo());
+  record->SetTextsAsSent(nameAsSent, memoAsSent);
   record->SetCompanyId(0);
   return 1;
 }

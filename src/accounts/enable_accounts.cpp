@@ -172,8 +172,7 @@ constexpr LONG kInUseBank = 40;
 constexpr LONG kInUseAccount = 41;
 
 constexpr short kNoOnlineType = 6;
-constexpr int32_t kNewRecord = 0x7FFFFFFE;
-constexpr size_t kMaxNameLength = 31;
+constexpr size_t kMaxInfoName = 31;
 
 bool IsReview(short page) { return page >= kPageReview && page <= kPageReviewBillPayLast; }
 
@@ -194,7 +193,7 @@ std::string Cut(const std::string& text, size_t size) {
 void SetInfoName(void* data, const std::string& name) {
   OnlineAccntInfoTag& info = Info(data);
   std::memset(info.name, 0, sizeof info.name);
-  std::memcpy(info.name, name.data(), std::min(name.size(), kMaxNameLength));
+  std::memcpy(info.name, name.data(), std::min(name.size(), kMaxInfoName));
 }
 
 // A customer id the bank can take: printable, without blanks inside, at most 32 characters;
@@ -292,13 +291,13 @@ std::unique_ptr<CAccnt> LXOLAccntLoopSubsect::CreateNewAccount() {
   }
   std::unique_ptr<CAccnt> saved;
   CAccnt account;
-  account.SetRecNum(kNewRecord);
-  LockReturnInfoType internal;
+  account.SetRecNum(kNewElementRecNum);
   if (account.NeedInternalLocks4ElementWritten() &&
-      !account.AcquireInternalLocks4ElementWritten(&internal)) {
-    QueueAccountListLockMessage(internal);
+      !account.AcquireInternalLocks4ElementWritten()) {
+    LockReturnInfoType inUse;
+    inUse.lockState = kLockStateInUse;
+    QueueAccountListLockMessage(inUse);
   } else {
-    account.SetRecNum(kNoRecord);
     account.SetName(PageText(data, kActNewName, 32).c_str());
     account.SetType(static_cast<short>(PageInt32(data, kActHostType)));
     BalType balance;
@@ -403,7 +402,7 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
         } else if (message == kIvMsgCommit) {
           CAccnt& picked = Picked();
           if (PageInt16(data, kActChoice) == kIvChosen && picked.IsValid()) {
-            SetInfoName(data, Cut(picked.GetName().c_str(), kMaxNameLength));
+            SetInfoName(data, Cut(picked.GetName().c_str(), kMaxInfoName));
             SetPageInt32(data, kActHostType, picked.GetType());
           }
         } else if (message == kIvMsgCheck && PageInt16(data, kActChoice) == kIvChosen) {
@@ -662,7 +661,7 @@ int64_t LXOLAccntLoopSubsect::UserSubFormProc(HWND form, short event, int32_t ob
         case kObjPicker: {
           CAccnt& picked = Picked();
           if (picked.IsValid()) {
-            SetInfoName(data, Cut(picked.GetName().c_str(), kMaxNameLength));
+            SetInfoName(data, Cut(picked.GetName().c_str(), kMaxInfoName));
             SetPageInt32(data, kActHostType, picked.GetType());
             info.onlineType = OnlineTypeFor(picked.GetType());
           }

@@ -1,7 +1,8 @@
 // The inbox of a bank as the company file holds it: a statement per online account with a
 // downloaded statement, the bank's answers to payment inquiries, its messages, the broadcast
 // messages, and the bank's alerts of the online manager. The console host lists, views and
-// deletes its items through the entry points below, by their number in the list (from 1).
+// deletes its items by their number in the list (from 1), through the entry points declared
+// in lxonline/entry_points.h.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "host/win.h"
 
 #include "accounts/inbox_items.h"
+#include "lxonline/entry_points.h"
 
 using InboxItems = std::vector<std::unique_ptr<InboxListItem>>;
 
@@ -19,17 +21,3 @@ using InboxItems = std::vector<std::unique_ptr<InboxListItem>>;
 // the inbox comes back when unmatched transactions arrive for it.
 size_t BuildBankInbox(const char* bankName, InboxItems& items,
                       CreditCardPaymentUIDataTag* paymentDialog);
-
-// One line of a listed inbox: its number, kind (InboxListItem::ItemKind), date ("" when it
-// has none), text, and whether it is still to be read.
-using LXBInboxItemProc = void (*)(void* context, int32_t number, int32_t kind, const char* date,
-                                  const char* text, int32_t unread);
-
-extern "C" {
-// Lists the bank's inbox; the number of items, -1 when the bank is not known.
-LX_EXPORT int32_t LXBListInboxItems(const char* bankName, LXBInboxItemProc proc, void* context);
-// Views (deletes) the item of that number as the inbox lists it: 1 when there is one, 0 when
-// there is none, -1 when the bank is not known.
-LX_EXPORT int32_t LXBViewInboxItem(const char* bankName, int32_t number);
-LX_EXPORT int32_t LXBDeleteInboxItem(const char* bankName, int32_t number);
-}

@@ -10,31 +10,10 @@
 #include "host/toollib/locks.h"
 #include "host/win.h"
 
-namespace LxEnumerations {
+#include "lxonline/entry_points.h"
 
-// The online activities that rely on exclusive use.
-enum OLBContextType : int32_t {
-  kOLBContextAnyActivity = 0,
-  kOLBContextCenter = 1,
-  kOLBContextSetupWizard = 2,
-  kOLBContextTransfer = 3,
-  kOLBContextMessage = 4,
-  kOLBContextOnlinePayment = 5,
-  kOLBContextBillPayment = 6,
-  kOLBContextPaymentInquiry = 7,
-  kOLBContextCancelPayment = 8,
-  kOLBContextRegisterTransaction = 9,
-  kOLBContextAccountInfo = 10,
-  kOLBContextOnlinePayee = 11,
-  kOLBContextErrorRecovery = 12,
-  kOLBContextFIInfoInternet = 13,
-  kOLBContextUpdateFIInfo = 14,
-  kOLBContextWebConnectImport = 15,
-  kOLBContextDirectConnect = 16,
-};
-constexpr int32_t kOLBContextCount = 17;
-
-}  // namespace LxEnumerations
+// The online activities that rely on exclusive use (LxEnumerations::OLBContextType) are
+// declared in lxonline/entry_points.h.
 
 using LxEnumerations::OLBContextType;
 

@@ -1,7 +1,6 @@
-// The bank's messages for the console host: read through the mail readers, written as a
-// home-banking message item saves itself.
-#include "accounts/mail_list.h"
-
+// The bank's messages for the console host (their entry points are declared in
+// lxonline/entry_points.h): read through the mail readers, written as a home-banking message
+// item saves itself.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "accounts/account_queries.h"
 #include "accounts/mail_records.h"
 #include "core/boundary.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
-// Moving messages between the engine's mail records and the outbox's mail items. Tags of a
-// message record: 0 engine state (i16), 1 id (u32; an inquiry's id as hex text), 2 time and
-// 13 second time (u64 seconds), 3 the bank's 16-bit field, 4 account and 5 routing number
-// (enciphered), 6 status character (u8), 7 online account type (i16), 8 customer id
-// (enciphered), 9 to, 10 from, 11 subject, 12 text, 14 bank id (u32); inquiries add 20 check
-// number, 21 amount in cents, 22 payment date, 23 payee, 24 the payment's register id, 25 the
-// customer id as a processing centre takes it (enciphered), 26 the processing centre's and 27
-// the client's transaction id.
+// Moving messages between the engine's mail records and the outbox's mail items. Home-banking
+// messages (950) and payment inquiries (935) are kept in the engine's message layouts
+// (core/record_conversion.h), with account numbers, routing numbers and customer ids
+// enciphered. Broadcast messages (936) hold nothing personal: 0 engine state (i16), 1 id
+// (u32), 2 time and 13 second time (u64 seconds), 12 text.
 #include "accounts/mail_records.h"
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 
 #include "accounts/account_queries.h"
 #include "core/boundary.h"
+#include "core/record_conversion.h"
 #include "core/record_store.h"
 #include "core/sensitive_data.h"
 #include "payments/payment_instructions.h"
@@ -35,36 +33,17 @@ template class CNotify<CNotifyDataOLEMail>;
 
 namespace {
 
-enum MailTag : uint16_t {
+enum BroadcastTag : uint16_t {
   kTagState = 0,
   kTagId = 1,
   kTagTime = 2,
-  kTagBank16 = 3,
-  kTagAccountNumber = 4,
-  kTagRoutingNumber = 5,
-  kTagStatus = 6,
-  kTagAccountType = 7,
-  kTagCustomerId = 8,
-  kTagTo = 9,
-  kTagFrom = 10,
-  kTagSubject = 11,
   kTagText = 12,
   kTagSentTime = 13,
-  kTagBankId = 14,
-  kTagCheckNumber = 20,
-  kTagAmount = 21,
-  kTagPaymentDate = 22,
-  kTagPayee = 23,
-  kTagRegisterId = 24,
-  kTagCustomerIdCleaned = 25,
-  kTagNpcTransUid = 26,
-  kTagClientUid = 27,
 };
 
 constexpr uint32_t kAllIds = 0xFFFFFFFF;
 constexpr size_t kInquiryTextLimit = 2000;
 constexpr size_t kIdTextRoom = 24;  // "0x" and the id text
-constexpr size_t kStoredWidth = 256;
 
 std::string KeyOf(uint32_t id) {
   char key[16];
@@ -97,150 +76,45 @@ uint32_t InquiryId(const std::string& idText) {
   return StringToUID(text.c_str());
 }
 
-short PutEnciphered(TagBuff& buffer, uint16_t tag, const std::string& plain) {
-  char sealed[kStoredWidth] = {};
-  if (!plain.empty() && !EncryptData(plain.c_str(), sealed, sizeof sealed)) return kTagNoRoom;
-  return buffer.PutText(tag, sealed);
+// A payment date as the inquiry keeps it: year, month and day in one number.
+int32_t PackedDate(const DateType32& date) { return static_cast<int32_t>(date.GetValue()); }
+
+DateType32 UnpackedDate(int32_t packed) {
+  auto u32 = static_cast<uint32_t>(packed);
+  return DateType32(static_cast<int>((u32 >> 8) & 0xFF), static_cast<int>(u32 & 0xFF),
+                    static_cast<int>(u32 >> 16));
 }
 
-bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
-  short s = kTagOk;
-  auto put = [&s](short result) {
-    if (s == kTagOk) s = result;
-  };
-  put(b.PutI16(kTagState, r.state));
-  if (type == kMailTypePaymentInquiry) {
-    put(b.PutText(kTagId, r.idText.c_str()));
-  } else {
-    put(b.PutU32(kTagId, r.id));
-  }
-  put(b.PutU64(kTagTime, static_cast<uint64_t>(r.time)));
-  put(b.PutU64(kTagSentTime, static_cast<uint64_t>(r.sentTime)));
-  put(b.PutText(kTagText, r.text.c_str()));
-  if (type == kMailTypeBroadcast) return s == kTagOk;
-  put(b.PutText(kTagTo, r.to.c_str()));
-  put(b.PutText(kTagFrom, r.from.c_str()));
-  put(b.PutText(kTagSubject, r.subject.c_str()));
-  put(b.PutU8(kTagStatus, r.status));
-  put(PutEnciphered(b, kTagAccountNumber, r.accountNumber));
-  put(PutEnciphered(b, kTagCustomerId, r.customerId));
-  if (type == kMailTypeHomeBanking) {
-    put(b.PutU32(kTagBankId, r.bid));
-    put(b.PutU16(kTagBank16, r.bank16));
-    put(b.PutI16(kTagAccountType, r.accountType));
-    put(PutEnciphered(b, kTagRoutingNumber, r.routingNumber));
-  } else {
-    put(b.PutI32(kTagCheckNumber, r.checkNumber));
-    put(b.PutU64(kTagAmount, static_cast<uint64_t>(r.amountCents)));
-    put(b.PutU32(kTagPaymentDate, r.paymentDate.GetValue()));
-    put(b.PutText(kTagPayee, r.payee.c_str()));
-    put(b.PutU32(kTagRegisterId, r.registerId));
-    put(PutEnciphered(b, kTagCustomerIdCleaned, r.customerIdCleaned));
-    put(b.PutText(kTagNpcTransUid, r.npcTransUid.c_str()));
-    put(b.PutText(kTagClientUid, r.clientUid.c_str()));
-  }
-  return s == kTagOk;
+bool EncodeBroadcast(const StoredMailRecord& r, TagBuff& b) {
+  return b.PutI16(kTagState, r.state) == kTagOk && b.PutU32(kTagId, r.id) == kTagOk &&
+         b.PutU64(kTagTime, static_cast<uint64_t>(r.time)) == kTagOk &&
+         b.PutU64(kTagSentTime, static_cast<uint64_t>(r.sentTime)) == kTagOk &&
+         b.PutText(kTagText, r.text.c_str()) == kTagOk;
 }
 
-bool ReadTextTag(TagBuff& b, std::string& out, bool enciphered = false) {
-  std::vector<char> text(b.GetCurrentLength() + 1, 0);
-  if (b.ReadText(text.data(), static_cast<uint32_t>(text.size())) != kTagOk) return false;
-  if (enciphered) {
-    DecryptedText plain(text.data(), kStoredWidth);
-    out = plain.c_str();
-    WipeSensitiveBuffer(text.data(), text.size());
-  } else {
-    out = text.data();
-  }
-  return true;
-}
-
-bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
-  TagBuff b(size, data, 0);
-  if (!b.IsValid()) return false;
+bool DecodeBroadcast(TagBuff& b, StoredMailRecord& r) {
   uint16_t tag = 0;
   bool sawId = false;
   while (b.GetNextTag(&tag) == kTagOk) {
     bool ok = true;
     uint64_t wide = 0;
-    uint32_t u32 = 0;
+    OEString text;
     switch (tag) {
       case kTagState:
         ok = b.Read(r.state) == kTagOk;
         break;
       case kTagId:
         sawId = true;
-        if (type == kMailTypePaymentInquiry) {
-          ok = ReadTextTag(b, r.idText);
-          r.id = InquiryId(r.idText);
-        } else {
-          ok = b.Read(r.id) == kTagOk;
-        }
+        ok = b.Read(r.id) == kTagOk;
         break;
       case kTagTime:
       case kTagSentTime:
         ok = b.Read(wide) == kTagOk;
         (tag == kTagTime ? r.time : r.sentTime) = static_cast<int64_t>(wide);
         break;
-      case kTagBank16:
-        ok = b.Read(r.bank16) == kTagOk;
-        break;
-      case kTagBankId:
-        ok = b.Read(r.bid) == kTagOk;
-        break;
-      case kTagAccountNumber:
-        ok = ReadTextTag(b, r.accountNumber, true);
-        break;
-      case kTagRoutingNumber:
-        ok = ReadTextTag(b, r.routingNumber, true);
-        break;
-      case kTagCustomerId:
-        ok = ReadTextTag(b, r.customerId, true);
-        break;
-      case kTagCustomerIdCleaned:
-        ok = ReadTextTag(b, r.customerIdCleaned, true);
-        break;
-      case kTagStatus:
-        ok = b.Read(r.status) == kTagOk;
-        break;
-      case kTagAccountType:
-        ok = b.Read(r.accountType) == kTagOk;
-        break;
-      case kTagNpcTransUid:
-        ok = ReadTextTag(b, r.npcTransUid);
-        break;
-      case kTagClientUid:
-        ok = ReadTextTag(b, r.clientUid);
-        break;
-      case kTagTo:
-        ok = ReadTextTag(b, r.to);
-        break;
-      case kTagFrom:
-        ok = ReadTextTag(b, r.from);
-        break;
-      case kTagSubject:
-        ok = ReadTextTag(b, r.subject);
-        break;
       case kTagText:
-        ok = ReadTextTag(b, r.text);
-        break;
-      case kTagPayee:
-        ok = ReadTextTag(b, r.payee);
-        break;
-      case kTagCheckNumber:
-        ok = b.Read(r.checkNumber) == kTagOk;
-        break;
-      case kTagAmount:
-        ok = b.Read(wide) == kTagOk;
-        r.amountCents = static_cast<int64_t>(wide);
-        break;
-      case kTagPaymentDate:
-        ok = b.Read(u32) == kTagOk;
-        r.paymentDate = DateType32(static_cast<int>((u32 >> 8) & 0xFF),
-                                   static_cast<int>(u32 & 0xFF), static_cast<int>(u32 >> 16));
-        break;
-      case kTagRegisterId:
-        ok = b.Read(r.registerId) == kTagOk;
+        ok = b.ReadString(text) == kTagOk;
+        r.text = text.c_str();
         break;
       default:
         ok = b.SkipTag() == kTagOk;
@@ -249,6 +123,113 @@ bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
     if (!ok) return false;
   }
   return sawId;
+}
+
+bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
+  if (type == kMailTypeBroadcast) return EncodeBroadcast(r, b);
+  if (type == kMailTypeHomeBanking) {
+    EbHBMessage m;
+    m.m_state = r.state;
+    m.m_time = r.time;
+    m.m_id = r.id;
+    m.m_institution = r.bank16;
+    Util::CopyToField(m.m_accountNumber, r.accountNumber.c_str());
+    Util::CopyToField(m.m_routingNumber, r.routingNumber.c_str());
+    m.m_to = r.to.c_str();
+    m.m_from = r.from.c_str();
+    m.m_subject = r.subject.c_str();
+    m.m_text = r.text.c_str();
+    m.m_sentTime = r.sentTime;
+    m.m_bankId = r.bid;
+    m.m_status = r.status;
+    m.m_accountType = r.accountType;
+    Util::CopyToField(m.m_customerId, r.customerId.c_str());
+    bool ok = WriteHBMessage(m, b, VaultCipher());
+    WipeSensitiveBuffer(m.m_accountNumber, sizeof m.m_accountNumber);
+    WipeSensitiveBuffer(m.m_routingNumber, sizeof m.m_routingNumber);
+    WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+    return ok;
+  }
+  // The inquiry layout keeps the amount in 32 bits: a larger one is refused, never cut.
+  if (r.amountCents < INT32_MIN || r.amountCents > INT32_MAX) return false;
+  EbPIMessage m;
+  m.m_state = r.state;
+  m.m_time = r.time;
+  m.m_registerId = r.registerId;
+  m.m_checkNumber = r.checkNumber;
+  m.m_accountNumber = r.accountNumber.c_str();
+  m.m_amount = static_cast<int32_t>(r.amountCents);
+  m.m_paymentDate = PackedDate(r.paymentDate);
+  m.m_to = r.to.c_str();
+  m.m_from = r.from.c_str();
+  m.m_subject = r.subject.c_str();
+  m.m_text = r.text.c_str();
+  m.m_sentTime = r.sentTime;
+  m.m_idText = r.idText.c_str();
+  m.m_payee = r.payee.c_str();
+  Util::CopyToField(m.m_customerId, r.customerId.c_str());
+  Util::CopyToField(m.m_customerIdCleaned, r.customerIdCleaned.c_str());
+  m.m_npcTransUid = r.npcTransUid.c_str();
+  m.m_clientUid = r.clientUid.c_str();
+  bool ok = WritePIMessage(m, b, VaultCipher());
+  m.m_accountNumber = "";
+  WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+  WipeSensitiveBuffer(m.m_customerIdCleaned, sizeof m.m_customerIdCleaned);
+  return ok;
+}
+
+bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
+  TagBuff b(size, data, 0);
+  if (!b.IsValid()) return false;
+  if (type == kMailTypeBroadcast) return DecodeBroadcast(b, r);
+  if (type == kMailTypeHomeBanking) {
+    EbHBMessage m;
+    bool ok = ReadHBMessage(&m, b, VaultCipher());
+    r.state = static_cast<int16_t>(m.m_state);
+    r.time = m.m_time;
+    r.id = m.m_id;
+    r.bank16 = m.m_institution;
+    r.accountNumber = Util::FieldText(m.m_accountNumber);
+    r.routingNumber = Util::FieldText(m.m_routingNumber);
+    r.to = m.m_to.c_str();
+    r.from = m.m_from.c_str();
+    r.subject = m.m_subject.c_str();
+    r.text = m.m_text.c_str();
+    r.sentTime = m.m_sentTime;
+    r.bid = m.m_bankId;
+    r.status = m.m_status;
+    r.accountType = static_cast<int16_t>(m.m_accountType);
+    r.customerId = Util::FieldText(m.m_customerId);
+    WipeSensitiveBuffer(m.m_accountNumber, sizeof m.m_accountNumber);
+    WipeSensitiveBuffer(m.m_routingNumber, sizeof m.m_routingNumber);
+    WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+    return ok && r.id != 0;
+  }
+  EbPIMessage m;
+  bool ok = ReadPIMessage(&m, b, VaultCipher());
+  r.state = static_cast<int16_t>(m.m_state);
+  r.time = m.m_time;
+  r.registerId = m.m_registerId;
+  r.checkNumber = m.m_checkNumber;
+  r.accountNumber = m.m_accountNumber.c_str();
+  r.amountCents = m.m_amount;
+  r.paymentDate = UnpackedDate(m.m_paymentDate);
+  r.to = m.m_to.c_str();
+  r.from = m.m_from.c_str();
+  r.subject = m.m_subject.c_str();
+  r.text = m.m_text.c_str();
+  r.sentTime = m.m_sentTime;
+  r.idText = m.m_idText.c_str();
+  r.id = InquiryId(r.idText);
+  r.payee = m.m_payee.c_str();
+  r.customerId = Util::FieldText(m.m_customerId);
+  r.customerIdCleaned = Util::FieldText(m.m_customerIdCleaned);
+  r.npcTransUid = m.m_npcTransUid.c_str();
+  r.clientUid = m.m_clientUid.c_str();
+  m.m_accountNumber = "";
+  WipeSensitiveBuffer(m.m_customerId, sizeof m.m_customerId);
+  WipeSensitiveBuffer(m.m_customerIdCleaned, sizeof m.m_customerIdCleaned);
+  return ok && !r.idText.empty();
 }
 
 // ---- conversions into the items ------------------------------------------------------------

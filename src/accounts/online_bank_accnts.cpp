@@ -209,7 +209,7 @@ bool COnlineBankAccnts::SetNthAccntLXInfo(short index, const char* name, short t
     QueueAccountListLockMessage(result);
     return false;
   }
-  if (!account->IsValid()) account->SetRecNum(kNewRecordNumber);
+  if (!account->IsValid()) account->SetRecNum(kNewElementRecNum);
   account->SetName(name ? name : "");
   account->SetType(type);
   if (parent && parent->VerifyRecNum()) {

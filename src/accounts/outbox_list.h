@@ -11,6 +11,7 @@
 #include "host/win.h"
 
 #include "accounts/outbox_items.h"
+#include "lxonline/entry_points.h"
 
 using OutboxItems = std::vector<std::unique_ptr<OutboxListItem>>;
 
@@ -18,14 +19,5 @@ using OutboxItems = std::vector<std::unique_ptr<OutboxListItem>>;
 // message always. Answers the number of items appended.
 size_t BuildBankOutbox(const char* bankName, OutboxItems& items);
 
-// One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind) and whether it
-// is ticked to be sent.
-using LXBOutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected);
-
-extern "C" {
-// Lists the bank's outbox, with a statement request for the account of that name first when
-// one is named (null or empty: none). Answers the number of items listed; -1 when the named
-// account does not exist or the outbox cannot be read.
-LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
-                                     LXBOutboxItemProc proc, void* context);
-}
+// The console's listing of a bank's outbox, LXBListOutboxItems, is declared in
+// lxonline/entry_points.h.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/olbstore.h"
 #include "host/olengine/caches.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/kill_switch.h"
@@ -16,6 +17,7 @@
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
+#include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/status.h"
@@ -401,16 +403,35 @@ extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDown
     if (!account.IsValid()) return static_cast<int32_t>(-1);
     OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
     OnlineStmtTxTag row{};
+    IDBOnlineBankingTxn record;
+    std::string payee;
+    std::string memo;
+    std::string checkNumber;
     int32_t count = 0;
     for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
       ++count;
       if (!each) continue;
-      int32_t day = row.PostDate.IsNull()
-                        ? 0
-                        : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
-                              row.PostDate.GetDay();
-      each(context, day, LXBUtil::BalTypeToCents(row.Amount), row.Payee, row.Memo,
-           row.MatchedStateType);
+      // The texts as the bank sent them, where the row had to narrow them for the host.
+      bool kept = record.Load(row.TxnId).Succeeded();
+      payee = kept && !record.GetPayeeAsSent().empty() ? record.GetPayeeAsSent()
+                                                       : Util::Cp1252ToUtf8(row.Payee);
+      memo = kept && !record.GetMemoAsSent().empty() ? record.GetMemoAsSent()
+                                                     : Util::Cp1252ToUtf8(row.Memo);
+      checkNumber = Util::Cp1252ToUtf8(row.CheckNum);
+      LXBDownloadedRow listed{};
+      listed.postDate = row.PostDate.IsNull()
+                            ? 0
+                            : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
+                                  row.PostDate.GetDay();
+      listed.cents = LXBUtil::BalTypeToCents(row.Amount);
+      listed.payee = payee.c_str();
+      listed.memo = memo.c_str();
+      listed.checkNumber = checkNumber.c_str();
+      listed.transactionType = row.TransactionType;
+      listed.state = row.MatchedStateType;
+      listed.statementId = row.StatementId;
+      listed.id = row.TxnId;
+      each(context, &listed);
     }
     return count;
   });

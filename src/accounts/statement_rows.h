@@ -16,6 +16,8 @@
 #include "host/toollib/records.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 class TEditTag;
 struct TCritType;
 
@@ -146,14 +148,6 @@ void SetNetBridgeFolder(const std::string& folder);
 // The front-end bridge library, loaded by absolute path from its folder (the caller frees it
 // with Util::FreeCheckedLibrary); null when it is not installed.
 void* LoadNetBridge();
-// The engine's e-payee cache test of a payee alert's payee id. The engine keeps no e-payee
-// cache yet, so by default every payee counts as held and no alert is removed.
-void SetPayeeCacheTest(bool (*inCache)(int32_t payeeId));
 
-// The console host's listing of an account's rows: each row with its post date (YYYYMMDD),
-// amount in cents, payee, memo and match state, in the order of their ids. Answers the number
-// of rows, -1 for an account that is not valid.
-using LXBDownloadedRowFn = void (*)(void* context, int32_t postDate, int64_t cents,
-                                    const char* payee, const char* memo, int32_t state);
-extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
-                                                   void* context);
+// The console host's listing of an account's rows, LXBListDownloadedRows, is declared in
+// lxonline/entry_points.h.

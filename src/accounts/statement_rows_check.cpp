@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/olbstore.h"
+#include "host/olengine/payees.h"
 
 #include "accounts/statement_rows.h"
 #include "core/alert_list.h"
@@ -20,10 +21,9 @@ constexpr int32_t kProblemAmount = 199;
 constexpr int32_t kProblemTransactionType = 200;
 constexpr int32_t kProblemMatchState = 201;
 
-bool (*g_payeeInCache)(int32_t payeeId) = nullptr;
-
-// The host's problem checkpoint keeps no list of its own yet: the problems go to its log in
-// the checkpoint's words, with the source and function of the check.
+// The problems go to the host's log in the checkpoint's words, with the source and function of
+// the check.
+// Not built yet: the host's problem checkpoint and its list of problems.
 void LogProblem(int32_t problem, uint32_t txnId) {
   LogProgress(LX_HERE, "OLB::ProblemCheckpoint olstmt VerifyOnlineTransactions: problem %d, row %u",
               problem, txnId);
@@ -42,8 +42,6 @@ struct Repair {
 };
 
 }  // namespace
-
-void SetPayeeCacheTest(bool (*inCache)(int32_t payeeId)) { g_payeeInCache = inCache; }
 
 unsigned char VerifyOnlineTransactions(unsigned char fix) {
   return Guarded(LX_HERE, "AOLB::error in VerifyOnlineTransactions", static_cast<unsigned char>(0),
@@ -98,8 +96,10 @@ void VerifyPayeeAlert(unsigned char fix) {
     for (size_t i = 0; i < alerts.Count(); ++i) {
       OLBAlert* alert = alerts.At(i);
       if (alert->GetKind() != OLBAlert::kAlertPayee) continue;
-      int32_t payee = static_cast<OLBPayeeAlert*>(alert)->GetPayeeId();
-      if (g_payeeInCache && !g_payeeInCache(payee)) stale.push_back(alert);
+      // The engine's e-payee cache no longer holds the payee.
+      BpPayee payee;
+      if (VEBEPay::GetCache(static_cast<OLBPayeeAlert*>(alert)->GetPayeeId(), &payee) != 1)
+        stale.push_back(alert);
     }
     for (OLBAlert* alert : stale) manager.RemoveAlertEx(alert, 1);
   });

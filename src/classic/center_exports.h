@@ -2,6 +2,7 @@
 #pragma once
 
 extern "C" {
+// Both register and delete nothing yet.
 void OnlineBankingCenterInitMod();
 void OnlineBankingCenterTermMod();
 }

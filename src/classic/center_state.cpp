@@ -1,14 +1,103 @@
-// The centres' chosen banks and the metrics INI path.
+// The centres' chosen banks, the classic centre's window data and the metrics INI path.
 #include "classic/center_state.h"
 
 #include <cstring>
 #include <string>
 
+#include "host/appbase.h"
+#include "host/trancore.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
+#include "accounts/bank_internals.h"
+#include "accounts/lock_manager.h"
+
 LX_EXPORT uint32_t LXOnlineBanking::m_adviseBID = 0;
 LX_EXPORT uint32_t LXOnlineBanking::m_BID = 0;
+
+TBarHandler* g_olbcToolbarHandler = nullptr;
+
+// ---- the inbox and outbox lists ----------------------------------------------------------
+
+OLBItemList::~OLBItemList() { Clear(); }
+
+void OLBItemList::Free(const OLBListEntry& entry) {
+  if (entry.owns && entry.item && entry.release) entry.release(entry.item);
+}
+
+void OLBItemList::Add(void* item, void (*release)(void* item), bool owns) {
+  if (m_entries.size() == m_entries.capacity()) m_entries.reserve(m_entries.size() + kGrowBy);
+  m_entries.push_back({static_cast<uint8_t>(owns ? 1 : 0), item, release});
+}
+
+void OLBItemList::RemoveAt(size_t index) {
+  if (index >= m_entries.size()) return;
+  OLBListEntry entry = m_entries[index];
+  m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+  Free(entry);
+}
+
+void OLBItemList::Clear() {
+  std::vector<OLBListEntry> entries;
+  entries.swap(m_entries);
+  for (const OLBListEntry& e : entries) Free(e);
+}
+
+// ---- the window data ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kSelectorCentreLists = 1;
+constexpr int32_t kSelectorThird = 2;
+constexpr uint32_t kOneFlag = 0x1;
+constexpr uint32_t kTwoFlags = 0x3;
+constexpr short kHostWindowFaceColour = 3;
+
+std::unique_ptr<TCritType> Criteria(std::vector<int32_t> views, int32_t selector, uint32_t flags) {
+  auto criteria = std::make_unique<TCritType>();
+  criteria->search.views = std::move(views);
+  criteria->selector = selector;
+  criteria->flags = flags;
+  return criteria;
+}
+
+}  // namespace
+
+OnlineBankingType::OnlineBankingType(bool releasesCentreLock)
+    : m_inbox(std::make_unique<OLBItemList>()),
+      m_outbox(std::make_unique<OLBItemList>()),
+      m_transferCriteria(Criteria({kViewTransfer}, kSelectorCentreLists, kOneFlag)),
+      m_paymentCriteria(
+          Criteria({kViewBillPayment, kViewOnlineBillPayment}, kSelectorCentreLists, kTwoFlags)),
+      m_thirdCriteria(Criteria({}, kSelectorThird, kOneFlag)),
+      m_releasesCentreLock(releasesCentreLock) {
+  m_colours[0] = GetRGBForColor(kHostWindowFaceColour);
+  m_colours[1] = GlueColorFromRGB(255, 255, 255);
+  m_colours[2] = GlueColorFromRGB(0, 0, 0);
+  m_colours[3] = GlueColorFromRGB(255, 255, 192);
+  m_colours[4] = GlueColorFromRGB(255, 128, 64);
+  m_colours[5] = GlueColorFromRGB(0, 64, 128);
+  m_colourHandles[0] = CreateTollaColor(GlueColorFromRGB(255, 255, 192));
+  m_colourHandles[1] = CreateTollaColor(GlueColorFromRGB(255, 128, 64));
+  m_colourHandles[2] = CreateTollaColor(GlueColorFromRGB(255, 251, 240));
+}
+
+OnlineBankingType::~OnlineBankingType() {
+  m_listSink.reset();
+  m_emailSink.reset();
+  m_paymentSink.reset();
+  m_bankContext.reset();
+  m_inbox.reset();
+  m_outbox.reset();
+  m_transferCriteria.reset();
+  m_paymentCriteria.reset();
+  m_thirdCriteria.reset();
+  for (short handle : m_colourHandles)
+    if (handle) DestroyTollaColor(handle);
+  if (m_releasesCentreLock) OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
+}
+
+// ---- the metrics INI file ------------------------------------------------------------------
 
 extern "C" LX_EXPORT bool LXGetMetricIniFileName(char* buffer) {
   if (!buffer) return false;

@@ -1,7 +1,21 @@
-// State shared by the online banking centres: the chosen banks, and the metrics INI file.
+// State shared by the online banking centres: the chosen banks, the classic centre's window
+// data, its toolbar handler, and the metrics INI file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/formlib.h"
+#include "host/win.h"
+
+class BankInternals;
+class CNotificationBase;
+class DelayedUpdateOutboxMsg;
+class TBarHandler;
+struct CreditCardPaymentUIDataTag;
+struct TCritType;
 
 class LXOnlineBanking {
  public:
@@ -12,9 +26,105 @@ class LXOnlineBanking {
   static void ResetAdviseBID() { m_adviseBID = 0; }
 
  private:
+  // The bank a caller wants preselected when a centre opens next; 0 none.
   static uint32_t m_adviseBID;
+  // The bank selected for the centres; 0 none.
   static uint32_t m_BID;
 };
+
+// One entry of the centre's inbox and outbox lists, as the host's lists keep them: whether
+// the list owns the item, the item, and the function that frees it.
+struct OLBListEntry {
+  uint8_t owns;
+  void* item;
+  void (*release)(void* item);
+};
+static_assert(sizeof(OLBListEntry) == 24, "an entry of the host's lists");
+
+// The inbox or the outbox of the classic centre: items in list order; owned ones are freed
+// with their entry.
+class OLBItemList {
+ public:
+  // The list grows by this many entries at a time.
+  static constexpr size_t kGrowBy = 5;
+
+  OLBItemList() = default;
+  ~OLBItemList();
+  OLBItemList(const OLBItemList&) = delete;
+  OLBItemList& operator=(const OLBItemList&) = delete;
+
+  // Appends the item; an owned one is freed through release (which must be given).
+  void Add(void* item, void (*release)(void* item), bool owns = true);
+  size_t Count() const { return m_entries.size(); }
+  void* At(size_t index) const { return m_entries.at(index).item; }
+  const OLBListEntry& EntryAt(size_t index) const { return m_entries.at(index); }
+  void RemoveAt(size_t index);
+  void Clear();
+
+ private:
+  static void Free(const OLBListEntry& entry);
+  std::vector<OLBListEntry> m_entries;
+};
+
+// The data of the classic centre's window (form 200). The window makes it before it opens
+// and destroys it with itself; a one-account statement download makes one for its outbox and
+// bank context alone.
+// Not built yet: the live transaction lists of the bank's transfers and payments (made by the
+// centre's bank pick list), the credit-card payment dialog's data and the pending outbox
+// update's cancellation, which come with the centre's lists and messages; the icons stay
+// unloaded, as the headless host draws none.
+class OnlineBankingType {
+ public:
+  // The icons of the inbox rows, by resource id.
+  static constexpr int32_t kIconIds[11] = {1041, 1043, 1042, 1044, 1045, 1046,
+                                           1047, 1058, 1064, 1059, 1060};
+  static constexpr size_t kColours = 6;
+  static constexpr size_t kColourHandles = 3;
+
+  // Both lists made and empty, selections 0, the colours and colour handles made, the three
+  // criteria set. releasesCentreLock: the record is the window's, which holds the centre's
+  // exclusive use (context 1) and releases it when the record goes; a record made for a
+  // single download leaves the centre's exclusive use alone.
+  explicit OnlineBankingType(bool releasesCentreLock = true);
+  ~OnlineBankingType();
+  OnlineBankingType(const OnlineBankingType&) = delete;
+  OnlineBankingType& operator=(const OnlineBankingType&) = delete;
+
+  // The pick list's value: the shown bank's index among the banks with online accounts.
+  uint16_t m_selectedBank = 0;
+  int16_t m_selectedInboxRow = 0;  // -1 none
+  std::unique_ptr<OLBItemList> m_inbox;
+  int16_t m_selectedOutboxRow = 0;  // -1 none
+  std::unique_ptr<OLBItemList> m_outbox;
+  void* m_transferList = nullptr;  // the host's live list of the bank's online transfers
+  void* m_paymentList = nullptr;   // and of its online bill payments
+  std::unique_ptr<TCritType> m_transferCriteria;
+  std::unique_ptr<TCritType> m_paymentCriteria;
+  std::unique_ptr<TCritType> m_thirdCriteria;
+  // The shown bank's name and the outbox items handed to the send.
+  std::unique_ptr<BankInternals> m_bankContext;
+  HGDIOBJ m_icons[11] = {};
+  // The host's colour 3, white, black, RGB(255, 255, 192), RGB(255, 128, 64), RGB(0, 64, 128).
+  GlueColorTag m_colours[kColours] = {};
+  // Of RGB(255, 255, 192), RGB(255, 128, 64) and RGB(255, 251, 240).
+  short m_colourHandles[kColourHandles] = {};
+  HWND m_form = nullptr;
+  // List changes, online e-mail and electronic payments; made and deleted by the window.
+  std::unique_ptr<CNotificationBase> m_listSink;
+  std::unique_ptr<CNotificationBase> m_emailSink;
+  std::unique_ptr<CNotificationBase> m_paymentSink;
+  DelayedUpdateOutboxMsg* m_pendingUpdate = nullptr;  // not owned
+  CreditCardPaymentUIDataTag* m_paymentDialogData = nullptr;
+  uint8_t m_lockedItems = 0;   // locking an outbox item for sending failed
+  uint8_t m_inboxChanged = 0;  // viewing an alert changed the alerts
+
+ private:
+  bool m_releasesCentreLock;
+};
+
+// The classic centre's toolbar handler, which makes the centre's reopen command; null when
+// there is none (the centre's module start makes it, its module stop deletes it).
+extern TBarHandler* g_olbcToolbarHandler;
 
 extern "C" {
 // Writes the path of "olbmtrc.ini", in the folder of the host's data INI file, to buffer.

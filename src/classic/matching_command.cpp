@@ -6,6 +6,7 @@
 
 #include "core/module_queries.h"
 
+// Not built yet: the matching window the command opens.
 void RegisterMatchingCommand() {
   LXCommands.Add(
       new LXGenericCommand(GetOnlineInstance(), "matching",

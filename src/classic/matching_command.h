@@ -1,4 +1,5 @@
 // The host command "matching".
 #pragma once
 
+// Registers "matching", whose handler answers 0 and opens nothing yet.
 void RegisterMatchingCommand();

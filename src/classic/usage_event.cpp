@@ -3,6 +3,7 @@
 #include "classic/usage_event.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "host/preflib.h"
 
@@ -55,4 +56,9 @@ void LogUsageEvent(int32_t code, const Util::TString& event, const Util::TString
   add("PARAMS=", params);
   text += "SessionID=" + SessionId();
   Tracker()(code, text);
+}
+
+void SplitString(std::string text, char separator, std::vector<std::string>& parts) {
+  std::istringstream in(std::move(text));
+  for (std::string piece; std::getline(in, piece, separator);) parts.push_back(piece);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/utilcore/tstring.h"
 
@@ -22,3 +23,8 @@ std::string NewRandomUuid();
 // The tracker events go to; an empty one drops them.
 using UsageTracker = std::function<void(int32_t code, const std::string& text)>;
 void SetUsageTracker(UsageTracker tracker);
+
+// Appends to parts each piece of the text between separators, as delimited lines of a text
+// stream: an empty text gives no piece, a trailing separator no empty last piece; empty
+// pieces at the start and between two separators remain.
+void SplitString(std::string text, char separator, std::vector<std::string>& parts);

@@ -24,6 +24,8 @@
 #include "classic/usage_event.h"
 #include "core/boundary.h"
 #include "core/log.h"
+#include "core/module_state.h"
+#include "core/online_data_upgrade.h"
 #include "core/sensitive_data.h"
 
 namespace {
@@ -216,32 +218,39 @@ unsigned short AccountMapAddMap(const char* descriptor, const CAccnt& account, U
         DecryptedText wanted(descriptor, kCompareSize);
         int match = -1;
         bool changed = false;
+        // The engine's account records that go with the change; deleted only once the new
+        // map is saved, so that a refused or failed add leaves map and records as they were.
+        std::vector<int32_t> dropped;
         for (int i = 0; i < map.count; ++i) {
           AccountMapEntry& e = map.entries[i];
           if (!IsUsed(e)) continue;
           DecryptedText stored(e.descriptor, kCompareSize);
           if (std::strcmp(stored.c_str(), wanted.c_str()) == 0) {
             if (RecNumOf(e) != copy.GetRecNum()) {
-              DeleteEngineAccountRecord(RecNumOf(e));
+              dropped.push_back(RecNumOf(e));
               e.account.recNum = copy.GetRecNum();
               e.disabled = 0;
               changed = true;
             }
             match = i;
           } else if (RecNumOf(e) == copy.GetRecNum()) {
-            DeleteEngineAccountRecord(copy.GetRecNum());
+            dropped.push_back(copy.GetRecNum());
             e.account.recNum = 0;
             changed = true;
           }
         }
-        // Saved once, so that an entry that lost its account is stored with the match.
-        if (changed && !SaveMap(map)) return 0;
-        if (match >= 0) return static_cast<unsigned short>(match + 1);
+        auto saved = [&](unsigned char ok, int number) -> unsigned short {
+          if (!ok) return 0;
+          for (int32_t recNum : dropped) DeleteEngineAccountRecord(recNum);
+          return static_cast<unsigned short>(number);
+        };
+        if (match >= 0) return saved(changed ? SaveMap(map) : 1, match + 1);
 
+        // Saved once, so that an entry that lost its account is stored with the new one.
         for (int i = 0; i < map.count; ++i) {
           if (IsUsed(map.entries[i])) continue;
           map.entries[i] = fresh;
-          return SaveMap(map) ? static_cast<unsigned short>(i + 1) : 0;
+          return saved(SaveMap(map), i + 1);
         }
 
         IDBManager* file = DBMgr::DBManager::GetActiveFileMgr();
@@ -255,8 +264,8 @@ unsigned short AccountMapAddMap(const char* descriptor, const CAccnt& account, U
           return 0;
         }
         map.entries[map.count] = fresh;  // the spare slot
-        if (!SaveMap(static_cast<int16_t>(map.count + 1), map.entries.get())) return 0;
-        return static_cast<unsigned short>(map.count + 1);
+        return saved(SaveMap(static_cast<int16_t>(map.count + 1), map.entries.get()),
+                     map.count + 1);
       });
 }
 
@@ -400,10 +409,39 @@ void AccountMapConvertBIDs() {
   GuardedVoid(LX_HERE, "OLB::AccountMapConvertBIDs", [] {
     LoadedMap map;
     if (LoadMap(map) != MapState::kLoaded) return;
+    bool fromOtherProduct = Module().uiAdapter && Module().uiAdapter->progressFlag != 0;
+    // Renumbered as the engine's per-account records are; an entry keeps its BID rather than
+    // lose its account to a 0.
     for (AccountMapEntry& e : map)
-      if (IsUsed(e)) e.bid = OlBIDConverter::VblBIDFromLXBID(e.bid);
+      if (IsUsed(e))
+        if (uint32_t bid = ConvertedBID(e.bid, fromOtherProduct)) e.bid = bid;
     SaveMap(map);
   });
+}
+
+unsigned char EncryptAccountMapDescriptors() {
+  return Guarded(LX_HERE, "OLB::EncryptAccountMapDescriptors", static_cast<unsigned char>(0),
+                 []() -> unsigned char {
+                   LoadedMap map;
+                   MapState state = LoadMap(map);
+                   if (state != MapState::kLoaded) return state == MapState::kAbsent ? 1 : 0;
+                   bool changed = false;
+                   for (AccountMapEntry& e : map) {
+                     // Enciphered once: a descriptor enciphered already stays as it is.
+                     if (!e.descriptor[0] || IsDataEncryptedUsingLXAES128(e.descriptor)) continue;
+                     // Never cut: a longer descriptor could not be matched again.
+                     if (strnlen(e.descriptor, sizeof e.descriptor) > kMaxEncryptedPlain) return 0;
+                     char plain[kMaxEncryptedPlain + 1] = {};
+                     std::memcpy(plain, e.descriptor, strnlen(e.descriptor, kMaxEncryptedPlain));
+                     char sealed[sizeof e.descriptor] = {};
+                     bool ok = EncryptData(plain, sealed, sizeof sealed) != 0;
+                     WipeSensitiveBuffer(plain, sizeof plain);
+                     if (!ok) return 0;
+                     SetDescriptor(e, sealed);
+                     changed = true;
+                   }
+                   return !changed || SaveMap(map) ? 1 : 0;
+                 });
 }
 
 CAccnt* AccountMapIDToAccnt(CAccnt* out, unsigned short id) {

@@ -71,7 +71,10 @@ LX_EXPORT CAccnt& AccountMapDescToAccntRef(CAccnt* out, char* descriptor, AMapFi
 LX_EXPORT unsigned short AccountMapDescToID(const char* text);
 LX_EXPORT void AccountMapDisableAccount(const CAccnt& account);
 LX_EXPORT void AccountMapEnableAccount(const CAccnt& account);
+// Renumbers the BIDs of the map as the conversion of online data does (core/online_data_upgrade.h).
 LX_EXPORT void AccountMapConvertBIDs();
+// Enciphers descriptors an older file keeps in the clear (never one enciphered already).
+unsigned char EncryptAccountMapDescriptors();
 LX_EXPORT CAccnt* AccountMapIDToAccnt(CAccnt* out, unsigned short id);
 LX_EXPORT bool AccountMapIDToDesc(char* out, unsigned short id);
 LX_EXPORT CAccnt* AccountMapGetNthAccntForBank(CAccnt* out, unsigned short n, const char* bankName);

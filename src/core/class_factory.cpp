@@ -77,6 +77,19 @@ OnlineQItemPayee* LXBClass::NewOnlineQItemPayee(uint32_t id, const OEString& nam
                  [&] { return static_cast<OnlineQItemPayee*>(new LXBOnlineQItemPayee(id, name)); });
 }
 
+OnlineQItemPayee* LXBClass::NewOnlineQItemPayee(const BpPayee& payee, uint32_t id,
+                                                const OEString& name) {
+  return Guarded(
+      LX_HERE, "OLB::LXBClass::NewOnlineQItemPayee", static_cast<OnlineQItemPayee*>(nullptr),
+      [&] { return static_cast<OnlineQItemPayee*>(new LXBOnlineQItemPayee(payee, id, name)); });
+}
+
+OnlineQItemFIList* LXBClass::NewOnlineQItemFIList(EBVoidPtrArray* list) {
+  return Guarded(LX_HERE, "OLB::LXBClass::NewOnlineQItemFIList",
+                 static_cast<OnlineQItemFIList*>(nullptr),
+                 [&] { return static_cast<OnlineQItemFIList*>(new LXBOnlineQItemFIList(list)); });
+}
+
 OnlineQItemUpdateReq* LXBClass::NewOnlineQItemUpdateReq(const char* token, OETagID tag) {
   return Guarded(
       LX_HERE, "OLB::LXBClass::NewOnlineQItemUpdateReq",

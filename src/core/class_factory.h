@@ -29,6 +29,9 @@ class LXBClass : public AppClass {
   OnlineQItemHBEmail* NewOnlineQItemHBEmail(uint32_t mailId) override;
   OnlineQItemPIEmail* NewOnlineQItemPIEmail(uint32_t mailId) override;
   OnlineQItemPayee* NewOnlineQItemPayee(uint32_t id, const OEString& name) override;
+  OnlineQItemPayee* NewOnlineQItemPayee(const BpPayee& payee, uint32_t id,
+                                        const OEString& name) override;
+  OnlineQItemFIList* NewOnlineQItemFIList(EBVoidPtrArray* list) override;
   OnlineQItemUpdateReq* NewOnlineQItemUpdateReq(const char* token, OETagID tag) override;
   OnlineQItemFullStmt* NewOnlineQItemFullStmt(char* fileName) override;
 

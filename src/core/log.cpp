@@ -27,6 +27,13 @@ void LogProgress(const Util::SourceContext& context, const char* format, ...) {
   va_end(args);
 }
 
+void LogTrace(const Util::SourceContext& context, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(context, Util::kLevelTrace, Util::kEventDiagnostic, format, args);
+  va_end(args);
+}
+
 bool Verify(bool condition, const Util::SourceContext& context, const char* text) {
   return Util::GetOps().Verify(condition, context, text);
 }

@@ -121,3 +121,5 @@ extern "C" LX_EXPORT void OnlineProfileTermMod() { COnlineProfile::Delete(); }
 LX_EXPORT short ErrorRecovery::IsUpgrade() { return m_upgrade; }
 
 LX_EXPORT void ErrorRecovery::SetUpgrade(short upgrade) { m_upgrade = upgrade; }
+
+LX_EXPORT void ErrorRecovery::SetBank(uint32_t bid) { m_bank = bid; }

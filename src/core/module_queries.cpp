@@ -6,6 +6,7 @@
 #include "host/olengine/profiles.h"
 #include "host/olengine/values.h"
 #include "host/paykit.h"
+#include "host/toollib/strings.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
@@ -21,6 +22,11 @@
 #include "core/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/online_payee.h"
+
+char* LoadOnlineIndString(char* buffer, short listId, short index) {
+  if (!buffer) return buffer;
+  return GetIndStringC(buffer, GetOnlineInstance(), listId, index);
+}
 
 namespace {
 

@@ -8,14 +8,13 @@
 #include "host/uicmd.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
+// DllMain, LXBankInitModule, OnlineTermModule, LXBankCloseSystem and OnlineRemindersOnExit,
+// which the console calls, are declared in lxonline/entry_points.h.
 extern "C" {
-BOOL DllMain(HINSTANCE module, DWORD reason, void* reserved);
 HINSTANCE GetOnlineInstance();
-unsigned char LXBankInitModule();
-void OnlineTermModule();
-void LXBankCloseSystem();
 void OnlineProfileTermMod();
-unsigned char OnlineRemindersOnExit();
 unsigned char OnlineRemindersOnLeavingOLBCenter();
 unsigned char OnlineReminderOnNewFile();
 unsigned char DoBrandingIfNecessary(unsigned char mandatory);
@@ -26,6 +25,10 @@ ULONG CalculateNumberOfAccounts();
 unsigned char LXNewPayeeAlertExistInInbox(CName* payee);
 unsigned char LXPayeeDeleteNotify(LONG payeeId);
 }
+
+// Entry index of this module's string list into buffer (256 bytes); "" for an entry the
+// list does not hold. Answers buffer.
+LX_EXPORT char* LoadOnlineIndString(char* buffer, short listId, short index);
 
 // The handler of the host command "online_signup".
 long OnlineSignupCommand(const CArguments& args, const LXCommandMap* map);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -237,28 +238,46 @@ short LXBOnlineManager::GetAccountInfoFromBank(uint32_t bid, const char* userId,
       });
 }
 
+namespace {
+
+void DeleteOutboxItem(void* item) { delete static_cast<OutboxListItem*>(item); }
+
+}  // namespace
+
 short LXBOnlineManager::DownloadAccountStatement(uint32_t bid, CAccnt account, const char* pin) {
-  return Guarded(LX_HERE, "OLB::LXBOnlineManager::DownloadAccountStatement", static_cast<short>(0),
-                 [&]() -> short {
-                   m_bid = bid;
-                   if (!CheckICConnection(0)) return 0;
-                   short result = 0;
-                   auto bank = std::make_unique<BankInternals>();
-                   auto item = std::make_unique<StmtOutboxListItem>(account);
-                   LXOnlineBanking::SetBID(bid);
-                   const char* name = EBCache::MapBIDToBankName(bid);
-                   bank->SetBankName(name ? name : "");
-                   bank->AddItem(item.get());
-                   m_session->SetShowSummary(0);
-                   if (SetBank(bank->GetBankName()) && bank->CreateSendQ(m_sendQ.get())) {
-                     if (CollectPins(0, 0, pin)) result = bank->SendItems() ? 1 : 0;
-                     FreePinList();
-                   }
-                   bank->ClearItems();
-                   if (OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect))
-                     OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextDirectConnect);
-                   return result;
-                 });
+  return Guarded(
+      LX_HERE, "OLB::LXBOnlineManager::DownloadAccountStatement", static_cast<short>(0),
+      [&]() -> short {
+        m_bid = bid;
+        if (!CheckICConnection(0)) return 0;
+        short result = 0;
+        // The centre's window data of a single download: its outbox owns the statement
+        // request, and the centre's own exclusive use stays as it is when the data goes.
+        std::unique_ptr<OnlineBankingType> data(new (std::nothrow) OnlineBankingType(false));
+        BankInternals* bank = nullptr;
+        if (data) {
+          data->m_bankContext.reset(new (std::nothrow) BankInternals());
+          bank = data->m_bankContext.get();
+        }
+        StmtOutboxListItem* item = bank ? new (std::nothrow) StmtOutboxListItem(account) : nullptr;
+        if (item) {
+          LXOnlineBanking::SetBID(bid);
+          const char* name = EBCache::MapBIDToBankName(bid);
+          bank->SetBankName(name ? name : "");
+          data->m_outbox->Add(item, DeleteOutboxItem);
+          bank->AddItem(item);
+          m_session->SetShowSummary(0);
+          if (SetBank(bank->GetBankName()) && bank->CreateSendQ(m_sendQ.get())) {
+            if (CollectPins(0, 0, pin)) result = bank->SendItems() ? 1 : 0;
+            FreePinList();
+          }
+          bank->ClearItems();
+        }
+        data.reset();
+        if (OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect))
+          OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextDirectConnect);
+        return result;
+      });
 }
 
 short LXBOnlineManager::StartPrivateLocalSession() {

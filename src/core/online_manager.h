@@ -13,6 +13,7 @@
 
 #include "core/prof_brand_adapter.h"
 #include "core/session_adapter.h"
+#include "lxonline/entry_points.h"
 
 class BankInternals;
 class OLBAlert;
@@ -126,9 +127,5 @@ class LXBOnlineManager {
   std::unique_ptr<OLBAlertList> m_alertList;
 };
 
-// Queues a statement request for an online host account and sends it to its bank, asking the
-// user for the PIN; result receives the summary's text or the error's (host text). 1 when the
-// session succeeded, 0 when it did not, -1 for an account that is not online, -2 without
-// exclusive use of online banking. The console host calls it.
-extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result,
-                                                   uint32_t size);
+// The console's statement download, LXBSendStatementRequest, is declared in
+// lxonline/entry_points.h.

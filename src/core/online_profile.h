@@ -3,6 +3,6 @@
 
 class COnlineProfile {
  public:
-  // Deletes the single instance, if one was made.
+  // Deletes the single instance, if one was made; none is made yet.
   static void Delete();
 };

@@ -22,8 +22,6 @@ namespace {
 
 constexpr short kServiceInformationLost = 112;  // list 102, with the account's name
 constexpr short kWarnServiceInformation = 48;   // list 107
-constexpr short kServiceAccountAccess = 1;
-constexpr short kServiceBillPay = 2;
 
 bool IsUsed(const AccountMapEntry& entry) { return entry.bid != 0 || entry.reserved != 0; }
 
@@ -120,8 +118,8 @@ void SyncProfilesToAccounts() {
         if (!EtSetup::EbRetrieveAccount(recNum, &info)) continue;
         const char* bankName = EBCache::MapBIDToBankName(bid);
         if (!bankName || entry.disabled) continue;
-        KeepIfServed(info.bankingEnabled, bankName, info.accountType, kServiceAccountAccess);
-        KeepIfServed(info.billPayEnabled, bankName, info.accountType, kServiceBillPay);
+        KeepIfServed(info.bankingEnabled, bankName, info.accountType, kEBServiceBanking);
+        KeepIfServed(info.billPayEnabled, bankName, info.accountType, kEBServiceBillPay);
         if (!info.bankingEnabled && !info.billPayEnabled) {
           info.bankingEnabled = 1;
           info.billPayEnabled = 1;

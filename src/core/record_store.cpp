@@ -47,6 +47,45 @@ bool IdIsHostNumber(short type) {
   }
 }
 
+// The lists whose records the engine may write without a key (payments, payment extensions,
+// transfers and their kin): such a record is known by its stored id, not by its number.
+bool IdSearchedType(short type) {
+  switch (type) {
+    case 308:
+    case 328:
+    case 329:
+    case 330:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The number after the list's last record; 0 when there is none left.
+int32_t NextFreeNumber(short kind, short type) {
+  DBKey list(kind, type);
+  int32_t last = list.Last() == kDBFound ? list.GetNumber() : 0;
+  if (last == INT32_MAX) return 0;
+  return last > 0 ? last + 1 : 1;
+}
+
+// A record written by key lands on the number its key gives. A record of another id that was
+// written there without a key moves behind the list's last one first, so that neither
+// overwrites the other. False when it could not move.
+bool MoveUnkeyedRecord(short kind, short type, int32_t recNo, uint32_t id) {
+  NoFlipRecordBuffer record;
+  if (DBRecord(kind, type, recNo).Read(record) != kDBFound) return true;
+  TagBuff buffer(record.Size(), record.Data(), 0);
+  uint32_t stored = 0;
+  char key[kKeyOutSize] = {};
+  if (buffer.FindTag(100) != kTagOk || buffer.Read(stored) != kTagOk || stored == id ||
+      buffer.FindTag(101) != kTagOk || buffer.ReadText(key, sizeof key) != kTagOk ||
+      std::strcmp(key, kNoKey) != 0)
+    return true;
+  int32_t moved = NextFreeNumber(kind, type);
+  return moved != 0 && DBRecord(kind, type, moved).Write(record) != 0;
+}
+
 }  // namespace
 
 CIndexMap* LXBStore::m_pinMap = nullptr;
@@ -171,6 +210,20 @@ short LXBStore::GetRecord(short kind, short type, int32_t number, void** data, u
   }
 }
 
+std::vector<int32_t> LXBStore::NumbersOfStoredId(short kind, short type, uint32_t id) {
+  std::vector<int32_t> numbers;
+  DBKey list(kind, type);
+  NoFlipRecordBuffer record;
+  for (short step = list.Last(); step == kDBFound; step = list.Prev()) {
+    if (list.Read(record) != kDBFound) continue;
+    TagBuff buffer(record.Size(), record.Data(), 0);
+    uint32_t found = 0;
+    if (buffer.FindTag(100) == kTagOk && buffer.Read(found) == kTagOk && found == id)
+      numbers.push_back(list.GetNumber());
+  }
+  return numbers;
+}
+
 short LXBStore::FindPmtExtension(short kind, short type, uint32_t id, void** data, uint32_t* size,
                                  uint32_t* recordId, char* keyOut) {
   m_listKey.reset();
@@ -201,8 +254,9 @@ short LXBStore::GetRecord(short engineType, uint32_t number, const char* key, vo
     short type = 0;
     int32_t recNo = 0;
     if (!GetIndex(&kind, &type, &recNo, engineType, number, key, kGetIndexGet, 0)) return 0;
-    if (type == 308 && static_cast<uint32_t>(recNo) == kAllIds)
-      return FindPmtExtension(kind, 308, number, data, size, recordId, keyOut);
+    // Written without a key: found by the id it was stored with, the newest first.
+    if (static_cast<uint32_t>(recNo) == kAllIds && !key)
+      return FindPmtExtension(kind, type, number, data, size, recordId, keyOut);
     return GetRecord(kind, type, recNo, data, size, recordId, keyOut, next);
   });
 }
@@ -227,13 +281,16 @@ short LXBStore::WriteRecord(uint64_t size, short kind, short type, int32_t recNo
   uint32_t id = IdIsHostNumber(type) ? static_cast<uint32_t>(recNo) : number;
   if (recNo == 0 && method == 0) {
     recNo = 1;
-  } else if (static_cast<uint32_t>(recNo) == kAllIds) {
-    // No number of its own: the record goes after the list's last one, so each write is kept
-    // and the newest is found first from the end.
-    DBKey list(kind, type);
-    int32_t last = list.Last() == kDBFound ? list.GetNumber() : 0;
-    if (last == INT32_MAX) return 0;
-    recNo = last > 0 ? last + 1 : 1;
+  } else if (static_cast<uint32_t>(recNo) == kAllIds && !key) {
+    // No number of its own: the record of the same id is rewritten, else the record goes
+    // after the list's last one.
+    std::vector<int32_t> same = NumbersOfStoredId(kind, type, number);
+    recNo = same.empty() ? NextFreeNumber(kind, type) : same.front();
+    if (recNo == 0) return 0;
+  } else if (!Verify(recNo >= 0, LX_HERE, "rec >= 0")) {
+    return 0;  // a key whose number does not fit
+  } else if (key && *key && IdSearchedType(type) && !MoveUnkeyedRecord(kind, type, recNo, number)) {
+    return 0;
   }
   TagBuff buffer;
   if (buffer.PutU32(100, id) != kTagOk ||
@@ -241,6 +298,10 @@ short LXBStore::WriteRecord(uint64_t size, short kind, short type, int32_t recNo
       buffer.PutU32(102, static_cast<uint32_t>(size)) != kTagOk ||
       buffer.PutRaw(103, data, static_cast<uint32_t>(size)) != kTagOk)
     return 0;
+  if (kind == kPinRecordKind && type == kPinRecordType) {
+    uint32_t bid = PinRecordBankBid(key);
+    if (bid > kLargestShiftedPinBid && buffer.PutU32(kTagPinRecordBid, bid) != kTagOk) return 0;
+  }
   return DBRecord(kind, type, recNo).Write(buffer.GetBufferPointer(), buffer.GetCurrentOffset());
 }
 
@@ -279,6 +340,13 @@ short LXBStore::DeleteRecord(short engineType, uint32_t number, const char* key,
     if (type == 301) AccountMapDeleteMapEx(CAccnt(static_cast<int32_t>(number), 1));
     // Single records (type 0) are never deleted here.
     if (kind == 0 || type == 0 || recNo == 0) return 0;
+    if (static_cast<uint32_t>(recNo) == kAllIds && !key) {
+      // Written without a key: every record of the id goes (older files kept each write).
+      short deleted = 0;
+      for (int32_t n : NumbersOfStoredId(kind, type, number))
+        if (DBRecord(kind, type, n).Delete() == kDBFound) deleted = 1;
+      return deleted;
+    }
     return DBRecord(kind, type, recNo).Delete() == kDBFound ? 1 : 0;
   });
 }
@@ -367,30 +435,35 @@ short LXBStore::IsAccountHackDisabled() { return m_accountHackDisabled; }
 
 void OverrideFirstPin(ULONG bid) {
   GuardedVoid(LX_HERE, "OLB::OverrideFirstPin", [&] {
-    uint32_t number = static_cast<uint32_t>(bid) << 16;
+    int32_t number = PinRecordNumber(static_cast<uint32_t>(bid), true);
+    if (number == 0) return;
     static const unsigned char kData[5] = {'d', 'u', 'm', 0, 0};
     TagBuff buffer;
-    if (buffer.PutU32(100, number) != kTagOk || buffer.PutText(101, kNoKey) != kTagOk ||
-        buffer.PutU64(102, sizeof kData) != kTagOk ||
+    if (buffer.PutU32(100, static_cast<uint32_t>(number)) != kTagOk ||
+        buffer.PutText(101, kNoKey) != kTagOk || buffer.PutU64(102, sizeof kData) != kTagOk ||
         buffer.PutRaw(103, kData, sizeof kData) != kTagOk)
       return;
-    DBRecord(1, 300, static_cast<int32_t>(number))
+    if (bid > kLargestShiftedPinBid && buffer.PutU32(kTagPinRecordBid, bid) != kTagOk) return;
+    DBRecord(kPinRecordKind, kPinRecordType, number)
         .Write(buffer.GetBufferPointer(), buffer.GetCurrentOffset());
   });
 }
 
 void TrimWhitespace(Util::TString& s) {
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  // A shared representation is copied first; without the memory for that the text stays.
   size_t length = s.GetLength();
   if (length && isSpace(s.c_str()[length - 1])) {
-    s.Reserve(false, length + 1);  // a shared representation is copied first
-    Util::TrimRight(s.GetBuffer());
+    char* text = s.Reserve(false, length + 1) ? s.GetBuffer() : nullptr;
+    if (!text) return;
+    Util::TrimRight(text);
     s.SyncLength();
   }
   length = s.GetLength();
   if (length && isSpace(s.c_str()[0])) {
-    s.Reserve(false, length + 1);
-    Util::TrimLeft(s.GetBuffer());
+    char* text = s.Reserve(false, length + 1) ? s.GetBuffer() : nullptr;
+    if (!text) return;
+    Util::TrimLeft(text);
     s.SyncLength();
   }
 }

@@ -102,6 +102,9 @@ class LX_EXPORT LXBStore : public AppStore {
   // The reader of host records: by number, or a scan of the list with number 0.
   short GetRecord(short kind, short type, int32_t number, void** data, uint32_t* size,
                   uint32_t* recordId, char* keyOut, short next);
+  // Records written without a key (derived number all ones) are known by their stored id:
+  // the numbers of the records of the list holding it, newest (highest) first.
+  static std::vector<int32_t> NumbersOfStoredId(short kind, short type, uint32_t id);
   short FindPmtExtension(short kind, short type, uint32_t id, void** data, uint32_t* size,
                          uint32_t* recordId, char* keyOut);
   // The outputs of a stored record's tags; 0 when the record is not of the store's form.
@@ -129,6 +132,21 @@ class LX_EXPORT LXBStore : public AppStore {
   static CIndexMap* m_pinMap;  // owned; PostSession (or the next PreSession) frees it
   static short m_accountHackDisabled;
 };
+
+// Per-bank PIN records (engine type 974, list 300): one record per bank. A BID of up to 15
+// bits keeps the number stored files have, the BID shifted left by 16 bits; a larger BID has
+// no room there, so its record takes a free number whose low 16 bits are not all 0 and
+// carries the BID in a tag of its own.
+constexpr short kPinRecordKind = 1;
+constexpr short kPinRecordType = 300;
+constexpr uint16_t kTagPinRecordBid = 104;
+constexpr uint32_t kLargestShiftedPinBid = 0x7FFF;
+constexpr uint32_t kMaxPinRecordProbes = 1u << 20;
+// The BID of the bank a PIN record's (enciphered) key names; 0 when it names none.
+uint32_t PinRecordBankBid(const char* key);
+// The host record number of the bank's PIN record; for a large BID without a record, a free
+// number when create is set, else 0.
+int32_t PinRecordNumber(uint32_t bid, bool create);
 
 // Writes the per-bank PIN record of the bank that says: no PIN stored, ask the user.
 extern "C" LX_EXPORT void OverrideFirstPin(ULONG bid);

@@ -10,7 +10,9 @@
 
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
+#include "host/olengine/values.h"
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 
 #include "core/account_map.h"
 #include "core/engine_record_map.h"
@@ -30,9 +32,10 @@ uint32_t AccountOfReference(const char* key) {
   return static_cast<uint32_t>(EBCache::StringToAcctRef(plain.c_str()));
 }
 
-// Per-bank PIN records: one record per bank, numbered by the bank's BID in the high 16 bits.
-// False when the key names no bank the engine knows.
-bool BankNameNumber(const char* key, uint32_t* number) {
+}  // namespace
+
+uint32_t PinRecordBankBid(const char* key) {
+  if (!key || !*key) return 0;
   DecryptedText plain(key, 45);
   const char* text = plain.c_str();
   size_t textLength = std::strlen(text);
@@ -46,12 +49,38 @@ bool BankNameNumber(const char* key, uint32_t* number) {
     if (Util::CompareStrings(start.c_str(), bank.name, 0) == Util::kEqual)
       std::memcpy(name, bank.name, length + 1);
   }
-  if (!name[0] && !OlBIDConverter::MatchBankNameInString(text, name, sizeof name)) return false;
-  uint32_t bid = OlBIDConverter::LXBIDFromVblBID(EBCache::MapBankNameToBID(name));
-  if (bid == 0) return false;
-  *number = bid << 16;
-  return true;
+  if (!name[0] && !OlBIDConverter::MatchBankNameInString(text, name, sizeof name)) return 0;
+  return OlBIDConverter::LXBIDFromVblBID(EBCache::MapBankNameToBID(name));
 }
+
+int32_t PinRecordNumber(uint32_t bid, bool create) {
+  if (bid == 0) return 0;
+  if (bid <= kLargestShiftedPinBid) return static_cast<int32_t>(bid << 16);
+  DBKey list(kPinRecordKind, kPinRecordType);
+  NoFlipRecordBuffer record;
+  for (short step = list.First(); step == kDBFound; step = list.Next()) {
+    if ((list.GetNumber() & 0xFFFF) == 0 || list.Read(record) != kDBFound) continue;
+    TagBuff buffer(record.Size(), record.Data(), 0);
+    uint32_t stored = 0;
+    if (buffer.FindTag(kTagPinRecordBid) == kTagOk && buffer.Read(stored) == kTagOk &&
+        stored == bid)
+      return list.GetNumber();
+  }
+  if (!create) return 0;
+  // The first free number from the BID itself (within 31 bits), skipping the numbers whose
+  // low 16 bits are 0, which belong to the smaller BIDs.
+  uint32_t n = bid & 0x7FFFFFFF;
+  for (uint32_t tries = 0; tries < kMaxPinRecordProbes; ++tries) {
+    if ((n & 0xFFFF) == 0) ++n;
+    if (n > 0x7FFFFFFF) n = 1;
+    if (!DBRecord(kPinRecordKind, kPinRecordType, static_cast<int32_t>(n)).Exists())
+      return static_cast<int32_t>(n);
+    ++n;
+  }
+  return 0;
+}
+
+namespace {
 
 // The host account whose account-map descriptor names the same bank, type and number.
 uint32_t AccountReferenceNumber(const char* key) {
@@ -217,9 +246,11 @@ short LXBStore::GetIndex(short* kind, short* type, int32_t* number, short engine
         n = 0;
       } else if (useNumber) {
         n = engineNumber;
-      } else if (!BankNameNumber(key, &n)) {
-        n = 0;
-        result = 0;  // a PIN record of an unknown bank has no place
+      } else {
+        // A PIN record of an unknown bank has no place; one of a large BID not yet stored
+        // has none to read or delete either.
+        n = static_cast<uint32_t>(PinRecordNumber(PinRecordBankBid(key), action == kGetIndexPut));
+        result = n != 0 ? 1 : 0;
       }
       break;
     case 976:

@@ -1,6 +1,7 @@
 // Enciphering and deciphering stored personal data with the company's data access key. In a
 // multi-user company file another user may have changed the keys; the C-string forms then
-// take the key from disk and fill the new vault. No key or plain value is ever logged.
+// take the key from disk and fill the new vault. While a key change re-enciphers the stored
+// data, they work under its two keys instead. No key or plain value is ever logged.
 #include "core/sensitive_data.h"
 
 #include <algorithm>
@@ -70,13 +71,32 @@ bool Unseal(const char* cipher, const unsigned char* key, size_t keyLength, char
   return true;
 }
 
+KeyChangeScope*& ActiveKeyChange() {
+  static KeyChangeScope* scope = nullptr;
+  return scope;
+}
+
 }  // namespace
+
+KeyChangeScope::KeyChangeScope(const unsigned char* oldKey, uint32_t oldKeyLength,
+                               const unsigned char* newKey)
+    : m_oldKey(oldKey), m_oldKeyLength(oldKeyLength), m_newKey(newKey), m_outer(ActiveKeyChange()) {
+  ActiveKeyChange() = this;
+}
+
+KeyChangeScope::~KeyChangeScope() { ActiveKeyChange() = m_outer; }
 
 unsigned char EncryptData(const char* plain, char* out, size_t outSize) {
   if (!plain || !out) return 0;
   Secret<kPlainBufferSize> text;
   CopyCut(text.chars(), kPlainBufferSize, plain);
   std::memset(out, 0, outSize);
+  if (KeyChangeScope* change = ActiveKeyChange()) {
+    if (change->m_newKey && Seal(text.chars(), change->m_newKey, out, outSize)) return 1;
+    std::memset(out, 0, outSize);
+    LogError(OLB_HERE, "EncryptData : encryption failed");
+    return 0;
+  }
   Secret<kKeyBufferSize> key;
   bool haveKey = false;
   bool forcedFailure = false;
@@ -118,6 +138,17 @@ DecryptDataRetEnum DecryptData(const char* cipher, char* out, size_t outSize) {
   Secret<kMaxCipherText + 1> text;
   CopyCut(text.chars(), sizeof text.bytes, cipher);
   std::memset(out, 0, outSize);
+  if (KeyChangeScope* change = ActiveKeyChange()) {
+    if ((change->m_newKey &&
+         Unseal(text.chars(), change->m_newKey, kDataAccessKeySize, out, outSize)) ||
+        (change->m_oldKey &&
+         Unseal(text.chars(), change->m_oldKey, change->m_oldKeyLength, out, outSize)))
+      return kDecrypted;
+    ++change->m_unreadable;
+    std::memset(out, 0, outSize);
+    LogError(OLB_HERE, "Vero Reviz :DecryptData : Decryption of OLB data failed");
+    return kDecryptFailed;
+  }
   Secret<kKeyBufferSize> key;
   for (AccessKeyVault* vault :
        {AccessKeyVault::GetTheNewAccessKeyVault(), AccessKeyVault::GetAccessKeyVault()}) {
@@ -230,3 +261,19 @@ DecryptedText::DecryptedText(const char* stored, size_t size)
       m_result(DecryptData(stored ? stored : "", m_text.data(), m_text.size())) {}
 
 DecryptedText::~DecryptedText() { WipeSensitiveBuffer(m_text.data(), m_text.size()); }
+
+DecryptDataRetEnum VaultCipher::Open(const char* stored, char* out, size_t width) const {
+  return DecryptData(stored, out, width);
+}
+
+bool VaultCipher::Seal(const char* plain, char* out, size_t size) const {
+  return EncryptData(plain, out, size) != 0;
+}
+
+DecryptDataRetEnum GivenKeyCipher::Open(const char* stored, char* out, size_t width) const {
+  return DecryptDataWithKey(stored, out, width, m_oldKey, m_oldKeyLength);
+}
+
+bool GivenKeyCipher::Seal(const char* plain, char* out, size_t size) const {
+  return EncryptDataWithKey(plain, out, size, m_newKey) != 0;
+}

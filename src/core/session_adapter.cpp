@@ -668,6 +668,8 @@ EBStatus LXBSession::SendSessions(short& anySucceeded, StretchyString& errorText
   m_lastRun.anySucceeded = anySucceeded;
   m_lastRun.errorText = manager->GetLastOnlineErrorString().c_str();
   m_lastRun.summaryText.clear();
+  m_lastRun.statements = m_summary ? m_summary->GetNumStatements() : 0;
+  m_lastRun.errors = m_summary ? m_summary->GetNumErrors() : 0;
   if (m_summary) {
     EBStatus shown = status;
     TagBuff scratch;

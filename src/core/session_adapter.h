@@ -126,6 +126,8 @@ class LXBSession : public AppSession {
     short anySucceeded = 0;
     std::string errorText;    // the engine's text of the last error
     std::string summaryText;  // the summary's text, lines joined by "\r\n"
+    int32_t statements = 0;   // statements the summary counts as stored
+    int32_t errors = 0;       // requests the summary counts as failed
   };
   const LastRun& GetLastRun() const { return m_lastRun; }
   void ClearLastRun() { m_lastRun = LastRun(); }

@@ -6,9 +6,14 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/recovery.h"
+#include "core/boundary.h"
+#include "core/log.h"
 
 void COnlineSystemHandler::OnNotify(const CNotifyDataOpenSystem* data) {
-  if (!data || !data->OpenAgainSoon() || !GetPDynPrefs()->GetOnlineEver()) return;
-  OnlineHousekeeping();
-  GetNumBanksWithOnlineAccnts(kServiceEither);
+  GuardedVoid(LX_HERE, "OLB::COnlineSystemHandler::OnNotify", [data] {
+    if (!data || !data->OpenAgainSoon() || !GetPDynPrefs()->GetOnlineEver()) return;
+    LogProgress(LX_HERE, "OLB::COnlineSystemHandler: housekeeping of the reopened company file");
+    OnlineHousekeeping();
+    GetNumBanksWithOnlineAccnts(kServiceEither);
+  });
 }

@@ -29,7 +29,7 @@
 #include "core/log.h"
 #include "core/module_state.h"
 #include "core/string_lists.h"
-#include "core/test_adapter.h"
+#include "core/utility_adapter.h"
 #include "setup/engine/setup_controller.h"
 
 // Where the host's diagnostics name the adapter's messages.
@@ -52,12 +52,12 @@ constexpr int32_t kFeatureOnlineBanking = 68;
 constexpr int32_t kClassicBankFeeds = 1;
 constexpr const char* kNoHelpTopic = "HAP_NO_HAP_ID";
 
-// The text of an engine message id: string list 100 of this module.
-// The utility adapter's GetMessageText takes this over once it is built (it also knows id
-// 22104, whose text is a resource of its own).
+// The text of an engine message id, as the utility adapter gives it (string list 100, and the
+// long text of id 22104).
 std::string MessageText(unsigned short id) {
-  return GetIndString(Module().instance, StringList::kEngineMessages, static_cast<short>(id))
-      .c_str();
+  StretchyString text;
+  if (Module().utilityAdapter) return Module().utilityAdapter->GetMessageText(text, id);
+  return LXBUtil().GetMessageText(text, id);
 }
 
 bool ClassicMode() {
@@ -161,12 +161,9 @@ long TransactionNumberProc(HWND form, short event, int32_t object, intptr_t /*pa
   });
 }
 
-// The support override is for support work only: test mode, and a user who may bank online.
-bool OverrideAllowed() {
-  LXBTest* test = Module().testAdapter.get();
-  if (!test || !test->IsQAMode()) return false;
-  return FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0);
-}
+// The support override is taken under a support person's direction, by a user who may bank
+// online.
+bool OverrideAllowed() { return FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0); }
 
 }  // namespace
 
@@ -181,10 +178,13 @@ short LXBUI::OverrideTransactionNumber(uint32_t* number, uint32_t* second) {
     if (!number || !second) return short{0};
     if (!OverrideAllowed()) {
       LogProgress(LX_HERE,
-                  "OLB::LXBUI::OverrideTransactionNumber: refused outside test mode or without "
-                  "the online banking right");
+                  "OLB::LXBUI::OverrideTransactionNumber: refused without the online banking "
+                  "right");
       return short{0};
     }
+    LogProgress(LX_HERE,
+                "OLB::LXBUI::OverrideTransactionNumber: support override of transaction number %u",
+                *number);
     uint32_t working = *number;
     char field[16];
     std::snprintf(field, sizeof field, "%u", working);

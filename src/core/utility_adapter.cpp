@@ -18,6 +18,7 @@
 #include "host/olengine/statements.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "host/preflib.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
 #include "host/toollib/progress.h"
@@ -58,17 +59,8 @@ BalType& LXBUtil::CentsToBalType(BalType& amount, int64_t cents) {
 }
 
 BalType& LXBUtil::OEPrecisionIntegerToBalType(BalType& amount, const OEPrecisionInteger& number) {
-  OEPrecisionInteger cents = number;
-  while (cents.GetDecimals() > 2) cents.Div10();
-  while (cents.GetDecimals() < 2) cents.Mul10InPlace();
-  int32_t small = 0;
-  int64_t large = 0;
   int64_t value = 0;
-  if (cents.FitInASLong(&small)) {
-    value = small;
-  } else if (cents.FitInASInt64(&large)) {
-    value = large;
-  }
+  if (!number.ToCents(&value)) value = 0;
   return CentsToBalType(amount, value);
 }
 
@@ -87,6 +79,9 @@ constexpr size_t kNameListLength = 43;
 constexpr const char* kNoCustomerId = "000000000";
 constexpr const char* kNoRoutingNumber = "123456789";
 constexpr size_t kRoutingLength = 9;
+constexpr int kFeatureNewAccount = 32;
+constexpr const char* kAutoSetupDescription = "Automatic Account Setup";
+constexpr int32_t kCountry2 = 2;
 
 template <size_t N>
 void CopyCut(char (&out)[N], const char* in, size_t maxLength = N - 1) {
@@ -214,15 +209,22 @@ bool RegisterWithEngine(int32_t recordNumber, const AccountData& data, const cha
 }
 
 // Makes, links and registers the new account; its record number, or -1 when nothing is to be
-// kept.
+// kept. The new account's write and internal locks go with its object.
 int32_t MakeLinkedAccount(const AccountData& data) {
-  auto account = std::make_unique<CAccnt>();
+  auto account = std::make_unique<CAccnt>(kNewElementRecNum, kFeatureNewAccount);
   LockReturnInfoType result;
-  if (!account->AcquireWriteLock(&result)) return -1;
+  if (!account->AcquireWriteLock(&result) || !account->AcquireInternalLock() ||
+      (account->NeedInternalLocks4ElementWritten() &&
+       !account->AcquireInternalLocks4ElementWritten()))
+    return -1;
+  account->SetDesc(kAutoSetupDescription);
   account->SetName(data.GetName(kAccountNameLength).c_str());
+  account->SetTaxLineID(0);
+  account->SetBalance(BalType());
   short hostType = kAccntTypeBank;
   if (HostTypeOf(data.AccountType(), &hostType)) account->SetType(hostType);
-  if (!account->Save()) return -1;
+  // A failed check or save keeps nothing: the account is not reported as made.
+  if (!account->Validate() || !account->Save()) return -1;
   int32_t recordNumber = account->GetRecNum();
 
   WaitCursor busy;
@@ -436,8 +438,12 @@ short LXBUtil::UpdateAcctSSN(int recordNumber, const char* customerId) {
   });
 }
 
-// The host's company preferences keep no country, so no company is of country 2.
-short LXBUtil::IsCountry2() { return 0; }
+short LXBUtil::IsCountry2() {
+  return Guarded(LX_HERE, "OLB::LXBUtil::IsCountry2", short{0}, [] {
+    PrefsTag* prefs = PrefGetPrefHandle();
+    return static_cast<short>(prefs && prefs->GetCountry() == kCountry2 ? 1 : 0);
+  });
+}
 
 short LXBUtil::IsOLBLoggingEnabled() {
   return Guarded(LX_HERE, "Online::IsOLBLoggingEnabled throws exception", short{0}, [] {

@@ -60,6 +60,7 @@ class LXBUtil : public AppUtil {
   static int64_t BalTypeToCents(BalType amount);
   // The host amount of signed cents.
   static BalType& CentsToBalType(BalType& amount, int64_t cents);
-  // The host amount of an engine decimal, cut to whole cents; 0 when it does not fit 64 bits.
+  // The host amount of an engine decimal in whole cents, rounded half away from zero; 0 when it
+  // does not fit 64 bits.
   static BalType& OEPrecisionIntegerToBalType(BalType& amount, const OEPrecisionInteger& number);
 };

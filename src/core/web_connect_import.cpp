@@ -101,6 +101,7 @@ bool IsCategorizationEnabled() {
                                                            "CategorizationEnabled");
 }
 
+// Not built yet: the categorization web service.
 bool CategorizeAllTransactions() { return g_categorize && g_categorize(); }
 
 void SetDownloadCategorizer(bool (*categorize)()) { g_categorize = categorize; }

@@ -8,15 +8,14 @@
 
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
+
 // Categorization of the new downloads in the advanced bank-feeds mode: switched on by the
-// kill switch [AdvancedOnlineBanking] CategorizationEnabled. The categorization service is not
-// reachable from this platform yet, so by default a run fails (and says so); tests set one.
+// kill switch [AdvancedOnlineBanking] CategorizationEnabled. Without a categorizer (tests set
+// one) a run fails, and says so.
 bool IsCategorizationEnabled();
 bool CategorizeAllTransactions();
 void SetDownloadCategorizer(bool (*categorize)());
 
-// The console host's import of a statement file: exclusive use of online banking for the Web
-// Connect import, the host in Web Connect mode, the import with its messages; result receives
-// the run's summary or error (host text). Answers the engine's status, -1 when the module is
-// not started and -2 when exclusive use was not granted.
-extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result, uint32_t size);
+// The console host's import of a statement file, LXBImportWebConnectFile, is declared in
+// lxonline/entry_points.h.

@@ -3,9 +3,13 @@
 #include "payments/alerts.h"
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/payees.h"
+#include "host/olengine/profiles.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
@@ -38,7 +42,23 @@ constexpr uint32_t kOffRecorded = 1298;        // payee
 constexpr uint32_t kOffPayeeName = 1300;       // payee
 constexpr uint32_t kSizePayeeName = 100;
 constexpr uint32_t kOffProcessed = 1292;      // migration
+constexpr uint32_t kOffCancelFailed = 1293;   // migration
+constexpr uint32_t kOffViewed = 1294;         // migration
+constexpr uint32_t kOffRefreshFailed = 1295;  // migration
+constexpr uint32_t kOffIntroText = 1296;      // migration
+constexpr uint32_t kOffFinishText = 2320;     // migration
+constexpr uint32_t kOffFIUrl = 3344;          // migration
+constexpr uint32_t kOffFIPhone = 3844;        // migration
+constexpr uint32_t kOffFIName = 3876;         // migration
+constexpr uint32_t kOffUserIdEntered = 4076;  // migration
+constexpr uint32_t kOffWizardPane = 4078;     // migration
+constexpr uint32_t kOffNewUserId = 4080;      // migration
 constexpr uint32_t kOffMigrationType = 4112;  // migration
+constexpr uint32_t kSizeLongText = 1024;
+constexpr uint32_t kSizeFIUrl = 500;
+constexpr uint32_t kSizeFIPhone = 32;
+constexpr uint32_t kSizeFIName = 200;
+constexpr uint32_t kSizeNewUserId = 32;
 
 constexpr uint32_t kImageBase = 1292;
 constexpr uint32_t kImagePmtMod = 1296;
@@ -79,6 +99,19 @@ constexpr int16_t kRanks[] = {6, 0, 1, 5, 4, 3, 2, 7};
 int RankOf(const OLBAlert* alert) {
   int32_t kind = alert ? alert->GetKind() : -1;
   return kind >= 0 && kind < 8 ? kRanks[kind] : 8;
+}
+
+// The migration type the engine's provider-change information of the bank gives; -1 when it
+// has none.
+int32_t EngineMigrationType(uint32_t bid) {
+  std::unique_ptr<SPChangeInfo> info(SPChangeInfo::FindSPChangeInfo(bid));
+  return info ? info->GetMigrationType() : -1;
+}
+
+// The user's sign-on id at the bank from the engine's sign-on list; "" when it has none.
+std::string EngineUserId(uint32_t bid) {
+  OlFIInfo* info = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(bid);
+  return info ? info->GetUserID() : std::string();
 }
 
 }  // namespace
@@ -140,11 +173,7 @@ void OLBAlert::SetUserId(OEString userId) { SetCutText(kOffUserId, kSizeUserId, 
 void OLBAlert::SetTitle(OEString title) { SetCutText(kOffTitle, kSizeTitle, title, 199); }
 void OLBAlert::SetText(OEString text) { SetCutText(kOffText, kSizeText, text, 1023); }
 
-DateType32 OLBAlert::GetDate() const {
-  uint32_t v = GetU32(kOffDate);
-  return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),
-                    static_cast<int>(v >> 16));
-}
+DateType32 OLBAlert::GetDate() const { return DateType32::FromValue(GetU32(kOffDate)); }
 
 // The full display of each kind (wizards, payee recording) belongs to the alert handling;
 // here the alert shows its notice.
@@ -187,6 +216,37 @@ const AlertRecordLayout& OLBAlert::GetRecordLayout() const { return kBaseLayout;
 
 OLBMigrationAlert::OLBMigrationAlert() : OLBAlert(kAlertMigration, kImageMigration) {}
 
+OLBMigrationAlert::OLBMigrationAlert(uint32_t bid, OEString fiName, OEString finishText,
+                                     OEString introText, OEString fiUrl, OEString fiPhone)
+    : OLBMigrationAlert() {
+  SetBankId(bid);
+  int32_t type = EngineMigrationType(bid);
+  SetMigrationType(type == 1 || type == 2 ? static_cast<uint32_t>(type) : 0);
+  std::string userId = EngineUserId(bid);
+  SetCutText(kOffUserId, kSizeUserId, userId.c_str(), kSizeUserId);
+  SetCutText(kOffTitle, kSizeTitle, "Online banking service processing change notification",
+             kSizeTitle);
+  SetCutText(kOffText, kSizeText,
+             "Your financial institution has changed online banking service providers. You must "
+             "update your processing information.",
+             kSizeText);
+  SetCutText(kOffFIName, kSizeFIName, fiName, kSizeFIName);
+  SetCutText(kOffFinishText, kSizeLongText, finishText, kSizeLongText);
+  SetCutText(kOffIntroText, kSizeLongText, introText, kSizeLongText);
+  SetCutText(kOffFIUrl, kSizeFIUrl, fiUrl, kSizeFIUrl);
+  SetCutText(kOffFIPhone, kSizeFIPhone, fiPhone, kSizeFIPhone);
+  LXBOnlineManager::SetMigrationSeen(0);
+}
+
+short OLBMigrationAlert::ReadFromDB(int32_t recordNumber) {
+  if (!OLBAlert::ReadFromDB(recordNumber)) return 0;
+  int32_t type = EngineMigrationType(GetBankId());
+  if (type >= 0 && type <= 2) SetMigrationType(static_cast<uint32_t>(type));
+  std::string userId = EngineUserId(GetBankId());
+  SetCutText(kOffUserId, kSizeUserId, userId.c_str(), kSizeUserId);
+  return 1;
+}
+
 unsigned char OLBMigrationAlert::CanDelete() {
   if (IsResolved() || IsProcessed()) return 1;
   return GetMigrationType() == 0 ? 1 : 0;
@@ -200,11 +260,46 @@ uint32_t OLBMigrationAlert::GetMigrationType() const { return GetU16(kOffMigrati
 void OLBMigrationAlert::SetMigrationType(uint32_t type) {
   SetU32(kOffMigrationType, type & 0xFFFF);
 }
+bool OLBMigrationAlert::IsCancelFailed() const { return m_image[kOffCancelFailed] != 0; }
+void OLBMigrationAlert::SetCancelFailed(bool failed) { m_image[kOffCancelFailed] = failed ? 1 : 0; }
+bool OLBMigrationAlert::IsViewed() const { return m_image[kOffViewed] != 0; }
+void OLBMigrationAlert::SetViewed(bool viewed) { m_image[kOffViewed] = viewed ? 1 : 0; }
+bool OLBMigrationAlert::IsRefreshFailed() const { return m_image[kOffRefreshFailed] != 0; }
+void OLBMigrationAlert::SetRefreshFailed(bool failed) {
+  m_image[kOffRefreshFailed] = failed ? 1 : 0;
+}
+std::string OLBMigrationAlert::GetIntroText() const {
+  return OLBAlert::GetText(kOffIntroText, kSizeLongText);
+}
+std::string OLBMigrationAlert::GetFinishText() const {
+  return OLBAlert::GetText(kOffFinishText, kSizeLongText);
+}
+std::string OLBMigrationAlert::GetFIUrl() const { return OLBAlert::GetText(kOffFIUrl, kSizeFIUrl); }
+std::string OLBMigrationAlert::GetFIPhone() const {
+  return OLBAlert::GetText(kOffFIPhone, kSizeFIPhone);
+}
+std::string OLBMigrationAlert::GetFIName() const {
+  return OLBAlert::GetText(kOffFIName, kSizeFIName);
+}
+uint16_t OLBMigrationAlert::GetWizardPane() const { return GetU16(kOffWizardPane); }
+void OLBMigrationAlert::SetWizardPane(uint16_t pane) { SetU16(kOffWizardPane, pane); }
+bool OLBMigrationAlert::IsUserIdEntered() const { return GetU16(kOffUserIdEntered) != 0; }
+std::string OLBMigrationAlert::GetNewUserId() const {
+  return OLBAlert::GetText(kOffNewUserId, kSizeNewUserId);
+}
+void OLBMigrationAlert::SetUserIdEntered(bool entered) {
+  SetU16(kOffUserIdEntered, entered ? 1 : 0);
+}
+void OLBMigrationAlert::SetNewUserId(OEString userId) {
+  SetCutText(kOffNewUserId, kSizeNewUserId, userId, kSizeNewUserId);
+}
 
 OLBGoodFundAlert::OLBGoodFundAlert() : OLBAlert(kAlertGoodFund, kImageGoodFund) {}
 const AlertRecordLayout& OLBGoodFundAlert::GetRecordLayout() const { return kGoodFundLayout; }
 uint16_t OLBGoodFundAlert::GetChangeCode() const { return GetU16(kOffChangeCode); }
 void OLBGoodFundAlert::SetChangeCode(uint16_t code) { SetU16(kOffChangeCode, code); }
+bool OLBGoodFundAlert::IsShown() const { return GetU16(kOffShown) != 0; }
+void OLBGoodFundAlert::SetShown(bool shown) { SetU16(kOffShown, shown ? 1 : 0); }
 
 OLBPmtAlert::OLBPmtAlert() : OLBAlert(kAlertPmt, kImageBase) {}
 OLBPmtAlert::OLBPmtAlert(int32_t kind, uint32_t imageSize) : OLBAlert(kind, imageSize) {}
@@ -242,9 +337,25 @@ unsigned char OLBPayeeAlert::CanDelete() {
   return GetIsModification() ? 0 : 1;
 }
 
-// The engine keeps no payee cache to refresh yet; the record goes and the number stays.
+// The engine's payee is stored again (deleted and added from its copy) and the alert's record
+// goes, all in one write: a payee is never left deleted. The number stays.
 short OLBPayeeAlert::DeleteFromDB() {
-  return DBRecord(kAlertRecordKind, kAlertRecordType, m_recordNumber).Delete() == kDBFound ? 1 : 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
+  short readded = 1;
+  BpPayee payee;
+  VEBEPay store;
+  if (store.GetCache(GetPayeeId(), &payee))
+    readded = store.Delete(GetPayeeId()) ? store.Add(payee) : 0;
+  bool deleted =
+      readded && DBRecord(kAlertRecordKind, kAlertRecordType, m_recordNumber).Delete() == kDBFound;
+  if (!write.End(deleted)) return 0;
+  return readded;
+}
+
+bool OLBPayeeAlert::IsPayeeInCache(BpPayee& payee) const {
+  VEBEPay store;
+  return store.GetCache(GetPayeeId(), &payee) == 1;
 }
 
 const AlertRecordLayout& OLBPayeeAlert::GetRecordLayout() const { return kPayeeLayout; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/olengine/payees.h"
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
 
@@ -46,6 +47,8 @@ class OLBAlert {
   OLBAlert& operator=(const OLBAlert&) = delete;
 
   // Shows the alert (the inbox passes its window data).
+  // Not built yet: each kind's own display and what the user does there (recording a payee,
+  // voiding a payment, the service-provider change wizard); every kind shows its notice.
   virtual void Display(int64_t context);
   // False: the alert must be viewed and acted on before the user may delete it.
   virtual unsigned char CanDelete();
@@ -95,10 +98,21 @@ class OLBAlert {
 };
 
 // A change of the bank's online service provider.
+// Not built yet: the send context and the lists of stop payments the alert holds while the
+// service-provider change wizard runs, which come with that wizard.
 class OLBMigrationAlert : public OLBAlert {
  public:
   OLBMigrationAlert();
+  // The alert of the bank's announced change: its migration type from the engine's
+  // provider-change information, the user id from its sign-on list, the standard title and
+  // text, and the new branding's name, wizard texts, web address and telephone (each cut to
+  // its field). Clears the cancelled-PIN mark of migration sessions.
+  OLBMigrationAlert(uint32_t bid, OEString fiName, OEString finishText, OEString introText,
+                    OEString fiUrl, OEString fiPhone);
   unsigned char CanDelete() override;
+  // Reads the record, then takes the migration type (0, 1 or 2) and the user id again from
+  // the engine, which may know more by now.
+  short ReadFromDB(int32_t recordNumber) override;
   const AlertRecordLayout& GetRecordLayout() const override;
   bool IsProcessed() const;
   void SetProcessed(bool processed);
@@ -109,6 +123,27 @@ class OLBMigrationAlert : public OLBAlert {
   static bool HasMigrationType2(const OLBMigrationAlert* alert) {
     return alert && alert->GetMigrationType() == 2;
   }
+  // Cancelling the old provider's payments failed; an error recovery waits.
+  bool IsCancelFailed() const;
+  void SetCancelFailed(bool failed);
+  bool IsViewed() const;
+  void SetViewed(bool viewed);
+  // Fetching the bank's updated information failed.
+  bool IsRefreshFailed() const;
+  void SetRefreshFailed(bool failed);
+  std::string GetIntroText() const;
+  std::string GetFinishText() const;
+  std::string GetFIUrl() const;
+  std::string GetFIPhone() const;
+  std::string GetFIName() const;
+  // The wizard pane to resume at (0 none), and the new user id the user typed there.
+  uint16_t GetWizardPane() const;
+  void SetWizardPane(uint16_t pane);
+  bool IsUserIdEntered() const;
+  void SetUserIdEntered(bool entered);
+  std::string GetNewUserId() const;
+  // Cut to 31 characters.
+  void SetNewUserId(OEString userId);
 };
 
 // A change of the bank's payment-date model.
@@ -116,8 +151,12 @@ class OLBGoodFundAlert : public OLBAlert {
  public:
   OLBGoodFundAlert();
   const AlertRecordLayout& GetRecordLayout() const override;
+  // 1 to 6: the change of models (WarnUserOfPaymentModelChange), which chooses the texts.
   uint16_t GetChangeCode() const;
   void SetChangeCode(uint16_t code);
+  // Set once the notice was shown.
+  bool IsShown() const;
+  void SetShown(bool shown);
 };
 
 // A payment the bank reports that the company file does not hold.
@@ -161,6 +200,8 @@ class OLBPayeeAlert : public OLBAlert {
   void SetPayeeName(OEString name);
   // The engine-string copy of the payee name, refreshed from the name text.
   const OEString& RefreshPayeeNameString();
+  // Whether the engine's payee store holds the alert's payee (copied into payee).
+  bool IsPayeeInCache(BpPayee& payee) const;
 
  private:
   OEString m_payeeNameString;

@@ -1,5 +1,5 @@
 // The message views as the headless host shows them: the stored message's subject and text
-// in an information message. The message forms of the full views are not built here.
+// in an information message.
 #include "payments/mail_views.h"
 
 #include <string>
@@ -19,6 +19,7 @@ void Show(const std::string& title, const std::string& text) {
 
 }  // namespace
 
+// Not built yet: the message window and its editing.
 HWND DisplayHomeBankingMsg(char* bankName, uint32_t id) {
   HBMailOutboxListItem message(id);
   if (id == 0 || !message.LoadMessage()) {
@@ -29,18 +30,21 @@ HWND DisplayHomeBankingMsg(char* bankName, uint32_t id) {
   return nullptr;
 }
 
+// Not built yet: the message window and its editing.
 HWND DisplayBroadcastMsg(char* /*bankName*/, uint32_t id) {
   BroadcastMailOutboxListItem message(id);
   if (message.LoadMessage()) Show("Broadcast Message", message.m_text);
   return nullptr;
 }
 
+// Not built yet: the message window and its editing.
 HWND DisplayPaymentInquiryMsg(char* bankName, uint32_t id) {
   PIMailOutboxListItem message(id);
   if (id != 0) Show("Payment Inquiry to " + BankOf(bankName), message.m_text);
   return nullptr;
 }
 
+// Not built yet: the message window and its editing.
 void DisplayPaymentInquiryForPayment(char* bankName, TargType* payment) {
   if (!payment) return;
   char amount[kMoneyTextSize] = {};
@@ -52,6 +56,7 @@ void DisplayPaymentInquiryForPayment(char* bankName, TargType* payment) {
        std::string("Payment to ") + payee.GetName().c_str() + " for " + amount + " on " + date);
 }
 
+// Not built yet: the message window and its editing.
 HWND DisplayPIReadOnlyMsg(char* bankName, uint32_t id) {
   return DisplayPaymentInquiryMsg(bankName, id);
 }

@@ -8,6 +8,7 @@
 #include "host/trancore.h"
 #include "host/win.h"
 
+// Each view shows its message in an information message and answers no window.
 // A new message to the bank (id 0) or a stored one.
 HWND DisplayHomeBankingMsg(char* bankName, uint32_t id);
 HWND DisplayBroadcastMsg(char* bankName, uint32_t id);

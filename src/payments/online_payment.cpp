@@ -1,12 +1,25 @@
-// The payment rules, asked of the engine's instruction stores (each opened for the call).
+// The payment rules, asked of the engine's instruction stores and payee file (each opened for
+// the call and closed before it returns).
 #include "payments/online_payment.h"
+
+#include <memory>
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
+#include "host/toollib/dates.h"
+
+#include "core/boundary.h"
+#include "core/log.h"
+#include "core/module_state.h"
+#include "payments/alerts.h"
+#include "payments/payment_instructions.h"
 
 namespace {
 
+constexpr short kEventStopPayment = 7;
+constexpr short kEventInquiry = 3;
 constexpr short kEventWithdraw = -1;
 
 uint16_t BillPayBits(uint32_t id) {
@@ -14,30 +27,43 @@ uint16_t BillPayBits(uint32_t id) {
   return store.GetTxElectronicType(id);
 }
 
+void ModifyBillPay(uint32_t id, short event) {
+  VEBBillPay store(nullptr);
+  int32_t result = 0;  // the engine's word, not read
+  store.Modify(id, event, 0, &result);
+}
+
+// The model-change code of a pair of models; 0 for a pair the user need not hear of.
+uint16_t ChangeCode(PmtDateModel from, PmtDateModel to) {
+  auto twoDates = [](PmtDateModel m) {
+    return m == kPmtDateModelTwoDates || m == kPmtDateModelTwoDatesBankLead;
+  };
+  if (from == kPmtDateModelSingleDate) {
+    if (to == kPmtDateModelDateAsGiven) return 1;
+    if (twoDates(to)) return 2;
+  } else if (from == kPmtDateModelDateAsGiven) {
+    if (twoDates(to)) return 3;
+    if (to == kPmtDateModelSingleDate) return 4;
+  } else if (twoDates(from)) {
+    if (to == kPmtDateModelSingleDate) return 5;
+    if (to == kPmtDateModelDateAsGiven) return 6;
+  }
+  return 0;
+}
+
 }  // namespace
-
-bool OnlinePayment::IsCanceledPayment(const TargType& target) {
-  return target.IsNotBlank() && target.GetOnlineState() == kOnlineStateSent &&
-         ((target.GetOnlineFlags() & kOnlineFlagCancelled) || target.GetAmount().IsEmpty());
-}
-
-bool OnlinePayment::IsCanceledPayment() const { return m_pTarg && IsCanceledPayment(*m_pTarg); }
-
-bool OnlinePayment::IsPaymentInquiry(uint32_t id) {
-  return (BillPayBits(id) & kTxTypeInquiryPending) != 0;
-}
-
-bool OnlinePayment::IsPaymentInquiry() const {
-  return m_pTarg && IsPaymentInquiry(m_pTarg->GetThisTarg());
-}
 
 bool OnlinePayment::IsStopPaymentPending(uint32_t id) {
   return (BillPayBits(id) & kTxTypeStopPending) != 0;
 }
 
-bool OnlinePayment::IsStopPaymentPending() const {
-  return m_pTarg && IsStopPaymentPending(m_pTarg->GetThisTarg());
+bool OnlinePayment::IsStopPaymentPending() const { return IsStopPaymentPending(Id()); }
+
+bool OnlinePayment::IsPaymentInquiry(uint32_t id) {
+  return (BillPayBits(id) & kTxTypeInquiryPending) != 0;
 }
+
+bool OnlinePayment::IsPaymentInquiry() const { return IsPaymentInquiry(Id()); }
 
 bool OnlinePayment::IsTransPending() const {
   if (!m_pTarg || m_pTarg->IsBlank()) return false;
@@ -62,14 +88,132 @@ bool OnlinePayment::IsTransPending() const {
   return (bits & kTxTypePending) != 0;
 }
 
-void OnlinePayment::UndoPaymentInquiry() const {
-  if (!IsPaymentInquiry()) return;
-  VEBBillPay store(nullptr);
-  store.Modify(m_pTarg->GetThisTarg(), kEventWithdraw, 0, nullptr);
+bool OnlinePayment::LXBIsOLTransPending(uint32_t id) {
+  TargType target;
+  if (!target.ReadThis(id)) return false;
+  return OnlinePayment(&target).IsTransPending();
 }
 
+bool OnlinePayment::IsCanceledPayment(const TargType& target) {
+  return target.IsNotBlank() && target.GetOnlineState() == kOnlineStateSent &&
+         ((target.GetOnlineFlags() & kOnlineFlagCancelled) || target.GetAmount().IsEmpty());
+}
+
+bool OnlinePayment::IsCanceledPayment(const CTarget* target) {
+  return target && target->IsNotBlank() && target->GetOnlineState() == kOnlineStateSent &&
+         ((target->GetOnlineFlags() & kOnlineFlagCancelled) || target->GetAmount().IsEmpty());
+}
+
+bool OnlinePayment::IsCanceledPayment() const { return m_pTarg && IsCanceledPayment(*m_pTarg); }
+
+void OnlinePayment::MakeStopPayment(uint32_t id) { ModifyBillPay(id, kEventStopPayment); }
+
+void OnlinePayment::MakeStopPayment() const { MakeStopPayment(Id()); }
+
+void OnlinePayment::MakePaymentInquiry(const CTarget* target) {
+  if (target) ModifyBillPay(target->GetThisTarg(), kEventInquiry);
+}
+
+void OnlinePayment::MakePaymentInquiry() const { ModifyBillPay(Id(), kEventInquiry); }
+
 void OnlinePayment::UndoStopPayment() const {
-  if (!IsStopPaymentPending()) return;
+  if (IsStopPaymentPending()) ModifyBillPay(Id(), kEventWithdraw);
+}
+
+void OnlinePayment::UndoPaymentInquiry() const {
+  if (IsPaymentInquiry()) ModifyBillPay(Id(), kEventWithdraw);
+}
+
+void OnlinePayment::DeleteSentBillPay() const {
   VEBBillPay store(nullptr);
-  store.Modify(m_pTarg->GetThisTarg(), kEventWithdraw, 0, nullptr);
+  store.Delete(Id());
+}
+
+bool OnlinePayment::CanStopPayeePayment(uint32_t id, const CName& payee, int* reason) {
+  uint16_t bits = BillPayBits(id);
+  if (OLBHasPmtModAlert(id)) {
+    if (reason) *reason = kCannotStopModificationAlert;
+    return false;
+  }
+  if (bits & kTxTypeStopPending) {
+    if (reason) *reason = kCannotStopAlreadyPending;
+    return false;
+  }
+  if (bits == 0) return false;
+  if (!epOpenPayeeFile()) return false;
+  BpPayee engine;
+  if (FindPayeeById(payee.GetRecNum(), &engine) != 1) {
+    epClosePayeeFile();
+    return false;
+  }
+  auto payment = std::make_unique<LXBpPayment>();
+  bool answer = false;
+  if (!VEBOnlineInstruction::Get(id, payment.get(), 0)) {
+    Verify(false, LX_HERE, "oVEB.Get(targType,pPmt)");
+  } else if (payment->IsTooLateToStop() == 0) {
+    answer = true;
+  } else if (reason) {
+    *reason = kCannotStopTooLate;
+  }
+  payment.reset();
+  epClosePayeeFile();
+  return answer;
+}
+
+bool OnlinePayment::CanStopPayeePayment(const CName& payee, int* reason) const {
+  return CanStopPayeePayment(Id(), payee, reason);
+}
+
+namespace {
+
+bool DueDateText(uint32_t id, char* out, const char* verification) {
+  if (!out) return false;
+  out[0] = '\0';
+  LXBpPayment payment;
+  if (!VEBOnlineInstruction::Get(id, &payment, 0)) {
+    Verify(false, LX_HERE, verification);
+    return false;
+  }
+  const OEDateTime& due = payment.GetDueDate();
+  DateToString(out, DateType32(due.GetMonth(), due.GetDay(), due.GetYear()), 2);
+  return true;
+}
+
+}  // namespace
+
+bool OnlinePayment::GetPaymentDueDateString(uint32_t id, char* out) {
+  return DueDateText(id, out, "oVEB.Get(srcTarg,pPmt)");
+}
+
+bool OnlinePayment::GetPaymentDueDateString(char* out) const {
+  return DueDateText(Id(), out, "oVEB.Get(m_pTarg->GetThisTarg(),pPmt)");
+}
+
+PmtDateModel OnlinePayment::GetPaymentDateModel(uint32_t bankId) {
+  return static_cast<PmtDateModel>(EBCache::GetPmtDateModel(bankId));
+}
+
+PmtDateModel OnlinePayment::GetPaymentDateModel() const {
+  if (!m_pTarg) return kPmtDateModelNone;
+  return GetPaymentDateModel(CAccnt(m_pTarg->GetAccnt()).GetOnlineBankID());
+}
+
+bool OnlinePayment::GoodFundsInUse() { return EBCache::AnyAcctsUsingGoodFunds(); }
+
+void OnlinePayment::WarnUserOfPaymentModelChange(uint32_t bankId, PmtDateModel oldModel,
+                                                 PmtDateModel newModel) {
+  GuardedVoid(LX_HERE, "OLB::WarnUserOfPaymentModelChange", [&] {
+    char bankName[65] = {};
+    if (!EBCache::MapBIDToBankName(bankName, bankId)) return;
+    uint16_t code = ChangeCode(oldModel, newModel);
+    if (code == 0) return;
+    LXBOnlineManager* manager = Module().onlineManager.get();
+    if (!manager) return;
+    auto alert = std::make_unique<OLBGoodFundAlert>();
+    alert->SetBankId(bankId);
+    alert->SetChangeCode(code);
+    alert->SetTitle("Payment Processing Change");
+    alert->SetText("Please notice the change in good fund.");
+    manager->AddAlert(alert.release(), true);  // the list owns it from here
+  });
 }

@@ -19,6 +19,23 @@ OEDateTime EngineDate(DateType32 date) {
 
 }  // namespace
 
+LXBpPayment::LXBpPayment() {
+  m_pExtendedPayment = nullptr;
+  m_bHasExtendedPayment = 0;
+  m_bExtendedPaymentShared = 0;
+}
+
+LXBpPayment::~LXBpPayment() {
+  if (!m_bExtendedPaymentShared) delete m_pExtendedPayment;
+}
+
+void LXBpPayment::SetExtendedPayment(OEExtendedPayment* payment) {
+  if (payment == m_pExtendedPayment) return;
+  if (!m_bExtendedPaymentShared) delete m_pExtendedPayment;
+  m_pExtendedPayment = payment;
+  m_bExtendedPaymentShared = 0;
+}
+
 LXBpPayment::LXBpPayment(TargType* target, TransLock* lock, unsigned char cancel)
     : m_pTransLock(lock), m_bCancel(cancel ? 1 : 0) {
   if (!target) return;

@@ -11,17 +11,31 @@
 
 class LXBpPayment : public BpPayment {
  public:
-  // An empty instruction, into which a stored one can be read.
-  LXBpPayment() = default;
+  // An empty instruction, into which a stored one can be read: no lock, no cancel, no
+  // extended payment.
+  LXBpPayment();
   // The instruction of a register bill payment: action from the cancel flag and the stored
   // instruction's bits, what the bank returned earlier, register id, due date, amount and
   // payee. The lock stays the caller's.
   LXBpPayment(TargType* target, TransLock* lock, unsigned char cancel);
-  ~LXBpPayment() override = default;
+  // Deletes the extended payment unless it was handed on; the lock is never released here.
+  ~LXBpPayment() override;
+  LXBpPayment(const LXBpPayment&) = delete;
+  LXBpPayment& operator=(const LXBpPayment&) = delete;
   // 4 (a stop payment) when the instruction cancels the payment.
   uint16_t GetElectronicType() override;
   TransLock* GetTransLock() const { return m_pTransLock; }
   unsigned char IsCancel() const { return m_bCancel; }
+
+  // The extended payment, which the instruction owns until it is handed on.
+  OEExtendedPayment* GetExtendedPayment() const { return m_pExtendedPayment; }
+  void SetExtendedPayment(OEExtendedPayment* payment);
+  // The extended payment now belongs to whoever it was handed to.
+  void MarkExtendedPaymentShared() { m_bExtendedPaymentShared = 1; }
+  bool IsExtendedPaymentShared() const { return m_bExtendedPaymentShared != 0; }
+  bool HasExtendedPayment() const { return m_bHasExtendedPayment != 0; }
+  int16_t GetMsgSetVersion() const { return m_nMsgSetVersion; }
+  const OEString& GetExtendedDesc() const { return m_strExtendedDesc; }
 
  private:
   TransLock* m_pTransLock = nullptr;  // not owned

@@ -37,6 +37,8 @@ class LXBOnlineQItemPmtInq : public OnlineQItemPmtInq {
 class LXBOnlineQItemPayee : public OnlineQItemPayee {
  public:
   LXBOnlineQItemPayee(uint32_t id, const OEString& name) : OnlineQItemPayee(id, name) {}
+  LXBOnlineQItemPayee(const BpPayee& payee, uint32_t id, const OEString& name)
+      : OnlineQItemPayee(payee, id, name) {}
 };
 
 class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
@@ -52,4 +54,9 @@ class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
 class LXBOnlineQItemUpdateReq : public OnlineQItemUpdateReq {
  public:
   LXBOnlineQItemUpdateReq(const char* token, OETagID tag) : OnlineQItemUpdateReq(token, tag) {}
+};
+
+class LXBOnlineQItemFIList : public OnlineQItemFIList {
+ public:
+  explicit LXBOnlineQItemFIList(EBVoidPtrArray* list) : OnlineQItemFIList(list) {}
 };

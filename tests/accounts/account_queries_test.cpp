@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/record_store.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -332,6 +334,59 @@ TEST_F(AccountQueriesTest, ChangingTheCustomerIdReachesEngineRecordsAndHostAccou
             longId.substr(0, 32));
 }
 
+TEST_F(AccountQueriesTest, NamesAndProviderIdsTheEngineCannotHoldWholeAreRefused) {
+  CAccnt account(NewAccount("Long"), 1);
+  struct Case {
+    size_t nameLength;
+    size_t providerLength;
+    unsigned char written;
+  };
+  const Case kCases[] = {{30, 19, 1}, {31, 0, 0}, {10, 20, 0}, {31, 20, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.nameLength) + " / " + std::to_string(c.providerLength));
+    LXBAccntTag record = Record(kBank, "021000021", "5555");
+    std::string name(c.nameLength, 'N');
+    std::string provider(c.providerLength, 'P');
+    Util::CopyToField(record.accountName, name.c_str());
+    Util::CopyToField(record.providerAccountId, provider.c_str());
+    ASSERT_EQ(std::strlen(record.accountName), c.nameLength);
+    ASSERT_EQ(std::strlen(record.providerAccountId), c.providerLength);
+    EXPECT_EQ(LXBWriteAccount(account, &record, 1), c.written);
+    if (!c.written) continue;
+    LXBAccntTag read{};
+    ASSERT_EQ(LXBReadAccount(account, &read), 1);
+    EXPECT_EQ(std::string(read.accountName), name);
+    EXPECT_EQ(std::string(read.providerAccountId), provider);
+  }
+  LXBAccntTag read{};
+  ASSERT_EQ(LXBReadAccount(account, &read), 1);
+  EXPECT_EQ(std::string(read.accountName), std::string(30, 'N')) << "refusals changed nothing";
+}
+
+TEST_F(AccountQueriesTest, ACustomerIdChangesForEveryAccountOfTheBankOrForNone) {
+  CAccnt first = Linked("One", Record(kBank, "", "11"), "OLD");
+  CAccnt second = Linked("Two", Record(kBank, "", "22"), "OLD");
+  CAccnt held(second.GetRecNum(), 1);
+  std::string other = Host::SimulateOtherSession("Bookkeeper", ::getpid());
+  Host::ActAsSession(other);
+  ASSERT_TRUE(held.AcquireWriteLock());
+  Host::ActAsSession("");
+
+  EXPECT_NE(LXOLSetBankNewUserID(kBank, "NEW"), 0) << "failure";
+  EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "OLD");
+  EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), "OLD");
+  ASSERT_EQ(user_.Shown().size(), 1u);
+  EXPECT_TRUE(user_.WasShown("Bookkeeper is currently editing your Two account."));
+  EXPECT_TRUE(CAccnt(first.GetRecNum(), 1).AcquireWriteLock()) << "no lock is left behind";
+
+  held.ReleaseWriteLock();
+  user_.ClearShown();
+  EXPECT_EQ(LXOLSetBankNewUserID(kBank, "NEW"), 0);
+  EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW");
+  EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW");
+  EXPECT_TRUE(user_.Shown().empty());
+}
+
 TEST_F(AccountQueriesTest, ProviderIdsOfTheBankJoinWithCommas) {
   LXBAccntTag a = Record(kBank, "", "1");
   std::strcpy(a.providerAccountId, "TP-1");
@@ -451,35 +506,36 @@ class SequenceOverrideTest : public AccountQueriesTest {
  protected:
   void SetUp() override {
     AccountQueriesTest::SetUp();
-    folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
-    RestartWithTestAccess(folder_);
     account_ = Linked("Checking", Record(kBank, "021000021", "4444"));
     AcctStmtInfo info;
     info.nextSequenceNumber = 17;
     ASSERT_TRUE(VEBBank().PutAcctInfo(account_.GetRecNum(), info));
   }
-  static void SetTestMode(bool on) { LxTest::SetTestMode(on); }
   uint16_t Stored() {
     AcctStmtInfo info;
     EXPECT_TRUE(VEBBank().GetAcctInfo(info, account_.GetRecNum()));
     return info.nextSequenceNumber;
   }
-  std::string folder_;
   CAccnt account_;
 };
 
-TEST_F(SequenceOverrideTest, OnlyTheSupportChordOpensTheForm) {
-  SetTestMode(true);
+TEST_F(SequenceOverrideTest, OnlyCtrlWithTheOnlineBankingRightOpensTheForm) {
   EXPECT_FALSE(ManualOverrideSeqNum(account_)) << "without Ctrl";
   Host::SetKeyDown(VK_CONTROL, true);
-  SetTestMode(false);
-  EXPECT_FALSE(ManualOverrideSeqNum(account_)) << "outside test mode";
+  ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, false));
+  EXPECT_FALSE(ManualOverrideSeqNum(account_)) << "without the right";
   EXPECT_TRUE(user_.Shown().empty());
+  EXPECT_TRUE(Host::LogContains("ManualOverrideSeqNum: support override refused"));
   EXPECT_EQ(Stored(), 17);
+
+  ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, true));
+  user_.Queue("102=18\tbutton=OK");
+  EXPECT_TRUE(ManualOverrideSeqNum(account_)) << "outside test mode";
+  EXPECT_TRUE(Host::LogContains("ManualOverrideSeqNum: support override taken"));
+  EXPECT_EQ(Stored(), 18);
 }
 
 TEST_F(SequenceOverrideTest, FormRefusesNumbersTheEngineCannotHoldAndStoresTheNewOne) {
-  SetTestMode(true);
   Host::SetKeyDown(VK_CONTROL, true);
   user_.Queue("102=70000\tbutton=OK");
   user_.Queue("102=0\tbutton=OK");

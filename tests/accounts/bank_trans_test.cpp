@@ -98,7 +98,9 @@ TEST_F(BankTransTest, AmountsTakeTheSenseOfTheBankAndTheAccount) {
       {"card at a direct bank is reversed", &otherCard_, "-12.34", 1234, false},
       {"card charge at a direct bank", &otherCard_, "45.00", -4500, true},
       {"checking at a direct bank", &otherChecking_, "-12.34", -1234, true},
-      {"three decimals are cut to cents", &checking_, "-12.349", -1234, true},
+      {"three decimals round half away from zero", &checking_, "-7.129", -713, true},
+      {"a half cent rounds up", &checking_, "0.005", 1, false},
+      {"below a half cent rounds down", &checking_, "-12.3449", -1234, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -311,6 +313,7 @@ TEST_F(BankTransTest, DumpEndsWithTheStatementAndTransactionIds) {
   EXPECT_NE(io.text.find("FITID: FIT-1"), std::string::npos);
 }
 
+// Decimals past the cent round half away from zero, never toward it.
 TEST(UtilityMoneyTest, EngineDecimalsBecomeHostAmountsInWholeCents) {
   struct Case {
     int64_t value;
@@ -320,8 +323,14 @@ TEST(UtilityMoneyTest, EngineDecimalsBecomeHostAmountsInWholeCents) {
   const Case kCases[] = {{12, 0, 1200},
                          {5, 1, 50},
                          {-5, 1, -50},
-                         {12345, 3, 1234},
-                         {-12349, 3, -1234},
+                         {12345, 3, 1235},
+                         {-12349, 3, -1235},
+                         {-12344, 3, -1234},
+                         {-7129, 3, -713},
+                         {5, 3, 1},
+                         {-5, 3, -1},
+                         {4999, 5, 5},
+                         {49, 4, 0},
                          {7, 2, 7},
                          {INT64_MAX, 0, 0},  // past 64 bits once in cents
                          {INT32_MAX, 2, INT32_MAX}};

@@ -20,6 +20,7 @@
 #include "accounts/outbox_list.h"
 #include "accounts/outbox_messages.h"
 #include "core/record_store.h"
+#include "hostenv/company_doors.h"
 #include "outbox_test_support.h"
 #include "payments/online_payee.h"
 #include "payments/online_payment.h"
@@ -462,17 +463,17 @@ TEST_F(OutboxItemsTest, DeletingAPaymentAsksWhatItWithdrawsOrDeletesTheTransacti
   EXPECT_FALSE(TargExists(transfer.GetTarget().GetThisTarg()));
 }
 
-TEST_F(OutboxItemsTest, APendingItemIsKeptAndOnlyTheSupportChordInTestModeLiftsIt) {
+TEST_F(OutboxItemsTest, APendingItemIsKeptAndOnlyCtrlWithTheOnlineBankingRightLiftsIt) {
   struct Case {
     const char* name;
     bool ctrl;
-    bool testMode;
+    bool right;
     bool lifted;
   };
   const Case kCases[] = {
-      {"no chord", false, true, false},
-      {"chord outside test mode", true, false, false},
-      {"chord in test mode", true, true, true},
+      {"no Ctrl", false, true, false},
+      {"Ctrl without the right", true, false, false},
+      {"Ctrl with the right", true, true, true},
   };
   for (bool isTransfer : {true, false}) {
     for (const Case& c : kCases) {
@@ -481,7 +482,7 @@ TEST_F(OutboxItemsTest, APendingItemIsKeptAndOnlyTheSupportChordInTestModeLiftsI
           isTransfer ? Transfer(100, kOnlineStateSent) : Payment(100, kOnlineStateSent);
       StoreBits(target, kTxTypeAtBank | kTxTypePending);
       Host::SetKeyDown(VK_CONTROL, c.ctrl);
-      LxTest::SetTestMode(c.testMode);
+      ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, c.right));
       user_.ClearShown();
       user_.Queue("OK");
       if (c.lifted) user_.Queue("Yes");

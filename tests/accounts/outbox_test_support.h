@@ -42,8 +42,8 @@ class Fixture : public LxTest::ModuleFixture {
  protected:
   void SetUp() override {
     LxTest::ModuleFixture::SetUp();
-    // A folder of the module's own with the test-access library, so tests may switch test
-    // mode on for the support overrides.
+    // A folder of the module's own with the test-access library, so that tests may switch
+    // test mode on; the support overrides work without it.
     folder_ = LxTest::MakeTestAccessFolder(dir_.File("module"));
     RestartWithTestAccess(folder_);
     ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, kBank, true)), kUnknownBankHandle);

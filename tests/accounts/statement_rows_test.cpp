@@ -13,6 +13,7 @@
 
 #include "host/olbstore.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/payees.h"
 #include "host/olengine/store.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
@@ -52,7 +53,6 @@ class StatementRowsTest : public LxTest::ModuleFixture {
 
   void TearDown() override {
     SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
-    SetPayeeCacheTest(nullptr);
     ModuleFixture::TearDown();
   }
 
@@ -324,7 +324,11 @@ TEST_F(StatementRowsTest, PayeeAlertsOfPayeesTheEngineNoLongerHoldsGoWhenRepairi
     alert->SetBankId(19530);
     ASSERT_EQ(manager.AddAlert(alert, true), 1);
   }
-  SetPayeeCacheTest([](int32_t payee) { return payee != 7; });
+  // The engine's payee store holds payee 8 only.
+  BpPayee kept;
+  kept.SetPayeeId(8);
+  kept.SetName("Power Co");
+  ASSERT_EQ(VEBEPay().Add(kept), 1);
   auto storedPayees = [] {
     LXBOnlineManager reader;
     reader.LoadStoredAlerts();

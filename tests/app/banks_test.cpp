@@ -27,9 +27,11 @@ class BanksConsoleTest : public ::testing::Test {
 constexpr const char* kNumber = "7734519908";
 
 TEST_F(BanksConsoleTest, RecordedBankAndLinkedAccountAreListedInLaterRuns) {
+  ASSERT_EQ(Lorvanix("start").status, 0);
   RunResult none = Lorvanix("banks");
   ASSERT_EQ(none.status, 0) << none.err;
-  EXPECT_EQ(none.out, "No online banks are set up in this company file.\n");
+  EXPECT_EQ(none.out,
+            "No online banks are set up in this company file (lorvanix bank add records one).\n");
 
   RunResult bank = Lorvanix(
       "bank add 'River Bank' --url https://ofx.river.test/ofx --org RIVER --fid 4321 --bid 19555");
@@ -46,16 +48,19 @@ TEST_F(BanksConsoleTest, RecordedBankAndLinkedAccountAreListedInLaterRuns) {
 
   RunResult listed = Lorvanix("banks");
   ASSERT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("River Bank  (BID 19555; online banking)"), std::string::npos)
+  EXPECT_NE(listed.out.find("River Bank (BID 19555)\n  URL       https://ofx.river.test/ofx\n"
+                            "  ORG       RIVER\n  FID       4321\n  services  online banking\n"
+                            "  accounts  Operating (checking, number ending 9908)\n"),
+            std::string::npos)
       << listed.out;
-  EXPECT_NE(listed.out.find("Operating"), std::string::npos) << listed.out;
-  EXPECT_NE(listed.out.find("Checking"), std::string::npos) << listed.out;
-  EXPECT_NE(listed.out.find("number ending 9908"), std::string::npos) << listed.out;
-  EXPECT_NE(listed.out.find("Hill Bank  (BID 90000; online banking)\n    (no online accounts)"),
+  EXPECT_NE(listed.out.find("Hill Bank (BID 90000)\n  URL       https://ofx.hill.test/\n"
+                            "  ORG       -\n  FID       -\n  services  online banking\n"
+                            "  accounts  none\n"),
             std::string::npos)
       << listed.out;
   RunResult accounts = Lorvanix("accounts");
-  EXPECT_NE(accounts.out.find("online"), std::string::npos) << accounts.out;
+  EXPECT_NE(accounts.out.find("Operating  checking  yes     River Bank"), std::string::npos)
+      << accounts.out;
 
   for (const RunResult* r : {&bank, &add, &link, &listed, &accounts})
     EXPECT_EQ((r->out + r->err).find(kNumber), std::string::npos);
@@ -65,6 +70,7 @@ TEST_F(BanksConsoleTest, RecordedBankAndLinkedAccountAreListedInLaterRuns) {
 }
 
 TEST_F(BanksConsoleTest, WrongAsksSayWhyAndChangeNothing) {
+  ASSERT_EQ(Lorvanix("start").status, 0);
   ASSERT_EQ(Lorvanix("bank add 'River Bank' --url https://ofx.river.test/ --bid 19555").status, 0);
   ASSERT_EQ(Lorvanix("account add Card --type credit-card").status, 0);
   struct Case {
@@ -88,9 +94,8 @@ TEST_F(BanksConsoleTest, WrongAsksSayWhyAndChangeNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   RunResult listed = Lorvanix("banks");
-  EXPECT_NE(listed.out.find("River Bank  (BID 19555; online banking)\n    (no online accounts)"),
-            std::string::npos)
-      << listed.out;
+  EXPECT_NE(listed.out.find("River Bank (BID 19555)\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("  accounts  none\n"), std::string::npos) << listed.out;
   EXPECT_EQ(listed.out.find("Plain Bank"), std::string::npos);
 }
 

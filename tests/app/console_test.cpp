@@ -32,7 +32,10 @@ class ConsoleTest : public ::testing::Test {
 TEST_F(ConsoleTest, StartPrintsTheModulesCommandsAndTheFileOpensAgain) {
   RunResult first = Lorvanix("--company " + Company() + " start");
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, "matching\nosu_link_geterror\nonline_signup\ndownload_transactions\n");
+  EXPECT_EQ(first.out, "Company file " + Company() +
+                           " is open; the online module registered these host commands:\n"
+                           "  matching\n  osu_link_geterror\n  online_signup\n"
+                           "  download_transactions\n");
   RunResult sample = Lorvanix("--company " + Company() + " sample");
   ASSERT_EQ(sample.status, 0) << sample.err;
   RunResult second = Lorvanix("--company " + Company() + " accounts");
@@ -48,7 +51,7 @@ TEST_F(ConsoleTest, ErrorsGiveOneLineAndChangeNothing) {
   std::string notCompany = dir_.File("notes.txt");
   std::ofstream(notCompany) << "just text\n";
   const Case kCases[] = {
-      {"start", "start needs --company FILE"},
+      {"start", "start needs the company file: --company FILE"},
       {"--company NEW.lxc frobnicate", "unknown command frobnicate"},
       {"--company NOTES start", "is not a Lorvanix company file"},
       {"--bogus start", "unknown option --bogus"},
@@ -68,6 +71,7 @@ TEST_F(ConsoleTest, ErrorsGiveOneLineAndChangeNothing) {
 }
 
 TEST_F(ConsoleTest, AnswersFileAnswersQuestionsInOrderAndRunsOut) {
+  ASSERT_EQ(Lorvanix("--company " + Company() + " start").status, 0);
   std::string answers = dir_.File("answers.txt");
   std::ofstream(answers) << "# the sign-up question of download_transactions\nYes\n";
   RunResult r =
@@ -85,6 +89,7 @@ TEST_F(ConsoleTest, AnswersFileAnswersQuestionsInOrderAndRunsOut) {
 }
 
 TEST_F(ConsoleTest, ExitRemindersLetTheHostExit) {
+  ASSERT_EQ(Lorvanix("--company " + Company() + " start").status, 0);
   RunResult r = Lorvanix("--company " + Company() + " exit-reminders");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "The host may exit.\n");

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "support/console_run.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -61,6 +63,13 @@ TEST_F(ImportConsoleTest, ImportedStatementIsListedAndASecondImportAddsNothing) 
   EXPECT_NE(first.out.find("successfully read into Lorvanix"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("Statement for account ...7890"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("7 transactions downloaded"), std::string::npos) << first.out;
+  // The system's text sends the user to a window of the desktop application; the console names
+  // its own command beside it.
+  EXPECT_NE(first.out.find("  You can view the downloaded data in Vero Reviz Center by selecting "
+                           "your Financial Institution.\n  [OK]\n  lorvanix: lorvanix downloaded "
+                           "ACCOUNT lists the downloaded transactions.\n"),
+            std::string::npos)
+      << first.out;
 
   RunResult second = Lorvanix("import '" + kSample + "'");
   ASSERT_EQ(second.status, 0) << second.out << second.err;
@@ -71,11 +80,15 @@ TEST_F(ImportConsoleTest, ImportedStatementIsListedAndASecondImportAddsNothing) 
 
   RunResult listed = Lorvanix("downloaded Checking");
   ASSERT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("12/01/2026       2450.00  Northwind Payroll"), std::string::npos)
+  EXPECT_NE(listed.out.find("12/01/2026  2450.00  direct deposit         Northwind Payroll"),
+            std::string::npos)
       << listed.out;
-  EXPECT_NE(listed.out.find("-850.00  Harbor Street Rentals"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("-850.00  check           1042   Harbor Street Rentals"),
+            std::string::npos)
+      << listed.out;
   EXPECT_NE(listed.out.find("Unmatched"), std::string::npos) << listed.out;
-  EXPECT_NE(listed.out.find("7 downloaded transactions."), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("7 downloaded transactions, total 930.59."), std::string::npos)
+      << listed.out;
   for (const RunResult* r : {&first, &second, &listed})
     EXPECT_EQ((r->out + r->err).find("1234567890"), std::string::npos) << "never the whole number";
 }
@@ -97,8 +110,10 @@ TEST_F(ImportConsoleTest, FilesThatCannotBeTakenChangeNothingAndSayWhy) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file);
     RunResult refused = Lorvanix("import '" + Data(c.file) + "'");
-    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
-    EXPECT_NE(refused.out.find(c.words), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.status, 2) << refused.out << refused.err;  // nothing was imported
+    // The reasons are on standard error; a question the module put on the way stays on output.
+    EXPECT_NE((refused.out + refused.err).find(c.words), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("was imported: "), std::string::npos) << refused.err;
     EXPECT_EQ(Lorvanix("downloaded Checking").out, before);
   }
   RunResult missing = Lorvanix("import '" + Data("no_such.ofx") + "'");
@@ -107,6 +122,53 @@ TEST_F(ImportConsoleTest, FilesThatCannotBeTakenChangeNothingAndSayWhy) {
   RunResult nobody = Lorvanix("downloaded Nobody");
   EXPECT_NE(nobody.status, 0);
   EXPECT_NE(nobody.err.find("no account named Nobody"), std::string::npos) << nobody.err;
+}
+
+// Paths reach the system as the file system spells them: folders and files with letters
+// outside Windows-1252 are read like any other.
+TEST_F(ImportConsoleTest, StatementFilesWhosePathsHoldAnyLettersAreRead) {
+  const char* kFolders[] = {"Müller €", "Выписки", "明細"};
+  int n = 0;
+  for (const char* folder : kFolders) {
+    SCOPED_TRACE(folder);
+    std::string dir = dir_.File(folder);
+    std::filesystem::create_directories(dir);
+    std::string file = dir + "/Auszug " + std::to_string(++n) + " łódź.lxo";
+    std::filesystem::copy_file(kSample, file);
+    RunResult imported = Lorvanix(LxTest::Quote("import") + " " + LxTest::Quote(file));
+    EXPECT_EQ(imported.status, 0) << imported.out << imported.err;
+    EXPECT_EQ(imported.out.find("could not be read"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find(n == 1 ? "7 transactions downloaded" : "no new transactions"),
+              std::string::npos)
+        << imported.out;
+  }
+}
+
+// A bank id is up to 9 letters and digits, as banks outside the US send them.
+TEST_F(ImportConsoleTest, BankIdsWithLettersAreTakenAndMatchTheirStatements) {
+  RunResult link = Lorvanix(
+      "account link Savings --bank 'Lorvanix Sample Bank' --acctid 99887766 --bankid NPBS");
+  ASSERT_EQ(link.status, 0) << link.err;
+  std::string statement = Slurp(kSample);
+  auto replace = [&statement](const std::string& from, const std::string& to) {
+    statement.replace(statement.find(from), from.size(), to);
+  };
+  replace("<BANKID>123456780", "<BANKID>NPBS");
+  replace("<ACCTID>1234567890", "<ACCTID>99887766");
+  replace("<ACCTTYPE>CHECKING", "<ACCTTYPE>SAVINGS");
+  std::string file = dir_.File("npbs.lxo");
+  std::ofstream(file, std::ios::binary) << statement;
+  RunResult imported = Lorvanix("import '" + file + "'");
+  EXPECT_EQ(imported.status, 0) << imported.out << imported.err;
+  EXPECT_NE(imported.out.find("7 transactions downloaded"), std::string::npos) << imported.out;
+
+  for (const char* refused : {"NPBS12345X", "NP-BS", "Nü"}) {
+    SCOPED_TRACE(refused);
+    RunResult r = Lorvanix(std::string("account link Savings --bank 'Lorvanix Sample Bank' ") +
+                           "--acctid 99887766 --bankid " + LxTest::Quote(refused));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("at most 9 letters and digits"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(InboxMailConsoleTest, AWrongCallGivesOneLine) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
     RunResult r = Lorvanix(c.args);
-    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }

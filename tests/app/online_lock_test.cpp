@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/host_fixture.h"
+#include "support/console_run.h"
 
 namespace {
 
@@ -61,6 +61,7 @@ class Lorvanix {
   }
 
   bool Started() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
 
   // Reads standard output until it holds the text; false when the process ends or time runs
   // out first.
@@ -117,6 +118,12 @@ class Lorvanix {
 
 class OnlineLockTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    LxTest::RunResult made =
+        LxTest::RunLorvanix(dir_, "--company " + dir_.File("company.lxc") + " start");
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+
   std::vector<std::string> Args(const std::string& user, bool multiUser,
                                 const std::string& command = "online-lock") {
     std::vector<std::string> args{"--settings", dir_.File("settings"), "--company",
@@ -141,6 +148,10 @@ class OnlineLockTest : public ::testing::Test {
     EXPECT_NE(bob.Out().find("[Vero Reviz In Use]"), std::string::npos) << bob.Out();
     EXPECT_NE(bob.Out().find("Only one user at a time is allowed to do bank feeds. " + holder +
                              " must Release Exclusive Use from the Vero Reviz menu"),
+              std::string::npos)
+        << bob.Out();
+    EXPECT_NE(bob.Out().find("lorvanix: exclusive use is given back when the holder's lorvanix "
+                             "command ends"),
               std::string::npos)
         << bob.Out();
     EXPECT_EQ(bob.Out().find(HeldBy("bob")), std::string::npos);
@@ -209,4 +220,25 @@ TEST_F(OnlineLockTest, ASingleUserSessionKeepsEveryoneElseOut) {
   alice.CloseInput();
   EXPECT_EQ(alice.Wait(), 0) << alice.Err();
   ExpectGranted();
+}
+
+TEST_F(OnlineLockTest, TheUsersOwnOtherProcessIsNamedAsSuch) {
+  // Single-user: the file itself is refused; multi-user: exclusive use is. Both times the holder
+  // is the same user, who is told it is their own other process rather than to ask themselves.
+  for (bool multiUser : {false, true}) {
+    SCOPED_TRACE(multiUser ? "multi-user" : "single-user");
+    Lorvanix first(Args("alice", multiUser), ErrFile("first"));
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.WaitForOutput(HeldBy("alice"))) << first.Out() << first.Err();
+    Lorvanix second(Args("alice", multiUser), ErrFile("second"));
+    ASSERT_TRUE(second.Started());
+    second.CloseInput();
+    EXPECT_NE(second.Wait(), 0);
+    std::string own = "lorvanix: alice is you: it is your own other lorvanix process (process " +
+                      std::to_string(first.Pid()) + "); end it, then try again.";
+    EXPECT_NE((second.Out() + second.Err()).find(own), std::string::npos)
+        << second.Out() << second.Err();
+    first.CloseInput();
+    EXPECT_EQ(first.Wait(), 0) << first.Err();
+  }
 }

@@ -21,6 +21,13 @@ class OutboxConsoleTest : public ::testing::Test {
     for (const std::string& a : args) text += " " + LxTest::Quote(a);
     return LxTest::RunLorvanix(dir_, text);
   }
+  void SetUp() override {
+    ASSERT_EQ(Lorvanix({"sample"}).status, 0);
+    RunResult bank =
+        Lorvanix({"bank", "add", "First Test Bank", "--url", "https://first.test/ofx"});
+    ASSERT_EQ(bank.status, 0) << bank.err;
+  }
+
   LxTest::TempDir dir_;
 };
 
@@ -33,7 +40,6 @@ TEST_F(OutboxConsoleTest, ABankWithNothingToSendSaysSo) {
 }
 
 TEST_F(OutboxConsoleTest, AnAddedStatementRequestIsListedTickedWithItsKind) {
-  ASSERT_EQ(Lorvanix({"sample"}).status, 0);
   RunResult r = Lorvanix({"outbox", "First Test Bank", "--add-statement", "money market"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -42,16 +48,15 @@ TEST_F(OutboxConsoleTest, AnAddedStatementRequestIsListedTickedWithItsKind) {
 }
 
 TEST_F(OutboxConsoleTest, AWrongCallGivesOneLineAndNoListing) {
-  ASSERT_EQ(Lorvanix({"sample"}).status, 0);
   struct Case {
     std::initializer_list<std::string> args;
     const char* message;
   };
   const Case kCases[] = {
-      {{"outbox"}, "outbox needs the name of a bank"},
+      {{"outbox"}, "outbox needs BANK"},
       {{"outbox", "First Test Bank", "--add-statement", "Nowhere"},
        "the company file has no account named Nowhere"},
-      {{"outbox", "First Test Bank", "--add-statement"}, "--add-statement takes one account name"},
+      {{"outbox", "First Test Bank", "--add-statement"}, "--add-statement needs a value"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);

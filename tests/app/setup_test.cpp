@@ -56,7 +56,7 @@ TEST_F(SetupConsoleTest, ALeftInterviewResumesOnItsPage) {
   ASSERT_EQ(Run("--answers " + first + " setup").status, 0);
   LxTest::RunResult again = Run("--answers " + Answers("again", "Leave\nYes\n") + " setup");
   EXPECT_EQ(again.out.rfind("[Have you already applied", 0), 0u) << again.out;
-  EXPECT_EQ(Run("setup --bid x").status, 1);
+  EXPECT_EQ(Run("setup --bid x").status, 2);
 }
 
 TEST_F(SetupConsoleTest, AStatementOfAnUnlinkedAccountAsksForItsAccount) {

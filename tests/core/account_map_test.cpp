@@ -180,6 +180,21 @@ TEST_F(AccountMapTest, FilesAboveVersion3302TakeAtMost140Entries) {
   EXPECT_EQ(hasOnlineEnabledAccounts(), 141u);
 }
 
+TEST_F(AccountMapTest, ARefusedAddLeavesTheAccountsOlderEntryAndRecord) {
+  int32_t account = NewAccount("Moving");
+  std::vector<AccountMapEntry> entries;
+  entries.push_back(Entry(account, 7, "plain old"));
+  for (int i = 1; i < 140; ++i) entries.push_back(Entry(1000 + i, 7, "plain " + std::to_string(i)));
+  ASSERT_EQ(AccountMapSave(140, entries.data()), 1);
+  ASSERT_NE(DBRecord(1, 301, account).Write("acct", 4), 0);
+  std::string before = RawMap();
+
+  EXPECT_EQ(AccountMapAddMap(Sealed("plain new").c_str(), CAccnt(account, 1), 7), 0);
+  EXPECT_EQ(RawMap(), before) << "the older entry keeps its account";
+  EXPECT_TRUE(DBRecord(1, 301, account).Exists()) << "the engine's account record stays";
+  EXPECT_EQ(AccountMapAccntToID(CAccnt(account, 1)), 1);
+}
+
 TEST_F(AccountMapTest, QueriesFindEntriesByAccountDescriptorAndBank) {
   EBCache::AddBank("First Test Bank", 19500, true, true);
   int32_t a = NewAccount("A");

@@ -15,6 +15,7 @@
 #include "host/olengine/adapters.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/net.h"
+#include "host/olengine/payees.h"
 #include "host/olengine/queues.h"
 #include "host/olengine/store.h"
 #include "host/utilcore/files.h"
@@ -26,6 +27,7 @@
 #include "core/module_state.h"
 #include "core/receiver_access.h"
 #include "payments/payment_instructions.h"
+#include "payments/queue_items.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -100,6 +102,34 @@ TEST_F(ClassFactoryTest, MakesTheModulesInstructionsAndTheEnginesStores) {
   EXPECT_EQ(broadcast->GetKind(), OnlineQItem::kBroadcast);
   EXPECT_EQ(broadcast->GetBID(), 19500u);
   EXPECT_EQ(broadcast->GetMessageID(), 77u);
+}
+
+TEST_F(ClassFactoryTest, PayeeAndInstitutionListRequestsAreTheModulesItems) {
+  LXBClass& factory = *Module().classFactory;
+  EBVoidPtrArray institutions;
+  std::unique_ptr<OnlineQItemFIList> list(factory.NewOnlineQItemFIList(&institutions));
+  ASSERT_NE(dynamic_cast<LXBOnlineQItemFIList*>(list.get()), nullptr);
+  EXPECT_EQ(list->GetKind(), OnlineQItem::kFIList);
+  EXPECT_EQ(list->GetList(), &institutions);
+  SendQ queue(nullptr);
+  ASSERT_TRUE(OnlineQ::AddOneFIListItem(&queue, &institutions)) << "the engine's filler";
+  EXPECT_NE(dynamic_cast<LXBOnlineQItemFIList*>(queue.GetItem(0)), nullptr);
+
+  std::unique_ptr<OnlineQItemPayee> added(factory.NewOnlineQItemPayee(13, OEString("Gas")));
+  ASSERT_NE(dynamic_cast<LXBOnlineQItemPayee*>(added.get()), nullptr);
+  EXPECT_EQ(added->GetPayeeID(), 13u);
+  EXPECT_EQ(added->GetPayee(), nullptr) << "a payee the engine does not hold yet";
+
+  BpPayee payee;
+  payee.SetStandardName(OEString("POWER COMPANY"));
+  std::unique_ptr<OnlineQItemPayee> changed(
+      factory.NewOnlineQItemPayee(payee, 12, OEString("Power Company")));
+  ASSERT_NE(dynamic_cast<LXBOnlineQItemPayee*>(changed.get()), nullptr);
+  EXPECT_EQ(changed->GetKind(), OnlineQItem::kPayee);
+  EXPECT_EQ(changed->GetPayeeID(), 12u);
+  EXPECT_STREQ(changed->GetName().c_str(), "Power Company");
+  ASSERT_NE(changed->GetPayee(), nullptr);
+  EXPECT_STREQ(changed->GetPayee()->GetStandardName().c_str(), "POWER COMPANY");
 }
 
 TEST_F(ClassFactoryTest, MarketingObjectsKnowTheirBankAndTheIndexKeys) {

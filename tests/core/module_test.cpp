@@ -8,6 +8,7 @@
 
 #include "host/appbase.h"
 #include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/recovery.h"
 #include "host/paykit.h"
@@ -15,8 +16,10 @@
 #include "host/uicmd.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "accounts/lock_manager.h"
+#include "accounts/mail_records.h"
 #include "center/master_controller.h"
 #include "classic/center_state.h"
 #include "core/module_queries.h"
@@ -195,6 +198,92 @@ TEST_F(ModuleTest, ExitReminderClearsTheCentresRemindFlag) {
   EXPECT_EQ(OnlineRemindersOnExit(), 1);
   // The centre window is not open: the flag stays.
   EXPECT_TRUE(COLBCenterMasterController::GetInstance()->GetRemindOnLeaving());
+}
+
+// A company that has been online with an account whose message to the bank is not sent.
+class UnsentItemsTest : public ModuleTest {
+ protected:
+  static constexpr uint32_t kBid = 19560;
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, "Reminder Bank")),
+              kUnknownBankHandle);
+    LxTest::LinkedAccount("Checking", kAccntTypeBank, 0, "Reminder Bank", "021000021", "1111");
+    GetPDynPrefs()->SetOnlineEver(true);
+    StoredMailRecord mail;
+    mail.id = 31;
+    mail.state = 0;  // saved, not sent
+    mail.subject = "Card fees";
+    mail.text = "Please call me.";
+    mail.bid = kBid;
+    mail.accountNumber = "1111";
+    mail.routingNumber = "021000021";
+    ASSERT_EQ(PutMailRecord(kMailTypeHomeBanking, mail), 1);
+    GetPDynPrefs()->SetLastOnlineBank(0);
+    Host::TakePostedCommands();
+  }
+  void TearDown() override {
+    EBCache::ResetBankInfoList();
+    ModuleTest::TearDown();
+  }
+};
+
+TEST_F(UnsentItemsTest, TheFormsAnswersDecideWhetherTheUserGoesOn) {
+  struct Case {
+    const char* answer;  // "" closes the form
+    unsigned char goOn;
+    bool toCentre;
+  };
+  const Case kCases[] = {{"Send Now", 0, true}, {"No", 1, false}, {"", 0, false}};
+  for (bool leaving : {false, true}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(leaving ? "leaving the centre: " : "exit: ") + c.answer);
+      user_.ClearShown();
+      if (*c.answer) user_.Queue(c.answer);
+      unsigned char answer =
+          leaving ? OnlineRemindersOnLeavingOLBCenter() : OnlineRemindersOnExit();
+      EXPECT_EQ(answer, c.goOn);
+      ASSERT_EQ(user_.Shown().size(), 1u);
+      EXPECT_EQ(user_.Shown()[0].prompt.formId, leaving ? 4200 : 250);
+      EXPECT_TRUE(user_.WasShown(leaving ? "before leaving the Online Center?"
+                                         : "before exiting Lorvanix?"));
+      std::vector<Host::PostedCommand> posted = Host::TakePostedCommands();
+      if (c.toCentre) {
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].command, 757);
+        EXPECT_EQ(GetPDynPrefs()->GetLastOnlineBank(), kBid);
+      } else {
+        EXPECT_TRUE(posted.empty());
+      }
+      GetPDynPrefs()->SetLastOnlineBank(0);
+    }
+  }
+}
+
+TEST_F(UnsentItemsTest, ASampleFileLetsTheUserGoWithoutAsking) {
+  PrefGetPrefHandle()->SetCurrentFileIsSample(true);
+  EXPECT_EQ(OnlineRemindersOnExit(), 1);
+  EXPECT_EQ(OnlineRemindersOnLeavingOLBCenter(), 1);
+  EXPECT_TRUE(user_.Shown().empty());
+  EXPECT_TRUE(Host::TakePostedCommands().empty());
+}
+
+TEST_F(ModuleTest, TheOpenFileSinkKeepsHouseOnlyForAFileReopenedThatWasOnline) {
+  ASSERT_NE(CNotify<CNotifyDataOpenSystem>::List(), nullptr);
+  struct Case {
+    bool again;
+    bool onlineEver;
+    bool housekeeping;
+  };
+  const Case kCases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.again) + "/" + std::to_string(c.onlineEver));
+    GetPDynPrefs()->SetOnlineEver(c.onlineEver);
+    Host::TakeLogLines();
+    CNotifyDataOpenSystem data(c.again);
+    CNotify<CNotifyDataOpenSystem>::NotifyAll(&data);
+    EXPECT_EQ(Host::LogContains("OLB::COnlineSystemHandler: housekeeping"), c.housekeeping);
+  }
 }
 
 TEST_F(ModuleTest, NewFileAndSmallQueries) {

@@ -23,12 +23,15 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
+#include "accounts/statement_rows.h"
+#include "classic/center_state.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
 #include "support/root_list.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -157,6 +160,27 @@ TEST_F(OfxSessionTest, StatementSessionSendsTheSignOnAndDeliversTheStatement) {
   EXPECT_FALSE(Host::LogContains("1234567890"));
 }
 
+// A bank may answer one statement request with the statements of several of the user's
+// accounts in one wrapper: each linked one is stored, none is dropped.
+TEST_F(OfxSessionTest, AnswerWithSeveralStatementsInOneWrapperStoresEachLinkedAccount) {
+  int32_t savings = AddOnlineAccount("Savings", kAccntTypeBank, 1, "121000248", "9876543210");
+  ASSERT_GT(savings, 0);
+  server_.SetResponseFile("STMTTRNRQ", "statement_two_accounts_sgml_102.ofx");
+  user_.Queue("PIN=secret1");
+  std::string text;
+  ASSERT_EQ(Download(&text), 1) << text;
+  ASSERT_EQ(Delivered().size(), 2u) << text;
+  EXPECT_EQ(Delivered()[1].acctId, "9876543210");
+  EXPECT_NE(text.find("5 transactions downloaded"), std::string::npos) << text;
+  EXPECT_NE(text.find("Statement for account ...3210"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 transactions downloaded"), std::string::npos) << text;
+  size_t rows = 0;
+  OLStmtIterator it(CAccnt(savings), nullptr, false, kMatchStateUnmatched);
+  OnlineStmtTxTag row{};
+  for (bool more = it.First(&row); more; more = it.Next(&row)) ++rows;
+  EXPECT_EQ(rows, 2u);
+}
+
 TEST_F(OfxSessionTest, RefusedPinEndsTheSessionWithTheSignOnError) {
   user_.Queue("PIN=wrong-pin");
   std::string text;
@@ -274,7 +298,10 @@ TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses)
       << "without the bank's FI profile there is no sign-on to make";
   EXPECT_EQ(server_.RequestCount(), 0u);
 
-  ASSERT_EQ(manager.StartBrandingSession(kBid), 1);
+  {
+    LxTest::ScopedTimeZone zone("UTC");
+    ASSERT_EQ(manager.StartBrandingSession(kBid), 1);
+  }
   ASSERT_EQ(server_.RequestCount(), 1u);
   LxTest::OfxServer::Request profile = server_.Requests()[0];
   EXPECT_EQ(profile.Field("SONRQ", "USERID"), "anonymous00000000000000000000000");
@@ -282,6 +309,12 @@ TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses)
   EBBankProfile bank;
   ASSERT_TRUE(EBCache::GetBankProfile(kBid, bank));
   EXPECT_TRUE(bank.hasFIProfile);
+  // The bill-pay set's lead days, processing days off and cut-off (16:00 EST is 21:00 UTC).
+  EXPECT_EQ(bank.billPayMsgSetVersion, 1);
+  EXPECT_EQ(bank.daysWith, 2);
+  EXPECT_EQ(bank.defaultDaysToPay, 4);
+  EXPECT_EQ(bank.processingDaysOff, (std::vector<int16_t>{kOESaturday, kOESunday}));
+  EXPECT_EQ(bank.procEndMinutes, 21 * 60);
   OlFIInfo* info = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(kBid, "user1");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetRealmForMsgSet(kOETagSignupMsgSet, kOETagSignupMsgSetV1), "TestBankRealm");
@@ -298,7 +331,13 @@ TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses)
 
 TEST_F(OfxSessionTest, SetupWizardsDownloadUsesTheGivenPinAndShowsNoSummary) {
   LXBOnlineManager& manager = *Module().onlineManager;
+  // An open classic centre keeps its exclusive use through the download.
+  ASSERT_TRUE(OLBLockMgr::LockForContext(LxEnumerations::kOLBContextCenter, 0));
+  LXOnlineBanking::SetBID(0);
   EXPECT_EQ(manager.DownloadAccountStatement(kBid, CAccnt(checking_), "secret1"), 1);
+  EXPECT_TRUE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+  EXPECT_EQ(LXOnlineBanking::GetBID(), kBid) << "the centres show the bank downloaded from";
+  OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
   EXPECT_EQ(FormsShown(125), 0u) << "no question for the PIN";
   EXPECT_EQ(MessageWith("transactions downloaded"), nullptr) << "the wizard shows the result";
   EXPECT_EQ(Delivered().size(), 1u);

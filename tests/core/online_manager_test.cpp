@@ -23,6 +23,7 @@
 #include "accounts/account_queries.h"
 #include "core/module_state.h"
 #include "core/record_store.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -232,6 +233,19 @@ TEST_F(OnlineManagerTest, LocalSessionReadsTheChosenFileAndShowsTheSummary) {
   EXPECT_EQ(run.status, kEBStatusDamagedFile);
   EXPECT_NE(run.errorText.find("nothing was imported"), std::string::npos) << run.errorText;
   EXPECT_FALSE(user_.WasShown("transactions downloaded"));
+
+  // The chosen path reaches the system as the file system spells it, whatever its letters.
+  std::string folder = dir_.File("Müller € Выписки");
+  std::filesystem::create_directories(folder);
+  std::string file = folder + "/Auszug.lxo";
+  std::filesystem::copy_file(std::string(LX_TEST_DATA_DIR) + "/ofxserver/statement_sgml_102.ofx",
+                             file);
+  ASSERT_TRUE(Host::ClearCompanyTable("olb_txn"));
+  user_.ClearShown();
+  user_.Queue(file);
+  EXPECT_EQ(Manager().StartSendSession(), 1);
+  EXPECT_TRUE(user_.WasShown("5 transactions downloaded"));
+  EXPECT_FALSE(user_.WasShown("could not be read"));
 }
 
 TEST_F(OnlineManagerTest, LongFileNamesNeedAThreeLetterExtension) {

@@ -214,7 +214,50 @@ TEST_F(RecordStoreTest, PaymentExtensionsAreFoundNewestFirst) {
   EXPECT_EQ(r.id, 42u);
   EXPECT_EQ(Get(923, 43, nullptr).data, "43");
   EXPECT_EQ(Get(923, 44, nullptr).result, 0);
-  EXPECT_EQ(Scan(923).size(), 3u) << "every write is kept";
+  EXPECT_EQ(Scan(923).size(), 2u) << "a rewrite of an id replaces its record";
+
+  // Files of older releases kept every write: the newest is read, one delete takes them all.
+  auto raw = [&](int32_t number, uint32_t id, const std::string& data) {
+    TagBuff b;
+    ASSERT_EQ(b.PutU32(100, id), kTagOk);
+    ASSERT_EQ(b.PutText(101, "dum"), kTagOk);
+    ASSERT_EQ(b.PutU32(102, static_cast<uint32_t>(data.size())), kTagOk);
+    ASSERT_EQ(b.PutRaw(103, data.data(), static_cast<uint32_t>(data.size())), kTagOk);
+    ASSERT_NE(DBRecord(1, 308, number).Write(b.GetBufferPointer(), b.GetCurrentOffset()), 0);
+  };
+  raw(100, 50, "50 old");
+  raw(101, 50, "50 newer");
+  EXPECT_EQ(Get(923, 50, nullptr).data, "50 newer");
+  EXPECT_EQ(store_.DeleteRecord(923, 50, nullptr, 0), 1);
+  EXPECT_EQ(Get(923, 50, nullptr).result, 0);
+  EXPECT_EQ(Scan(923).size(), 2u);
+}
+
+TEST_F(RecordStoreTest, RecordsWithoutKeyAreWrittenFoundAndDeletedByTheirId) {
+  for (short type : {901, 923, 990, 992}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(Put(type, 42, nullptr, "42"), 1);
+    ASSERT_EQ(Put(type, 43, nullptr, "43"), 1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Put(type, 42, nullptr, "42 again"), 1);
+    EXPECT_EQ(Get(type, 42, nullptr).data, "42 again");
+    EXPECT_EQ(Get(type, 43, nullptr).data, "43");
+    EXPECT_EQ(Scan(type).size(), 2u) << "each write of an id does not add one";
+    EXPECT_EQ(store_.DeleteRecord(type, 42, nullptr, 0), 1);
+    EXPECT_EQ(Get(type, 42, nullptr).result, 0);
+    EXPECT_EQ(store_.DeleteRecord(type, 42, nullptr, 0), 0);
+    EXPECT_EQ(Get(type, 43, nullptr).data, "43") << "another payment stays";
+  }
+  // A payment written by key lands on the number of its key; one written without a key that
+  // sat there before moves rather than being overwritten.
+  ASSERT_EQ(Put(901, 77, nullptr, "unkeyed 77"), 1);
+  std::vector<std::string> before = Scan(901);
+  for (const char* key : {"1", "2", "3", "4"})
+    ASSERT_EQ(Put(901, 500, key, std::string("keyed ") + key), 1);
+  EXPECT_EQ(Get(901, 77, nullptr).data, "unkeyed 77");
+  EXPECT_EQ(Get(901, 43, nullptr).data, "43");
+  for (const char* key : {"1", "2", "3", "4"})
+    EXPECT_EQ(Get(901, 500, key).data, std::string("keyed ") + key);
+  EXPECT_EQ(Scan(901).size(), before.size() + 4);
 }
 
 TEST_F(RecordStoreTest, EnumerationVisitsTheTableInOrderAndStaysFinished) {
@@ -386,6 +429,55 @@ TEST_F(RecordStoreTest, OverrideFirstPinWritesThePlaceholderOfTheBank) {
   EXPECT_EQ(r.key, "dum");
 }
 
+TEST_F(RecordStoreTest, PinRecordsOfEveryBidAreKeptApart) {
+  // 65537 shifted by 16 bits would land on BID 1's record; from 32768 the number would be
+  // negative.
+  const struct {
+    const char* bank;
+    uint32_t bid;
+  } kBanks[] = {{"Small Bank", 1},     {"Test Bank", kTestBid}, {"Wide Bank", 40000},
+                {"Round Bank", 65536}, {"Next Bank", 65537},    {"Top Bank", 4000000000u},
+                {"Edge Bank", 32767},  {"Over Bank", 32768}};
+  for (const auto& b : kBanks) EBCache::AddBank(b.bank, b.bid, true, true);
+  for (const auto& b : kBanks)
+    ASSERT_EQ(Put(974, 0, Sealed(std::string(b.bank) + " login").c_str(),
+                  std::string("pin of ") + b.bank),
+              1)
+        << b.bank;
+  for (const auto& b : kBanks) {
+    SCOPED_TRACE(b.bank);
+    Read r = Get(974, 0, Sealed(b.bank).c_str());
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(r.data, std::string("pin of ") + b.bank);
+    if (b.bid < 32768) {
+      EXPECT_EQ(r.id, b.bid << 16) << "smaller BIDs keep the numbering of stored files";
+      EXPECT_NE(RawRecord(1, 300, static_cast<int32_t>(b.bid << 16)), "<absent>");
+    } else {
+      EXPECT_NE(r.id & 0xFFFF, 0u) << "never a number of a smaller BID";
+      EXPECT_LT(r.id, 0x80000000u);
+    }
+  }
+  // The engine rewrites a record by the number it read; it stays the bank's.
+  Read wide = Get(974, 0, Sealed("Wide Bank").c_str());
+  ASSERT_EQ(Put(store_, 974, wide.id, Sealed("Wide Bank").c_str(), "new pin", 0, 1), 1);
+  EXPECT_EQ(Get(974, 0, Sealed("Wide Bank").c_str()).data, "new pin");
+  EXPECT_EQ(Scan(974).size(), std::size(kBanks)) << "rewrites add no record";
+
+  ASSERT_EQ(store_.DeleteRecord(974, 0, Sealed("Next Bank").c_str(), 0), 1);
+  EXPECT_EQ(Get(974, 0, Sealed("Next Bank").c_str()).result, 0);
+  EXPECT_EQ(Get(974, 0, Sealed("Small Bank").c_str()).data, "pin of Small Bank");
+  EXPECT_EQ(store_.DeleteRecord(974, 0, Sealed("Next Bank").c_str(), 0), 0);
+
+  // The placeholder of a large BID is found like its PIN record.
+  EBCache::AddBank("Far Bank", 3000000000u, true, true);
+  OverrideFirstPin(3000000000u);
+  OverrideFirstPin(3000000000u);
+  Read far = Get(974, 0, Sealed("Far Bank").c_str());
+  ASSERT_EQ(far.result, 1);
+  EXPECT_EQ(far.data, std::string("dum\0\0", 5));
+  EXPECT_EQ(Scan(974).size(), std::size(kBanks)) << "one record per bank";
+}
+
 TEST_F(RecordStoreTest, TrimWhitespaceCopiesOnlyWhenItTrims) {
   Util::TString clean("no spaces");
   Util::TString holder = clean;
@@ -401,6 +493,14 @@ TEST_F(RecordStoreTest, TrimWhitespaceCopiesOnlyWhenItTrims) {
   Util::TString blank("   ");
   TrimWhitespace(blank);
   EXPECT_EQ(blank.GetLength(), 0u);
+
+  Util::TString held(" held ");
+  Util::TString sharer = held;
+  Host::FailNthAllocation(1);
+  TrimWhitespace(held);
+  Host::FailNthAllocation(0);
+  EXPECT_STREQ(held.c_str(), " held ") << "without memory for its copy nothing is trimmed";
+  EXPECT_STREQ(sharer.c_str(), " held ");
 }
 
 TEST_F(RecordStoreTest, EveryEngineTypeIsReadBackByteForByteAfterAReopen) {

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -139,6 +140,12 @@ TEST_F(SensitiveDataTest, DuringAKeyChangeValuesUnderEitherKeyAreRead) {
   EXPECT_EQ(Decrypt(sealed), "new key value") << "the new vault first";
   EXPECT_EQ(Decrypt(underOld), "old key value") << "then the current one";
 
+  {
+    CompanyWriteScope write;
+    ASSERT_TRUE(write.Began());
+    ASSERT_TRUE(RecordDataAccessKeyChange().Succeeded());
+    ASSERT_TRUE(write.Commit());
+  }
   ASSERT_TRUE(CommitDataAccessKeyChange().Succeeded());
   std::string afterCommit = Encrypt("after");
   char plain[73];
@@ -151,14 +158,25 @@ TEST_F(SensitiveDataTest, InAMultiUserFileAKeyChangedByAnotherUserIsTakenFromDis
   Host::CloseCompany();
   ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
   std::string before = Encrypt("before the change");
+  Key ours;
+  ASSERT_TRUE(AccessKeyVault::GetAccessKeyVault()
+                  ->GetDataAccessKey(kSensitiveDataAccessKey, ours.bytes, sizeof ours.bytes)
+                  .Succeeded());
   Key theirs = RandomKey();
-  std::string folder = Host::SettingsDir() + "/keys";
-  std::string keyFile;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) keyFile = e.path().string();
-  ASSERT_FALSE(keyFile.empty());
-  std::ofstream(keyFile, std::ios::binary | std::ios::trunc)
-      << std::string("LXKF\x01\x01", 6)
-      << std::string(reinterpret_cast<const char*>(theirs.bytes), kDataAccessKeySize);
+  // What another user's committed change leaves: both keys in the key file, the new one named
+  // by the company file.
+  std::string fileId;
+  for (const std::string& row : Host::CompanyTableRows("meta"))
+    if (row.rfind("'file_id'|", 0) == 0) fileId = row.substr(11, 32);
+  std::string bytes = std::string("LXKF\x02\x02", 6);
+  for (size_t i = 0; i < 16; ++i)
+    bytes += static_cast<char>(std::stoi(fileId.substr(2 * i, 2), nullptr, 16));
+  for (const Key* k : {&ours, &theirs})
+    bytes += std::string(reinterpret_cast<const char*>(k->bytes), kDataAccessKeySize);
+  std::ofstream(DataAccessKeyFilePath(), std::ios::binary | std::ios::trunc) << bytes;
+  ASSERT_TRUE(Host::SetCompanyColumn("meta", "value",
+                                     DataAccessKeyId(theirs.bytes, kDataAccessKeySize), "key",
+                                     std::string("key_id")));
 
   std::string after = Encrypt("after the change");
   char plain[73];

@@ -93,8 +93,20 @@ TEST_F(UIAdapterTest, AMessageIdGoesThroughTheTextOperationOfTheAdapter) {
     std::vector<EBStatus> statuses;
   } ui;
   ui.ErrorMsg(static_cast<unsigned short>(22213), 205);
-  ASSERT_EQ(ui.statuses, std::vector<EBStatus>{205});
+  ui.ErrorMsg(static_cast<unsigned short>(22104), 206);
+  ui.ErrorMsg(static_cast<unsigned short>(21999), 0);
+  ASSERT_EQ(ui.statuses, (std::vector<EBStatus>{205, 206, 0}));
+  ASSERT_EQ(ui.texts.size(), 3u);
+  EXPECT_EQ(ui.texts[0], "Registering account");
+  EXPECT_EQ(ui.texts[1].rfind("Your online banking data travels between Lorvanix", 0), 0u)
+      << "the long text of its own resource";
+  EXPECT_EQ(ui.texts[2], "") << "an id the list does not hold";
   EXPECT_TRUE(user_.Shown().empty());
+
+  // The other operations that take an id show the same texts.
+  ui_.NoteMsg(static_cast<unsigned short>(22104));
+  ASSERT_EQ(user_.Shown().size(), 1u);
+  EXPECT_TRUE(user_.WasShown("never put your PIN or a full account number in a message"));
 }
 
 TEST_F(UIAdapterTest, ConfirmationsAndQuestionsAnswerWhatTheUserChose) {
@@ -275,18 +287,23 @@ TEST_F(TransactionNumberTest, TheOverrideTakesANumberFromOneTo99998) {
   EXPECT_TRUE(Host::LogContains("transaction number 700 set to 1"));
 }
 
-TEST_F(TransactionNumberTest, TheOverrideNeedsTestModeAndTheOnlineBankingRight) {
+TEST_F(TransactionNumberTest, TheOverrideNeedsTheOnlineBankingRightNotTestMode) {
   uint32_t number = 700;
   uint32_t second = 9;
   SetTestMode(false);
-  EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
-  SetTestMode(true);
+  user_.Queue("Transaction number=42");
+  EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 1) << "any installation";
+  EXPECT_EQ(number, 42u);
+  EXPECT_TRUE(Host::LogContains("transaction number 700 set to 42"));
+
   ASSERT_TRUE(Host::SetUserRight("Admin", 68, 0, false));
+  user_.ClearShown();
+  second = 9;
   EXPECT_EQ(ui_.OverrideTransactionNumber(&number, &second), 0);
   EXPECT_TRUE(user_.Shown().empty());
-  EXPECT_EQ(number, 700u);
+  EXPECT_EQ(number, 42u);
   EXPECT_EQ(second, 9u);
-  EXPECT_TRUE(Host::LogContains("refused outside test mode"));
+  EXPECT_TRUE(Host::LogContains("refused without the online banking right"));
 }
 
 TEST_F(UIAdapterTest, ProgressMovesOnlyWhileItIsShownAndStepsOnlyDuringConversion) {

@@ -19,6 +19,7 @@
 #include "host/olengine/statements.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "host/preflib.h"
 #include "host/utilcore/memory.h"
 #include "hostenv/hostenv.h"
 
@@ -114,8 +115,9 @@ TEST_F(UtilityAdapterTest, FormatAmountTakesTheDecimalAsCents) {
   };
   const Case kCases[] = {{12, 0, 0, "12.00"},
                          {5, 1, 0, "0.50"},
-                         {-123456789, 3, 0, "-123456.78"},
-                         {-123456789, 3, 1, "123456.78"},
+                         {-123456789, 3, 0, "-123456.79"},  // half away from zero
+                         {-123456789, 3, 1, "123456.79"},
+                         {-123456784, 3, 0, "-123456.78"},
                          {100000000000, 2, 0, "1000000000.00"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.expected);
@@ -281,8 +283,16 @@ TEST_F(UtilityAdapterTest, LoggingIsOnOnlyForTheValueOne) {
     ASSERT_TRUE(DBPreferences::SetCompanyDBPreference("olbLoggingEnabled", c.value).Succeeded());
     EXPECT_EQ(util_.IsOLBLoggingEnabled(), c.expected);
   }
-  EXPECT_EQ(util_.IsCountry2(), 0);
   EXPECT_EQ(util_.ShowSummaryOnUpdate(), 1);
+}
+
+TEST_F(UtilityAdapterTest, CountryTwoIsTheCompanysCountrySetting) {
+  EXPECT_EQ(util_.IsCountry2(), 0) << "never set";
+  for (int32_t country : {0, 1, 2, 3}) {
+    SCOPED_TRACE(country);
+    PrefGetPrefHandle()->SetCountry(country);
+    EXPECT_EQ(util_.IsCountry2(), country == 2 ? 1 : 0);
+  }
 }
 
 // ---- automatic set-up ---------------------------------------------------------------------------
@@ -305,7 +315,13 @@ TEST_F(UtilityAdapterTest, NewAccountIsMadeLinkedAndRegistered) {
   EXPECT_STREQ(account.GetOnlineRoutingNum().c_str(), "011000015");
   EXPECT_STREQ(account.GetOnlineAccntNum().c_str(), "1234567890");
   EXPECT_STREQ(account.GetOnlineSSN().c_str(), "cust-77");
+  EXPECT_STREQ(account.GetDesc().c_str(), "Automatic Account Setup");
+  EXPECT_EQ(account.GetTaxLineID(), 0);
+  EXPECT_TRUE(account.GetBalance().IsEmpty());
   EXPECT_FALSE(account.IsWriteLocked());
+  CAccnt next(kNewElementRecNum, 32);
+  EXPECT_TRUE(next.AcquireInternalLock()) << "the set-up left no internal lock";
+  EXPECT_TRUE(next.AcquireInternalLocks4ElementWritten());
 
   OLACCT_INFO info;
   ASSERT_TRUE(EtSetup::EbRetrieveAccount(recordNumber, &info));
@@ -393,6 +409,25 @@ TEST_F(UtilityAdapterTest, NewAccountFailuresAnswerZeroAndKeepNothing) {
   EXPECT_EQ(util_.AutoSetupNewAccount(&data, &recordNumber), 0);
   EXPECT_EQ(recordNumber, -1);
   EXPECT_EQ(CountAccounts(), before);
+}
+
+TEST_F(UtilityAdapterTest, ANewAccountBeingMadeElsewhereInTheProcessRefusesTheSetUp) {
+  const char* kHeld[] = {"the new account", "the list's name index"};
+  for (int held = 0; held < 2; ++held) {
+    SCOPED_TRACE(kHeld[held]);
+    CAccnt editor(kNewElementRecNum, 32);
+    ASSERT_TRUE(held == 0 ? editor.AcquireInternalLock()
+                          : editor.AcquireInternalLocks4ElementWritten());
+    AccountData data = Reported();
+    int recordNumber = 0;
+    EXPECT_EQ(util_.AutoSetupNewAccount(&data, &recordNumber), 0);
+    EXPECT_EQ(recordNumber, -1);
+    EXPECT_EQ(CountAccounts(), 0);
+    editor.ReleaseInternalLocks();
+  }
+  // Nothing the refused set-up took is left behind.
+  CAccntListLock lock;
+  OtherUserLocksAccountList(lock);
 }
 
 TEST_F(UtilityAdapterTest, AccountListLockedByAnotherUserRefusesBothSetUps) {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,104 @@ TEST_F(WebConnectImportTest, StatementFilesLandInAFreshCompanyFileAndOnlyOnce) {
   }
 }
 
+// What a summary says of the transactions of a file: stored now, stored before, or named
+// among those not imported with the reason.
+struct SummaryCounts {
+  int downloaded = 0;
+  int alreadyThere = 0;
+  int notImported = 0;
+  bool nothingOfTheFile = false;  // the file as a whole was refused, and says so
+};
+
+SummaryCounts CountsOf(const std::string& text) {
+  SummaryCounts counts;
+  auto sum = [&text](const char* pattern) {
+    int total = 0;
+    std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+         ++it)
+      total += std::stoi((*it)[1]);
+    return total;
+  };
+  counts.downloaded = sum(R"((\d+) transactions? downloaded)");
+  counts.alreadyThere = sum(R"((\d+) transactions? (?:was|were) already in Lorvanix)");
+  counts.notImported = sum(R"(none of its (\d+) transactions was imported)") +
+                       sum(R"(its (1) transaction was not imported)") +
+                       sum(R"(Its (\d+) transactions? (?:was|were) not imported)");
+  counts.nothingOfTheFile =
+      std::regex_search(text, std::regex("nothing was imported|not an OFX file|could not be read"));
+  return counts;
+}
+
+// The transactions a statement file holds, counted from its bytes.
+int TransactionsIn(const std::string& path) {
+  std::string data = Slurp(path);
+  for (char& c : data) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  int n = 0;
+  for (size_t at = data.find("<STMTTRN>"); at != std::string::npos;
+       at = data.find("<STMTTRN>", at + 1))
+    ++n;
+  return n;
+}
+
+// Every fixture, imported twice: each transaction the file holds is stored once, reported as
+// stored before, or named as not imported with the reason; or the summary says that nothing
+// of the file was imported, and nothing was.
+TEST_F(WebConnectImportTest, SummaryAccountsForEveryTransactionOfEveryFile) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFile(""))) {
+    std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
+    FreshCompany("every-" + std::to_string(++n) + ".lxc");
+    int inFile = TransactionsIn(entry.path().string());
+    std::vector<char> result(64000);
+    int stored = 0;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first import" : "second import");
+      LXBImportWebConnectFile(entry.path().c_str(), result.data(),
+                              static_cast<uint32_t>(result.size()));
+      std::string text = result.data();
+      SummaryCounts counts = CountsOf(text);
+      int rows =
+          static_cast<int>(Rows(checking_).size() + Rows(savings_).size() + Rows(card_).size());
+      if (counts.nothingOfTheFile) {
+        EXPECT_EQ(counts.downloaded + counts.alreadyThere, 0) << text;
+        EXPECT_EQ(rows, 0) << text;
+        continue;
+      }
+      EXPECT_EQ(counts.downloaded + counts.alreadyThere + counts.notImported, inFile) << text;
+      EXPECT_EQ(rows, stored + counts.downloaded) << text;
+      if (round == 1) {
+        EXPECT_EQ(counts.downloaded, 0) << text;
+        EXPECT_EQ(counts.alreadyThere, stored) << text;
+      }
+      stored = rows;
+    }
+  }
+}
+
+TEST_F(WebConnectImportTest, EveryStatementOfAWrapperIsStoredOrNamed) {
+  std::vector<char> result(32000);
+  int32_t status = LXBImportWebConnectFile(DataFile("wc_one_wrapper_many_statements.ofx").c_str(),
+                                           result.data(), static_cast<uint32_t>(result.size()));
+  EXPECT_EQ(status, kEBStatusNotSetUp) << "one card of the file is not linked";
+  EXPECT_EQ(Rows(checking_).size(), 2u);
+  EXPECT_EQ(Rows(savings_).size(), 3u) << "the second statement of the wrapper";
+  EXPECT_EQ(Rows(card_).size(), 1u);
+  std::string text = result.data();
+  EXPECT_NE(text.find("credit card account ending 8888 at Web Connect Test Bank, so none of its 2 "
+                      "transactions was imported"),
+            std::string::npos)
+      << text;
+
+  LXBImportWebConnectFile(DataFile("wc_one_wrapper_many_statements.ofx").c_str(), result.data(),
+                          static_cast<uint32_t>(result.size()));
+  text = result.data();
+  EXPECT_EQ(Rows(checking_).size() + Rows(savings_).size() + Rows(card_).size(), 6u);
+  EXPECT_NE(text.find("3 transactions were already in Lorvanix"), std::string::npos) << text;
+  EXPECT_NE(text.find("none of its 2 transactions was imported"), std::string::npos) << text;
+}
+
 TEST_F(WebConnectImportTest, RowsCarryTheStatementsTransactions) {
   ASSERT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
   OLStmtIterator it(CAccnt(checking_), nullptr, false, kMatchStateUnmatched);
@@ -250,6 +350,84 @@ TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFa
     if (status != kEBStatusOk && checking + savings > 0) partial = true;
   }
   EXPECT_TRUE(partial) << "a failure in the second statement keeps the first";
+}
+
+// Letters outside Windows-1252 are kept as the bank sent them in the downloaded rows and shown
+// so; the host's own columns hold them narrowed, and the summary says so. Amounts with more
+// than two decimals round half away from zero.
+TEST_F(WebConnectImportTest, TextsAreKeptAsSentAndAmountsRoundedHalfAwayFromZero) {
+  std::vector<char> result(32000);
+  ASSERT_EQ(LXBImportWebConnectFile(DataFile("wc_letters_and_decimals.ofx").c_str(), result.data(),
+                                    static_cast<uint32_t>(result.size())),
+            kEBStatusOk);
+  std::string text = result.data();
+  EXPECT_NE(text.find("4 payees or memos hold letters that the register cannot show"),
+            std::string::npos)
+      << text;
+  struct Expected {
+    const char* fitid;
+    int64_t cents;
+    const char* payee;  // as sent, UTF-8
+    const char* memo;
+    const char* hostPayee;  // the row's own column, Windows-1252
+  };
+  const Expected kRows[] = {
+      {"WC-L-0001", -713, "Zakład Energetyczny Łódź", "",
+       "Zak?ad Energetyczny ?\xF3"
+       "d?"},
+      {"WC-L-0002", 1, "", "Оплата за услуги", "Interest"},
+      {"WC-L-0003", -1235, "東京電力", "Příspěvek", "????"},
+      {"WC-L-0004", -350, "", "", "Caf\xE9 Lumi\xE8re"},
+  };
+  std::map<std::string, OnlineStmtTxTag> rows;
+  OLStmtIterator it(CAccnt(checking_), nullptr, false, kMatchStateUnmatched);
+  OnlineStmtTxTag row{};
+  for (bool more = it.First(&row); more; more = it.Next(&row)) rows[row.Fitid] = row;
+  ASSERT_EQ(rows.size(), 4u);
+  for (const Expected& e : kRows) {
+    SCOPED_TRACE(e.fitid);
+    const OnlineStmtTxTag& r = rows[e.fitid];
+    EXPECT_EQ(r.Amount.ToCents(), e.cents);
+    EXPECT_STREQ(r.Payee, e.hostPayee);
+    DMOnlineBanking::IDBOnlineBankingTxn record;
+    ASSERT_TRUE(record.Load(r.TxnId).Succeeded());
+    EXPECT_EQ(record.GetPayeeAsSent(), e.payee);
+    EXPECT_EQ(record.GetMemoAsSent(), e.memo);
+  }
+  // The listing shows what the bank sent.
+  std::vector<std::string> shown;
+  LXBListDownloadedRows(
+      checking_,
+      [](void* context, const LXBDownloadedRow* listed) {
+        static_cast<std::vector<std::string>*>(context)->push_back(std::string(listed->payee) +
+                                                                   "|" + listed->memo);
+      },
+      &shown);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "東京電力|Příspěvek"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Café Lumière|Kawa"), shown.end());
+  // The texts go with their row.
+  ASSERT_TRUE(Host::ClearCompanyTable("olb_txn"));
+  EXPECT_TRUE(Host::CompanyTableRows("olb_txn_text").empty());
+}
+
+// A disk that fills up during an import stores nothing of the statement it was writing and
+// says so, naming the company file.
+TEST_F(WebConnectImportTest, FullDiskDuringAnImportSaysSoAndNamesTheFile) {
+  std::vector<char> result(32000);
+  std::string before = Host::CompanyDigest();
+  Host::FailNthWrite(3, Host::WriteFailure::kDiskFull);
+  int32_t status = LXBImportWebConnectFile(DataFile("wc_bank_sgml.ofx").c_str(), result.data(),
+                                           static_cast<uint32_t>(result.size()));
+  ASSERT_TRUE(Host::InjectedWriteFailed());
+  Host::FailNthWrite(0);
+  EXPECT_EQ(status, kEBStatusNotStored);
+  std::string text = result.data();
+  EXPECT_NE(text.find("none of its 4 transactions was imported: the disk that holds the "
+                      "company file " +
+                      Host::CompanyPath() + " is full."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
 // A readable file without a bank or credit card statement brings nothing new and says why,

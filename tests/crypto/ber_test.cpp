@@ -323,6 +323,50 @@ TEST(BerDecoderTest, StreamedElementLargerThanTheBufferGrowsIt) {
   TkBerInputFree(&input);
 }
 
+// A header may claim far more than the input holds: the buffer grows only with what arrives,
+// and never past the caller's limit.
+TEST(BerDecoderTest, StreamedLengthsGrowTheBufferOnlyAsBytesArrive) {
+  static const TkBerTemplate kOctets[] = {{0x04, TkBerGetRaw, TkBerPutItem, 1, nullptr}};
+  Bytes forty_thousand = FromHex(
+      "30829c44"
+      "04829c40");
+  forty_thousand.resize(40008, 0x11);
+  Bytes endless = FromHex("3080");
+  while (endless.size() < 100000) endless.insert(endless.end(), {0x04, 0x02, 0xAA, 0xBB});
+  Bytes short_claim = FromHex("048310000000");
+  short_claim.resize(100, 0x22);
+  struct Case {
+    const char* name;
+    const TkBerTemplate* element;
+    Bytes data;
+    uint32_t limit;
+    uint32_t code;
+    uint32_t most_capacity;
+  };
+  const Case kCases[] = {
+      {"4 GB claimed by 7 bytes", kOctets, FromHex("0484ffffff0000"), 0, kTkBerShort, 32000},
+      {"1 MB claimed by 100 bytes", kOctets, short_claim, 0, kTkBerShort, 32000},
+      {"longer than the limit", kWrappedOctets, forty_thousand, 40000, kTkBerShort, 32000},
+      {"as long as the limit", kWrappedOctets, forty_thousand, 40008, 0, 40058},
+      {"no end of contents", kWrappedOctets, endless, 50000, kTkBerShort, 50050},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MemoryReader reader{{&kMemoryReaderOps}, &c.data, 0};
+    TkBerInput input{};
+    input.reader = &reader.base;
+    input.limit = c.limit;
+    TkItem decoded{};
+    void* slots[2] = {nullptr, &decoded};
+    char* path = nullptr;
+    uint32_t consumed = 0;
+    EXPECT_EQ(TkBerDecode(c.element, 0, nullptr, 0, &input, &consumed, slots, &path), c.code);
+    EXPECT_LE(input.capacity, c.most_capacity);
+    TkFree(path);
+    TkBerInputFree(&input);
+  }
+}
+
 struct Pieces {
   std::vector<uint32_t> lengths;
   std::vector<bool> more;

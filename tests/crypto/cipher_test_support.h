@@ -103,22 +103,31 @@ inline Bytes RandomBytes(std::mt19937& random, size_t length) {
   return bytes;
 }
 
-// A CAVP response file as its records: each "NAME = value" line, a record per COUNT, with
-// the section ([ENCRYPT] or [DECRYPT]) under "SECTION".
-inline std::vector<std::map<std::string, std::string>> ReadCavp(const std::string& path) {
+// A CAVP response file as its records: each "NAME = value" line, a record per COUNT (or per
+// the key given), with the section ([ENCRYPT], [P-256], ...) under "SECTION" and, where a
+// section stands right inside another ([P-256] then [B.4.2 ...]), the outer one under "OUTER".
+inline std::vector<std::map<std::string, std::string>> ReadCavp(
+    const std::string& path, const std::string& first = "COUNT") {
   std::vector<std::map<std::string, std::string>> records;
   std::ifstream in(path);
-  std::string line, section;
+  std::string line, section, outer;
+  bool any_since_section = true;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 2 && line.front() == '[') {
+      outer = any_since_section ? "" : section;
       section = line.substr(1, line.size() - 2);
+      any_since_section = false;
       continue;
     }
     size_t equals = line.find(" = ");
     if (equals == std::string::npos) continue;
     std::string name = line.substr(0, equals);
-    if (name == "COUNT") records.push_back({{"SECTION", section}});
+    if (name == first) {
+      records.push_back({{"SECTION", section}});
+      if (!outer.empty()) records.back()["OUTER"] = outer;
+    }
+    any_since_section = true;
     if (!records.empty()) records.back()[name] = line.substr(equals + 3);
   }
   return records;

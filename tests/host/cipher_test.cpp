@@ -1,7 +1,8 @@
 // The cipher of stored personal data and the data access key vaults: authenticated round
-// trips, the recognisable text form and its limits, and keys kept outside the company file in
-// an owner-only key file.
+// trips, the recognisable text form and its limits, and keys kept beside the company file with
+// its access, moved from older installations, changed all or nothing.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -54,14 +57,8 @@ bool Contains(const std::string& haystack, const unsigned char* needle, size_t n
 
 class KeyVaultTest : public LxTest::HostFixture {
  protected:
-  std::string KeyFolder() const { return Host::SettingsDir() + "/keys"; }
-  std::vector<std::string> KeyFiles() const {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(KeyFolder(), ec))
-      files.push_back(e.path().string());
-    return files;
-  }
+  std::string KeyPath() const { return CompanyFile() + ".key"; }
+  std::string LegacyFolder() const { return Host::SettingsDir() + "/keys"; }
   Key CurrentKey() {
     Key k;
     AccessKeyVault* vault = AccessKeyVault::GetAccessKeyVault();
@@ -71,6 +68,42 @@ class KeyVaultTest : public LxTest::HostFixture {
           vault->GetDataAccessKey(kSensitiveDataAccessKey, k.bytes, sizeof k.bytes).Succeeded());
     }
     return k;
+  }
+  // Runs SQL on the closed company file, as another program would.
+  void Sql(const std::string& sql) {
+    Host::CloseCompany();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(CompanyFile().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  }
+  // The same through a connection of its own while the host has the file open.
+  void SqlBeside(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(CompanyFile().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  }
+  std::string FileId() {
+    std::string id;
+    for (const std::string& row : Host::CompanyTableRows("meta"))
+      if (row.rfind("'file_id'|", 0) == 0) id = row.substr(11, 32);
+    return id;
+  }
+  // A key file of this format holding the keys in order.
+  std::string KeyFileBytes(std::initializer_list<const Key*> keys) {
+    std::string bytes = std::string("LXKF\x02", 5) + static_cast<char>(keys.size());
+    std::string id = FileId();
+    for (size_t i = 0; i < 16; ++i)
+      bytes += static_cast<char>(std::stoi(id.substr(2 * i, 2), nullptr, 16));
+    for (const Key* k : keys)
+      bytes += std::string(reinterpret_cast<const char*>(k->bytes), kDataAccessKeySize);
+    return bytes;
+  }
+  size_t KeysInFile() {
+    std::string bytes = ReadFile(KeyPath());
+    return bytes.size() < 6 ? 0 : static_cast<unsigned char>(bytes[5]);
   }
 };
 
@@ -141,44 +174,111 @@ TEST(CipherTest, LengthLimitsAreExact) {
             Util::kStatusNullParameter);
 }
 
-TEST_F(KeyVaultTest, KeyIsMadeOnceAndKeptOutsideTheCompanyFileForTheOwnerOnly) {
+TEST_F(KeyVaultTest, KeyIsMadeOnceAndTravelsBesideTheCompanyFile) {
   Key key = CurrentKey();
-  ASSERT_EQ(KeyFiles().size(), 1u);
+  struct stat company {};
   struct stat st {};
-  ASSERT_EQ(::stat(KeyFiles()[0].c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat(KeyFolder().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(CompanyFile().c_str(), &company), 0);
+  ASSERT_EQ(::stat(KeyPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, (company.st_mode & 0660) | 0600) << "the company file's access";
+  EXPECT_EQ(st.st_mode & 0007, 0u) << "never others'";
+  EXPECT_EQ(st.st_uid, company.st_uid);
+  EXPECT_EQ(st.st_gid, company.st_gid);
+  EXPECT_FALSE(std::filesystem::exists(LegacyFolder())) << "nothing in the settings folder";
 
   ReopenCompany();
   Key again = CurrentKey();
   EXPECT_EQ(std::memcmp(key.bytes, again.bytes, kDataAccessKeySize), 0);
-  EXPECT_EQ(KeyFiles().size(), 1u);
 
   Host::CloseCompany();
   EXPECT_EQ(AccessKeyVault::GetAccessKeyVault(), nullptr);
   EXPECT_EQ(AccessKeyVault::GetTheNewAccessKeyVault(), nullptr);
-  std::string company = ReadFile(CompanyFile()) + ReadFile(CompanyFile() + "-wal");
-  EXPECT_FALSE(Contains(company, key.bytes, 16));
+  std::string bytes = ReadFile(CompanyFile()) + ReadFile(CompanyFile() + "-wal");
+  EXPECT_FALSE(Contains(bytes, key.bytes, 16)) << "a copy of the company file alone gives no key";
 
-  // Another company file has a key of its own.
+  // The key file keeps no more access than its company file gives.
+  ASSERT_EQ(::chmod(CompanyFile().c_str(), 0600), 0);
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
+  ASSERT_EQ(::stat(KeyPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // Another company file has a key of its own; a copy with its key file reads with the same key
+  // wherever it goes, also with another settings folder.
   ASSERT_TRUE(Host::OpenCompany(dir_.File("other.lxc"), true).Succeeded());
   Key second = CurrentKey();
   EXPECT_NE(std::memcmp(key.bytes, second.bytes, kDataAccessKeySize), 0);
-  EXPECT_EQ(KeyFiles().size(), 2u);
   Host::CloseCompany();
+  std::filesystem::create_directory(dir_.File("copy"));
+  std::filesystem::copy_file(CompanyFile(), dir_.File("copy/company.lxc"));
+  std::filesystem::copy_file(KeyPath(), dir_.File("copy/company.lxc.key"));
+  Host::SetSettingsDir(dir_.File("other-settings"));
+  ASSERT_TRUE(Host::OpenCompany(dir_.File("copy/company.lxc"), false).Succeeded());
+  Key copied = CurrentKey();
+  EXPECT_EQ(std::memcmp(key.bytes, copied.bytes, kDataAccessKeySize), 0);
+  Host::CloseCompany();
+  Host::SetSettingsDir(dir_.File("settings"));
   ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
 }
 
-TEST_F(KeyVaultTest, ALostKeyFileIsNotReplacedByANewKey) {
+TEST_F(KeyVaultTest, AMissingKeyIsNamedWithWhereItWasLookedForAndNeverReplaced) {
   CurrentKey();
-  ASSERT_EQ(KeyFiles().size(), 1u);
-  std::filesystem::remove(KeyFiles()[0]);
-  ReopenCompany();
+  Host::CloseCompany();
+  std::filesystem::remove(KeyPath());
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
   // A new key would leave everything enciphered with the old one unreadable.
   EXPECT_EQ(AccessKeyVault::GetAccessKeyVault(), nullptr);
-  EXPECT_TRUE(KeyFiles().empty());
-  EXPECT_TRUE(Host::LogContains("data access key of the open company file is missing"));
+  EXPECT_FALSE(std::filesystem::exists(KeyPath()));
+  Util::Status status = DataAccessKeyStatus();
+  EXPECT_EQ(status.GetCode(), kStatusNoDataAccessKey);
+  EXPECT_NE(status.GetText().find("The data access key of the company file is missing"),
+            std::string::npos);
+  EXPECT_NE(status.GetText().find(KeyPath()), std::string::npos) << status.GetText();
+  EXPECT_NE(status.GetText().find(LegacyFolder() + "/" + FileId() + ".key"), std::string::npos)
+      << status.GetText();
+  EXPECT_TRUE(Host::LogContains("The data access key of the company file is missing"));
+
+  // Nor for a file that holds enciphered values but never recorded that it had a key.
+  Sql("DELETE FROM meta WHERE key IN ('key_made', 'key_id');"
+      "INSERT INTO records(kind, key, number, data) VALUES(6, 0, 59, CAST('xLXE1:AAAA' AS BLOB))");
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
+  EXPECT_EQ(AccessKeyVault::GetAccessKeyVault(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(KeyPath()));
+}
+
+TEST_F(KeyVaultTest, AKeyOfAnOlderInstallationMovesBesideTheCompanyFile) {
+  Key key = CurrentKey();
+  std::string legacy = LegacyFolder() + "/" + FileId() + ".key";
+  Host::CloseCompany();
+  std::filesystem::remove(KeyPath());
+  std::filesystem::create_directories(LegacyFolder());
+  std::ofstream(legacy, std::ios::binary)
+      << std::string("LXKF\x01\x01", 6)
+      << std::string(reinterpret_cast<const char*>(key.bytes), kDataAccessKeySize);
+  Sql("DELETE FROM meta WHERE key = 'key_id'");  // older files do not name their key
+
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
+  Key moved = CurrentKey();
+  EXPECT_EQ(std::memcmp(key.bytes, moved.bytes, kDataAccessKeySize), 0);
+  EXPECT_TRUE(std::filesystem::exists(KeyPath()));
+  EXPECT_FALSE(std::filesystem::exists(legacy));
+  EXPECT_EQ(KeysInFile(), 1u);
+  EXPECT_TRUE(Host::LogContains("The data access key was moved from " + legacy));
+  ReopenCompany();
+  Key reopened = CurrentKey();
+  EXPECT_EQ(std::memcmp(key.bytes, reopened.bytes, kDataAccessKeySize), 0);
+}
+
+TEST_F(KeyVaultTest, AKeyFileOfAnotherKeyIsRefused) {
+  CurrentKey();
+  Key other = RandomKey();
+  std::string bytes = KeyFileBytes({&other});
+  Host::CloseCompany();
+  std::ofstream(KeyPath(), std::ios::binary | std::ios::trunc) << bytes;
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
+  EXPECT_EQ(AccessKeyVault::GetAccessKeyVault(), nullptr);
+  EXPECT_NE(DataAccessKeyStatus().GetText().find("does not hold the data access key of this "
+                                                 "company file"),
+            std::string::npos);
 }
 
 TEST_F(KeyVaultTest, AKeyChangeKeepsBothKeysUntilItIsCommitted) {
@@ -188,6 +288,7 @@ TEST_F(KeyVaultTest, AKeyChangeKeepsBothKeysUntilItIsCommitted) {
   ASSERT_TRUE(BeginDataAccessKeyChange(oldKey.bytes, newKey.bytes, kDataAccessKeySize).Succeeded());
   EXPECT_EQ(std::memcmp(oldKey.bytes, before.bytes, kDataAccessKeySize), 0);
   EXPECT_NE(std::memcmp(newKey.bytes, before.bytes, kDataAccessKeySize), 0);
+  EXPECT_EQ(KeysInFile(), 2u) << "the new key is on disk before anything uses it";
   Key newer;
   AccessKeyVault* vault = AccessKeyVault::GetTheNewAccessKeyVault();
   ASSERT_NE(vault, nullptr);
@@ -195,16 +296,28 @@ TEST_F(KeyVaultTest, AKeyChangeKeepsBothKeysUntilItIsCommitted) {
                   .Succeeded());
   EXPECT_EQ(std::memcmp(newer.bytes, newKey.bytes, kDataAccessKeySize), 0);
   EXPECT_FALSE(DataAccessKeysHaveChanged(Util::TString()));
-
-  // A change begun again (after a failed pass) gives the same new key, and so does a restart.
-  Key oldAgain;
   Key newAgain;
-  ReopenCompany();
   ASSERT_TRUE(
-      BeginDataAccessKeyChange(oldAgain.bytes, newAgain.bytes, kDataAccessKeySize).Succeeded());
+      BeginDataAccessKeyChange(oldKey.bytes, newAgain.bytes, kDataAccessKeySize).Succeeded());
   EXPECT_EQ(std::memcmp(newAgain.bytes, newKey.bytes, kDataAccessKeySize), 0);
+  EXPECT_FALSE(CommitDataAccessKeyChange().Succeeded()) << "the file is not switched yet";
 
+  // A change that did not finish is dropped when the file is next opened alone.
+  ReopenCompany();
+  EXPECT_EQ(KeysInFile(), 1u);
+  Key still = CurrentKey();
+  EXPECT_EQ(std::memcmp(still.bytes, before.bytes, kDataAccessKeySize), 0);
+
+  ASSERT_TRUE(BeginDataAccessKeyChange(oldKey.bytes, newKey.bytes, kDataAccessKeySize).Succeeded());
+  {
+    CompanyWriteScope write;
+    ASSERT_TRUE(write.Began());
+    ASSERT_TRUE(RecordDataAccessKeyChange().Succeeded());
+    ASSERT_TRUE(write.Commit());
+  }
+  EXPECT_EQ(KeysInFile(), 2u) << "the old key stays until the switch committed";
   ASSERT_TRUE(CommitDataAccessKeyChange().Succeeded());
+  EXPECT_EQ(KeysInFile(), 1u);
   Key after = CurrentKey();
   EXPECT_EQ(std::memcmp(after.bytes, newKey.bytes, kDataAccessKeySize), 0);
   EXPECT_FALSE(AccessKeyVault::GetTheNewAccessKeyVault()->HasKey());
@@ -214,15 +327,63 @@ TEST_F(KeyVaultTest, AKeyChangeKeepsBothKeysUntilItIsCommitted) {
   EXPECT_EQ(std::memcmp(reopened.bytes, newKey.bytes, kDataAccessKeySize), 0);
 }
 
-TEST_F(KeyVaultTest, AKeyChangedOnDiskIsSeenAndTakenIntoTheNewVault) {
+TEST_F(KeyVaultTest, ASwitchThatCommittedWinsOverAKeyFileLeftWithBothKeys) {
+  Key before = CurrentKey();
+  Key newKey = RandomKey();
+  std::string bytes = KeyFileBytes({&before, &newKey});
+  // What a process killed after the commit and before the old key went leaves behind.
+  Sql("UPDATE meta SET value = '" + DataAccessKeyId(newKey.bytes, kDataAccessKeySize) +
+      "' WHERE key = 'key_id'");
+  std::ofstream(KeyPath(), std::ios::binary | std::ios::trunc) << bytes;
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
   Key current = CurrentKey();
-  Key theirs = RandomKey();
-  // What another user's committed change leaves in the key file.
-  ASSERT_EQ(KeyFiles().size(), 1u);
-  std::string bytes = std::string("LXKF\x01\x01", 6) +
-                      std::string(reinterpret_cast<const char*>(theirs.bytes), kDataAccessKeySize);
-  std::ofstream(KeyFiles()[0], std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(std::memcmp(current.bytes, newKey.bytes, kDataAccessKeySize), 0);
+  EXPECT_EQ(KeysInFile(), 1u);
+}
 
+TEST_F(KeyVaultTest, ChangingTheKeyIsAllOrNothing) {
+  Key before = CurrentKey();
+  std::string digest = Host::CompanyDigest();
+  unsigned char data[] = {1, 2, 3};
+  Util::Status refused = ChangeDataAccessKey([&](unsigned char*, uint32_t, unsigned char*) {
+    DBRecord(6, 0, 90).Write(data, sizeof data);
+    return false;
+  });
+  EXPECT_TRUE(refused.Failed());
+  EXPECT_NE(refused.GetText().find("nothing was changed"), std::string::npos);
+  EXPECT_EQ(Host::CompanyDigest(), digest) << "what the step wrote is undone";
+  EXPECT_EQ(KeysInFile(), 1u);
+  Key same = CurrentKey();
+  EXPECT_EQ(std::memcmp(same.bytes, before.bytes, kDataAccessKeySize), 0);
+
+  Key seenOld;
+  Key seenNew;
+  ASSERT_TRUE(
+      ChangeDataAccessKey([&](unsigned char* oldKey, uint32_t length, unsigned char* newKey) {
+        std::memcpy(seenOld.bytes, oldKey, length);
+        std::memcpy(seenNew.bytes, newKey, kDataAccessKeySize);
+        return DBRecord(6, 0, 90).Write(data, sizeof data) != 0;
+      }).Succeeded());
+  EXPECT_EQ(std::memcmp(seenOld.bytes, before.bytes, kDataAccessKeySize), 0);
+  Key after = CurrentKey();
+  EXPECT_EQ(std::memcmp(after.bytes, seenNew.bytes, kDataAccessKeySize), 0);
+  EXPECT_TRUE(DBRecord(6, 0, 90).Exists());
+  EXPECT_EQ(KeysInFile(), 1u);
+  ReopenCompany();
+  Key reopened = CurrentKey();
+  EXPECT_EQ(std::memcmp(reopened.bytes, seenNew.bytes, kDataAccessKeySize), 0);
+}
+
+TEST_F(KeyVaultTest, AKeyChangedByAnotherUserIsSeenAndTakenIntoTheNewVault) {
+  Key current = CurrentKey();
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  CurrentKey();
+  Key theirs = RandomKey();
+  // What another user's committed change leaves: the key file and the company file's key id.
+  std::ofstream(KeyPath(), std::ios::binary | std::ios::trunc) << KeyFileBytes({&current, &theirs});
+  SqlBeside("UPDATE meta SET value = '" + DataAccessKeyId(theirs.bytes, kDataAccessKeySize) +
+            "' WHERE key = 'key_id'");
   EXPECT_TRUE(DataAccessKeysHaveChanged(Util::TString()));
   Key disk;
   ASSERT_TRUE(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +58,8 @@ TEST_F(CompanyFileTest, OtherFilesAreRefusedUntouched) {
     EXPECT_NE(status.GetText().find("is not a Lorvanix company file"), std::string::npos);
     EXPECT_FALSE(Host::CompanyIsOpen());
     EXPECT_EQ(Contents(path), c.bytes);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+      EXPECT_FALSE(std::filesystem::exists(path + suffix)) << "nothing is left beside it";
   }
   // Another program's SQLite database.
   std::string path = dir_.File("other.db");

@@ -26,7 +26,7 @@ std::string Text(DateType32 date, short yearFormat = 2) {
 class DatesTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    SetBusinessHolidays({});
+    UseStandardBusinessHolidays();
     Host::SetClock(0);
   }
 };
@@ -112,6 +112,56 @@ TEST_F(DatesTest, BusinessDaysSkipWeekendsAndTheHolidaysSet) {
   EXPECT_EQ(NextBusinessDay(DateType32(12, 23, 2027)), DateType32(12, 28, 2027));
   EXPECT_EQ(PrevBusinessDay(DateType32(12, 28, 2027)), DateType32(12, 23, 2027));
   EXPECT_TRUE(NextBusinessDay(NullDate()).IsNull());
+}
+
+TEST_F(DatesTest, TheStandardCalendarClosesOnTheFederalReservesHolidays) {
+  UseStandardBusinessHolidays();
+  struct Case {
+    DateType32 date;
+    bool business;
+  };
+  const Case kCases[] = {
+      {DateType32(12, 25, 2028), false},  // Christmas, a Monday
+      {DateType32(1, 1, 2029), false},    // New Year's Day, a Monday
+      {DateType32(12, 22, 2028), true},
+      {DateType32(12, 26, 2028), true},
+      {DateType32(12, 24, 2027), true},   // Christmas 2027 is a Saturday: no weekday closes
+      {DateType32(12, 31, 2027), true},   // and so is New Year's Day 2028
+      {DateType32(12, 26, 2022), false},  // Christmas 2022, a Sunday, kept the Monday after
+      {DateType32(1, 2, 2023), false},
+      {DateType32(1, 17, 2028), false},  // Martin Luther King Jr. Day, third Monday
+      {DateType32(2, 21, 2028), false},  // Washington's Birthday
+      {DateType32(5, 29, 2028), false},  // Memorial Day, the last Monday
+      {DateType32(6, 19, 2028), false},  // Juneteenth
+      {DateType32(6, 18, 2021), true},   // not yet a holiday of the schedule
+      {DateType32(7, 4, 2028), false},
+      {DateType32(9, 4, 2028), false},    // Labor Day
+      {DateType32(10, 9, 2028), false},   // Columbus Day, second Monday
+      {DateType32(11, 10, 2028), true},   // Veterans Day 2028 is a Saturday
+      {DateType32(11, 12, 2029), false},  // Veterans Day 2029, a Sunday, kept the Monday after
+      {DateType32(11, 23, 2028), false},  // Thanksgiving, fourth Thursday
+      {DateType32(11, 24, 2028), true},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(DateIsBusinessDay(c.date), c.business) << Text(c.date);
+  EXPECT_EQ(NextBusinessDay(DateType32(12, 22, 2028)), DateType32(12, 26, 2028));
+  EXPECT_EQ(PrevBusinessDay(DateType32(1, 2, 2029)), DateType32(12, 29, 2028));
+  EXPECT_EQ(GetBusinessHolidays(2028).size(), 9u) << "New Year's Day and Veterans Day on Saturdays";
+  EXPECT_EQ(GetBusinessHolidays(2029).size(), 11u);
+
+  // A list of the host's own replaces the schedule; the standard one comes back on request.
+  SetBusinessHolidays({DateType32(12, 22, 2028)});
+  EXPECT_TRUE(DateIsBusinessDay(DateType32(12, 25, 2028)));
+  EXPECT_FALSE(DateIsBusinessDay(DateType32(12, 22, 2028)));
+  UseStandardBusinessHolidays();
+  EXPECT_FALSE(DateIsBusinessDay(DateType32(12, 25, 2028)));
+}
+
+TEST_F(DatesTest, TheSameDayNextYearKeepsMonthAndDayAndTakesFebruary28ForALeapDay) {
+  EXPECT_EQ(SameDayNextYear(DateType32(12, 20, 2028)), DateType32(12, 20, 2029));
+  EXPECT_EQ(SameDayNextYear(DateType32(2, 29, 2028)), DateType32(2, 28, 2029));
+  EXPECT_EQ(SameDayNextYear(DateType32(2, 28, 2027)), DateType32(2, 28, 2028));
+  EXPECT_EQ(SameDayNextYear(DateType32(12, 31, 2027)), DateType32(12, 31, 2028));
+  EXPECT_TRUE(SameDayNextYear(NullDate()).IsNull());
 }
 
 TEST_F(DatesTest, TodayIsTheLocalDateOfTheHostClock) {

@@ -409,7 +409,7 @@ TEST_F(OfxNetTest, ServerAnswersEachKindOfRequestFromItsCannedResponse) {
   };
   auto answer = [&](const std::string& body, const char* name) {
     Collect collect;
-    Ofx::ReadBuffer(Post(body).body, &collect, {true, true});
+    Ofx::ReadBuffer(Post(body).body, &collect, {true, true, {}});
     for (const Ofx::Element& e : collect.trees)
       if (e.Name() == name) return e;
     return Ofx::Element();

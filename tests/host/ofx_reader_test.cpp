@@ -654,15 +654,83 @@ TEST(OfxReaderTest, RefusesAnyAggregateCutByTheEndOfTheFile) {
   EXPECT_EQ(reader.Issues()[0].message, "the input ends inside <SONRS>; it was not read");
 }
 
-TEST(OfxReaderTest, SkipsAnUnknownAggregateWhole) {
-  std::string doc = Document("<XYZMSGS>\n" + BankStatement(Tx("X-1")) + "</XYZMSGS>\n" +
+// An unknown aggregate is skipped, but not a statement inside it: every statement the file
+// holds is read or refused with a reason, never dropped unseen.
+TEST(OfxReaderTest, SkipsAnUnknownAggregateButNotTheStatementsInIt) {
+  std::string doc = Document("<XYZMSGS>\n<XYZ>1\n" + BankStatement(Tx("X-1")) + "</XYZMSGS>\n" +
                              "<BANKMSGSRSV1>\n" + BankStatement(Tx("B-1")) + "</BANKMSGSRSV1>\n");
   Ofx::ReadResult r = Ofx::ReadBuffer(doc);
-  ASSERT_EQ(r.statements.size(), 1u) << Describe(r);
-  EXPECT_EQ(r.statements[0].transactions[0].fitId, "B-1");
+  ASSERT_EQ(r.statements.size(), 2u) << Describe(r);
+  EXPECT_EQ(r.statements[0].transactions[0].fitId, "X-1");
+  EXPECT_EQ(r.statements[1].transactions[0].fitId, "B-1");
   auto skipped = IssuesOf(r, IssueKind::kSkippedElement);
   ASSERT_EQ(skipped.size(), 1u);
   EXPECT_EQ(skipped[0].element, "XYZMSGS");
+  EXPECT_EQ(r.status, Ofx::ReadStatus::kOk);
+}
+
+// A wrapper may hold several statements (a bank sends all of a customer's accounts so): each
+// is read as its own, with the wrapper's TRNUID and STATUS, in file order.
+TEST(OfxReaderTest, ReadsEveryStatementOfOneWrapper) {
+  Gather gather;
+  Ofx::Reader reader(gather);
+  reader.Feed(OfxTest::Slurp(OfxTest::SamplePath("wc_one_wrapper_many_statements.ofx")));
+  EXPECT_EQ(reader.Finish(), Ofx::ReadStatus::kOk);
+  const std::vector<std::string> kEvents = {
+      "signon",      "SONRS@SIGNONMSGSRSV1",          "statement 1",
+      "statement 2", "STMTTRNRS@BANKMSGSRSV1",        "statement 3",
+      "statement 4", "CCSTMTTRNRS@CREDITCARDMSGSRSV1"};
+  EXPECT_EQ(gather.events, kEvents);
+  struct Expected {
+    Ofx::StatementKind kind;
+    const char* acctId;
+    size_t transactions;
+    const char* trnUid;
+  };
+  const Expected kStatements[] = {
+      {Ofx::StatementKind::kBank, "000111222333", 2, "wc-4a"},
+      {Ofx::StatementKind::kBank, "000444555666", 3, "wc-4a"},
+      {Ofx::StatementKind::kCreditCard, "4111222233334444", 1, "wc-4b"},
+      {Ofx::StatementKind::kCreditCard, "5500666677778888", 2, "wc-4b"}};
+  ASSERT_EQ(gather.result.statements.size(), std::size(kStatements));
+  for (size_t i = 0; i < std::size(kStatements); ++i) {
+    SCOPED_TRACE(i);
+    const Ofx::Statement& st = gather.result.statements[i];
+    EXPECT_EQ(st.kind, kStatements[i].kind);
+    EXPECT_EQ(st.account.acctId, kStatements[i].acctId);
+    EXPECT_EQ(st.transactions.size(), kStatements[i].transactions);
+    EXPECT_EQ(st.trnUid, kStatements[i].trnUid);
+    EXPECT_TRUE(st.status.present);
+  }
+  EXPECT_TRUE(reader.Issues().empty()) << Describe(gather.result);
+
+  // The same file read in chunks, and with its trees kept whole, reads the same.
+  std::string data = OfxTest::Slurp(OfxTest::SamplePath("wc_one_wrapper_many_statements.ofx"));
+  EXPECT_EQ(Describe(ReadInChunks(data, 3)), Describe(Ofx::ReadBuffer(data)));
+  Ofx::ReaderOptions keep;
+  keep.keepTransactionsInTrees = true;
+  EXPECT_EQ(Describe(Ofx::ReadBuffer(data, nullptr, keep)), Describe(Ofx::ReadBuffer(data)));
+}
+
+TEST(OfxReaderTest, WrapperStatusAfterItsStatementsAndCutWrappersCountForEach) {
+  std::string two = BankStatement(Tx("A-1"));
+  std::string second = two.substr(two.find("<STMTRS>"));
+  second = second.substr(0, second.find("</STMTTRNRS>"));
+  second.replace(second.find("000123456789"), 12, "000999999999");
+  std::string wrapper = "<STMTTRNRS>\n<TRNUID>9\n" + second + second +
+                        "<STATUS>\n<CODE>2000\n<SEVERITY>ERROR\n</STATUS>\n</STMTTRNRS>\n";
+  Ofx::ReadResult late = Ofx::ReadBuffer(BankDocument(wrapper));
+  ASSERT_EQ(late.statements.size(), 2u) << Describe(late);
+  EXPECT_EQ(late.statements[1].status.code, 2000) << "a status after the statements holds too";
+
+  // A wrapper cut short refuses every statement it held, each by its number.
+  std::string cut = "<STMTTRNRS>\n<TRNUID>9\n" + second + second;
+  Ofx::ReadResult r = Ofx::ReadBuffer(BankDocument(cut));
+  EXPECT_TRUE(r.statements.empty());
+  auto refused = IssuesOf(r, IssueKind::kStatementRefused);
+  ASSERT_EQ(refused.size(), 2u) << Describe(r);
+  EXPECT_EQ(refused[0].statement, 1);
+  EXPECT_EQ(refused[1].statement, 2);
 }
 
 TEST(OfxReaderTest, ReadsEachDocumentOfAJoinedFile) {
@@ -674,6 +742,93 @@ TEST(OfxReaderTest, ReadsEachDocumentOfAJoinedFile) {
   EXPECT_EQ(r.statements[1].transactions[0].fitId, "B-1");
   EXPECT_EQ(r.signOns.size(), 2u);
   EXPECT_EQ(r.status, Ofx::ReadStatus::kOk);
+}
+
+// Past any bound the input is refused with the bound named, nothing more is delivered and
+// the rest of the input is not read.
+TEST(OfxReaderTest, RefusesAnInputPastItsBounds) {
+  struct Case {
+    const char* what;
+    std::string data;
+    Ofx::ReaderLimits limits;
+    const char* words;
+  };
+  Ofx::ReaderLimits standard;
+  Ofx::ReaderLimits fewElements;
+  fewElements.maxElements = 200;
+  Ofx::ReaderLimits littleMemory;
+  littleMemory.maxKeptBytes = 16 * 1024;
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += Tx("M-" + std::to_string(i));
+  std::string deep;
+  for (int i = 0; i < 150; ++i) deep += "<X" + std::to_string(i) + ">";
+  const Case kCases[] = {
+      {"nesting", BankDocument(BankStatement(Tx("D-1", "<TRNAMT>1\n<MEMO>" + deep))), standard,
+       "its elements nest more than 100 levels deep"},
+      {"aggregates never closed",
+       BankDocument(std::string(120, '\n') +
+                    [] {
+                      std::string open;
+                      for (int i = 0; i < 200; ++i) open += "<STMTTRNRS><TRNUID>1\n<STMTRS>";
+                      return open;
+                    }()),
+       standard, "its elements nest more than 100 levels deep"},
+      {"a long memo",
+       BankDocument(BankStatement(Tx("L-1", "<TRNAMT>1\n<MEMO>" + std::string(70000, 'm') + "\n"))),
+       standard, "the text of <MEMO> is longer than 64 KiB"},
+      {"many elements", BankDocument(BankStatement(many)), fewElements,
+       "the input holds more than 200 elements"},
+      {"much data", BankDocument(BankStatement(many)), littleMemory,
+       "the input holds more than 16 KiB of data to read"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Ofx::ReaderOptions options;
+    options.limits = c.limits;
+    Gather gather;
+    Ofx::Reader reader(gather, options);
+    std::string data = c.data + BankDocument(BankStatement(Tx("AFTER-1")));
+    EXPECT_FALSE(reader.Feed(data)) << "the rest of the input is not read";
+    EXPECT_EQ(reader.Finish(), Ofx::ReadStatus::kWithErrors);
+    EXPECT_TRUE(gather.result.statements.empty());
+    bool named = false;
+    for (const Ofx::Issue& i : reader.Issues())
+      named |= i.kind == IssueKind::kTooLarge && i.message.find(c.words) != std::string::npos;
+    EXPECT_TRUE(named) << Describe(Ofx::ReadBuffer(c.data, nullptr, options));
+  }
+}
+
+// Trees are copied and freed without a stack frame per level, whoever built them.
+TEST(OfxElementTest, CopiesAndFreesTreesOfAnyDepth) {
+  auto tree = std::make_unique<Ofx::Element>("ROOT");
+  Ofx::Element* at = tree.get();
+  for (int i = 0; i < 200000; ++i) at = &at->Add("LEVEL", i % 1000 == 0 ? "x" : "");
+  Ofx::Element copy = *tree;
+  const Ofx::Element* walk = &copy;
+  size_t depth = 0;
+  while (walk->HasChildren()) {
+    walk = &walk->ChildAt(0);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 200000u);
+  std::vector<std::unique_ptr<Ofx::Element>> spare;
+  Ofx::Element holder("HOLDER");
+  holder.Add(std::move(copy));
+  holder.RecycleLastChild(spare);
+  EXPECT_EQ(spare.size(), 200001u);
+  tree.reset();
+}
+
+// A hostile input raises issues without end; the list keeps a bounded number.
+TEST(OfxReaderTest, KeepsABoundedListOfIssues) {
+  std::string strays;
+  for (int i = 0; i < 5000; ++i) strays += "</Z" + std::to_string(i) + ">";
+  Ofx::ReadResult r = Ofx::ReadBuffer(BankDocument(strays + BankStatement(Tx("S-1"))));
+  ASSERT_EQ(r.statements.size(), 1u);
+  EXPECT_LE(r.issues.size(), 501u);
+  int counted = 0;
+  for (const Ofx::Issue& i : r.issues) counted += i.count;
+  EXPECT_EQ(counted, 5000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "host/utilcore/strings.h"
 #include "host/win.h"
+#include "hostenv/hostenv.h"
 
 #include "support/host_fixture.h"
 
@@ -298,4 +299,69 @@ TEST_F(TStringResourceTest, LoadStringReadsTheModulesListsAndKeepsTextOnFailure)
   EXPECT_STREQ(s.c_str(), "previous");
   EXPECT_TRUE(s.LoadStringA(Module(), 106, 17));
   EXPECT_STREQ(s.c_str(), "Update Financial Institutions");
+}
+
+// The host's memory refuses an allocation: no operation writes past the room it has, and each
+// leaves the string as it was.
+class TStringOutOfMemoryTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Host::FailNthAllocation(0); }
+};
+
+TEST_F(TStringOutOfMemoryTest, GrowthThatCannotBeHadLeavesTheText) {
+  const std::string longText(300, 'x');
+  TString s("abc");
+  s.Reserve(false, 1);  // unique, room for 32
+  Host::FailNthAllocation(1);
+  EXPECT_FALSE(s.Reserve(false, 500));
+  EXPECT_TRUE(Host::InjectedAllocationFailed());
+  EXPECT_STREQ(s.c_str(), "abc");
+
+  struct Case {
+    const char* name;
+    const char* initial;
+    void (*change)(TString& s, const std::string& text);
+  };
+  const Case kCases[] = {
+      {"append text", "abc", [](TString& t, const std::string& x) { t.Append(x.c_str()); }},
+      {"append string", "abc",
+       [](TString& t, const std::string& x) { t.Append(TString(x.c_str())); }},
+      {"assign", "abc", [](TString& t, const std::string& x) { t = x.c_str(); }},
+      {"replace", "abc",
+       [](TString& t, const std::string& x) {
+         EXPECT_EQ(TStringReplaceAll(t, "b", x.c_str(), Util::kCaseSensitive), 0);
+       }},
+      {"format", "a%1c", [](TString& t, const std::string& x) { FormatTString(t, t, x.c_str()); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TString unique(c.initial);
+    std::string copy = longText;
+    Host::FailNthAllocation(1);
+    c.change(unique, copy);
+    EXPECT_TRUE(Host::InjectedAllocationFailed());
+    Host::FailNthAllocation(0);
+    EXPECT_STREQ(unique.c_str(), c.initial);
+    EXPECT_EQ(unique.GetLength(), std::strlen(c.initial));
+  }
+}
+
+TEST_F(TStringOutOfMemoryTest, NewStringsThatCannotBeHadAreEmpty) {
+  TString shared("shared text");
+  TString other(shared);
+  Host::FailNthAllocation(1);
+  EXPECT_FALSE(other.Reserve(false, 40)) << "the copy of a shared text";
+  EXPECT_STREQ(other.c_str(), "shared text");
+  EXPECT_EQ(other.RawPointer(), shared.RawPointer()) << "still shared, never written";
+
+  Host::FailNthAllocation(1);
+  TString made("some text");
+  EXPECT_STREQ(made.c_str(), "");
+  Host::FailNthAllocation(1);
+  EXPECT_STREQ(shared.Mid(2, 4).c_str(), "");
+  TString left("left");
+  Host::FailNthAllocation(1);
+  EXPECT_STREQ(TStringConcat(left, shared).c_str(), "left");
+  Host::FailNthAllocation(0);
+  EXPECT_STREQ(shared.Mid(2, 4).c_str(), "ared");
 }

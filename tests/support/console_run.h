@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace LxTest {
@@ -32,15 +33,15 @@ inline std::string Quote(const std::string& word) {
   return quoted + "'";
 }
 
-// Runs lorvanix with the folder's settings and the given argument text (as the shell reads
-// it), with input as its standard input.
+// Runs lorvanix with the folder's settings (or the settings folder given) and the given
+// argument text (as the shell reads it), with input as its standard input.
 inline RunResult RunLorvanix(const TempDir& dir, const std::string& args,
-                             const std::string& input = "") {
+                             const std::string& input = "", const std::string& settings = "") {
   std::string in = dir.File("stdin"), out = dir.File("stdout"), err = dir.File("stderr");
   std::ofstream(in) << input;
   std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " +
-                        Quote(dir.File("settings")) + " " + args + " <" + Quote(in) + " >" +
-                        Quote(out) + " 2>" + Quote(err);
+                        Quote(settings.empty() ? dir.File("settings") : settings) + " " + args +
+                        " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
   int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
 }
@@ -50,6 +51,30 @@ inline RunResult RunLorvanix(const TempDir& dir, std::initializer_list<std::stri
   std::string text;
   for (const std::string& a : args) text += (text.empty() ? "" : " ") + Quote(a);
   return RunLorvanix(dir, text);
+}
+
+// The company data of the file at path as the test doors digest it, without who had it open
+// (every run records its session and removes it again) and without the counter of record
+// numbers (a run may reserve numbers it then leaves unused); "" when there is no such file.
+inline std::string CompanyData(const std::string& path, const std::string& settings) {
+  if (!std::ifstream(path).good()) return "";
+  Host::SetSettingsDir(settings);
+  if (Host::OpenCompany(path, false).Failed()) return "(cannot be opened)";
+  std::string digest = Host::CompanyDigest();
+  Host::CloseCompany();
+  std::string data;
+  bool bookkeeping = false;
+  for (size_t start = 0; start < digest.size();) {
+    size_t end = digest.find('\n', start);
+    std::string line = digest.substr(start, end - start);
+    start = end == std::string::npos ? digest.size() : end + 1;
+    if (line.rfind("[", 0) == 0) bookkeeping = line == "[mu_sessions]" || line == "[mu_locks]";
+    if (bookkeeping || line.rfind("'mu_sessions'|", 0) == 0 ||
+        line.rfind("'available_record_number'|", 0) == 0)
+      continue;
+    data += line + "\n";
+  }
+  return data;
 }
 
 }  // namespace LxTest

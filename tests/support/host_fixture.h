@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/toollib/dates.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
@@ -39,6 +40,8 @@ class HostFixture : public ::testing::Test {
   void SetUp() override {
     Host::SetSettingsDir(dir_.File("settings"));
     Host::SetClock(0);
+    UseStandardBusinessHolidays();
+    Host::ClearWindowMessages();
     Host::SetUserName("Admin");
     Host::FailNthWrite(0);
     Host::TakeLogLines();

@@ -18,8 +18,6 @@
 #include "core/test_adapter.h"
 
 extern "C" const LXResourceSection LXResources;
-extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
-                                        const char* number);
 
 namespace LxTest {
 

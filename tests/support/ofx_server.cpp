@@ -134,7 +134,7 @@ class Collector : public Ofx::Handler {
   std::vector<std::pair<std::string, Ofx::Element>> aggregates;
 };
 
-constexpr Ofx::ReaderOptions kWholeTrees{true, true};
+constexpr Ofx::ReaderOptions kWholeTrees{true, true, {}};
 
 // What is put into a canned aggregate, by path below it ("STMTRS/BANKTRANLIST/DTSTART").
 struct Edits {
@@ -143,8 +143,14 @@ struct Edits {
   std::string serverUrl;  // every message set's URL in a profile
 };
 
-Ofx::Element Rewrite(const Ofx::Element& e, const std::string& path, const Edits& edits) {
-  if (auto it = edits.elements.find(path); it != edits.elements.end()) return *it->second;
+// The account of the request replaces the first of its place alone: an answer that holds
+// more statements than were asked keeps the others' accounts.
+Ofx::Element Rewrite(const Ofx::Element& e, const std::string& path, Edits& edits) {
+  if (auto it = edits.elements.find(path); it != edits.elements.end()) {
+    Ofx::Element replaced = *it->second;
+    edits.elements.erase(it);
+    return replaced;
+  }
   std::string text = e.Text();
   if (auto it = edits.texts.find(path); it != edits.texts.end()) {
     text = it->second;

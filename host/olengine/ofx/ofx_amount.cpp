@@ -3,22 +3,12 @@
 
 #include <limits>
 
+#include "host/olengine/statements.h"
+
 namespace Ofx {
 namespace {
 
 constexpr int kMaxDigits = 18;  // 10^18 still fits in int64_t
-
-__int128 PowerOfTen(int n) {
-  __int128 p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
-int64_t Saturate(__int128 v) {
-  if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
-  if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
 
 }  // namespace
 
@@ -61,11 +51,10 @@ bool ParseAmount(std::string_view text, Amount& out) {
 }
 
 int64_t Amount::ToCents() const {
-  if (scale <= 2) return Saturate(__int128{units} * PowerOfTen(2 - scale));
-  __int128 divisor = PowerOfTen(scale - 2);
-  __int128 magnitude = units < 0 ? -__int128{units} : __int128{units};
-  __int128 cents = (magnitude + divisor / 2) / divisor;
-  return Saturate(units < 0 ? -cents : cents);
+  // One rounding for every amount of the engine: that of its exact decimals.
+  int64_t cents = 0;
+  if (OEPrecisionInteger(units, static_cast<int16_t>(scale)).ToCents(&cents)) return cents;
+  return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
 std::string Amount::ToText() const {

@@ -1,18 +1,39 @@
 // Element tree accessors and building.
 #include "olengine/ofx/ofx_element.h"
 
+#include <utility>
+
 namespace Ofx {
 
 Element::Element(const Element& other)
     : m_name(other.m_name), m_text(other.m_text), m_incomplete(other.m_incomplete) {
-  m_children.reserve(other.m_children.size());
-  for (const auto& child : other.m_children)
-    m_children.push_back(std::make_unique<Element>(*child));
+  std::vector<std::pair<const Element*, Element*>> work{{&other, this}};
+  while (!work.empty()) {
+    auto [from, to] = work.back();
+    work.pop_back();
+    to->m_children.reserve(from->m_children.size());
+    for (const auto& child : from->m_children) {
+      auto copy = std::make_unique<Element>(child->m_name, child->m_text);
+      copy->m_incomplete = child->m_incomplete;
+      to->m_children.push_back(std::move(copy));
+      work.emplace_back(child.get(), to->m_children.back().get());
+    }
+  }
 }
 
 Element& Element::operator=(const Element& other) {
   if (this != &other) *this = Element(other);
   return *this;
+}
+
+Element::~Element() {
+  std::vector<std::unique_ptr<Element>> pending = std::move(m_children);
+  while (!pending.empty()) {
+    std::unique_ptr<Element> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->m_children) pending.push_back(std::move(child));
+    node->m_children.clear();  // node goes now, without children of its own
+  }
 }
 
 const Element* Element::Child(std::string_view name) const {
@@ -61,17 +82,17 @@ Element& Element::Add(std::string_view name, std::vector<std::unique_ptr<Element
 }
 
 void Element::RecycleLastChild(std::vector<std::unique_ptr<Element>>& spare) {
-  std::unique_ptr<Element> last = std::move(m_children.back());
+  size_t from = spare.size();
+  spare.push_back(std::move(m_children.back()));
   m_children.pop_back();
-  Recycle(std::move(last), spare);
-}
-
-void Element::Recycle(std::unique_ptr<Element> node, std::vector<std::unique_ptr<Element>>& spare) {
-  for (auto& child : node->m_children) Recycle(std::move(child), spare);
-  node->m_children.clear();
-  node->m_text.clear();
-  node->m_incomplete = false;
-  spare.push_back(std::move(node));
+  // The spare list itself is the walk: each node taken in hands its children on after it.
+  for (size_t i = from; i < spare.size(); ++i) {
+    Element& node = *spare[i];
+    for (auto& child : node.m_children) spare.push_back(std::move(child));
+    node.m_children.clear();
+    node.m_text.clear();
+    node.m_incomplete = false;
+  }
 }
 
 Element& Element::Add(Element child) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +14,11 @@ class Element {
   Element() = default;
   explicit Element(std::string name, std::string text = {})
       : m_name(std::move(name)), m_text(std::move(text)) {}
+  // Copies and destruction walk the tree with a list of their own, never one stack frame per
+  // level: a tree of any depth is copied and freed.
   Element(const Element& other);
   Element& operator=(const Element& other);
+  ~Element();
   Element(Element&&) noexcept = default;
   Element& operator=(Element&&) noexcept = default;
 
@@ -25,10 +27,33 @@ class Element {
   bool HasChildren() const { return !m_children.empty(); }
   size_t ChildCount() const { return m_children.size(); }
   const Element& ChildAt(size_t index) const { return *m_children[index]; }
-  auto Children() const {
-    return m_children | std::views::transform(
-                            [](const std::unique_ptr<Element>& e) -> const Element& { return *e; });
-  }
+  // The children as elements, for range-for: a view of their own rather than a ranges
+  // adaptor, which not every compiler of the fuzz build takes over the standard library here.
+  class ChildView {
+   public:
+    class Iterator {
+     public:
+      using Base = std::vector<std::unique_ptr<Element>>::const_iterator;
+      explicit Iterator(Base at) : m_at(at) {}
+      const Element& operator*() const { return **m_at; }
+      Iterator& operator++() {
+        ++m_at;
+        return *this;
+      }
+      bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+
+     private:
+      Base m_at;
+    };
+    explicit ChildView(const std::vector<std::unique_ptr<Element>>& children)
+        : m_children(children) {}
+    Iterator begin() const { return Iterator(m_children.begin()); }
+    Iterator end() const { return Iterator(m_children.end()); }
+
+   private:
+    const std::vector<std::unique_ptr<Element>>& m_children;
+  };
+  ChildView Children() const { return ChildView(m_children); }
 
   // First child of that name, or null.
   const Element* Child(std::string_view name) const;
@@ -61,8 +86,6 @@ class Element {
   void RemoveLastChild() { m_children.pop_back(); }
 
  private:
-  void Recycle(std::unique_ptr<Element> node, std::vector<std::unique_ptr<Element>>& spare);
-
   std::string m_name;
   std::string m_text;
   std::vector<std::unique_ptr<Element>> m_children;

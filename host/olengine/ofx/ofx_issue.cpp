@@ -4,18 +4,40 @@
 
 namespace Ofx {
 
+namespace {
+
+constexpr size_t kMaxDistinctIssues = 500;
+
+}  // namespace
+
 void IssueList::Add(Issue issue) {
-  if (issue.severity == Severity::kError) {
+  bool error = issue.severity == Severity::kError;
+  std::string key;
+  if (error) {
     ++m_errors;
-    m_issues.push_back(std::move(issue));
+  } else {
+    key = std::to_string(static_cast<int>(issue.kind)) + '\n' + issue.element;
+    auto it = m_warningIndex.find(key);
+    if (it != m_warningIndex.end()) {
+      ++m_issues[it->second].count;
+      return;
+    }
+  }
+  if (m_issues.size() >= kMaxDistinctIssues) {
+    size_t& more = error ? m_moreErrors : m_moreWarnings;
+    if (more != SIZE_MAX) {
+      ++m_issues[more].count;
+      return;
+    }
+    more = m_issues.size();
+    m_issues.push_back(
+        Issue{issue.severity, issue.kind, "",
+              std::string(error ? "further errors" : "further warnings") +
+                  " of the input were counted, not listed (the first: " + issue.message + ")",
+              issue.statement, 1});
     return;
   }
-  std::string key = std::to_string(static_cast<int>(issue.kind)) + '\n' + issue.element;
-  auto [it, inserted] = m_warningIndex.try_emplace(std::move(key), m_issues.size());
-  if (!inserted) {
-    ++m_issues[it->second].count;
-    return;
-  }
+  if (!error) m_warningIndex.emplace(std::move(key), m_issues.size());
   m_issues.push_back(std::move(issue));
 }
 

@@ -2,6 +2,7 @@
 // the reader itself never logs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,7 @@ enum class IssueKind {
   kServerStatus,            // a STATUS with a non-zero code from the server
   kStatementRefused,        // a statement not delivered, to lose none of its transactions silently
   kAggregateRefused,        // another aggregate cut short and not delivered
+  kTooLarge,                // past a bound of the reader: the input is refused from there on
 };
 
 struct Issue {
@@ -40,6 +42,8 @@ struct Issue {
 };
 
 // Issues in the order first seen; a repeated warning only raises the count of the first.
+// A hostile input can raise issues without end: past a few hundred distinct ones, the rest are
+// counted in one last entry of each severity.
 class IssueList {
  public:
   void Add(Issue issue);
@@ -52,6 +56,8 @@ class IssueList {
   std::vector<Issue> m_issues;
   std::unordered_map<std::string, size_t> m_warningIndex;
   int m_errors = 0;
+  size_t m_moreWarnings = SIZE_MAX;  // index of the entry that counts the warnings left out
+  size_t m_moreErrors = SIZE_MAX;
 };
 
 }  // namespace Ofx

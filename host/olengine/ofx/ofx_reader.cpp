@@ -31,9 +31,9 @@ class Reader::Impl final : public TokenSink {
       : m_handler(handler), m_options(options), m_tokenizer(*this) {}
 
   bool Feed(const char* data, size_t size) {
-    if (m_phase == Phase::kNotOfx || m_phase == Phase::kDone) return false;
+    if (!Reading()) return false;
     m_tokenizer.Feed(data, size);
-    return m_phase != Phase::kNotOfx;
+    return Reading();
   }
 
   ReadStatus Finish();
@@ -44,14 +44,15 @@ class Reader::Impl final : public TokenSink {
   void OnEndTag(std::string_view name) override;
   void OnProcessingInstruction(std::string_view content) override;
   void OnMarkupFlaw(std::string_view what) override {
-    if (m_phase != Phase::kNotOfx) m_issues.Warn(IssueKind::kMarkup, "", std::string(what));
+    if (Reading()) m_issues.Warn(IssueKind::kMarkup, "", std::string(what));
   }
 
   Header m_header;
   IssueList m_issues;
 
  private:
-  enum class Phase { kProlog, kDocument, kAfterDocument, kNotOfx, kDone };
+  // kRefused: past a bound; nothing more is read or delivered.
+  enum class Phase { kProlog, kDocument, kAfterDocument, kNotOfx, kRefused, kDone };
 
   struct Open {
     std::string name;
@@ -59,18 +60,31 @@ class Reader::Impl final : public TokenSink {
     bool undetermined = true;  // no child yet, so it may still turn out to be a leaf
     bool skip = false;         // outside a capture and not wanted: its content is dropped
     bool extension = false;    // inside a capture, to be removed when it closes
+    bool inExtension = false;  // it or an element around it will be removed
     bool aggregate = false;    // known to be an aggregate although it has no child yet
   };
 
+  bool Reading() const {
+    return m_phase != Phase::kNotOfx && m_phase != Phase::kRefused && m_phase != Phase::kDone;
+  }
   void BeginDocument();
   void NotOfx(std::string message);
+  // A bound is passed: the input is refused from here on.
+  void Refuse(std::string message);
+  // Counts bytes the input makes the reader keep; false (and refused) past the bound.
+  bool Keep(size_t bytes);
   void ResolveLeaf();
   void OpenElement(std::string_view name);
+  void BeginStatement(std::string_view body, size_t level, Element* node);
+  void FinishStatement(const Element& body);
   void CloseTop(bool explicitClose, std::string_view closedBy);
   void MarkCutShort(const std::string& name, std::string_view closedBy);
+  // Every statement read in the capture is refused, and so is a wrapper that held none.
+  void RefusePending(const std::string& name, const std::string& why);
   void Deliver();
-  // Decodes the top element's text into out.
-  void TakeText(std::string& out);
+  void DropCapture();
+  // Decodes the top element's text into out; false when that passed a bound.
+  bool TakeText(std::string& out);
   bool InTransactionList() const;
 
   Handler& m_handler;
@@ -82,6 +96,8 @@ class Reader::Impl final : public TokenSink {
   bool m_headerFromInstruction = false;
   bool m_sawDocument = false;
   Charset m_charset = Charset::kWindows1252;
+  size_t m_elements = 0;  // start tags of the input
+  size_t m_kept = 0;      // bytes kept in trees and values
 
   std::vector<Open> m_stack;
   std::string m_text;  // raw text after the top element's start tag, kept inside a capture
@@ -92,18 +108,65 @@ class Reader::Impl final : public TokenSink {
   std::vector<std::unique_ptr<Element>> m_spare;  // nodes of read transactions, for the next
   size_t m_captureLevel = 0;                      // index of the capture's root in m_stack
   std::string m_captureSet;
-  std::string m_cutShort;  // how the capture lost an end tag, empty while it has not
-  std::optional<StatementReader> m_statement;  // while the capture is a statement
-  bool m_streamTransactions = false;           // its STMTTRNs are read as they close
+  std::string m_cutShort;            // how the capture lost an end tag, empty while it has not
+  bool m_captureIsWrapper = false;   // a STMTTRNRS or CCSTMTTRNRS: its statements wait for it
+  int m_wrapperNumber = 0;           // the number of the wrapper's first statement
+  std::vector<Statement> m_pending;  // statements read in the capture, delivered with it
+
+  // The statement (STMTRS or CCSTMTRS) being read, at m_bodyLevel of m_stack.
+  std::optional<StatementReader> m_statement;
+  size_t m_bodyLevel = 0;
+  Element* m_bodyNode = nullptr;
+  std::string m_bodyCutShort;
+  bool m_streamTransactions = false;  // its STMTTRNs are read as they close
   int m_statements = 0;
   ReadStatus m_status = ReadStatus::kOk;
 };
 
+namespace {
+
+// What one element of a captured tree costs besides its name and text.
+constexpr size_t kNodeCost = sizeof(Element) + 2 * sizeof(void*);
+
+std::string Bytes(size_t n) {
+  if (n >= 1024 * 1024 && n % (1024 * 1024) == 0) return std::to_string(n / (1024 * 1024)) + " MiB";
+  if (n >= 1024 && n % 1024 == 0) return std::to_string(n / 1024) + " KiB";
+  return std::to_string(n) + " bytes";
+}
+
+}  // namespace
+
 void Reader::Impl::NotOfx(std::string message) {
   m_phase = Phase::kNotOfx;
   m_stack.clear();
-  m_capture.reset();
+  DropCapture();
   m_issues.Error(IssueKind::kNotOfx, "", std::move(message));
+}
+
+void Reader::Impl::Refuse(std::string message) {
+  m_phase = Phase::kRefused;
+  m_stack.clear();
+  DropCapture();
+  m_text.clear();
+  m_text.shrink_to_fit();
+  m_issues.Error(IssueKind::kTooLarge, "", std::move(message) + "; it was not read further");
+}
+
+void Reader::Impl::DropCapture() {
+  m_capture.reset();
+  m_spare.clear();
+  m_statement.reset();
+  m_bodyNode = nullptr;
+  m_pending.clear();
+  m_captureIsWrapper = false;
+  m_streamTransactions = false;
+}
+
+bool Reader::Impl::Keep(size_t bytes) {
+  m_kept += bytes;
+  if (m_kept <= m_options.limits.maxKeptBytes) return true;
+  Refuse("the input holds more than " + Bytes(m_options.limits.maxKeptBytes) + " of data to read");
+  return false;
 }
 
 void Reader::Impl::BeginDocument() {
@@ -140,7 +203,14 @@ void Reader::Impl::OnText(std::string_view bytes) {
     case Phase::kDocument: {
       Open& top = m_stack.back();
       if (top.undetermined && !top.aggregate) {
-        if (top.node) m_text.append(bytes);
+        if (top.node) {
+          if (m_text.size() + bytes.size() > m_options.limits.maxValueBytes) {
+            Refuse("the text of <" + top.name + "> is longer than " +
+                   Bytes(m_options.limits.maxValueBytes));
+            return;
+          }
+          m_text.append(bytes);
+        }
         // A standard aggregate stays one whatever text follows its start tag: the text is stray.
         if (!m_textNonBlank && !AllBlank(bytes)) {
           m_textNonBlank = true;
@@ -162,6 +232,7 @@ void Reader::Impl::OnText(std::string_view bytes) {
       return;
     }
     case Phase::kNotOfx:
+    case Phase::kRefused:
     case Phase::kDone:
       return;
   }
@@ -208,11 +279,19 @@ void Reader::Impl::OnStartTag(std::string_view name, bool selfClosing) {
       m_stack.back().aggregate = true;
       break;
     case Phase::kDocument:
+      if (++m_elements > m_options.limits.maxElements) {
+        Refuse("the input holds more than " + std::to_string(m_options.limits.maxElements) +
+               " elements");
+        return;
+      }
       ResolveLeaf();
+      if (!Reading()) return;
       if (m_stack.empty()) return OnStartTag(name, selfClosing);  // that leaf ended the document
       OpenElement(name);
+      if (!Reading()) return;
       break;
     case Phase::kNotOfx:
+    case Phase::kRefused:
     case Phase::kDone:
       return;
   }
@@ -234,6 +313,8 @@ void Reader::Impl::OnEndTag(std::string_view name) {
     return;
   }
   ResolveLeaf();
+  if (!Reading()) return;
+  // The stack is at most the depth bound deep: this search costs a bounded amount per tag.
   size_t k = m_stack.size();
   while (k > 0 && m_stack[k - 1].name != name) --k;
   if (k == 0) {
@@ -241,8 +322,8 @@ void Reader::Impl::OnEndTag(std::string_view name) {
                   "end tag </" + std::string(name) + "> closes nothing open; skipped");
     return;
   }
-  while (m_stack.size() > k) CloseTop(false, name);
-  CloseTop(true, name);
+  while (m_stack.size() > k && Reading()) CloseTop(false, name);
+  if (Reading()) CloseTop(true, name);
 }
 
 // Text after a start tag makes the element a leaf, which SGML ends at the next tag.
@@ -256,37 +337,50 @@ void Reader::Impl::ResolveLeaf() {
 }
 
 void Reader::Impl::OpenElement(std::string_view name) {
+  if (m_stack.size() >= m_options.limits.maxDepth) {
+    Refuse("its elements nest more than " + std::to_string(m_options.limits.maxDepth) +
+           " levels deep (at <" + std::string(name) + ">)");
+    return;
+  }
   Open& parent = m_stack.back();
   parent.undetermined = false;
   Open open{std::string(name)};
   bool dropExtension = IsExtensionElement(name) && !m_options.keepExtensionElements;
-  if (dropExtension && !parent.skip && !parent.extension) {
+  if (dropExtension && !parent.skip && !parent.inExtension) {
     m_issues.Warn(IssueKind::kExtensionElement, open.name,
                   "extension element <" + open.name + "> was skipped");
   }
-  if (parent.skip) {
+  if (parent.skip && !StartsCapture(name)) {
     open.skip = true;
   } else if (parent.node) {
     // Inside a capture every element gets a node, extensions too: one that turns out an empty
     // leaf must hand its would-be children back to its parent.
+    bool fresh = m_spare.empty();
     open.node = &parent.node->Add(std::string_view(open.name), m_spare);
+    if (fresh && !Keep(kNodeCost + name.size())) return;
     open.extension = dropExtension;
+    open.inExtension = parent.inExtension || dropExtension;
+    // A statement wherever its wrapper puts it, however many the wrapper holds.
+    if (!m_statement && !open.inExtension && IsStatementBody(name))
+      BeginStatement(name, m_stack.size(), open.node);
   } else if (dropExtension) {
     open.skip = true;
   } else if (IsMessageSet(parent.name) || StartsCapture(name)) {
+    // A statement is read wherever it stands, even inside an element that is skipped.
     if (!IsMessageSet(parent.name)) {
       m_issues.Warn(IssueKind::kMarkup, open.name,
                     "<" + open.name + "> outside a message set was read all the same");
     }
+    if (!Keep(kNodeCost + name.size())) return;
     m_capture = std::make_unique<Element>(open.name);
     open.node = m_capture.get();
     m_captureLevel = m_stack.size();
     m_captureSet = parent.name;
     m_cutShort.clear();
-    if (IsStatementAggregate(name)) {
-      m_statement.emplace(++m_statements);
-      m_streamTransactions = !m_options.keepTransactionsInTrees;
-    }
+    m_pending.clear();
+    m_wrapperNumber = 0;
+    m_captureIsWrapper = IsStatementAggregate(name) && !IsStatementBody(name);
+    if (IsStatementBody(name)) BeginStatement(name, m_stack.size(), open.node);
   } else if (parent.name == "OFX" && IsMessageSet(name)) {
     open.aggregate = true;  // a message set: its aggregates are captured one by one
   } else {
@@ -297,14 +391,37 @@ void Reader::Impl::OpenElement(std::string_view name) {
   m_stack.push_back(std::move(open));
 }
 
+void Reader::Impl::BeginStatement(std::string_view body, size_t level, Element* node) {
+  StatementKind kind = body == "CCSTMTRS" ? StatementKind::kCreditCard : StatementKind::kBank;
+  m_statement.emplace(++m_statements, kind);
+  if (m_wrapperNumber == 0) m_wrapperNumber = m_statements;
+  m_bodyLevel = level;
+  m_bodyNode = node;
+  m_bodyCutShort.clear();
+  m_streamTransactions = !m_options.keepTransactionsInTrees;
+}
+
+void Reader::Impl::FinishStatement(const Element& body) {
+  Statement statement;
+  if (m_statement->Finish(body, m_bodyCutShort, statement, m_issues) == StatementOutcome::kRead)
+    m_pending.push_back(std::move(statement));
+  m_statement.reset();
+  m_bodyNode = nullptr;
+  m_bodyCutShort.clear();
+  m_streamTransactions = false;
+}
+
 void Reader::Impl::MarkCutShort(const std::string& name, std::string_view closedBy) {
+  std::string what = "<" + name + "> ended without its end tag";
+  if (!closedBy.empty()) what += " (at </" + std::string(closedBy) + ">)";
+  // The closed element was at the stack's new size: inside the statement, or the statement.
+  if (m_statement && m_stack.size() >= m_bodyLevel && m_bodyCutShort.empty()) m_bodyCutShort = what;
   if (!m_cutShort.empty()) return;
-  m_cutShort = "<" + name + "> ended without its end tag";
-  if (!closedBy.empty()) m_cutShort += " (at </" + std::string(closedBy) + ">)";
+  m_cutShort = std::move(what);
   m_capture->SetIncomplete();
 }
 
-void Reader::Impl::TakeText(std::string& out) {
+bool Reader::Impl::TakeText(std::string& out) {
   DecodeNotes notes;
   DecodeTextInto(m_text, m_charset, notes, out);
   if (notes.utf8UnderOtherLabel) {
@@ -318,15 +435,14 @@ void Reader::Impl::TakeText(std::string& out) {
   if (notes.rawAmpersand) {
     m_issues.Warn(IssueKind::kEntity, "&", "a '&' that starts no reference was kept as text");
   }
+  return Keep(out.size());
 }
 
 // Whether the top element is the BANKTRANLIST of the statement being read, whose STMTTRNs
 // are read as they close.
 bool Reader::Impl::InTransactionList() const {
-  size_t size = m_stack.size();
-  return m_streamTransactions && size >= m_captureLevel + 2 &&
-         m_stack[size - 1].name == "BANKTRANLIST" &&
-         m_stack[size - 2].node == StatementBody(*m_capture);
+  return m_statement && m_streamTransactions && m_stack.size() == m_bodyLevel + 2 &&
+         m_stack.back().name == "BANKTRANLIST";
 }
 
 void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
@@ -354,7 +470,7 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
     return;
   }
 
-  if (leaf && m_textNonBlank) TakeText(open.node->MutableText());
+  if (leaf && m_textNonBlank && !TakeText(open.node->MutableText())) return;
   // A standard aggregate is always closed, in SGML too: ending without its end tag means the
   // document was cut or broken here. (A leaf with text is SGML's usual unclosed element, so
   // the table is looked up only for the rare rest.)
@@ -363,6 +479,7 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
   m_text.clear();
   m_textNonBlank = false;
 
+  if (m_statement && m_stack.size() == m_bodyLevel) FinishStatement(*open.node);
   if (m_stack.size() == m_captureLevel) {
     Deliver();
     return;
@@ -370,12 +487,13 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
   // A statement's transactions are read as each one closes and leave the tree at once: the
   // tree of a long statement stays small, and each row is read while it is still in cache.
   if (open.name == "STMTTRN" && InTransactionList()) {
-    m_statement->AddTransaction(*open.node, *m_capture, m_issues);
+    m_statement->AddTransaction(*open.node, *m_bodyNode, m_issues);
     m_stack.back().node->RecycleLastChild(m_spare);
     return;
   }
   // An unclosed element that was not a standard aggregate was an empty leaf: what followed
-  // it belongs to its parent.
+  // it belongs to its parent. Each element moves up at most once per level, and levels are
+  // bounded, so this stays linear in the input.
   bool hoist = !explicitClose && !leaf && !cut;
   if (hoist || open.extension) {
     Element* parent = m_stack.back().node;
@@ -385,7 +503,7 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
     bool transactionList = InTransactionList();
     for (auto& child : children) {
       if (transactionList && child->Name() == "STMTTRN") {
-        m_statement->AddTransaction(*child, *m_capture, m_issues);
+        m_statement->AddTransaction(*child, *m_bodyNode, m_issues);
       } else {
         parent->AdoptChild(std::move(child));
       }
@@ -393,28 +511,65 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
   }
 }
 
+void Reader::Impl::RefusePending(const std::string& name, const std::string& why) {
+  for (const Statement& s : m_pending) {
+    m_issues.Error(IssueKind::kStatementRefused, name,
+                   StatementLabel(s.kind, s.number, s.account) + ": " + why +
+                       "; none of its transactions were read",
+                   s.number);
+  }
+  if (m_pending.empty() && m_captureIsWrapper) {
+    StatementKind kind = name.starts_with("CC") ? StatementKind::kCreditCard : StatementKind::kBank;
+    int number = m_wrapperNumber ? m_wrapperNumber : ++m_statements;
+    m_issues.Error(IssueKind::kStatementRefused, name,
+                   StatementLabel(kind, number, Account{}) + ": " + why +
+                       "; none of its transactions were read",
+                   number);
+  }
+  m_pending.clear();
+}
+
 void Reader::Impl::Deliver() {
   std::unique_ptr<Element> root = std::move(m_capture);
   std::string cutShort = std::move(m_cutShort);
   m_cutShort.clear();
   const std::string& name = root->Name();
-  if (m_statement) {
-    Statement statement;
-    StatementOutcome outcome = m_statement->Finish(*root, cutShort, statement, m_issues);
-    m_statement.reset();
-    m_streamTransactions = false;
-    if (outcome == StatementOutcome::kRead) m_handler.OnStatement(std::move(statement));
-  } else if (name == "SONRS") {
-    m_handler.OnSignOn(ReadSignOn(*root, m_issues));
-  } else if (!cutShort.empty()) {
-    m_issues.Warn(IssueKind::kUnclosed, name, "in <" + name + ">: " + cutShort);
+  if (m_captureIsWrapper) {
+    bool any = m_wrapperNumber != 0;
+    int number = any ? m_wrapperNumber : ++m_statements;
+    Status status;
+    std::string trnUid;
+    TakeWrapper(*root, number, any, status, trnUid, m_issues);
+    if (!cutShort.empty()) {
+      // A statement refused by its own cut says so already; the others go with it.
+      if (!m_pending.empty() || !any) RefusePending(name, "in <" + name + ">: " + cutShort);
+    } else {
+      for (Statement& statement : m_pending) {
+        statement.trnUid = trnUid;
+        statement.status = status;
+        m_handler.OnStatement(std::move(statement));
+      }
+    }
+  } else {
+    // A bare statement, or statements found inside another aggregate.
+    if (!cutShort.empty() && !m_pending.empty())
+      RefusePending(name, "in <" + name + ">: " + cutShort);
+    for (Statement& statement : m_pending) m_handler.OnStatement(std::move(statement));
+    if (name == "SONRS") {
+      m_handler.OnSignOn(ReadSignOn(*root, m_issues));
+    } else if (!cutShort.empty() && !IsStatementBody(name)) {
+      m_issues.Warn(IssueKind::kUnclosed, name, "in <" + name + ">: " + cutShort);
+    }
   }
+  m_pending.clear();
+  m_captureIsWrapper = false;
+  m_wrapperNumber = 0;
   m_handler.OnAggregate(m_captureSet, *root);
 }
 
 ReadStatus Reader::Impl::Finish() {
   if (m_phase == Phase::kDone) return m_status;
-  m_tokenizer.Finish();
+  if (Reading()) m_tokenizer.Finish();
   if (m_phase == Phase::kProlog) {
     if (AllBlank(m_prolog) && !m_headerFromInstruction) {
       NotOfx("not an OFX file: the input is empty");
@@ -429,22 +584,36 @@ ReadStatus Reader::Impl::Finish() {
     m_phase = Phase::kDone;
     return m_status;
   }
+  if (m_phase == Phase::kRefused) {
+    m_status = ReadStatus::kWithErrors;
+    m_phase = Phase::kDone;
+    return m_status;
+  }
   if (m_phase == Phase::kDocument) {
     ResolveLeaf();
-    if (m_capture) {
+    if (m_capture && Reading()) {
       std::unique_ptr<Element> root = std::move(m_capture);
       const std::string& name = root->Name();
+      bool bodyRefused = false;
       if (m_statement) {
         Statement unused;
-        m_statement->Finish(*root, "the input ends inside the statement", unused, m_issues);
+        m_statement->Finish(*m_bodyNode, "the input ends inside the statement", unused, m_issues);
         m_statement.reset();
+        m_bodyNode = nullptr;
         m_streamTransactions = false;
-      } else {
+        bodyRefused = true;
+      }
+      if (m_captureIsWrapper) {
+        if (!m_pending.empty() || !bodyRefused)
+          RefusePending(name, "the input ends inside <" + name + ">");
+      } else if (!IsStatementBody(name)) {
+        RefusePending(name, "the input ends inside <" + name + ">");
         m_issues.Error(IssueKind::kAggregateRefused, name,
                        "the input ends inside <" + name + ">; it was not read");
       }
+      DropCapture();
     }
-    m_issues.Warn(IssueKind::kUnclosed, "OFX", "the input ends before </OFX>");
+    if (Reading()) m_issues.Warn(IssueKind::kUnclosed, "OFX", "the input ends before </OFX>");
     m_stack.clear();
   } else if (!AllBlank(m_prolog)) {
     m_issues.Warn(IssueKind::kStrayText, "", "text after </OFX> was skipped");

@@ -27,7 +27,8 @@ class Handler {
   // At each <OFX> root, once the header before it is known.
   virtual void OnHeader(const Header& /*header*/) {}
   virtual void OnSignOn(const SignOnResponse& /*signOn*/) {}
-  // Only statements read to their end with every transaction intact.
+  // Only statements read to their end with every transaction intact: each STMTRS or CCSTMTRS,
+  // however many one wrapper holds, when the aggregate that holds it has closed.
   virtual void OnStatement(Statement /*statement*/) {}
   // Every aggregate directly inside a message set (SONRS, STMTTRNRS, ACCTINFOTRNRS, PROFTRNRS,
   // INTRATRNRS, MAILTRNRS ...), after the typed call above where there is one. A statement's
@@ -38,12 +39,22 @@ class Handler {
   virtual void OnAggregate(std::string_view /*messageSet*/, const Element& /*aggregate*/) {}
 };
 
+// What one input may hold. Past any of these the reader refuses the input with an error that
+// names the bound and reads no further, so a hostile file costs bounded memory and time.
+struct ReaderLimits {
+  size_t maxDepth = 100;                     // open elements, one inside the other
+  size_t maxValueBytes = 64 * 1024;          // the text of one element
+  size_t maxElements = 10'000'000;           // elements in the whole input
+  size_t maxKeptBytes = 256u * 1024 * 1024;  // texts and elements kept from the input
+};
+
 struct ReaderOptions {
   // Keep dotted extension elements (XX.BID, XX.YYY) in the trees instead of skipping them.
   bool keepExtensionElements = false;
   // Leave STMTTRN elements in statement trees too (for dumps and copies of whole responses);
   // memory then grows with the longest statement.
   bool keepTransactionsInTrees = false;
+  ReaderLimits limits;
 };
 
 enum class ReadStatus {
@@ -60,8 +71,8 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  // Takes the next bytes. Answers false once the input is known not to be OFX; the rest of
-  // it is then ignored.
+  // Takes the next bytes. Answers false once the input is known not to be OFX or was refused
+  // for a bound; the rest of it is then ignored.
   bool Feed(const char* data, size_t size);
   bool Feed(std::string_view data) { return Feed(data.data(), data.size()); }
   // The end of the input: an aggregate still open is refused, and the outcome answered.

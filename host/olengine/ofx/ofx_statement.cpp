@@ -90,13 +90,6 @@ bool IsUnusedStatementChild(std::string_view name) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-std::string Label(StatementKind kind, int number, const Account& account) {
-  std::string label = kind == StatementKind::kBank ? "bank statement " : "credit-card statement ";
-  label += std::to_string(number);
-  if (!account.acctId.empty()) label += " (account " + MaskedAccount(account.acctId) + ")";
-  return label;
-}
-
 Account ReadAccount(const Element& e) {
   Account a;
   a.present = true;
@@ -301,31 +294,13 @@ void AddServerStatus(const Status& status, const std::string& where, int number,
   issues.Add(std::move(issue));
 }
 
-// Where the parts of a statement aggregate sit, and how messages name it.
-struct Shape {
-  StatementKind kind;
-  const char* bodyName;
-  const char* accountName;
-  const Element* body;  // STMTRS/CCSTMTRS; the aggregate itself when it has no wrapper
-  Account account;
-  std::string where;
-};
+const char* AccountElementOf(StatementKind kind) {
+  return kind == StatementKind::kBank ? "BANKACCTFROM" : "CCACCTFROM";
+}
 
-Shape ShapeOf(const Element& aggregate, int number) {
-  Shape shape;
-  const std::string& name = aggregate.Name();
-  shape.kind = name.starts_with("CC") ? StatementKind::kCreditCard : StatementKind::kBank;
-  bool bank = shape.kind == StatementKind::kBank;
-  shape.bodyName = bank ? "STMTRS" : "CCSTMTRS";
-  shape.accountName = bank ? "BANKACCTFROM" : "CCACCTFROM";
-  shape.body = StatementBody(aggregate);
-  if (shape.body) {
-    if (const Element* account = shape.body->Child(shape.accountName)) {
-      shape.account = ReadAccount(*account);
-    }
-  }
-  shape.where = Label(shape.kind, number, shape.account);
-  return shape;
+Account AccountOf(const Element& body, StatementKind kind) {
+  const Element* account = body.Child(AccountElementOf(kind));
+  return account ? ReadAccount(*account) : Account{};
 }
 
 }  // namespace
@@ -350,25 +325,29 @@ std::string MaskedAccount(std::string_view acctId) {
   return "..." + std::string(acctId.substr(acctId.size() - 4));
 }
 
-const Element* StatementBody(const Element& aggregate) {
-  const std::string& name = aggregate.Name();
-  if (name == "STMTTRNRS") return aggregate.Child("STMTRS");
-  if (name == "CCSTMTTRNRS") return aggregate.Child("CCSTMTRS");
-  return &aggregate;
+std::string StatementLabel(StatementKind kind, int number, const Account& account) {
+  std::string label = kind == StatementKind::kBank ? "bank statement " : "credit-card statement ";
+  label += std::to_string(number);
+  if (!account.acctId.empty()) label += " (account " + MaskedAccount(account.acctId) + ")";
+  return label;
 }
+
+bool IsStatementBody(std::string_view name) { return name == "STMTRS" || name == "CCSTMTRS"; }
 
 bool IsStatementAggregate(std::string_view name) {
-  return name == "STMTTRNRS" || name == "CCSTMTTRNRS" || name == "STMTRS" || name == "CCSTMTRS";
+  return name == "STMTTRNRS" || name == "CCSTMTTRNRS" || IsStatementBody(name);
 }
 
-StatementOutcome ReadStatement(const Element& aggregate, int number, std::string_view cutShort,
-                               Statement& out, IssueList& issues) {
-  return StatementReader(number).Finish(aggregate, cutShort, out, issues);
+const Element* StatementBody(const Element& aggregate) {
+  if (IsStatementBody(aggregate.Name())) return &aggregate;
+  for (const Element& child : aggregate.Children())
+    if (IsStatementBody(child.Name())) return &child;
+  return nullptr;
 }
 
 void StatementReader::AddTransaction(const Element& stmttrn, const Element& soFar,
                                      IssueList& issues) {
-  if (m_where.empty()) m_where = ShapeOf(soFar, m_number).where;
+  if (m_where.empty()) m_where = StatementLabel(m_kind, m_number, AccountOf(soFar, m_kind));
   Transaction& t = m_transactions.emplace_back();
   t.number = static_cast<int>(m_transactions.size());
   std::string fault = ReadTransaction(stmttrn, m_where, t, issues);
@@ -378,50 +357,37 @@ void StatementReader::AddTransaction(const Element& stmttrn, const Element& soFa
   }
 }
 
-StatementOutcome StatementReader::Finish(const Element& aggregate, std::string_view cutShort,
+StatementOutcome StatementReader::Finish(const Element& body, std::string_view cutShort,
                                          Statement& out, IssueList& issues) {
-  Shape shape = ShapeOf(aggregate, m_number);
-  const std::string& name = aggregate.Name();
-  const std::string& where = shape.where;
   Statement s;
   s.number = m_number;
-  s.kind = shape.kind;
-  s.account = std::move(shape.account);
-  if (&aggregate != shape.body) {
-    s.trnUid = aggregate.TextAt("TRNUID");
-    s.status = ReadStatusAggregate(aggregate.Child("STATUS"));
-  }
-
+  s.kind = m_kind;
+  s.account = AccountOf(body, m_kind);
+  const std::string& name = body.Name();
+  const std::string where = StatementLabel(m_kind, m_number, s.account);
+  const char* accountName = AccountElementOf(m_kind);
   if (!cutShort.empty()) {
     issues.Error(IssueKind::kStatementRefused, name,
                  where + ": " + std::string(cutShort) + "; none of its transactions were read",
                  m_number);
     return StatementOutcome::kRefused;
   }
-  if (s.status.present && s.status.code != 0) AddServerStatus(s.status, where, m_number, issues);
-  if (!shape.body) {
-    if (!s.status.present || s.status.code == 0) {
-      issues.Warn(IssueKind::kMissingValue, name,
-                  where + ": the response holds no " + std::string(shape.bodyName));
-    }
-    return StatementOutcome::kNoBody;
-  }
   if (!s.account.present) {
-    issues.Warn(IssueKind::kMissingValue, shape.accountName,
-                where + ": the statement names no account (" + shape.accountName + ")");
+    issues.Warn(IssueKind::kMissingValue, accountName,
+                where + ": the statement names no account (" + accountName + ")");
   }
 
-  for (const Element& child : shape.body->Children()) {
+  for (const Element& child : body.Children()) {
     const std::string& n = child.Name();
     if (n == "CURDEF") {
       s.curDef = child.Text();
-    } else if (n == shape.accountName) {
-      // read with the shape, for the messages
+    } else if (n == accountName) {
+      // read above, for the messages
     } else if (n == "BANKTRANLIST") {
       for (const Element& item : child.Children()) {
         const std::string& itemName = item.Name();
         if (itemName == "STMTTRN") {
-          AddTransaction(item, aggregate, issues);
+          AddTransaction(item, body, issues);
         } else if (itemName == "DTSTART") {
           ReadStatementDate(item, where, s.dtStart, issues);
         } else if (itemName == "DTEND") {
@@ -438,8 +404,8 @@ StatementOutcome StatementReader::Finish(const Element& aggregate, std::string_v
     } else if (n == "MKTGINFO") {
       s.mktgInfo = child.Text();
     } else if (!IsUnusedStatementChild(n)) {
-      issues.Warn(IssueKind::kSkippedElement, std::string(shape.bodyName) + "/" + n,
-                  "element " + n + " in " + shape.bodyName + " is not a standard one; skipped");
+      issues.Warn(IssueKind::kSkippedElement, name + "/" + n,
+                  "element " + n + " in " + name + " is not a standard one; skipped");
     }
   }
   if (m_faults > 0) {
@@ -453,6 +419,21 @@ StatementOutcome StatementReader::Finish(const Element& aggregate, std::string_v
   s.transactions = std::move(m_transactions);
   out = std::move(s);
   return StatementOutcome::kRead;
+}
+
+void TakeWrapper(const Element& wrapper, int number, bool anyStatement, Status& status,
+                 std::string& trnUid, IssueList& issues) {
+  trnUid = wrapper.TextAt("TRNUID");
+  status = ReadStatusAggregate(wrapper.Child("STATUS"));
+  StatementKind kind =
+      wrapper.Name().starts_with("CC") ? StatementKind::kCreditCard : StatementKind::kBank;
+  std::string where = StatementLabel(kind, number, Account{});
+  if (status.present && status.code != 0) AddServerStatus(status, where, number, issues);
+  if (!anyStatement && (!status.present || status.code == 0)) {
+    issues.Warn(IssueKind::kMissingValue, wrapper.Name(),
+                where + ": the response holds no " +
+                    (kind == StatementKind::kBank ? "STMTRS" : "CCSTMTRS"));
+  }
 }
 
 }  // namespace Ofx

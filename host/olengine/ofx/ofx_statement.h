@@ -121,43 +121,52 @@ struct Statement {
   std::string mktgInfo;
 };
 
-// Whether an aggregate of this name is read as a statement.
+// Whether an aggregate of this name holds statements: a wrapper (STMTTRNRS, CCSTMTTRNRS) or
+// a statement without one (STMTRS, CCSTMTRS).
 bool IsStatementAggregate(std::string_view name);
+// STMTRS or CCSTMTRS: one statement. A wrapper may hold several, each read as its own.
+bool IsStatementBody(std::string_view name);
 
-// The STMTRS or CCSTMTRS of a statement aggregate: the aggregate itself when it has no
+// The first STMTRS or CCSTMTRS of a statement aggregate: the aggregate itself when it has no
 // wrapper, null when the wrapper holds none.
 const Element* StatementBody(const Element& aggregate);
+
+// How messages name a statement: "bank statement 2 (account ...1234)".
+std::string StatementLabel(StatementKind kind, int number, const Account& account);
 
 enum class StatementOutcome {
   kRead,     // `out` holds the statement
   kRefused,  // an error in `issues` says which statement and why
-  kNoBody,   // a wrapper without STMTRS, as servers send with an error STATUS
 };
 
-// Reads one statement as it arrives: each STMTTRN when it closes, the rest when the statement
-// aggregate closes, so a statement of any length never sits in memory as a whole tree.
+// Reads one statement (a STMTRS or CCSTMTRS) as it arrives: each STMTTRN when it closes, the
+// rest when the statement closes, so a statement of any length never sits in memory as a
+// whole tree.
 class StatementReader {
  public:
-  explicit StatementReader(int number) : m_number(number) {}
-  // A complete STMTTRN. `soFar` is the statement aggregate as read up to here, for the
-  // account that messages name.
+  StatementReader(int number, StatementKind kind) : m_number(number), m_kind(kind) {}
+  // A complete STMTTRN. `soFar` is the statement as read up to here, for the account that
+  // messages name.
   void AddTransaction(const Element& stmttrn, const Element& soFar, IssueList& issues);
-  // The statement aggregate (STMTTRNRS, CCSTMTTRNRS or a bare STMTRS/CCSTMTRS) has ended. STMTTRN
-  // elements still in its tree are read here. `cutShort`, when not empty, says how the
-  // aggregate ended early (the reader knows, the tree does not) and refuses it.
-  StatementOutcome Finish(const Element& aggregate, std::string_view cutShort, Statement& out,
+  // The statement has ended. STMTTRN elements still in its tree are read here. `cutShort`,
+  // when not empty, says how it ended early (the reader knows, the tree does not) and refuses
+  // it. The wrapper's TRNUID and STATUS are the caller's to fill in (TakeWrapper).
+  StatementOutcome Finish(const Element& body, std::string_view cutShort, Statement& out,
                           IssueList& issues);
 
  private:
   int m_number;
+  StatementKind m_kind;
   std::deque<Transaction> m_transactions;
   std::string m_where;  // how messages name the statement, fixed at its first transaction
   std::string m_firstFault;
   int m_faults = 0;
 };
 
-// A whole statement tree at once.
-StatementOutcome ReadStatement(const Element& aggregate, int number, std::string_view cutShort,
-                               Statement& out, IssueList& issues);
+// The TRNUID and STATUS of a statement wrapper, for each statement it holds; a non-zero status
+// is reported once, under the number of the wrapper's first statement. A wrapper without a
+// statement and without an error status is reported as such.
+void TakeWrapper(const Element& wrapper, int number, bool anyStatement, Status& status,
+                 std::string& trnUid, IssueList& issues);
 
 }  // namespace Ofx

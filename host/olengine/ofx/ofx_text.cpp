@@ -1,6 +1,7 @@
 // Charset and reference decoding of OFX values.
 #include "olengine/ofx/ofx_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "host/utilcore/codepage.h"
@@ -53,8 +54,10 @@ size_t Utf8SequenceLength(std::string_view s, size_t i, char32_t* codePoint) {
 
 // A reference after '&' at `s[i]`: the code point and the length up to and with ';'.
 bool ReadReference(std::string_view s, size_t i, char32_t& cp, size_t& length) {
-  size_t semi = s.find(';', i + 1);
-  if (semi == std::string_view::npos || semi - i > 10) return false;
+  // A reference is short: looking no further than its longest form keeps a value of many
+  // '&' without ';' linear to read.
+  size_t semi = s.substr(0, std::min(s.size(), i + 11)).find(';', i + 1);
+  if (semi == std::string_view::npos) return false;
   std::string_view body = s.substr(i + 1, semi - i - 1);
   length = semi - i + 1;
   if (body.size() >= 2 && body[0] == '#') {

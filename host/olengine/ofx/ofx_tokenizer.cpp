@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kMaxNameLength = 64;
 constexpr size_t kMaxInstructionLength = 4096;
+constexpr size_t kCdataPiece = 4096;
 
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) {
@@ -178,11 +179,16 @@ void Tokenizer::Feed(const char* data, size_t size) {
       case State::kCdata:
         if (c == '>' && m_buffer.ends_with("]]")) {
           m_buffer.resize(m_buffer.size() - 2);
-          m_sink.OnCdata(m_buffer);
+          if (!m_buffer.empty()) m_sink.OnCdata(m_buffer);
           m_buffer.clear();
           m_state = State::kText;
         } else {
           m_buffer += c;
+          // A long section goes on in pieces, keeping back what may begin its "]]>".
+          if (m_buffer.size() >= kCdataPiece) {
+            m_sink.OnCdata(std::string_view(m_buffer).substr(0, m_buffer.size() - 2));
+            m_buffer.erase(0, m_buffer.size() - 2);
+          }
         }
         ++i;
         continue;

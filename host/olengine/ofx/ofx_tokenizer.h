@@ -13,7 +13,7 @@ class TokenSink {
   virtual ~TokenSink() = default;
   // Raw bytes between tags, possibly in several pieces; references are not yet decoded.
   virtual void OnText(std::string_view bytes) = 0;
-  // CDATA content: literal text in which '&' is no reference.
+  // CDATA content: literal text in which '&' is no reference, possibly in several pieces.
   virtual void OnCdata(std::string_view bytes) = 0;
   // Names are upper-cased; OFX names are upper case and some servers write them otherwise.
   virtual void OnStartTag(std::string_view name, bool selfClosing) = 0;
@@ -54,7 +54,7 @@ class Tokenizer {
   TokenSink& m_sink;
   State m_state = State::kText;
   std::string m_name;
-  std::string m_buffer;  // "<!" prefix, comment dashes, CDATA or instruction content
+  std::string m_buffer;  // "<!" prefix, comment dashes, CDATA (a piece) or instruction content
   char m_quote = 0;
 };
 

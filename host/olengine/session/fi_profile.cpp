@@ -2,7 +2,10 @@
 // them.
 #include "olengine/session/fi_profile.h"
 
+#include <time.h>
+
 #include <cstdlib>
+#include <ctime>
 
 #include "host/olengine/caches.h"
 #include "host/olengine/pins.h"
@@ -53,6 +56,64 @@ short CharacterType(const std::string& text) {
 
 std::string HostText(const std::string& utf8) { return Util::Utf8ToCp1252(utf8); }
 
+// A day count of the bill-pay set: -1 when absent or not a number.
+short DayCount(const Ofx::Element& e, const char* name) {
+  const std::string& text = e.TextAt(name);
+  if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos) return -1;
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  return value < -365 ? -365 : value > 365 ? 365 : static_cast<short>(value);
+}
+
+// PROCENDTM, "HHMMSS[.XXX][[+-]h[:TZ]]", as minutes after this machine's local midnight; -1
+// when absent or malformed. A time without an offset is taken as local.
+short ProcEndMinutes(const std::string& text) {
+  if (text.size() < 4 || text.find_first_not_of("0123456789", 0) < 4) return -1;
+  int hour = (text[0] - '0') * 10 + (text[1] - '0');
+  int minute = (text[2] - '0') * 10 + (text[3] - '0');
+  if (hour > 23 || minute > 59) return -1;
+  int minutes = hour * 60 + minute;
+  size_t open = text.find('[');
+  if (open != std::string::npos) {
+    char* end = nullptr;
+    double hours = std::strtod(text.c_str() + open + 1, &end);
+    if (end == text.c_str() + open + 1 || hours < -12 || hours > 14) return -1;
+    ::tzset();
+    time_t now = static_cast<time_t>(Host::Now());
+    std::tm local{};
+    int localOffset = ::localtime_r(&now, &local) ? static_cast<int>(local.tm_gmtoff / 60) : 0;
+    minutes += localOffset - static_cast<int>(hours * 60);
+    minutes = ((minutes % 1440) + 1440) % 1440;
+  }
+  return static_cast<short>(minutes);
+}
+
+OEDayOfWeek DayOfWeek(const std::string& name, bool* known) {
+  static const char* const kNames[] = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
+                                       "FRIDAY", "SATURDAY", "SUNDAY"};
+  for (int i = 0; i < 7; ++i)
+    if (name == kNames[i]) {
+      *known = true;
+      return static_cast<OEDayOfWeek>(i);
+    }
+  *known = false;
+  return kOEMonday;
+}
+
+// The bill-pay values of a BILLPAYMSGSETV1 into the bank's profile.
+void TakeBillPayValues(const Ofx::Element& set, EBBankProfile& bank) {
+  if (short days = DayCount(set, "DAYSWITH"); days != -1) bank.daysWith = days;
+  if (short days = DayCount(set, "DFLTDAYSTOPAY"); days >= 0) bank.defaultDaysToPay = days;
+  const std::string& end = set.TextAt("PROCENDTM");
+  if (!end.empty()) bank.procEndMinutes = ProcEndMinutes(end);
+  std::vector<int16_t> daysOff;
+  for (const Ofx::Element* off : set.ChildrenNamed("PROCDAYSOFF")) {
+    bool known = false;
+    OEDayOfWeek day = DayOfWeek(off->Text(), &known);
+    if (known && daysOff.size() < 7) daysOff.push_back(day);
+  }
+  bank.processingDaysOff = daysOff;
+}
+
 }  // namespace
 
 void TakeProfile(uint32_t bid, const Ofx::Element& profrs) {
@@ -90,6 +151,8 @@ void TakeProfile(uint32_t bid, const Ofx::Element& profrs) {
   if (EBCache::GetBankProfile(bid, bank)) {
     bank.hasFIProfile = true;
     bank.billPayMsgSetVersion = billPay ? 1 : -1;
+    if (const Ofx::Element* set = profrs.Find("MSGSETLIST/BILLPAYMSGSET/BILLPAYMSGSETV1"))
+      TakeBillPayValues(*set, bank);
     EBCache::AddBankProfile(bank);
   }
 }

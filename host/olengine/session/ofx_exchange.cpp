@@ -43,6 +43,16 @@ std::string HostText(std::string&& utf8) {
 }
 std::string Utf8(const std::string& host) { return Util::Cp1252ToUtf8(host); }
 
+// Host text of a bank's text; where that narrows it, the text as sent is kept beside it.
+std::string HostText(std::string&& utf8, std::string& asSent, int32_t& narrowed) {
+  std::string host = HostText(std::string(utf8));
+  if (host.size() != utf8.size() && Util::Cp1252ToUtf8(host) != utf8) {
+    asSent = std::move(utf8);
+    ++narrowed;
+  }
+  return host;
+}
+
 std::string Formatted(int64_t seconds, const char* format) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
@@ -341,8 +351,9 @@ OEMessageSetRs ToMessageSet(Ofx::Statement& statement, const std::string& messag
     tx.refNum = HostText(std::move(t.refNum));
     tx.sic = HostText(std::move(t.sic));
     tx.payeeId = HostText(std::move(t.payeeId));
-    tx.name = HostText(std::move(!t.name.empty() ? t.name : t.payee.name));
-    tx.memo = HostText(std::move(t.memo));
+    tx.name = HostText(std::move(!t.name.empty() ? t.name : t.payee.name), tx.nameAsSent,
+                       set.narrowedTexts);
+    tx.memo = HostText(std::move(t.memo), tx.memoAsSent, set.narrowedTexts);
   }
   return set;
 }

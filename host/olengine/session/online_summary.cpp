@@ -111,6 +111,12 @@ void OnlineSummary::AddStatement(const OEMessageSetRs& set, int32_t added, int32
     item.lines.push_back(std::to_string(alreadyStored) +
                          (alreadyStored == 1 ? " transaction was" : " transactions were") +
                          " already in Lorvanix and not added again");
+  if (set.narrowedTexts > 0)
+    item.lines.push_back(
+        std::to_string(set.narrowedTexts) +
+        (set.narrowedTexts == 1 ? " payee or memo holds" : " payees or memos hold") +
+        " letters that the register cannot show; the downloaded transactions keep them as the "
+        "bank sent them, the register shows '?' for them");
   std::string from = DateText(set.dtStart);
   std::string to = DateText(set.dtEnd);
   if (!from.empty() && !to.empty()) item.lines.push_back("From " + from + " to " + to);

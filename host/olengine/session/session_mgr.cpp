@@ -72,6 +72,24 @@ void LogFailure(const char* what) {
                      std::string("OLEngine: error in SessionMgr::") + what);
 }
 
+const char* MessageSetOf(const Ofx::Statement& statement) {
+  return statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1" : "BANKMSGSRSV1";
+}
+
+std::string StatementHeading(const OEMessageSetRs& set) {
+  return (set.kind == OEMessageSetRs::kCreditCardStatement ? "Credit card statement for account "
+                                                           : "Statement for account ") +
+         set.GetMaskedAccount();
+}
+
+// The bank's refusal of a statement, with what it cost: no transaction goes unnamed.
+std::string RefusedText(const std::string& text, const OEMessageSetRs& set) {
+  size_t n = set.transactions.size();
+  if (n == 0) return text;
+  return text + (n == 1 ? " Its 1 transaction was not imported."
+                        : " Its " + std::to_string(n) + " transactions were not imported.");
+}
+
 }  // namespace
 
 bool EBCache::MigrationInSession() { return g_migrationInSession; }
@@ -151,12 +169,7 @@ class SessionMgrImpl {
         if (OnlineSummary* summary = Summary())
           summary->AddStatement(set, stored.added, stored.alreadyStored);
       } else {
-        Record(
-            bid,
-            (set.kind == OEMessageSetRs::kCreditCardStatement ? "Credit card statement for account "
-                                                              : "Statement for account ") +
-                set.GetMaskedAccount(),
-            stored.status, stored.problem, false);
+        Record(bid, StatementHeading(set), stored.status, stored.problem, false);
       }
       statements.push_back(std::move(set));  // the callers are done with it
     }
@@ -385,9 +398,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
           continue;
         }
       }
-      OEMessageSetRs set = OlSession::ToMessageSet(
-          statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
-                                                                       : "BANKMSGSRSV1");
+      OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
       Offer(bid, set, 0, bank.name);
       if (part.item) part.item->SetStatus(kEBStatusOk);
       anyTaken = true;
@@ -415,6 +426,22 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     if (part.item) part.item->SetStatus(kEBStatusOk);
     anyTaken = true;
   }
+  // Statements no request asked for (a bank that answers for several accounts of the user in
+  // one wrapper) are stored like the rest, or named with the reason they were not.
+  for (size_t i = 0; i < answer.statements.size(); ++i) {
+    if (used[i]) continue;
+    Ofx::Statement& statement = answer.statements[i];
+    OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
+    if (set.statusCode != 0) {
+      OlSession::StatusOutcome outcome =
+          OlSession::OfStatusCode(statement.status.code, statement.status.message);
+      if (outcome.status != kEBStatusOk) {
+        fail(StatementHeading(set), outcome.status, RefusedText(outcome.text, set));
+        continue;
+      }
+    }
+    if (Offer(bid, set, 0, bank.name)) anyTaken = true;
+  }
   results.push_back({bid, what, last, texts, anyTaken});
   Note(what, last);
   if (last != kEBStatusOk) OlSession::NoteLastError(last, texts);
@@ -435,7 +462,9 @@ EBStatus Guard(const char* what, Body&& body) {
   return kEBStatusInternal;
 }
 
-// The request of a queued item, or why it cannot be sent.
+// The request of a queued item, or why it cannot be sent: only statement requests are sent,
+// any other kind ends with status 93 and its text.
+// Not built yet: the requests of payments, transfers, inquiries, payees and mail.
 bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
             EBAcctSetupItem& account, EBStatus& status, std::string& text) {
   part.item = &item;
@@ -546,6 +575,7 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
   });
 }
 
+// Not built yet: the requests of a service-provider change.
 EBStatus SessionMgr::StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* pins,
                                           const SessionParamBlock& params) {
   return StartSessions(bid, sendQ, pins, params);
@@ -573,8 +603,9 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
   for (int i = 0; i < files->GetCount(); ++i) {
     const OEString* file = files->GetObject(i);
     if (!file) continue;
-    std::string name = streams ? std::string("Data of the customer centre")
-                               : "Online data file " + FileName(file->c_str());
+    std::string name = streams
+                           ? std::string("Data of the customer centre")
+                           : "Online data file " + Util::PathToHostText(FileName(file->c_str()));
     OlSession::Response answer = streams ? OlSession::ReadResponse(file->c_str())
                                          : OlSession::ReadResponseFile(file->c_str());
     using Outcome = OlSession::Response::Outcome;
@@ -610,9 +641,7 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     bool failed = false;
     bool tookOther = false;
     for (Ofx::Statement& statement : answer.statements) {
-      OEMessageSetRs set = OlSession::ToMessageSet(
-          statement, statement.kind == Ofx::StatementKind::kCreditCard ? "CREDITCARDMSGSRSV1"
-                                                                       : "BANKMSGSRSV1");
+      OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
       set.fiOrg = Util::Utf8ToCp1252(answer.signOn.fiOrg);
       set.fiId = Util::Utf8ToCp1252(answer.signOn.fiFid);
       if (set.statusCode != 0) {
@@ -620,8 +649,9 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
             OlSession::OfStatusCode(statement.status.code, statement.status.message);
         if (outcome.status != kEBStatusOk) {
           status = outcome.status;
-          texts += (texts.empty() ? "" : "\n") + outcome.text;
-          m.errors.push_back({set.GetMaskedAccount(), outcome.text});
+          std::string text = RefusedText(outcome.text, set);
+          texts += (texts.empty() ? "" : "\n") + text;
+          m.errors.push_back({StatementHeading(set), text});
           failed = true;
           continue;
         }
@@ -696,12 +726,11 @@ EBStatus SessionMgr::StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* str
   });
 }
 
+// Not built yet: the record of an interrupted connection and its completion.
 EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* /*sendQ*/, PinListItem* /*entry*/,
                                           const SessionParamBlock& /*params*/) {
-  return Guard("StartRecoverySession", [&] {
-    // The engine keeps no record of an interrupted connection yet: nothing to complete.
-    return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true);
-  });
+  return Guard("StartRecoverySession",
+               [&] { return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true); });
 }
 
 EBStatus SessionMgr::StartAccountInfoSession(uint32_t bid, PinList* pins,
@@ -751,9 +780,9 @@ EBStatus SessionMgr::UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids
   });
 }
 
+// Not built yet: the banks' marketing messages.
 EBStatus SessionMgr::UpdateBrandAndProfAndMarketing(uint32_t bid, OEDynamicArrayString* bids,
                                                     const SessionParamBlock& params) {
-  // The engine fetches no marketing messages: the update is that of brand and profile.
   return UpdateBrandAndProf(bid, bids, params);
 }
 
@@ -768,7 +797,8 @@ EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ
     for (short i = 0; sendQ && i < sendQ->NumItems(); ++i) {
       OnlineQItem* item = sendQ->GetItem(i);
       if (item->GetKind() != OnlineQItem::kFIList) continue;
-      EBVoidPtrArray* list = static_cast<OnlineQItemFIList*>(item)->GetList();
+      auto* request = static_cast<OnlineQItemFIList*>(item);
+      EBVoidPtrArray* list = request->GetList();
       for (int32_t b = 0; list && b < EBCache::GetNumBanks(); ++b) {
         EBBankInfoItem info{};
         if (!EBCache::GetBankInfoItem(b, info)) continue;
@@ -776,13 +806,14 @@ EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ
         entry->bid = EBCache::MapBankNameToBID(info.name);
         std::memcpy(entry->name, info.name, sizeof entry->name);
         entry->ofx = EBCache::IsBankOFX(info.name);
-        list->Add(entry);
+        request->AddBankRecord(entry);
       }
       item->SetStatus(kEBStatusOk);
       ++filled;
       if (OnlineSummary* summary = m.Summary())
-        summary->AddItem("Financial institutions", {std::to_string(list ? list->GetCount() : 0) +
-                                                    " financial institutions are listed."});
+        summary->AddItem("Financial institutions",
+                         {std::to_string(list ? request->GetNumBankRecords() : 0) +
+                          " financial institutions are listed."});
     }
     if (!filled)
       return m.Record(0, "Financial institution list", kEBStatusNothingToSend,

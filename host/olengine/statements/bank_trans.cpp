@@ -93,6 +93,29 @@ void OEPrecisionInteger::Div10() {
   if (m_decimals > 0) --m_decimals;
 }
 
+void OEPrecisionInteger::RoundToDecimals(int16_t decimals) {
+  if (decimals < 0) decimals = 0;
+  while (m_decimals < decimals) Mul10InPlace();
+  if (m_decimals == decimals || m_tooLarge) {
+    m_decimals = decimals;
+    return;
+  }
+  __int128 divisor = 1;
+  for (int16_t i = decimals; i < m_decimals; ++i) {
+    divisor *= 10;
+    if (divisor > Limit()) break;  // every digit left goes: the value rounds to 0
+  }
+  __int128 magnitude = (Magnitude(m_value) + divisor / 2) / divisor;
+  m_value = m_value < 0 ? -magnitude : magnitude;
+  m_decimals = decimals;
+}
+
+bool OEPrecisionInteger::ToCents(int64_t* cents) const {
+  OEPrecisionInteger rounded = *this;
+  rounded.RoundToDecimals(2);
+  return rounded.FitInASInt64(cents);
+}
+
 void OEPrecisionInteger::Mul10InPlace() {
   if (Magnitude(m_value) >= Limit() / 10) {
     m_tooLarge = true;
@@ -124,11 +147,8 @@ void BankTrans::Assign(const OEBankStatementTx& delivered) {
 
 void BankTrans::SetTxAmount(const OEPrecisionInteger& txAmount) {
   m_amount = txAmount;
-  OEPrecisionInteger cents = txAmount;
-  while (cents.GetDecimals() > 2) cents.Div10();
-  while (cents.GetDecimals() < 2) cents.Mul10InPlace();
   int64_t value = 0;
-  amountCents = cents.FitInASInt64(&value) ? value : 0;
+  amountCents = txAmount.ToCents(&value) ? value : 0;
   amount = NumberText(txAmount);
 }
 

@@ -24,6 +24,8 @@
 #include "host/utilcore/status.h"
 #include "host/utilcore/strings.h"
 
+#include "company/company_file.h"
+
 namespace OlStatements {
 
 namespace {
@@ -143,6 +145,13 @@ std::string AccountWords(const OEMessageSetRs& set) {
     kind = "line of credit";
   }
   return "the " + kind + " ending " + ending;
+}
+
+// "none of its 3 transactions was": every refusal says what it cost.
+std::string NoneOf(size_t count) {
+  if (count == 0) return "nothing of its statement was";
+  if (count == 1) return "its 1 transaction was not";
+  return "none of its " + std::to_string(count) + " transactions was";
 }
 
 bool Refuse(StatementOutcome& outcome, EBStatus status, std::string problem) {
@@ -316,24 +325,31 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
   int32_t account = request.account > 0 ? request.account : FindStatementAccount(set, request.bid);
   if (account <= 0 && request.source == kDataSrcWebConnect)
     account = AccountChosenByUser(set, request.bid);
+  size_t count = set.transactions.size();
   if (account <= 0) {
     return Refuse(outcome, kEBStatusNotSetUp,
                   "No account of this company file is linked to " + AccountWords(set) + " at " +
-                      BankOf(set, request.bid) +
-                      ", so nothing of its statement was imported. Set up the account for "
-                      "online banking with that financial institution, then import the file "
-                      "again.");
+                      BankOf(set, request.bid) + ", so " + NoneOf(count) +
+                      " imported. Set up the account for online banking with that financial "
+                      "institution, then import the file again.");
   }
   outcome.account = account;
-  std::string notStored = "The transactions of " + AccountWords(set) +
-                          " could not be stored, so none of them was imported";
+  std::string notStored = "The statement of " + AccountWords(set) + " could not be stored, so " +
+                          NoneOf(count) + " imported";
+  // The cause of a refused write, when the company file gave one (a full disk, a file open
+  // for reading only), goes with the refusal.
+  Company::ClearWriteFailure();
+  auto why = [&notStored] {
+    std::string cause = Company::WriteFailureText();
+    return notStored + (cause.empty() ? "." : ": " + cause + ".");
+  };
 
   DBMgr::DMTransaction transaction;
   Util::Status begun = transaction.Begin();
   if (begun.Failed()) {
     Log(Util::kLevelError, "the statement of account " + std::to_string(account) +
                                " cannot be stored: " + begun.GetText());
-    return Refuse(outcome, kEBStatusNotStored, notStored + ".");
+    return Refuse(outcome, kEBStatusNotStored, why());
   }
   std::string failure;
   {
@@ -406,7 +422,7 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
     if (transaction.IsActive()) transaction.Rollback();
     Log(Util::kLevelError,
         "the statement of account " + std::to_string(account) + " was not stored: " + failure);
-    return Refuse(outcome, kEBStatusNotStored, notStored + ".");
+    return Refuse(outcome, kEBStatusNotStored, why());
   }
   if (outcome.added > 0) EBCache::AddAcctToBeRefreshed(account);
   Log(Util::kLevelInfo, "statement " + std::to_string(outcome.statementId) + " of account " +

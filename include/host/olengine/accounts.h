@@ -70,4 +70,17 @@ class AccountData {
   std::string m_fiName;
 };
 
+// A message the engine keeps about an account, known by the record type it is stored under.
+class EbAcctMessage {
+ public:
+  virtual ~EbAcctMessage() = default;
+  int GetRecordType() const { return m_recordType; }
+
+ protected:
+  void SetRecordType(int type) { m_recordType = type; }
+
+ private:
+  int m_recordType = 0;
+};
+
 #pragma GCC visibility pop

@@ -18,6 +18,7 @@ class OnlineQItemIntraXfer;
 class OnlineQItemPmt;
 class OnlineQItemPmtInq;
 class OnlineQItemPayee;
+class BpPayee;
 class OnlineQItemHBEmail;
 class OnlineQItemPIEmail;
 class OnlineQItemUpdateReq;
@@ -48,6 +49,8 @@ class AppClass {
   virtual OnlineQItemPmt* NewOnlineQItemPmt(OnlineInstructionList* list, short count);
   virtual OnlineQItemPmtInq* NewOnlineQItemPmtInq(OnlineInstructionList* list, short count);
   virtual OnlineQItemPayee* NewOnlineQItemPayee(uint32_t id, const OEString& name);
+  virtual OnlineQItemPayee* NewOnlineQItemPayee(const BpPayee& payee, uint32_t id,
+                                                const OEString& name);
   virtual OnlineQItemIntraXfer* NewOnlineQItemIntraXfer(OlXfer* transfer);
   virtual OnlineQItemFullStmt* NewOnlineQItemFullStmt(char* fileName);
   virtual OnlineQItemAcctStmt* NewOnlineQItemAcctStmt(int account);
@@ -511,6 +514,8 @@ class AppProfBrand {
  public:
   virtual ~AppProfBrand() = default;
   virtual short CheckPendingSPChange(uint32_t /*bid*/) { return 0; }
+  // The engine's own: FI lists live in the one database with the other FI information.
+  virtual short SeparateFIListDB() { return 0; }
   virtual void HandlePendingSPChange(uint32_t /*bid*/, short /*ask*/) {}
 };
 

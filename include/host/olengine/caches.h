@@ -64,6 +64,18 @@ struct EBBankProfile {
   int16_t billPayMsgSetVersion = -1;
   int32_t extendedPayment = 0;
   std::string billPayProcessor;
+  // The bill-pay profile of a bank that offers bill payment: its payment-date model (0 when
+  // the bank names none, else 1 to 5), lead days (DAYSWITH, DFLTDAYSTOPAY), processing cut-off
+  // in minutes after local midnight (-1 none) and processing days off (OEDayOfWeek values).
+  int16_t pmtDateModel = 0;
+  int16_t daysWith = 0;
+  int16_t defaultDaysToPay = 0;
+  int16_t procEndMinutes = -1;
+  std::vector<int16_t> processingDaysOff;
+  // A change of the bank's online service provider that its branding announced, and the
+  // change's migration type (1 the accounts stay, 2 a new user id may be needed).
+  bool spChange = false;
+  int32_t spMigrationType = 0;
 };
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a
@@ -104,6 +116,9 @@ class EBCache {
   // the record store; answers its handle, kUnknownBankHandle when it cannot be recorded.
   static uint16_t AddBankProfile(const EBBankProfile& profile);
   static bool GetBankProfile(uint32_t bid, EBBankProfile& profile);
+  // Host side: removes the bank of that BID from the list and its profile from the record
+  // store; false when there is no such bank or the store refused.
+  static bool RemoveBankProfile(uint32_t bid);
   // The lowest BID from first to last that no bank has; 0 when all are taken.
   static uint32_t GetFreeBID(uint32_t first, uint32_t last);
   // The name of the bank of that handle; false (name emptied) when there is none.
@@ -146,6 +161,8 @@ class EBCache {
   // Questions about an online account, by the host account's record number.
   static bool GetAcctSetupItem(int32_t recordNumber, EBAcctSetupItem& item);
   static bool IsAcctBankOnline(int32_t recordNumber);
+  // The same question as the processing centre's code asks it.
+  static bool IsAcctNPCBankOnline(int32_t recordNumber) { return IsAcctBankOnline(recordNumber); }
   static bool IsAcctNPCBillPay(int32_t recordNumber, short flags);
   static bool IsAcctCreditCard(int32_t recordNumber);
   static bool IsWebConnectPreferred(int32_t recordNumber);
@@ -173,6 +190,13 @@ class EBCache {
   // every comparison of the account map whole. Routing and account number hold no ':'.
   static bool MakeAcctRefString(StretchyString& out, uint16_t handle, const char* routing,
                                 EBAccountType type, const char* number);
+  // The reference of an investment account: the broker id in place of the routing number (at
+  // most 9 characters, so that the text stays within 44); false when it does not fit.
+  static bool MakeInvAcctRefString(StretchyString& out, uint16_t handle, const char* brokerId,
+                                   EBAccountType type, const char* number);
+  // The account reference of a host account of the engine's account information (by record
+  // number) as text; false (out emptied) when the engine holds no such account.
+  static bool AcctRefToString(int32_t accountRef, StretchyString& out);
   // False (outputs emptied) when the text is not an account reference.
   static bool DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
                                   EBAccountType* type, char number[27]);
@@ -209,6 +233,9 @@ class EBCache {
     const OEBillPayMessageSetV1* profile = GetBillPayProfileForBID(bid);
     return profile ? profile->GetPmtDateModel() : 0;
   }
+  // Whether some bill-pay account's bank takes good funds: it withdraws the funds on a
+  // processing date of its own (payment-date models 4 and 5).
+  static bool AnyAcctsUsingGoodFunds();
 };
 
 // An online account as the engine's account setup takes it (340 bytes, zero-filled first).

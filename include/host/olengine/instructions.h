@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/olengine/statements.h"
 #include "host/olengine/values.h"
 
 #pragma GCC visibility push(default)
@@ -15,6 +16,13 @@
 
 class BpPayment;
 class OlXfer;
+
+// A processing code of a bank's answer to a payment: its number and text.
+struct OEProcCode {
+  int32_t code = 0;
+  OEString text;
+  bool operator==(const OEProcCode& other) const = default;
+};
 
 // Bits of an instruction's type.
 constexpr uint16_t kTxTypeAtBank = 0x01;          // the bank holds the payment
@@ -59,6 +67,13 @@ class OnlineInstruction {
   // answer over. The engine's own instructions take nothing.
   virtual short HandleRecordInApp(INSTRUCTION_STATE /*state*/, int64_t /*extra*/) { return 0; }
   virtual short Modify() { return 0; }
+  // Places the engine keeps in the order of its operations; each answers no instruction.
+  virtual OnlineInstruction* Reserve1() { return nullptr; }
+  virtual OnlineInstruction* Reserve2() { return nullptr; }
+  virtual OnlineInstruction* ReserveForOnlinePayment() { return nullptr; }
+  virtual OnlineInstruction* ReserveForOnlineTransfer() { return nullptr; }
+  virtual OnlineInstruction* ReserveForVOnlinePayment() { return nullptr; }
+  virtual OnlineInstruction* ReserveForVOnlineTransfer() { return nullptr; }
   // The stored form: a tagged buffer of the fields below.
   virtual short WriteToTagBuff(TagBuff& buffer) const;
   virtual short LoadFromTagBuff(TagBuff& buffer);
@@ -119,6 +134,23 @@ class OnlineInstruction {
   EBStatus m_status = 0;
 };
 
+// The extended payment of a bill payment: its description, as the engine's data object holds
+// it.
+// Not built yet: the invoices and discounts it carries, which come with the bill payments sent
+// to the bank.
+class OEExtendedPayment {
+ public:
+  OEExtendedPayment() = default;
+  virtual ~OEExtendedPayment() = default;
+  OEExtendedPayment(const OEExtendedPayment&) = delete;
+  OEExtendedPayment& operator=(const OEExtendedPayment&) = delete;
+  const OEString& GetDescription() const { return m_description; }
+  void SetDescription(const OEString& text) { m_description = text; }
+
+ private:
+  OEString m_description;
+};
+
 // A bill payment: the instruction with its payee (the host name's record number and name).
 class BpPayment : public OnlineInstruction {
  public:
@@ -128,7 +160,7 @@ class BpPayment : public OnlineInstruction {
   short LoadFromTagBuff(TagBuff& buffer) override;
   // A payment inquiry waits for the payment.
   bool IsInquiry() const { return (GetTxType() & kTxTypeInquiryPending) != 0; }
-  // Takes the payee of that id; false for none.
+  // Takes the payee of that id (today its id alone); false for none.
   bool LoadPayeeInfo(int32_t payeeId);
   int32_t GetPayeeID() const { return m_payeeId; }
   const OEString& GetPayeeName() const { return m_payeeName; }
@@ -149,6 +181,53 @@ class BpPayment : public OnlineInstruction {
   void SetTooFarInFuture(short far) { m_tooFar = far; }
   short IsNotOnlinePayee() const { return m_notOnlinePayee; }
   void SetNotOnlinePayee(short notOnline) { m_notOnlinePayee = notOnline; }
+  // 1 when the bank can no longer stop the payment: it said so, or the payment's day has come
+  // (its due date is before today, or is today and the cut-off time of the paying account's
+  // bank has passed).
+  short IsTooLateToStop() const;
+  void SetTooLateToStop(short late) { m_tooLateToStop = late; }
+  // The bill the payment pays, as the payee knows it.
+  OEString GetBillRef() const { return m_billRef; }
+  void SetBillRef(const OEString& reference) { m_billRef = reference; }
+  // The dates of the payment: paid on, processed on, the latest the bank takes, and those of
+  // the bank's answer to an inquiry (the payment's date, and when it was sent).
+  OEDateTime GetPaymentDate() const { return m_paymentDate; }
+  void SetPaymentDate(const OEDateTime& date) { m_paymentDate = date; }
+  OEDateTime GetPaymentPrcDate() const { return m_paymentPrcDate; }
+  void SetPaymentPrcDate(const OEDateTime& date) { m_paymentPrcDate = date; }
+  OEDateTime GetLatestDate() const { return m_latestDate; }
+  void SetLatestDate(const OEDateTime& date) { m_latestDate = date; }
+  OEDateTime GetInqPaymentDate() const { return m_inqPaymentDate; }
+  void SetInqPaymentDate(const OEDateTime& date) { m_inqPaymentDate = date; }
+  OEDateTime GetInqPaymentSendDate() const { return m_inqPaymentSendDate; }
+  void SetInqPaymentSendDate(const OEDateTime& date) { m_inqPaymentSendDate = date; }
+  // The amount and check number the bank's answer to an inquiry names.
+  OEPrecisionInteger GetInqPaymentAmount() const { return m_inqPaymentAmount; }
+  void SetInqPaymentAmount(const OEPrecisionInteger& amount) { m_inqPaymentAmount = amount; }
+  int32_t GetInqChkNum() const { return m_inqChkNum; }
+  void SetInqChkNum(int32_t number) { m_inqChkNum = number; }
+  OEProcCode GetPaymentPrcCode() const { return m_paymentPrcCode; }
+  void SetPaymentPrcCode(const OEProcCode& code) { m_paymentPrcCode = code; }
+  // The lines of the payment the processing centre takes (its memo lines); null when none.
+  OEString* GetNPCLines() { return m_npcLines.empty() ? nullptr : m_npcLines.data(); }
+  uint16_t GetNumNPCLines() const { return static_cast<uint16_t>(m_npcLines.size()); }
+  void SetNPCLines(const std::vector<OEString>& lines) { m_npcLines = lines; }
+  short IsNewPayment() const { return m_newPayment; }
+  void SetNewPayment(short isNew) { m_newPayment = isNew; }
+  // Whether the extended part of a stored payment was read with it.
+  short IsExtendedPmtLoaded() const { return m_extendedLoaded; }
+  void SetExtendedPmtLoaded(short loaded) { m_extendedLoaded = loaded; }
+  short IsRepeatingPayment() const { return GetTxType() == 1 ? 1 : 0; }
+
+ protected:
+  // For the host's subclass: the extended payment (description and invoices) and the bank's
+  // bill-pay message-set version. The base makes and destroys the text; the object the pointer
+  // names belongs to the subclass.
+  OEExtendedPayment* m_pExtendedPayment = nullptr;
+  uint16_t m_bHasExtendedPayment = 0;     // the bank takes extended payment data
+  uint16_t m_bExtendedPaymentShared = 0;  // the extended payment was handed on
+  int16_t m_nMsgSetVersion = -1;
+  OEString m_strExtendedDesc;
 
  private:
   int32_t m_payeeId = 0;
@@ -159,6 +238,19 @@ class BpPayment : public OnlineInstruction {
   short m_tooLate = 0;
   short m_tooFar = 0;
   short m_notOnlinePayee = 0;
+  short m_tooLateToStop = 0;
+  OEString m_billRef;
+  OEDateTime m_paymentDate;
+  OEDateTime m_paymentPrcDate;
+  OEDateTime m_latestDate;
+  OEDateTime m_inqPaymentDate;
+  OEDateTime m_inqPaymentSendDate;
+  OEPrecisionInteger m_inqPaymentAmount;
+  int32_t m_inqChkNum = 0;
+  OEProcCode m_paymentPrcCode;
+  std::vector<OEString> m_npcLines;
+  short m_newPayment = 0;
+  short m_extendedLoaded = 0;
 };
 
 // A transfer between two accounts at one bank.
@@ -256,6 +348,9 @@ class VEBBillPay : public OnlineInstructionStore {
   short Put(OnlineInstruction* instruction);
   // The stored type bits of the id; 0 when the store holds no instruction for it.
   uint16_t GetTxElectronicType(uint32_t id);
+  // Converts stored payments of the engine's fifth layout to the sixth; true when none is
+  // left in the older layout.
+  bool ConvertPmtsV5ToV6();
   // Asks for a stop payment (event 7), a payment inquiry (3), or withdraws either (-1);
   // result receives the new type bits. 1 when the store holds the id.
   short Modify(uint32_t id, short event, int64_t amount, int32_t* result);
@@ -265,6 +360,9 @@ class VEBBillPay : public OnlineInstructionStore {
 class VEBXfer : public OnlineInstructionStore {
  public:
   explicit VEBXfer(const char* name);
+  // Converts stored transfers of the engine's fifth layout to the sixth; true when none is
+  // left in the older layout.
+  bool ConvertTransferV5toV6();
   short Get(uint32_t id, OnlineInstruction* instruction);
   short Put(OnlineInstruction* instruction);
   uint16_t GetTxElectronicType(uint32_t id);

@@ -1,42 +1,209 @@
-// olengine: the engine's payees and its payee cache.
+// olengine: the engine's payees, its payee file and payee store, and the dates a bank takes
+// for a payment to a payee.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "host/olengine/values.h"
 
 #pragma GCC visibility push(default)
 
-// The payee cache of the engine, kept from the company file until it closes.
+class BpPayee;
+
+// The payee store of the engine: one record per payee in the company file (engine type 949,
+// under the payee's id), read from the company file at each use, so another user's changes
+// are seen at once.
 class VEBEPay {
  public:
   static void CleanupOnFileClose();
   // The payee cache is read again on next use; LoadPayeeCache refills it now.
   static void SetCacheDirty();
   static void LoadPayeeCache(int32_t flags);
+
+  // The payee of that id into payee; 1 when the store holds it.
+  static short GetCache(int32_t payeeId, BpPayee* payee);
+  // Stores the payee under its id, replacing the one of that id; 1 when stored. A payee
+  // without a standard name gets its name as the standard name.
+  short Add(const BpPayee& payee);
+  // 1 when the payee of that id was deleted.
+  short Delete(int32_t payeeId);
 };
 
-// A payee as the engine's payee file keeps it for a bank.
+// The lead days of a payee at one bank.
+struct BpPayeeBankInfo {
+  uint32_t bid = 0;
+  int16_t daysWith = 0;   // business days from withdrawing the funds to delivery
+  int16_t daysToPay = 0;  // business days the payee needs to receive a payment
+};
+
+// A payee as the engine keeps it: its id (for a payee of the host's names, the name's record
+// number), its name, its lead days at each bank, and its online payees. The payee store
+// writes its own records; the engine's payee file layout (engine type 949, one record per
+// payee id) has the tags given beside the fields.
 class BpPayee {
  public:
-  const OEString& GetStandardName() const { return m_standardName; }
+  // A payee has lead days at this many banks at most.
+  static constexpr size_t kMaxBanks = 64;
+  // The longest name text of a record.
+  static constexpr size_t kMaxNameLength = 32;
+
+  int32_t GetPayeeId() const { return m_payeeId; }  // 76
+  void SetPayeeId(int32_t id) { m_payeeId = id; }
+  const OEString& GetName() const { return m_text[kNameSlot]; }  // 67
+  // Cut to kMaxNameLength characters.
+  void SetName(const OEString& name);
+
+  // What the engine sends of a payee to an OFX bank: its BID, the user it belongs to and
+  // whether it still has to be sent; in the payee file layout one online payee, how the bank
+  // knows it (after tag 79 and its index).
+  class OfxPayee {
+   public:
+    // Send status: 0 nothing to send, 1 add, 2 modify, 3 add sent and pending.
+    static constexpr int kSendNothing = 0;
+    static constexpr int kSendAdd = 1;
+    static constexpr int kSendModify = 2;
+    static constexpr int kSendAddPending = 3;
+
+    uint32_t GetBID() const { return m_bid; }
+    void SetBID(uint32_t bid) { m_bid = bid; }
+    void ReplaceBID(uint32_t bid) { m_bid = bid; }
+    const OEString& GetUserID() const { return m_userId; }
+    void SetUserID(OEString userId) { m_userId = std::move(userId); }
+    int GetSendStatus() const { return m_sendStatus; }
+    void SetSendStatus(uint16_t status) { m_sendStatus = status; }
+    void ClearSendStatus() { m_sendStatus = kSendNothing; }
+    void PrepareToAdd() { m_sendStatus = kSendAdd; }
+    void PrepareToModify() { m_sendStatus = kSendModify; }
+    void SetAddPending() { m_sendStatus = kSendAddPending; }
+    short NeedToAdd() const { return m_sendStatus == kSendAdd ? 1 : 0; }
+    short NeedToModify() const { return m_sendStatus == kSendModify ? 1 : 0; }
+    short AddPending() const { return m_sendStatus == kSendAddPending ? 1 : 0; }
+    // Anything but nothing and a pending add is still to send.
+    short NeedToSend() const {
+      return m_sendStatus != kSendNothing && m_sendStatus != kSendAddPending ? 1 : 0;
+    }
+
+    OEString field85;            // 85: when empty, the address fields stay as they are
+    OEString field86;            // 86
+    uint16_t value87 = 0;        // 87
+    OEString field88;            // 88
+    uint16_t value89 = 0;        // 89
+    uint32_t value90 = 0;        // 90
+    char payeeAccount[33] = {};  // 91 enciphered: the account the payee keeps for the payer
+    uint16_t value92 = 0;        // 92
+    OEString address[9];         // 93 to 101: address and contact fields
+    int16_t value102 = 0;        // 102
+
+   private:
+    uint32_t m_bid = 0;
+    OEString m_userId;
+    uint16_t m_sendStatus = kSendNothing;
+  };
+
+  const OEString& GetStandardName() const { return m_standardName; }  // 73
   void SetStandardName(const OEString& name) { m_standardName = name; }
   // The name as the processing centre takes it (epSetNameNPC).
   const OEString& GetNameNPC() const { return m_nameNPC; }
   void SetNameNPC(const OEString& name) { m_nameNPC = name; }
+  // The payee's own id at the client (its first field), and its address as the bank takes it.
+  int32_t GetClientUID() const { return m_clientUid; }
+  void SetClientUID(int32_t uid) { m_clientUid = uid; }
+  OEString GetAddress1() const { return m_address[0]; }
+  OEString GetAddress2() const { return m_address[1]; }
+  OEString GetAddress3() const { return m_address[2]; }
+  void SetAddress(int line, const OEString& text) {
+    if (line >= 1 && line <= 3) m_address[line - 1] = text;
+  }
+  OEString GetCity() const { return m_city; }
+  void SetCity(const OEString& city) { m_city = city; }
+  OEString GetState() const { return m_state; }
+  void SetState(const OEString& state) { m_state = state; }
+  OEString GetPostalCode() const { return m_postalCode; }
+  void SetPostalCode(const OEString& code) { m_postalCode = code; }
+  OEString GetCountry() const { return m_country; }
+  void SetCountry(const OEString& country) { m_country = country; }
+  OEString GetPhone() const { return m_phone; }
+  void SetPhone(const OEString& phone) { m_phone = phone; }
+  // The days the bank needs to pay the payee.
+  uint16_t GetDaysToPay() const { return m_daysToPay; }
+  void SetDaysToPay(uint16_t days) { m_daysToPay = days; }
+  OfxPayee& GetOfxPayee() { return m_ofx; }
+  const OfxPayee& GetOfxPayee() const { return m_ofx; }
+
+  // The lead days at a bank (one user's payees are not told apart from another's); 0 when
+  // the payee has none there.
+  int16_t GetDaysWith(uint32_t bid, const OEString& user) const;
+  int16_t GetDaysToPay(uint32_t bid, const OEString& user) const;
+  bool HasBankInfo(uint32_t bid) const;
+  // Sets (adds) the lead days at the bank; false when the payee has kMaxBanks banks already.
+  bool SetBankInfo(uint32_t bid, int16_t daysWith, int16_t daysToPay);
+  const std::vector<BpPayeeBankInfo>& GetBankInfo() const { return m_banks; }
+  // Empties the payee.
+  void CleanData() { *this = BpPayee(); }
+
+  // The stored form, a tagged buffer; reading answers 0 for data that is not a payee.
+  short WriteToTagBuff(TagBuff& buffer) const;
+  short LoadFromTagBuff(TagBuff& buffer);
+
+  // The text fields by their tag: 60 to 64, 67 (the name), 68, 69 (at most 12 characters), 71,
+  // 72 and 74; any other tag gives a field no layout holds.
+  OEString& Text(uint16_t tag) { return m_text[tag >= 60 && tag <= 74 ? tag - 60 : 15]; }
+  const OEString& Text(uint16_t tag) const {
+    return m_text[tag >= 60 && tag <= 74 ? tag - 60 : 15];
+  }
+  uint16_t GetValue65() const { return m_value65; }  // 65
+  void SetValue65(uint16_t value) { m_value65 = value; }
+  int16_t GetValue78() const { return m_value78; }  // 78
+  void SetValue78(int16_t value) { m_value78 = value; }
+  void AddOfxPayee(const OfxPayee& payee) { m_ofxPayees.push_back(payee); }
+  const std::vector<OfxPayee>& GetOfxPayees() const { return m_ofxPayees; }
 
  private:
+  static constexpr size_t kNameSlot = 67 - 60;
+  int32_t m_payeeId = 0;
+  int32_t m_clientUid = 0;
   OEString m_standardName;
   OEString m_nameNPC;
+  OEString m_address[3];
+  OEString m_city;
+  OEString m_state;
+  OEString m_postalCode;
+  OEString m_country;
+  OEString m_phone;
+  uint16_t m_daysToPay = 0;
+  OfxPayee m_ofx;
+  std::vector<BpPayeeBankInfo> m_banks;
+  OEString m_text[16];
+  uint16_t m_value65 = 0;
+  int16_t m_value78 = 0;
+  std::vector<OfxPayee> m_ofxPayees;
 };
 
-// The payee of that name in the engine's payee file of the bank: 1 when there is one (payee
-// filled). The engine keeps no payee file yet, so no payee is found.
+// The payee file: opened and closed around each question; 1 when it could be opened (a
+// company file is open with the engine's record store).
+short epOpenPayeeFile();
+void epClosePayeeFile();
+// The payee of that id; 1 when found (payee filled).
+short FindPayeeById(int32_t payeeId, BpPayee* payee);
+// The payee of that name text (ignoring case) that has lead days at the bank; 1 when there is
+// one (payee filled).
 short GetPayeeInfo(const char* name, uint32_t bid, void* reserved, BpPayee* payee);
 // The processing centre's form of a payee name into out (size bytes): letters in upper case,
 // digits, blanks and the marks & ' - . , / # kept, any other character a blank, blanks not
 // doubled nor at either end, at most 32 characters. Answers out.
 char* epSetNameNPC(char* out, const char* name, size_t size);
+
+// The dates the bank of an account (by record number) takes for a payment to the payee: from
+// its first processing day (today when it is a business day before the bank's cut-off time,
+// else the next business day) to the last business day before the same day next year. 1 when
+// filled.
+short epGetPayeeDateRange(const char* name, OEDateTime& earliest, OEDateTime& latest,
+                          int32_t accountRef, void* reserved);
+// Non-zero when the processing cut-off time of the account's bill-pay bank has passed today,
+// by the host's clock; 0 when the bank names no cut-off time.
+short OlIsPastProcEndTime(int32_t accountRef);
 
 #pragma GCC visibility pop

@@ -44,6 +44,10 @@ class OlProfileRs {
   // A value of the bill-pay message set by its engine tag (376: extended payments); false
   // when the set does not hold the tag.
   bool GetBillPayValue(int32_t tag, int32_t* value) const;
+  // The profile as its FI information record keeps it: loaded from the nested buffer of tag 1,
+  // and written as tag 1 of the record's buffer. 0 on success.
+  short LoadFromTagBuff(TagBuff& nested);
+  short WriteToTagBuff(TagBuff& record) const;
 
  private:
   friend class OlFIInfoList;
@@ -53,10 +57,51 @@ class OlProfileRs {
   int32_t m_extendedPayment = 0;
 };
 
+// A bank's FI information: its profile and what the bank's sign-on gave (engine type 1008,
+// the user id kept enciphered).
 class OlFIInfo {
  public:
   uint32_t GetBID() const { return m_bid; }
-  OlProfileRs* GetProfileRs() { return &m_profile; }
+  // The user's sign-on id at the bank: the customer id of the bank's first account that has
+  // one; "" when none has.
+  std::string GetUserID() const;
+  // The profile response; null when the information holds none.
+  OlProfileRs* GetProfileRs() { return m_hasProfile ? &m_profile : nullptr; }
+  const OlProfileRs* GetProfileRs() const { return m_hasProfile ? &m_profile : nullptr; }
+  // Takes a copy of the profile response.
+  void SetProfileRs(OlProfileRs* profile) {
+    if (!profile) return;
+    m_profile = *profile;
+    m_hasProfile = true;
+  }
+  // An empty profile response attached to the information, to be loaded.
+  OlProfileRs* AttachProfileRs() {
+    m_profile = OlProfileRs();
+    m_hasProfile = true;
+    return &m_profile;
+  }
+  // When the FI information expires, and when the profile was last checked.
+  OEDateTime& GetExpire() { return m_expire; }
+  void SetExpire(OEDateTime date) { m_expire = date; }
+  OEDateTime& GetLastProfCheck() { return m_lastProfCheck; }
+  void SetLastProfCheck(OEDateTime date) { m_lastProfCheck = date; }
+  // Set for information made from the engine's old bank list until a profile arrives.
+  short GetIsTemp() const { return m_isTemp; }
+  void SetIsTemp(short isTemp) { m_isTemp = isTemp; }
+  uint32_t GetInfoID() const { return m_id; }  // 3 u32
+  void SetInfoID(uint32_t id) { m_id = id; }
+  // The user id as the information's record keeps it (6, enciphered there).
+  const char* GetRecordUserID() const { return m_userId.c_str(); }
+  void SetRecordUserID(const char* id) { m_userId = id ? id : ""; }
+  const OEDateTime& GetFirstDate() const { return m_date4; }  // 4
+  void SetFirstDate(const OEDateTime& date) { m_date4 = date; }
+  const OEDateTime& GetSecondDate() const { return m_date7; }  // 7
+  void SetSecondDate(const OEDateTime& date) { m_date7 = date; }
+  int16_t GetValue8() const { return m_value8; }  // 8 i16
+  void SetValue8(int16_t value) { m_value8 = value; }
+  // Non-zero once the information changed and must be saved.
+  short GetDirtyState() const { return m_dirty; }
+  void SetDirtyState(short dirty) { m_dirty = dirty; }
   // The sign-on realm of the message set, by its tag and its version's tag (654 and 655:
   // sign-up); "" when the profile names none.
   std::string GetRealmForMsgSet(int32_t tag, int32_t versionTag) const;
@@ -67,6 +112,16 @@ class OlFIInfo {
   friend class OlFIInfoList;
   uint32_t m_bid = 0;
   OlProfileRs m_profile;
+  OEDateTime m_expire;
+  OEDateTime m_lastProfCheck;
+  short m_isTemp = 0;
+  bool m_hasProfile = false;
+  uint32_t m_id = 0;
+  std::string m_userId;
+  OEDateTime m_date4;
+  OEDateTime m_date7;
+  int16_t m_value8 = 0;
+  short m_dirty = 0;
 };
 
 // The FI information the engine holds, one entry per bank whose FI profile it received.
@@ -75,7 +130,7 @@ class OlFIInfoList {
   static OlFIInfoList* TheOlFIInfoList();
   // The entry of the bank (the user is not told apart here); null when there is none. The
   // entry lives until the next call or the cache is freed.
-  OlFIInfo* GetFIInfo(uint32_t bid, const char* user);
+  OlFIInfo* GetFIInfo(uint32_t bid, const char* user = nullptr);
   // A stand-in entry for a bank without a received profile, made from what the old bank list
   // or the bank cache knows of it; null when neither knows the bank. It lives until Free.
   OlFIInfo* CreateTempProfInfo(uint32_t bid, const char* user, const EBOldBankInfoList* oldBanks);
@@ -84,6 +139,21 @@ class OlFIInfoList {
  private:
   std::vector<std::unique_ptr<OlFIInfo>> m_entries;
   std::vector<std::unique_ptr<OlFIInfo>> m_temporary;
+};
+
+// A change of a bank's online service provider that its branding announced.
+class SPChangeInfo {
+ public:
+  // The change the engine holds for the bank; null when there is none. The caller deletes it.
+  static SPChangeInfo* FindSPChangeInfo(uint32_t bid);
+  uint32_t GetBID() const { return m_bid; }
+  // 1 the accounts stay with the new provider, 2 a new user id may be needed and payments
+  // may be redirected; the branding may name other values.
+  int32_t GetMigrationType() const { return m_migrationType; }
+
+ private:
+  uint32_t m_bid = 0;
+  int32_t m_migrationType = 0;
 };
 
 // The branding details of a bank.

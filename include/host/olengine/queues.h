@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/olengine/payees.h"
 #include "host/olengine/values.h"
 
 // Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
@@ -24,10 +25,30 @@ enum SessionDataSrc : int32_t {
 
 class SendQ;
 class OEDataObj;
+struct OlFIListEntry;
+// A bank of an FI list, as the FI-list request collects them.
+using BankInfoListRecord = OlFIListEntry;
 class OnlineInstructionList;
 class OlXfer;
 class NPCBillPay;
-class BpPayee;
+
+// An array of fixed-size elements of the engine: a 16-bit element count beside its storage.
+class EBArray {
+ public:
+  EBArray() = default;
+  explicit EBArray(uint16_t elementSize) : m_elementSize(elementSize) {}
+  // 1 when the count is 0, whatever the storage holds.
+  int IsEmpty() const { return m_count == 0 ? 1 : 0; }
+  uint16_t GetCount() const { return m_count; }
+  void SetCount(uint16_t count) { m_count = count; }
+  uint16_t GetElementSize() const { return m_elementSize; }
+  std::vector<unsigned char>& Storage() { return m_storage; }
+
+ private:
+  uint16_t m_count = 0;
+  uint16_t m_elementSize = 0;
+  std::vector<unsigned char> m_storage;
+};
 
 // A growable array of objects (or plain pointers) of the engine, as its calls hand them
 // around; it does not own its elements unless said.
@@ -103,6 +124,20 @@ class OnlineQItem {
   virtual short IsStillValidItem() { return 1; }
   virtual short UserSkipItem() { return 1; }
   virtual short WantsResponse() { return 0; }
+  // The engine's own answers of the steps around sending an item: an item adds no id of its
+  // own, prepares nothing, takes no OFX response object and supplies no error detail; it is
+  // sent in one block with its message id, processed before and after it, and recorded.
+  virtual short WantsResponse(OETagID /*msgId*/) { return 0; }
+  virtual short AddUniqueID(OEString& /*uid*/) { return 0; }
+  virtual short AddUniqueID(OEDataObj* /*request*/) { return 0; }
+  virtual short PrepareSendData() { return 0; }
+  virtual EBStatus ProcessResponse(OEDataObj* /*response*/) { return 0; }
+  virtual short SupplyErrorDetail(OEString& /*detail*/) { return 0; }
+  virtual short MatchesSSN(const char* /*ssn*/) { return 1; }
+  virtual short NumMsgIDs() { return 1; }
+  virtual short ProcessBeforeBlock() { return 1; }
+  virtual short ProcessAfterBlock() { return 1; }
+  virtual short RecordBeforeSend() { return 1; }
 
  private:
   Kind m_kind;
@@ -115,20 +150,37 @@ class OnlineQItem {
   EBStatus m_status = 0;
 };
 
-class OnlineQItemAcctStmt : public OnlineQItem {
+// A statement request (of one account or a whole file), with the status of its download.
+class OnlineQItemStmt : public OnlineQItem {
  public:
-  explicit OnlineQItemAcctStmt(int account) : OnlineQItem(kAcctStmt), m_account(account) {}
+  short IsValidItem() override { return 1; }
+  short UserSkipItem() override { return 1; }
+  short SupplyErrorDetail(OEString& /*detail*/) override { return 0; }
+  EBStatus GetDownloadStatus() const { return m_downloadStatus; }
+  void SetDownloadStatus(EBStatus status) { m_downloadStatus = status; }
+
+ protected:
+  explicit OnlineQItemStmt(Kind kind) : OnlineQItem(kind) {}
+
+ private:
+  EBStatus m_downloadStatus = 0;
+};
+
+class OnlineQItemAcctStmt : public OnlineQItemStmt {
+ public:
+  explicit OnlineQItemAcctStmt(int account) : OnlineQItemStmt(kAcctStmt), m_account(account) {}
   // The host account (record number) whose statement is requested.
   int AcctRef() const { return m_account; }
+  short SupplyErrorDetail(OEString& /*detail*/) override { return 0; }
 
  private:
   int m_account;
 };
 
-class OnlineQItemFullStmt : public OnlineQItem {
+class OnlineQItemFullStmt : public OnlineQItemStmt {
  public:
   explicit OnlineQItemFullStmt(const char* fileName)
-      : OnlineQItem(kFullStmt), m_fileName(fileName ? fileName : "") {}
+      : OnlineQItemStmt(kFullStmt), m_fileName(fileName ? fileName : "") {}
   const std::string& GetFileName() const { return m_fileName; }
 
  private:
@@ -141,6 +193,8 @@ class OnlineQItemIntraXfer : public OnlineQItem {
   explicit OnlineQItemIntraXfer(OlXfer* transfer) : OnlineQItem(kIntraXfer), m_transfer(transfer) {}
   ~OnlineQItemIntraXfer() override;
   OlXfer* GetTransfer() const { return m_transfer; }
+  // The engine's own: the transfer is shown as it is.
+  virtual short Zoom() { return 1; }
 
  private:
   OlXfer* m_transfer;
@@ -170,14 +224,30 @@ class OnlineQItemPmtInq : public OnlineQItemPmt {
 
 class OnlineQItemPayee : public OnlineQItem {
  public:
+  // The request of a payee by its id and name (one the engine's payee file does not hold).
   OnlineQItemPayee(uint32_t id, const OEString& name)
       : OnlineQItem(kPayee), m_id(id), m_name(name) {}
+  // The request of a payee the engine's payee file holds: a copy of its details goes with it.
+  OnlineQItemPayee(const BpPayee& payee, uint32_t id, const OEString& name)
+      : OnlineQItem(kPayee), m_id(id), m_name(name), m_payee(payee), m_hasPayee(true) {}
   uint32_t GetPayeeID() const { return m_id; }
   const OEString& GetName() const { return m_name; }
+  // The payee's details; null for a request made by id and name.
+  const BpPayee* GetPayee() const { return m_hasPayee ? &m_payee : nullptr; }
+  // The customer id (SSN text) of the sign-on the payee belongs to.
+  const OEString& GetSSN() const { return m_ssn; }
+  void SetSSN(const OEString& ssn) { m_ssn = ssn; }
+  short MatchesSSN(const char* ssn) override { return m_ssn == OEString(ssn) ? 1 : 0; }
+  // The engine's own: a payee request is never skipped by the user, and is always valid.
+  short UserSkipItem() override { return 0; }
+  virtual short isValidItem() { return 1; }
 
  private:
   uint32_t m_id;
   OEString m_name;
+  OEString m_ssn;
+  BpPayee m_payee;
+  bool m_hasPayee = false;
 };
 
 class OnlineQItemMail : public OnlineQItem {
@@ -218,6 +288,12 @@ class OnlineQItemFIList : public OnlineQItem {
   // The array receives the institutions of the FI list; it stays the caller's.
   explicit OnlineQItemFIList(EBVoidPtrArray* list) : OnlineQItem(kFIList), m_list(list) {}
   EBVoidPtrArray* GetList() const { return m_list; }
+  // The banks of the list (the item's array; not checked).
+  void AddBankRecord(BankInfoListRecord* record) { m_list->Add(record); }
+  BankInfoListRecord* GetNthBankRecord(int32_t n) const {
+    return static_cast<BankInfoListRecord*>(m_list->GetAt(n));
+  }
+  short GetNumBankRecords() const { return static_cast<short>(m_list->GetCount()); }
 
  private:
   EBVoidPtrArray* m_list;
@@ -247,6 +323,17 @@ class OnlineQItemBroadcast : public OnlineQItem {
  private:
   uint32_t m_bid;
   uint32_t m_messageId;
+};
+
+// One marketing feature of a bank (a kind of marketing message), by its feature id.
+class MarketingFeature {
+ public:
+  virtual ~MarketingFeature() = default;
+  MarketingFeatureID GetFeatureID() const { return m_featureId; }
+  void SetFeatureID(MarketingFeatureID id) { m_featureId = id; }
+
+ private:
+  MarketingFeatureID m_featureId = 0;
 };
 
 // The reader of a bank's downloaded marketing-message index. The engine's own knows no

@@ -98,6 +98,10 @@ struct OEBankStatementTx {
   std::string payeeId;
   std::string name;
   std::string memo;
+  // The payee and memo in UTF-8 as the bank sent them, where the host text above had to narrow
+  // them (letters Windows-1252 has no place for became '?'); empty where it did not.
+  std::string nameAsSent;
+  std::string memoAsSent;
 };
 
 // One response of a bank (or of a file) as the engine hands it to the session adapter: a
@@ -130,12 +134,14 @@ class OEMessageSetRs {
   bool hasAvailableBalance = false;
   int64_t availableBalanceCents = 0;
   std::vector<OEBankStatementTx> transactions;
+  int32_t narrowedTexts = 0;  // payees and memos the host text had to narrow
 };
 
 // The import of one response set: which host account a statement belongs to.
 class VImportOFXRs {
  public:
   VImportOFXRs(uint32_t bid, OEMessageSetRs* set) : m_bid(bid), m_set(set) {}
+  uint32_t GetBID() const { return m_bid; }
   // Readies the import; text names the source (the bank or the file). Non-zero: deliver the
   // set. A statement of an account the engine does not know is delivered unlinked.
   short PrepareForSession(const OEString& text);
@@ -173,6 +179,7 @@ class OnlineSummary : public TagBuff {
 
   OnlineSummary();
   void SetBID(uint32_t bid) { m_bid = bid; }
+  void SetSessionBID(uint32_t bid) { m_bid = bid; }
   uint32_t GetBID() const { return m_bid; }
   // When the run started (seconds since 1970, the host's clock).
   int64_t GetSessionTime() const { return m_sessionTime; }
@@ -269,7 +276,7 @@ class SessionMgr {
   EBStatus StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* streams, SendQ* sendQ,
                                       short interactive, short all, int account,
                                       const OEString& value1, const OEString& value2);
-  // Completes an interrupted connection; with no recovery data kept there is nothing to do.
+  // Completes an interrupted connection; today none is kept, and it answers success.
   EBStatus StartRecoverySession(uint32_t bid, SendQ* sendQ, PinListItem* entry,
                                 const SessionParamBlock& params);
   // The accounts the user has at the bank (entry 0 of the list signs on).
@@ -278,9 +285,11 @@ class SessionMgr {
   EBStatus GetInitialBrandAndProfile(uint32_t bid, const SessionParamBlock& params);
   EBStatus UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids,
                               const SessionParamBlock& params);
+  // Today the same as UpdateBrandAndProf: no marketing messages are fetched.
   EBStatus UpdateBrandAndProfAndMarketing(uint32_t bid, OEDynamicArrayString* bids,
                                           const SessionParamBlock& params);
   EBStatus UpdateSingleBrand(uint32_t bid, const SessionParamBlock& params);
+  // Today the same as StartSessions: the service-provider change is not sent.
   EBStatus StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* pins,
                                 const SessionParamBlock& params);
   // The institutions the engine knows, into the FI-list requests of the queue.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/olengine/queues.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/values.h"
 
@@ -38,6 +39,11 @@ class OEPrecisionInteger {
   bool IsNegative() const { return m_value < 0; }
   // One decimal less: the last digit goes (the value moves toward zero).
   void Div10();
+  // To that many decimals, half away from zero (-7.129 becomes -7.13, 0.005 becomes 0.01); a
+  // value with fewer decimals gains zeros. Every amount that loses decimals goes through here.
+  void RoundToDecimals(int16_t decimals);
+  // The value in whole cents, rounded as above; false when that does not fit 64 bits.
+  bool ToCents(int64_t* cents) const;
   // One decimal more: the value times ten. A value past 36 digits is kept as too large.
   void Mul10InPlace();
   // The value when it fits 32 (64) bits; false leaves value alone.
@@ -81,6 +87,13 @@ class BankTrans : public OEBankStatementTx, public OEDataObj {
     m_tagBuff = buffer;
     m_tagLength = length;
   }
+  // The engine's own: the transaction's tagged buffer (borrowed) and its 16-bit companion.
+  void SetTagBuff(TagBuff* buffer, short value) {
+    m_tagBuffer = buffer;
+    m_tagValue = value;
+  }
+  TagBuff* GetTagBuffer() const { return m_tagBuffer; }
+  short GetTagValue() const { return m_tagValue; }
   virtual void SetStatementId(uint32_t id) { m_statementId = id; }
   virtual uint32_t GetStatementId() const { return m_statementId; }
   // Takes the transaction type of a stored row; 1 when taken.
@@ -136,6 +149,8 @@ class BankTrans : public OEBankStatementTx, public OEDataObj {
   uint32_t m_statementId = 0;
   const void* m_tagBuff = nullptr;
   uint32_t m_tagLength = 0;
+  TagBuff* m_tagBuffer = nullptr;
+  short m_tagValue = 0;
 };
 
 // The downloaded transactions of one account: the engine asks it which transactions are
@@ -172,6 +187,10 @@ class BankTransList {
   // The list owns the transaction from here.
   void AppendTrans(BankTrans* trans);
   int GetAccountRef() const { return m_accountRef; }
+  void SetAcctRef(int accountRef) { m_accountRef = accountRef; }
+  // Where the list's transactions came from.
+  SessionDataSrc GetTxSource() const { return m_txSource; }
+  void SetTxSource(SessionDataSrc source) { m_txSource = source; }
   int GetCount() const { return static_cast<int>(m_transactions.size()); }
   BankTrans* GetTrans(int index) const {
     return m_transactions.at(static_cast<size_t>(index)).get();
@@ -179,6 +198,7 @@ class BankTransList {
 
  private:
   int m_accountRef;
+  SessionDataSrc m_txSource = kDataSrcNone;
   std::vector<std::unique_ptr<BankTrans>> m_transactions;
 };
 

@@ -137,8 +137,14 @@ struct AcctStmtInfo {
   uint16_t statementDeleted = 0;    // the user deleted the latest statement from the inbox
 };
 
-// The closing information of a downloaded card statement: packed dates, amounts in cents.
+// The closing information of a downloaded card statement: packed dates, amounts in cents;
+// made for an id, the store of the closings of that id (-1: all of them).
 struct CCStatementClosing {
+  CCStatementClosing() = default;
+  explicit CCStatementClosing(int32_t id);
+  // Converts stored closings of older layouts to the current one; true when none is left.
+  bool ConvertStoredClosings();
+
   ONLINE_DATE_TYPE closingDate = 0;
   ONLINE_DATE_TYPE dueDate = 0;
   int64_t minimumPayment = 0;
@@ -172,15 +178,42 @@ class VEBBank {
   static bool WriteAcctSetupInfo(const AcctSetupInfo& info, TagBuff& buffer);
 };
 
-// Conversions between the BIDs of this system and the older numbering. This system has one
-// numbering, so both conversions give the BID unchanged.
+// Conversions between the BIDs of this system and the numbering of the maker's other product.
+// The converter knows the banks of the engine's bank list: VblBIDFromLXBID gives such a BID
+// unchanged and 0 for a BID it does not know; LXBIDFromVblBID gives every BID unchanged.
 class OlBIDConverter {
  public:
   static uint32_t VblBIDFromLXBID(uint32_t bid);
   static uint32_t LXBIDFromVblBID(uint32_t bid);
+  // The BID of a bank that older records name by its institution id: the BID the id names
+  // when the bank list knows it, else 0.
+  static uint32_t NewBIDFromOldFID(uint16_t institutionId);
   // The name of the first bank of the engine's bank list that occurs in the text (ignoring
   // case); false with name emptied when none does.
   static bool MatchBankNameInString(const char* text, char* name, size_t size);
+};
+
+// The engine's record access over the record store the class factory makes (the name and
+// mode are not used). Without a store (no company file, the module not started) nothing is
+// found and nothing written.
+class VEB {
+ public:
+  VEB(const char* name, short mode);
+  ~VEB();
+  VEB(const VEB&) = delete;
+  VEB& operator=(const VEB&) = delete;
+  bool IsOpen() const { return m_store != nullptr; }
+  short GetRecord(short engineType, uint32_t number, const char* key, void** data, uint32_t* size,
+                  uint32_t* recordId, char* keyOut, short next, short unused);
+  short PutRecord(uint64_t size, short engineType, uint32_t number, const char* key, void* data,
+                  VEB_SEARCH_METHOD method, short useNumber = 0);
+  void FreeBuffer(void* data);
+  // The engine's name cipher for records of a type, and its cipher of personal values.
+  short EncryptString(const char* in, char* out, size_t outSize, short type);
+  unsigned char EncryptPIIString(const char* in, char* out, size_t outSize);
+
+ private:
+  AppStore* m_store;  // owned; made by the class factory
 };
 
 // One account of the engine's account information, with the parts of its account reference

@@ -47,6 +47,14 @@ class OEString {
   std::string m_text;
 };
 
+// An object the engine nests inside one of its records. The engine's own comparison takes
+// any two as equal.
+class EBNestedObject {
+ public:
+  virtual ~EBNestedObject() = default;
+  virtual bool operator==(const EBNestedObject& /*other*/) const { return true; }
+};
+
 // The engine's date-time: calendar date and time of day, each part 16-bit. The empty value
 // (all parts 0) is not valid.
 class OEDateTime {
@@ -86,7 +94,8 @@ enum OEDayOfWeek : int16_t {
   kOESunday
 };
 
-// The bill-pay message set of a bank's profile, as far as processing days go.
+// The bill-pay message set of a bank's profile: its processing days, payment-date model, lead
+// days and processing cut-off time.
 class OEBillPayMessageSetV1 {
  public:
   short GetNumProcessingDaysOff() const { return static_cast<short>(m_daysOff.size()); }
@@ -97,10 +106,24 @@ class OEBillPayMessageSetV1 {
   // The bank's payment-date model (1 to 5; 2: the bank names a processing date).
   short GetPmtDateModel() const { return m_pmtDateModel; }
   void SetPmtDateModel(short model) { m_pmtDateModel = model; }
+  // Business days the bank needs between withdrawing the funds and the payee receiving them
+  // (DAYSWITH), as the profile gives it; it may be negative.
+  short GetDaysWith() const { return m_daysWith; }
+  void SetDaysWith(short days) { m_daysWith = days; }
+  // The lead days to pay of a payee without its own (DFLTDAYSTOPAY).
+  short GetDefaultDaysToPay() const { return m_defaultDaysToPay; }
+  void SetDefaultDaysToPay(short days) { m_defaultDaysToPay = days; }
+  // The time of day after which the bank processes a payment the next business day
+  // (PROCENDTM), in minutes after local midnight; -1 when the profile names none.
+  short GetProcEndMinutes() const { return m_procEndMinutes; }
+  void SetProcEndMinutes(short minutes) { m_procEndMinutes = minutes; }
 
  private:
   std::vector<OEDayOfWeek> m_daysOff;
   short m_pmtDateModel = 0;
+  short m_daysWith = 0;
+  short m_defaultDaysToPay = 0;
+  short m_procEndMinutes = -1;
 };
 
 // A growable engine string.
@@ -237,6 +260,9 @@ class TagBuff {
   short PutString(uint16_t tag, const OEString& value);
   short PutRaw(uint16_t tag, const void* data, uint32_t length);
   short PutNested(uint16_t tag, const TagBuff& value);
+  // Sets the first value of the tag to a u32, in its place; kTagNotFound when the buffer holds
+  // no value of the tag. The rest of the buffer stays as it is.
+  short ReplaceU32(uint16_t tag, uint32_t value);
 
   // The bytes written so far (the size to store) and where they are.
   uint32_t GetCurrentOffset() const { return static_cast<uint32_t>(m_bytes.size()); }

@@ -26,6 +26,12 @@ class DateType32 {
   short GetDay() const { return static_cast<short>(m_value & 0xFF); }
   short GetYear() const { return static_cast<short>(m_value >> 16); }
   uint32_t GetValue() const { return m_value; }
+  // The date of a value GetValue gave.
+  static DateType32 FromValue(uint32_t value) {
+    DateType32 date;
+    date.m_value = value;
+    return date;
+  }
   bool IsNull() const { return m_value == 0; }
   // A real calendar day (years 1 to 9999).
   bool IsValid() const;
@@ -47,6 +53,8 @@ DateType32 DateAdd(DateType32 date, int32_t days);
 DateType32 DateSub(DateType32 date, int32_t days);
 // -1, 0 or 1 in calendar order.
 int DateCompare(DateType32 a, DateType32 b);
+// 0 Monday to 6 Sunday.
+short DayOfWeek(DateType32 date);
 // 28 to 31; 0 for a month outside 1 to 12.
 short DaysInMonth(short month, short year);
 // The host's current local date.
@@ -57,13 +65,25 @@ DateType32 GetSystemDate();
 constexpr size_t kDateTextSize = 11;  // room the caller's buffer must give
 char* DateToString(char* buffer, DateType32 date, short yearFormat);
 
-// The business-day calendar: Monday to Friday, except the holidays set for the host.
+// The same day of the next year; February 29 gives February 28. The null date stays null.
+DateType32 SameDayNextYear(DateType32 date);
+
+// The business-day calendar: Monday to Friday, except the bank holidays. By default these are
+// the holidays of the Federal Reserve's schedule (New Year's Day, Martin Luther King Jr. Day,
+// Washington's Birthday, Memorial Day, Juneteenth, Independence Day, Labor Day, Columbus Day,
+// Veterans Day, Thanksgiving Day and Christmas Day), a Sunday holiday kept the Monday after and
+// a Saturday one closing no weekday.
 bool DateIsBusinessDay(DateType32 date);
 // The first business day after (before) the date; the null date stays null.
 DateType32 NextBusinessDay(DateType32 date);
 DateType32 PrevBusinessDay(DateType32 date);
-// Replaces the host's holiday list (from the host's settings or a test).
+// Replaces the holidays by exactly this list (from the host's settings or a test); an empty
+// list leaves the weekends alone.
 void SetBusinessHolidays(const std::vector<DateType32>& holidays);
+// Back to the standard holidays.
+void UseStandardBusinessHolidays();
+// The holidays of a year that fall on weekdays, in date order.
+std::vector<DateType32> GetBusinessHolidays(short year);
 
 // The host's date-and-time value: seconds since 1970-01-01 UTC, 32-bit unsigned.
 uint32_t GetLXSystemTime();

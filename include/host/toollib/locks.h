@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
@@ -42,11 +43,23 @@ class CLockBase {
   // True while the lock this object took is still held for its session in the open file.
   bool HoldsLock() const;
   void Unlock();
+  // Gives back the locks of all these objects, as Unlock does each, in one write transaction
+  // and a few statements; every object holds nothing afterwards. Null entries and objects
+  // that hold nothing are passed over.
+  static void UnlockAll(const std::vector<CLockBase*>& locks);
 
  protected:
   // Takes the lock on (kind, scope, key) for the acting session and fills result (state 1
   // when granted). TargetState runs inside the same transaction first.
   bool Take(int32_t kind, const std::string& scope, int64_t key, LockReturnInfoType* result);
+  // Takes the lock on (kind, scope, keys[i]) into each object of objects[i] (which hold
+  // nothing yet), as Take would one after the other, in one write transaction and a few
+  // statements; states[i] is what TargetState answers for it (only a granted one is taken) and
+  // results[i] the outcome. A key may come more than once: each take counts. False, with no
+  // lock taken, when the file refused the writes.
+  static bool TakeAll(int32_t kind, const std::string& scope,
+                      const std::vector<CLockBase*>& objects, const std::vector<int64_t>& keys,
+                      const std::vector<int32_t>& states, std::vector<LockReturnInfoType>& results);
   // Whether the locked thing may be locked: granted (1), or changed (2) or deleted (5).
   virtual int32_t TargetState() const { return kLockStateGranted; }
   int32_t Kind() const { return m_kind; }
@@ -73,9 +86,9 @@ class CFeatureLock : public CLockBase {
 class TransLock : public CLockBase {
  public:
   // Locks the transaction: descriptor 1 when id is a transaction id, 0 when it is a record
-  // number; writeCount is the count the caller read (negative: not compared), recordNumber
-  // and view as the caller knows them. Answers a new lock that the caller owns and deletes
-  // (deleting releases it), or null with result telling why.
+  // number; writeCount is the count the caller read, recordNumber and view as the caller knows
+  // them. Answers a new lock that the caller owns and deletes (deleting releases it), or null
+  // with result telling why. Today the lock never finds the transaction changed or deleted.
   static TransLock* AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
                                 int32_t writeCount, int32_t recordNumber, int32_t view);
   int32_t GetDescriptor() const { return m_descriptor; }

@@ -2,7 +2,9 @@
 // manager of the open company file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #pragma GCC visibility push(default)
@@ -102,10 +104,99 @@ class DBIndex {
   bool m_positioned = false;
 };
 
+// ---- records keyed by a text ------------------------------------------------------------------
+// Records of a type addressed by (type, key text, number). Keys are compared byte by byte and
+// hold at most kMaxStrKeyLength bytes; several records may share a key.
+constexpr size_t kMaxStrKeyLength = 255;
+constexpr int32_t kAnyRecordNumber = INT32_MIN;
+
+class DBStrRecord {
+ public:
+  DBStrRecord(int32_t type, const char* key, int32_t number);
+  // 100 when found (at most capacity bytes copied, size receives the stored size), 2 when
+  // absent.
+  short Read(void* data, uint32_t capacity, uint32_t* size);
+  // A non-zero byte on success; a key longer than kMaxStrKeyLength is refused.
+  unsigned char Write(const void* data, uint32_t size);
+  // 100 on success, 2 when there was nothing to delete.
+  short Delete();
+  bool Exists();
+
+ private:
+  int32_t m_type;
+  std::string m_key;
+  int32_t m_number;
+};
+
+// The records of one key, in number order.
+class DBStrKey {
+ public:
+  DBStrKey(int32_t type, const char* key);
+  short First();
+  short Next();
+  int32_t GetNumber() const { return m_number; }
+  // Whether any record has the key.
+  bool Exists();
+  // Deletes every record with the key: 100 when some were deleted, 2 when none was there, 0
+  // when the delete failed.
+  short DeleteAll();
+
+ private:
+  int32_t m_type;
+  std::string m_key;
+  int32_t m_number = 0;
+  bool m_positioned = false;
+};
+
+// A walk over the records of a type in key order (then number), or over those of one record
+// number in key order. The walk reads keys and numbers once, when it starts: records written
+// while it runs do not move it.
+class DBStrIndex {
+ public:
+  explicit DBStrIndex(int32_t type, int32_t number = kAnyRecordNumber);
+  short First();
+  short Next();
+  const std::string& GetKey() const { return m_key; }
+  int32_t GetNumber() const { return m_number; }
+  // The record under the walk (as DBStrRecord::Read).
+  short Read(void* data, uint32_t capacity, uint32_t* size);
+
+ private:
+  struct Entry {
+    std::string key;
+    int32_t number;
+  };
+  short Take();
+  int32_t m_type;
+  int32_t m_filter;
+  std::vector<Entry> m_entries;
+  size_t m_next = 0;
+  std::string m_key;
+  int32_t m_number = 0;
+};
+
 // ---- write transactions -----------------------------------------------------------------------
 // Transactions nest; a write either lands whole or not at all.
 class TransactionManager {
  public:
+  // Work that lands in the company file as one unit: Run does it inside a write transaction;
+  // when Run fails or the transaction cannot be kept, everything it wrote is undone, Rollback
+  // brings the memory back in step with the file (RefreshData) and PostErrorMessage tells the
+  // user; when it is kept, Finish runs.
+  class AtomicUnit {
+   public:
+    AtomicUnit() = default;
+    virtual ~AtomicUnit();
+    virtual bool Run() = 0;
+    virtual void Rollback();
+    virtual void Finish();
+    virtual void PostErrorMessage();
+    // Reads again what the unit keeps in memory of the file; true when that worked.
+    virtual bool RefreshData();
+  };
+  // Runs the unit as above; true when its writes were kept.
+  static bool DoAtomicUnit(AtomicUnit& unit);
+
   // 0 when the transaction began.
   static short BeginTransaction(short type = 0);
   // Commits this level; with commit false everything written since its begin is undone.
@@ -150,6 +241,11 @@ class IDBManager {
   virtual uint32_t GetDataVersion() = 0;
   // Recorded by the host's file conversion when it has converted the contents.
   virtual bool SetDataVersion(uint32_t version) = 0;
+  // The data version this release writes: a file below it holds data of an older release.
+  virtual uint32_t GetCurrentDataVersion() = 0;
+  // Whether the file's online data came from the maker's other product (its BIDs are in that
+  // product's numbering until the file is converted).
+  virtual bool OnlineDataFromOtherProduct() = 0;
 };
 
 namespace DBMgr {
@@ -161,6 +257,11 @@ class DBManager {
 }  // namespace DBMgr
 
 // What the host's conversion of an older company file records while it runs.
-struct UpdateInfoTag;
+struct UpdateInfoTag {
+  uint32_t flags = 0;
+};
+// The online data asked for the algorithms of its bank's sign-on again (recovery code 103):
+// the next branding update is left out.
+constexpr uint32_t kUpdateInfoRecoveryAlgorithms = 0x10;
 
 #pragma GCC visibility pop

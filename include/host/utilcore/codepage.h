@@ -20,6 +20,9 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t codePoint);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+// A path as the file system holds it (UTF-8 on this system) as host text, for showing it only:
+// paths go to the system as they are. Bytes that are not UTF-8 are taken as Windows-1252.
+std::string PathToHostText(std::string_view path);
 
 }  // namespace Util
 

@@ -30,7 +30,9 @@ class TString {
 
   void Release();
   void Clear();
-  void Reserve(bool discard, size_t wanted);
+  // Makes the representation unique with room for wanted characters (the NUL included);
+  // false when the memory cannot be had, the string then left as it was (possibly shared).
+  bool Reserve(bool discard, size_t wanted);
   TString& Append(const TString& other);
   TString& Append(const char* text);
   TString& operator+=(const TString& other) { return Append(other); }
@@ -43,7 +45,8 @@ class TString {
   operator const char*() const { return c_str(); }  // NOLINT: the characters are the string
   size_t GetLength() const;
   bool IsEmpty() const { return GetLength() == 0; }
-  // Writable access within the current room; the stored length is not changed.
+  // Writable access within the current room; the stored length is not changed. Null when a
+  // shared representation cannot be copied.
   char* GetBuffer();
   // Sets the stored length after writing through GetBuffer (the text up to its NUL).
   void SyncLength();
@@ -56,8 +59,9 @@ class TString {
 
   // Stores the character count of a unique representation (callers write the text).
   void SetLength(size_t characters);
-  // Replaces cut characters at pos by the replacement, moving the tail.
-  void ReplaceAt(size_t pos, size_t cut, const char* replacement, size_t length);
+  // Replaces cut characters at pos by the replacement, moving the tail; false (nothing
+  // changed) when the room cannot be had.
+  bool ReplaceAt(size_t pos, size_t cut, const char* replacement, size_t length);
 
  private:
   void EnsureRep();
@@ -94,7 +98,9 @@ bool operator<(const TString& a, const TString& b);
 
 }  // namespace Util
 
-// Free helpers of the string type.
+// Free helpers of the string type. When memory runs out, each leaves its output as far as it
+// got: a concatenation is its left part, a replacement or formatting stops at the placeholder
+// it could not fill.
 Util::TString TStringConcat(const Util::TString& left, const Util::TString& right);
 inline Util::TString operator+(const Util::TString& left, const Util::TString& right) {
   return TStringConcat(left, right);

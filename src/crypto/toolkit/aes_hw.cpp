@@ -173,8 +173,9 @@ TK_AES_TARGET void TkAesHwCbcDecrypt(const TkAesKey* key, uint8_t* chain, const 
 
 #else
 
-// Not built yet: the AES instructions of processors other than x86. Detection finds none
-// there, so TkAesExpandKey never installs these.
+// Detection finds no AES instructions on other processors, so TkAesExpandKey never installs
+// these; they answer as the portable code does.
+// Not built yet: the AES instructions of processors other than x86.
 uint32_t TkAesHwEncryptBlockFn(void* key, uint8_t* out, const uint8_t* in) {
   return TkAesEncryptBlockFn(key, out, in);
 }

@@ -77,7 +77,12 @@ struct TkBerInput {
   uint32_t filled;
   uint32_t consumed;  // read position in the buffer; back to 0 on each refill
   TkBerReader* reader;
+  // The longest element the caller accepts whole; 0 takes kTkBerDefaultInputLimit. The buffer
+  // grows towards an element's length only as its bytes arrive.
+  uint32_t limit;
 };
+
+inline constexpr uint32_t kTkBerDefaultInputLimit = 16u << 20;
 
 struct TkBerCopyEntry {
   void* block;

@@ -306,6 +306,30 @@ uint32_t DecodePieces(const TkBerTemplate* element, const Header& header, TkBerI
   return 0;
 }
 
+uint64_t InputLimit(const TkBerInput* input) {
+  return input->limit != 0 ? input->limit : kTkBerDefaultInputLimit;
+}
+
+// One doubling of the input's buffer, to at most `most` bytes, filled from the reader.
+uint32_t GrowOnce(TkBerInput* input, uint8_t** position, uint32_t* available, uint64_t most) {
+  if (input->endOfInput || *available >= most) return kTkBerShort;
+  uint64_t next = uint64_t{input->capacity} * 2;
+  if (next > most) next = most;
+  return TkBerInputGrow(input, position, available, static_cast<uint32_t>(next));
+}
+
+// The buffer grows towards `total` bytes only as they arrive, so a header that claims more
+// than the input holds costs no more memory than the input brought. Longer than the caller
+// allows, or an input that ends first: 2048.
+uint32_t GrowTowards(TkBerInput* input, uint8_t** position, uint32_t* available, uint64_t total) {
+  if (total > InputLimit(input)) return kTkBerShort;
+  while (*available < total) {
+    uint32_t code = GrowOnce(input, position, available, total);
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
 uint32_t DecodeStreamed(const TkBerTemplate* element, TkBerInput* input, uint32_t* consumed,
                         void** slots, char** path) {
   uint8_t* position = nullptr;
@@ -316,24 +340,20 @@ uint32_t DecodeStreamed(const TkBerTemplate* element, TkBerInput* input, uint32_
   code = ParseHeader(position, available, &header);
   if (code != 0) return Fail(code, element, path, nullptr);
   if (header.indefinite) {
-    // Grow until the whole element is in the buffer or the input has nothing more.
+    // Grow until the whole element is in the buffer, the input ends or the limit is reached.
     uint32_t total = 0;
     while ((code = MeasureIndefinite(&total, position, available, 0)) == kTkBerShort &&
            !input->endOfInput) {
-      uint64_t bigger = uint64_t{available} * 2;
-      if (bigger > UINT32_MAX - 64) return Fail(kTkBerNoMemory, element, path, nullptr);
-      code = TkBerInputGrow(input, &position, &available, static_cast<uint32_t>(bigger));
-      if (code != 0) return code;
+      code = GrowOnce(input, &position, &available, InputLimit(input));
+      if (code != 0) return Fail(code, element, path, nullptr);
     }
     if (code != 0) return Fail(code, element, path, nullptr);
   } else if (!ContentsFit(header, available)) {
     if ((element->kind & kTkBerPiecewise) && !(header.identifier & 0x20)) {
       return DecodePieces(element, header, input, position, available, consumed, slots, path);
     }
-    uint64_t total = header.headerLength + header.contentLength;
-    if (total > UINT32_MAX - 64) return Fail(kTkBerShort, element, path, nullptr);
-    code = TkBerInputGrow(input, &position, &available, static_cast<uint32_t>(total));
-    if (code != 0) return code;
+    code = GrowTowards(input, &position, &available, header.headerLength + header.contentLength);
+    if (code != 0) return Fail(code, element, path, nullptr);
   }
   code = DecodeInMemory(element, position, available, consumed, slots, path);
   if (code == 0) input->consumed += *consumed;

@@ -32,3 +32,17 @@ TkStatus TkCopyItemsStripped(TkKeyObject* key, TkItem* out, const TkItem* in, ui
 
 // The DER contents of rsaEncryption (1.2.840.113549.1.1.1).
 extern const TkItem kTkRsaEncryptionOid;
+
+// The private key with one blinding pair made from the key alone: A = r^e mod n and
+// B = r⁻¹ mod n, each exactly as long as the modulus. Derived from TkKeyInfoRsaPrivate and
+// cached with the key; never set.
+struct TkRsaBlindingPairValue {
+  const TkRsaPrivateKeyValue* key;
+  TkItem a;
+  TkItem b;
+};
+
+extern const TkKeyInfoRecord TkKeyInfoRsaBlindingPair;
+
+// The bit length of a big-endian byte string; 0 when it holds only zeros.
+uint32_t TkBytesBitLength(const uint8_t* bytes, uint32_t count);

@@ -142,8 +142,9 @@ TK_SHA_TARGET void TkSha256HwCompress(uint32_t* state, const uint8_t* data, uint
 
 #else
 
-// Not built yet: the SHA instructions of processors other than x86. Detection finds none
-// there, so the digests keep the portable compression.
+// Detection finds no SHA instructions on other processors, so the digests keep the portable
+// compression and these are never called.
+// Not built yet: the SHA instructions of processors other than x86.
 void TkSha1HwCompress(uint32_t*, const uint8_t*, uint64_t) {}
 void TkSha256HwCompress(uint32_t*, const uint8_t*, uint64_t) {}
 

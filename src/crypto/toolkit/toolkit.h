@@ -84,3 +84,8 @@ LX_EXPORT extern const TkImpl TkImplSha256;
 LX_EXPORT extern const TkImpl* const TkDigestChooser[4];
 
 }  // extern "C"
+
+// RSA, random bytes and the integers behind them.
+#include "crypto/toolkit/toolkit_rsa.h"
+// Elliptic curves.
+#include "crypto/toolkit/ec.h"

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 
+// Not built yet: the setup wizard itself.
 void RunOLBSetupEx(int32_t accountRef, int32_t mode) {
   LogProgress(LX_HERE, "OLB::RunOLBSetupEx: setup requested for account %d (mode %d)", accountRef,
               mode);

@@ -3,5 +3,5 @@
 
 #include <cstdint>
 
-// Runs the setup wizard for an account (0: none chosen).
+// Runs the setup wizard for an account (0: none chosen); today it logs the request only.
 void RunOLBSetupEx(int32_t accountRef, int32_t mode);

@@ -1,0 +1,116 @@
+// "feeds ACCOUNT --xml [DOCUMENT]" writes one of the account's bank-feeds documents to standard
+// output (UTF-8, declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end
+// document through the module's parse commands and prints the outcome and the reader's messages.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/utilcore/codepage.h"
+#include "host/xmltools.h"
+#include "hostenv/hostenv.h"
+
+#include "console.h"
+#include "output.h"
+
+namespace {
+
+// A document file is read whole, so a bound keeps a wrong file from filling the memory; the
+// module's reader bounds what it loads far below this.
+constexpr std::streamsize kMaxFileBytes = 64 << 20;
+constexpr int kReaderLevel = 5;
+constexpr int kErrorLevel = 4;
+
+void Keep(void* context, const char* text) { *static_cast<std::string*>(context) = text; }
+
+// The parse's lines tell what the document holds: its texts come from the file.
+void PrintLine(void* /*context*/, const char* text) {
+  std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(text ? text : "")).c_str());
+}
+
+int WriteXml(Console& console, int32_t recNum, const std::string& which) {
+  auto write = LX_MODULE_ENTRY(console.module(), LXBFeedsWriteDocument);
+  if (!write) return Fail("the online module cannot write bank-feeds documents");
+  std::string document;
+  int32_t status = write(recNum, which.c_str(), Keep, &document);
+  if (status == -1)
+    return Fail("no bank-feeds document is named " + EscapeText(which, 40) +
+                " (workflow, accounts, classes, register, candidates or aliases)");
+  if (status != 0)
+    return Fail("the document was not written (result " + std::to_string(status) + ")");
+  std::string utf8 = Util::XMLDocumentToUtf8(document);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::printf("\n");
+  return kExitDone;
+}
+
+int Parse(Console& console, int32_t recNum, const std::string& file, const std::string& command) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return Fail("cannot read " + file);
+  std::streamsize size = in.tellg();
+  if (size < 0) return Fail("cannot read " + file);
+  if (size > kMaxFileBytes) return Fail(file + " is larger than 64 MiB");
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return Fail("cannot read " + file);
+  std::string text;
+  std::string error;
+  size_t replaced = 0;
+  if (!Util::XMLDocumentToHostText(bytes, text, &replaced, error)) return Fail(file + ": " + error);
+  if (replaced)
+    std::printf("note: %zu character%s of the file cannot be held by host text and became '?'\n",
+                replaced, replaced == 1 ? "" : "s");
+  auto parse = LX_MODULE_ENTRY(console.module(), LXBFeedsParseDocument);
+  if (!parse) return Fail("the online module cannot read bank-feeds documents");
+  Host::TakeLogLines();
+  int32_t status = parse(recNum, command.c_str(), text.c_str(), PrintLine, nullptr);
+  for (const Host::LogLine& line : Host::TakeLogLines()) {
+    if (line.level != kReaderLevel && line.level != kErrorLevel) continue;
+    std::string shown = Util::Cp1252ToUtf8(line.text);
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    std::printf("log: %s\n", EscapeText(shown).c_str());
+  }
+  if (status == 0) return kExitDone;
+  std::fflush(stdout);
+  return Fail("the parse refused " + file + " (result " + std::to_string(status) +
+              "); the lines above say why");
+}
+
+int CmdFeeds(Console& console, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("feeds", args, {1, 2, {"--parse", "--command"}, {"--xml"}}, parsed))
+    return kExitRefused;
+  bool xml = parsed.Has("--xml");
+  bool parse = parsed.Given("--parse");
+  if (xml == parse) {
+    Fail("feeds takes one of --xml and --parse");
+    std::fprintf(stderr, "%s\n", UsageLine(*FindCommand("feeds")).c_str());
+    return kExitRefused;
+  }
+  if (parse && parsed.words.size() > 1)
+    return Fail("a document name goes with --xml; --parse reads the file given to it");
+  if (xml && parsed.Given("--command")) return Fail("--command goes with --parse");
+  const std::string& name = parsed.words[0];
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
+  if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  if (xml) return WriteXml(console, recNum, parsed.words.size() > 1 ? parsed.words[1] : "workflow");
+  return Parse(console, recNum, parsed.Value("--parse"), parsed.Value("--command"));
+}
+
+CommandRegistrar kFeedsCommands({
+    {135, "feeds", "ACCOUNT --xml [DOCUMENT] or --parse FILE [--command CMD]",
+     "writes a bank-feeds document of the account, or reads one of the front end",
+     "--xml writes one of the account's documents as the front end receives it, UTF-8 and\n"
+     "declared so: workflow (the default), accounts, classes, register, candidates or aliases.\n"
+     "--parse reads a front-end document (any declared encoding) through the parse command of\n"
+     "the front-end command CMD, or by its shape without one, and prints what it holds, the\n"
+     "result and the reader's messages; a document feeds wrote is read back table by table and\n"
+     "compared with the account's data. Exit status 2: the parse refused the document.\n\n"
+     "options:\n"
+     "  --xml [DOCUMENT]   writes the document to standard output\n"
+     "  --parse FILE       reads the front-end document in FILE\n"
+     "  --command CMD      the front-end command whose parse reads it\n",
+     CompanyUse::kExisting, true, CmdFeeds},
+});
+
+}  // namespace

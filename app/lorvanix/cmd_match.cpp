@@ -1,0 +1,129 @@
+// "match ACCOUNT" lists the account's downloaded transactions in date order with their match
+// state and the register transaction each is matched to; "--auto [--as-of DATE]" first matches
+// them to the register automatically (as if today were DATE: automatic matching looks back 90
+// days from today) and says why each matched or did not; "--link ROW --to TXN" matches row ROW
+// of the list to register transaction TXN by hand (their amounts and numbers must agree);
+// "--unlink ROW" undoes a match and puts the register transaction back to not cleared.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
+
+#include "console.h"
+#include "register_text.h"
+
+namespace {
+
+void PrintRow(void* /*context*/, const LXBMatchRow* r) {
+  std::string payee = r->payee && *r->payee ? r->payee : (r->memo ? r->memo : "");
+  std::string matched = r->matchedTrans ? "txn " + std::to_string(r->matchedTrans) : "";
+  std::printf("%3d  %-10s  %-6s  %s  %12s  %-21s  %-8s", r->position, DayText(r->transDate).c_str(),
+              r->checkNum, Column(payee.c_str(), 28).c_str(), AmountText(r->cents).c_str(),
+              r->status, matched.c_str());
+  if (r->reason && *r->reason) std::printf("  %s", Util::Cp1252ToUtf8(r->reason).c_str());
+  std::printf("\n");
+}
+
+bool Number(const std::string& text, int32_t& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+    return false;
+  value = static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+  return value > 0;
+}
+
+int CmdMatch(Console& console, const std::vector<std::string>& args) {
+  const char* usage = "match ACCOUNT [--auto [--as-of DATE] | --link ROW --to TXN | --unlink ROW]";
+  if (args.empty()) return Fail(usage);
+  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
+  if (!account) return Fail("no account named " + args[0]);
+  int32_t action = kLXBMatchList;
+  int32_t row = 0;
+  int32_t trans = 0;
+  std::string asOf;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    bool hasValue = i + 1 < args.size();
+    if (flag == "--auto") {
+      action = kLXBMatchAuto;
+    } else if (flag == "--as-of" && hasValue) {
+      asOf = args[++i];
+    } else if (flag == "--link" && hasValue) {
+      action = kLXBMatchLink;
+      if (!Number(args[++i], row)) return Fail("--link needs the number of a row of the list");
+    } else if (flag == "--to" && hasValue) {
+      if (!Number(args[++i], trans)) return Fail("--to needs a register transaction number");
+    } else if (flag == "--unlink" && hasValue) {
+      action = kLXBMatchUnlink;
+      if (!Number(args[++i], row)) return Fail("--unlink needs the number of a row of the list");
+    } else {
+      return Fail(usage);
+    }
+  }
+  if (action == kLXBMatchLink && trans == 0) return Fail("--link ROW needs --to TXN");
+  if (action != kLXBMatchList) {
+    std::string refusal = ReadOnlyRefusal(action == kLXBMatchAuto   ? "match --auto"
+                                          : action == kLXBMatchLink ? "match --link"
+                                                                    : "match --unlink");
+    if (!refusal.empty()) return Fail(refusal);
+  }
+  if (!asOf.empty()) {
+    DateType32 day;
+    if (action != kLXBMatchAuto || !ParseDate(asOf, day))
+      return Fail("--as-of DATE goes with --auto");
+    // Noon of that day, so the day is the same in every time zone of the host.
+    int64_t seconds =
+        (static_cast<int64_t>(Date2JDate(day)) - Date2JDate(DateType32(1, 1, 1970))) * 86400 +
+        12 * 3600;
+    Host::SetClock(seconds);
+  }
+  auto match = LX_MODULE_ENTRY(console.module(), LXBMatchAccount);
+  if (!match) return Fail("the online module cannot match downloaded transactions");
+  std::printf("%3s  %-10s  %-6s  %-28s  %12s  %-21s  %s\n", "Row", "Date", "Check", "Payee",
+              "Amount", "Status", "Register");
+  int32_t result = match(account, action, row, trans, PrintRow, nullptr);
+  Host::SetClock(0);
+  switch (result) {
+    case kLXBMatchNoAccount:
+      return Fail("no account named " + args[0]);
+    case kLXBMatchNoRow:
+      return Fail("there is no row " + std::to_string(row) + " in the list");
+    case kLXBMatchNoTransaction:
+      return Fail("transaction " + std::to_string(trans) + " is not in the register of " + args[0]);
+    case kLXBMatchInUse:
+      return Fail("the account or the transaction is in use by another user");
+    case kLXBMatchRefused:
+      return kExitRefused;  // the module told the user why
+    case kLXBMatchNotSaved:
+      return Fail("the matches could not be saved");
+    default:
+      break;
+  }
+  if (action == kLXBMatchAuto)
+    std::printf("%d downloaded transaction%s matched automatically.\n", result,
+                result == 1 ? "" : "s");
+  return kExitDone;
+}
+
+CommandRegistrar kMatchCommands({
+    {114, "match", "ACCOUNT [--auto [--as-of DATE] or --link ROW --to TXN or --unlink ROW]",
+     "matches the account's downloaded transactions to its register",
+     "Lists the account's downloaded transactions in date order with their match state and\n"
+     "the register transaction each is matched to.\n\n"
+     "options:\n"
+     "  --auto            matches them to the register first (amount, check number, 29 days\n"
+     "                    apart at most, payee or alias; register transactions of the last 90\n"
+     "                    days, and not more than 60 before the earliest download) and says\n"
+     "                    why each matched or did not\n"
+     "  --as-of DATE      with --auto: runs it as if today were DATE\n"
+     "  --link ROW --to TXN  matches row ROW to register transaction TXN by hand (their\n"
+     "                    amounts and numbers must agree)\n"
+     "  --unlink ROW      undoes a match; the register transaction is not cleared again\n",
+     CompanyUse::kExisting, true, CmdMatch},
+});
+
+}  // namespace

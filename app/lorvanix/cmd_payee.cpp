@@ -1,0 +1,104 @@
+// "payee NAME --bank BANK [--days-with N] [--days-to-pay N]": a payee of online bill payment
+// and its lead days at a bank, as the bank's payee list would give them: the business days
+// between the bank withdrawing the funds and the payee receiving them (days with), and the
+// days the payee needs to receive a payment (days to pay). The host name is added as a vendor
+// when it does not exist yet; the payee is kept in the engine's payee file of the company.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/payees.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/codepage.h"
+
+#include "console.h"
+#include "store_failure.h"
+
+namespace {
+
+constexpr short kVendor = 1;
+constexpr int kMaxLeadDays = 60;
+
+bool ParseDays(const std::string& text, int16_t& days) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  int value = std::atoi(text.c_str());
+  if (value > kMaxLeadDays) return false;
+  days = static_cast<int16_t>(value);
+  return true;
+}
+
+int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("payee", args, {1, 1, {"--bank", "--days-with", "--days-to-pay"}}, parsed))
+    return kExitRefused;
+  const std::string& given = parsed.words[0];
+  int16_t daysWith = -1;
+  int16_t daysToPay = -1;
+  if (parsed.Given("--days-with") && !ParseDays(parsed.Value("--days-with"), daysWith))
+    return Fail("--days-with takes 0 to 60 business days");
+  if (parsed.Given("--days-to-pay") && !ParseDays(parsed.Value("--days-to-pay"), daysToPay))
+    return Fail("--days-to-pay takes 0 to 60 business days");
+  std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
+  if (bank.empty()) return Fail("payee needs --bank BANK, the bank that pays it");
+  uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
+  if (bid == 0) {
+    Fail("no online bank named " + parsed.Value("--bank"));
+    Advise("lorvanix banks lists the banks");
+    return kExitRefused;
+  }
+  std::string name = Util::Utf8ToCp1252(given);
+  if (name.empty() || name.size() > BpPayee::kMaxNameLength)
+    return Fail("a payee's name has 1 to 32 characters");
+
+  // A new payee and its lead days are one write: both or neither.
+  CompanyWriteScope write;
+  if (!write.Began()) return Fail(NotStoredMessage("the payee " + given));
+  int32_t recNum = FindNameNamed(name);
+  bool added = false;
+  if (!recNum) {
+    CName payee;
+    payee.SetName(name.c_str());
+    payee.SetType(kVendor);
+    if (!payee.Save()) return Fail(NotStoredMessage("the payee " + given));
+    recNum = payee.GetRecNum();
+    added = true;
+  }
+  VEBEPay store;
+  BpPayee engine;
+  if (!store.GetCache(recNum, &engine)) {
+    engine.SetPayeeId(recNum);
+    engine.SetName(name.c_str());
+  }
+  int16_t keptWith = engine.HasBankInfo(bid) ? engine.GetDaysWith(bid, "") : 0;
+  int16_t keptToPay = engine.HasBankInfo(bid) ? engine.GetDaysToPay(bid, "") : 0;
+  if (daysWith < 0) daysWith = keptWith;
+  if (daysToPay < 0) daysToPay = keptToPay;
+  if (!engine.SetBankInfo(bid, daysWith, daysToPay) || !store.Add(engine) || !write.Commit()) {
+    write.End(false);
+    EBCache::FreeCache();  // the engine's payee cache may hold what was undone
+    return Fail(NotStoredMessage("the payee " + given + " with its lead days"));
+  }
+  std::printf("%s %s at %s: %d days with, %d days to pay.\n", added ? "Added the payee" : "Payee",
+              given.c_str(), Util::Cp1252ToUtf8(EBCache::MapBIDToBankName(bid)).c_str(), daysWith,
+              daysToPay);
+  return kExitDone;
+}
+
+CommandRegistrar kPayeeCommands({
+    {127, "payee", "NAME --bank BANK [--days-with N] [--days-to-pay N]",
+     "records a payee of online bill payment and its lead days at the bank",
+     "The payee is added to the company file as a vendor when it is new; its lead days at the\n"
+     "bank are what the payment-date rules take (lorvanix payment dates).\n\n"
+     "options:\n"
+     "  --bank BANK          the bank that pays it: one that lorvanix banks lists\n"
+     "  --days-with N        business days between the bank's withdrawal and the payee's\n"
+     "                       receipt, 0 to 60 (kept when not given)\n"
+     "  --days-to-pay N      business days the payee needs to receive a payment, 0 to 60\n",
+     CompanyUse::kChanges, true, CmdPayee},
+});
+
+}  // namespace

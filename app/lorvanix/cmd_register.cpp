@@ -1,0 +1,174 @@
+// "register ACCOUNT [--add --date D --amount A [--payee P] [--number N] [--memo M]]" lists the
+// account's register in date order (transaction number, date, number, payee, memo, amount and
+// whether it is matched to a downloaded transaction), or first records a transaction in it: a
+// check for a payment, a deposit for money in (a charge or credit on a card account). A payee
+// that is not a name yet becomes one. The module runs, so that the names list's changes reach
+// the aliases.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/trancore.h"
+#include "host/utilcore/codepage.h"
+
+#include "console.h"
+#include "register_text.h"
+
+namespace {
+
+constexpr int32_t kViewCardCharge = 1;
+constexpr int32_t kViewDeposit = 2;
+constexpr int32_t kViewCheck = 3;
+
+const char* ClearedText(uint8_t state) {
+  switch (state) {
+    case kClearedPending:
+      return "pending";
+    case kClearedCleared:
+      return "cleared";
+    case kClearedDownloaded:
+      return "matched";
+    default:
+      return "";
+  }
+}
+
+int ListRegister(int32_t account) {
+  TCritType criteria;
+  criteria.search.account = account;
+  TxListTag* list = CreateTxList(&criteria, nullptr, nullptr, nullptr);
+  if (!list) return Fail("the register cannot be read");
+  std::printf("%6s  %-10s  %-8s  %-24s  %-24s  %12s  %s\n", "Txn", "Date", "Number", "Payee",
+              "Memo", "Amount", "Cleared");
+  int32_t count = TxListGetCount(list);
+  for (int32_t i = 0; i < count; ++i) {
+    TargType target;
+    if (TxListTargRead(list, i, &target) != 1) continue;
+    CName name(target.GetName());
+    std::printf("%6d  %-10s  %-8s  %s  %s  %12s  %s\n", target.GetMasterNum(),
+                DateText(target.GetDate()).c_str(), target.GetDocument().c_str(),
+                Column(name.IsValid() ? name.GetName().c_str() : "", 24).c_str(),
+                Column(target.GetStrMemo().c_str(), 24).c_str(),
+                AmountText(target.GetAmount().ToCents()).c_str(),
+                ClearedText(target.GetClearedState()));
+  }
+  CloseTxList(list);
+  std::printf("%d register transaction%s.\n", count, count == 1 ? "" : "s");
+  return kExitDone;
+}
+
+// The name of the payee text: an existing name, else a new one (a vendor for money out, a
+// customer for money in). 0 for no payee.
+bool PayeeName(const std::string& text, bool moneyIn, int32_t& recNum, std::string& error) {
+  recNum = 0;
+  if (text.empty()) return true;
+  CName name;
+  if (name.StringToItem(text.c_str())) {
+    recNum = name.GetRecNum();
+    return true;
+  }
+  name = CName();
+  name.SetName(text.c_str());
+  name.SetType(moneyIn ? kNameKindCustomer : kNameKindVendor);
+  if (!name.Save()) {
+    error = "the payee " + Util::Cp1252ToUtf8(text) + " cannot be a name (at most " +
+            std::to_string(kMaxNameLength) + " characters)";
+    return false;
+  }
+  std::printf("New name: %s\n", Util::Cp1252ToUtf8(text).c_str());
+  recNum = name.GetRecNum();
+  return true;
+}
+
+int AddTransaction(int32_t account, const std::vector<std::string>& args) {
+  std::string date;
+  std::string amount;
+  std::string payee;
+  std::string number;
+  std::string memo;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (flag == "--add") continue;
+    if (i + 1 >= args.size()) return Fail(flag + " needs a value");
+    const std::string& value = args[++i];
+    if (flag == "--date")
+      date = value;
+    else if (flag == "--amount")
+      amount = value;
+    else if (flag == "--payee")
+      payee = Util::Utf8ToCp1252(value);
+    else if (flag == "--number")
+      number = value;
+    else if (flag == "--memo")
+      memo = Util::Utf8ToCp1252(value);
+    else
+      return Fail("unknown option " + flag);
+  }
+  DateType32 day;
+  if (!ParseDate(date, day)) return Fail("--date YYYY-MM-DD (or MM/DD/YYYY) is needed");
+  DMBalType money(amount.c_str());
+  if (amount.empty() || !money.IsValid() || money.GetBalType().IsEmpty())
+    return Fail("--amount needs an amount other than zero, such as -850.00 or 2450");
+  if (number.size() > 20) return Fail("--number takes at most 20 characters");
+  if (memo.size() > 300) return Fail("--memo takes at most 300 characters");
+  const BalType& value = money.GetBalType();
+  CAccnt accnt(account);
+  int32_t view = accnt.GetType() == kAccntTypeCreditCard ? kViewCardCharge
+                 : value.IsNegative()                    ? kViewCheck
+                                                         : kViewDeposit;
+  std::string error;
+  int32_t name = 0;
+  if (!PayeeName(payee, !value.IsNegative(), name, error)) return Fail(error);
+
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+  edit->SetView(view);
+  edit->SetDate(day);
+  edit->SetTotTargets(1);
+  TargType* line = edit->GetTarget(0);
+  line->SetAccnt(account);
+  line->SetName(name);
+  line->SetAllAmounts(value);
+  line->SetDate(day);
+  line->SetDocument(number.c_str());
+  line->SetStrMemo(memo.c_str());
+  if (TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) != 1)
+    return Fail("the transaction cannot be recorded");
+  std::printf("Recorded transaction %d.\n", edit->GetTrans()->GetNumber());
+  return ListRegister(account);
+}
+
+int CmdRegister(Console& /*console*/, const std::vector<std::string>& args) {
+  if (args.empty()) return Fail("register ACCOUNT [--add --date D --amount A [--payee P] ...]");
+  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
+  if (!account) return Fail("no account named " + args[0]);
+  if (args.size() == 1) return ListRegister(account);
+  if (args[1] != "--add") return Fail("register ACCOUNT [--add ...]: unknown option " + args[1]);
+  std::string refusal = ReadOnlyRefusal("register --add");
+  if (!refusal.empty()) return Fail(refusal);
+  return AddTransaction(account, args);
+}
+
+CommandRegistrar kRegisterCommands({
+    {112, "register", "ACCOUNT [--add --date D --amount A [--payee P] [--number N] [--memo M]]",
+     "lists the account's register, after recording a transaction in it",
+     "Lists the account's register in date order: transaction number, date, number, payee,\n"
+     "memo, amount and whether it is matched to a downloaded transaction.\n\n"
+     "options:\n"
+     "  --add         records a transaction first: a check for money out, a deposit for money\n"
+     "                in (a charge or credit on a card account); a payee that is not a name\n"
+     "                yet becomes one\n"
+     "  --date D      its date (YYYY-MM-DD or MM/DD/YYYY)\n"
+     "  --amount A    its amount, other than zero (-850.00 out, 2450 in)\n"
+     "  --payee P     its payee\n"
+     "  --number N    its check number (20 characters at most)\n"
+     "  --memo M      its memo (300 characters at most)\n",
+     CompanyUse::kExisting, true, CmdRegister},
+});
+
+}  // namespace

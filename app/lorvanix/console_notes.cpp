@@ -1,0 +1,93 @@
+// Texts of the system that send the user to the desktop application, and what the console
+// offers in their place.
+#include "console_notes.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "host/utilcore/codepage.h"
+
+#include "output.h"
+
+namespace {
+
+struct Note {
+  const char* fragment;  // a part of the system's text
+  const char* line;      // the console's line beside it
+};
+
+constexpr Note kNotes[] = {
+    {"must Release Exclusive Use from the",
+     "lorvanix: exclusive use is given back when the holder's lorvanix command ends "
+     "(lorvanix online-lock gives it back when its input closes)."},
+    {"You can view the downloaded data in",
+     "lorvanix: lorvanix downloaded ACCOUNT lists the downloaded transactions."},
+    {"cancel out of any open windows",
+     "lorvanix: end your other lorvanix commands on this company file (lorvanix online-lock "
+     "ends when its input closes), then try again."},
+    {"must close all open windows",
+     "lorvanix: the console has no windows to close; answering Yes takes exclusive use."},
+    {"windows will be closed temporarily",
+     "lorvanix: the console has no windows to close; answering Yes goes on."},
+    {"can not release your exclusive use",
+     "lorvanix: exclusive use is given back once your lorvanix commands that use online banking "
+     "end."},
+    {"refresh the Online Center",
+     "lorvanix: run the command again to see the current information."},
+    {"Set up the account for online banking with that financial institution",
+     "lorvanix: lorvanix account link ACCOUNT --bank BANK --acctid NUMBER [--bankid ROUTING] "
+     "links an account."},
+    {"Go to the File menu and click Close Company",
+     "lorvanix: name your own company file with --company FILE."},
+};
+
+bool Holds(const std::string& text, const char* fragment) {
+  return text.find(fragment) != std::string::npos;
+}
+
+}  // namespace
+
+std::string OwnProcessNote(const Host::SessionInfo& session) {
+  if (!session.thisHost || session.user != Host::UserName() || session.pid == ::getpid()) return "";
+  return "lorvanix: " + Util::Cp1252ToUtf8(session.user) +
+         " is you: it is your own other lorvanix process (process " + std::to_string(session.pid) +
+         "); end it, then try again.";
+}
+
+std::vector<std::string> ConsoleNotesFor(const std::string& text) {
+  std::vector<std::string> lines;
+  bool ownProcessHolds = false;
+  if (Holds(text, "must Release Exclusive Use") || Holds(text, "is currently editing")) {
+    // The holder named in the text may be this very user in another process.
+    for (const Host::SessionInfo& session : Host::OtherSessions()) {
+      std::string own = session.locks > 0 ? OwnProcessNote(session) : "";
+      if (own.empty()) continue;
+      lines.push_back(own);
+      ownProcessHolds = true;
+      break;
+    }
+  }
+  for (const Note& note : kNotes) {
+    if (!Holds(text, note.fragment)) continue;
+    if (ownProcessHolds && note.line == kNotes[0].line) continue;  // said already, more exactly
+    lines.push_back(note.line);
+  }
+  return lines;
+}
+
+std::string DescribeWithNotes(const Host::Prompt& prompt) {
+  // A bank's text may hold control characters: each line is shown escaped.
+  std::string described = Host::DescribePrompt(prompt);
+  std::string text;
+  for (size_t start = 0; start < described.size();) {
+    size_t end = described.find('\n', start);
+    if (end == std::string::npos) end = described.size();
+    text += EscapeText(described.substr(start, end - start)) + "\n";
+    start = end + 1;
+  }
+  std::string said = prompt.title;
+  for (const std::string& line : prompt.lines) said += "\n" + line;
+  for (const std::string& line : ConsoleNotesFor(said)) text += "  " + line + "\n";
+  return text;
+}

@@ -1,0 +1,286 @@
+// The engine's payee file: each payee is a record of engine type 949 under its id in the
+// record store the class factory makes, so payees travel with the company file. A payee holds
+// its lead days at each bank; the dates a bank takes for a payment follow from the host's
+// business-day calendar, the clock and the bank's cut-off time.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "host/olengine/adapters.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/payees.h"
+#include "host/olengine/store.h"
+#include "host/olengine/values.h"
+#include "host/toollib/dates.h"
+#include "host/utilcore/strings.h"
+#include "hostenv/hostenv.h"
+
+#include "olengine/bank_cache.h"
+
+namespace {
+
+constexpr short kEngineTypePayee = 949;
+constexpr uint32_t kAllIds = 0xFFFFFFFF;
+constexpr char kPayeeMark[] = "LXPAYEE";
+
+enum PayeeTag : uint16_t {
+  kTagMark = 0,
+  kTagId = 1,
+  kTagName = 2,
+  kTagStandardName = 3,
+  kTagNameNPC = 4,
+  kTagBanks = 5,  // 8 bytes a bank: BID (u32), days-with (i16), days-to-pay (i16)
+};
+
+constexpr size_t kBankEntrySize = 8;
+
+std::unique_ptr<AppStore> OpenStore() {
+  if (!Host::CompanyIsOpen()) return nullptr;
+  return std::unique_ptr<AppStore>(EngineClasses().NewAppStore(nullptr, 0));
+}
+
+void Put16(unsigned char* p, uint16_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The payee of a stored record; false when the data are not a payee.
+bool ReadPayee(void* data, uint32_t size, BpPayee& payee) {
+  TagBuff buffer(size, data, 0);
+  return buffer.IsValid() && payee.LoadFromTagBuff(buffer) != 0;
+}
+
+// Calls visit with each stored payee until it answers true; true when one did.
+template <class Visit>
+bool WalkPayees(Visit&& visit) {
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store) return false;
+  void* data = nullptr;
+  uint32_t size = 0;
+  uint32_t id = 0;
+  for (short next = 0;
+       store->GetRecord(kEngineTypePayee, kAllIds, nullptr, &data, &size, &id, nullptr, next, 0);
+       next = 1) {
+    BpPayee payee;
+    bool ok = ReadPayee(data, size, payee);
+    store->FreeBuffer(data);
+    data = nullptr;
+    if (ok && visit(payee)) return true;
+  }
+  return false;
+}
+
+OEDateTime EngineDate(DateType32 date) {
+  return OEDateTime(date.GetYear(), date.GetMonth(), date.GetDay());
+}
+
+}  // namespace
+
+// ---- the payee ------------------------------------------------------------------------------
+
+void BpPayee::SetName(const OEString& name) {
+  std::string text = name.c_str();
+  if (text.size() > kMaxNameLength) text.resize(kMaxNameLength);
+  m_text[kNameSlot] = text.c_str();
+}
+
+int16_t BpPayee::GetDaysWith(uint32_t bid, const OEString& /*user*/) const {
+  for (const BpPayeeBankInfo& b : m_banks)
+    if (b.bid == bid) return b.daysWith;
+  return 0;
+}
+
+int16_t BpPayee::GetDaysToPay(uint32_t bid, const OEString& /*user*/) const {
+  for (const BpPayeeBankInfo& b : m_banks)
+    if (b.bid == bid) return b.daysToPay;
+  return 0;
+}
+
+bool BpPayee::HasBankInfo(uint32_t bid) const {
+  return std::any_of(m_banks.begin(), m_banks.end(),
+                     [bid](const BpPayeeBankInfo& b) { return b.bid == bid; });
+}
+
+bool BpPayee::SetBankInfo(uint32_t bid, int16_t daysWith, int16_t daysToPay) {
+  for (BpPayeeBankInfo& b : m_banks) {
+    if (b.bid != bid) continue;
+    b.daysWith = daysWith;
+    b.daysToPay = daysToPay;
+    return true;
+  }
+  if (m_banks.size() >= kMaxBanks) return false;
+  m_banks.push_back({bid, daysWith, daysToPay});
+  return true;
+}
+
+short BpPayee::WriteToTagBuff(TagBuff& buffer) const {
+  std::vector<unsigned char> banks;
+  for (const BpPayeeBankInfo& b : m_banks) {
+    unsigned char entry[kBankEntrySize];
+    Put16(entry, static_cast<uint16_t>(b.bid));
+    Put16(entry + 2, static_cast<uint16_t>(b.bid >> 16));
+    Put16(entry + 4, static_cast<uint16_t>(b.daysWith));
+    Put16(entry + 6, static_cast<uint16_t>(b.daysToPay));
+    banks.insert(banks.end(), entry, entry + kBankEntrySize);
+  }
+  short r = buffer.PutText(kTagMark, kPayeeMark);
+  if (r == kTagOk) r = buffer.PutI32(kTagId, m_payeeId);
+  if (r == kTagOk) r = buffer.PutString(kTagName, GetName());
+  if (r == kTagOk) r = buffer.PutString(kTagStandardName, m_standardName);
+  if (r == kTagOk) r = buffer.PutString(kTagNameNPC, m_nameNPC);
+  if (r == kTagOk) r = buffer.PutRaw(kTagBanks, banks.data(), static_cast<uint32_t>(banks.size()));
+  return r;
+}
+
+short BpPayee::LoadFromTagBuff(TagBuff& buffer) {
+  CleanData();
+  char mark[sizeof kPayeeMark] = {};
+  if (!buffer.IsValid() || buffer.FindTag(kTagMark) != kTagOk ||
+      buffer.ReadText(mark, sizeof mark) != kTagOk || std::string(mark) != kPayeeMark)
+    return 0;
+  if (buffer.FindTag(kTagId) != kTagOk || buffer.Read(m_payeeId) != kTagOk) return 0;
+  OEString text;
+  if (buffer.FindTag(kTagName) == kTagOk && buffer.ReadString(text) == kTagOk) SetName(text);
+  if (buffer.FindTag(kTagStandardName) == kTagOk) buffer.ReadString(m_standardName);
+  if (buffer.FindTag(kTagNameNPC) == kTagOk) buffer.ReadString(m_nameNPC);
+  if (buffer.FindTag(kTagBanks) == kTagOk &&
+      buffer.GetCurrentLength() <= kMaxBanks * kBankEntrySize) {
+    std::vector<unsigned char> bytes(kMaxBanks * kBankEntrySize);
+    uint32_t length = 0;
+    if (buffer.ReadRaw(bytes.data(), static_cast<uint32_t>(bytes.size()), &length) == kTagOk) {
+      for (size_t at = 0; at + kBankEntrySize <= length; at += kBankEntrySize) {
+        const unsigned char* e = bytes.data() + at;
+        uint32_t bid = Get16(e) | (static_cast<uint32_t>(Get16(e + 2)) << 16);
+        SetBankInfo(bid, static_cast<int16_t>(Get16(e + 4)), static_cast<int16_t>(Get16(e + 6)));
+      }
+    }
+  }
+  return 1;
+}
+
+// ---- the payee store ------------------------------------------------------------------------
+
+short VEBEPay::GetCache(int32_t payeeId, BpPayee* payee) {
+  if (!payee || payeeId <= 0) return 0;
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store) return 0;
+  void* data = nullptr;
+  uint32_t size = 0;
+  uint32_t id = 0;
+  if (!store->GetRecord(kEngineTypePayee, static_cast<uint32_t>(payeeId), nullptr, &data, &size,
+                        &id, nullptr, 0, 0))
+    return 0;
+  BpPayee read;
+  bool ok = ReadPayee(data, size, read) && read.GetPayeeId() == payeeId;
+  store->FreeBuffer(data);
+  if (!ok) return 0;
+  *payee = read;
+  return 1;
+}
+
+short VEBEPay::Add(const BpPayee& payee) {
+  if (payee.GetPayeeId() <= 0) return 0;
+  BpPayee stored = payee;
+  if (stored.GetStandardName().IsEmpty()) stored.SetStandardName(stored.GetName());
+  TagBuff buffer;
+  if (stored.WriteToTagBuff(buffer) != kTagOk) return 0;
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store) return 0;
+  return store->PutRecord(buffer.GetCurrentOffset(), kEngineTypePayee,
+                          static_cast<uint32_t>(payee.GetPayeeId()), nullptr,
+                          const_cast<void*>(buffer.GetBufferPointer()), kVEBSearchDefault, 0)
+             ? 1
+             : 0;
+}
+
+short VEBEPay::Delete(int32_t payeeId) {
+  if (payeeId <= 0) return 0;
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store) return 0;
+  return store->DeleteRecord(kEngineTypePayee, static_cast<uint32_t>(payeeId), nullptr, 0) ? 1 : 0;
+}
+
+// ---- the payee file -------------------------------------------------------------------------
+
+// Each question opens the record store itself; opening the file tells whether it can.
+short epOpenPayeeFile() { return OpenStore() ? 1 : 0; }
+
+void epClosePayeeFile() {}
+
+short FindPayeeById(int32_t payeeId, BpPayee* payee) {
+  VEBEPay store;
+  return store.GetCache(payeeId, payee);
+}
+
+short GetPayeeInfo(const char* name, uint32_t bid, void* /*reserved*/, BpPayee* payee) {
+  if (!name || !*name) return 0;
+  BpPayee found;
+  bool any = WalkPayees([&](const BpPayee& p) {
+    if (Util::CompareStrings(p.GetName().c_str(), name, 0) != Util::kEqual || !p.HasBankInfo(bid))
+      return false;
+    found = p;
+    return true;
+  });
+  if (!any) return 0;
+  if (payee) *payee = found;
+  return 1;
+}
+
+short epGetPayeeDateRange(const char* /*name*/, OEDateTime& earliest, OEDateTime& latest,
+                          int32_t accountRef, void* /*reserved*/) {
+  DateType32 today = GetSystemDate();
+  if (!today.IsValid()) return 0;
+  DateType32 first = today;
+  if (!DateIsBusinessDay(first) || OlIsPastProcEndTime(accountRef)) first = NextBusinessDay(first);
+  DateType32 last = DateSub(SameDayNextYear(today), 1);
+  while (last.IsValid() && !DateIsBusinessDay(last)) last = DateSub(last, 1);
+  earliest = EngineDate(first);
+  latest = EngineDate(last);
+  return 1;
+}
+
+short OlIsPastProcEndTime(int32_t accountRef) {
+  const OEBillPayMessageSetV1* profile =
+      EBCache::GetBillPayProfileForBID(EBCache::AcctRefToBPBID(accountRef));
+  if (!profile || profile->GetProcEndMinutes() < 0) return 0;
+  LXTimeParts now;
+  GetLXLocalTime(now);
+  int minutes = now.hour * 60 + now.minute;
+  return minutes >= profile->GetProcEndMinutes() ? 1 : 0;
+}
+
+// ---- the bill-pay profiles of the bank cache --------------------------------------------------
+
+uint32_t EBCache::AcctRefToBPBID(int32_t accountRef) {
+  const EBAcctSetupItem* item = BankCache::AccountOf(accountRef);
+  return item && item->billPayEnabled ? item->bid : 0;
+}
+
+OEBillPayMessageSetV1* EBCache::GetBillPayProfileForBID(uint32_t bid) {
+  const BankCache::Bank* bank = BankCache::BankOfBID(bid);
+  if (!bank || !(bank->profile.services & kEBServiceBillPay)) return nullptr;
+  const EBBankProfile& p = bank->profile;
+  std::unique_ptr<OEBillPayMessageSetV1>& slot = BankCache::Get().billPayProfiles[bid];
+  if (!slot) slot = std::make_unique<OEBillPayMessageSetV1>();
+  *slot = OEBillPayMessageSetV1();
+  slot->SetPmtDateModel(p.pmtDateModel);
+  slot->SetDaysWith(p.daysWith);
+  slot->SetDefaultDaysToPay(p.defaultDaysToPay);
+  slot->SetProcEndMinutes(p.procEndMinutes);
+  for (int16_t day : p.processingDaysOff)
+    if (day >= kOEMonday && day <= kOESunday)
+      slot->AddProcessingDayOff(static_cast<OEDayOfWeek>(day));
+  return slot.get();
+}
+
+bool EBCache::AnyAcctsUsingGoodFunds() {
+  BankCache::EnsureAccounts();
+  for (const EBAcctSetupItem& item : BankCache::Get().accounts) {
+    if (!item.billPayEnabled) continue;
+    short model = GetPmtDateModel(item.bid);
+    if (model == 4 || model == 5) return true;
+  }
+  return false;
+}

@@ -1,0 +1,38 @@
+// Error recovery: the part of a recovery record that the engine writes itself (the recovery
+// types and the status, and for an OFX session its nested state).
+#include "host/olengine/recovery.h"
+
+#include "host/olengine/values.h"
+
+namespace {
+
+constexpr uint16_t kTagRecoveryType = 1;
+constexpr uint16_t kTagStatus = 2;
+constexpr uint16_t kTagOfxState = 210;
+
+}  // namespace
+
+ErrorRecovery::~ErrorRecovery() = default;
+
+short ErrorRecovery::WriteState(TagBuff& buffer) const {
+  short result = kTagOk;
+  for (int16_t type : m_recoveryTypes)
+    if (result == kTagOk) result = buffer.PutI16(kTagRecoveryType, type);
+  return result == kTagOk ? buffer.PutI16(kTagStatus, m_status) : result;
+}
+
+bool OfxErrorRecovery::AddNestedTagReEncryption(TagBuff& buffer) {
+  TagBuff nested;
+  if (buffer.ReadNested(nested) != kTagOk) return false;
+  const auto* bytes = static_cast<const unsigned char*>(nested.GetBufferPointer());
+  m_nested.assign(bytes, bytes + nested.GetCurrentOffset());
+  m_hasNested = true;
+  return true;
+}
+
+short OfxErrorRecovery::WriteState(TagBuff& buffer) const {
+  short result = ErrorRecovery::WriteState(buffer);
+  if (result != kTagOk || !m_hasNested) return result;
+  TagBuff nested(static_cast<uint32_t>(m_nested.size()), m_nested.data(), 0);
+  return buffer.PutNested(kTagOfxState, nested);
+}

@@ -1,0 +1,286 @@
+// Target write locks, the writes they allow and the change units the register applies under
+// them. A target's lock is its transaction's edit lock (kind 2, scope "transaction/1", keyed
+// by the transaction's first target), so a link to a target and another user's edit window on
+// its transaction keep each other out.
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "host/toollib/records.h"
+#include "host/trancore.h"
+
+#include "company/company_file.h"
+#include "company/sessions.h"
+#include "trancore/targ_access.h"
+
+namespace {
+
+constexpr int32_t kKindTransaction = 2;  // the lock kinds of toollib's locks
+constexpr char kTransactionScope[] = "transaction/1";
+
+struct TargetHome {
+  int32_t trans = 0;
+  uint32_t first = 0;  // the transaction's first target
+  int32_t writeCount = 0;
+};
+
+bool HomeOf(uint32_t target, TargetHome& home) {
+  if (target == 0 || !Company::Db()) return false;
+  Company::Stmt q(
+      "SELECT t.trans, r.write_count, (SELECT f.id FROM reg_targets f WHERE f.trans = t.trans "
+      "ORDER BY f.idx LIMIT 1) FROM reg_targets t JOIN reg_trans r ON r.number = t.trans "
+      "WHERE t.id = ?");
+  q.Bind(1, static_cast<int64_t>(target));
+  if (q.Step() != SQLITE_ROW) return false;
+  home.trans = static_cast<int32_t>(q.Int(0));
+  home.writeCount = static_cast<int32_t>(q.Int(1));
+  home.first = static_cast<uint32_t>(q.Int(2));
+  return true;
+}
+
+}  // namespace
+
+bool TargLock::AcquireLocks(const std::vector<Request>& requests,
+                            std::vector<std::unique_ptr<TargLock>>& locks,
+                            std::vector<LockReturnInfoType>& results) {
+  const size_t n = requests.size();
+  locks.clear();
+  locks.resize(n);
+  results.assign(n, LockReturnInfoType{});
+  if (n == 0) return true;
+  if (!Company::Db()) return false;
+  CompanyWriteScope write;  // the targets found are still there when their locks are taken
+  if (!write.Began()) return false;
+  // Each target's transaction and that transaction's first target, which keys its lock.
+  std::unordered_map<uint32_t, std::pair<int32_t, uint32_t>> homes;
+  {
+    std::vector<int64_t> ids;
+    ids.reserve(n);
+    for (const Request& request : requests) ids.push_back(request.target);
+    Company::Stmt q(
+        "SELECT t.id, t.trans, (SELECT f.id FROM reg_targets f WHERE f.trans = t.trans ORDER BY "
+        "f.idx LIMIT 1) FROM reg_targets t WHERE t.id IN (SELECT value FROM json_each(?))");
+    q.Bind(1, Company::JsonArray(ids));
+    while (q.Step() == SQLITE_ROW)
+      homes[static_cast<uint32_t>(q.Int(0))] = {static_cast<int32_t>(q.Int(1)),
+                                                static_cast<uint32_t>(q.Int(2))};
+  }
+  std::vector<size_t> asked;  // the requests whose target was found
+  std::vector<CLockBase*> objects;
+  std::vector<int64_t> keys;
+  for (size_t i = 0; i < n; ++i) {
+    auto home = homes.find(requests[i].target);
+    if (requests[i].target == 0 || home == homes.end()) {
+      results[i].lockState = kLockStateDeleted;
+      continue;
+    }
+    locks[i].reset(new TargLock());
+    locks[i]->m_target = requests[i].target;
+    locks[i]->m_writeCount = -2;
+    locks[i]->m_view = requests[i].view;
+    locks[i]->m_master = requests[i].master ? requests[i].master : home->second.first;
+    asked.push_back(i);
+    objects.push_back(locks[i].get());
+    keys.push_back(home->second.second);
+  }
+  std::vector<LockReturnInfoType> taken;
+  bool ok = CLockBase::TakeAll(kKindTransaction, kTransactionScope, objects, keys,
+                               std::vector<int32_t>(keys.size(), kLockStateGranted), taken);
+  if (!write.End(ok) || !ok) {
+    // A lock object that took nothing gives nothing back when it goes.
+    for (auto& lock : locks) lock.reset();
+    results.assign(n, LockReturnInfoType{});
+    return false;
+  }
+  for (size_t k = 0; k < asked.size(); ++k) {
+    size_t i = asked[k];
+    results[i] = taken[k];
+    if (taken[k].lockState != kLockStateGranted) locks[i].reset();
+  }
+  return true;
+}
+
+TargLock* TargLock::AcquireLock(LockReturnInfoType* result, uint32_t target, int32_t writeCount,
+                                int32_t view, int32_t master) {
+  LockReturnInfoType local;
+  LockReturnInfoType& r = result ? *result : local;
+  TargetHome home;
+  if (!HomeOf(target, home)) {
+    r.lockState = kLockStateDeleted;
+    r.holderSession = -1;
+    return nullptr;
+  }
+  std::unique_ptr<TargLock> lock(new TargLock());
+  lock->m_target = target;
+  lock->m_writeCount = writeCount;
+  lock->m_view = view;
+  lock->m_master = master ? master : home.trans;
+  if (!lock->Take(kKindTransaction, kTransactionScope, home.first, &r)) return nullptr;
+  return lock.release();  // the caller owns it; deleting it releases the lock
+}
+
+int32_t TargLock::TargetState() const {
+  if (m_writeCount < 0) {
+    Company::Stmt q("SELECT 1 FROM reg_targets WHERE id = ?");
+    q.Bind(1, static_cast<int64_t>(m_target));
+    return q.Step() == SQLITE_ROW ? kLockStateGranted : kLockStateDeleted;
+  }
+  TargetHome home;
+  if (!HomeOf(m_target, home)) return kLockStateDeleted;
+  return home.writeCount == m_writeCount ? kLockStateGranted : kLockStateChanged;
+}
+
+void TargLock::ApplyTo(TargType& target) const {
+  if (target.GetThisTarg() == m_target) TargAccess::SetLockApplied(target);
+}
+
+bool TargType::IsReallyWriteLocked() const {
+  if (!m_lockApplied || m_id == 0 || !Company::Db()) return false;
+  Company::BookStmt q(
+      "SELECT 1 FROM mu_locks JOIN mu_sessions ON mu_sessions.number = mu_locks.session "
+      "WHERE kind = ? AND scope = ? AND mu_sessions.id = ? AND key = (SELECT f.id FROM "
+      "reg_targets f WHERE f.trans = (SELECT t.trans FROM reg_targets t WHERE t.id = ?) "
+      "ORDER BY f.idx LIMIT 1)");
+  q.Bind(1, kKindTransaction).Bind(2, std::string(kTransactionScope));
+  q.Bind(3, Company::ActingSession().id).Bind(4, static_cast<int64_t>(m_id));
+  return q.Step() == SQLITE_ROW;
+}
+
+short TargType::Write(short /*flags*/, short /*mode*/) {
+  if (m_id == 0 || !IsReallyWriteLocked() || !Company::Db()) return 0;
+  return TargAccess::WriteHeld(*this);
+}
+
+bool TargAccess::UpdateLine(const TargType& t) {
+  Company::Stmt w(
+      "UPDATE reg_targets SET account = ?, name = ?, amount_cents = ?, date = ?, online_state = "
+      "?, online_flags = ?, document = ?, memo = ?, cleared = ? WHERE id = ?");
+  w.Bind(1, t.m_account).Bind(2, t.m_name).Bind(3, t.m_amount.ToCents());
+  w.Bind(4, t.m_date.GetValue()).Bind(5, t.m_onlineState).Bind(6, t.m_onlineFlags);
+  w.BindUncopied(7, t.m_document).BindUncopied(8, t.m_memo).Bind(9, t.m_cleared);
+  w.Bind(10, static_cast<int64_t>(t.m_id));
+  return w.Run() && Company::Changes() == 1;
+}
+
+bool TargAccess::UpdateChanged(const TargType& before, const TargType& after) {
+  // The columns that differ, so that indexes over the others are left alone.
+  std::string sql;
+  auto column = [&sql](bool differs, const char* name) {
+    if (!differs) return;
+    sql += sql.empty() ? "UPDATE reg_targets SET " : ", ";
+    sql += name;
+    sql += " = ?";
+  };
+  column(before.m_account != after.m_account, "account");
+  column(before.m_name != after.m_name, "name");
+  column(before.m_amount.ToCents() != after.m_amount.ToCents(), "amount_cents");
+  column(before.m_date.GetValue() != after.m_date.GetValue(), "date");
+  column(before.m_onlineState != after.m_onlineState, "online_state");
+  column(before.m_onlineFlags != after.m_onlineFlags, "online_flags");
+  column(before.m_document != after.m_document, "document");
+  column(before.m_memo != after.m_memo, "memo");
+  column(before.m_cleared != after.m_cleared, "cleared");
+  if (sql.empty()) return true;  // written as it stands
+  sql += " WHERE id = ?";
+  Company::Stmt w(sql.c_str());
+  int at = 1;
+  if (before.m_account != after.m_account) w.Bind(at++, after.m_account);
+  if (before.m_name != after.m_name) w.Bind(at++, after.m_name);
+  if (before.m_amount.ToCents() != after.m_amount.ToCents()) w.Bind(at++, after.m_amount.ToCents());
+  if (before.m_date.GetValue() != after.m_date.GetValue()) w.Bind(at++, after.m_date.GetValue());
+  if (before.m_onlineState != after.m_onlineState) w.Bind(at++, after.m_onlineState);
+  if (before.m_onlineFlags != after.m_onlineFlags) w.Bind(at++, after.m_onlineFlags);
+  if (before.m_document != after.m_document) w.BindUncopied(at++, after.m_document);
+  if (before.m_memo != after.m_memo) w.BindUncopied(at++, after.m_memo);
+  if (before.m_cleared != after.m_cleared) w.Bind(at++, after.m_cleared);
+  w.Bind(at, static_cast<int64_t>(after.m_id));
+  return w.Run() && Company::Changes() == 1;
+}
+
+short TargAccess::WriteHeld(const TargType& t) {
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
+  bool ok = UpdateLine(t);
+  if (ok) {
+    Company::Stmt count("UPDATE reg_trans SET write_count = write_count + 1 WHERE number = ?");
+    ok = count.Bind(1, t.m_transNum).Run() && Company::Changes() == 1;
+  }
+  return write.End(ok) && ok ? 1 : 0;
+}
+
+CTargChange::TargChangeUnit::~TargChangeUnit() = default;
+
+bool CTargChange::ExecuteChangeUnit(TargLock* lock, TargChangeUnit* unit) {
+  std::unique_ptr<TargChangeUnit> owned(unit);
+  if (!lock || !owned) return false;  // the write checks that the lock still holds
+  TargType target;
+  if (!TargAccess::ReadLine(lock->GetTargNum(), target)) return false;
+  lock->ApplyTo(target);
+  // The lock is this caller's (a TargLock exists only while it holds): no need to ask the
+  // lock table again.
+  return owned->Apply(target) && TargAccess::WriteHeld(target) == 1;
+}
+
+bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
+  for (LockedUnit& u : units) u.landed = false;
+  std::vector<int64_t> ids;
+  for (const LockedUnit& u : units)
+    if (u.lock && u.unit) ids.push_back(u.lock->GetTargNum());
+  if (ids.empty()) return true;
+  if (!Company::Db()) return false;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  std::unordered_map<uint32_t, TargType> lines;  // as the units change them
+  std::unordered_map<uint32_t, TargType> read;   // as read
+  {
+    Company::Stmt q("SELECT " LX_TARGET_COLUMNS
+                    " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE t.id IN "
+                    "(SELECT value FROM json_each(?))");
+    q.Bind(1, Company::JsonArray(ids));
+    while (q.Step() == SQLITE_ROW) {
+      TargType line;
+      TargAccess::Fill(line, q);
+      uint32_t id = line.GetThisTarg();
+      read.emplace(id, line);
+      lines.emplace(id, std::move(line));
+    }
+  }
+  std::vector<uint32_t> changed;  // in the order of their first change
+  std::unordered_set<uint32_t> seen;
+  std::unordered_map<int32_t, int64_t> writes;  // by transaction
+  for (LockedUnit& u : units) {
+    if (!u.lock || !u.unit) continue;
+    auto line = lines.find(u.lock->GetTargNum());
+    if (line == lines.end()) continue;  // gone: the unit changes nothing
+    u.lock->ApplyTo(line->second);
+    if (!u.unit->Apply(line->second)) continue;
+    u.landed = true;
+    ++writes[line->second.GetMasterNum()];
+    if (seen.insert(line->first).second) changed.push_back(line->first);
+  }
+  bool ok = true;
+  for (size_t i = 0; ok && i < changed.size(); ++i)
+    ok = TargAccess::UpdateChanged(read[changed[i]], lines[changed[i]]);
+  // The write counts, one statement for the transactions written the same number of times.
+  std::map<int64_t, std::vector<int64_t>> byCount;
+  for (const auto& [trans, count] : writes) byCount[count].push_back(trans);
+  for (const auto& [count, numbers] : byCount) {
+    if (!ok) break;
+    Company::Stmt raise(
+        "UPDATE reg_trans SET write_count = write_count + ? WHERE number IN (SELECT value FROM "
+        "json_each(?))");
+    raise.Bind(1, count).Bind(2, Company::JsonArray(numbers));
+    ok = raise.Run() && Company::Changes() == static_cast<int>(numbers.size());
+  }
+  if (!write.End(ok) || !ok) {
+    for (LockedUnit& u : units) u.landed = false;
+    return false;
+  }
+  return true;
+}

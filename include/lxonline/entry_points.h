@@ -1,0 +1,313 @@
+// The module's entry points that the console host finds by name in liblxonline.so. They are
+// declared here once: the module's definitions and the console's look-ups both see these
+// declarations, so a changed signature fails to compile on both sides instead of failing at run
+// time. The console takes each one with LX_MODULE_ENTRY (app/lorvanix/module_loader.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/listlib.h"
+#include "host/win.h"
+
+// 0 banking (statements), 1 bill payment, 2 either; any other value matches nothing.
+enum OnlineServiceType : int32_t { kServiceBanking = 0, kServiceBillPay = 1, kServiceEither = 2 };
+
+// What BankDoesService can be asked.
+enum LXBServiceType : int32_t {
+  kLXBServiceBanking = 0,
+  kLXBServiceBillPay = 1,
+  kLXBServiceAnyEmail = 2,
+  kLXBServiceHomeBankingEmail = 3,
+  kLXBServiceBillPayEmail = 4,
+  kLXBServiceFunction500 = 5,
+  kLXBServiceAlways = 6,
+};
+
+namespace LxEnumerations {
+
+// The online activities that rely on exclusive use of online banking.
+enum OLBContextType : int32_t {
+  kOLBContextAnyActivity = 0,
+  kOLBContextCenter = 1,
+  kOLBContextSetupWizard = 2,
+  kOLBContextTransfer = 3,
+  kOLBContextMessage = 4,
+  kOLBContextOnlinePayment = 5,
+  kOLBContextBillPayment = 6,
+  kOLBContextPaymentInquiry = 7,
+  kOLBContextCancelPayment = 8,
+  kOLBContextRegisterTransaction = 9,
+  kOLBContextAccountInfo = 10,
+  kOLBContextOnlinePayee = 11,
+  kOLBContextErrorRecovery = 12,
+  kOLBContextFIInfoInternet = 13,
+  kOLBContextUpdateFIInfo = 14,
+  kOLBContextWebConnectImport = 15,
+  kOLBContextDirectConnect = 16,
+};
+constexpr int32_t kOLBContextCount = 17;
+
+}  // namespace LxEnumerations
+
+// One downloaded transaction as the console lists it. Its texts are UTF-8: payee and memo as
+// the bank sent them where the row keeps them so (letters the host's text cannot hold), else
+// the row's host text converted.
+struct LXBDownloadedRow {
+  int32_t postDate;  // YYYYMMDD, 0 when it has none
+  int64_t cents;     // the amount, negative for a debit
+  const char* payee;
+  const char* memo;
+  const char* checkNumber;  // "" when it has none
+  int32_t transactionType;  // the bank's type in the standard's order: 0 credit ... 16 other
+  int32_t state;  // its match state: 0 unmatched, 1 added, 2 matched, 3 not recorded, 5 deleted
+  uint32_t statementId;  // the statement it came with
+  uint32_t id;           // the row's id: rows of a statement are numbered in its order
+};
+using LXBDownloadedRowFn = void (*)(void* context, const LXBDownloadedRow* row);
+
+// A text the bank-feeds entry points hand back (host text).
+using LXBFeedsTextFn = void (*)(void* context, const char* text);
+
+// One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind) and whether it
+// is ticked to be sent.
+using LXBOutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected);
+
+// One alert of a listing: its kind (0 plain, 1 service-provider change, 2 payment-processing
+// change, 4 payment, 5 payment status change, 6 payee), bank, date (a host date's value),
+// title, text, state (1 blocking) and whether it was acted on.
+using LXBAlertProc = void (*)(void* context, int32_t kind, uint32_t bid, uint32_t date,
+                              const char* title, const char* text, uint32_t state,
+                              int32_t resolved);
+
+// What the payment-date rules made of a date: the model of the account's bank, the payee's
+// lead days (found: 1 when the payee or the bank's profile gave them), the valid processing
+// and delivery dates (host dates' values).
+struct LXBPaymentDatesTag {
+  int32_t model;
+  int32_t leadDaysFound;
+  int16_t daysWith;
+  int16_t daysToPay;
+  uint32_t processDate;
+  uint32_t deliveryDate;
+};
+
+// One line of a listed inbox: its number, kind (InboxListItem::ItemKind), date ("" when it
+// has none), text, and whether it is still to be read.
+using LXBInboxItemProc = void (*)(void* context, int32_t number, int32_t kind, const char* date,
+                                  const char* text, int32_t unread);
+
+// One message of a listed bank: its id, its kind (OutboxListItem::ItemKind of messages), its
+// mail state (1 saved to send, 2 sent, 4 received), its date and its list text.
+using LXBMailItemProc = void (*)(void* context, uint32_t id, int32_t kind, int32_t state,
+                                 const char* date, const char* text);
+
+// What LXBSaveBankMessage answers besides a message id.
+constexpr int32_t kSaveMessageNoAccount = -1;  // no account of that record number
+constexpr int32_t kSaveMessageNotAtBank = -2;  // the account is not an online account there
+constexpr int32_t kSaveMessageTooLong = -3;    // subject or text longer than a message takes
+constexpr int32_t kSaveMessageNotStored = -4;  // the company file refused the write
+
+// Answers of the console's account and bank entry points.
+enum LXBConsoleResult : int32_t {
+  kLXBDone = 0,
+  kLXBNoAccount = -1,        // no valid host account of that record number
+  kLXBNoBank = -2,           // the engine knows no bank of that name
+  kLXBTypeNotServed = -3,    // the bank does not offer online banking for the account's type
+  kLXBAccountInUse = -4,     // another user holds the account's write lock
+  kLXBRefusedByEngine = -5,  // the engine refused the account's online setup
+  kLXBNotWritten = -6,       // the company file refused a write; nothing was changed
+  kLXBNumberHeld = -7,       // another online account of the bank has that account number
+  kLXBNotOnline = -8,        // the account is not an online account
+};
+
+// Answers of LXBHoldExclusiveUse.
+enum LXBHoldResult : int32_t {
+  kLXBHoldReleased = 0,      // held while the callback ran, then given back
+  kLXBHoldNotGranted = -1,   // refused (another user holds it, or the user said no)
+  kLXBHoldStillNeeded = -2,  // held and run, but an open activity still keeps it
+};
+
+extern "C" {
+
+// ---- start and stop (core/module.cpp, core/reminders.cpp) ----------------------------------
+LX_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, void* reserved);
+LX_EXPORT unsigned char LXBankInitModule();
+LX_EXPORT void OnlineTermModule();
+LX_EXPORT void LXBankCloseSystem();
+LX_EXPORT unsigned char OnlineRemindersOnExit();
+
+// ---- banks by name (accounts/account_queries.cpp) ------------------------------------------
+LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
+// The BID of a bank; 0 when the engine knows none.
+LX_EXPORT ULONG GetPersistantID(const char* bank);
+// Banks of the engine's cache that are not FDR banks; the service type narrows nothing.
+LX_EXPORT short LXBGetNumBanks(OnlineServiceType svc);
+LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* buffer, short size);
+// Mapped host accounts of the bank, also those whose online part is switched off.
+LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
+LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
+LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
+
+// ---- the setup interview (accounts/activation_interview.cpp) --------------------------------
+// Runs "Online Banking Setup Interview" until it ends: bid preselects the bank; restart > 0
+// starts Apply Now over; preset starts at Apply Now with the choice of useCase (0 and 3 a bank
+// account, 1 the maker's own card, 2 another card).
+LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char preset, int32_t useCase);
+
+// ---- the console's accounts and banks (accounts/account_link.cpp, bank_removal.cpp) --------
+// Makes the host account an online account at the bank (an LXBConsoleResult); refuses an
+// account number that another online account of the bank holds (kLXBNumberHeld).
+LX_EXPORT int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
+                                       const char* number);
+// The same, the account also set up for the bank's online bill payment when billPay is set
+// (kLXBTypeNotServed when the bank does not pay bills from accounts of its type).
+LX_EXPORT int32_t LXBLinkAccountOnlineEx(int32_t recordNumber, const char* bank,
+                                         const char* routing, const char* number, int32_t billPay);
+// Switches the account's online part off, in one company-file transaction: its online flags,
+// numbers and bank are cleared and the engine's account set aside (an LXBConsoleResult).
+LX_EXPORT int32_t LXBUnlinkAccountOnline(int32_t recordNumber);
+// The last four characters of the account number the engine holds for the account, into a
+// buffer of at least 5 bytes; false when the account is not online.
+LX_EXPORT unsigned char LXBGetAccountNumberEnding(int32_t recordNumber, char* out, size_t size);
+// Removes the bank from the engine's bank list after switching off the online part of each of
+// its accounts, all in one company-file transaction. Answers how many accounts were switched
+// off, or an LXBConsoleResult below 0 (nothing changed).
+LX_EXPORT int32_t LXBRemoveOnlineBank(const char* bank);
+
+// ---- exclusive use (accounts/lock_hold.cpp) ------------------------------------------------
+// Takes exclusive use of online banking for the activity (asking in multi-user mode), runs
+// whileHeld while it is held, then gives it back. An LXBHoldResult.
+LX_EXPORT int32_t LXBHoldExclusiveUse(int32_t context, void (*whileHeld)(void* data), void* data);
+
+// ---- statements (core/online_manager.cpp, core/web_connect_import.cpp, core/last_run.cpp) --
+// Queues a statement request for an online host account and sends it to its bank, asking the
+// user for the PIN; result receives the summary's text or the error's (host text). 1 when the
+// session succeeded, 0 when it did not, -1 for an account that is not online, -2 without
+// exclusive use of online banking.
+LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result, uint32_t size);
+// The import of a statement file: exclusive use of online banking for the Web Connect import,
+// the host in Web Connect mode, the import with its messages; result receives the run's summary
+// or error (host text). Answers the engine's status, -1 when the module is not started and -2
+// when exclusive use was not granted.
+LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result, uint32_t size);
+// How the last import or statement download ended: the engine's status, the statements its
+// summary counts as stored and the requests it counts as failed (both: a run refused in part).
+// False when no run was made.
+LX_EXPORT unsigned char LXBGetLastRunOutcome(int32_t* status, int32_t* stored, int32_t* failed);
+// The account's downloaded transactions, one call each, in the order of their ids; the row and
+// its texts last only for the call. Answers the number of rows, -1 for an account that is not
+// valid.
+LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
+                                        void* context);
+
+// ---- the outbox (accounts/outbox_list.cpp) -------------------------------------------------
+// Lists the bank's outbox, with a statement request for the account of that name first when
+// one is named (null or empty: none). Answers the number of items listed; -1 when the named
+// account does not exist or the outbox cannot be read.
+LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
+                                     LXBOutboxItemProc proc, void* context);
+
+// ---- bank feeds (bankfeeds/model/feeds_console.cpp) ---------------------------------------
+// One of the account's documents, as host text, handed to each in one piece: "workflow" (the
+// default), "accounts", "classes", "register", "candidates" or "aliases". Answers 0, a
+// workflow code, or -1 for a document of another name.
+LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,
+                                        LXBFeedsTextFn each, void* context);
+// Runs a front-end document (host text) through the parse command of the front-end command
+// or parse command named (by the document's shape when none is named) and hands the outcome
+// to each, line by line, in host text. Answers the parse's workflow code, -1 for a command of
+// no known name.
+LX_EXPORT int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* command,
+                                        const char* document, LXBFeedsTextFn each, void* context);
+
+// ---- alerts and payment dates (payments/payment_entries.cpp) -------------------------------
+// Lists the stored alerts in priority order: all of them, or those of the bank named (null or
+// empty: all). Answers the number listed; -1 when the bank is not known.
+LX_EXPORT int32_t LXBListAlerts(const char* bankName, LXBAlertProc proc, void* context);
+// The valid dates of a payment from the account (by record number) to the payee (a host
+// name's record number; 0 for none) asked for on date: as its delivery date, or as its
+// processing date when asProcessDate is set. With showWarnings a changed date is told to the
+// user. 0 when filled; -1 when the account is not at an online bank; -2 for a payee that does
+// not exist.
+LX_EXPORT int32_t LXBPaymentDates(int32_t accountRecNum, int32_t payeeRecNum, uint32_t date,
+                                  int32_t asProcessDate, int32_t showWarnings,
+                                  LXBPaymentDatesTag* out);
+// A bank's bill-pay profile now names another payment-date model: the user is told with a
+// payment-processing change alert when the change needs it.
+LX_EXPORT void LXBNotePaymentModelChange(uint32_t bid, int32_t oldModel, int32_t newModel);
+
+// ---- register matching and the aliases of a name (classic/matching_session.cpp) ----------
+// One downloaded row as a session reports it.
+struct LXBMatchRow {
+  int32_t position;   // 1-based, in date order
+  int32_t transDate;  // YYYYMMDD, 0 for none
+  int32_t postDate;
+  int64_t cents;
+  int32_t transactionType;
+  const char* checkNum;
+  const char* payee;
+  const char* memo;
+  int32_t state;
+  const char* status;    // the statement list's status text
+  int32_t matchedTrans;  // the register transaction of its (first) link, 0 for none
+  const char* reason;    // after an automatic run: why it matched, or why nothing matched
+};
+using LXBMatchRowFn = void (*)(void* context, const LXBMatchRow* row);
+
+enum LXBMatchAction : int32_t {
+  kLXBMatchList = 0,
+  kLXBMatchAuto = 1,
+  kLXBMatchLink = 2,
+  kLXBMatchUnlink = 3,
+};
+
+// Results below 0.
+constexpr int32_t kLXBMatchNoAccount = -1;
+constexpr int32_t kLXBMatchNoRow = -2;
+constexpr int32_t kLXBMatchNoTransaction = -3;
+constexpr int32_t kLXBMatchInUse = -4;
+constexpr int32_t kLXBMatchRefused = -5;
+constexpr int32_t kLXBMatchNotSaved = -6;
+
+// Opens a matching session on the account, does the action (row and trans name the row's
+// position and the register transaction for a link, the row for an unlink), closes it and
+// reports every row. Answers the number of links made (0 for a list or an unlink), or a result
+// below 0; a refusal has been told to the user.
+LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row, int32_t trans,
+                                  LXBMatchRowFn each, void* context);
+
+using LXBAliasFn = void (*)(void* context, const char* alias);
+enum LXBAliasAction : int32_t { kLXBAliasList = 0, kLXBAliasAdd = 1, kLXBAliasDelete = 2 };
+// Results below 0.
+constexpr int32_t kLXBAliasNoName = -1;
+constexpr int32_t kLXBAliasNotOfName = -2;
+constexpr int32_t kLXBAliasNotWritten = -3;
+// An alias refused: -10 minus the reason (1 empty, 2 already an alias, 3 a name, 4 the name is
+// not valid, 5 the name is in use).
+constexpr int32_t kLXBAliasRefusedBase = -10;
+
+// Lists the name's aliases (after adding or deleting one); answers their number.
+LX_EXPORT int32_t LXBNameAliases(int32_t nameRecNum, int32_t action, const char* text,
+                                 LXBAliasFn each, void* context);
+
+// ---- the inbox and the messages (accounts/inbox_list.cpp, accounts/mail_list.cpp) ---------
+// Lists the bank's inbox; the number of items, -1 when the bank is not known.
+LX_EXPORT int32_t LXBListInboxItems(const char* bankName, LXBInboxItemProc proc, void* context);
+// Views (deletes) the item of that number as the inbox lists it: 1 when there is one, 0 when
+// there is none, -1 when the bank is not known.
+LX_EXPORT int32_t LXBViewInboxItem(const char* bankName, int32_t number);
+LX_EXPORT int32_t LXBDeleteInboxItem(const char* bankName, int32_t number);
+// Lists the messages of the bank (saved, sent and received ones, then the broadcast
+// messages); their number, -1 when the bank is not known.
+LX_EXPORT int32_t LXBListBankMail(const char* bankName, LXBMailItemProc proc, void* context);
+// Keeps a message to the bank about the account until the next send; its id, or one of the
+// kSaveMessage values.
+LX_EXPORT int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const char* from,
+                                     const char* subject, const char* text);
+// Prints (deletes, after its question) the bank's message of that id: 1 when there is one,
+// 0 when there is none, -1 when the bank is not known.
+LX_EXPORT int32_t LXBPrintBankMail(const char* bankName, uint32_t id);
+LX_EXPORT int32_t LXBDeleteBankMail(const char* bankName, uint32_t id);
+
+}  // extern "C"

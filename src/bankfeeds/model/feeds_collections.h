@@ -1,0 +1,183 @@
+// The bank-feeds centre's transaction tables (downloaded transactions, candidates, the manual
+// match's register list, open invoices, undeposited payments, open bills): row records that
+// become rows of cell texts when a document is written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/tstring.h"
+
+#include "bankfeeds/model/data_collection.h"
+
+// Match states of a downloaded transaction the centre tells apart.
+constexpr uint16_t kDownloadedStatusMatched = 2;
+constexpr uint16_t kDownloadedStatusPartiallyMatched = 4;
+// A register transaction already paired with a downloaded one.
+constexpr uint16_t kLXMatchStateMatched = 2;
+// The account cell of a transaction with several lines.
+constexpr const char* kSplitAccountText = "-split-";
+
+struct CDownloadedTxnItem {
+  DateType32 date;         // the bank's transaction date
+  DateType32 postingDate;  // not shown
+  Util::TString memo;
+  uint16_t transactionType = 0;
+  Util::TString number;
+  Util::TString payee;
+  int32_t id = -1;
+  uint16_t status = 0;       // 2 matched, 4 partially matched, others not matched
+  Util::TString lxLongName;  // the host name a renaming rule, alias or advanced rule gave
+  Util::TString description;
+  Util::TString recognition{"Unknown"};  // "Renamed" once a rule applied
+  BalType amount;
+  int32_t addFlag = 0;  // not shown
+  Util::TString matchingAccount;
+  Util::TString matchingClass;
+  Util::TString matchingCustomerJob;
+  Util::TString matchingRuleName;
+  Util::TString serviceTransactionId;  // the bank-feeds service's id; not shown
+};
+
+struct CLXTxnItem {
+  int32_t id = -1;        // the register target
+  int32_t secondId = -1;  // the target's transaction; not shown
+  DateType32 date;
+  BalType amount;
+  Util::TString payee;
+  Util::TString longName;
+  Util::TString number;
+  Util::TString memo;
+  uint16_t matchState = 0;
+  Util::TString account;  // or "-split-"
+  Util::TString accountLongName;
+  uint8_t readFlag = 0;   // not shown
+  Util::TString type;     // abbreviation of the transaction type
+  uint32_t typeCode = 0;  // not shown
+};
+
+struct CLXRegisterTxnItem {
+  int32_t id = -1;
+  int32_t secondId = -1;
+  DateType32 date;
+  BalType amount;
+  Util::TString payee;
+  Util::TString transactionName;  // not shown
+  Util::TString number;
+  Util::TString memo;
+  Util::TString matched;  // "TRUE" when paired with a downloaded transaction
+  Util::TString account;  // qualified name, or "-split-"
+  Util::TString type;
+  uint32_t typeCode = 0;  // not shown
+  Util::TString split;
+  Util::TString linked;
+  Util::TString hide;
+};
+
+// An open invoice, or a payment waiting in Undeposited Funds (then the last field is its type).
+struct COpenInvoiceItem {
+  Util::TString recordNumber;
+  Util::TString date;
+  Util::TString name;
+  Util::TString amount;
+  Util::TString number;
+  Util::TString memo;
+  Util::TString className;
+  Util::TString paymentOrType;
+};
+
+struct COpenBillItem {
+  Util::TString recordNumber;
+  Util::TString dueDate;
+  Util::TString vendor;
+  Util::TString amountDue;
+  Util::TString number;
+  Util::TString apAccount;
+};
+
+// Amounts ordered by their exact value.
+struct OLBAmountLess {
+  bool operator()(const BalType& a, const BalType& b) const { return a < b; }
+};
+
+// The deposit and payment cells of a signed amount: a deposit when it is not negative.
+void OLBAmountCells(const BalType& amount, Util::TString& deposit, Util::TString& payment);
+
+class COLBDataCollectionDownloadedTxns : public IOLBDataCollection {
+ public:
+  COLBDataCollectionDownloadedTxns() { LoadSchema(); }
+  int32_t GetRows(OLBRows& rows) override;
+  void LoadSchema() override;
+  std::vector<CDownloadedTxnItem>& GetItems() { return m_items; }
+  const std::vector<CDownloadedTxnItem>& GetItems() const { return m_items; }
+
+ private:
+  std::vector<CDownloadedTxnItem> m_items;
+};
+
+class COLBDataCollectionLXTxns : public IOLBDataCollection {
+ public:
+  using Buckets = std::map<BalType, std::vector<CLXTxnItem>, OLBAmountLess>;
+  COLBDataCollectionLXTxns() { LoadSchema(); }
+  // In ascending amount order, and inside an amount in the order added.
+  int32_t GetRows(OLBRows& rows) override;
+  void LoadSchema() override;
+  static const COLBColumnMap& GetCachedColumns();
+  static void BuildRow(const CLXTxnItem& item, OLBRow& row);
+  int32_t AddItem(const CLXTxnItem& item);
+  Buckets& GetBuckets() { return m_buckets; }
+  const Buckets& GetBuckets() const { return m_buckets; }
+
+ private:
+  Buckets m_buckets;
+};
+
+class COLBDataCollectionLXRegisterTxns : public IOLBDataCollection {
+ public:
+  COLBDataCollectionLXRegisterTxns() { LoadSchema(); }
+  int32_t GetRows(OLBRows& rows) override;
+  void LoadSchema() override;
+  std::vector<CLXRegisterTxnItem>& GetItems() { return m_items; }
+  const std::vector<CLXRegisterTxnItem>& GetItems() const { return m_items; }
+
+ private:
+  std::vector<CLXRegisterTxnItem> m_items;
+};
+
+// An open-items table: its items in the order added, each a row of its ready-made texts.
+template <class Item>
+class CLXOpenItemsCollection : public IOLBDataCollection {
+ public:
+  int32_t AddItem(const Item& item) {
+    m_items.push_back(item);
+    return 0;
+  }
+  const std::vector<Item>& GetItems() const { return m_items; }
+
+ protected:
+  std::vector<Item> m_items;
+};
+
+class CLXOpenInvoicesCollection : public CLXOpenItemsCollection<COpenInvoiceItem> {
+ public:
+  CLXOpenInvoicesCollection() { LoadSchema(); }
+  int32_t GetRows(OLBRows& rows) override;
+  void LoadSchema() override;
+};
+
+class CLXUndepositedFundsCollection : public CLXOpenItemsCollection<COpenInvoiceItem> {
+ public:
+  CLXUndepositedFundsCollection() { LoadSchema(); }
+  int32_t GetRows(OLBRows& rows) override;
+  void LoadSchema() override;
+};
+
+class CLXOpenBillsCollection : public CLXOpenItemsCollection<COpenBillItem> {
+ public:
+  CLXOpenBillsCollection() { LoadSchema(); }
+  int32_t GetRows(OLBRows& rows) override;
+  void LoadSchema() override;
+};

@@ -1,0 +1,365 @@
+// The workflow data's operations: keeping the records, buckets and pairs consistent.
+#include "bankfeeds/model/workflow_data.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/diagnostics.h"
+#include "host/utilcore/tstring.h"
+
+#include "connect/bank_feeds_service.h"
+#include "core/log.h"
+
+namespace {
+
+constexpr int32_t kAdvancedBankFeeds = 2;
+
+bool InAdvancedMode() {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  return prefs && prefs->GetBankFeedsMode() == kAdvancedBankFeeds;
+}
+
+template <class Item>
+Item* FindById(std::vector<Item>& items, int32_t id) {
+  auto found = std::find_if(items.begin(), items.end(), [id](const Item& i) { return i.id == id; });
+  return found == items.end() ? nullptr : &*found;
+}
+
+template <class Item>
+const Item* FindById(const std::vector<Item>& items, int32_t id) {
+  auto found = std::find_if(items.begin(), items.end(), [id](const Item& i) { return i.id == id; });
+  return found == items.end() ? nullptr : &*found;
+}
+
+template <class Item>
+void AddOrUpdate(std::vector<Item>& items, const Item& item) {
+  if (Item* held = FindById(items, item.id))
+    *held = item;
+  else
+    items.push_back(item);
+}
+
+// Removes the first item of the id, keeping the others' order; missing when there is none.
+template <class Item>
+int32_t EraseById(std::vector<Item>& items, int32_t id, int32_t missing) {
+  Item* held = FindById(items, id);
+  if (!held) return missing;
+  items.erase(items.begin() + (held - items.data()));
+  return 0;
+}
+
+// Copies the first item of the id; -117 when there is none.
+template <class Item>
+int32_t CopyById(const std::vector<Item>& items, int32_t id, Item& out) {
+  const Item* held = FindById(items, id);
+  if (!held) return kWorkflowDownloadedNotFound;
+  out = *held;
+  return 0;
+}
+
+}  // namespace
+
+COLBWorkflowData::COLBWorkflowData()
+    : m_downloadedTxns(std::make_unique<COLBDataCollectionDownloadedTxns>()),
+      m_lxTxns(std::make_unique<COLBDataCollectionLXTxns>()),
+      m_registerTxns(std::make_unique<COLBDataCollectionLXRegisterTxns>()),
+      m_endDate(GetSystemDate()) {
+  m_accounts.SetRoot();
+}
+
+// ---- the current account -------------------------------------------------------------------
+
+int32_t COLBWorkflowData::SetCurrentAccountRecNum(int32_t recNum) {
+  m_currentAccountRecNum = recNum;
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetCurrentAccountTypeName(Util::TString& out) const {
+  out = m_currentAccountTypeName;
+  return 0;
+}
+
+int32_t COLBWorkflowData::SetCurrentAccountTypeName(const Util::TString& name) {
+  m_currentAccountTypeName = name;
+  return 0;
+}
+
+int32_t COLBWorkflowData::SetCurrentAccountName(Util::TString name) {
+  m_currentAccountName = std::move(name);
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetRetainedEarningsAccountName(Util::TString& out) const {
+  out = m_retainedEarningsAccountName;
+  return 0;
+}
+
+int32_t COLBWorkflowData::SetRetainedEarningsAccountName(const Util::TString& name) {
+  m_retainedEarningsAccountName = name;
+  return 0;
+}
+
+// ---- settings ------------------------------------------------------------------------------
+
+COLBDatePair COLBWorkflowData::GetMatchDateRange() const {
+  return COLBDatePair(m_startDate.GetValue(), m_endDate.GetValue());
+}
+
+COLBDatePair COLBWorkflowData::GetMatchDateMargins() const {
+  return COLBDatePair(m_daysBefore, m_daysAfter);
+}
+
+int32_t COLBWorkflowData::SetConstraint(const Util::TString& name, const Util::TString& value) {
+  m_constraints.SetConstraint(name, value);
+  return 0;
+}
+
+int32_t COLBWorkflowData::SetMatchStartDate(DateType32 date) {
+  m_startDate = date;
+  m_hasStartDate = true;
+  return 0;
+}
+
+int32_t COLBWorkflowData::SetMatchEndDate(DateType32 date) {
+  m_endDate = date;
+  return 0;
+}
+
+int32_t COLBWorkflowData::SetMatchDaysBefore(uint32_t days) {
+  m_daysBefore = days;
+  return 0;
+}
+
+int32_t COLBWorkflowData::SetMatchDaysAfter(uint32_t days) {
+  m_daysAfter = days;
+  return 0;
+}
+
+// ---- downloaded transactions ---------------------------------------------------------------
+
+int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& item) {
+  AddOrUpdate(m_downloadedTxns->GetItems(), item);
+  return 0;
+}
+
+int32_t COLBWorkflowData::DeleteDownloadedTxn(int32_t id) {
+  return EraseById(m_downloadedTxns->GetItems(), id, kWorkflowDownloadedNotFound);
+}
+
+int32_t COLBWorkflowData::ClearDownloadedTxns() {
+  m_downloadedTxns->GetItems().clear();
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetDownloadedTxnList(std::vector<CDownloadedTxnItem>& out) const {
+  out = m_downloadedTxns->GetItems();
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetDownloadedTxnByID(int32_t id, CDownloadedTxnItem& out) const {
+  return CopyById(m_downloadedTxns->GetItems(), id, out);
+}
+
+int32_t COLBWorkflowData::SetDownloadedTxnStatus(int32_t id, uint16_t status) {
+  CDownloadedTxnItem* held = FindById(m_downloadedTxns->GetItems(), id);
+  if (!held) return kWorkflowDownloadedNotFound;
+  held->status = status;
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetDownloadedTxnAddFlag(const CDownloadedTxnItem& /*item*/,
+                                                  int& out) const {
+  out = 1;
+  return 0;
+}
+
+// ---- the register list of the manual match -----------------------------------------------
+
+int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(const CLXRegisterTxnItem& item) {
+  AddOrUpdate(m_registerTxns->GetItems(), item);
+  return 0;
+}
+
+int32_t COLBWorkflowData::DeleteLXRegisterTxn(int32_t id) {
+  return EraseById(m_registerTxns->GetItems(), id, kWorkflowDeleteNotFound);
+}
+
+int32_t COLBWorkflowData::ClearLXRegisterTxns() {
+  m_registerTxns->GetItems().clear();
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetLXRegisterTxnByID(int32_t id, CLXRegisterTxnItem& out) const {
+  return CopyById(m_registerTxns->GetItems(), id, out);
+}
+
+int32_t COLBWorkflowData::FindLXRegisterTxnIDBySecondID(int32_t secondId, int32_t& id) const {
+  for (const CLXRegisterTxnItem& item : m_registerTxns->GetItems()) {
+    if (item.secondId == secondId) {
+      id = item.id;
+      return 0;
+    }
+  }
+  return kWorkflowDownloadedNotFound;
+}
+
+int32_t COLBWorkflowData::GetLXRegisterTxnSecondIDByID(int32_t id, int32_t& secondId) const {
+  CLXRegisterTxnItem item;
+  int32_t result = GetLXRegisterTxnByID(id, item);
+  if (result == 0) secondId = item.secondId;
+  return result;
+}
+
+int32_t COLBWorkflowData::GetLXRegisterTxnTextByID(int32_t id, Util::TString& text) const {
+  CLXRegisterTxnItem item;
+  int32_t result = GetLXRegisterTxnByID(id, item);
+  if (result == 0) text = item.type;
+  return result;
+}
+
+void COLBWorkflowData::MarkMatchedRegisterTxns() {
+  for (CLXRegisterTxnItem& item : m_registerTxns->GetItems())
+    item.matched = IsMatchedLXTxn(item.id) ? "TRUE" : "FALSE";
+}
+
+// ---- match candidates --------------------------------------------------------------------------
+
+int32_t COLBWorkflowData::AddLXTxnItem(const CLXTxnItem& item) { return m_lxTxns->AddItem(item); }
+
+int32_t COLBWorkflowData::DeleteLXTxnItem(const CLXTxnItem& item) {
+  auto& buckets = m_lxTxns->GetBuckets();
+  auto bucket = buckets.find(item.amount);
+  if (bucket == buckets.end()) return 0;
+  auto& items = bucket->second;
+  auto found = std::find_if(items.begin(), items.end(),
+                            [&](const CLXTxnItem& i) { return i.id == item.id; });
+  if (found == items.end()) return kWorkflowDeleteNotFound;
+  items.erase(found);
+  if (items.empty()) buckets.erase(bucket);
+  return 0;
+}
+
+int32_t COLBWorkflowData::ClearLXTxns() {
+  m_lxTxns->GetBuckets().clear();
+  return 0;
+}
+
+int32_t COLBWorkflowData::FindLXTxnItemsByAmount(const BalType& amount,
+                                                 std::vector<CLXTxnItem>& out) const {
+  const auto& buckets = m_lxTxns->GetBuckets();
+  auto bucket = buckets.find(amount);
+  if (bucket != buckets.end()) out = bucket->second;
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetLXTxnItemByID(int32_t id, CLXTxnItem& out) const {
+  const CLXTxnItem* last = nullptr;
+  for (const auto& [amount, items] : m_lxTxns->GetBuckets())
+    for (const CLXTxnItem& item : items)
+      if (item.id == id) last = &item;
+  if (!last) return kWorkflowLXTxnNotFound;
+  out = *last;
+  return 0;
+}
+
+int32_t COLBWorkflowData::FindLXTxnIDBySecondID(int32_t secondId, int32_t& id) const {
+  const CLXTxnItem* last = nullptr;
+  for (const auto& [amount, items] : m_lxTxns->GetBuckets())
+    for (const CLXTxnItem& item : items)
+      if (item.secondId == secondId) last = &item;
+  if (!last) return kWorkflowLXTxnNotFound;
+  id = last->id;
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetLXTxnSecondIDByID(int32_t id, int32_t& secondId) const {
+  CLXTxnItem item;
+  int32_t result = GetLXTxnItemByID(id, item);
+  if (result == 0) secondId = item.secondId;
+  return result;
+}
+
+int32_t COLBWorkflowData::GetLXTxnTextByID(int32_t id, Util::TString& text) const {
+  CLXTxnItem item;
+  int32_t result = GetLXTxnItemByID(id, item);
+  if (result == 0) text = item.type;
+  return result;
+}
+
+// ---- pairs ---------------------------------------------------------------------------------
+
+int32_t COLBWorkflowData::SetMatchedPair(int32_t downloadedId, int32_t lxId) {
+  m_matchedPairs.emplace(downloadedId, lxId);
+  return 0;
+}
+
+int32_t COLBWorkflowData::GetMatchedLXTxnID(int32_t downloadedId, int32_t& lxId) const {
+  auto found = m_matchedPairs.find(downloadedId);
+  if (found == m_matchedPairs.end()) return kWorkflowMatchNotFound;
+  lxId = found->second;
+  return 0;
+}
+
+int32_t COLBWorkflowData::DeleteMatchedPair(int32_t downloadedId) {
+  try {
+    if (!InAdvancedMode()) return kWorkflowUnexpected;
+    m_matchedPairs.erase(downloadedId);
+    return 0;
+  } catch (const std::exception& e) {
+    LogError(LX_HERE, "AOLB::error in DeteMatchedPair: %s", e.what());
+    return kWorkflowUnexpected;
+  }
+}
+
+int32_t COLBWorkflowData::SetPartiallyMatchedPair(int32_t downloadedId, int32_t lxId) {
+  try {
+    if (m_partialPairs.count(downloadedId) >= GetNumberOFPartialTxnToShow())
+      return kWorkflowUnexpected;
+    m_partialPairs.emplace(downloadedId, lxId);  // after the pairs already under the key
+    return 0;
+  } catch (const std::exception& e) {
+    LogError(LX_HERE, "AOLB::error in SetPartiallyMatchedPair: %s", e.what());
+    return kWorkflowUnexpected;
+  }
+}
+
+COLBWorkflowData::PartialRange COLBWorkflowData::GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID(
+    int32_t downloadedId) const {
+  try {
+    return m_partialPairs.equal_range(downloadedId);
+  } catch (const std::exception& e) {
+    LogError(LX_HERE, "AOLB::error in GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID: %s",
+             e.what());
+    return PartialRange(m_noPairs.end(), m_noPairs.end());
+  }
+}
+
+int32_t COLBWorkflowData::AddUnmatchedPair(int32_t downloadedId, int32_t lxId) {
+  m_unmatchedPairs[downloadedId].push_back(lxId);
+  return 0;
+}
+
+bool COLBWorkflowData::IsUnmatchedPair(int32_t downloadedId, int32_t lxId) const {
+  auto found = m_unmatchedPairs.find(downloadedId);
+  return found != m_unmatchedPairs.end() &&
+         std::find(found->second.begin(), found->second.end(), lxId) != found->second.end();
+}
+
+bool COLBWorkflowData::IsMatchedLXTxn(int32_t lxId) const {
+  for (const auto& [downloadedId, paired] : m_matchedPairs)
+    if (paired == lxId) return true;
+  if (!InAdvancedMode()) return false;
+  for (const auto& [downloadedId, paired] : m_partialPairs)
+    if (paired == lxId) return true;
+  return false;
+}
+
+int32_t COLBWorkflowData::ClearMatchState() {
+  m_matchedPairs.clear();
+  m_partialPairs.clear();
+  m_pairScores.clear();
+  return 0;
+}

@@ -1,0 +1,38 @@
+// The bank-feeds web service as the bank-feeds model and its provider call it, and the tuning
+// of the partial-match view they read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+
+class COLBWorkflowData;
+
+// The largest number of partial matches kept per downloaded transaction: the data INI's
+// [AdvancedOnlineBanking] NumberOfTxnToShowForPartaillyMatchedTab, else the configuration
+// engine's value of the same section and key; a number above 1 replaces 5. Read once.
+extern "C" LX_EXPORT uint32_t GetNumberOFPartialTxnToShow();
+// Tests read the tuning again, as a new process would.
+void ResetPartialTxnToShowForTest();
+
+// Transactions of accounts whose bank serves them through the bank-feeds service, and the
+// states reported back to it. Tests install a double in place of the module's own.
+class CBankFeedsService {
+ public:
+  virtual ~CBankFeedsService() = default;
+  // Fills the workflow data's downloaded transactions from the service; false for a negative
+  // record number or when the transfer failed. The module's own service answers false after
+  // its first log line.
+  // Not built yet: the transfer through the front-end bridge.
+  virtual bool DownloadTransactions(int32_t accountRecNum, uint32_t bid, COLBWorkflowData& data);
+  // Reports the status (2 matched or recorded, 5 deleted) of the service's transactions; the
+  // module's own service answers false.
+  // Not built yet: the transfer through the front-end bridge.
+  virtual bool UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status);
+
+  // The service in use; null puts the module's own back.
+  static CBankFeedsService& Get();
+  static void Install(CBankFeedsService* service);
+};

@@ -1,0 +1,80 @@
+// The console host's doors into the alerts and the payment-date rules.
+#include <cstring>
+
+#include "host/listlib.h"
+#include "host/olengine/caches.h"
+#include "host/toollib/dates.h"
+
+#include "core/alert_list.h"
+#include "core/boundary.h"
+#include "core/online_manager.h"
+#include "lxonline/entry_points.h"
+#include "payments/alerts.h"
+#include "payments/online_payment.h"
+#include "payments/payment_dates.h"
+
+extern "C" LX_EXPORT int32_t LXBListAlerts(const char* bankName, LXBAlertProc proc, void* context) {
+  return Guarded(LX_HERE, "OLB::LXBListAlerts", int32_t{-1}, [&]() -> int32_t {
+    uint32_t bid = 0;
+    if (bankName && *bankName) {
+      bid = EBCache::MapBankNameToBID(bankName);
+      if (bid == 0) return -1;
+    }
+    // A list of its own: the online manager's alerts stay as the inboxes hold them.
+    LXBOnlineManager reader;
+    reader.LoadStoredAlerts();
+    const OLBAlertList& list = reader.GetAlertList();
+    int32_t listed = 0;
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const OLBAlert* alert = list.At(i);
+      if (bid && alert->GetBankId() != bid) continue;
+      if (proc)
+        proc(context, alert->GetKind(), alert->GetBankId(), alert->GetDate().GetValue(),
+             alert->GetTitle().c_str(), alert->GetText().c_str(), alert->GetState(),
+             alert->IsResolved() ? 1 : 0);
+      ++listed;
+    }
+    return listed;
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBPaymentDates(int32_t accountRecNum, int32_t payeeRecNum,
+                                             uint32_t date, int32_t asProcessDate,
+                                             int32_t showWarnings, LXBPaymentDatesTag* out) {
+  return Guarded(LX_HERE, "OLB::LXBPaymentDates", int32_t{-1}, [&]() -> int32_t {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    OnlineDateVerifyData data;
+    data.account = CAccnt(accountRecNum, 1);
+    if (!data.account.IsValid() || data.account.GetOnlineBankID() == 0) return -1;
+    if (payeeRecNum > 0) {
+      data.payee = CName(payeeRecNum);
+      if (!data.payee.IsValid()) return -2;
+    } else {
+      data.ignorePayee = 1;
+    }
+    data.showWarnings = showWarnings ? 1 : 0;
+    DateType32 asked = DateType32::FromValue(date);
+    if (asProcessDate) {
+      data.processDate = asked;
+      ValidateProcessDate(&data);
+    } else {
+      data.deliveryDate = asked;
+      ValidateDeliveryDate(&data);
+    }
+    out->model = OnlinePayment::GetPaymentDateModel(data.account.GetOnlineBankID());
+    out->leadDaysFound =
+        ReadPayeeLeadDays(data.payee, data.account, out->daysWith, out->daysToPay) ? 1 : 0;
+    out->processDate = data.validProcessDate.GetValue();
+    out->deliveryDate = data.validDeliveryDate.GetValue();
+    return 0;
+  });
+}
+
+extern "C" LX_EXPORT void LXBNotePaymentModelChange(uint32_t bid, int32_t oldModel,
+                                                    int32_t newModel) {
+  GuardedVoid(LX_HERE, "OLB::LXBNotePaymentModelChange", [&] {
+    OnlinePayment::WarnUserOfPaymentModelChange(bid, static_cast<PmtDateModel>(oldModel),
+                                                static_cast<PmtDateModel>(newModel));
+  });
+}

@@ -1,0 +1,256 @@
+// The console's one table of commands against the README's table and the program's help, and
+// the parts of its output that a test cannot reach through a terminal or a full disk: escaping,
+// comma-separated values and the reasons for a refused write.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "console_notes.h"
+#include "output.h"
+#include "store_failure.h"
+#include "support/console_run.h"
+
+namespace {
+
+struct ReadmeRow {
+  std::string command;  // as the first cell gives it, without the backticks
+  std::string description;
+};
+
+// The rows of the README's table of console commands.
+std::vector<ReadmeRow> ReadmeCommands() {
+  std::ifstream in(std::string(LX_SOURCE_DIR) + "/README.md");
+  std::vector<ReadmeRow> rows;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(in, line)) {
+    if (line == "| command | what it does |") {
+      inTable = true;
+      continue;
+    }
+    if (!inTable || line == "|---|---|") continue;
+    if (line.empty() || line[0] != '|') break;
+    size_t open = line.find('`');
+    size_t close = line.find('`', open + 1);
+    size_t bar = line.find(" | ", close);
+    if (open == std::string::npos || close == std::string::npos || bar == std::string::npos) {
+      ADD_FAILURE() << "a row of the README's table of commands that is not `COMMAND` | TEXT: "
+                    << line;
+      continue;
+    }
+    std::string description = line.substr(bar + 3);
+    if (description.size() >= 2 && description.substr(description.size() - 2) == " |")
+      description.resize(description.size() - 2);
+    rows.push_back({line.substr(open + 1, close - open - 1), description});
+  }
+  return rows;
+}
+
+// The text of entry id of a string list of the module (resources/strings/LIST-*.txt).
+std::string SystemText(const std::string& list, const std::string& id) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(LX_SOURCE_DIR) + "/resources/strings")) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(list + "-", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(id + "\t", 0) == 0) return line.substr(id.size() + 1);
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(ConsoleNotesTest, TextsThatPointAtTheDesktopApplicationGetTheConsolesCommand) {
+  // The system's texts as its string lists hold them, so that a changed wording is noticed.
+  struct Case {
+    const char* list;
+    const char* id;
+    const char* note;  // a part of the console's line beside it
+  };
+  const Case kCases[] = {
+      {"117", "17", "the holder's lorvanix command ends (lorvanix online-lock gives it back"},
+      {"107", "110", "lorvanix downloaded ACCOUNT lists the downloaded transactions"},
+      {"107", "53", "end your other lorvanix commands on this company file"},
+      {"117", "11", "the console has no windows to close"},
+      {"117", "12", "the console has no windows to close"},
+      {"103", "22", "the console has no windows to close"},
+      {"117", "101", "once your lorvanix commands that use online banking end"},
+      {"117", "25", "run the command again"},
+      {"117", "26", "run the command again"},
+      {"117", "22", "run the command again"},
+      {"117", "23", "run the command again"},
+      {"107", "123", "name your own company file with --company FILE"},
+  };
+  for (const Case& c : kCases) {
+    std::string text = SystemText(c.list, c.id);
+    SCOPED_TRACE(std::string(c.list) + "/" + c.id + ": " + text);
+    ASSERT_FALSE(text.empty());
+    std::vector<std::string> notes = ConsoleNotesFor(text);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("lorvanix: ", 0), 0u);
+    EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+  }
+  EXPECT_TRUE(ConsoleNotesFor("Statements downloaded: 1, transactions: 7").empty());
+}
+
+TEST(CommandTableTest, TheReadmesTableIsTheConsolesTable) {
+  std::vector<ReadmeRow> readme = ReadmeCommands();
+  const std::vector<CommandSpec>& commands = Commands();
+  // Each command file registers its own: two of one name, or of one place, would hide one.
+  for (size_t i = 0; i + 1 < commands.size(); ++i) {
+    for (size_t j = i + 1; j < commands.size(); ++j) {
+      EXPECT_STRNE(commands[i].name, commands[j].name);
+      EXPECT_NE(commands[i].order, commands[j].order)
+          << commands[i].name << ", " << commands[j].name;
+    }
+  }
+  ASSERT_EQ(readme.size(), commands.size()) << "the README lists another number of commands";
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const CommandSpec& c = commands[i];
+    SCOPED_TRACE(c.name);
+    std::string usage = std::string(c.name) + (*c.arguments ? std::string(" ") + c.arguments : "");
+    EXPECT_EQ(readme[i].command, usage) << "row " << i + 1 << " of the README's table";
+    EXPECT_EQ(readme[i].description, c.description) << "row " << i + 1;
+  }
+}
+
+TEST(CommandTableTest, TheProgramsHelpComesFromTheTableAndOpensNothing) {
+  LxTest::TempDir dir;
+  std::string missing = dir.File("nowhere/company.lxc");
+  LxTest::RunResult list = LxTest::RunLorvanix(dir, {"help"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, GeneralHelp());
+  // One line per command, in the table's order.
+  std::string previous;
+  for (const CommandSpec& c : Commands()) {
+    std::string line = std::string("\n  ") + c.name + " ";
+    size_t at = list.out.find(line);
+    EXPECT_NE(at, std::string::npos) << c.name;
+    EXPECT_NE(list.out.find(c.description, at), std::string::npos) << c.name;
+    if (!previous.empty()) {
+      EXPECT_LT(list.out.find(previous), at) << c.name;
+    }
+    previous = line;
+  }
+  for (const CommandSpec& c : Commands()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words{"--company", missing};
+    std::istringstream name(c.name);
+    for (std::string word; name >> word;) words.push_back(word);
+    words.push_back("--help");
+    std::string args;
+    for (const std::string& w : words) args += " " + LxTest::Quote(w);
+    LxTest::RunResult help = LxTest::RunLorvanix(dir, args);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, CommandHelp(c));
+    EXPECT_EQ(help.out.rfind(UsageLine(c) + "\n\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+}
+
+TEST(ConsoleOutputTest, TextsFromFilesAreEscapedAndCut) {
+  struct Case {
+    std::string text;
+    size_t max;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"Harbor Street Rentals", 0, "Harbor Street Rentals"},
+      {"Caf\xC3\xA9 \xE2\x82\xAC 5", 0, "Caf\xC3\xA9 \xE2\x82\xAC 5"},  // UTF-8 stays
+      {"a\tb\r\nc", 0, "a\\tb\\r\\nc"},
+      {"\x1b[31mred\x1b[0m", 0, "\\x1b[31mred\\x1b[0m"},
+      {"bell\x07 del\x7f", 0, "bell\\x07 del\\x7f"},
+      {"c1 \xC2\x9B"
+       "2J",
+       0, "c1 \\u009b2J"},                     // a C1 escape, as UTF-8
+      {"cut \xFF byte", 0, "cut \\xff byte"},  // not UTF-8
+      {std::string(300, 'x'), 200, std::string(200, 'x') + "..."},
+      {"short", 200, "short"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(EscapeText(c.text, c.max), c.shown);
+  }
+}
+
+TEST(ConsoleOutputTest, CommaSeparatedFieldsAreQuotedAndFormulasDisarmed) {
+  EXPECT_EQ(CsvLine({"2026-12-03", "-850.00", "Rent, check 1042", "say \"hi\"", "two\nlines"}),
+            "2026-12-03,-850.00,\"Rent, check 1042\",\"say \"\"hi\"\"\",\"two\nlines\"\n");
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  const Case kCases[] = {
+      {"=HYPERLINK(\"http://x.test\")", "'=HYPERLINK(\"http://x.test\")"},
+      {"+1 555", "'+1 555"},
+      {"-cmd", "'-cmd"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"Northwind Payroll", "Northwind Payroll"},
+      {"", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(CsvText(c.text), c.field) << c.text;
+}
+
+TEST(ConsoleOutputTest, ARefusedWriteIsExplainedByWhatTheFileShows) {
+  Host::SessionInfo otherUser{"bob", 4242, "hal", true, false, 2};
+  Host::SessionInfo reader{"carol", 4343, "hal", true, false, 0};
+  struct Case {
+    const char* what;
+    StoreFacts facts;
+    std::string reason;
+  };
+  const std::string f = "/books/acme.lxc";
+  const Case kCases[] = {
+      {"nothing to say", {f, 0, 0, 1u << 30, {reader}, true}, ""},
+      {"the disk is full",
+       {f, 0, 0, 4096, {}, true},
+       "the disk holding the company file " + f + " is full"},
+      {"the file is read-only",
+       {f, EACCES, 0, 1u << 30, {}, true},
+       "the company file " + f + " is read-only"},
+      {"an immutable file",
+       {f, EPERM, 0, 1u << 30, {}, true},
+       "the company file " + f + " is read-only"},
+      {"a read-only disk",
+       {f, EROFS, EROFS, 1u << 30, {}, true},
+       "the company file " + f + " is on a read-only disk"},
+      {"its folder is read-only",
+       {f, 0, EACCES, 1u << 30, {}, true},
+       "the folder of the company file " + f +
+           " is read-only (the file's journal is written "
+           "beside it)"},
+      {"another user holds locks",
+       {f, 0, 0, 1u << 30, {reader, otherUser}, true},
+       "the company file " + f + " is locked by another user, bob (process 4242 on hal)"},
+      // The host's own cause goes before what the file shows now.
+      {"opened for reading only on a read-only file system",
+       {f, 0, 0, 1u << 30, {}, true, Host::StoreCause::kReadOnlyFileSystem},
+       "the company file " + f + " is on a read-only disk"},
+      {"opened for reading only for its folder",
+       {f, EACCES, EACCES, 1u << 30, {}, true, Host::StoreCause::kFolderNotWritable},
+       "the folder of the company file " + f +
+           " is read-only (the file's journal is written "
+           "beside it)"},
+      {"a write the full disk refused, with room again since",
+       {f, 0, 0, 1u << 30, {}, true, Host::StoreCause::kDiskFull},
+       "the disk holding the company file " + f + " is full"},
+      {"locked by a program that is no session",
+       {f, 0, 0, 1u << 30, {reader}, true, Host::StoreCause::kLocked},
+       "the company file " + f + " is locked by another program"},
+      {"locked by a session",
+       {f, 0, 0, 1u << 30, {otherUser}, true, Host::StoreCause::kLocked},
+       "the company file " + f + " is locked by another user, bob (process 4242 on hal)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(StoreFailureReason(c.facts), c.reason);
+  }
+}

@@ -1,0 +1,143 @@
+// The console's bank-feeds exchange as a user runs it: documents of accounts holding imported
+// statements pass another parser and read back as written; front-end documents are parsed by
+// their command; hostile and broken files are refused with their reason.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/console_run.h"
+
+namespace {
+
+using LxTest::RunLorvanix;
+using LxTest::RunResult;
+
+const std::string kSample =
+    std::string(LX_TEST_DATA_DIR) + "/../../app/lorvanix/samples/sample-statement.lxo";
+std::string Ofx(const std::string& name) { return std::string(LX_TEST_DATA_DIR) + "/ofx/" + name; }
+
+class FeedsConsoleRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Run({"sample"}).status, 0);
+    ASSERT_EQ(Run({"bank", "add", "Sample Bank", "--url", "https://127.0.0.1:9/ofx"}).status, 0);
+    ASSERT_EQ(Run({"account", "link", "Checking", "--bank", "Sample Bank", "--acctid", "1234567890",
+                   "--bankid", "123456780"})
+                  .status,
+              0);
+    ASSERT_EQ(Run({"account", "link", "Savings", "--bank", "Sample Bank", "--acctid",
+                   "DE0011223344", "--bankid", "30020900"})
+                  .status,
+              0);
+    ASSERT_EQ(Run({"account", "link", "Business Visa", "--bank", "Sample Bank", "--acctid",
+                   "4111222233334444"})
+                  .status,
+              0);
+    for (const std::string& file : {kSample, Ofx("charset_1252.ofx"), Ofx("wc_card_xml.ofx")}) {
+      RunResult imported = Run({"--yes", "import", file});
+      ASSERT_EQ(imported.status, 0) << file << imported.out << imported.err;
+    }
+  }
+
+  RunResult Run(std::initializer_list<std::string> args) {
+    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
+    for (const std::string& a : args) text += " " + LxTest::Quote(a);
+    return RunLorvanix(dir_, text);
+  }
+
+  std::string Save(const std::string& name, const std::string& bytes) {
+    std::string path = dir_.File(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  int Xmllint(const std::string& path) {
+    return std::system(("xmllint --noout " + LxTest::Quote(path) + " 2>/dev/null").c_str());
+  }
+
+  LxTest::TempDir dir_;
+};
+
+TEST_F(FeedsConsoleRunTest, DocumentsOfImportedAccountsPassAnotherParserAndReadBackAsWritten) {
+  for (const char* account : {"Checking", "Savings", "Business Visa"}) {
+    for (const char* which : {"workflow", "accounts", "register", "candidates", "aliases"}) {
+      SCOPED_TRACE(std::string(account) + " " + which);
+      RunResult written = Run({"feeds", account, "--xml", which});
+      ASSERT_EQ(written.status, 0) << written.err;
+      EXPECT_EQ(written.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+      std::string path = Save("doc.xml", written.out);
+      EXPECT_EQ(Xmllint(path), 0);
+      RunResult read = Run({"feeds", account, "--parse", path});
+      EXPECT_EQ(read.status, 0) << read.out << read.err;
+      EXPECT_NE(read.out.find(", as written\n"), std::string::npos) << read.out;
+      EXPECT_EQ(read.out.find("read \""), std::string::npos) << read.out;
+    }
+  }
+  RunResult savings = Run({"feeds", "Savings", "--xml"});
+  EXPECT_NE(savings.out.find("<Payee>Caf\xC3\xA9 Z\xC3\xBCrich</Payee>"), std::string::npos)
+      << savings.out;
+  RunResult checking =
+      Run({"feeds", "Checking", "--parse", Save("c.xml", Run({"feeds", "Checking", "--xml"}).out)});
+  EXPECT_NE(checking.out.find("OLBData: 7 rows, as written\n"), std::string::npos) << checking.out;
+}
+
+TEST_F(FeedsConsoleRunTest, FrontEndDocumentsAreParsedByTheirCommand) {
+  std::string transaction =
+      Save("t.xml",
+           "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><T><LXSrcTransaction><SrcName>Caf\xE9"
+           "</SrcName></LXSrcTransaction><LXTargetTransaction><TargetAmount>3.00</TargetAmount>"
+           "</LXTargetTransaction></T>");
+  RunResult read =
+      Run({"feeds", "Checking", "--parse", transaction, "--command", "CreateTransaction"});
+  EXPECT_EQ(read.status, 0) << read.out << read.err;
+  EXPECT_NE(read.out.find("document: ParseTransaction\n"), std::string::npos);
+  EXPECT_NE(read.out.find("  SrcName = Caf\xC3\xA9\n"), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("  TargetAmount = 3.00\n"), std::string::npos);
+  EXPECT_NE(read.out.find("result: 0\n"), std::string::npos);
+
+  RunResult refused =
+      Run({"feeds", "Checking", "--parse", Save("s.xml", "<T><LXSrcTransaction/></T>")});
+  EXPECT_EQ(refused.status, 2);  // refused: nothing was changed
+  EXPECT_NE(refused.out.find("result: -131 Error: Cannot Create New LXTransaction from XML\n"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_NE(refused.out.find("log: Invalid Number of Target Transaction Nodes\n"),
+            std::string::npos);
+}
+
+TEST_F(FeedsConsoleRunTest, HostileAndBrokenFilesAreRefusedWithTheirReason) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+    const char* says;
+  };
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "<a>";
+  for (int i = 0; i < 200; ++i) deep += "</a>";
+  const Case kCases[] = {
+      {"external entity", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>", 2,
+       "log: XML parsing error: A document type declaration is not accepted.\n"},
+      {"deep", deep, 2, "log: XML parsing error: The document nests elements more than 64 deep.\n"},
+      {"not UTF-8", "<r>\xE9</r>", 2, "the bytes are not UTF-8"},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><r/>", 2,
+       "the encoding x-none is not known"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = Run({"feeds", "Checking", "--parse", Save("bad.xml", c.bytes)});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+  }
+  EXPECT_NE(Run({"feeds", "Nobody", "--xml"}).err.find("no account named Nobody"),
+            std::string::npos);
+  EXPECT_NE(Run({"feeds", "Checking", "--xml", "nothing"}).err.find("no bank-feeds document"),
+            std::string::npos);
+  EXPECT_NE(Run({"feeds", "Checking", "--parse", dir_.File("missing.xml")}).err.find("cannot read"),
+            std::string::npos);
+  EXPECT_NE(Run({"feeds", "Checking"}).err.find("feeds ACCOUNT --xml"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The console host's matching as a user runs it on the sample company: the register, the
+// automatic match of the imported sample statement with what matched and why, a link and an
+// unlink by hand, and aliases.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/console_run.h"
+
+namespace {
+
+using LxTest::RunLorvanix;
+using LxTest::RunResult;
+
+const std::string kSample =
+    std::string(LX_TEST_DATA_DIR) + "/../../app/lorvanix/samples/sample-statement.lxo";
+
+class MatchConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Run("sample").status, 0);
+    ASSERT_EQ(Run("bank add 'Lorvanix Sample Bank' --url https://ofx.sample-bank.test/ofx "
+                  "--fid 90000")
+                  .status,
+              0);
+    ASSERT_EQ(Run("account link Checking --bank 'Lorvanix Sample Bank' --acctid 1234567890 "
+                  "--bankid 123456780")
+                  .status,
+              0);
+    RunResult imported = Run("--yes import " + LxTest::Quote(kSample));
+    ASSERT_EQ(imported.status, 0) << imported.err;
+  }
+  RunResult Run(const std::string& args, const std::string& input = "") {
+    return RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("company.lxc")) + " " + args,
+                       input);
+  }
+  // The line of the output that holds the text.
+  static std::string LineWith(const std::string& out, const std::string& text) {
+    size_t at = out.find(text);
+    if (at == std::string::npos) return "";
+    size_t begin = out.rfind('\n', at);
+    size_t end = out.find('\n', at);
+    return out.substr(begin == std::string::npos ? 0 : begin + 1,
+                      end == std::string::npos ? std::string::npos : end - begin - 1);
+  }
+  LxTest::TempDir dir_;
+};
+
+TEST_F(MatchConsoleTest, AutomaticMatchLinksTheRowsTheRegisterHoldsAndSaysWhy) {
+  // Cancel at the name-not-found prompt of the transfer the register has no payee for.
+  std::string answers = dir_.File("answers");
+  std::ofstream(answers) << "Cancel\n";
+  RunResult run =
+      Run("--answers " + LxTest::Quote(answers) + " match Checking --auto --as-of 2026-12-21");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Lorvanix does not recognize the payee \"Transfer to Savings\"."),
+            std::string::npos);
+  EXPECT_NE(LineWith(run.out, "Harbor Street Rentals").find("amount and check number 1042"),
+            std::string::npos);
+  EXPECT_NE(LineWith(run.out, "Northwind Payroll").find("amount and payee, same day"),
+            std::string::npos);
+  EXPECT_NE(LineWith(run.out, "Green Basket Market").find("amount and payee, 1 day apart"),
+            std::string::npos);
+  EXPECT_NE(LineWith(run.out, "ATM Withdrawal").find("payee differs"), std::string::npos);
+  EXPECT_NE(LineWith(run.out, "Monthly service fee").find("no register transaction of this amount"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("5 downloaded transactions matched automatically."), std::string::npos);
+
+  // The register shows them matched; the bank's memo went where the register had none.
+  RunResult reg = Run("register Checking");
+  EXPECT_NE(LineWith(reg.out, "December rent").find("matched"), std::string::npos);
+  EXPECT_NE(LineWith(reg.out, "Online transfer").find("matched"), std::string::npos);
+  EXPECT_EQ(LineWith(reg.out, "City Water Utility").find("matched"), std::string::npos);
+
+  // Unlinking row 4 puts the row and Cash's transaction back; an alias makes it a sure match.
+  RunResult unlinked = Run("match Checking --unlink 4");
+  ASSERT_EQ(unlinked.status, 0) << unlinked.err;
+  EXPECT_NE(LineWith(unlinked.out, "ATM Withdrawal").find("Unmatched"), std::string::npos);
+  EXPECT_EQ(LineWith(Run("register Checking").out, "Main Street branch").find("matched"),
+            std::string::npos);
+  ASSERT_EQ(Run("alias Cash --add 'ATM Withdrawal'").status, 0);
+  RunResult again = Run("match Checking --auto --as-of 2026-12-21");
+  EXPECT_NE(LineWith(again.out, "ATM Withdrawal").find("payee alias \"atm withdrawal\""),
+            std::string::npos);
+}
+
+TEST_F(MatchConsoleTest, ManualLinkNeedsTheSameAmountAndNumber) {
+  RunResult refused = Run("--yes match Checking --link 6 --to 6");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.out.find("They must have the same amount and the same number."),
+            std::string::npos);
+  RunResult recorded =
+      Run("register Checking --add --date 2026-12-15 --amount -7.50 --payee 'Sample Bank'");
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_NE(recorded.out.find("Recorded transaction 7."), std::string::npos);
+  RunResult linked = Run("match Checking --link 6 --to 7");
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  EXPECT_NE(LineWith(linked.out, "Monthly service fee").find("txn 7"), std::string::npos);
+  EXPECT_EQ(Run("match Checking --link 6 --to 7").status, 2);  // matched already
+  EXPECT_EQ(Run("match Checking --unlink 9").status, 2);
+  EXPECT_EQ(Run("match Checking --link 1 --to 99").status, 2);
+  EXPECT_EQ(Run("match Nowhere").status, 2);
+}
+
+TEST_F(MatchConsoleTest, AliasesAreListedAddedAndDeleted) {
+  RunResult added = Run("alias Cash --add 'ATM Withdrawal'");
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(added.out.find("  atm withdrawal"), std::string::npos);
+  RunResult twice = Run("alias Cash --add 'atm WITHDRAWAL'");
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.err.find("is an alias already"), std::string::npos);
+  RunResult ofName = Run("alias Cash --add 'Green Basket'");
+  EXPECT_NE(ofName.err.find("is a name of the names list"), std::string::npos);
+  RunResult deleted = Run("alias Cash --delete 'ATM WITHDRAWAL'");
+  ASSERT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_NE(deleted.out.find("(none)"), std::string::npos);
+  EXPECT_EQ(Run("alias Nobody").status, 2);
+}
+
+}  // namespace

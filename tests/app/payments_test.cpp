@@ -1,0 +1,123 @@
+// Payment dates and alerts in the console as a user runs them: a bank's payment-date model
+// and a payee's lead days are set, the valid dates of payments across the 2028 year end are
+// asked under each model, and the alerts the model changes filed are listed in later runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/console_run.h"
+
+namespace {
+
+using LxTest::RunResult;
+
+class PaymentsConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Lorvanix("sample").status, 0);
+    Run("bank add 'River Bank' --url https://ofx.river.test/ofx --bid 19555");
+    Run("payment model 'River Bank' 1 --days-with 3 --days-to-pay 5 --cutoff 16:00");
+    Run("account link Checking --bank 'River Bank' --acctid 7734519908 --bankid 021000021 "
+        "--bill-pay");
+    Run("payee 'Power Co' --bank 'River Bank' --days-with 2 --days-to-pay 4");
+  }
+
+  RunResult Lorvanix(const std::string& args) {
+    return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) + " " + args);
+  }
+
+  std::string Run(const std::string& args) {
+    RunResult r = Lorvanix(args);
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+    return r.out;
+  }
+
+  LxTest::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(PaymentsConsoleTest, ValidDatesAcrossTheYearEndUnderEachModel) {
+  struct Row {
+    const char* model;
+    const char* ask;
+    const char* process;
+    const char* delivery;
+    const char* warning;  // "" none
+  };
+  // Today is Wednesday December 20, 2028; Christmas and New Year's Day are Mondays.
+  const Row kRows[] = {
+      {"1", "--date 12/23/2028", "Fri 12/22/2028", "Fri 12/22/2028",
+       "12/23/2028 is not a business day. The date has been changed to 12/22/2028."},
+      {"2", "--date 2029-01-01", "Fri 12/29/2028", "Fri 12/29/2028",
+       "01/01/2029 is not a business day. The date has been changed to 12/29/2028."},
+      {"3", "--date 01/02/2029", "Thu 12/28/2028", "Tue 01/02/2029", ""},
+      {"4", "--date 12/23/2028 --process", "Tue 12/26/2028", "Thu 12/28/2028",
+       "12/23/2028 is not a business day. The date has been changed to 12/26/2028."},
+      {"4", "--date 12/20/2028 --process --time 16:30", "Thu 12/21/2028", "Tue 12/26/2028",
+       "It is too late to process a payment on 12/20/2028. The date has been changed to "
+       "12/21/2028."},
+      {"5", "--date 12/21/2028", "Wed 12/20/2028", "Tue 12/26/2028",
+       "It is too late to deliver a payment on 12/21/2028. The date has been changed to "
+       "12/26/2028."},
+      {"5", "--date 2030-01-03 --process", "Wed 12/19/2029", "Mon 12/24/2029",
+       "You can only schedule payments up to a year in advance. The date has been changed to be "
+       "12/19/2029."},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(std::string("model ") + r.model + " " + r.ask);
+    Run(std::string("payment model 'River Bank' ") + r.model);
+    std::string out = Run(
+        std::string("payment dates 'River Bank' --payee 'Power Co' --today 12/20/2028 ") + r.ask);
+    EXPECT_NE(out.find(std::string("Processing: ") + r.process + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("Delivery:   ") + r.delivery + "\n"), std::string::npos) << out;
+    if (*r.warning)
+      EXPECT_NE(out.find(std::string("Warning: ") + r.warning + "\n"), std::string::npos) << out;
+    else
+      EXPECT_EQ(out.find("Warning:"), std::string::npos) << out;
+  }
+}
+
+TEST_F(PaymentsConsoleTest, ModelChangesFileAlertsThatLaterRunsList) {
+  EXPECT_EQ(Run("alerts"), "No alerts.\n");
+  std::string toFour = Run("payment model 'River Bank' 4");
+  EXPECT_NE(toFour.find("filed a payment-processing change alert"), std::string::npos) << toFour;
+  std::string same = Run("payment model 'River Bank' 5");  // 4 to 5: nothing to tell
+  EXPECT_EQ(same.find("filed"), std::string::npos) << same;
+  Run("payment model 'River Bank' 2");
+
+  std::string listed = Run("alerts 'River Bank'");
+  size_t first = listed.find("payment-processing change ");
+  ASSERT_NE(first, std::string::npos) << listed;
+  EXPECT_NE(listed.find("payment-processing change ", first + 1), std::string::npos) << listed;
+  EXPECT_NE(listed.find("River Bank  Payment Processing Change"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("    Please notice the change in good fund.\n"), std::string::npos)
+      << listed;
+  EXPECT_EQ(Run("alerts"), listed);
+
+  RunResult unknown = Lorvanix("alerts 'Hill Bank'");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("no online bank named Hill Bank"), std::string::npos) << unknown.err;
+}
+
+TEST_F(PaymentsConsoleTest, ClearRefusalsForWhatCannotBeAnswered) {
+  struct Row {
+    const char* args;
+    const char* error;
+  };
+  const Row kRows[] = {
+      {"payment dates 'River Bank' --payee 'Gas Co'", "no payee named Gas Co"},
+      {"payment dates 'Hill Bank' --payee 'Power Co'", "no online bank named Hill Bank"},
+      {"payment dates 'River Bank' --payee 'Power Co' --date 13/45/2028", "a date is MM/DD/YYYY"},
+      {"payment dates 'River Bank' --payee 'Power Co' --account Savings",
+       "Savings is not an online account at River Bank"},
+      {"payment model 'River Bank' 6", "a payment-date model is 1 to 5"},
+      {"payment model 'River Bank' 4 --cutoff 25:00", "--cutoff takes a time of day"},
+      {"payee 'Gas Co' --bank 'River Bank' --days-with 99", "--days-with takes 0 to 60"},
+  };
+  for (const Row& r : kRows) {
+    RunResult result = Lorvanix(r.args);
+    EXPECT_EQ(result.status, 2) << r.args;
+    EXPECT_NE(result.err.find(r.error), std::string::npos) << r.args << "\n" << result.err;
+  }
+}

@@ -1,0 +1,228 @@
+// The workflow data: a new object's state, records replaced by id, candidates in buckets by
+// amount, the pairs with the partial-match limit and the bank-feeds mode, and the tuning of
+// the limit from the data INI or the configuration engine.
+#include "bankfeeds/model/workflow_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/ini.h"
+#include "host/utilcore/tstring.h"
+#include "hostenv/hostenv.h"
+
+#include "connect/bank_feeds_service.h"
+#include "support/module_fixture.h"
+
+namespace {
+
+constexpr const char* kSection = "AdvancedOnlineBanking";
+constexpr const char* kKey = "NumberOfTxnToShowForPartaillyMatchedTab";
+
+class WorkflowDataTest : public LxTest::ModuleFixture {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    ResetPartialTxnToShowForTest();
+  }
+  void TearDown() override {
+    ResetPartialTxnToShowForTest();
+    PrefGetPrefHandle()->SetBankFeedsMode(0);
+    ModuleFixture::TearDown();
+  }
+  static void SetIni(const char* value) {
+    _UtilWritePrivateProfileString(kSection, kKey, value, GetLXDataIniFileName());
+  }
+  static void SetConfiguration(const char* value) {
+    _UtilWritePrivateProfileString(kSection, kKey, value,
+                                   (Host::SettingsDir() + "/dce.ini").c_str());
+  }
+  static CLXTxnItem Candidate(int32_t id, int64_t cents, int32_t secondId = 0) {
+    CLXTxnItem item;
+    item.id = id;
+    item.secondId = secondId;
+    item.amount = BalType::FromCents(cents);
+    return item;
+  }
+  static std::vector<int32_t> Partials(const COLBWorkflowData& data, int32_t downloadedId) {
+    std::vector<int32_t> ids;
+    auto [from, to] = data.GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID(downloadedId);
+    for (auto it = from; it != to; ++it) ids.push_back(it->second);
+    return ids;
+  }
+};
+
+TEST_F(WorkflowDataTest, ANewObjectHasNoAccountNoDataAndTodayAsItsEnd) {
+  COLBWorkflowData data;
+  EXPECT_EQ(data.GetCurrentAccountRecNum(), -1);
+  EXPECT_STREQ(data.GetCurrentAccountName().c_str(), "");
+  EXPECT_TRUE(data.GetDownloadedTxns()->GetItems().empty());
+  EXPECT_TRUE(data.GetLXTxns()->GetBuckets().empty());
+  EXPECT_TRUE(data.GetMatchedPairs().empty());
+  EXPECT_FALSE(data.HasMatchStartDate());
+  uint32_t before = 9;
+  uint32_t after = 9;
+  uint32_t end = 0;
+  COLBDatePair::GetFirst(data.GetMatchDateMargins(), before);
+  COLBDatePair::GetSecond(data.GetMatchDateMargins(), after);
+  COLBDatePair::GetSecond(data.GetMatchDateRange(), end);
+  EXPECT_EQ(before, 0u);
+  EXPECT_EQ(after, 0u);
+  EXPECT_EQ(end, GetSystemDate().GetValue());
+  EXPECT_STREQ(data.GetLXAccounts().GetTableName().c_str(), "LXAccounts");
+  EXPECT_STREQ(data.GetConstraints().GetTableName().c_str(), "LXConstraints");
+  data.SetLastErrorText("");
+  EXPECT_FALSE(data.HasLastErrorText());
+  data.SetLastErrorText("refused");
+  EXPECT_TRUE(data.HasLastErrorText());
+}
+
+TEST_F(WorkflowDataTest, RecordsAreReplacedByIdAndMissingOnesAnswerTheirCodes) {
+  COLBWorkflowData data;
+  CDownloadedTxnItem a;
+  a.id = 7;
+  a.memo = "first";
+  data.AddOrUpdateDownloadedTxn(a);
+  a.memo = "second";
+  data.AddOrUpdateDownloadedTxn(a);
+  CDownloadedTxnItem b;
+  b.id = 8;
+  data.AddOrUpdateDownloadedTxn(b);
+  ASSERT_EQ(data.GetDownloadedTxns()->GetItems().size(), 2u);
+  CDownloadedTxnItem read;
+  EXPECT_EQ(data.GetDownloadedTxnByID(7, read), 0);
+  EXPECT_STREQ(read.memo.c_str(), "second");
+  EXPECT_EQ(data.SetDownloadedTxnStatus(8, kDownloadedStatusMatched), 0);
+  EXPECT_EQ(data.SetDownloadedTxnStatus(9, 2), kWorkflowDownloadedNotFound);
+  EXPECT_EQ(data.DeleteDownloadedTxn(9), kWorkflowDownloadedNotFound);
+  EXPECT_EQ(data.DeleteDownloadedTxn(7), 0);
+  EXPECT_EQ(data.GetDownloadedTxns()->GetItems()[0].id, 8);
+  int flag = 0;
+  data.GetDownloadedTxnAddFlag(read, flag);
+  EXPECT_EQ(flag, 1);
+
+  CLXRegisterTxnItem r;
+  r.id = 30;
+  r.secondId = 300;
+  r.type = "CHK";
+  data.AddOrUpdateLXRegisterTxn(r);
+  int32_t id = 0;
+  Util::TString text;
+  EXPECT_EQ(data.FindLXRegisterTxnIDBySecondID(300, id), 0);
+  EXPECT_EQ(id, 30);
+  EXPECT_EQ(data.GetLXRegisterTxnTextByID(30, text), 0);
+  EXPECT_STREQ(text.c_str(), "CHK");
+  EXPECT_EQ(data.GetLXRegisterTxnSecondIDByID(31, id), kWorkflowDownloadedNotFound);
+  EXPECT_EQ(data.DeleteLXRegisterTxn(31), kWorkflowDeleteNotFound);
+  EXPECT_EQ(data.DeleteLXRegisterTxn(30), 0);
+}
+
+TEST_F(WorkflowDataTest, CandidatesShareABucketPerAmount) {
+  COLBWorkflowData data;
+  data.AddLXTxnItem(Candidate(1, 1000, 100));
+  data.AddLXTxnItem(Candidate(2, 1000, 200));
+  data.AddLXTxnItem(Candidate(3, -500, 300));
+  EXPECT_EQ(data.GetLXTxns()->GetBuckets().size(), 2u);
+  std::vector<CLXTxnItem> found;
+  data.FindLXTxnItemsByAmount(BalType::FromCents(1000), found);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[1].id, 2);
+  data.FindLXTxnItemsByAmount(BalType::FromCents(1), found);
+  EXPECT_EQ(found.size(), 2u);  // no bucket: out is left as it was
+  int32_t second = 0;
+  EXPECT_EQ(data.GetLXTxnSecondIDByID(3, second), 0);
+  EXPECT_EQ(second, 300);
+  EXPECT_EQ(data.GetLXTxnItemByID(4, found[0]), kWorkflowLXTxnNotFound);
+
+  EXPECT_EQ(data.DeleteLXTxnItem(Candidate(9, 1000)), kWorkflowDeleteNotFound);
+  EXPECT_EQ(data.DeleteLXTxnItem(Candidate(1, 777)), 0);  // no bucket of that amount
+  EXPECT_EQ(data.DeleteLXTxnItem(Candidate(1, 1000)), 0);
+  EXPECT_EQ(data.GetLXTxns()->GetBuckets().size(), 2u);
+  EXPECT_EQ(data.DeleteLXTxnItem(Candidate(2, 1000)), 0);
+  EXPECT_EQ(data.GetLXTxns()->GetBuckets().size(), 1u);
+}
+
+TEST_F(WorkflowDataTest, PairsKeepTheFirstMatchAndAtMostTheLimitOfPartials) {
+  COLBWorkflowData data;
+  data.SetMatchedPair(7, 1);
+  data.SetMatchedPair(7, 2);
+  int32_t lx = 0;
+  EXPECT_EQ(data.GetMatchedLXTxnID(7, lx), 0);
+  EXPECT_EQ(lx, 1);
+  EXPECT_EQ(data.GetMatchedLXTxnID(8, lx), kWorkflowMatchNotFound);
+  for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(data.SetPartiallyMatchedPair(9, 10 + i), 0);
+  EXPECT_EQ(data.SetPartiallyMatchedPair(9, 99), kWorkflowUnexpected);
+  EXPECT_EQ(Partials(data, 9), (std::vector<int32_t>{11, 12, 13, 14, 15}));
+  EXPECT_TRUE(Partials(data, 10).empty());
+
+  data.AddUnmatchedPair(9, 11);
+  data.ClearMatchState();
+  EXPECT_TRUE(data.GetMatchedPairs().empty());
+  EXPECT_TRUE(Partials(data, 9).empty());
+  EXPECT_TRUE(data.IsUnmatchedPair(9, 11));
+  EXPECT_FALSE(data.IsUnmatchedPair(9, 12));
+}
+
+TEST_F(WorkflowDataTest, PartialPairsCountAsMatchesAndPairsAreDeletedOnlyInTheAdvancedMode) {
+  COLBWorkflowData data;
+  data.SetMatchedPair(1, 100);
+  data.SetPartiallyMatchedPair(2, 200);
+  CLXRegisterTxnItem row;
+  row.id = 200;
+  data.AddOrUpdateLXRegisterTxn(row);
+  for (int32_t mode : {0, 1}) {
+    PrefGetPrefHandle()->SetBankFeedsMode(mode);
+    EXPECT_TRUE(data.IsMatchedLXTxn(100));
+    EXPECT_FALSE(data.IsMatchedLXTxn(200));
+    EXPECT_FALSE(data.IsMatchedLXTxn(1));  // values are searched, not keys
+    EXPECT_EQ(data.DeleteMatchedPair(1), kWorkflowUnexpected);
+    EXPECT_EQ(data.GetMatchedPairs().size(), 1u);
+  }
+  data.MarkMatchedRegisterTxns();
+  EXPECT_STREQ(data.GetLXRegisterTxns()->GetItems()[0].matched.c_str(), "FALSE");
+  PrefGetPrefHandle()->SetBankFeedsMode(2);
+  EXPECT_TRUE(data.IsMatchedLXTxn(200));
+  data.MarkMatchedRegisterTxns();
+  EXPECT_STREQ(data.GetLXRegisterTxns()->GetItems()[0].matched.c_str(), "TRUE");
+  EXPECT_EQ(data.DeleteMatchedPair(1), 0);
+  EXPECT_EQ(data.DeleteMatchedPair(1), 0);
+  EXPECT_TRUE(data.GetMatchedPairs().empty());
+}
+
+TEST_F(WorkflowDataTest, ThePartialLimitComesFromTheIniElseTheConfigurationOnce) {
+  struct Case {
+    const char* ini;  // null: absent
+    const char* configuration;
+    uint32_t limit;
+  };
+  const Case kCases[] = {
+      {nullptr, nullptr, 5},  {"3", nullptr, 3},   {"0", "9", 5},
+      {"1", nullptr, 5},      {"-1", "7", 7},      {nullptr, "1", 5},
+      {nullptr, "12abc", 12}, {nullptr, "abc", 5}, {nullptr, " +8", 8},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.ini ? c.ini : "-") + " / " +
+                 (c.configuration ? c.configuration : "-"));
+    SetIni(c.ini);
+    SetConfiguration(c.configuration);
+    ResetPartialTxnToShowForTest();
+    Host::TakeLogLines();
+    EXPECT_EQ(GetNumberOFPartialTxnToShow(), c.limit);
+    bool unreadable = c.configuration && std::string(c.configuration) == "abc";
+    EXPECT_EQ(Host::LogContains("AOLB::GetNumberOFPartialTxnToShow::Unable to read DCE flag"),
+              unreadable);
+  }
+  SetIni("3");
+  ResetPartialTxnToShowForTest();
+  COLBWorkflowData data;
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(data.SetPartiallyMatchedPair(1, i), 0);
+  EXPECT_EQ(data.SetPartiallyMatchedPair(1, 3), kWorkflowUnexpected);
+  SetIni("10");  // read once: later changes wait for the next process
+  EXPECT_EQ(GetNumberOFPartialTxnToShow(), 3u);
+}
+
+}  // namespace
