@@ -33,6 +33,17 @@ class PrefsTag {
   // The matching window lists matched rows too (off by default).
   bool GetOlbShowMatched() const;
   void SetOlbShowMatched(bool show);
+  // The company's employer id (federal tax id), "" when none is recorded.
+  Util::TString GetEmpID() const;
+  void SetEmpID(const char* id);
+  // The company's home currency, "USD" unless set.
+  Util::TString GetHomeCurrency() const;
+  void SetHomeCurrency(const char* code);
+};
+
+class CCurrency {
+ public:
+  static bool IsUSDCurrency(const char* code);
 };
 
 // The company preferences of the open company file (valid while the host runs).
