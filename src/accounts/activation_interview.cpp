@@ -221,10 +221,9 @@ extern "C" LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned
   GuardedVoid(LX_HERE, "OLB::LorvanixOnlineSetup", [&] {
     auto manager = std::make_unique<COnlineSetupIvMgr>();
     g_manager = manager.get();
-    // Not built yet: housekeeping answers nothing here; the interview runs once exclusive use
-    // is granted.
-    if (OLBLockMgr::LockForContext(LxEnumerations::kOLBContextSetupWizard, 0)) {
-      OnlineHousekeeping();
+    // A connection left to complete comes first: while it is, the accounts may not change.
+    if (OLBLockMgr::LockForContext(LxEnumerations::kOLBContextSetupWizard, 0) &&
+        OnlineHousekeeping() == kHouseKeepingOk) {
       g_entry.bid = bid;
       g_entry.preset = preset;
       g_entry.useCase = useCase;

@@ -18,6 +18,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/activation_interview.h"
+#include "accounts/lock_manager.h"
 #include "core/online_manager.h"
 #include "core/reencryption.h"
 #include "hostenv/company_doors.h"
@@ -223,6 +225,25 @@ TEST_F(RecoveryTest, WithoutTheOnlineRightRecoveryIsRefused) {
   EXPECT_EQ(OnlineHousekeeping(), kHouseKeepingRecoveryFailed);
   EXPECT_TRUE(user_.Shown().size() <= 1u) << "no PIN is asked";
   ASSERT_TRUE(Host::SetUserRight(Host::UserName(), 68, 0, true));
+}
+
+TEST_F(RecoveryTest, TheSetupInterviewWaitsForTheConnectionToBeCompleted) {
+  DropOneDownload();
+  // No PIN: the connection stays left, so the interview does not open and gives its lock back.
+  user_.ClearShown();
+  LorvanixOnlineSetup(0, 0, 0, 0);
+  EXPECT_FALSE(user_.WasShown("Welcome to the Online Banking Setup Interview!"));
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextSetupWizard));
+  RecoveryInfo info;
+  EXPECT_EQ(GetRecoveryInfo(nullptr, info), 1);
+  // Once it is completed the interview opens.
+  user_.Queue("PIN=secret1");
+  user_.Queue("Leave");
+  user_.Queue("Yes");
+  LorvanixOnlineSetup(0, 0, 0, 0);
+  EXPECT_EQ(GetRecoveryInfo(nullptr, info), 0);
+  EXPECT_TRUE(user_.WasShown("Welcome to the Online Banking Setup Interview!"));
+  EXPECT_EQ(StoredRows(), kStatementRows);
 }
 
 TEST_F(RecoveryTest, AClearedConnectionIsNotSentAgain) {
