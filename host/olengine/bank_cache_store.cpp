@@ -59,6 +59,7 @@ enum ProfileTag : uint16_t {
   kTagSPMigrationType = 33,
   kTagWebConnectBankingSite = 34,
   kTagWebConnectCardSite = 35,
+  kTagWebConnectInvestmentSite = 36,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -160,7 +161,8 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutU8(kTagSPChange, flag(p.spChange)) == kTagOk &&
          out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
          out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
-         out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk;
+         out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk &&
+         out.PutText(kTagWebConnectInvestmentSite, p.webConnectInvestmentSite.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -284,6 +286,9 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagWebConnectCardSite:
         r = ReadText(in, p.webConnectCardSite);
+        break;
+      case kTagWebConnectInvestmentSite:
+        r = ReadText(in, p.webConnectInvestmentSite);
         break;
       default:
         r = in.SkipTag();

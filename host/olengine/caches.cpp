@@ -457,6 +457,7 @@ std::string EBCache::GetWebConnectInfoForFeature(uint32_t bid, const char* featu
   if (!bank) return "";
   if (wanted == "BANKWEBURL") return bank->profile.webConnectBankingSite;
   if (wanted == "CCWEBURL") return bank->profile.webConnectCardSite;
+  if (wanted == "INVWEBURL") return bank->profile.webConnectInvestmentSite;
   return "";
 }
 

@@ -14,12 +14,17 @@ short WebConnectController::GetBrowserCentricURL(const char* bankName, StretchyS
     uint32_t bid = GetPersistantID(bankName);
     if (tag == kTagSiteByAccount) {
       int32_t first = EBCache::GetNthAcctNumForBank(0, bankName);
-      if (first > 0 && EBCache::IsAcctBankOnline(first))
+      // The engine counts an investment account's downloads as banking, so its kind is asked
+      // before the banking service.
+      EBAcctSetupItem item{};
+      if (first > 0 && EBCache::GetAcctSetupItem(first, item) && item.accountType == kEBInvestment)
+        tag = kTagInvestmentSite;
+      else if (first > 0 && EBCache::IsAcctBankOnline(first))
         tag = kTagBankingSite;
       else if (first > 0 && EBCache::IsAcctCreditCard(first))
         tag = kTagCardSite;
       else
-        return short{0};  // Not built yet: investment accounts, which this system has none of
+        return short{0};  // no account of a kind with a site: url is left as it was
     }
     const char* feature = OETagDictionary::TheOETagDictionary()->GetTagString(tag);
     url = EBCache::GetWebConnectInfoForFeature(bid, feature).c_str();

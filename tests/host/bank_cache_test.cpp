@@ -208,6 +208,7 @@ TEST_F(BankCacheTest, BanksLiveInProfileRecordsOfTheFactorysStore) {
   EBBankProfile profile = Profile(19500, "Alpha Bank");
   profile.url = "https://ofx.alpha.test/";
   profile.bankingFunctions = {500, 7};
+  profile.webConnectInvestmentSite = "https://invest.alpha.test/";
   ASSERT_EQ(EBCache::AddBankProfile(Profile(19499, "First Bank")), 0);
   ASSERT_EQ(EBCache::AddBankProfile(profile), 1);
   ASSERT_EQ(classes.records.count({971, 19500, "Alpha Bank"}), 1u);
@@ -224,6 +225,7 @@ TEST_F(BankCacheTest, BanksLiveInProfileRecordsOfTheFactorysStore) {
   EXPECT_EQ(read.name, "Alpha Bank NA");
   EXPECT_EQ(read.url, "https://ofx.alpha.test/");
   EXPECT_EQ(read.bankingFunctions, (std::vector<int32_t>{500, 7}));
+  EXPECT_EQ(read.webConnectInvestmentSite, "https://invest.alpha.test/");
   EXPECT_TRUE(EBCache::IsFunctionSupported("Alpha Bank NA", kEBServiceBanking, 500));
 }
 

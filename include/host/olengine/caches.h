@@ -50,9 +50,11 @@ struct EBBankProfile {
   std::string url;                   // the OFX server
   std::string routing;               // the bank's routing number, when it has one for all accounts
   bool webConnectPreferred = false;  // the bank's branding prefers Web Connect
-  // The bank's Web Connect sites by feature: banking, credit cards (https addresses).
+  // The bank's Web Connect sites by feature: banking, credit cards, investments (https
+  // addresses).
   std::string webConnectBankingSite;
   std::string webConnectCardSite;
+  std::string webConnectInvestmentSite;
   bool homeBankingEmail = false;
   bool billPayEmail = false;
   bool emailDisclaimer = false;
@@ -156,7 +158,7 @@ class EBCache {
   // Reads the bank list from the record store again.
   static void InitBankFileList();
   // The bank's Web Connect site for the feature named by its OFX tag ("BANKWEBURL" banking,
-  // "CCWEBURL" credit cards); empty when the bank has none.
+  // "CCWEBURL" credit cards, "INVWEBURL" investments); empty when the bank has none.
   static std::string GetWebConnectInfoForFeature(uint32_t bid, const char* feature);
 
   // Questions about an online account, by the host account's record number.
