@@ -131,6 +131,14 @@ UPDATE reg_targets SET date = (SELECT date FROM reg_trans WHERE number = reg_tar
   WHERE date = 0;
 CREATE INDEX IF NOT EXISTS reg_targets_by_date ON reg_targets(account, date, id);
 )sql",
+    // The special type and number of accounts that have one.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_list_extras(
+  recnum INTEGER PRIMARY KEY,
+  special INTEGER NOT NULL DEFAULT 0,
+  number TEXT NOT NULL DEFAULT ''
+);
+)sql",
 };
 
 }  // namespace

@@ -441,6 +441,19 @@ struct TxListEntry {
   BalType amount;
   uint32_t matchState = 0;
   DateType32 date;
+  // The count of the transaction's writes when the entry was read: a lock taken with it is
+  // refused once another user wrote the transaction since.
+  int32_t writeCount = 0;
+};
+
+// What a list that follows the register tells its callback of a change: the entry's index
+// (-1 for a deleted one), and the target before and after the change (null for an added or a
+// deleted one). The entry of an added or changed target is already the new one.
+struct TxListChangeData {
+  int32_t index;
+  TxListEntry* entry;
+  const TargType* before;
+  const TargType* after;
 };
 
 // What a register list's callback gets with the fill events: the entry's index, the target as
@@ -456,6 +469,13 @@ struct TxListFillData {
 // 1) rather than by target number. 265 and 266: whether entries are filled as the list is made,
 // and refilled when the register changes (answer 1 for both). 260: fill a new entry; 261:
 // fill an entry again.
+// A list whose criteria carry kCritFollowChanges follows the register while it is open: after
+// each write of the register (by any session of the file) it sends 257 for a target that came
+// into it, 258 for one that left it and 259 for one that changed, with a TxListChangeData.
+constexpr uint32_t kCritFollowChanges = 0x100;
+constexpr unsigned kTxListEventAdded = 257;
+constexpr unsigned kTxListEventDeleted = 258;
+constexpr unsigned kTxListEventChanged = 259;
 constexpr unsigned kTxListEventDateOrder = 4;
 constexpr unsigned kTxListEventFill = 260;
 constexpr unsigned kTxListEventRefill = 261;
@@ -476,6 +496,9 @@ TxListEntry* TxListGetEntry(TxListTag* list, int32_t index);
 // Reads the target of the entry at the index from the register (as it is now, with its view).
 // 1 when read; else the target is left blank.
 short TxListTargRead(TxListTag* list, int32_t index, TargType* target);
+// Reads a list that follows the register again and reports what changed since, as a write of
+// this process would; for writes of other processes to the company file. 1 when read.
+short TxListRefresh(TxListTag* list);
 
 // ---- the register pane of a window -----------------------------------------------------------
 // A register object of a form (object kind "register"): the register of an account shown in a
