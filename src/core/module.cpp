@@ -12,6 +12,7 @@
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
+#include "bankfeeds/controller/workflow_controller.h"
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
@@ -71,6 +72,7 @@ void StopModule() {
   m.openFileSink.reset();
   OLBLockMgr::ReleaseAtModuleStop();  // nothing of the module's lock outlives the module
   OnlineBankingCenterTermMod();
+  COLBWorkflowMasterController::DeleteInstance();
   COnlineProfile::Delete();
 }
 

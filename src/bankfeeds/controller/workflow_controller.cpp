@@ -45,7 +45,7 @@ COLBWorkflowMasterController* COLBWorkflowMasterController::GetInstance() {
   return Instance();
 }
 
-void COLBWorkflowMasterController::ResetForTest() {
+void COLBWorkflowMasterController::DeleteInstance() {
   delete Instance();
   Instance() = nullptr;
 }

@@ -31,8 +31,8 @@ struct CWorkflowNoticeRecord {
 class COLBWorkflowMasterController {
  public:
   static COLBWorkflowMasterController* GetInstance();
-  // Tests start again from a controller as a new process makes it.
-  static void ResetForTest();
+  // Drops the controller with its workflow: at module stop, and in tests that start again.
+  static void DeleteInstance();
   ~COLBWorkflowMasterController();
   COLBWorkflowMasterController(const COLBWorkflowMasterController&) = delete;
   COLBWorkflowMasterController& operator=(const COLBWorkflowMasterController&) = delete;
