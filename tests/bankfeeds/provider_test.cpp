@@ -21,6 +21,16 @@
 namespace LxTest {
 namespace {
 
+// A change of a target's memo, as another window makes it.
+struct MemoChange : CTargChange::TargChangeUnit {
+  explicit MemoChange(const char* text) : memo(text) {}
+  bool Apply(TargType& t) override {
+    t.SetStrMemo(memo);
+    return true;
+  }
+  const char* memo;
+};
+
 class ProviderTest : public MatchingFixture {
  protected:
   void SetUp() override {
@@ -131,13 +141,7 @@ TEST_F(ProviderTest, LaterChangesReachTheModelAlsoFromASecondSession) {
     LockReturnInfoType info;
     std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, first, -1, 0, 0));
     ASSERT_TRUE(lock);
-    struct Memo : CTargChange::TargChangeUnit {
-      bool Apply(TargType& t) override {
-        t.SetStrMemo("changed by bob");
-        return true;
-      }
-    };
-    ASSERT_TRUE(CTargChange::ExecuteChangeUnit(lock.get(), new Memo()));
+    ASSERT_TRUE(CTargChange::ExecuteChangeUnit(lock.get(), new MemoChange("changed by bob")));
   }
   Host::ActAsSession("");
   EXPECT_STREQ(RegisterRow(first).memo.c_str(), "changed by bob");
@@ -217,13 +221,7 @@ TEST_F(MultiUserProviderTest, ARowChangedOrDeletedSinceTheListReadItIsRefused) {
   {
     LockReturnInfoType info;
     std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, changed, -1, 0, 0));
-    struct Memo : CTargChange::TargChangeUnit {
-      bool Apply(TargType& t) override {
-        t.SetStrMemo("new");
-        return true;
-      }
-    };
-    ASSERT_TRUE(CTargChange::ExecuteChangeUnit(lock.get(), new Memo()));
+    ASSERT_TRUE(CTargChange::ExecuteChangeUnit(lock.get(), new MemoChange("new")));
   }
   std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
   ASSERT_EQ(FillTEditBuffer(edit.get(), Target(deleted).GetTransNum(), 1, 0), 1);

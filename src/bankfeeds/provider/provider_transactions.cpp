@@ -58,6 +58,19 @@ TargetContext ContextOf(const TargType& target) {
   return context;
 }
 
+// The fields a candidate and a register row read alike from their target.
+template <class Item>
+void FillFromTarget(Item& item, const TargType& target) {
+  item.amount = target.GetAmount();
+  item.date = target.GetDate();
+  item.number = target.GetDocument().c_str();
+  item.memo = target.GetStrMemo().c_str();
+  item.typeCode = static_cast<uint32_t>(target.GetType());
+  COLBWorkflowDataProvider::GetTxnTypeAbbreviation(target.GetType(), item.type);
+  item.id = static_cast<int32_t>(target.GetThisTarg());
+  item.secondId = target.GetTransNum();
+}
+
 // Whether the bank-feeds service serves the bank's transactions.
 bool IsFdpSupported(uint32_t bid) {
   std::string value;
@@ -148,10 +161,8 @@ long COLBWorkflowDataProvider::ReadAutoMatchLXTxnItemByTarg(const TargType* targ
     return 0;
   }
   TargetContext context = ContextOf(*target);
-  item.amount = target->GetAmount();
-  item.date = target->GetDate();
+  FillFromTarget(item, *target);
   item.readFlag = 1;
-  item.number = target->GetDocument().c_str();
   item.longName = context.transactionName;
   item.payee = NameText(target->GetName());
   if (item.payee.IsEmpty())
@@ -165,11 +176,6 @@ long COLBWorkflowDataProvider::ReadAutoMatchLXTxnItemByTarg(const TargType* targ
     item.account = context.otherAccount;
     item.accountLongName = context.otherAccount;
   }
-  item.memo = target->GetStrMemo().c_str();
-  item.typeCode = static_cast<uint32_t>(target->GetType());
-  GetTxnTypeAbbreviation(target->GetType(), item.type);
-  item.id = static_cast<int32_t>(target->GetThisTarg());
-  item.secondId = target->GetTransNum();
   valid = true;
   return 0;
 }
@@ -185,20 +191,13 @@ long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* targe
     return 0;
   }
   TargetContext context = ContextOf(*target);
-  item.amount = target->GetAmount();
-  item.date = target->GetDate();
-  item.number = target->GetDocument().c_str();
+  FillFromTarget(item, *target);
   item.account = context.split ? Util::TString(kSplitAccountText) : context.otherAccount;
   item.split = OLBFormatBool(context.split);
   item.transactionName = context.transactionName;
   item.payee = NameText(target->GetName());
   if (item.payee.IsEmpty()) item.payee = item.transactionName;
-  item.memo = target->GetStrMemo().c_str();
-  item.typeCode = static_cast<uint32_t>(target->GetType());
-  GetTxnTypeAbbreviation(target->GetType(), item.type);
   item.linked = OLBFormatBool(false);
-  item.id = static_cast<int32_t>(target->GetThisTarg());
-  item.secondId = target->GetTransNum();
   item.matched = OLBFormatBool(data.IsMatchedLXTxn(item.id));
   item.hide = OLBFormatBool(false);
   valid = true;
