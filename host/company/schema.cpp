@@ -131,13 +131,15 @@ UPDATE reg_targets SET date = (SELECT date FROM reg_trans WHERE number = reg_tar
   WHERE date = 0;
 CREATE INDEX IF NOT EXISTS reg_targets_by_date ON reg_targets(account, date, id);
 )sql",
-    // The special type and number of accounts that have one.
+    // The special type, number and parent of accounts that have one.
     R"sql(
 CREATE TABLE IF NOT EXISTS account_list_extras(
   recnum INTEGER PRIMARY KEY,
   special INTEGER NOT NULL DEFAULT 0,
-  number TEXT NOT NULL DEFAULT ''
+  number TEXT NOT NULL DEFAULT '',
+  parent INTEGER NOT NULL DEFAULT 0
 );
+CREATE INDEX IF NOT EXISTS account_list_extras_by_parent ON account_list_extras(parent);
 )sql",
 };
 

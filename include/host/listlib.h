@@ -37,6 +37,9 @@ constexpr short kSpecialUndepositedFunds = 5;
 constexpr short kSpecialUncategorizedIncome = 6;
 constexpr short kSpecialUncategorizedExpenses = 7;
 constexpr short kSpecialRetainedEarnings = 8;
+constexpr short kSpecialPayrollLiabilities = 11;
+// Sub-accounts nest at most so deep.
+constexpr int kMaxAccountDepth = 5;
 // The online account type of an account that has none yet.
 constexpr short kNoOnlineAccntType = 6;
 
@@ -129,9 +132,14 @@ class CAccnt : public CAbstractEdListElement {
   bool operator==(const CAccnt& other) const { return m_recNum == other.m_recNum; }
 
   const Util::TString& GetName() const { return m_name; }
-  // The name as the lists show it in full.
-  // Not built yet: sub-accounts (every account is on the top level).
-  Util::TString GetQualifiedName() const { return m_name; }
+  // The name as the lists show it in full: the parents' names and its own, joined by ":".
+  Util::TString GetQualifiedName() const;
+  // The account's parent (0 for a top-level account), its depth below the top level and its
+  // children in record-number order.
+  int32_t GetParent() const { return m_parent; }
+  void SetParent(int32_t parent) { m_parent = parent; }
+  int32_t GetSubLevel() const;
+  std::vector<int32_t> GetChildren() const;
   void SetName(const char* name) { m_name = name; }
   short GetType() const { return m_type; }
   void SetType(short type) { m_type = type; }
@@ -231,6 +239,7 @@ class CAccnt : public CAbstractEdListElement {
   DateType32 m_lastMatched;
   short m_special = kSpecialNone;
   Util::TString m_number;
+  int32_t m_parent = 0;
 };
 
 constexpr short kListTypeNames = 2;

@@ -368,8 +368,36 @@ TEST_F(ProviderTest, AccountsCarryTheirNumbersAndANameFallsBackToItsLatestTransa
   EXPECT_STREQ(numbered->GetNamesIndex().c_str(), ":Checking:1000");
   EXPECT_STREQ(numbered->GetType().c_str(), "Bank");
 
+  // Sub-accounts nest below their parent; a hidden one is missing with everything below it.
+  auto child = [](const char* name, int32_t parent, bool hidden = false) {
+    CAccnt sub;
+    sub.SetName(name);
+    sub.SetType(kAccntTypeExpense);
+    sub.SetParent(parent);
+    sub.SetHidden(hidden);
+    EXPECT_TRUE(sub.Save()) << name;
+    return sub.GetRecNum();
+  };
+  int32_t utilities = MakeAccount("Utilities", kAccntTypeExpense);
+  int32_t gas = child("Gas & Oil", utilities);
+  child("Meter", gas);
+  int32_t old = child("Old", utilities, true);
+  child("Below Old", old);
+  EXPECT_STREQ(CAccnt(gas).GetQualifiedName().c_str(), "Utilities:Gas & Oil");
+  ASSERT_EQ(Provider().ReadLXAccounts(data), 0);
+  const CLXAccounts* top = nullptr;
+  for (const CLXAccounts& node : data.GetLXAccounts().GetAccountChildren())
+    if (node.GetLongName() == Util::TString("Utilities")) top = &node;
+  ASSERT_TRUE(top);
+  EXPECT_STREQ(top->GetNamesIndex().c_str(), ":Utilities:Gas &amp;amp; Oil:Meter");
+  ASSERT_EQ(top->GetAccountChildren().size(), 1u);
+  const CLXAccounts& second = top->GetAccountChildren()[0];
+  EXPECT_STREQ(second.GetLongName().c_str(), "Utilities:Gas & Oil");
+  ASSERT_EQ(second.GetAccountChildren().size(), 1u);
+  EXPECT_STREQ(second.GetAccountChildren()[0].GetLongName().c_str(), "Utilities:Gas & Oil:Meter");
+
   MakeTxn(checking_, Day(-30), -100, landlord_, "", "", kClearedNot,
-          {{MakeAccount("Old"), 0, 100}});
+          {{MakeAccount("Storage"), 0, 100}});
   MakeTxn(checking_, Day(-2), -100, landlord_, "", "", kClearedNot, {{rent_, 0, 100}});
   CLXAccountAssociations associations;
   EXPECT_EQ(Provider().ReadAccountAssociations("harbor rentals", false,

@@ -73,37 +73,76 @@ const char* COLBWorkflowDataProvider::GetNameFilterForAccount(int32_t accountTyp
   return SameText(current.c_str(), "Other Current Liabilities") ? "All" : "CJ";
 }
 
-// Not built yet: sub-accounts (every account is on the top level, its index string its own
-// name and number).
+namespace {
+
+// ":" and the number, then ":" and the name, of each visible descendant, depth first.
+void AppendLXAccountIndexes(const CAccnt& account, bool useNumbers, std::string& index,
+                            int depth = 0) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : account.GetChildren()) {
+    CAccnt child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    if (useNumbers && !child.GetNumber().IsEmpty())
+      index += std::string(":") + Escaped(child.GetNumber()).c_str();
+    index += std::string(":") + Escaped(child.GetName()).c_str();
+    AppendLXAccountIndexes(child, useNumbers, index, depth + 1);
+  }
+}
+
+void AddLXAccountChildren(const CAccnt& account, CLXAccounts& node, bool useNumbers, int depth);
+
+// The node of an account with its index string and children.
+CLXAccounts AccountNode(const CAccnt& account, bool useNumbers, int depth) {
+  const Util::TString& own = account.GetName();
+  Util::TString qualified = account.GetQualifiedName();
+  Util::TString name = own;
+  const Util::TString& number = account.GetNumber();
+  bool numbered = useNumbers && !number.IsEmpty();
+  if (numbered && COLBWorkflowMasterController::GetInstance()->DoesTextContain(qualified.c_str(),
+                                                                               number.c_str()))
+    name = number + " " + own;
+  std::string index = std::string(":") + own.c_str();
+  if (numbered) index += std::string(":") + Escaped(number).c_str();
+  AppendLXAccountIndexes(account, useNumbers, index);
+  CLXAccounts node(
+      qualified, name, qualified, AccountTypeCaption(account.GetType()),
+      COLBWorkflowDataProvider::GetNameFilterForAccount(account.GetType(), account.GetSpecial()));
+  node.SetNamesIndexFromStdString(index);
+  AddLXAccountChildren(account, node, useNumbers, depth + 1);
+  return node;
+}
+
+void AddLXAccountChildren(const CAccnt& account, CLXAccounts& node, bool useNumbers, int depth) {
+  if (depth > kMaxAccountDepth) return;
+  for (int32_t recNum : account.GetChildren()) {
+    CAccnt child(recNum);
+    if (!child.IsValid() || child.GetIsHidden() ||
+        child.GetSpecial() == kSpecialPayrollLiabilities ||
+        child.GetSpecial() == kSpecialUndepositedFunds || child.GetType() == kAccntTypeNonPosting)
+      continue;
+    node.AddChild(AccountNode(child, useNumbers, depth));
+  }
+}
+
+}  // namespace
+
+// Not built yet: accounts in other currencies (every account is in US dollars).
 long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
   PrefsTag* prefs = PrefGetPrefHandle();
   bool useNumbers = prefs && prefs->GetUseANumbers();
   CLXAccounts& root = data.GetLXAccounts();
   root.Clear();
   root.SetRoot();
-  auto* controller = COLBWorkflowMasterController::GetInstance();
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
     CAccnt account(recNum);
-    if (!account.IsValid() || account.GetDeleted()) continue;
+    if (!account.IsValid() || account.GetDeleted() || account.GetSubLevel() != 0) continue;
     if (account.GetSpecial() == kSpecialRetainedEarnings)
       data.SetRetainedEarningsAccountName(account.GetName());
     if (account.GetIsHidden() || account.GetSpecial() == kSpecialUndepositedFunds ||
         account.GetType() == kAccntTypeNonPosting)
       continue;
-    const Util::TString& own = account.GetName();
-    Util::TString qualified = account.GetQualifiedName();
-    Util::TString name = own;
-    const Util::TString& number = account.GetNumber();
-    bool numbered = useNumbers && !number.IsEmpty();
-    if (numbered && controller->DoesTextContain(qualified.c_str(), number.c_str()))
-      name = number + " " + own;
-    Util::TString index = Util::TString(":") + own;
-    if (numbered) index = index + ":" + Escaped(number);
-    CLXAccounts node(qualified, name, qualified, AccountTypeCaption(account.GetType()),
-                     GetNameFilterForAccount(account.GetType(), account.GetSpecial()));
-    node.SetNamesIndex(index);
-    root.AddChild(node);
+    root.AddChild(AccountNode(account, useNumbers, 0));
   }
   return 0;
 }
