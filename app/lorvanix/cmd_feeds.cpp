@@ -164,7 +164,7 @@ CommandRegistrar kFeedsCommands({
      "end",
      "Without options, lists the account's bank-feeds data as the centre loads it: the\n"
      "downloaded transactions still to review, the register transactions offered as matches,\n"
-     "the register and the pairs found.\n"
+     "the register and the pairs found.\n\n"
      "--xml writes one of the account's documents as the front end receives it, UTF-8 and\n"
      "declared so: workflow (the default), accounts, classes, register, candidates or aliases.\n"
      "--parse reads a front-end document (any declared encoding) through the parse command of\n"
