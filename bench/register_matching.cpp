@@ -33,10 +33,10 @@
 
 #include "bench_support.h"
 #include "classic/alias_store.h"
-#include "classic/matching_session.h"
 #include "classic/matching_state.h"
 #include "classic/txn_match.h"
 #include "core/module_queries.h"
+#include "lxonline/entry_points.h"
 #include "module_support.h"
 
 namespace {

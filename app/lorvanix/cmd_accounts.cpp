@@ -159,11 +159,10 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
   std::string routing = parsed.Value("--bankid");
   if (bank.empty() || number.empty())
     return Fail("account link needs --bank BANK and --acctid ACCT");
-  // Not built yet: account numbers past 26 characters (banks issue card ids of 36); the
-  // engine's account records, its account references and the account map keep 26.
-  if (number.size() > 26 ||
+  if (number.size() > kMaxAccountNumberLength ||
       !AllOf(number, "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
-    return Fail("an account number has 1 to 26 letters, digits or dashes");
+    return Fail("an account number has 1 to " + std::to_string(kMaxAccountNumberLength) +
+                " letters, digits or dashes");
   // A bank id (routing number) is at most 9 letters and digits: banks outside the US send
   // letters in BANKID.
   if (routing.size() > 9 || !AllOf(routing, kLettersAndDigits))
@@ -252,6 +251,8 @@ int AccountUnlink(Console& console, const std::vector<std::string>& args) {
   return kExitDone;
 }
 
+static_assert(kMaxAccountNumberLength == 48, "the usage of account link names the limit");
+
 CommandRegistrar kAccountCommands({
     {30, "accounts", "", "lists the host accounts with their type, online state and bank", "",
      CompanyUse::kExisting, true, CmdAccounts},
@@ -265,7 +266,7 @@ CommandRegistrar kAccountCommands({
      "The account and routing numbers are kept enciphered.\n\n"
      "options:\n"
      "  --bank BANK        a bank that lorvanix banks lists\n"
-     "  --acctid ACCT      the account number at the bank: 1 to 26 letters, digits or dashes\n"
+     "  --acctid ACCT      the account number at the bank: 1 to 48 letters, digits or dashes\n"
      "  --bankid ROUTING   the bank id (routing number) of a bank account: at most 9 letters\n"
      "                     and digits, as banks outside the US send them\n"
      "  --move             moves the link when another account holds that number\n"

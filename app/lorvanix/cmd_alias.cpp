@@ -12,10 +12,6 @@
 
 namespace {
 
-using AliasFn = void (*)(void* context, const char* alias);
-using AliasesFn = int32_t (*)(int32_t name, int32_t action, const char* text, AliasFn each,
-                              void* context);
-
 void PrintAlias(void* /*context*/, const char* alias) {
   std::printf("  %s\n", Util::Cp1252ToUtf8(alias ? alias : "").c_str());
 }
@@ -58,12 +54,12 @@ int CmdAlias(Console& console, const std::vector<std::string>& args) {
   CName name;
   if (!name.StringToItem(Util::Utf8ToCp1252(args[0]).c_str()))
     return Fail("no name " + args[0] + " in the names list");
-  auto aliases = console.module().FindAs<AliasesFn>("LXBNameAliases");
+  auto aliases = LX_MODULE_ENTRY(console.module(), LXBNameAliases);
   if (!aliases) return Fail("the online module cannot keep aliases");
   std::printf("Aliases of %s:\n", Util::Cp1252ToUtf8(name.GetName().c_str()).c_str());
   int32_t result =
       aliases(name.GetRecNum(), action, Util::Utf8ToCp1252(text).c_str(), PrintAlias, nullptr);
-  if (result == -2) return Fail(text + " is not an alias of " + args[0]);
+  if (result == kLXBAliasNotOfName) return Fail(text + " is not an alias of " + args[0]);
   if (result < 0) return Fail(Refusal(result, text));
   if (result == 0) std::printf("  (none)\n");
   return kExitDone;

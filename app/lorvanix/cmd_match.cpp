@@ -19,27 +19,7 @@
 
 namespace {
 
-struct MatchRow {
-  int32_t position;
-  int32_t transDate;
-  int32_t postDate;
-  int64_t cents;
-  int32_t transactionType;
-  const char* checkNum;
-  const char* payee;
-  const char* memo;
-  int32_t state;
-  const char* status;
-  int32_t matchedTrans;
-  const char* reason;
-};
-using MatchRowFn = void (*)(void* context, const MatchRow* row);
-using MatchFn = int32_t (*)(int32_t account, int32_t action, int32_t row, int32_t trans,
-                            MatchRowFn each, void* context);
-
-enum Action : int32_t { kList = 0, kAuto = 1, kLink = 2, kUnlink = 3 };
-
-void PrintRow(void* /*context*/, const MatchRow* r) {
+void PrintRow(void* /*context*/, const LXBMatchRow* r) {
   std::string payee = r->payee && *r->payee ? r->payee : (r->memo ? r->memo : "");
   std::string matched = r->matchedTrans ? "txn " + std::to_string(r->matchedTrans) : "";
   std::printf("%3d  %-10s  %-6s  %s  %12s  %-21s  %-8s", r->position, DayText(r->transDate).c_str(),
@@ -61,7 +41,7 @@ int CmdMatch(Console& console, const std::vector<std::string>& args) {
   if (args.empty()) return Fail(usage);
   int32_t account = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
   if (!account) return Fail("no account named " + args[0]);
-  int32_t action = kList;
+  int32_t action = kLXBMatchList;
   int32_t row = 0;
   int32_t trans = 0;
   std::string asOf;
@@ -69,60 +49,61 @@ int CmdMatch(Console& console, const std::vector<std::string>& args) {
     const std::string& flag = args[i];
     bool hasValue = i + 1 < args.size();
     if (flag == "--auto") {
-      action = kAuto;
+      action = kLXBMatchAuto;
     } else if (flag == "--as-of" && hasValue) {
       asOf = args[++i];
     } else if (flag == "--link" && hasValue) {
-      action = kLink;
+      action = kLXBMatchLink;
       if (!Number(args[++i], row)) return Fail("--link needs the number of a row of the list");
     } else if (flag == "--to" && hasValue) {
       if (!Number(args[++i], trans)) return Fail("--to needs a register transaction number");
     } else if (flag == "--unlink" && hasValue) {
-      action = kUnlink;
+      action = kLXBMatchUnlink;
       if (!Number(args[++i], row)) return Fail("--unlink needs the number of a row of the list");
     } else {
       return Fail(usage);
     }
   }
-  if (action == kLink && trans == 0) return Fail("--link ROW needs --to TXN");
-  if (action != kList) {
-    std::string refusal = ReadOnlyRefusal(action == kAuto   ? "match --auto"
-                                          : action == kLink ? "match --link"
-                                                            : "match --unlink");
+  if (action == kLXBMatchLink && trans == 0) return Fail("--link ROW needs --to TXN");
+  if (action != kLXBMatchList) {
+    std::string refusal = ReadOnlyRefusal(action == kLXBMatchAuto   ? "match --auto"
+                                          : action == kLXBMatchLink ? "match --link"
+                                                                    : "match --unlink");
     if (!refusal.empty()) return Fail(refusal);
   }
   if (!asOf.empty()) {
     DateType32 day;
-    if (action != kAuto || !ParseDate(asOf, day)) return Fail("--as-of DATE goes with --auto");
+    if (action != kLXBMatchAuto || !ParseDate(asOf, day))
+      return Fail("--as-of DATE goes with --auto");
     // Noon of that day, so the day is the same in every time zone of the host.
     int64_t seconds =
         (static_cast<int64_t>(Date2JDate(day)) - Date2JDate(DateType32(1, 1, 1970))) * 86400 +
         12 * 3600;
     Host::SetClock(seconds);
   }
-  auto match = console.module().FindAs<MatchFn>("LXBMatchAccount");
+  auto match = LX_MODULE_ENTRY(console.module(), LXBMatchAccount);
   if (!match) return Fail("the online module cannot match downloaded transactions");
   std::printf("%3s  %-10s  %-6s  %-28s  %12s  %-21s  %s\n", "Row", "Date", "Check", "Payee",
               "Amount", "Status", "Register");
   int32_t result = match(account, action, row, trans, PrintRow, nullptr);
   Host::SetClock(0);
   switch (result) {
-    case -1:
+    case kLXBMatchNoAccount:
       return Fail("no account named " + args[0]);
-    case -2:
+    case kLXBMatchNoRow:
       return Fail("there is no row " + std::to_string(row) + " in the list");
-    case -3:
+    case kLXBMatchNoTransaction:
       return Fail("transaction " + std::to_string(trans) + " is not in the register of " + args[0]);
-    case -4:
+    case kLXBMatchInUse:
       return Fail("the account or the transaction is in use by another user");
-    case -5:
+    case kLXBMatchRefused:
       return kExitRefused;  // the module told the user why
-    case -6:
+    case kLXBMatchNotSaved:
       return Fail("the matches could not be saved");
     default:
       break;
   }
-  if (action == kAuto)
+  if (action == kLXBMatchAuto)
     std::printf("%d downloaded transaction%s matched automatically.\n", result,
                 result == 1 ? "" : "s");
   return kExitDone;

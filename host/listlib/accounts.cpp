@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/listlib.h"
+#include "host/olengine/store.h"
 #include "host/preflib.h"
 #include "host/toollib/records.h"
 
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr size_t kMaxRouting = 9;
-constexpr size_t kMaxAccntNum = 32;
+constexpr size_t kMaxAccntNum = kMaxAccountNumberLength;
 constexpr size_t kMaxSSN = 32;
 constexpr size_t kSealedSize = 256;
 

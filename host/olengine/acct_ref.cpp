@@ -1,6 +1,8 @@
 // Account references, "<handle>:<routing>:<type>:<number>": bank handle in decimal, routing
-// number (0-9 characters), account type (one digit), account number (1-26 characters), no ':'
-// inside; at most 44 characters, so every comparison of the account map keeps them whole.
+// number (0-9 characters), account type (one digit), account number (1 to
+// kMaxAccountNumberLength characters), no ':' inside; at most kMaxAcctRefLength characters, which
+// every comparison of the account map keeps whole. A reference of a number of at most 26
+// characters reads as it always did.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,9 +15,7 @@
 namespace {
 
 constexpr size_t kMaxRouting = 9;
-// Not built yet: account numbers past 26 characters; references of longer ones need a longer
-// account-map comparison and wider engine records.
-constexpr size_t kMaxNumber = 26;
+constexpr size_t kMaxNumber = kMaxAccountNumberLength;
 
 bool FieldOk(const char* text, size_t length, size_t max, bool mayBeEmpty) {
   if (length > max || (!mayBeEmpty && length == 0)) return false;
@@ -26,11 +26,11 @@ bool FieldOk(const char* text, size_t length, size_t max, bool mayBeEmpty) {
   return true;
 }
 
-void Clear(uint16_t* handle, char routing[10], EBAccountType* type, char number[27]) {
+void Clear(uint16_t* handle, char routing[10], EBAccountType* type, char number[kMaxNumber + 1]) {
   if (handle) *handle = 0;
   if (routing) std::memset(routing, 0, 10);
   if (type) *type = kEBChecking;
-  if (number) std::memset(number, 0, 27);
+  if (number) std::memset(number, 0, kMaxNumber + 1);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ bool EBCache::AcctRefToString(int32_t accountRef, StretchyString& out) {
 }
 
 bool EBCache::DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
-                                  EBAccountType* type, char number[27]) {
+                                  EBAccountType* type, char number[kMaxNumber + 1]) {
   Clear(handle, routing, type, number);
   if (!text) return false;
   size_t length = strnlen(text, kMaxAcctRefLength + 1);

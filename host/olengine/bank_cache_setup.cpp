@@ -24,7 +24,7 @@ void ToSetupInfo(const OLACCT_INFO& in, uint32_t bid, const char* bankName, Acct
   Util::CopyToField(out.bankName, bankName);
   Util::CopyField(out.identifier, in.customerId);
   Util::CopyField(out.routingNumber, in.routingNumber);
-  Util::CopyField(out.accountNumber, in.accountNumber);
+  Util::CopyToField(out.accountNumber, AccountNumberOf(in));
   Util::CopyField(out.text113, in.text80);
   Util::CopyField(out.text118, in.text89);
   out.value107 = in.investmentEnabled;
@@ -50,7 +50,7 @@ void FromSetupInfo(const AcctSetupInfo& in, OLACCT_INFO& out) {
   Util::CopyField(out.bankName, in.bankName);
   Util::CopyField(out.customerId, in.identifier);
   Util::CopyField(out.routingNumber, in.routingNumber);
-  Util::CopyField(out.accountNumber, in.accountNumber);
+  SetAccountNumber(out, in.accountNumber);
   Util::CopyField(out.text80, in.text113);
   Util::CopyField(out.text89, in.text118);
   out.investmentEnabled = static_cast<int16_t>(in.value107);

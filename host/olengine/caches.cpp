@@ -604,7 +604,7 @@ int32_t EBCache::StringToAcctRef(const char* text) {
   uint16_t handle = 0;
   char routing[10];
   EBAccountType type = kEBChecking;
-  char number[27];
+  char number[kMaxAccountNumberLength + 1];
   if (!DecodeAcctRefString(text, &handle, routing, &type, number)) return 0;
   int32_t found = 0;
   for (const EBAcctSetupItem& a : Accounts()) {

@@ -183,10 +183,10 @@ class CAccnt : public CAbstractEdListElement {
   // 4 line of credit, 5 other; kNoOnlineAccntType until one is chosen.
   short GetOnlineAccntType() const { return m_onlineAccntType; }
   void SetOnlineAccntType(short type) { m_onlineAccntType = type; }
-  // Routing number (at most 9 characters), account number (at most 32) and the bank's
-  // customer id (at most 32; a longer one is cut) are kept enciphered with the company's
-  // data access key. A setter answers 0 when it took the value, else the value is refused
-  // and the field stays as it was.
+  // Routing number (at most 9 characters), account number (at most kMaxAccountNumberLength)
+  // and the bank's customer id (at most 32; a longer one is cut) are kept enciphered with the
+  // company's data access key. A setter answers 0 when it took the value, else the value is
+  // refused and the field stays as it was.
   Util::TString GetOnlineRoutingNum() const;
   int32_t SetOnlineRoutingNum(const char* routing);
   Util::TString GetOnlineAccntNum() const;

@@ -37,6 +37,9 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   uint32_t bid = GetPersistantID(bank);
   char bankName[65] = {};
   if (bid == 0 || !PersistantIDToBankName(bid, bankName)) return kLXBNoBank;
+  // A number the engine cannot keep whole is refused, never cut into another account's.
+  if (number && strnlen(number, kMaxAccountNumberLength + 1) > kMaxAccountNumberLength)
+    return kLXBRefusedByEngine;
   LXBAccountType type = OnlineTypeOf(account);
   if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kLXBTypeNotServed;
   if (billPay && !BankHandlesAccountType(bankName, type, kLXBServiceBillPay))

@@ -6,6 +6,7 @@
 
 #include "host/listlib.h"
 #include "host/oleauto.h"
+#include "host/olengine/store.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
@@ -31,7 +32,7 @@ struct LXBAccntTag {
   char accountName[32];
   char bankName[65];
   char routingNumber[10];
-  char accountNumber[33];  // the engine keeps 26 characters
+  char accountNumber[49];  // kMaxAccountNumberLength
   char customerId[36];     // the bank's customer id, 32 characters
   LXBAccountType accountType;
   uint8_t engineFlag;  // carried through unchanged
@@ -42,6 +43,7 @@ struct LXBAccntTag {
   int16_t webConnectPreferred;
   char providerAccountId[21];  // the account's id at the Web Connect provider
 };
+static_assert(sizeof LXBAccntTag::accountNumber == kMaxAccountNumberLength + 1);
 
 // An account's downloaded statement summary. Dates start null and balances empty.
 struct LXBAccntStmtTag {

@@ -18,7 +18,7 @@
 namespace {
 
 // Descriptors take part in comparisons deciphered into this many bytes.
-constexpr size_t kDescriptorCompareSize = 45;
+constexpr size_t kDescriptorCompareSize = kMaxAcctRefLength + 1;
 
 // Whether a text of the record fits the engine's field whole.
 template <size_t N, size_t M>
@@ -26,7 +26,8 @@ bool Fits(const char (&in)[M], const char (&)[N]) {
   return strnlen(in, M) <= N - 1;
 }
 
-void TrimAccountNumber(char* number, size_t size, bool removeDashes) {
+// False when the trimmed number does not fit the field whole (it is then cut).
+bool TrimAccountNumber(char* number, size_t size, bool removeDashes) {
   std::string text(number, strnlen(number, size));
   size_t first = 0;
   while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
@@ -37,8 +38,10 @@ void TrimAccountNumber(char* number, size_t size, bool removeDashes) {
     if (!removeDashes || text[i] != '-') kept.push_back(text[i]);
   std::memset(number, 0, size);
   std::memcpy(number, kept.data(), std::min(kept.size(), size - 1));
+  bool whole = kept.size() < size;
   WipeSensitiveBuffer(text.data(), text.size());
   WipeSensitiveBuffer(kept.data(), kept.size());
+  return whole;
 }
 
 // "changed": the account's reference now differs from the one its map entry holds. The
@@ -65,7 +68,7 @@ unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record) {
     Util::CopyField(record->accountName, info.accountName);
     Util::CopyField(record->bankName, info.bankName);
     Util::CopyField(record->routingNumber, info.routingNumber);
-    Util::CopyField(record->accountNumber, info.accountNumber);
+    Util::CopyToField(record->accountNumber, AccountNumberOf(info));
     Util::CopyField(record->customerId, info.customerId);
     Util::CopyField(record->providerAccountId, info.providerAccountId);
     record->accountType = static_cast<LXBAccountType>(info.accountType);
@@ -84,13 +87,14 @@ unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record) {
 unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record, unsigned char enable) {
   return Guarded(LX_HERE, "OLB::LXBWriteAccount", static_cast<unsigned char>(0), [&] {
     if (!record) return static_cast<unsigned char>(0);
-    TrimAccountNumber(record->accountNumber, sizeof record->accountNumber,
-                      !EBCache::IsBankOFX(record->bankName));
+    if (!TrimAccountNumber(record->accountNumber, sizeof record->accountNumber,
+                           !EBCache::IsBankOFX(record->bankName)))
+      return static_cast<unsigned char>(0);
 
     OLACCT_INFO info;
     std::memset(&info, 0, sizeof info);
     // A number, id or name the engine cannot hold whole is refused, not cut into another one.
-    if (!Fits(record->accountNumber, info.accountNumber) ||
+    if (strnlen(record->accountNumber, sizeof record->accountNumber) > kMaxAccountNumberLength ||
         !Fits(record->routingNumber, info.routingNumber) ||
         !Fits(record->customerId, info.customerId) ||
         !Fits(record->accountName, info.accountName) ||
@@ -110,7 +114,7 @@ unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record, unsign
     Util::CopyField(info.accountName, record->accountName);
     Util::CopyField(info.bankName, record->bankName);
     Util::CopyField(info.routingNumber, record->routingNumber);
-    Util::CopyField(info.accountNumber, record->accountNumber);
+    SetAccountNumber(info, record->accountNumber);
     Util::CopyField(info.customerId, record->customerId);
     Util::CopyField(info.providerAccountId, record->providerAccountId);
     info.accountType = static_cast<int32_t>(record->accountType);

@@ -6,8 +6,6 @@
 // every changed row back and raising the account's last matched date. Links are kept in
 // records of the module's own type 2201 (record number = the row's id; data: the count, then for
 // each link its target, transaction and amount in cents).
-#include "classic/matching_session.h"
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,6 +28,7 @@
 #include "core/log.h"
 #include "core/module_queries.h"
 #include "core/string_lists.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

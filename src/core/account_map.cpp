@@ -1,6 +1,7 @@
 // The account map record (6, 0, 59): at most 140 entries (in files above data version 3302)
 // tying an enciphered account descriptor to a host account and its bank. Descriptors are
-// compared deciphered over their first 44 characters, which every account reference fits.
+// compared deciphered over their first kMaxAcctRefLength characters, which every account
+// reference fits.
 #include "core/account_map.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@
 namespace {
 
 // Descriptors take part in comparisons deciphered into this many bytes.
-constexpr size_t kCompareSize = 45;
+constexpr size_t kCompareSize = kMaxAcctRefLength + 1;
+static_assert(kMaxAcctRefLength <= kMaxEncryptedPlain, "a reference fits a descriptor");
 constexpr int32_t kUsageEventCode = 242;
 constexpr int16_t kUninitialisedReserved = static_cast<int16_t>(0xCDCD);
 

@@ -486,7 +486,7 @@ bool ReadPIMessage(EbPIMessage* message, TagBuff& b, const PersonalCipher& ciphe
       case 3:
         return Ok(b.Read(m.m_checkNumber));
       case 4: {
-        char number[27];
+        char number[kMaxAccountNumberLength + 1];
         bool ok = ReadEncipheredRaw(b, number, sizeof number, cipher);
         m.m_accountNumber = number;
         WipeSensitiveBuffer(number, sizeof number);

@@ -28,7 +28,7 @@ constexpr uint32_t kAllIds = 0xFFFFFFFF;
 
 // The host account's record number of an account reference.
 uint32_t AccountOfReference(const char* key) {
-  DecryptedText plain(key, 45);
+  DecryptedText plain(key, kMaxAcctRefLength + 1);
   return static_cast<uint32_t>(EBCache::StringToAcctRef(plain.c_str()));
 }
 
@@ -84,11 +84,11 @@ namespace {
 
 // The host account whose account-map descriptor names the same bank, type and number.
 uint32_t AccountReferenceNumber(const char* key) {
-  DecryptedText plain(key, 45);
+  DecryptedText plain(key, kMaxAcctRefLength + 1);
   uint16_t handle = 0;
   char routing[10];
   EBAccountType type = kEBChecking;
-  char number[27];
+  char number[kMaxAccountNumberLength + 1];
   if (!EBCache::DecodeAcctRefString(plain.c_str(), &handle, routing, &type, number)) return 0;
   short count = 0;
   AccountMapEntry* raw = nullptr;
@@ -100,11 +100,11 @@ uint32_t AccountReferenceNumber(const char* key) {
     if (e.bid == 0 && e.reserved == 0) continue;
     CAccnt account(e.account.recNum, 1);
     if (!account.IsValid()) continue;
-    DecryptedText stored(e.descriptor, 45);
+    DecryptedText stored(e.descriptor, kMaxAcctRefLength + 1);
     uint16_t h = 0;
     char r[10];
     EBAccountType t = kEBChecking;
-    char n[27];
+    char n[kMaxAccountNumberLength + 1];
     if (!EBCache::DecodeAcctRefString(stored.c_str(), &h, r, &t, n)) continue;
     if (h == handle && t == type && std::strcmp(n, number) == 0)
       found = static_cast<uint32_t>(account.GetRecNum());

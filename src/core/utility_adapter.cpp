@@ -145,6 +145,10 @@ bool LinkToBank(std::unique_ptr<CAccnt> account, const AccountData& data, Custom
                 bool withProviderId) {
   COnlineBankAccnts list(data.BID());
   if (list.GetBID() == 0) return false;
+  // The list's row holds 32 characters of the number: a longer one is refused, never cut.
+  if (strnlen(data.AccountNum(), sizeof OnlineAccntInfoTag::number) >
+      sizeof OnlineAccntInfoTag::number - 1)
+    return false;
   std::string customerId = CustomerIdFor(rule, data, list);
   list.SetBankRouting(data.RoutingNum());
   list.SetCustomerID(customerId.c_str());
@@ -197,12 +201,12 @@ bool RegisterWithEngine(int32_t recordNumber, const AccountData& data, const cha
   char bankName[sizeof info.bankName] = {};
   EBCache::MapBIDToBankName(bankName, data.BID());
   CopyCut(info.bankName, bankName);
-  CopyCut(info.accountNumber, data.AccountNum());
+  bool whole = SetAccountNumber(info, data.AccountNum());  // a longer one is never cut
   info.accountType = data.AccountType();
   CopyCut(info.brokerId, data.BrokerID());
   info.webConnectPreferred = data.WebConnectPreferred();
   if (withProviderId) CopyCut(info.providerAccountId, data.TPAccountID());
-  bool ok = EtSetup::EbSetupAccount(recordNumber, 1, 0, &info);
+  bool ok = whole && EtSetup::EbSetupAccount(recordNumber, 1, 0, &info);
   WipeSensitiveBuffer(&info, sizeof info);
   return ok;
 }

@@ -1,5 +1,6 @@
 // The console's account link: a number another online account of the bank holds is refused,
-// and an unlink switches the online part off in one write transaction, freeing the number.
+// an unlink switches the online part off in one write transaction, freeing the number, and
+// numbers are kept whole up to the engine's limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
+#include "core/account_map.h"
+#include "core/sensitive_data.h"
 #include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
@@ -90,4 +93,54 @@ TEST_F(AccountLinkTest, AnUnlinkIsWholeOrNothingWhateverWriteFails) {
   }
   EXPECT_FALSE(fired) << "the unlink succeeded only once no write was refused";
   EXPECT_FALSE(CAccnt(checking_).GetOnlineEnabled());
+}
+
+// Account numbers are kept whole up to the engine's limit, each length its own account: the
+// engine's record, its account reference and the account map all hold the whole number, and
+// numbers that fit the older field are laid out there as before.
+TEST_F(AccountLinkTest, AccountNumbersAreKeptWholeUpToTheLimit) {
+  const std::string kLongest = "CC-4000-1234-5678-9010-ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  ASSERT_GT(kLongest.size(), kMaxAccountNumberLength);
+  for (size_t length : {size_t{26}, size_t{27}, size_t{36}, kMaxAccountNumberLength}) {
+    std::string number = kLongest.substr(0, length);
+    SCOPED_TRACE(number);
+    // Numbers that share their first 26 characters are different accounts.
+    int32_t account = NewAccount(("Card " + std::to_string(length)).c_str());
+    ASSERT_EQ(LXBLinkAccountOnline(account, kBank, "121000248", number.c_str()), kLXBDone);
+    for (bool reloaded : {false, true}) {
+      SCOPED_TRACE(reloaded ? "read back from the company file" : "as linked");
+      if (reloaded) EBCache::FreeCache();
+      EXPECT_EQ(EBCache::GetFirstAcctRef(kBid, "121000248", number.c_str()), account);
+      EXPECT_EQ(CAccnt(account).GetOnlineAccntNum().c_str(), number);
+      LXBAccntTag record{};
+      ASSERT_EQ(LXBReadAccount(CAccnt(account), &record), 1);
+      EXPECT_EQ(std::string(record.accountNumber), number);
+      OLACCT_INFO info{};
+      ASSERT_TRUE(EtSetup::EbRetrieveAccount(account, &info));
+      EXPECT_EQ(std::string(AccountNumberOf(info)), number);
+      EXPECT_EQ(std::string(info.accountNumber), length <= 26 ? number : "")
+          << "the older field holds what fits it, nothing else";
+      StretchyString reference;
+      ASSERT_TRUE(EBCache::AcctRefToString(account, reference));
+      EXPECT_EQ(std::string(reference.c_str()), "0:121000248:0:" + number);
+      EXPECT_EQ(EBCache::StringToAcctRef(reference.c_str()), account);
+      char descriptor[sizeof AccountMapEntry::descriptor] = {};
+      ASSERT_NE(AccountMapAccntToDesc(descriptor, CAccnt(account)), nullptr);
+      char plain[kMaxAcctRefLength + 1] = {};
+      DecryptData(descriptor, plain, sizeof plain);
+      EXPECT_EQ(std::string(plain), reference.c_str());
+      CAccnt found;
+      EXPECT_EQ(AccountMapDescToAccntRef(&found, plain, kFindEnabled).GetRecNum(), account);
+    }
+    char ending[8] = {};
+    ASSERT_EQ(LXBGetAccountNumberEnding(account, ending, sizeof ending), 1);
+    EXPECT_EQ(std::string(ending), number.substr(length - 4));
+  }
+  // One past the limit is refused and changes nothing.
+  std::string before = Host::CompanyDigest();
+  EXPECT_NE(LXBLinkAccountOnline(spare_, kBank, "121000248",
+                                 kLongest.substr(0, kMaxAccountNumberLength + 1).c_str()),
+            kLXBDone);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_FALSE(CAccnt(spare_).GetOnlineEnabled());
 }

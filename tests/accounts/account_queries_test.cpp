@@ -148,10 +148,11 @@ TEST_F(AccountQueriesTest, RefusedWritesLeaveTheAccountOffline) {
     const char* bank;
     const char* number;
     size_t customerIdLength;
+    size_t numberFill = 0;  // characters of the number's field filled, past the limit
   };
   const Case kCases[] = {
       {"unknown bank", "No Such Bank", "1", 0},
-      {"27-character number", kBank, "123456789012345678901234567", 0},
+      {"number one past the limit", kBank, "", 0, kMaxAccountNumberLength + 1},
       {"no number", kBank, "   ", 0},
       {"33-character customer id", kBank, "1", 33},
   };
@@ -160,6 +161,7 @@ TEST_F(AccountQueriesTest, RefusedWritesLeaveTheAccountOffline) {
     CAccnt account(NewAccount(c.what), 1);
     LXBAccntTag record = Record(c.bank, "021000021", c.number);
     std::memset(record.customerId, 'C', c.customerIdLength);
+    std::memset(record.accountNumber, '7', c.numberFill);
     EXPECT_EQ(LXBWriteAccount(account, &record, 1), 0);
     char descriptor[190];
     EXPECT_EQ(AccountMapAccntToDesc(descriptor, account), nullptr);
@@ -464,7 +466,7 @@ TEST_F(AccountQueriesTest, HostAccountsKeepTheirOnlinePartAcrossReads) {
   EXPECT_EQ(account.SetOnlineRoutingNum("021000021"), 0);
   EXPECT_NE(account.SetOnlineRoutingNum("0210000210"), 0) << "ten digits";
   EXPECT_EQ(account.SetOnlineAccntNum("4111111111111111"), 0);
-  EXPECT_NE(account.SetOnlineAccntNum(std::string(33, '9').c_str()), 0);
+  EXPECT_NE(account.SetOnlineAccntNum(std::string(kMaxAccountNumberLength + 1, '9').c_str()), 0);
   EXPECT_EQ(account.SetOnlineSSN(std::string(40, 'S').c_str()), 0) << "cut to 32";
   account.SetOnlineAccntType(kLXBCreditCard);
   account.SetOnlineBillPmt(true);

@@ -85,7 +85,9 @@ TEST_F(BanksConsoleTest, WrongAsksSayWhyAndChangeNothing) {
       {"account add Spare --type brokerage", "unknown account type"},
       {"account link Card --bank 'Lake Bank' --acctid 1", "no online bank named Lake Bank"},
       {"account link Nobody --bank 'River Bank' --acctid 1", "no account named Nobody"},
-      {"account link Card --bank 'River Bank' --acctid 123456789012345678901234567", "1 to 26"},
+      {"account link Card --bank 'River Bank' --acctid "
+       "1234567890123456789012345678901234567890123456789",
+       "an account number has 1 to 48 letters, digits or dashes"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.args);

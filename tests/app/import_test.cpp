@@ -171,4 +171,43 @@ TEST_F(ImportConsoleTest, BankIdsWithLettersAreTakenAndMatchTheirStatements) {
   }
 }
 
+// Card ids of 36 characters are linked and imported whole; one past the limit is refused by
+// the link and by the import, naming the limit.
+TEST_F(ImportConsoleTest, LongCardAccountIdsAreLinkedAndImportedWhole) {
+  const std::string kCard = "5F3A9C21-7B4E-4D2A-9E61-0C8B5D7A4F19";
+  ASSERT_EQ(Lorvanix("account add Visa --type credit-card").status, 0);
+  RunResult link = Lorvanix("account link Visa --bank 'Lorvanix Sample Bank' --acctid " + kCard);
+  ASSERT_EQ(link.status, 0) << link.err;
+  EXPECT_NE(link.out.find("account number ending 4F19"), std::string::npos) << link.out;
+  RunResult imported = Lorvanix("import '" + Data("wc_card_long_acctid.ofx") + "'");
+  ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+  EXPECT_NE(imported.out.find("3 transactions downloaded"), std::string::npos) << imported.out;
+  RunResult listed = Lorvanix("downloaded Visa");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("Lakeside Hardware"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("3 downloaded transactions, total 50.25."), std::string::npos)
+      << listed.out;
+  RunResult again = Lorvanix("import '" + Data("wc_card_long_acctid.ofx") + "'");
+  EXPECT_NE(again.out.find("3 transactions were already in Lorvanix"), std::string::npos)
+      << again.out;
+  for (const RunResult* r : {&link, &imported, &listed, &again})
+    EXPECT_EQ((r->out + r->err).find(kCard), std::string::npos) << "never the whole number";
+
+  const std::string tooLong = kCard + "-0123456789AB";  // 49 characters
+  RunResult refused =
+      Lorvanix("account link Visa --bank 'Lorvanix Sample Bank' --acctid " + tooLong);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("an account number has 1 to 48 letters, digits or dashes"),
+            std::string::npos)
+      << refused.err;
+  std::string statement = Slurp(Data("wc_card_long_acctid.ofx"));
+  statement.replace(statement.find(kCard), kCard.size(), tooLong);
+  std::string file = dir_.File("too_long.ofx");
+  std::ofstream(file, std::ios::binary) << statement;
+  RunResult notImported = Lorvanix("import '" + file + "'");
+  EXPECT_EQ(notImported.status, 2) << notImported.out << notImported.err;
+  EXPECT_NE((notImported.out + notImported.err).find("at most 48 characters"), std::string::npos)
+      << notImported.out << notImported.err;
+}
+
 }  // namespace

@@ -411,6 +411,28 @@ TEST_F(UtilityAdapterTest, NewAccountFailuresAnswerZeroAndKeepNothing) {
   EXPECT_EQ(CountAccounts(), before);
 }
 
+// The set-up's list row holds 32 characters of a number: up to that the number is kept whole
+// by the host account and the engine's record; a longer one is refused, never cut.
+TEST_F(UtilityAdapterTest, NewAccountNumbersAreKeptWholeOrRefused) {
+  const std::string kNumber = "4000-1234-5678-9010-ABCDEFGHIJKLM";
+  AccountData data = Reported(kEBCreditCard);
+  data.SetAccountNum(kNumber.substr(0, 32).c_str());
+  int recordNumber = 0;
+  ASSERT_EQ(util_.AutoSetupNewAccount(&data, &recordNumber), 1);
+  EXPECT_EQ(CAccnt(recordNumber, 1).GetOnlineAccntNum().c_str(), kNumber.substr(0, 32));
+  OLACCT_INFO info;
+  ASSERT_TRUE(EtSetup::EbRetrieveAccount(recordNumber, &info));
+  EXPECT_EQ(std::string(AccountNumberOf(info)), kNumber.substr(0, 32));
+
+  int32_t before = CountAccounts();
+  AccountData longer = Reported(kEBCreditCard);
+  longer.SetName("Longer Card");
+  longer.SetAccountNum(kNumber.c_str());
+  EXPECT_EQ(util_.AutoSetupNewAccount(&longer, &recordNumber), 0);
+  EXPECT_EQ(recordNumber, -1);
+  EXPECT_EQ(CountAccounts(), before);
+}
+
 TEST_F(UtilityAdapterTest, ANewAccountBeingMadeElsewhereInTheProcessRefusesTheSetUp) {
   const char* kHeld[] = {"the new account", "the list's name index"};
   for (int held = 0; held < 2; ++held) {

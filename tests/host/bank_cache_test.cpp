@@ -173,6 +173,35 @@ TEST_F(BankCacheTest, AccountQuestionsAnswerFromTheAccountInformation) {
   EXPECT_EQ(EBCache::StringToAcctRef(ref.c_str()), 5);
 }
 
+// A reference keeps account numbers up to the limit whole, with the longest handle and routing
+// number; one character more is no reference.
+TEST_F(BankCacheTest, AccountReferencesHoldNumbersUpToTheLimitWhole) {
+  const std::string kDigits(kMaxAccountNumberLength + 1, '7');
+  for (size_t length :
+       {size_t{26}, size_t{27}, size_t{36}, kMaxAccountNumberLength, kMaxAccountNumberLength + 1}) {
+    SCOPED_TRACE(length);
+    std::string number = kDigits.substr(0, length);
+    StretchyString ref;
+    bool made = EBCache::MakeAcctRefString(ref, 65535, "ABCDEFGHI", kEBCreditCard, number.c_str());
+    EXPECT_EQ(made, length <= kMaxAccountNumberLength);
+    std::string text = "65535:ABCDEFGHI:2:" + number;
+    EXPECT_EQ(std::string(ref.c_str()), made ? text : "");
+    uint16_t handle = 0;
+    char routing[10];
+    EBAccountType type = kEBChecking;
+    char decoded[kMaxAccountNumberLength + 1];
+    ASSERT_EQ(EBCache::DecodeAcctRefString(text.c_str(), &handle, routing, &type, decoded), made);
+    if (made) {
+      EXPECT_EQ(handle, 65535);
+      EXPECT_STREQ(routing, "ABCDEFGHI");
+      EXPECT_EQ(type, kEBCreditCard);
+      EXPECT_EQ(std::string(decoded), number);
+    } else {
+      EXPECT_STREQ(decoded, "");
+    }
+  }
+}
+
 TEST_F(BankCacheTest, BanksLiveInProfileRecordsOfTheFactorysStore) {
   MemoryClasses classes;
   InitGlobals(&classes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);

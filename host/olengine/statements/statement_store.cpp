@@ -244,6 +244,16 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
     return Refuse(outcome, kEBStatusNotHandled, "The data hold no statement to import.");
   int32_t account = request.account > 0 ? request.account : FindStatementAccount(set, request.bid);
   size_t count = set.transactions.size();
+  // No account can be linked to a number the engine does not keep whole: say so, rather than
+  // ask for a link the console would refuse.
+  if (account <= 0 && set.acctId.size() > kMaxAccountNumberLength) {
+    return Refuse(outcome, kEBStatusNotSetUp,
+                  "The account number of " + AccountWords(set) + " at " + BankOf(set, request.bid) +
+                      " has " + std::to_string(set.acctId.size()) +
+                      " characters; Lorvanix keeps account numbers of at most " +
+                      std::to_string(kMaxAccountNumberLength) + " characters, so " + NoneOf(count) +
+                      " imported.");
+  }
   if (account <= 0) {
     return Refuse(outcome, kEBStatusNotSetUp,
                   "No account of this company file is linked to " + AccountWords(set) + " at " +

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -180,12 +181,14 @@ class EBCache {
 
   // Account references. The text is "<handle>:<routing>:<type>:<number>": the bank handle in
   // decimal, the routing number (at most 9 characters), the account type as one digit and the
-  // account number (at most 26 characters); at most 44 characters in all, so that it survives
-  // every comparison of the account map whole. Routing and account number hold no ':'.
+  // account number (at most kMaxAccountNumberLength characters); at most kMaxAcctRefLength
+  // characters in all, which every comparison of the account map keeps whole. Routing and
+  // account number hold no ':'.
   static bool MakeAcctRefString(StretchyString& out, uint16_t handle, const char* routing,
                                 EBAccountType type, const char* number);
   // The reference of an investment account: the broker id in place of the routing number (at
-  // most 9 characters, so that the text stays within 44); false when it does not fit.
+  // most 9 characters, so that the text stays within kMaxAcctRefLength); false when it does
+  // not fit.
   static bool MakeInvAcctRefString(StretchyString& out, uint16_t handle, const char* brokerId,
                                    EBAccountType type, const char* number);
   // The account reference of a host account of the engine's account information (by record
@@ -193,7 +196,7 @@ class EBCache {
   static bool AcctRefToString(int32_t accountRef, StretchyString& out);
   // False (outputs emptied) when the text is not an account reference.
   static bool DecodeAcctRefString(const char* text, uint16_t* handle, char routing[10],
-                                  EBAccountType* type, char number[27]);
+                                  EBAccountType* type, char number[kMaxAccountNumberLength + 1]);
   // The host account's record number of an account reference; 0 when no account of the
   // engine's account information has it.
   static int32_t StringToAcctRef(const char* text);
@@ -247,7 +250,7 @@ struct OLACCT_INFO {
   char text89[9];               // 89
   char routingNumber[10];       // 98
   char bankName[65];            // 108
-  char accountNumber[27];       // 173
+  char accountNumber[27];       // 173: a number of at most 26 characters, else empty
   int32_t accountType;          // 200: an EBAccountType
   int32_t engineValue1;         // 204
   int32_t engineValue2;         // 208
@@ -258,9 +261,27 @@ struct OLACCT_INFO {
   unsigned char unused242[2];   // 242
   int32_t webConnectPreferred;  // 244: non-zero when the account takes Web Connect
   char providerAccountId[20];   // 248
-  unsigned char unused268[72];  // 268
+  char longAccountNumber[49];   // 268: a number past 26 characters, else empty
+  unsigned char unused317[23];  // 317
 };
 static_assert(sizeof(OLACCT_INFO) == 340, "the engine's account setup record");
+static_assert(sizeof OLACCT_INFO::longAccountNumber == kMaxAccountNumberLength + 1);
+
+// The account number of an account setup, from whichever field holds it.
+inline const char* AccountNumberOf(const OLACCT_INFO& info) {
+  return info.longAccountNumber[0] ? info.longAccountNumber : info.accountNumber;
+}
+// Puts the number in the older field when it fits there, else in the longer one; false (both
+// emptied) when it is longer than kMaxAccountNumberLength.
+inline bool SetAccountNumber(OLACCT_INFO& info, const char* number) {
+  std::memset(info.accountNumber, 0, sizeof info.accountNumber);
+  std::memset(info.longAccountNumber, 0, sizeof info.longAccountNumber);
+  size_t length = number ? strnlen(number, sizeof info.longAccountNumber) : 0;
+  if (length > kMaxAccountNumberLength) return false;
+  char* field = length < sizeof info.accountNumber ? info.accountNumber : info.longAccountNumber;
+  if (length) std::memcpy(field, number, length);
+  return true;
+}
 
 class EtSetup {
  public:

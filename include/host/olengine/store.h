@@ -9,6 +9,12 @@
 
 #pragma GCC visibility push(default)
 
+// The longest account number (OFX ACCTID) the engine keeps whole. OFX defines 22 characters,
+// banks send more (card ids of 36); records of numbers up to 26 keep their older layout.
+constexpr size_t kMaxAccountNumberLength = 48;
+// The longest account number of the older layouts.
+constexpr size_t kMaxShortAccountNumberLength = 26;
+
 // The engine's account types in account references.
 enum EBAccountType : int32_t {
   kEBChecking = 0,
@@ -93,7 +99,7 @@ struct AcctSetupInfo {
   char bankName[65];       // 102 text
   char identifier[33];     // 103 enciphered text
   char routingNumber[10];  // 104 enciphered text
-  char accountNumber[27];  // 105 enciphered text
+  char accountNumber[49];  // 105 enciphered text, kMaxAccountNumberLength
   char text113[9];         // 113 text
   char text118[9];         // 118 text
   int32_t value107;        // 107 i16
@@ -118,6 +124,7 @@ struct AcctSetupInfo {
   char text132[27];  // 132 text
   char text133[10];  // 133 text
 };
+static_assert(sizeof AcctSetupInfo::accountNumber == kMaxAccountNumberLength + 1);
 
 void ClearAcctSetupInfo(AcctSetupInfo* info);
 
@@ -226,14 +233,15 @@ struct EBAcctSetupItem {
   uint16_t bankHandle;
   char routing[10];
   EBAccountType accountType;
-  char accountNumber[27];
+  char accountNumber[kMaxAccountNumberLength + 1];
   int32_t webConnectPreferred = 0;  // non-zero: the account's data come by Web Connect
   char providerAccountId[20] = {};  // the account's id at the Web Connect provider
   char customerId[33] = {};         // the bank's customer id for the account
 };
 
-// The longest account reference text (see EBCache::MakeAcctRefString).
-constexpr size_t kMaxAcctRefLength = 44;
+// The longest account reference text (see EBCache::MakeAcctRefString): handle, routing
+// number, type and account number with their three ':'.
+constexpr size_t kMaxAcctRefLength = 5 + 1 + 9 + 1 + 1 + 1 + kMaxAccountNumberLength;
 // The bank handle of a bank the engine does not know.
 constexpr uint16_t kUnknownBankHandle = 65534;
 
