@@ -147,6 +147,16 @@ CREATE TABLE IF NOT EXISTS reg_bill_details(
   kind INTEGER NOT NULL DEFAULT 4, invoice TEXT NOT NULL DEFAULT '',
   credit_linked INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(trans, idx));
 )sql",
+    // The special type, number and parent of accounts that have one.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_list_extras(
+  recnum INTEGER PRIMARY KEY,
+  special INTEGER NOT NULL DEFAULT 0,
+  number TEXT NOT NULL DEFAULT '',
+  parent INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS account_list_extras_by_parent ON account_list_extras(parent);
+)sql",
 };
 
 }  // namespace
