@@ -34,6 +34,12 @@ class PrefsTag {
   // The matching window lists matched rows too (off by default).
   bool GetOlbShowMatched() const;
   void SetOlbShowMatched(bool show);
+  // The company's employer id (federal tax id), "" when none is recorded.
+  Util::TString GetEmpID() const;
+  void SetEmpID(const char* id);
+  // The company's home currency, "USD" unless set.
+  Util::TString GetHomeCurrency() const;
+  void SetHomeCurrency(const char* code);
 
   // Entry options (all off in a new file). A change through SetEntryOptions is told to the
   // preferences' listeners with the options before and after it.
@@ -49,6 +55,11 @@ class PrefsTag {
   bool GetAutoOpenDropdowns() const;
   // Vendors' account associations fill a transaction's account at once (off by default).
   bool GetPrefillAccounts() const;
+};
+
+class CCurrency {
+ public:
+  static bool IsUSDCurrency(const char* code);
 };
 
 // The company's entry options as one value.
