@@ -157,6 +157,15 @@ CREATE TABLE IF NOT EXISTS account_setup(
   balance_date INTEGER NOT NULL DEFAULT 0, currency TEXT NOT NULL DEFAULT 'USD',
   sales_tax INTEGER NOT NULL DEFAULT 0, tp_account_id TEXT NOT NULL DEFAULT '');
 )sql",
+    // The special type and number of accounts that have one, and the children of an account.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_list_extras(
+  recnum INTEGER PRIMARY KEY,
+  special INTEGER NOT NULL DEFAULT 0,
+  number TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS accounts_by_parent ON accounts(parent);
+)sql",
 };
 
 }  // namespace

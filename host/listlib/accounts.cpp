@@ -16,6 +16,7 @@
 #include "host/toollib/records.h"
 
 #include "company/company_file.h"
+#include "listlib/list_notices.h"
 #include "listlib/online_info.h"
 #include "preflib/personal_values.h"
 
@@ -111,8 +112,10 @@ bool CAccnt::Reload() {
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
       "online_billpay, show_online_tab, online_info, balance_cents, "
-      "coalesce(d.description, ''), coalesce(d.tax_line, 0), last_matched, parent FROM accounts a "
-      "LEFT JOIN account_details d USING(recnum) WHERE a.recnum = ?");
+      "coalesce(d.description, ''), coalesce(d.tax_line, 0), last_matched, parent, "
+      "coalesce(x.special, 0), coalesce(x.number, '') FROM accounts a "
+      "LEFT JOIN account_details d USING(recnum) LEFT JOIN account_list_extras x USING(recnum) "
+      "WHERE a.recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
   m_parent = static_cast<int32_t>(q.Int(14));
@@ -133,6 +136,8 @@ bool CAccnt::Reload() {
   m_desc = q.Text(11).c_str();
   m_taxLine = static_cast<int32_t>(q.Int(12));
   m_lastMatched = StoredDate(q.Int(13));
+  m_special = static_cast<short>(q.Int(15));
+  m_number = q.Text(16).c_str();
   m_valid = true;
   return true;
 }
@@ -224,9 +229,19 @@ bool CAccnt::Save() {
     Company::Stmt d("DELETE FROM account_details WHERE recnum = ?");
     if (!d.Bind(1, recNum).Run()) return false;
   }
+  if (m_special != 0 || !m_number.IsEmpty()) {
+    Company::Stmt x(
+        "INSERT OR REPLACE INTO account_list_extras(recnum, special, number) VALUES(?, ?, ?)");
+    x.Bind(1, recNum).Bind(2, m_special).BindText(3, m_number.c_str());
+    if (!x.Run()) return false;
+  } else {
+    Company::Stmt x("DELETE FROM account_list_extras WHERE recnum = ?");
+    if (!x.Bind(1, recNum).Run()) return false;
+  }
   if (!WriteDetails(recNum) || !write.End(true)) return false;
   m_recNum = recNum;
   m_valid = true;
+  ListNotices::Tell(kEdListNoticeSaved, kEdListKindAccounts, isNew, *this);
   return true;
 }
 
@@ -410,4 +425,59 @@ CAccnt FindAccntByName(const char* name) {
   Company::Stmt q("SELECT recnum FROM accounts WHERE name = ? AND deleted = 0");
   q.BindText(1, name);
   return q.Step() == SQLITE_ROW ? CAccnt(static_cast<int32_t>(q.Int(0))) : CAccnt();
+}
+
+bool CAccnt::IsBalSheet() const { return m_type >= 0 && m_type <= kAccntTypeEquity; }
+
+short CAccnt::FindSpecial(short special, short action, short /*flags*/, const void* /*currency*/) {
+  m_valid = false;
+  if (!Company::Db()) return 0;
+  Company::Stmt q(
+      "SELECT a.recnum FROM accounts a JOIN account_list_extras x USING(recnum) WHERE x.special = "
+      "? AND a.deleted = 0 ORDER BY a.recnum LIMIT 1");
+  q.Bind(1, special);
+  if (q.Step() == SQLITE_ROW) {
+    m_recNum = static_cast<int32_t>(q.Int(0));
+    return Reload() ? 2 : 0;
+  }
+  // Uncategorized income and expenses are made when first asked for.
+  const char* name = special == kSpecialUncategorizedIncome     ? "Uncategorized Income"
+                     : special == kSpecialUncategorizedExpenses ? "Uncategorized Expenses"
+                                                                : nullptr;
+  if (action != 0 || !name) return 1;
+  CAccnt made;
+  made.SetName(name);
+  made.SetType(special == kSpecialUncategorizedIncome ? kAccntTypeIncome : kAccntTypeExpense);
+  made.SetSpecial(special);
+  if (!made.Validate() || !made.Save()) return 1;
+  m_recNum = made.GetRecNum();
+  return Reload() ? 3 : 1;
+}
+
+Util::TString CAccnt::GetQualifiedName() const {
+  std::string name = m_name.c_str();
+  // A bound keeps a damaged file's loop of parents from running on.
+  int32_t parent = m_parent;
+  for (int depth = 0; parent > 0 && depth < kMaxAccountDepth; ++depth) {
+    CAccnt up(parent);
+    if (!up.IsValid()) break;
+    name = std::string(up.m_name.c_str()) + ":" + name;
+    parent = up.m_parent;
+  }
+  return Util::TString(name.c_str());
+}
+
+void CAccnt::SetParent(int32_t recNum) {
+  m_parent = recNum;
+  CAccnt parent = recNum > 0 ? CAccnt(recNum) : CAccnt();
+  m_sublevel = parent.IsValid() ? static_cast<short>(parent.m_sublevel + 1) : 0;
+}
+
+std::vector<int32_t> CAccnt::GetChildren() const {
+  std::vector<int32_t> children;
+  if (m_recNum <= 0 || !Company::Db()) return children;
+  Company::Stmt q("SELECT recnum FROM accounts WHERE parent = ? AND deleted = 0 ORDER BY recnum");
+  q.Bind(1, m_recNum);
+  while (q.Step() == SQLITE_ROW) children.push_back(static_cast<int32_t>(q.Int(0)));
+  return children;
 }

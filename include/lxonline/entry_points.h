@@ -230,6 +230,11 @@ LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statement
 // workflow code, or -1 for a document of another name.
 LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,
                                         LXBFeedsTextFn each, void* context);
+// The account's bank-feeds workflow as the workflow controller loads it, as tables handed to
+// each line by line (host text): a line "#title" starts a table, the next line holds its
+// column names, each line after it a row, cells separated by tabs. Answers 0 or the workflow
+// code of the read that failed.
+LX_EXPORT int32_t LXBFeedsListModel(int32_t recordNumber, LXBFeedsTextFn each, void* context);
 // Runs a front-end document (host text) through the parse command of the front-end command
 // or parse command named (by the document's shape when none is named) and hands the outcome
 // to each, line by line, in host text. Answers the parse's workflow code, -1 for a command of
