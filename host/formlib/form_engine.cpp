@@ -107,7 +107,10 @@ bool Ticked(const std::string& text) {
   return t == "1" || t == "x" || t == "yes" || t == "true" || t == "on";
 }
 
-bool IsList(const FormObj& o) { return o.def.kind == "list" && o.list; }
+// A register pane shows its register as a list as well: the user selects a transaction by row.
+bool IsList(const FormObj& o) {
+  return (o.def.kind == "list" || o.def.kind == "register") && o.list;
+}
 
 // A list shows its rows numbered from 1; the user clicks them by number ("2" or "1,3").
 void AddList(Host::Prompt& p, const FormObj& o) {
@@ -620,10 +623,14 @@ namespace Forms {
 
 bool AttachList(HWND form, int32_t object, CTabList* list) {
   FormObj* o = form ? Find(form, object) : nullptr;
-  if (!o || o->def.kind != "list") return false;
+  if (!o || (o->def.kind != "list" && o->def.kind != "register")) return false;
   o->list = list;
   return true;
 }
+
+HWND OwnerOf(FormObjHandle object) { return object ? object->owner : nullptr; }
+
+int32_t IdOf(FormObjHandle object) { return object ? object->def.id : 0; }
 
 void DetachList(CTabList* list) {
   for (const auto& w : Windows())

@@ -110,6 +110,9 @@ struct DownloadDataTag {
   uint32_t rowsGeneration = 0;
   bool deferSort = false;
   bool sortPending = false;
+  // The matching window's register list, which the engine's comparisons read; closed with
+  // the state.
+  TxListTag* regList = nullptr;
 };
 
 // Values every matching window shares.
