@@ -80,19 +80,19 @@ void SerializeToXML::SerializeProlog(const char* prefix, const char* stylesheet,
 
 void SerializeToXML::SerializeElement(const char* prefix, const char* name, const char* value,
                                       const char* attrName, const char* attrValue) {
-  Piece(std::string("<") + Or(prefix) + ":" + Or(name) + " " + Or(attrName) + "='" +
-        Or(attrValue) + "'>" + Or(value) + "</" + Or(prefix) + ":" + Or(name) + ">");
+  Piece(std::string("<") + Or(prefix) + ":" + Or(name) + " " + Or(attrName) + "='" + Or(attrValue) +
+        "'>" + Or(value) + "</" + Or(prefix) + ":" + Or(name) + ">");
 }
 
 void SerializeToXML::SerializeElement(const char* prefix, const char* name, const char* value) {
-  Piece(std::string("<") + Or(prefix) + ":" + Or(name) + ">" + Or(value) + "</" + Or(prefix) +
-        ":" + Or(name) + ">");
+  Piece(std::string("<") + Or(prefix) + ":" + Or(name) + ">" + Or(value) + "</" + Or(prefix) + ":" +
+        Or(name) + ">");
 }
 
 void SerializeToXML::BeginElement(const char* prefix, const char* name, const char* attrName,
                                   const char* attrValue) {
-  Piece(std::string("<") + Or(prefix) + ":" + Or(name) + " " + Or(attrName) + "='" +
-        Or(attrValue) + "'>");
+  Piece(std::string("<") + Or(prefix) + ":" + Or(name) + " " + Or(attrName) + "='" + Or(attrValue) +
+        "'>");
 }
 
 void SerializeToXML::BeginElement(const char* prefix, const char* name) {

@@ -86,7 +86,8 @@ OnlineStmtTxTag RegisterSide(const TargType& target, bool withMemoAndPayee) {
   Util::CopyToField(row.CheckNum, target.GetDocument().c_str());
   if (withMemoAndPayee) {
     Util::CopyToField(row.Memo, target.GetStrMemo().c_str());
-    if (target.GetName() > 0) Util::CopyToField(row.Payee, CName(target.GetName()).GetName().c_str());
+    if (target.GetName() > 0)
+      Util::CopyToField(row.Payee, CName(target.GetName()).GetName().c_str());
   }
   row.MatchFlag = 1;
   row.MatchedStateType =
@@ -173,7 +174,8 @@ void MatchingUndoMatch(HWND form, DownloadDataTag* data) {
   int32_t index = -1;
   OnlineStmtTxTag* row = SelectedRow(data, index);
   if (!row) return Warn(StringList::kWarnings, kNothingToUnmatch);
-  if (row->MatchedStateType == kMatchStateUnmatched) return Warn(StringList::kWarnings, kNotMatched);
+  if (row->MatchedStateType == kMatchStateUnmatched)
+    return Warn(StringList::kWarnings, kNotMatched);
   row->MatchFlag = 0;  // automatic matching does not pick it again
   OnlineStmtLinkList* links = RowLinks(*row);
   while (links && !links->links.empty()) DownloadUndoOneLink(form, data, row, 0, 1);
@@ -194,7 +196,8 @@ void MatchingAdd(HWND form, DownloadDataTag* data) {
   int32_t index = -1;
   OnlineStmtTxTag* row = SelectedRow(data, index);
   if (!row) return Warn(StringList::kWarnings, kNothingToAdd);
-  if (row->MatchedStateType == kMatchStateMatched) return Warn(StringList::kWarnings, kAddedAlready);
+  if (row->MatchedStateType == kMatchStateMatched)
+    return Warn(StringList::kWarnings, kAddedAlready);
   if (AddedOrDeleted(*row)) return;
   FormObjHandle regObj = RegObj(form);
   if (RegObjEditInProgress(regObj)) {
@@ -210,7 +213,8 @@ void MatchingAdd(HWND form, DownloadDataTag* data) {
   }
   row = SelectedRow(data, index);
   if (!row) return Warn(StringList::kWarnings, kNothingToAdd);
-  if (row->MatchedStateType == kMatchStateMatched) return Warn(StringList::kWarnings, kAddedAlready);
+  if (row->MatchedStateType == kMatchStateMatched)
+    return Warn(StringList::kWarnings, kAddedAlready);
   if (AddedOrDeleted(*row)) return;
   PrefsTag* prefs = PrefGetPrefHandle();
   short type = data->reg.account.GetType();
@@ -306,8 +310,8 @@ void RecheckChangedTarget(HWND form, DownloadDataTag* data, const TargType& targ
   SearchAndLink(form, data, now, registerRow, -1);
 }
 
-DelayTargMsg::DelayTargMsg(HWND form, int32_t event, const TargType* target,
-                           const TargType* before, uint32_t targetNumber)
+DelayTargMsg::DelayTargMsg(HWND form, int32_t event, const TargType* target, const TargType* before,
+                           uint32_t targetNumber)
     : m_form(form),
       m_event(event),
       m_hasTarget(target != nullptr),

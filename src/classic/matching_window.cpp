@@ -17,9 +17,9 @@
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
-#include "host/toollib/strings.h"
 #include "host/toollib/money.h"
 #include "host/toollib/records.h"
+#include "host/toollib/strings.h"
 #include "host/trancore.h"
 
 #include "accounts/account_queries.h"
@@ -151,7 +151,8 @@ void MatchingInitForm(HWND form, DownloadDataTag* data) {
     data->statementList->SetColTitle(5, positive.c_str());
   }
   std::string title;
-  for (char c : std::string(account.GetName().c_str())) title += c == '&' ? "&&" : std::string(1, c);
+  for (char c : std::string(account.GetName().c_str()))
+    title += c == '&' ? "&&" : std::string(1, c);
   FormMgrSetObjTitle(form, kMatchObjTitle, title.c_str());
   char date[32] = {};
   char money[kMoneyTextSize] = {};

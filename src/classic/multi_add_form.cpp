@@ -16,9 +16,9 @@
 #include "host/listlib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
-#include "host/toollib/strings.h"
 #include "host/toollib/money.h"
 #include "host/toollib/progress.h"
+#include "host/toollib/strings.h"
 #include "host/trancore.h"
 #include "host/utilcore/memory.h"
 #include "host/utilcore/strings.h"
@@ -241,7 +241,8 @@ bool CMultiTxnAddForm::OnFormCreate(HWND form) {
                        reinterpret_cast<intptr_t>(GetTollaFontBold()));
   SelectAll(true);
   if (m_ineligible.empty())
-    for (int32_t object : {kMultiAddIneligibleTitle, kMultiAddIneligibleText, kIneligibleListObject})
+    for (int32_t object :
+         {kMultiAddIneligibleTitle, kMultiAddIneligibleText, kIneligibleListObject})
       FormMgrHideObj(form, object);
   return true;
 }
@@ -282,8 +283,7 @@ bool CMultiTxnAddForm::SetAccountFromText(const std::string& text) {
   int32_t row = std::atoi(text.substr(0, blank).c_str()) - 1;
   std::string name = blank == std::string::npos ? "" : text.substr(blank + 1);
   if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) {
-    LXWarnMsgO(nullptr, LX_HERE, "Give the number of a row of the table, then the account.",
-               false);
+    LXWarnMsgO(nullptr, LX_HERE, "Give the number of a row of the table, then the account.", false);
     return false;
   }
   int32_t account = AccountNamed(name);
@@ -322,9 +322,9 @@ void CMultiTxnAddForm::OnTableDataChanged(int64_t row, int16_t column) {
   for (MultiAddRow& r : m_rows)
     if (r.selected && r.payee == changed.payee) same.push_back(&r);
   if (same.size() < 2) return;
-  short answer = MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
-                                                    kEntrySameAccountTitle, kEntrySameAccount, 1,
-                                                    false);
+  short answer =
+      MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                         kEntrySameAccountTitle, kEntrySameAccount, 1, false);
   for (MultiAddRow* r : same) {
     ++r->propagated;
     if (answer == 1) r->account = changed.account;

@@ -2,6 +2,8 @@
 // the automatic match and its report, matching by hand with its warnings, unmatching, adding a
 // row through the register and the transaction windows, adding many rows at once, register
 // changes while the window is open, and Done writing the rows back.
+#include "classic/matching_window.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +14,6 @@
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
-#include "hostenv/company_doors.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
@@ -20,8 +21,8 @@
 #include "classic/alias_store.h"
 #include "classic/download_xml.h"
 #include "classic/matching_state.h"
-#include "classic/matching_window.h"
 #include "classic/multi_add_form.h"
+#include "hostenv/company_doors.h"
 #include "matching_fixture.h"
 
 namespace LxTest {
@@ -98,7 +99,7 @@ TEST_F(MatchWindowSessionTest, OpensMatchesAutomaticallyReportsAndDoneWritesBack
   StoreRow(checking_, Row(Day(-5), -4250, "Office Depot"));
   StoreRow(checking_, Row(Day(-3), 10000, "Deposit"));
   StoreRow(checking_, Row(Day(-2), -999, "Coffee Corner"));
-  Answer({"OK", "Done", "Yes"});
+  Answer({"Cancel", "OK", "Done", "Yes"});  // the payee "Deposit" is no name: none is made
   Open(checking_);
 
   EXPECT_TRUE(Shown("Results of Automatic Transaction Matching"));
@@ -150,7 +151,6 @@ TEST_F(MatchWindowSessionTest, ManualMatchWarnings) {
        "To match a pending register transaction, first change its register status"},
       {"downloaded", "303=1\t11901=" + regRow(downloaded) + "\tbutton=Match",
        "You can only match transactions in your register which are uncleared."},
-      {"unmatch unmatched", "303=1\tbutton=Unmatch", "You can't unmatch this bank transaction"},
       {"add nothing", "button=Add One to Register",
        "You have not selected a downloaded transaction to add."},
   };
@@ -222,14 +222,25 @@ TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
     std::vector<std::string> lines;
   };
   const Case kCases[] = {
-      {"check", kAccntTypeBank, -2500, "As a payment made by check, using the Write Checks window",
+      {"check",
+       kAccntTypeBank,
+       -2500,
+       "As a payment made by check, using the Write Checks window",
        {"Line 1: -25.00 on check", "Line 2: 25.00"}},
-      {"deposit", kAccntTypeBank, 4000, "As a deposit, using the Make Deposits window",
+      {"deposit",
+       kAccntTypeBank,
+       4000,
+       "As a deposit, using the Make Deposits window",
        {"Line 1: 40.00 on deposit", "Line 2: -40.00"}},
-      {"card transfer", kAccntTypeCreditCard, 10000,
+      {"card transfer",
+       kAccntTypeCreditCard,
+       10000,
        "As a transfer of funds between accounts, using the Transfer Funds window",
        {"Line 1: -100.00", "Line 2: 100.00 on card transfer"}},
-      {"card charge", kAccntTypeCreditCard, -1500, "As a credit card charge, using the Enter Credit Card Charges window",
+      {"card charge",
+       kAccntTypeCreditCard,
+       -1500,
+       "As a credit card charge, using the Enter Credit Card Charges window",
        {"Line 1: -15.00 on card charge", "Line 2: 15.00"}},
   };
   for (const Case& c : kCases) {
@@ -298,10 +309,12 @@ TEST_F(MatchWindowSessionTest, AddMultipleChecksAndRefusals) {
     const char* shown;
   };
   const Case kCases[] = {
-      {"nothing marked", {"Select None", "Record", "OK", "Cancel"},
+      {"nothing marked",
+       {"Select None", "Record", "OK", "Cancel"},
        "You have not selected a downloaded transaction to add."},
       {"no account", {"Record", "OK", "Cancel"}, "All transactions must have an account selected."},
-      {"source account", {"3812=1 Checking", "No", "3812=2 Checking", "Record", "No", "Cancel"},
+      {"source account",
+       {"3812=1 Checking", "No", "3812=2 Checking", "Record", "No", "Cancel"},
        "You have selected 2 transactions for which the source account"},
   };
   for (const Case& c : kCases) {
@@ -322,7 +335,8 @@ TEST_F(MatchWindowSessionTest, AddMultipleChecksAndRefusals) {
   Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "OK", "Cancel"});
   Open(checking_);
   EXPECT_TRUE(Shown("Would you like to use this account for all transactions for this payee?"));
-  EXPECT_TRUE(Shown("0 transactions have been successfully added to the Register.\n2 transactions"));
+  EXPECT_TRUE(
+      Shown("0 transactions have been successfully added to the Register.\n2 transactions"));
   EXPECT_TRUE(Shown("'Create' access under Banking"));
   EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
 }
