@@ -125,7 +125,10 @@ void AddList(Host::Prompt& p, const FormObj& o) {
   if (rows.empty()) return;
   Host::PromptField f;
   f.id = o.def.id;
-  f.label = "Row to click (1-" + std::to_string(rows.size()) + ", several with commas)";
+  // Named by the list's own text where it has one, and by its id, which an answer may use.
+  std::string name = o.def.text.empty() ? "Row to click" : o.def.text + ": row to click";
+  f.label = Util::Cp1252ToUtf8(name) + " (1-" + std::to_string(rows.size()) +
+            ", several with commas; " + std::to_string(o.def.id) + "=N)";
   p.fields.push_back(f);
 }
 

@@ -192,6 +192,7 @@ void AddMultiple(HWND form, DownloadDataTag* data) {
 // left to match.
 void MatchingAccepted(DownloadDataTag* data) {
   int32_t failed = MatchingWriteBack(data);
+  data->writtenBack = true;
   if (failed > 0) {
     std::string text = "Lorvanix could not save the matches of " + std::to_string(failed) +
                        " downloaded transactions. Match them again.";
@@ -203,7 +204,13 @@ void MatchingAccepted(DownloadDataTag* data) {
   if (!UnmatchedTxExist(data->reg.account)) OneTimeMessage(nullptr, kAllMatchedMessage);
 }
 
+// A window closed without Done writes no row back; the register targets its links marked
+// are put back too, or they would stay cleared as downloaded with no row matched to them.
 void MatchingDestroyed(HWND form, DownloadDataTag* data) {
+  if (!data->writtenBack)
+    for (OnlineStmtTxTag& row : data->rows)
+      while (RowLinks(row) && !RowLinks(row)->links.empty())
+        DownloadUndoOneLink(nullptr, data, &row, 0, 1);
   RegObjFreeState(RegObj(form));
   data->reconcileLock.reset();
   data->statementList.reset();

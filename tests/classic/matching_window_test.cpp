@@ -113,12 +113,13 @@ TEST_F(MatchWindowSessionTest, OpensMatchesAutomaticallyReportsAndDoneWritesBack
 }
 
 TEST_F(MatchWindowSessionTest, CancelWritesNothingAndAllMatchedIsCongratulated) {
-  MakeTxn(checking_, Day(-3), 10000);
   StoreRow(checking_, Row(Day(-3), 10000, "Deposit"));
+  uint32_t target = MakeTxn(checking_, Day(-3), 10000);
   Answer({"OK", "Cancel"});
   Open(checking_);
   EXPECT_TRUE(Shown("All 1 transactions were matched."));
   EXPECT_EQ(StateOf(checking_, "Deposit"), kMatchStateUnmatched);
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedNot) << "the link is taken back";
   EXPECT_TRUE(CAccnt(checking_).GetLastMatchedTx().IsNull());
 }
 
