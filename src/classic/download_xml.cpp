@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/xmltools.h"
 
 #include "classic/alias_store.h"
 #include "classic/matching_state.h"
@@ -128,30 +130,13 @@ void DownloadedTxnToXML::SerializeBody(const char* prefix, const CAccnt* /*accou
   EndElement(prefix, "OLBTxns");
 }
 
+// The host's XML builder escapes as the snapshot needs (a control character, which XML cannot
+// hold, becomes '?').
 std::unique_ptr<char[]> XmlEscape(const char* text) {
-  std::string out;
-  for (const char* p = Or(text); *p; ++p) {
-    switch (*p) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += *p;
-    }
-  }
-  auto result = std::make_unique<char[]>(out.size() + 1);
-  std::memcpy(result.get(), out.c_str(), out.size() + 1);
+  Util::TString escaped(Or(text));
+  CLXXMLBuilder::ConvertReservedChars(escaped);
+  size_t size = std::strlen(escaped.c_str()) + 1;
+  auto result = std::make_unique<char[]>(size);
+  std::memcpy(result.get(), escaped.c_str(), size);
   return result;
 }

@@ -137,6 +137,7 @@ void MatchingHideRegister(HWND form, DownloadDataTag* data) {
   if (CDynamicPrefs* prefs = GetPDynPrefs()) prefs->SetMatchingView(false);
 }
 
+// Not built yet: the sort drop-down (the headless form shows no pick lists; rows go by date).
 void MatchingInitForm(HWND form, DownloadDataTag* data) {
   data->reg.form = form;
   const CAccnt& account = data->reg.account;
@@ -313,6 +314,8 @@ void MatchingShowStatus(HWND form, DownloadDataTag* data) {
       Text(StringList::kOnlineTexts, kEntryMatchReportTitle).c_str(), text.c_str());
 }
 
+// Not built yet: the host's notices that call it (rows downloaded for the account while the
+// window is open), and those of the account renamed, recoloured or deleted.
 void MatchingReloadRows(HWND form, DownloadDataTag* data) {
   int32_t added = 0;
   OnlineStmtTxTag row{};
