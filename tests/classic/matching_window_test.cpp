@@ -5,6 +5,7 @@
 #include "classic/matching_window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,10 @@ class MatchWindowSessionTest : public MatchingFixture {
     for (const auto& [p, state] : Stored(account))
       if (p == payee) return state;
     return 0xFFFF;
+  }
+  void OpenMultiUser() {
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
   }
   bool Shown(const std::string& text) { return user_.Scripted().WasShown(text); }
 
@@ -180,6 +185,25 @@ TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
   Open(checking_);
   EXPECT_EQ(Target(second).GetClearedState(), kClearedNot);
   EXPECT_EQ(StateOf(checking_, "Check 1043"), kMatchStateUnmatched);
+}
+
+TEST_F(MatchWindowSessionTest, TargetHeldByAnotherUserNamesThem) {
+  OpenMultiUser();
+  uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
+  StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType theirs;
+  std::unique_ptr<TargLock> held(TargLock::AcquireLock(&theirs, target, -2, 0, 0));
+  Host::ActAsSession("");
+  Answer({"303=1\t11901=1\tbutton=Match", "OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("bob is currently working with this transaction. Please try again later."));
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedNot);
+  Host::ActAsSession(bob);
+  held.reset();
+  Host::ActAsSession("");
+  Host::EndSession(bob);
 }
 
 TEST_F(MatchWindowSessionTest, AddOneThroughTheRegisterLinksTheRecordedEntry) {
