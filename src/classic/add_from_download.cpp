@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/listlib.h"
@@ -29,46 +30,21 @@ struct FreeEdit {
 };
 using EditBuffer = std::unique_ptr<TEditTag, FreeEdit>;
 
-// What the question answered: the chosen value, the register box, and whether OK closed it.
-struct Asked {
-  int32_t initial = 2;
-  int32_t values = 3;
-  int32_t chosen = -1;
-  bool alwaysRegister = false;
-  bool accepted = false;
-};
-
-long AskProc(HWND form, short event, int32_t /*object*/, intptr_t /*param*/) {
-  auto* asked = static_cast<Asked*>(FormWinGetRefCon(form));
-  if (!asked) return 0;
-  if (event == kFormEventInit) {
-    FormObjSendMessage(FormWinGetObjHandle(form, kAskChoiceBase + asked->initial), kObjMsgSetValue,
-                       1);
-    FormObjSendMessage(FormWinGetObjHandle(form, kAskAlwaysRegister), kObjMsgSetValue,
-                       asked->alwaysRegister ? 1 : 0);
-  } else if (event == kFormEventClosedOK) {
-    asked->accepted = true;
-    for (int32_t v = 0; v < asked->values; ++v)
-      if (FormObjSendMessage(FormWinGetObjHandle(form, kAskChoiceBase + v), kObjMsgGetValue, 0))
-        asked->chosen = v;
-    asked->alwaysRegister =
-        FormObjSendMessage(FormWinGetObjHandle(form, kAskAlwaysRegister), kObjMsgGetValue, 0) != 0;
-  }
-  return 0;
-}
-
 // Shows the question; the chosen value, or -1 for Cancel. The register box is stored on OK.
 int32_t Ask(int32_t formId, int32_t initial, int32_t values) {
-  Asked asked;
-  asked.initial = initial;
-  asked.values = values;
   PrefsTag* prefs = PrefGetPrefHandle();
-  asked.alwaysRegister = prefs && prefs->GetOlbAlwaysUseRegister();
+  int32_t chosen = initial;
+  uint8_t alwaysRegister = prefs && prefs->GetOlbAlwaysUseRegister() ? 1 : 0;
+  std::vector<FormBinding> bindings;
+  for (int32_t v = 0; v < values; ++v)
+    bindings.push_back({kBindRadio, kAskChoiceBase + v, &chosen, sizeof chosen});
+  bindings.push_back({kBindCheck, kAskAlwaysRegister, &alwaysRegister, 1});
   short result = 0;
-  FormWinCreate(GetOnlineInstance(), formId, AskProc, &asked, nullptr, nullptr, true, &result);
-  if (!asked.accepted) return -1;
-  if (prefs) prefs->SetOlbAlwaysUseRegister(asked.alwaysRegister);
-  return asked.chosen;
+  FormWinCreate(GetOnlineInstance(), formId, nullptr, nullptr, nullptr, nullptr, true, &result,
+                bindings);
+  if (result != kFormObjOK) return -1;
+  if (prefs) prefs->SetOlbAlwaysUseRegister(alwaysRegister != 0);
+  return chosen;
 }
 
 int32_t NameFor(const char* text) {

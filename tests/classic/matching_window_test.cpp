@@ -274,8 +274,8 @@ TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
     int32_t account = MakeAccount(c.name, c.type);
     StoreRow(account, Row(Day(-1), c.cents, ""));
     // The window offered is recorded; the window's register hears it and matches the row.
-    std::string choice = std::string("button=") + c.choice;
-    Answer({"303=1\tbutton=Add One to Register", choice.c_str(), "OK", "Record", "Done"});
+    std::string choice = std::string("Add the transaction=") + c.choice + "\tbutton=OK";
+    Answer({"303=1\tbutton=Add One to Register", choice.c_str(), "Record", "Done"});
     Open(account);
     for (const std::string& line : c.lines) EXPECT_TRUE(Shown(line)) << line;
   }
