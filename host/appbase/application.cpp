@@ -12,7 +12,31 @@ namespace {
 
 bool g_webConnectMode = false;
 
+// Register views and the features (and permission areas) that govern them.
+struct ViewFeature {
+  int32_t view;
+  int32_t feature;
+  const char* area;
+};
+constexpr ViewFeature kViewFeatures[] = {
+    {1, 81, "Credit Cards"},       {2, 80, "Banking"},   {3, 80, "Banking"},
+    {4, 81, "Credit Cards"},       {7, 82, "Customers"}, {26, 80, "Banking"},
+    {5, 83, "Accountant & Taxes"},
+};
+
 }  // namespace
+
+int32_t TViewToFeature(int32_t view) {
+  for (const ViewFeature& v : kViewFeatures)
+    if (v.view == view) return v.feature;
+  return 0;
+}
+
+std::string FeaturePermissionAreaName(int32_t feature) {
+  for (const ViewFeature& v : kViewFeatures)
+    if (v.feature == feature) return v.area;
+  return "";
+}
 
 bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRefusal) {
   bool allowed = true;  // rights not recorded are granted, as to the file's administrator

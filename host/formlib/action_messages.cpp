@@ -44,6 +44,8 @@ const std::vector<ActionMessage>& ActionMessages() {
        "Name Not Found",
        {{50, "Create Alias", false}, {52, "Set Up", true}, {kCancelAction, "Cancel", false}}},
       {15154, "Name Not Found", {{52, "Set Up", true}, {kCancelAction, "Cancel", false}}},
+      {3810, "Select Account", {{kCancelAction, "OK", true}}},
+      {3811, "Select Account", {{kCancelAction, "OK", true}}},
   };
   return messages;
 }

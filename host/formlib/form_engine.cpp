@@ -48,7 +48,10 @@ constexpr size_t kAmountSize = 9;     // an amount field's data: flag byte, 8-by
 
 bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
 void Accept(HWND form);
-bool IsList(const FormObj& o) { return o.def.kind == "list" && o.list; }
+// A register pane shows its register as a list as well: the user selects a transaction by row.
+bool IsList(const FormObj& o) {
+  return (o.def.kind == "list" || o.def.kind == "register") && o.list;
+}
 
 // A list shows its rows numbered from 1; the user clicks them by number ("2" or "1,3").
 void AddList(Host::Prompt& p, const FormObj& o) {
@@ -63,7 +66,10 @@ void AddList(Host::Prompt& p, const FormObj& o) {
   if (rows.empty()) return;
   Host::PromptField f;
   f.id = o.def.id;
-  f.label = "Row to click (1-" + std::to_string(rows.size()) + ", several with commas)";
+  // Named by the list's own text where it has one, and by its id, which an answer may use.
+  std::string name = o.def.text.empty() ? "Row to click" : o.def.text + ": row to click";
+  f.label = Util::Cp1252ToUtf8(name) + " (1-" + std::to_string(rows.size()) +
+            ", several with commas; " + std::to_string(o.def.id) + "=N)";
   p.fields.push_back(f);
 }
 
@@ -1045,10 +1051,14 @@ namespace Forms {
 
 bool AttachList(HWND form, int32_t object, CTabList* list) {
   FormObj* o = form ? Find(form, object) : nullptr;
-  if (!o || o->def.kind != "list") return false;
+  if (!o || (o->def.kind != "list" && o->def.kind != "register")) return false;
   o->list = list;
   return true;
 }
+
+HWND OwnerOf(FormObjHandle object) { return object ? object->owner : nullptr; }
+
+int32_t IdOf(FormObjHandle object) { return object ? object->def.id : 0; }
 
 void DetachList(CTabList* list) {
   for (const auto& w : Windows())

@@ -163,6 +163,11 @@ int32_t OpenSystem(int32_t mode);
 // Whether the current user may use the feature (action); with showRefusal set a refusal is
 // explained to the user.
 bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRefusal);
+// The program feature of a register view (transaction type), whose rights govern creating such
+// transactions; 0 for a view the host does not know.
+int32_t TViewToFeature(int32_t view);
+// The display name of the permission area that holds the feature ("" for none).
+std::string FeaturePermissionAreaName(int32_t feature);
 
 // The gate before a feature is launched: the user's right, with the host's refusal message
 // when showRefusal is set.

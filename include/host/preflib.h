@@ -34,6 +34,9 @@ class PrefsTag {
   // The matching window lists matched rows too (off by default).
   bool GetOlbShowMatched() const;
   void SetOlbShowMatched(bool show);
+  // Adding a downloaded row goes straight to the register, without asking how (off by default).
+  bool GetOlbAlwaysUseRegister() const;
+  void SetOlbAlwaysUseRegister(bool on);
   // The company's employer id (federal tax id), "" when none is recorded.
   Util::TString GetEmpID() const;
   void SetEmpID(const char* id);

@@ -584,8 +584,8 @@ short TxListRefresh(TxListTag* list);
 // ---- the register pane of a window -----------------------------------------------------------
 // A register object of a form (object kind "register"): the register of an account shown in a
 // window, with the target it has selected.
-// Not built yet: the register service's editing in the pane (its edit buffer, recording and
-// events); a pane only shows and selects targets.
+// The headless pane shows the account's transactions as rows that the user clicks to select
+// one, and its new entry (an edit buffer filled by the program or the user) below them.
 // Selects the target (0 or -1: none; the other arguments are the service's and passed on); 1
 // when selected.
 short RegObjGotoTarget(FormObjHandle regObj, uint32_t target, short a, short b, short c);
@@ -593,6 +593,37 @@ short RegObjGotoTarget(FormObjHandle regObj, uint32_t target, short a, short b, 
 uint32_t RegObjGetCurTarget(FormObjHandle regObj);
 // Whether the object is a register pane that has its state.
 bool RegObjHasState(FormObjHandle regObj);
+
+// Events a pane's callback hears: the new entry's edits were dropped (8); a transaction of the
+// account was recorded (33; data1 the new target, a TargType*); one changed (34; data1 the new
+// target, data2 the target as the pane showed it, or 0); one was deleted (35; data1 its target
+// id). The targets are valid during the call. Recordings and deletions anywhere in the host
+// are heard, not only those made in the pane.
+constexpr int32_t kRegEventRestored = 8;
+constexpr int32_t kRegEventRecorded = 33;
+constexpr int32_t kRegEventChanged = 34;
+constexpr int32_t kRegEventDeleted = 35;
+using RegObjCallback = long (*)(FormObjHandle regObj, int32_t event, intptr_t data1, intptr_t data2,
+                                void* refCon);
+// Makes the pane's register state: the account's register, kept up to date while it lives,
+// and the callback of its events. 1 when made.
+short RegObjMakeState(FormObjHandle regObj, const CAccnt& account, RegObjCallback callback,
+                      void* refCon);
+// Frees the state (the entry's edits are lost). A pane without state does nothing.
+void RegObjFreeState(FormObjHandle regObj);
+// Target UINT32_MAX with a = 1 in RegObjGotoTarget starts a new entry: refused (0) while the
+// entry holds edits. The entry's buffer (null when the pane has no entry); a program that
+// fills it marks it changed.
+TEditTag* RegObjGetEdit(FormObjHandle regObj);
+void RegObjSetEditChanged(FormObjHandle regObj);
+// Whether the pane holds a new entry with edits.
+bool RegObjEditInProgress(FormObjHandle regObj);
+// Records the entry (its callback then hears 33 for it); 1 when recorded, the entry gone.
+short RegObjRecord(FormObjHandle regObj);
+// Drops the entry's edits; the callback hears 8.
+void RegObjRestore(FormObjHandle regObj);
+// The pane's transactions, in the order shown (their targets in the account).
+std::vector<uint32_t> RegObjTargets(FormObjHandle regObj);
 // Opens the register window of the account (a modeless window of the host, child of parent),
 // positioned at the name's latest transaction; view and settings are the service's. Null when
 // the account is not valid.

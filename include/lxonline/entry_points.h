@@ -298,6 +298,11 @@ constexpr int32_t kLXBMatchNotSaved = -6;
 LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row, int32_t trans,
                                   LXBMatchRowFn each, void* context);
 
+// Opens the matching window of the account, as the statement's inbox item does, and runs it
+// until the user closes it. 0 when it was shown; kLXBMatchNoAccount for an account that is not
+// there.
+LX_EXPORT int32_t LXBOpenMatchingWindow(int32_t accountRecNum);
+
 using LXBAliasFn = void (*)(void* context, const char* alias);
 enum LXBAliasAction : int32_t { kLXBAliasList = 0, kLXBAliasAdd = 1, kLXBAliasDelete = 2 };
 // Results below 0.

@@ -58,6 +58,10 @@ class MarkAllMatchedUnit : public TransactionManager::AtomicUnit {
   CAccnt* m_account;  // borrowed from the caller
 };
 
+// Keeps the row's links in the company file (the module's own records), so that a later
+// window or session takes them back; false when they could not be written.
+bool WriteKeptLinks(const OnlineStmtTxTag& row);
+
 // Runs the unit for the account, only while this user holds the account's write lock; true
 // when it landed.
 bool MarkAllMatched(CAccnt& account);

@@ -6,7 +6,7 @@
 
 #include "core/module_queries.h"
 
-// Not built yet: the matching window the command opens.
+// The window itself opens from the statement's inbox item.
 void RegisterMatchingCommand() {
   LXCommands.Add(
       new LXGenericCommand(GetOnlineInstance(), "matching",

@@ -1,5 +1,5 @@
 // The host command "matching".
 #pragma once
 
-// Registers "matching", whose handler answers 0 and opens nothing yet.
+// Registers "matching", whose handler answers 0.
 void RegisterMatchingCommand();

@@ -22,6 +22,7 @@
 #include "classic/alias_store.h"
 #include "classic/match_links.h"
 #include "classic/matching_state.h"
+#include "classic/matching_window.h"
 #include "classic/statement_lists.h"
 #include "classic/txn_match.h"
 #include "core/boundary.h"
@@ -55,21 +56,6 @@ std::vector<SavedLink> ReadLinks(uint32_t txnId) {
   links.resize(count);
   std::memcpy(links.data(), buffer.Data() + sizeof count, count * sizeof(SavedLink));
   return links;
-}
-
-bool WriteLinks(const OnlineStmtTxTag& row) {
-  DBRecord record(kLinkRecordKind, kLinkRecordType, static_cast<int32_t>(row.TxnId));
-  OnlineStmtLinkList* links = RowLinks(row);
-  if (!links || links->links.empty()) return record.Delete() != 0;
-  auto count = static_cast<uint32_t>(links->links.size());
-  std::vector<unsigned char> bytes(sizeof count + count * sizeof(SavedLink));
-  std::memcpy(bytes.data(), &count, sizeof count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const OnlineStmtLinkTag& link = links->links[i];
-    SavedLink saved{link.targNum, link.masterNum, link.amount.ToCents()};
-    std::memcpy(bytes.data() + sizeof count + i * sizeof saved, &saved, sizeof saved);
-  }
-  return record.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
 }
 
 int32_t DayNumber(DateType32 date) {
@@ -250,32 +236,12 @@ int32_t Session::Unlink(int32_t position) {
   return 0;
 }
 
-// Done: every changed row is written, a failure does not stop the others, and the user is
-// told; the last matched date comes from the rows written.
+// Done: the rows are written as the window's Done writes them, and the user is told of any
+// that could not be.
 int32_t Session::Close() {
-  DateType32 last = m_account.GetLastMatchedTx();
-  const DateType32 before = last;
-  int32_t failed = 0;
-  CompanyWriteScope write;
-  for (OnlineStmtTxTag& row : m_data->rows) {
-    if (!row.Changed) continue;
-    DateType32 rowLast = last;
-    if (!UpdateOnlineStmtTx(&row, m_data->reg.account, &rowLast) || !WriteLinks(row)) {
-      ++failed;
-      continue;
-    }
-    last = rowLast;
-  }
-  bool ok = write.Began();
-  if (ok && !(last == before)) {
-    CAccnt account(m_account.GetRecNum());
-    account.InternalSetLastMatchedTx(last);
-    ok = account.WriteToDisk(2);
-  }
-  ok = write.End(ok) && ok;
-  if (!ok || failed > 0) {
-    Warn("Lorvanix could not save the matches of " +
-         std::to_string(ok ? failed : static_cast<int32_t>(m_data->rows.size())) +
+  int32_t failed = MatchingWriteBack(m_data.get());
+  if (failed > 0) {
+    Warn("Lorvanix could not save the matches of " + std::to_string(failed) +
          " downloaded transactions. Match them again.");
     return kLXBMatchNotSaved;
   }
@@ -345,6 +311,21 @@ void Session::Report(LXBMatchRowFn each, void* context) {
 }
 
 }  // namespace
+
+bool WriteKeptLinks(const OnlineStmtTxTag& row) {
+  DBRecord record(kLinkRecordKind, kLinkRecordType, static_cast<int32_t>(row.TxnId));
+  OnlineStmtLinkList* links = RowLinks(row);
+  if (!links || links->links.empty()) return record.Delete() != 0;
+  auto count = static_cast<uint32_t>(links->links.size());
+  std::vector<unsigned char> bytes(sizeof count + count * sizeof(SavedLink));
+  std::memcpy(bytes.data(), &count, sizeof count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const OnlineStmtLinkTag& link = links->links[i];
+    SavedLink saved{link.targNum, link.masterNum, link.amount.ToCents()};
+    std::memcpy(bytes.data() + sizeof count + i * sizeof saved, &saved, sizeof saved);
+  }
+  return record.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+}
 
 extern "C" LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row,
                                              int32_t trans, LXBMatchRowFn each, void* context) {

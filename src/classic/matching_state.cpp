@@ -62,6 +62,7 @@ void RemoveRecNumFromList(RecNumList* list, uint32_t number) {
 // ---- the state ----------------------------------------------------------------------------------
 
 DownloadDataTag::~DownloadDataTag() {
+  if (regList) CloseTxList(regList);
   for (OnlineStmtTxTag& row : rows) {
     delete RowLinks(row);  // each link's lock goes with it
     row.MatchedTargets = nullptr;

@@ -110,6 +110,11 @@ struct DownloadDataTag {
   uint32_t rowsGeneration = 0;
   bool deferSort = false;
   bool sortPending = false;
+  // The matching window's register list, which the engine's comparisons read; closed with
+  // the state.
+  TxListTag* regList = nullptr;
+  // Set once Done wrote the rows back; a window closed otherwise takes its links back.
+  bool writtenBack = false;
 };
 
 // Values every matching window shares.

@@ -132,7 +132,7 @@ TEST_F(InboxItemsTest, ViewingAStatementShowsItsBalanceOrItsRowsToMatch) {
   DownloadedRow(checking_, 501, kMatchStateUnmatched);
   user_.ClearShown();
   statement.View(reinterpret_cast<int64_t>(&centre));
-  EXPECT_TRUE(user_.WasShown("1 downloaded transaction of Checking is waiting to be matched."));
+  EXPECT_TRUE(user_.WasShown("Match Transactions")) << "the row opens the matching window";
 
   PrefGetPrefHandle()->SetBankFeedsMode(0);
   user_.ClearShown();

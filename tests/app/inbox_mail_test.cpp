@@ -56,9 +56,7 @@ TEST_F(InboxMailConsoleTest, ADownloadedStatementShowsItsBalanceAndIsViewedAndDe
             "  (new)\n");
   RunResult view = Lorvanix({"inbox", kBank, "--view", "1"});
   ASSERT_EQ(view.status, 0) << view.err;
-  EXPECT_NE(view.out.find("7 downloaded transactions of Checking are waiting to be matched."),
-            std::string::npos)
-      << view.out;
+  EXPECT_NE(view.out.find("[Match Transactions]"), std::string::npos) << view.out;
 
   RunResult deleted = Lorvanix({"inbox", kBank, "--delete", "1"}, true);
   ASSERT_EQ(deleted.status, 0) << deleted.err;

@@ -1,0 +1,41 @@
+// "matching ACCOUNT" opens the account's matching window in the terminal: the register above,
+// the downloaded transactions below, and the buttons Match, Unmatch, Add One to Register, Add
+// Multiple... and Done. Each round the user clicks a row of either list by its number
+// ("303=2", "11901=1") and presses a button, or types a button's name.
+#include <string>
+#include <vector>
+
+#include "host/utilcore/codepage.h"
+
+#include "console.h"
+
+namespace {
+
+int CmdMatching(Console& console, const std::vector<std::string>& args) {
+  if (args.size() != 1) return Fail("matching ACCOUNT");
+  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
+  if (!account) return Fail("no account named " + args[0]);
+  std::string refusal = ReadOnlyRefusal("matching");
+  if (!refusal.empty()) return Fail(refusal);
+  auto open = LX_MODULE_ENTRY(console.module(), LXBOpenMatchingWindow);
+  if (!open) return Fail("the online module has no matching window");
+  if (open(account) != 0) return Fail("no account named " + args[0]);
+  return kExitDone;
+}
+
+CommandRegistrar kMatchingCommands({
+    {320, "matching", "ACCOUNT", "opens the account's matching window",
+     "Shows the account's register and its unmatched downloaded transactions, matches them\n"
+     "automatically and reports the result, then lets you work row by row:\n"
+     "  303=N            clicks downloaded row N (11901=N: register row N)\n"
+     "  Match            matches the clicked downloaded row to the clicked register row\n"
+     "  Unmatch          undoes the clicked row's match\n"
+     "  Add One to Register  adds the clicked row (in the register, or through a deposit,\n"
+     "                   check, card charge or transfer window); Record saves a register entry\n"
+     "  Add Multiple...  adds every row whose payee is known at once\n"
+     "  Done             writes the matches back; Cancel drops them\n"
+     "Several answers on one line are separated by tabs (303=2<TAB>11901=1<TAB>button=Match).\n",
+     CompanyUse::kExisting, true, CmdMatching},
+});
+
+}  // namespace

@@ -1,0 +1,417 @@
+// The matching window run by a scripted user over a company file with register transactions:
+// the automatic match and its report, matching by hand with its warnings, unmatching, adding a
+// row through the register and the transaction windows, adding many rows at once, register
+// changes while the window is open, and Done writing the rows back.
+#include "classic/matching_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/preflib.h"
+#include "host/trancore.h"
+#include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
+
+#include "accounts/statement_rows.h"
+#include "classic/alias_store.h"
+#include "classic/download_xml.h"
+#include "classic/matching_state.h"
+#include "classic/multi_add_form.h"
+#include "hostenv/company_doors.h"
+#include "matching_fixture.h"
+
+namespace LxTest {
+namespace {
+
+// Answers as a scripted user does, and before a chosen round of the matching window does what
+// another part of the host would do meanwhile.
+class ActingUser : public Host::User {
+ public:
+  Host::Answer Ask(const Host::Prompt& prompt) override {
+    if (prompt.formId == kMatchingForm) {
+      ++m_round;
+      if (m_hook && m_round == m_hookRound) m_hook();
+    }
+    return m_scripted.Ask(prompt);
+  }
+  void At(int round, std::function<void()> hook) {
+    m_hookRound = round;
+    m_hook = std::move(hook);
+  }
+  Host::ScriptedUser& Scripted() { return m_scripted; }
+
+ private:
+  Host::ScriptedUser m_scripted;
+  std::function<void()> m_hook;
+  int m_hookRound = 0;
+  int m_round = 0;
+};
+
+class MatchWindowSessionTest : public MatchingFixture {
+ protected:
+  void SetUp() override {
+    MatchingFixture::SetUp();
+    Host::SetUser(&user_);
+    ResetSnapshotNames();
+    checking_ = MakeAccount("Checking");
+    expenses_ = MakeAccount("Office", kAccntTypeOtherCurrentLiability);
+  }
+
+  void Answer(std::initializer_list<const char*> answers) {
+    for (const char* a : answers) user_.Scripted().Queue(a);
+  }
+  void Open(int32_t account) {
+    CAccnt a(account);
+    OpenMatchingWindow(0, a);
+  }
+  // The stored downloaded rows of the account: (payee, state).
+  static std::vector<std::pair<std::string, uint16_t>> Stored(int32_t account) {
+    std::vector<std::pair<std::string, uint16_t>> out;
+    OnlineStmtTxTag row{};
+    OLStmtIterator rows(CAccnt(account), nullptr, false, kMatchStateUnmatched);
+    for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+      out.emplace_back(row.Payee, row.MatchedStateType);
+      row = OnlineStmtTxTag{};
+    }
+    return out;
+  }
+  static uint16_t StateOf(int32_t account, const std::string& payee) {
+    for (const auto& [p, state] : Stored(account))
+      if (p == payee) return state;
+    return 0xFFFF;
+  }
+  void OpenMultiUser() {
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  }
+  bool Shown(const std::string& text) { return user_.Scripted().WasShown(text); }
+
+  ActingUser user_;
+  int32_t checking_ = 0;
+  int32_t expenses_ = 0;
+};
+
+TEST_F(MatchWindowSessionTest, OpensMatchesAutomaticallyReportsAndDoneWritesBack) {
+  int32_t office = MakeName("Office Depot");
+  MakeTxn(checking_, Day(-5), -4250, office, "", "", kClearedNot, {{expenses_, 0, 4250}});
+  MakeTxn(checking_, Day(-3), 10000);
+  StoreRow(checking_, Row(Day(-5), -4250, "Office Depot"));
+  StoreRow(checking_, Row(Day(-3), 10000, "Deposit"));
+  StoreRow(checking_, Row(Day(-2), -999, "Coffee Corner"));
+  Answer({"Cancel", "OK", "Done", "Yes"});  // the payee "Deposit" is no name: none is made
+  Open(checking_);
+
+  EXPECT_TRUE(Shown("Results of Automatic Transaction Matching"));
+  EXPECT_TRUE(Shown("Automatically matched transactions: 2\n\nUnmatched transactions: 1"));
+  EXPECT_TRUE(Shown("Not Finished Matching"));
+  EXPECT_EQ(StateOf(checking_, "Office Depot"), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, "Deposit"), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, "Coffee Corner"), kMatchStateUnmatched);
+  EXPECT_TRUE(CAccnt(checking_).GetLastMatchedTx() == Day(-3));
+  EXPECT_EQ(OpenTxListCount(), 0);
+}
+
+TEST_F(MatchWindowSessionTest, CancelWritesNothingAndAllMatchedIsCongratulated) {
+  StoreRow(checking_, Row(Day(-3), 10000, "Deposit"));
+  uint32_t target = MakeTxn(checking_, Day(-3), 10000);
+  Answer({"OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("All 1 transactions were matched."));
+  EXPECT_EQ(StateOf(checking_, "Deposit"), kMatchStateUnmatched);
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedNot) << "the link is taken back";
+  EXPECT_TRUE(CAccnt(checking_).GetLastMatchedTx().IsNull());
+}
+
+TEST_F(MatchWindowSessionTest, ManualMatchWarnings) {
+  // Far in the past, so that the automatic match leaves them; matching by hand ignores dates.
+  uint32_t plain = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
+  uint32_t other = MakeTxn(checking_, Day(-201), -2600, 0, "1042");
+  uint32_t pending = MakeTxn(checking_, Day(-202), -2500, 0, "1042", "", kClearedPending);
+  uint32_t downloaded = MakeTxn(checking_, Day(-203), -2500, 0, "1042", "", kClearedDownloaded);
+  StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+  (void)plain;
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* warning;
+  };
+  auto regRow = [&](uint32_t target) {
+    std::vector<uint32_t> order = {downloaded, pending, other, plain};  // date order
+    for (size_t i = 0; i < order.size(); ++i)
+      if (order[i] == target) return std::to_string(i + 1);
+    return std::string("0");
+  };
+  const Case kCases[] = {
+      {"no row", "button=Match", "You have not selected a downloaded transaction to match."},
+      {"no register transaction", "303=1\tbutton=Match",
+       "To match a downloaded transaction to one in your register you first need to select"},
+      {"amount differs", "303=1\t11901=" + regRow(other) + "\tbutton=Match",
+       "They must have the same amount and the same number."},
+      {"pending", "303=1\t11901=" + regRow(pending) + "\tbutton=Match",
+       "To match a pending register transaction, first change its register status"},
+      {"downloaded", "303=1\t11901=" + regRow(downloaded) + "\tbutton=Match",
+       "You can only match transactions in your register which are uncleared."},
+      {"add nothing", "button=Add One to Register",
+       "You have not selected a downloaded transaction to add."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    Answer({c.answer.c_str(), "OK", "Cancel"});
+    Open(checking_);
+    EXPECT_TRUE(Shown(c.warning));
+    EXPECT_EQ(StateOf(checking_, "Check 1042"), kMatchStateUnmatched);
+  }
+}
+
+TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
+  uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
+  StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+  Answer({"303=1\t11901=1\tbutton=Match", "Done"});
+  Open(checking_);
+  EXPECT_EQ(StateOf(checking_, "Check 1042"), kMatchStateMatched);
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedDownloaded);
+
+  // Unmatching in a window: the window loads only unmatched rows, so match and unmatch in one.
+  StoreRow(checking_, Row(Day(-1), -3000, "Check 1043", 1, "1043"));
+  uint32_t second = MakeTxn(checking_, Day(-210), -3000, 0, "1043");
+  Answer({"Show Matched=1", "303=1\t11901=1\tbutton=Match", "303=1\tbutton=Unmatch", "Cancel"});
+  Open(checking_);
+  EXPECT_EQ(Target(second).GetClearedState(), kClearedNot);
+  EXPECT_EQ(StateOf(checking_, "Check 1043"), kMatchStateUnmatched);
+}
+
+TEST_F(MatchWindowSessionTest, TargetHeldByAnotherUserNamesThem) {
+  OpenMultiUser();
+  uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
+  StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType theirs;
+  std::unique_ptr<TargLock> held(TargLock::AcquireLock(&theirs, target, -2, 0, 0));
+  Host::ActAsSession("");
+  Answer({"303=1\t11901=1\tbutton=Match", "OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("bob is currently working with this transaction. Please try again later."));
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedNot);
+  Host::ActAsSession(bob);
+  held.reset();
+  Host::ActAsSession("");
+  Host::EndSession(bob);
+}
+
+TEST_F(MatchWindowSessionTest, AddOneThroughTheRegisterLinksTheRecordedEntry) {
+  MakeName("Hardware Store");
+  StoreRow(checking_, Row(Day(-1), -2500, "Hardware Store"));
+  Answer({"303=1\tbutton=Add One to Register", "OK", "Record", "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("How do you want to add this transaction to Lorvanix ?"));
+  EXPECT_EQ(StateOf(checking_, "Hardware Store"), kMatchStateMatched);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  std::vector<uint32_t> ids = FindTargs(criteria);
+  ASSERT_EQ(ids.size(), 1u);
+  TargType line = Target(ids[0]);
+  EXPECT_EQ(line.GetAmount().ToCents(), -2500);
+  EXPECT_EQ(line.GetClearedState(), kClearedDownloaded);
+  TransTag trans;
+  ASSERT_EQ(trans.ReadTrans(line.GetTransNum(), 0, 0), 1);
+  EXPECT_EQ(trans.GetTargetByIndex(1)->GetAmount().ToCents(), 2500);
+}
+
+TEST_F(MatchWindowSessionTest, RestoreLeavesTheRowUnmatched) {
+  StoreRow(checking_, Row(Day(-1), -2500, ""));
+  PrefGetPrefHandle()->SetOlbAlwaysUseRegister(true);
+  Answer({"303=1\tbutton=Add One to Register", "Restore", "303=1\tbutton=Add One to Register",
+          "Record", "Done"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("How do you want to add"));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  EXPECT_EQ(FindTargs(criteria).size(), 1u);  // the restored entry was never recorded
+}
+
+TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
+  struct Case {
+    const char* name;
+    short type;
+    int64_t cents;
+    const char* choice;
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      {"check",
+       kAccntTypeBank,
+       -2500,
+       "As a payment made by check, using the Write Checks window",
+       {"Line 1: -25.00 on check", "Line 2: 25.00"}},
+      {"deposit",
+       kAccntTypeBank,
+       4000,
+       "As a deposit, using the Make Deposits window",
+       {"Line 1: 40.00 on deposit", "Line 2: -40.00"}},
+      {"card transfer",
+       kAccntTypeCreditCard,
+       10000,
+       "As a transfer of funds between accounts, using the Transfer Funds window",
+       {"Line 1: -100.00", "Line 2: 100.00 on card transfer"}},
+      {"card charge",
+       kAccntTypeCreditCard,
+       -1500,
+       "As a credit card charge, using the Enter Credit Card Charges window",
+       {"Line 1: -15.00 on card charge", "Line 2: 15.00"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount(c.name, c.type);
+    StoreRow(account, Row(Day(-1), c.cents, ""));
+    // The window offered is recorded; the window's register hears it and matches the row.
+    std::string choice = std::string("Add the transaction=") + c.choice + "\tbutton=OK";
+    Answer({"303=1\tbutton=Add One to Register", choice.c_str(), "Record", "Done"});
+    Open(account);
+    for (const std::string& line : c.lines) EXPECT_TRUE(Shown(line)) << line;
+  }
+}
+
+TEST_F(MatchWindowSessionTest, RegisterBoxIsStoredOnOkOnly) {
+  StoreRow(checking_, Row(Day(-1), -2500, "x"));
+  Answer({"303=1\tbutton=Add One to Register",
+          "Set my preference to always use the register when adding downloaded transactions.=1"
+          "\tbutton=Cancel",
+          "Cancel"});
+  Open(checking_);
+  EXPECT_FALSE(PrefGetPrefHandle()->GetOlbAlwaysUseRegister());
+  Answer({"303=1\tbutton=Add One to Register",
+          "Set my preference to always use the register when adding downloaded transactions.=1"
+          "\tbutton=OK",
+          "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(PrefGetPrefHandle()->GetOlbAlwaysUseRegister());
+}
+
+TEST_F(MatchWindowSessionTest, DeletingALinkedTransactionUnlinksTheRow) {
+  uint32_t target = MakeTxn(checking_, Day(-1), -2500);
+  StoreRow(checking_, Row(Day(-1), -2500, "Shop"));
+  user_.At(1, [&] {
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    ASSERT_EQ(FillTEditBuffer(edit.get(), Target(target).GetTransNum(), 1, 0), 1);
+    ASSERT_EQ(DeleteTrans(edit.get()), 1);
+  });
+  Answer({"OK", "Show Matched=1", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_EQ(StateOf(checking_, "Shop"), kMatchStateUnmatched);
+}
+
+TEST_F(MatchWindowSessionTest, AddMultipleRecordsRecognisedRowsAndLinksThem) {
+  int32_t office = MakeName("Office Depot");
+  MakeTxn(checking_, Day(-200), -100, office, "", "", kClearedNot, {{expenses_, 0, 100}});
+  StoreRow(checking_, Row(Day(-2), -4250, "Office: Depot"));
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  StoreRow(checking_, Row(Day(-1), -900, "Unknown Payee"));
+  Answer({"Add Multiple...", "3812=2 Office", "Record", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("Transactions with recognized payees: (2)"));
+  EXPECT_TRUE(Shown("Transactions with unrecognized payees: (1)"));
+  EXPECT_EQ(StateOf(checking_, "Office: Depot"), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, "Unknown Payee"), kMatchStateUnmatched);
+}
+
+TEST_F(MatchWindowSessionTest, AddMultipleChecksAndRefusals) {
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  StoreRow(checking_, Row(Day(-1), -800, ""));
+  struct Case {
+    const char* name;
+    std::vector<const char*> answers;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"nothing marked",
+       {"Select None", "Record", "OK", "Cancel"},
+       "You have not selected a downloaded transaction to add."},
+      {"no account", {"Record", "OK", "Cancel"}, "All transactions must have an account selected."},
+      {"source account",
+       {"3812=1 Checking", "No", "3812=2 Checking", "Record", "No", "Cancel"},
+       "You have selected 2 transactions for which the source account"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    user_.Scripted().Queue("Add Multiple...");
+    for (const char* a : c.answers) user_.Scripted().Queue(a);
+    user_.Scripted().Queue("Cancel");
+    Open(checking_);
+    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
+  }
+
+  // The same-account question once for the shared empty payee, then every row recorded; a
+  // right refused leaves the rows and names the area.
+  ASSERT_TRUE(Host::SetUserRight(Host::UserName(), TViewToFeature(3), 1, false));
+  user_.Scripted().ClearShown();
+  Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("Would you like to use this account for all transactions for this payee?"));
+  EXPECT_TRUE(
+      Shown("0 transactions have been successfully added to the Register.\n2 transactions"));
+  EXPECT_TRUE(Shown("'Create' access under Banking"));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
+}
+
+TEST_F(MatchWindowSessionTest, NoRecognisedPayeeIsToldAtOnce) {
+  StoreRow(checking_, Row(Day(-1), -900, "Unknown Payee"));
+  Answer({"Add Multiple...", "OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("none of your downloaded transactions have payees recognized by Lorvanix"));
+}
+
+TEST_F(MatchWindowSessionTest, SnapshotOnOpenListsTheRows) {
+  int32_t supply = MakeName("A & B Supply");
+  ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias(Util::TString("A&B <x>"), supply));
+  StoreRow(checking_, Row(Day(-1), -2500, "A&B <x>"));
+  StoreRow(checking_, Row(Day(-1), 0, "Zero $"));
+  Host::TakeLogLines();
+  Answer({"Cancel"});
+  Open(checking_);
+  std::vector<std::string> pieces;
+  for (const Host::LogLine& line : Host::TakeLogLines())
+    if (line.eventType == 7 && line.level == 0) pieces.push_back(line.text);
+  ASSERT_GE(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0],
+            "<?xml version='1.0'  ?>  <?xml-stylesheet type='text/xsl' href='table_style.xsl' "
+            "?><!-- olb_init_0 -->");
+  EXPECT_EQ(pieces[1], "<olb_init_0:OLBTxns xmlns:olb_init_0='lx/online/'>");
+  std::string all;
+  for (const std::string& p : pieces) all += p + "\n";
+  EXPECT_NE(all.find("<olb_init_0:payee alias='true'>A&amp;B &lt;x&gt;</olb_init_0:payee>"),
+            std::string::npos);
+  EXPECT_NE(all.find("<olb_init_0:payee>Zero $</olb_init_0:payee>\n"
+                     "<olb_init_0:deposit></olb_init_0:deposit>\n"
+                     "<olb_init_0:payment></olb_init_0:payment>"),
+            std::string::npos);
+  EXPECT_EQ(pieces.back(), "</olb_init_0:OLBTxns>");
+}
+
+TEST(SnapshotNameTest, CountsUpPerNameAndStartsAgainAfterAThousand) {
+  ResetSnapshotNames();
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_0");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("b").get(), "b_0");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_1");
+  for (int i = 2; i <= 1000; ++i) SerializeToXML::MakeUniqueName("a");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_0");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_1");
+  EXPECT_STREQ(XmlEscape(nullptr).get(), "");
+  EXPECT_STREQ(XmlEscape("\"it's\" $5").get(), "&quot;it&apos;s&quot; $5");
+  ResetSnapshotNames();
+}
+
+}  // namespace
+}  // namespace LxTest
