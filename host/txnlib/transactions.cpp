@@ -1,0 +1,439 @@
+// The host's transaction objects: values checked and kept until the save, which records the
+// transaction through the register's edit buffer and writes its lines' classes and billable
+// statuses in the same write of the company file, so that a refused write keeps nothing.
+#include <sqlite3.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/formlib.h"
+#include "host/preflib.h"
+#include "host/toollib/records.h"
+#include "host/trancore.h"
+#include "host/txnlib.h"
+
+#include "company/company_file.h"
+
+namespace {
+
+constexpr int kMaxLines = 63;  // the register keeps 64 targets; the source part takes one
+
+bool UsableAccount(const CAccnt& account) {
+  return account.IsValid() && !account.GetDeleted() && !account.GetIsHidden();
+}
+
+bool IsCheckAccountType(short type) {
+  switch (type) {
+    case kAccntTypeBank:
+    case 2:  // other current asset
+    case 3:  // fixed asset
+    case 4:  // other asset
+    case kAccntTypeOtherCurrentLiability:
+    case 8:  // long-term liability
+    case kAccntTypeEquity:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsExpenseType(short type) { return type == 11 || type == kAccntTypeExpense || type == 14; }
+
+const CBFunctor0 kNoCallback;
+
+}  // namespace
+
+// ---- classes -----------------------------------------------------------------------------
+
+CClass::CClass(int32_t recNum, int /*feature*/) {
+  m_recNum = recNum;
+  Read();
+}
+
+bool CClass::Read() {
+  m_valid = false;
+  if (!Company::Db()) return false;
+  Company::Stmt q("SELECT name, hidden FROM list_classes WHERE recnum = ? AND deleted = 0");
+  q.Bind(1, m_recNum);
+  if (q.Step() != SQLITE_ROW) return false;
+  m_name = q.Text(0).c_str();
+  m_hidden = q.Int(1) != 0;
+  m_valid = true;
+  return true;
+}
+
+short CClass::StringToItem(const char* text, int mode, int /*flags*/) {
+  m_valid = false;
+  m_recNum = kNoRecord;
+  if (mode != 0 || !text || !*text || !Company::Db()) return 0;
+  Company::Stmt q("SELECT recnum FROM list_classes WHERE name = ? AND deleted = 0");
+  q.BindText(1, text);
+  if (q.Step() != SQLITE_ROW) return 0;
+  m_recNum = static_cast<int32_t>(q.Int(0));
+  return Read() ? 1 : 0;
+}
+
+bool CClass::Save() {
+  if (m_name.IsEmpty() || !Company::Db()) return false;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  bool ok;
+  if (m_recNum > 0 && m_recNum != kNewElementRecNum) {
+    Company::Stmt w("UPDATE list_classes SET name = ?, hidden = ? WHERE recnum = ?");
+    ok = w.BindText(1, m_name.c_str()).Bind(2, m_hidden ? 1 : 0).Bind(3, m_recNum).Run();
+  } else {
+    Company::Stmt w("INSERT INTO list_classes(name, hidden) VALUES(?, ?)");
+    ok = w.BindText(1, m_name.c_str()).Bind(2, m_hidden ? 1 : 0).Run();
+    if (ok) m_recNum = static_cast<int32_t>(Company::LastInsertRowId());
+  }
+  if (!write.End(ok) || !ok) return false;
+  return Read();
+}
+
+int32_t TargIsReimb(const CAccnt& account, const CName& name, const CItem& /*item*/) {
+  if (!account.IsValid() || !name.IsValid()) return -1;
+  return IsExpenseType(account.GetType()) && name.GetType() == kNameKindCustomer ? 0 : -1;
+}
+
+// ---- split lines ---------------------------------------------------------------------------
+
+int32_t CTxnLine::ValidateAccount(const CAccnt& account) const {
+  return UsableAccount(account) ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTxnLine::SetAccount(const CAccnt& account, const CBFunctor0&) {
+  int32_t status = ValidateAccount(account);
+  if (status >= 0) m_account = account.GetRecNum();
+  return status;
+}
+
+int32_t CTxnLine::ValidateAmount(const BalType& amount) const {
+  return ::ValidateAmount(amount) ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTxnLine::SetAmount(const BalType& amount, const CBFunctor0&) {
+  int32_t status = ValidateAmount(amount);
+  if (status >= 0) m_amount = amount;
+  return status;
+}
+
+int32_t CTxnLine::ValidateClass(const CClass& cls) const {
+  return cls.IsValid() && !cls.GetIsHidden() ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTxnLine::SetClass(const CClass& cls, const CBFunctor0&) {
+  int32_t status = ValidateClass(cls);
+  if (status >= 0) m_class = cls.GetRecNum();
+  return status;
+}
+
+int32_t CTxnLine::ValidateName(const CName& name) const {
+  if (!name.IsValid()) return kTxnRefused;
+  // The lines of deposits and card transactions name customers and vendors, not employees.
+  int32_t view = m_owner->GetView();
+  bool customerField = view == kTxnViewDeposit || view == kTxnViewCreditCardCharge ||
+                       view == kTxnViewCreditCardCredit;
+  if (customerField && name.GetType() == kNameKindEmployee) return kTxnNameNotForLine;
+  return kTxnOk;
+}
+
+int32_t CTxnLine::SetName(const CName& name, const CBFunctor0&) {
+  int32_t status = ValidateName(name);
+  if (status >= 0) m_name = name.GetRecNum();
+  return status;
+}
+
+int32_t CTxnLine::ValidateMemo(const char* memo) const {
+  return memo && std::strlen(memo) <= kMaxTxnMemoLength ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTxnLine::SetMemo(const char* memo, const CBFunctor0&) {
+  int32_t status = ValidateMemo(memo);
+  if (status >= 0) m_memo = memo;
+  return status;
+}
+
+int32_t CTxnLine::ValidateNumber(const char* number) const {
+  return number && std::strlen(number) <= kMaxTxnNumberLength ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTxnLine::SetNumber(const char* number, const CBFunctor0&) {
+  int32_t status = ValidateNumber(number);
+  if (status >= 0) m_number = number;
+  return status;
+}
+
+int32_t CTxnLine::SetBillableStatus(int32_t status, const CBFunctor0&) {
+  if (status != kBillableYes && status != kBillableNo) return kTxnRefused;
+  if (status == kBillableYes &&
+      TargIsReimb(CAccnt(m_account), CName(m_name), CItem(kTxnFeatureRegister)) < 0)
+    return kTxnLineNotBillable;
+  m_billable = status;
+  return kTxnOk;
+}
+
+int32_t CTxnLine::GetView() const {
+  int32_t view = m_owner->GetView();
+  return view == kTxnViewJournal ? 8 : view == kTxnViewTransfer ? 26 : 7;
+}
+
+// ---- transactions --------------------------------------------------------------------------
+
+CTransaction::~CTransaction() = default;
+
+int32_t CTransaction::CheckAccountKind(const CAccnt& /*account*/) const { return kTxnOk; }
+
+int32_t CTransaction::ValidateName(const CName& name) const {
+  return name.IsValid() ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTransaction::SetName(const CName& name, const CBFunctor0&) {
+  int32_t status = ValidateName(name);
+  if (status >= 0) m_name = name.GetRecNum();
+  return status;
+}
+
+int32_t CTransaction::ValidateAccount(const CAccnt& account) const {
+  if (!UsableAccount(account)) return kTxnRefused;
+  return CheckAccountKind(account);
+}
+
+int32_t CTransaction::SetAccount(const CAccnt& account, const CBFunctor0&) {
+  int32_t status = ValidateAccount(account);
+  if (status >= 0) m_account = account.GetRecNum();
+  return status;
+}
+
+int32_t CTransaction::ValidateDate(DateType32 date) const {
+  return date.IsValid() && date.GetYear() >= 1901 ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTransaction::SetDate(DateType32 date, const CBFunctor0&) {
+  int32_t status = ValidateDate(date);
+  if (status >= 0) m_date = date;
+  return status;
+}
+
+int32_t CTransaction::ValidateMemo(const char* memo) const {
+  return memo && std::strlen(memo) <= kMaxTxnMemoLength ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTransaction::SetMemo(const char* memo, const CBFunctor0&) {
+  int32_t status = ValidateMemo(memo);
+  if (status >= 0) m_memo = memo;
+  return status;
+}
+
+int32_t CTransaction::ValidateAmount(const BalType& amount) const {
+  return ::ValidateAmount(amount) ? kTxnOk : kTxnRefused;
+}
+
+int32_t CTransaction::SetAmount(const BalType& amount, const CBFunctor0&) {
+  int32_t status = ValidateAmount(amount);
+  if (status >= 0) m_amount = amount;
+  return status;
+}
+
+int32_t CTransaction::SetNumber(const char* number) {
+  if (!number || std::strlen(number) > kMaxTxnNumberLength) return kTxnRefused;
+  m_numberText = number;
+  return kTxnOk;
+}
+
+int32_t CTransaction::ValidateCheckOptionA(bool /*on*/) const { return kTxnOk; }
+
+int32_t CTransaction::SetCheckOptionA(bool on, const CBFunctor0&) {
+  m_optionA = on;
+  return kTxnOk;
+}
+
+int32_t CTransaction::SetCheckOptionB(bool on, const CBFunctor0&) {
+  m_optionB = on;
+  return kTxnOk;
+}
+
+int32_t CTransaction::AddTarget(CTxnLine** line) {
+  if (line) *line = nullptr;
+  if (static_cast<int>(m_lines.size()) >= kMaxLines) return kTxnRefused;
+  m_lines.push_back(std::unique_ptr<CTxnLine>(new CTxnLine(this)));
+  if (line) *line = m_lines.back().get();
+  return kTxnOk;
+}
+
+CTxnLine* CTransaction::GetTarget(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return nullptr;
+  return m_lines[static_cast<size_t>(index)].get();
+}
+
+uint32_t CTransaction::GetTargetRecordId(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return 0;
+  return m_lines[static_cast<size_t>(index)]->m_id;
+}
+
+int32_t CTransaction::ValidateForRecord(int /*mode*/, bool closedPeriod) {
+  if (closedPeriod) {
+    char date[kDateTextSize] = "";
+    DateToString(date, PrefGetPrefHandle()->GetCurrentClosingDate(), 2);
+    std::string text = std::string("This transaction is dated on or before the closing date (") +
+                       date + "), in a period whose books are closed. Record it anyway?";
+    if (MessageContextContainer::YesNoMsgTextO("Closing date", text.c_str(), 0) != 1)
+      return kTxnClosedPeriodDeclined;
+  }
+  if (m_date.IsNull()) return kTxnIncomplete;
+  if (m_view == kTxnViewTransfer) {
+    const auto* transfer = static_cast<const CTransfer*>(this);
+    return m_account && transfer->GetFromAccount() ? kTxnOk : kTxnIncomplete;
+  }
+  if (HasSourceLine() && !m_account) return kTxnIncomplete;
+  if (m_lines.empty()) return kTxnIncomplete;
+  for (const auto& line : m_lines)
+    if (!line->m_account) return kTxnIncomplete;
+  return kTxnOk;
+}
+
+struct TxnAccess {
+  static void FillLine(TargType& t, int32_t account, int32_t name, const BalType& amount,
+                       const std::string& number, const std::string& memo, DateType32 date) {
+    t.SetAccnt(account);
+    t.SetName(name);
+    t.SetAllAmounts(amount);
+    t.SetDocument(number.c_str());
+    t.SetStrMemo(memo.c_str());
+    t.SetDate(date);
+  }
+  static bool WriteDetails(uint32_t id, const CTxnLine& line) {
+    if (line.m_class == 0 && line.m_billable == kBillableNo) return true;
+    Company::Stmt w(
+        "INSERT OR REPLACE INTO reg_target_details(id, class, billable) VALUES(?, ?, ?)");
+    return w.Bind(1, static_cast<int64_t>(id)).Bind(2, line.m_class).Bind(3, line.m_billable).Run();
+  }
+};
+
+int32_t CTransaction::save(int newTxn) {
+  // Not built yet: writing back an edited transaction (only new ones are recorded).
+  if (newTxn != 1 || m_numberInFile != 0) return kTxnRefused;
+  int32_t ready = ValidateForRecord(1, false);
+  if (ready < 0) return ready;
+  if (!Company::Db()) return kTxnWriteRefused;
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+  edit->SetView(m_view);
+  edit->SetDate(m_date);
+  bool transfer = m_view == kTxnViewTransfer;
+  size_t first = HasSourceLine() ? 1 : 0;
+  size_t count = first + (transfer ? 1 : m_lines.size());
+  if (!edit->SetTotTargets(static_cast<short>(count))) return kTxnIncomplete;
+  if (HasSourceLine())
+    TxnAccess::FillLine(*edit->GetTarget(0), m_account, m_name, m_amount, m_numberText, m_memo,
+                        m_date);
+  if (transfer) {
+    // The money leaves the from-account and reaches the account of the source part.
+    TxnAccess::FillLine(*edit->GetTarget(1), static_cast<const CTransfer*>(this)->GetFromAccount(),
+                        m_name, BalNegate(m_amount), m_numberText, m_memo, m_date);
+  } else {
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+      const CTxnLine& line = *m_lines[i];
+      // A journal entry's number is its first line's.
+      const std::string& number =
+          !HasSourceLine() && i == 0 && line.m_number.empty() ? m_numberText : line.m_number;
+      TxnAccess::FillLine(*edit->GetTarget(static_cast<short>(first + i)), line.m_account,
+                          line.m_name, line.m_amount, number, line.m_memo, m_date);
+    }
+  }
+  CompanyWriteScope write;
+  if (!write.Began()) return kTxnWriteRefused;
+  bool ok = TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) == 1;
+  for (size_t i = 0; ok && !transfer && i < m_lines.size(); ++i)
+    ok = TxnAccess::WriteDetails(edit->GetTarget(static_cast<short>(first + i))->GetThisTarg(),
+                                 *m_lines[i]);
+  if (!write.End(ok) || !ok) return kTxnWriteRefused;
+  m_numberInFile = edit->GetTrans()->GetNumber();
+  m_firstId = edit->GetTarget(0)->GetThisTarg();
+  for (size_t i = 0; !transfer && i < m_lines.size(); ++i)
+    m_lines[i]->m_id = edit->GetTarget(static_cast<short>(first + i))->GetThisTarg();
+  return kTxnOk;
+}
+
+uint32_t CTransaction::GetRecordNumber() const { return m_firstId; }
+
+Util::TString CTransaction::GetErrorText(int32_t status) const {
+  switch (status) {
+    case kTxnWriteRefused:
+      return "The transaction was not recorded: the company file refused the write.";
+    case kTxnIncomplete:
+      return "The transaction was not recorded: it needs a date, an account and a split line "
+             "with an account.";
+    case kTxnClosedPeriodDeclined:
+      return "The transaction is dated in the closed period and was not recorded.";
+    case kTxnRefused:
+      return "The transaction was refused.";
+    default:
+      return status < 0 ? "The transaction was not recorded." : "";
+  }
+}
+
+// ---- the kinds -----------------------------------------------------------------------------
+
+namespace {
+
+template <class Kind>
+int32_t MakeKind(CTransaction** out) {
+  if (!out) return kTxnRefused;
+  *out = nullptr;
+  if (!Company::Db()) return kTxnRefused;
+  *out = new Kind();  // the caller owns it
+  return kTxnOk;
+}
+
+}  // namespace
+
+// The kinds' constructors are protected: only their own Create makes them.
+#define LX_TXN_CREATE(Kind)                                                            \
+  int32_t Kind::Create(TXNConfirm* /*confirm*/, CTransaction** out, int /*feature*/) { \
+    struct Made : Kind {};                                                             \
+    return MakeKind<Made>(out);                                                        \
+  }
+LX_TXN_CREATE(CCheck)
+LX_TXN_CREATE(CDeposit)
+LX_TXN_CREATE(CCreditCard)
+LX_TXN_CREATE(CAPCreditCardRefund)
+LX_TXN_CREATE(CGeneralJournal)
+LX_TXN_CREATE(CTransfer)
+LX_TXN_CREATE(CBillPmtCheck)
+#undef LX_TXN_CREATE
+
+int32_t CCheck::CheckAccountKind(const CAccnt& account) const {
+  return IsCheckAccountType(account.GetType()) ? kTxnOk : kTxnNotCheckAccount;
+}
+
+int32_t CDeposit::CheckAccountKind(const CAccnt& account) const {
+  if (account.GetType() == kAccntTypeAccountsReceivable) return kTxnDepositToAR;
+  if (account.GetType() == kAccntTypeAccountsPayable) return kTxnDepositToAP;
+  return IsCheckAccountType(account.GetType()) ? kTxnOk : kTxnNotCheckAccount;
+}
+
+int32_t CCreditCard::CheckAccountKind(const CAccnt& account) const {
+  return account.GetType() == kAccntTypeCreditCard ? kTxnOk : kTxnNotCreditCardAccount;
+}
+
+int32_t CTransfer::CheckTransferAccount(const CAccnt& account, int32_t other) const {
+  if (!UsableAccount(account)) return kTxnRefused;
+  short type = account.GetType();
+  if (type == kAccntTypeAccountsReceivable || type == kAccntTypeAccountsPayable ||
+      type == kAccntTypeNonPosting || !account.IsBalSheet())
+    return kTxnTransferAccountRefused;
+  if (other != 0 && other == account.GetRecNum()) return kTxnTransferSameAccount;
+  return kTxnOk;
+}
+
+int32_t CTransfer::SetToAccount(const CAccnt& account, const CBFunctor0&) {
+  int32_t status = CheckTransferAccount(account, m_from);
+  if (status >= 0) m_account = account.GetRecNum();
+  return status;
+}
+
+int32_t CTransfer::SetFromAccount(const CAccnt& account, const CBFunctor0&) {
+  int32_t status = CheckTransferAccount(account, m_account);
+  if (status >= 0) m_from = account.GetRecNum();
+  return status;
+}
