@@ -1,0 +1,207 @@
+// The provider's side of recording what the front end confirmed: the dispatch by type, the
+// feature locks of deposits and bill payments, the save with the record number handed back and
+// the host's error text kept for the front end, and the unsaved transactions of the forms.
+#include <memory>
+
+#include "host/appbase.h"
+#include "host/toollib/locks.h"
+#include "host/txnlib.h"
+
+#include "bankfeeds/model/workflow_data.h"
+#include "bankfeeds/provider/new_transaction.h"
+#include "bankfeeds/provider/register_writer.h"
+#include "bankfeeds/provider/workflow_provider.h"
+
+namespace {
+
+constexpr int32_t kFeatureBillPayment = 6;
+constexpr int32_t kFeatureMakeDeposit = 2;
+
+using Creation = int32_t (COLBWorkFlowValidationRuleEngine::*)(CNewLXTransaction&, CTransaction*&,
+                                                               int32_t&);
+
+// The kinds the common path records, with the code of a failed save.
+struct CommonKind {
+  int32_t type;
+  Creation create;
+  long saveFailed;
+};
+const CommonKind kCommonKinds[] = {
+    {kTypeCheck, &COLBWorkFlowValidationRuleEngine::CreateCheck, kProviderSaveFailed},
+    {kTypeCardPayment, &COLBWorkFlowValidationRuleEngine::CreateTransfer,
+     kProviderCardPaymentSaveFailed},
+    {kTypeCardCharge, &COLBWorkFlowValidationRuleEngine::CreateCreditCardCharge,
+     kProviderChargeSaveFailed},
+    {kTypeCardCredit, &COLBWorkFlowValidationRuleEngine::CreateCreditCardCredit,
+     kProviderCreditSaveFailed},
+    {kTypeJournalMoneyOut, &COLBWorkFlowValidationRuleEngine::CreateJournalMoneyOut,
+     kProviderSaveFailed},
+    {kTypeJournalMoneyIn, &COLBWorkFlowValidationRuleEngine::CreateJournalMoneyIn,
+     kProviderSaveFailed},
+};
+
+// Saves a transaction the writer built (result 0): the record number as text, or failed.
+long SaveNew(CTransaction* txn, long result, long failed, int32_t& status, Util::TString& out) {
+  if (result != 0 || !txn) return result;
+  status = txn->save(1);
+  if (status < 0) return failed;
+  out.Format("%u", txn->GetRecordNumber());
+  return 0;
+}
+
+// A feature lock of the company file, taken for one recording.
+bool TakeFeatureLock(CFeatureLock& lock, int32_t feature) {
+  LockReturnInfoType info;
+  info.lockState = 0;
+  info.holderSession = -1;
+  info.detail = 0;
+  return lock.AcquireLock(&info, GetLXWinInstance(), feature, 0);
+}
+
+}  // namespace
+
+void COLBWorkflowDataProvider::StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn,
+                                                  int32_t status) {
+  Util::TString text = txn ? txn->GetErrorText(status) : Util::TString();
+  data.SetLastErrorText(text);
+}
+
+long COLBWorkflowDataProvider::CreateTransaction(COLBWorkflowData& data, CNewLXTransaction& record,
+                                                 Util::TString& out) {
+  if (record.m_type == kTypeDeposit) return CreateDeposit(data, record, out);
+  if (record.m_type == kTypeBillPayment) return CreateBillPayment(data, record, out);
+  const CommonKind* kind = nullptr;
+  for (const CommonKind& k : kCommonKinds)
+    if (k.type == record.m_type) kind = &k;
+  if (!kind) return kWriterUnknownType;
+  COLBWorkFlowValidationRuleEngine writer;
+  CTransaction* made = nullptr;
+  int32_t host = 0;
+  int32_t status = 0;
+  long result = (writer.*kind->create)(record, made, host);
+  std::unique_ptr<CTransaction> txn(made);  // the writer's object, ours to delete
+  result = SaveNew(txn.get(), result, kind->saveFailed, status, out);
+  StoreSaveErrorText(data, txn.get(), status);
+  return result;
+}
+
+long COLBWorkflowDataProvider::CreateBillPayment(COLBWorkflowData& data, CNewLXTransaction& record,
+                                                 Util::TString& out) {
+  CFeatureLock feature;
+  if (!TakeFeatureLock(feature, kFeatureBillPayment)) return kProviderFeatureLocked;
+  COLBWorkFlowValidationRuleEngine writer;
+  CTransaction* made = nullptr;
+  int32_t host = 0;
+  int32_t status = 0;
+  long result = writer.CreateBillPaymentCheck(record, made, host);
+  std::unique_ptr<CTransaction> txn(made);
+  result = SaveNew(txn.get(), result, kProviderSaveFailed, status, out);
+  StoreSaveErrorText(data, txn.get(), status);
+  if (result != kWriterDateRefused && m_openBillsList) {
+    CloseTxList(m_openBillsList);
+    m_openBillsList = nullptr;
+  }
+  m_transLocks.clear();
+  return result;
+}
+
+long COLBWorkflowDataProvider::CreateDeposit(COLBWorkflowData& data, CNewLXTransaction& record,
+                                             Util::TString& out) {
+  // Not built yet: the edition's multi-user deposit query; every edition takes the lock.
+  CFeatureLock feature;
+  if (!TakeFeatureLock(feature, kFeatureMakeDeposit)) return kProviderFeatureLocked;
+  m_paymentsToDeposit.clear();
+  COLBWorkFlowValidationRuleEngine writer;
+  CTransaction* made = nullptr;
+  int32_t host = 0;
+  int32_t status = 0;
+  long result = writer.CreateDeposit(record, made, host);
+  std::unique_ptr<CTransaction> txn(made);
+  if (result == 0 && m_undepositedFundsList) {
+    CloseTxList(m_undepositedFundsList);
+    m_undepositedFundsList = nullptr;
+  }
+  result = SaveNew(txn.get(), result, kProviderDepositSaveFailed, status, out);
+  StoreSaveErrorText(data, txn.get(), status);
+  m_transLocks.clear();
+  m_paymentsToDeposit.clear();
+  return result;
+}
+
+namespace {
+
+long FormBuild(COLBWorkflowData& data, CNewLXTransaction& record, CTransaction*& out,
+               Creation create) {
+  COLBWorkFlowValidationRuleEngine writer;
+  int32_t host = 0;
+  long result = (writer.*create)(record, out, host);
+  COLBWorkflowDataProvider::StoreSaveErrorText(data, out, host);
+  return host < 0 ? kProviderSaveFailed : result;
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::CreateCheckForForm(COLBWorkflowData& data, CNewLXTransaction& record,
+                                                  CTransaction*& out) {
+  return FormBuild(data, record, out, &COLBWorkFlowValidationRuleEngine::CreateCheckForForm);
+}
+long COLBWorkflowDataProvider::CreateCreditCardChargeForForm(COLBWorkflowData& data,
+                                                             CNewLXTransaction& record,
+                                                             CTransaction*& out) {
+  return FormBuild(data, record, out,
+                   &COLBWorkFlowValidationRuleEngine::CreateCreditCardChargeForForm);
+}
+long COLBWorkflowDataProvider::CreateCreditCardCreditForForm(COLBWorkflowData& data,
+                                                             CNewLXTransaction& record,
+                                                             CTransaction*& out) {
+  return FormBuild(data, record, out,
+                   &COLBWorkFlowValidationRuleEngine::CreateCreditCardCreditForForm);
+}
+long COLBWorkflowDataProvider::CreateDepositForForm(COLBWorkflowData& data,
+                                                    CNewLXTransaction& record, CTransaction*& out) {
+  return FormBuild(data, record, out, &COLBWorkFlowValidationRuleEngine::CreateDepositForForm);
+}
+long COLBWorkflowDataProvider::CreateTransferForForm(COLBWorkflowData& data,
+                                                     CNewLXTransaction& record,
+                                                     CTransaction*& out) {
+  return FormBuild(data, record, out, &COLBWorkFlowValidationRuleEngine::CreateTransferForForm);
+}
+long COLBWorkflowDataProvider::CreateJournalMoneyInForForm(COLBWorkflowData& data,
+                                                           CNewLXTransaction& record,
+                                                           CTransaction*& out) {
+  return FormBuild(data, record, out,
+                   &COLBWorkFlowValidationRuleEngine::CreateJournalMoneyInForForm);
+}
+long COLBWorkflowDataProvider::CreateJournalMoneyOutForForm(COLBWorkflowData& data,
+                                                            CNewLXTransaction& record,
+                                                            CTransaction*& out) {
+  return FormBuild(data, record, out,
+                   &COLBWorkFlowValidationRuleEngine::CreateJournalMoneyOutForForm);
+}
+
+// Not built yet: open bills (the company file keeps none): a bill-payment check that would pay
+// nothing is refused rather than recorded.
+long COLBWorkflowDataProvider::PayBillCheckUsingOpenBill(const Util::TString& /*vendor*/,
+                                                         const std::vector<uint32_t>& /*bills*/,
+                                                         CTransaction* /*check*/,
+                                                         const std::vector<BalType>& /*amounts*/,
+                                                         const DateType32* /*date*/,
+                                                         const Util::TString* /*apAccount*/) {
+  return kProviderNotAttached;
+}
+
+// Not built yet: open invoices and received payments (the company file keeps none).
+long COLBWorkflowDataProvider::ReceivePaymentForOpenInvoice(uint32_t /*invoice*/,
+                                                            const BalType& /*amount*/,
+                                                            const DateType32* /*date*/) {
+  return kProviderNotAttached;
+}
+
+// Not built yet: payments in Undeposited Funds (the company file keeps none).
+long COLBWorkflowDataProvider::MakeDepositUsingUndepositedFund(uint32_t /*payment*/,
+                                                               CTransaction& /*deposit*/,
+                                                               const Util::TString& /*memo*/,
+                                                               const Util::TString& /*number*/,
+                                                               const DateType32* /*date*/) {
+  return kProviderNotAttached;
+}
