@@ -174,13 +174,17 @@ int32_t CTxnLine::SetBillableStatus(int32_t status, const CBFunctor0&) {
 }
 
 int32_t CTxnLine::GetView() const {
+  // Journal lines and transfer lines have views of their own; other lines take their
+  // transaction's.
   int32_t view = m_owner->GetView();
-  return view == kTxnViewJournal ? 8 : view == kTxnViewTransfer ? 26 : 7;
+  return view == kTxnViewJournal ? 8 : view == kTxnViewTransfer ? 26 : view;
 }
 
 // ---- transactions --------------------------------------------------------------------------
 
-CTransaction::~CTransaction() = default;
+CTransaction::~CTransaction() {
+  if (m_edit) FreeTEdit(m_edit);  // releases its lock too
+}
 
 int32_t CTransaction::CheckAccountKind(const CAccnt& /*account*/) const { return kTxnOk; }
 
@@ -231,7 +235,10 @@ int32_t CTransaction::ValidateAmount(const BalType& amount) const {
 
 int32_t CTransaction::SetAmount(const BalType& amount, const CBFunctor0&) {
   int32_t status = ValidateAmount(amount);
-  if (status >= 0) m_amount = amount;
+  if (status < 0) return status;
+  m_amount = amount;
+  // A journal entry's amount is its first line's.
+  if (!HasSourceLine() && !m_lines.empty()) m_lines[0]->m_amount = amount;
   return status;
 }
 
@@ -302,6 +309,7 @@ struct TxnAccess {
     t.SetStrMemo(memo.c_str());
     t.SetDate(date);
   }
+  static int32_t SaveOpened(CTransaction& txn);
   static bool WriteDetails(uint32_t id, const CTxnLine& line) {
     if (line.m_class == 0 && line.m_billable == kBillableNo) return true;
     Company::Stmt w(
@@ -311,7 +319,7 @@ struct TxnAccess {
 };
 
 int32_t CTransaction::save(int newTxn) {
-  // Not built yet: writing back an edited transaction (only new ones are recorded).
+  if (newTxn == 0) return TxnAccess::SaveOpened(*this);
   if (newTxn != 1 || m_numberInFile != 0) return kTxnRefused;
   int32_t ready = ValidateForRecord(1, false);
   if (ready < 0) return ready;
@@ -352,6 +360,155 @@ int32_t CTransaction::save(int newTxn) {
   for (size_t i = 0; !transfer && i < m_lines.size(); ++i)
     m_lines[i]->m_id = edit->GetTarget(static_cast<short>(first + i))->GetThisTarg();
   return kTxnOk;
+}
+
+// Writes an opened transaction back: its stored targets keep what the writer does not set
+// (cleared and online states), lines added since it was opened follow them.
+int32_t TxnAccess::SaveOpened(CTransaction& txn) {
+  if (!txn.m_edit || txn.m_numberInFile == 0) return kTxnRefused;
+  if (!txn.HoldsEdit()) return kTxnRefused;
+  TransTag* trans = txn.m_edit->GetTrans();
+  bool transfer = txn.m_view == kTxnViewTransfer;
+  size_t first = txn.HasSourceLine() ? 1 : 0;
+  size_t count = first + (transfer ? 1 : txn.m_lines.size());
+  short stored = trans->GetNumTargets();
+  if (static_cast<short>(count) < stored) return kTxnIncomplete;  // lines are not removed here
+  if (!trans->SetTotTargets(static_cast<short>(count))) return kTxnIncomplete;
+  trans->SetDate(txn.m_date);
+  if (txn.HasSourceLine())
+    FillLine(*trans->GetTargetByIndex(0), txn.m_account, txn.m_name, txn.m_amount, txn.m_numberText,
+             txn.m_memo, txn.m_date);
+  if (transfer) {
+    FillLine(*trans->GetTargetByIndex(1), static_cast<CTransfer&>(txn).GetFromAccount(), txn.m_name,
+             BalNegate(txn.m_amount), txn.m_numberText, txn.m_memo, txn.m_date);
+  } else {
+    for (size_t i = 0; i < txn.m_lines.size(); ++i) {
+      const CTxnLine& line = *txn.m_lines[i];
+      FillLine(*trans->GetTargetByIndex(static_cast<short>(first + i)), line.m_account, line.m_name,
+               line.m_amount, line.m_number, line.m_memo, txn.m_date);
+    }
+  }
+  CompanyWriteScope write;
+  if (!write.Began()) return kTxnWriteRefused;
+  bool ok = TransTag::Record(trans, txn.m_edit, 0, nullptr) == 1;
+  for (size_t i = 0; ok && !transfer && i < txn.m_lines.size(); ++i) {
+    uint32_t id = trans->GetTargetByIndex(static_cast<short>(first + i))->GetThisTarg();
+    Company::Stmt drop("DELETE FROM reg_target_details WHERE id = ?");
+    ok = drop.Bind(1, static_cast<int64_t>(id)).Run() && WriteDetails(id, *txn.m_lines[i]);
+  }
+  if (!write.End(ok) || !ok) return kTxnWriteRefused;
+  for (size_t i = 0; !transfer && i < txn.m_lines.size(); ++i)
+    txn.m_lines[i]->m_id = trans->GetTargetByIndex(static_cast<short>(first + i))->GetThisTarg();
+  return kTxnOk;
+}
+
+int32_t CTransaction::Open(uint32_t target, TXNConfirm* /*confirm*/, CTransaction** out,
+                           int /*feature*/, int32_t view) {
+  if (!out) return kTxnRefused;
+  *out = nullptr;
+  TargType line;
+  if (!Company::Db() || !line.ReadThis(target)) return kTxnRefused;
+  TEditTag* edit = AllocTEdit(1);
+  if (!FillTEditBuffer(edit, line.GetTransNum(), 1, view)) {
+    FreeTEdit(edit);
+    return kTxnRefused;
+  }
+  TransTag* trans = edit->GetTrans();
+  struct Opened : CTransaction {
+    explicit Opened(int32_t v) : CTransaction(v) {}
+  };
+  CTransaction* made = nullptr;
+  TXNConfirm confirm;
+  switch (trans->GetView()) {
+    case kTxnViewCheck:
+      CCheck::Create(&confirm, &made, kTxnFeatureRegister);
+      break;
+    case kTxnViewDeposit:
+      CDeposit::Create(&confirm, &made, kTxnFeatureRegister);
+      break;
+    case kTxnViewCreditCardCharge:
+      CCreditCard::Create(&confirm, &made, kTxnFeatureRegister);
+      break;
+    case kTxnViewCreditCardCredit:
+      CAPCreditCardRefund::Create(&confirm, &made, kTxnFeatureRegister);
+      break;
+    case kTxnViewJournal:
+      CGeneralJournal::Create(&confirm, &made, kTxnFeatureRegister);
+      break;
+    case kTxnViewTransfer:
+      CTransfer::Create(&confirm, &made, kTxnFeatureRegister);
+      break;
+    default:
+      made = new Opened(trans->GetView());
+      break;
+  }
+  if (!made) {
+    FreeTEdit(edit);
+    return kTxnRefused;
+  }
+  made->m_edit = edit;
+  made->m_numberInFile = trans->GetNumber();
+  made->m_date = trans->GetDate();
+  short count = trans->GetNumTargets();
+  made->m_firstId = count > 0 ? trans->GetTargetByIndex(0)->GetThisTarg() : 0;
+  short from = 0;
+  if (made->HasSourceLine() && count > 0) {
+    const TargType* head = trans->GetTargetByIndex(0);
+    made->m_account = head->GetAccnt();
+    made->m_name = head->GetName();
+    made->m_amount = head->GetAmount();
+    made->m_numberText = head->GetDocument();
+    made->m_memo = head->GetStrMemo();
+    from = 1;
+  }
+  if (made->m_view == kTxnViewTransfer) {
+    if (count > 1) static_cast<CTransfer*>(made)->m_from = trans->GetTargetByIndex(1)->GetAccnt();
+  } else {
+    for (short i = from; i < count; ++i) {
+      const TargType* t = trans->GetTargetByIndex(i);
+      auto kept = std::unique_ptr<CTxnLine>(new CTxnLine(made));
+      kept->m_stored = i;
+      kept->m_id = t->GetThisTarg();
+      kept->m_account = t->GetAccnt();
+      kept->m_name = t->GetName();
+      kept->m_amount = t->GetAmount();
+      kept->m_memo = t->GetStrMemo();
+      kept->m_number = t->GetDocument();
+      Company::Stmt q("SELECT class, billable FROM reg_target_details WHERE id = ?");
+      q.Bind(1, static_cast<int64_t>(kept->m_id));
+      if (q.Step() == SQLITE_ROW) {
+        kept->m_class = static_cast<int32_t>(q.Int(0));
+        kept->m_billable = static_cast<int32_t>(q.Int(1));
+      }
+      made->m_lines.push_back(std::move(kept));
+    }
+  }
+  *out = made;
+  return kTxnOk;
+}
+
+int32_t CTransaction::ValidateForEdit(int /*mode*/, int /*flags*/) const {
+  if (!m_edit) return kTxnRefused;
+  TransTag* trans = m_edit->GetTrans();
+  for (short i = 0; i < trans->GetNumTargets(); ++i) {
+    uint8_t state = trans->GetTargetByIndex(i)->GetOnlineState();
+    if (state == kOnlineStateToSend || state == kOnlineStateSent) return kTxnRefused;
+  }
+  return kTxnOk;
+}
+
+int32_t CTransaction::AcquireWriteLock(LockReturnInfoType* result) {
+  LockReturnInfoType local;
+  LockReturnInfoType& r = result ? *result : local;
+  if (!m_edit) return kLockStateDeleted;
+  if (LockTEditForEditing(m_edit, &r)) return 0;
+  return r.lockState ? r.lockState : kLockStateInUse;
+}
+
+bool CTransaction::HoldsEdit() const { return m_edit && m_edit->GetTrans()->GetNumber() != 0; }
+
+void CTransaction::ReleaseEdit() {
+  if (m_edit) TEditReleaseAllLocks(m_edit);
 }
 
 uint32_t CTransaction::GetRecordNumber() const { return m_firstId; }

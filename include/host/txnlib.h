@@ -127,7 +127,7 @@ class CTxnLine {
   int32_t ValidateNumber(const char* number) const;
   int32_t SetNumber(const char* number, const CBFunctor0& done);
   int32_t SetBillableStatus(int32_t status, const CBFunctor0& done);
-  // The line's view: 8 for a journal line, 26 for a transfer's, 7 for any other.
+  // The line's view: 8 for a journal line, 26 for a transfer's, else its transaction's.
   int32_t GetView() const;
   int32_t GetAccount() const { return m_account; }
   int32_t GetName() const { return m_name; }
@@ -144,6 +144,7 @@ class CTxnLine {
   friend struct TxnAccess;
   explicit CTxnLine(const CTransaction* owner) : m_owner(owner) {}
   const CTransaction* m_owner;
+  int m_stored = -1;  // its target's index in an opened transaction; -1 for a new line
   uint32_t m_id = 0;
   int32_t m_account = 0;
   int32_t m_name = 0;
@@ -188,12 +189,27 @@ class CTransaction {
   int GetTargetCount() const { return static_cast<int>(m_lines.size()); }
   uint32_t GetTargetRecordId(int index) const;
 
+  // Opens the stored transaction holding the target (any line of it) as its kind, to change
+  // it; the view, when not 0, must be the transaction's. 0, or negative with *out null.
+  static int32_t Open(uint32_t target, TXNConfirm* confirm, CTransaction** out, int feature,
+                      int32_t view);
+  // Whether an opened transaction may be changed (mode 5, flags 0): not while one of its lines
+  // waits to be sent to a bank or was sent.
+  int32_t ValidateForEdit(int mode, int flags) const;
+  // Takes the opened transaction's write lock for this user: 0 when held, else the lock state
+  // (2 changed since it was opened, 3 in use by another user, 5 deleted).
+  int32_t AcquireWriteLock(LockReturnInfoType* result);
+  bool HoldsEdit() const;
+  void ReleaseEdit();
+
   // The last check before the save. Mode 1; with closedPeriod the host asks the user whether
   // the transaction may be dated on or before the closing date (kTxnClosedPeriodDeclined when
   // not). Either way a transaction without its account, lines or their accounts is refused.
   int32_t ValidateForRecord(int mode, bool closedPeriod);
   // Records the transaction (newTxn 1) as one write of the company file: its lines get their
-  // ids, the transaction its number. Negative when refused; nothing is kept then.
+  // ids, the transaction its number; an opened one (newTxn 0) is written back over what is
+  // stored, its lines' cleared and online states kept. Negative when refused; nothing is kept
+  // then.
   int32_t save(int newTxn);
   // The record number of the saved transaction: the id of its first register line.
   uint32_t GetRecordNumber() const;
@@ -224,6 +240,7 @@ class CTransaction {
   int32_t m_numberInFile = 0;  // the register's number once saved
   uint32_t m_firstId = 0;
   std::vector<std::unique_ptr<CTxnLine>> m_lines;
+  TEditTag* m_edit = nullptr;  // an opened transaction's edit buffer, freed with the object
 
  private:
   friend struct TxnAccess;
@@ -285,6 +302,7 @@ class CTransfer : public CTransaction {
   CTransfer() : CTransaction(kTxnViewTransfer) {}
 
  private:
+  friend class CTransaction;
   friend struct TxnAccess;
   int32_t CheckTransferAccount(const CAccnt& account, int32_t other) const;
   int32_t m_from = 0;

@@ -497,3 +497,83 @@ TEST_F(RegisterWriterTest, TheRecordTakesEachKeyAsItsSchemaAllows) {
 
 }  // namespace
 }  // namespace LxTest
+
+namespace LxTest {
+namespace {
+
+// Updates of a register transaction matched with a downloaded row of its account.
+class MatchUpdateTest : public RegisterWriterTest {
+ protected:
+  void SetUp() override {
+    RegisterWriterTest::SetUp();
+    check_ = MakeTxn(checking_, Day(-5), -5000, 0, "1050", "", kClearedCleared, {{rent_, 0, 5000}});
+    StoreRow(checking_, Row(Day(-5), -5000, "HARBOR RENTALS 0042"));
+    ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  }
+  static COLBWorkflowDataProvider& Provider() { return Controller().GetProvider(); }
+  static COLBWorkflowData& Data() { return *Controller().GetWorkflowData(); }
+  uint32_t check_ = 0;
+};
+
+TEST_F(MatchUpdateTest, AnAutomaticMatchTakesThePayeeAndMemoOfTheBank) {
+  CNewLXTransaction record;
+  record.m_sourceName = "Harbor Rentals";
+  record.m_memo = "Rent, June";
+  record.m_downloadedRenamedPayee = "Nobody Known";
+  std::string before = Host::CompanyDigest();
+  EXPECT_EQ(Provider().UpdateTransaction(record, check_, Data()), kWriterUnknownName);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+
+  record.m_downloadedRenamedPayee = "Harbor Rentals";
+  ASSERT_EQ(Provider().UpdateTransaction(record, check_, Data()), 0);
+  std::vector<StoredLine> lines = Lines(check_);
+  EXPECT_EQ(lines[0], (StoredLine{checking_, landlord_, -5000, "Rent, June", "1050"}));
+  EXPECT_EQ(Target(check_).GetClearedState(), kClearedCleared);  // kept as it was
+}
+
+TEST_F(MatchUpdateTest, AManualMatchTakesTheAmountOfTheBankWithItsSign) {
+  CNewLXTransaction record;
+  record.m_amount = BalType::FromCents(6000);
+  ASSERT_EQ(Provider().UpdateManualMatchTransaction(record, check_, Data()), 0);
+  std::vector<StoredLine> lines = Lines(check_);
+  EXPECT_EQ(lines[0].cents, -6000);
+  EXPECT_EQ(lines[1].cents, 6000);
+
+  // Another user's edit keeps the transaction out of reach.
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  CTransaction* held = nullptr;
+  TXNConfirm confirm;
+  ASSERT_EQ(CTransaction::Open(check_, &confirm, &held, 1, 0), 0);
+  std::unique_ptr<CTransaction> owned(held);
+  ASSERT_EQ(owned->AcquireWriteLock(nullptr), 0);
+  Host::ActAsSession("");
+  record.m_amount = BalType::FromCents(7000);
+  EXPECT_EQ(Provider().UpdateManualMatchTransaction(record, check_, Data()), kLockStateInUse);
+  EXPECT_EQ(Lines(check_)[0].cents, -6000);
+}
+
+TEST_F(MatchUpdateTest, ResolveAddsTheNewLinesAndLeavesTheRecordedOnes) {
+  TransTag trans;
+  ASSERT_EQ(trans.ReadTrans(Target(check_).GetTransNum(), 0, 0), 1);
+  uint32_t rentLine = trans.GetTargetByIndex(1)->GetThisTarg();
+  CNewLXTransaction record;
+  record.m_amount = BalType::FromCents(8000);
+  record.m_sourceAccount = "Checking";
+  record.ResetLines(2);
+  record.SetTargetField(0, "TargetRecNum", std::to_string(rentLine).c_str());
+  record.SetTargetField(0, "TargetAccount", "Rent");
+  record.SetTargetField(0, "TargetAmount", "50.00");
+  record.SetTargetField(1, "TargetAccount", "Rent");
+  record.SetTargetField(1, "TargetAmount", "30.00");
+  record.SetTargetField(1, "TargetMemo", "late fee");
+  ASSERT_EQ(Provider().UpdateManualMatchTransactionWithResolve(record, check_, Data()), 0);
+  std::vector<StoredLine> lines = Lines(check_);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].cents, -8000);
+  EXPECT_EQ(lines[1], (StoredLine{rent_, 0, 5000, "", ""}));
+  EXPECT_EQ(lines[2], (StoredLine{rent_, 0, 3000, "late fee", ""}));
+}
+
+}  // namespace
+}  // namespace LxTest

@@ -11,6 +11,7 @@
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "core/log.h"
 
 namespace {
 
@@ -204,4 +205,68 @@ long COLBWorkflowDataProvider::MakeDepositUsingUndepositedFund(uint32_t /*paymen
                                                                const Util::TString& /*number*/,
                                                                const DateType32* /*date*/) {
   return kProviderNotAttached;
+}
+
+namespace {
+
+using Update = int32_t (COLBWorkFlowValidationRuleEngine::*)(CNewLXTransaction&, uint32_t,
+                                                             COLBWorkflowData&, CTransaction*&,
+                                                             LockReturnInfoType*);
+
+// Lets the writer open and change the transaction, writes it back when it answered 0, and
+// ends the edit.
+long RunUpdate(CNewLXTransaction& record, uint32_t recNum, COLBWorkflowData& data, Update update) {
+  COLBWorkFlowValidationRuleEngine writer;
+  CTransaction* opened = nullptr;
+  long result = (writer.*update)(record, recNum, data, opened, nullptr);
+  std::unique_ptr<CTransaction> txn(opened);
+  if (result == 0 && txn) {
+    int32_t status = txn->save(0);
+    result = status < 0 ? kProviderSaveFailed : status;
+    COLBWorkflowDataProvider::StoreSaveErrorText(data, txn.get(), status);
+  }
+  if (txn && txn->HoldsEdit()) txn->ReleaseEdit();
+  return result;
+}
+
+int32_t ResolveUpdate(COLBWorkFlowValidationRuleEngine& writer, CNewLXTransaction& record,
+                      uint32_t recNum, COLBWorkflowData& data, CTransaction*& txn,
+                      LockReturnInfoType* lock) {
+  return writer.UpdateManualMatchTransactionWithResolve(record, static_cast<long>(recNum), data,
+                                                        txn, lock);
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::UpdateTransaction(CNewLXTransaction& record, uint32_t recNum,
+                                                 COLBWorkflowData& data) {
+  return RunUpdate(record, recNum, data, &COLBWorkFlowValidationRuleEngine::UpdateTransaction);
+}
+
+long COLBWorkflowDataProvider::UpdateManualMatchTransaction(CNewLXTransaction& record,
+                                                            uint32_t recNum,
+                                                            COLBWorkflowData& data) {
+  return RunUpdate(record, recNum, data,
+                   &COLBWorkFlowValidationRuleEngine::UpdateManualMatchTransaction);
+}
+
+long COLBWorkflowDataProvider::UpdateManualMatchTransactionWithResolve(CNewLXTransaction& record,
+                                                                       uint32_t recNum,
+                                                                       COLBWorkflowData& data) {
+  try {
+    COLBWorkFlowValidationRuleEngine writer;
+    CTransaction* opened = nullptr;
+    long result = ResolveUpdate(writer, record, recNum, data, opened, nullptr);
+    std::unique_ptr<CTransaction> txn(opened);
+    if (result == 0 && txn) {
+      int32_t status = txn->save(0);
+      result = status < 0 ? kProviderSaveFailed : status;
+      StoreSaveErrorText(data, txn.get(), status);
+    }
+    if (txn && txn->HoldsEdit()) txn->ReleaseEdit();
+    return result;
+  } catch (...) {
+    LogError(LX_HERE, "AOLB::error in UpdateManualMatchTransactionWithResolve from data provider ");
+    return kWorkflowUnexpected;
+  }
 }

@@ -12,6 +12,7 @@
 #include "host/txnlib.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/new_transaction.h"
 
@@ -44,6 +45,8 @@ constexpr int32_t kWriterNameNotCustomer = -180;
 constexpr int32_t kWriterNameNotVendor = -181;
 constexpr int32_t kWriterJournalCreateFailed = -187;
 constexpr int32_t kWriterDateRefused = -299;
+class COLBWorkflowData;
+
 // The module's own "the user declined a date warning".
 constexpr int32_t kDateWarningDeclined = static_cast<int32_t>(0x800425b0u);
 
@@ -63,6 +66,9 @@ enum LXTransactionTypeCode : int32_t {
 
 class COLBWorkFlowValidationRuleEngine {
  public:
+  // The kinds whose split lines are checked alike.
+  enum class LineKind { kCheck, kCardCharge, kCardCredit };
+
   COLBWorkFlowValidationRuleEngine();
 
   // ---- the frame ----
@@ -116,9 +122,43 @@ class COLBWorkFlowValidationRuleEngine {
   bool IsReimbursableTarget(const CAccnt* account, const CName* name) const;
   int32_t CheckPostingAccount(const CAccnt& account) const;
   int32_t CheckNameForAccountType(const CAccnt& account, const CName& name) const;
+  bool IsLXRegisterTxnAmountNegative(uint32_t secondId, const COLBWorkflowData& data) const;
+
+  // ---- updating matched register transactions: each opens the transaction into txn (the
+  // caller saves and deletes it), checks its date and that it may be changed, takes its write
+  // lock and changes it ----
+  int32_t UpdateTransaction(CNewLXTransaction& r, uint32_t recNum, COLBWorkflowData& data,
+                            CTransaction*& txn, LockReturnInfoType* lock);
+  int32_t UpdateManualMatchTransaction(CNewLXTransaction& r, uint32_t recNum,
+                                       COLBWorkflowData& data, CTransaction*& txn,
+                                       LockReturnInfoType* lock);
+  int32_t UpdateManualMatchTransactionWithResolve(CNewLXTransaction& r, long recNum,
+                                                  const COLBWorkflowData& data, CTransaction*& txn,
+                                                  LockReturnInfoType* lock);
+  int32_t FillMatchUpdateRecord(const CDownloadedTxnItem& downloaded, const CLXTxnItem& candidate,
+                                CNewLXTransaction& r);
+  bool IsNameChanged(const CNewLXTransaction& r, uint32_t recNum,
+                     const COLBWorkflowData& data) const;
+  bool IsMemoChanged(const CNewLXTransaction& r, uint32_t recNum,
+                     const COLBWorkflowData& data) const;
+  // The record's lines not yet in the register (record number 0) added to the transaction.
+  int32_t AddCheckLineItem(CNewLXTransaction& r, CTransaction& txn) {
+    return AddLineItems(r, txn, LineKind::kCheck, "AddCheckLineItem");
+  }
+  int32_t AddCreditCardChargeLineItem(CNewLXTransaction& r, CTransaction& txn) {
+    return AddLineItems(r, txn, LineKind::kCardCharge, "AddCreditCardChargeLineItem");
+  }
+  int32_t AddCreditCardCreditLineItem(CNewLXTransaction& r, CTransaction& txn) {
+    return AddLineItems(r, txn, LineKind::kCardCredit, "AddCreditCardCreditLineItem");
+  }
+  int32_t AddDepositLineItem(CNewLXTransaction& r, CTransaction& txn);
+  int32_t AddJournalMoneyInAndOutLineItem(CNewLXTransaction& r, CTransaction& txn,
+                                          bool negateSource, bool negateTargets);
 
  private:
-  enum class LineKind { kCheck, kCardCharge, kCardCredit };
+  int32_t AddLineItems(CNewLXTransaction& r, CTransaction& txn, LineKind kind,
+                       const char* operation);
+  int32_t OpenForUpdate(uint32_t recNum, int32_t view, CTransaction*& txn);
   int32_t CreateCheckKind(CNewLXTransaction& r, CTransaction*& txn, int32_t& host, bool form);
   int32_t CreateCardKind(CNewLXTransaction& r, CTransaction*& txn, int32_t& host, bool credit,
                          bool form);
@@ -135,13 +175,14 @@ class COLBWorkFlowValidationRuleEngine {
   int32_t ValidateSourceName(CNewLXTransaction& r, CTransaction& txn, int32_t& host);
   int32_t ValidateSourceTail(CNewLXTransaction& r, CTransaction& txn, int32_t& host, bool minus,
                              bool readsNumber);
+  // resolve: only the lines not yet in the register, after those the transaction has.
   int32_t ValidateTargetLines(CNewLXTransaction& r, CTransaction& txn, int32_t& host, LineKind kind,
-                              bool form);
+                              bool form, bool resolve = false);
   int32_t SetTargetLines(CNewLXTransaction& r, CTransaction& txn, bool form);
   int32_t ValidateJournal(CNewLXTransaction& r, CTransaction& txn, int32_t& host, int32_t type,
-                          bool negateSource, bool negateTargets, bool form);
+                          bool negateSource, bool negateTargets, bool form, bool resolve = false);
   int32_t ValidateDepositTargetData(CNewLXTransaction& r, CTransaction& txn, int32_t& host,
-                                    uint32_t& userLines);
+                                    uint32_t& userLines, bool resolve = false);
   int32_t ValidateDepositUserTarget(CNewLXTransaction& r, stNewTransactionLine& line,
                                     CTransaction& txn, int32_t& host);
   int32_t ValidateLineNameAndClass(stNewTransactionLine& line, CTxnLine& host, bool validateName,

@@ -141,6 +141,14 @@ class COLBWorkflowDataProvider {
                                        const Util::TString& memo, const Util::TString& number,
                                        const DateType32* date);
   static void StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn, int32_t status);
+  // The register transaction of the record number brought in line with a match: its payee
+  // and memo (automatic match), its amount (manual), its amount and new lines (resolve); then
+  // written back. 0, -149 for a failed save, or the writer's code.
+  long UpdateTransaction(CNewLXTransaction& record, uint32_t recNum, COLBWorkflowData& data);
+  long UpdateManualMatchTransaction(CNewLXTransaction& record, uint32_t recNum,
+                                    COLBWorkflowData& data);
+  long UpdateManualMatchTransactionWithResolve(CNewLXTransaction& record, uint32_t recNum,
+                                               COLBWorkflowData& data);
 
   // ---- reading lists -----------------------------------------------------------------------
   long ReadLXAccounts(COLBWorkflowData& data);

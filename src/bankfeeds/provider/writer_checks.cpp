@@ -291,26 +291,28 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateLineNameAndClass(stNewTransact
 
 int32_t COLBWorkFlowValidationRuleEngine::ValidateTargetLines(CNewLXTransaction& r,
                                                               CTransaction& txn, int32_t& host,
-                                                              LineKind kind, bool form) {
+                                                              LineKind kind, bool form,
+                                                              bool resolve) {
   for (auto& owned : r.m_lines) {
     stNewTransactionLine& line = *owned;
+    if (resolve && line.recNum != 0) continue;  // already in the register
     CTxnLine* target = nullptr;
     host = txn.AddTarget(&target);
     if (host < 0 || !target) return kWriterLineRefused;
-    bool resolve = !form || !line.account.IsEmpty();
-    if (resolve) {
+    bool withAccount = !form || !line.account.IsEmpty();
+    if (withAccount) {
       if (LookupExpenseAccountOrUncategorized(line.account, r.m_useUncategorizedExpense,
                                               line.accountElement) != 0 ||
           !line.accountElement)
         return kWriterLineRefused;
       if ((host = target->ValidateAccount(*line.accountElement)) < 0) return kWriterLineRefused;
       if (int32_t status = CheckPostingAccount(*line.accountElement)) return status;
-      target->SetAccount(*line.accountElement, kNone);
+      if (target->SetAccount(*line.accountElement, kNone) < 0 && resolve) return kWriterLineRefused;
     }
     if (kind == LineKind::kCardCredit) line.amount = BalNegate(line.amount);
     if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
     bool validateName = kind != LineKind::kCheck;
-    if (int32_t status = ValidateLineNameAndClass(line, *target, validateName, resolve))
+    if (int32_t status = ValidateLineNameAndClass(line, *target, validateName, withAccount))
       return status;
   }
   return 0;
@@ -319,9 +321,10 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateTargetLines(CNewLXTransaction&
 int32_t COLBWorkFlowValidationRuleEngine::ValidateJournal(CNewLXTransaction& r, CTransaction& txn,
                                                           int32_t& host, int32_t type,
                                                           bool negateSource, bool negateTargets,
-                                                          bool form) {
-  CTxnLine* first = nullptr;
-  host = txn.AddTarget(&first);
+                                                          bool form, bool resolve) {
+  // The first line carries the source side; an existing journal has it already.
+  CTxnLine* first = resolve ? txn.GetTarget(0) : nullptr;
+  if (!first) host = txn.AddTarget(&first);
   if (!first) return kWriterLineRefused;
   if (!r.m_sourceName.IsEmpty()) {
     if (int32_t status = LookupLXName(r.m_sourceName, r.m_sourceNameElement)) return status;
@@ -337,11 +340,12 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateJournal(CNewLXTransaction& r, 
   if ((host = first->ValidateAmount(r.m_amount)) < 0) return kWriterSourceRefused;
   for (auto& owned : r.m_lines) {
     stNewTransactionLine& line = *owned;
+    if (resolve && line.recNum != 0) continue;  // already in the register
     CTxnLine* target = nullptr;
     host = txn.AddTarget(&target);
     if (host < 0 || !target) return kWriterLineRefused;
-    bool resolve = !form || !line.account.IsEmpty();
-    if (resolve) {
+    bool withAccount = !form || !line.account.IsEmpty();
+    if (withAccount) {
       int32_t found = type == kTypeJournalMoneyOut
                           ? LookupExpenseAccountOrUncategorized(
                                 line.account, r.m_useUncategorizedExpense, line.accountElement)
@@ -350,11 +354,11 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateJournal(CNewLXTransaction& r, 
       if (found != 0 || !line.accountElement) return kWriterLineRefused;
       if (target->ValidateAccount(*line.accountElement) < 0) return kWriterLineRefused;
       if (int32_t status = CheckPostingAccount(*line.accountElement)) return status;
-      target->SetAccount(*line.accountElement, kNone);
+      if (target->SetAccount(*line.accountElement, kNone) < 0 && resolve) return kWriterLineRefused;
     }
     if (negateTargets) line.amount = BalNegate(line.amount);
     if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
-    if (int32_t status = ValidateLineNameAndClass(line, *target, true, resolve)) return status;
+    if (int32_t status = ValidateLineNameAndClass(line, *target, true, withAccount)) return status;
   }
   return 0;
 }
@@ -381,15 +385,14 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositUserTarget(CNewLXTransa
   return ValidateLineNameAndClass(line, *target, true, true);
 }
 
-int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositTargetData(CNewLXTransaction& r,
-                                                                    CTransaction& txn,
-                                                                    int32_t& host,
-                                                                    uint32_t& userLines) {
+int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositTargetData(
+    CNewLXTransaction& r, CTransaction& txn, int32_t& host, uint32_t& userLines, bool resolve) {
   userLines = 0;
   std::vector<const stNewTransactionLine*> undeposited;
   std::vector<const stNewTransactionLine*> invoices;
   for (auto& owned : r.m_lines) {
     stNewTransactionLine& line = *owned;
+    if (resolve && line.recNum != 0) continue;  // already in the register
     if (line.kind == kTargetKindUser) {
       if (int32_t status = ValidateDepositUserTarget(r, line, txn, host)) return status;
       ++userLines;
