@@ -13,19 +13,19 @@
 
 namespace {
 
-struct NoCaseLess {
-  bool operator()(const Util::TString& a, const Util::TString& b) const {
-    return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kLess;
-  }
-};
-using CodeMap = std::map<Util::TString, int32_t, NoCaseLess>;
+using CodeMap = std::map<Util::TString, int32_t, OLBNoCaseLess>;
 
-CodeMap& TypeMap() {
-  static CodeMap map;
+// The maps are filled at their first use, so a lookup made before any engine exists (a
+// record filled on its own) answers as one made after.
+const CodeMap& TypeMap() {
+  static const CodeMap map = {
+      {"Check", 1},           {"Deposit", 2},        {"Transfer", 3},  {"BillPayment", 4},
+      {"CC Payment", 5},      {"CC Charge", 6},      {"CC Credit", 7}, {"Journal MoneyOut", 8},
+      {"Journal MoneyIn", 9}, {"BillPayment CC", 10}};
   return map;
 }
-CodeMap& KindMap() {
-  static CodeMap map;
+const CodeMap& KindMap() {
+  static const CodeMap map = {{"USER", 1}, {"UF", 2}, {"OI", 3}, {"BILL", 4}};
   return map;
 }
 
@@ -48,14 +48,8 @@ BalType WithSign(BalType amount, bool minus) {
 }  // namespace
 
 COLBWorkFlowValidationRuleEngine::COLBWorkFlowValidationRuleEngine() {
-  static const std::pair<const char*, int32_t> kTypes[] = {
-      {"Check", 1},           {"Deposit", 2},        {"Transfer", 3},  {"BillPayment", 4},
-      {"CC Payment", 5},      {"CC Charge", 6},      {"CC Credit", 7}, {"Journal MoneyOut", 8},
-      {"Journal MoneyIn", 9}, {"BillPayment CC", 10}};
-  static const std::pair<const char*, int32_t> kKinds[] = {
-      {"USER", 1}, {"UF", 2}, {"OI", 3}, {"BILL", 4}};
-  for (const auto& [text, code] : kTypes) TypeMap().emplace(text, code);
-  for (const auto& [text, code] : kKinds) KindMap().emplace(text, code);
+  TypeMap();
+  KindMap();
 }
 
 int32_t COLBWorkFlowValidationRuleEngine::GetTransactionTypeCode(const char* text, int32_t& code) {

@@ -179,6 +179,8 @@ class COLBWorkFlowValidationRuleEngine {
   int32_t ValidateTargetLines(CNewLXTransaction& r, CTransaction& txn, int32_t& host, LineKind kind,
                               bool form, bool resolve = false);
   int32_t SetTargetLines(CNewLXTransaction& r, CTransaction& txn, bool form);
+  int32_t SetLineAccount(CNewLXTransaction& r, stNewTransactionLine& line, CTxnLine& target,
+                         bool income, bool resolve);
   int32_t ValidateJournal(CNewLXTransaction& r, CTransaction& txn, int32_t& host, int32_t type,
                           bool negateSource, bool negateTargets, bool form, bool resolve = false);
   int32_t ValidateDepositTargetData(CNewLXTransaction& r, CTransaction& txn, int32_t& host,

@@ -289,6 +289,23 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateLineNameAndClass(stNewTransact
   return 0;
 }
 
+// A line's account by the expense or income rule, checked and set on the host line; for an
+// existing transaction a refused set refuses the line.
+int32_t COLBWorkFlowValidationRuleEngine::SetLineAccount(CNewLXTransaction& r,
+                                                         stNewTransactionLine& line,
+                                                         CTxnLine& target, bool income,
+                                                         bool resolve) {
+  int32_t found = income ? LookupIncomeAccountOrUncategorized(
+                               line.account, r.m_useUncategorizedIncome, line.accountElement)
+                         : LookupExpenseAccountOrUncategorized(
+                               line.account, r.m_useUncategorizedExpense, line.accountElement);
+  if (found != 0 || !line.accountElement) return kWriterLineRefused;
+  if (target.ValidateAccount(*line.accountElement) < 0) return kWriterLineRefused;
+  if (int32_t status = CheckPostingAccount(*line.accountElement)) return status;
+  if (target.SetAccount(*line.accountElement, kNone) < 0 && resolve) return kWriterLineRefused;
+  return 0;
+}
+
 int32_t COLBWorkFlowValidationRuleEngine::ValidateTargetLines(CNewLXTransaction& r,
                                                               CTransaction& txn, int32_t& host,
                                                               LineKind kind, bool form,
@@ -301,13 +318,7 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateTargetLines(CNewLXTransaction&
     if (host < 0 || !target) return kWriterLineRefused;
     bool withAccount = !form || !line.account.IsEmpty();
     if (withAccount) {
-      if (LookupExpenseAccountOrUncategorized(line.account, r.m_useUncategorizedExpense,
-                                              line.accountElement) != 0 ||
-          !line.accountElement)
-        return kWriterLineRefused;
-      if ((host = target->ValidateAccount(*line.accountElement)) < 0) return kWriterLineRefused;
-      if (int32_t status = CheckPostingAccount(*line.accountElement)) return status;
-      if (target->SetAccount(*line.accountElement, kNone) < 0 && resolve) return kWriterLineRefused;
+      if (int32_t status = SetLineAccount(r, line, *target, false, resolve)) return status;
     }
     if (kind == LineKind::kCardCredit) line.amount = BalNegate(line.amount);
     if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
@@ -346,15 +357,8 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateJournal(CNewLXTransaction& r, 
     if (host < 0 || !target) return kWriterLineRefused;
     bool withAccount = !form || !line.account.IsEmpty();
     if (withAccount) {
-      int32_t found = type == kTypeJournalMoneyOut
-                          ? LookupExpenseAccountOrUncategorized(
-                                line.account, r.m_useUncategorizedExpense, line.accountElement)
-                          : LookupIncomeAccountOrUncategorized(
-                                line.account, r.m_useUncategorizedIncome, line.accountElement);
-      if (found != 0 || !line.accountElement) return kWriterLineRefused;
-      if (target->ValidateAccount(*line.accountElement) < 0) return kWriterLineRefused;
-      if (int32_t status = CheckPostingAccount(*line.accountElement)) return status;
-      if (target->SetAccount(*line.accountElement, kNone) < 0 && resolve) return kWriterLineRefused;
+      if (int32_t status = SetLineAccount(r, line, *target, type == kTypeJournalMoneyIn, resolve))
+        return status;
     }
     if (negateTargets) line.amount = BalNegate(line.amount);
     if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
@@ -370,13 +374,7 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositUserTarget(CNewLXTransa
   CTxnLine* target = nullptr;
   host = txn.AddTarget(&target);
   if (host < 0 || !target) return kWriterLineRefused;
-  if (LookupIncomeAccountOrUncategorized(line.account, r.m_useUncategorizedIncome,
-                                         line.accountElement) != 0 ||
-      !line.accountElement)
-    return kWriterLineRefused;
-  if (target->ValidateAccount(*line.accountElement) < 0) return kWriterLineRefused;
-  if (int32_t status = CheckPostingAccount(*line.accountElement)) return status;
-  target->SetAccount(*line.accountElement, kNone);
+  if (int32_t status = SetLineAccount(r, line, *target, true, false)) return status;
   line.amount = BalNegate(line.amount);
   if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
   if (!line.number.IsEmpty() &&
