@@ -310,7 +310,28 @@ struct TxnAccess {
     t.SetDate(date);
   }
   static int32_t SaveOpened(CTransaction& txn);
+  // A bill payment records the bills it pays, for what it pays of them.
+  static void KeepPaidBills(CTransaction& txn) {
+    int64_t paid = 0;
+    std::vector<std::unique_ptr<CTxnLine>> kept;
+    for (auto& line : txn.m_lines) {
+      if (line->m_amount.IsEmpty()) continue;
+      paid += line->m_amount.ToCents();
+      kept.push_back(std::move(line));
+    }
+    txn.m_lines = std::move(kept);
+    txn.m_amount = BalType::FromCents(-paid);
+  }
+  static bool WriteApplied(uint32_t id, const CTxnLine& line) {
+    if (line.m_billTarget == 0) return true;
+    Company::Stmt w("INSERT INTO reg_applied(payer, paid, amount_cents) VALUES(?, ?, ?)");
+    return w.Bind(1, static_cast<int64_t>(id))
+        .Bind(2, static_cast<int64_t>(line.m_billTarget))
+        .Bind(3, line.m_amount.ToCents())
+        .Run();
+  }
   static bool WriteDetails(uint32_t id, const CTxnLine& line) {
+    if (!WriteApplied(id, line)) return false;
     if (line.m_class == 0 && line.m_billable == kBillableNo) return true;
     Company::Stmt w(
         "INSERT OR REPLACE INTO reg_target_details(id, class, billable) VALUES(?, ?, ?)");
@@ -321,6 +342,7 @@ struct TxnAccess {
 int32_t CTransaction::save(int newTxn) {
   if (newTxn == 0) return TxnAccess::SaveOpened(*this);
   if (newTxn != 1 || m_numberInFile != 0) return kTxnRefused;
+  if (m_view == kTxnViewBillPaymentCheck) TxnAccess::KeepPaidBills(*this);
   int32_t ready = ValidateForRecord(1, false);
   if (ready < 0) return ready;
   if (!Company::Db()) return kTxnWriteRefused;
@@ -593,4 +615,68 @@ int32_t CTransfer::SetFromAccount(const CAccnt& account, const CBFunctor0&) {
   int32_t status = CheckTransferAccount(account, m_account);
   if (status >= 0) m_from = account.GetRecNum();
   return status;
+}
+
+// ---- bill payments -------------------------------------------------------------------------
+
+BalType OpenTargetBalance(uint32_t target, int /*flag*/) {
+  TargType bill;
+  if (!Company::Db() || !bill.ReadThis(target) || bill.GetType() != kTxnViewBill ||
+      bill.GetIndex() != 0)
+    return BalType();
+  Company::Stmt q("SELECT COALESCE(SUM(amount_cents), 0) FROM reg_applied WHERE paid = ?");
+  q.Bind(1, static_cast<int64_t>(target));
+  int64_t paid = q.Step() == SQLITE_ROW ? q.Int(0) : 0;
+  int64_t open = -bill.GetAmount().ToCents() - paid;
+  return open > 0 ? BalType::FromCents(open) : BalType();
+}
+
+void CBillPmtCheck::LoadOpenBills() {
+  m_lines.clear();
+  if (!m_name || !Company::Db()) return;
+  Company::Stmt q(
+      "SELECT t.id, t.trans, t.account FROM reg_targets t JOIN reg_trans r ON r.number = t.trans "
+      "WHERE r.view = ? AND t.idx = 0 AND t.name = ? ORDER BY r.date, t.id");
+  q.Bind(1, kTxnViewBill).Bind(2, m_name);
+  while (q.Step() == SQLITE_ROW) {
+    auto account = static_cast<int32_t>(q.Int(2));
+    if (m_apAccount && account != m_apAccount) continue;
+    auto target = static_cast<uint32_t>(q.Int(0));
+    BalType open = OpenTargetBalance(target, 1);
+    if (open.IsEmpty()) continue;
+    auto line = std::unique_ptr<CTxnLine>(new CTxnLine(this));
+    line->m_account = account;
+    line->m_name = m_name;
+    line->m_billTransaction = static_cast<int32_t>(q.Int(1));
+    line->m_billTarget = target;
+    line->m_open = open;
+    m_lines.push_back(std::move(line));
+  }
+}
+
+int32_t CBillPmtCheck::SetName(const CName& name, const CBFunctor0& done) {
+  int32_t status = CTransaction::SetName(name, done);
+  if (status >= 0) LoadOpenBills();
+  return status;
+}
+
+int32_t CBillPmtCheck::SetAPAccount(const CAccnt& account, bool reloadBills) {
+  if (!UsableAccount(account) || account.GetType() != kAccntTypeAccountsPayable) return kTxnRefused;
+  m_apAccount = account.GetRecNum();
+  if (reloadBills) LoadOpenBills();
+  return kTxnOk;
+}
+
+CTxnLine* CBillPmtCheck::FindBillLine(int32_t billTransaction) {
+  for (auto& line : m_lines)
+    if (line->m_billTransaction == billTransaction) return line.get();
+  return nullptr;
+}
+
+int32_t CBillPmtCheck::SetPayBillPayment(CTxnLine* line, const BalType& amount, bool allowOverpay) {
+  if (!line || line->m_owner != this || !::ValidateAmount(amount)) return kTxnRefused;
+  BalType pay = BalAbs(amount);
+  if (!allowOverpay && pay > line->m_open) return kTxnRefused;
+  line->m_amount = pay;
+  return kTxnOk;
 }

@@ -141,10 +141,16 @@ class CTxnLine {
 
  private:
   friend class CTransaction;
+  friend class CBillPmtCheck;
   friend struct TxnAccess;
   explicit CTxnLine(const CTransaction* owner) : m_owner(owner) {}
   const CTransaction* m_owner;
   int m_stored = -1;  // its target's index in an opened transaction; -1 for a new line
+  // A bill-payment check's line: the bill it pays (transaction number, first target) and what
+  // is open of it.
+  int32_t m_billTransaction = 0;
+  uint32_t m_billTarget = 0;
+  BalType m_open;
   uint32_t m_id = 0;
   int32_t m_account = 0;
   int32_t m_name = 0;
@@ -308,14 +314,37 @@ class CTransfer : public CTransaction {
   int32_t m_from = 0;
 };
 
-// The bill-payment check: a check paying open bills.
-// Not built yet: the company file keeps no bills, so no line of it pays one.
+// Type code (view) of a bill: its first line is on an accounts-payable account with the
+// vendor, for the amount owed (negative); its other lines carry the expenses.
+constexpr int32_t kTxnViewBill = 9;
+
+// What is still owed of a bill (flag 1: as a positive amount): its amount less what bill
+// payments paid of it; the empty amount for a target that is not a bill's.
+BalType OpenTargetBalance(uint32_t target, int flag);
+
+// The bill-payment check: a check paying open bills of its vendor. Setting the vendor lists
+// the vendor's open bills (in the accounts-payable account, once one is set) as lines paying
+// nothing yet; the save records the lines that pay something, each on the bill's account, and
+// the check for their sum.
 class CBillPmtCheck : public CCheck {
  public:
   static int32_t Create(TXNConfirm* confirm, CTransaction** out, int feature);
+  int32_t SetAPAccount(const CAccnt& account, bool reloadBills);
+  int32_t SetName(const CName& name, const CBFunctor0& done) override;
+  // The line of the bill of that transaction number; null when the vendor has no such open
+  // bill.
+  CTxnLine* FindBillLine(int32_t billTransaction);
+  // The payment of the bill's line (a negative amount pays); more than is owed is taken when
+  // allowOverpay.
+  int32_t SetPayBillPayment(CTxnLine* line, const BalType& amount, bool allowOverpay);
 
  protected:
   CBillPmtCheck() { m_view = kTxnViewBillPaymentCheck; }
+
+ private:
+  friend struct TxnAccess;
+  void LoadOpenBills();
+  int32_t m_apAccount = 0;
 };
 
 #pragma GCC visibility pop

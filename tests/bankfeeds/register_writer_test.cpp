@@ -47,6 +47,8 @@ struct LineSpec {
   std::string kind;
   std::string billable;
   std::string number;
+  std::string recNum = "0";
+  std::string payment = "0.00";
 };
 
 struct DocSpec {
@@ -77,8 +79,8 @@ std::string Doc(const DocSpec& d) {
            Element("TargetAmount", l.amount) + Element("TargetName", l.name) +
            Element("TargetClass", l.cls) + Element("TargetMemo", l.memo) +
            Element("TargetType", l.kind) + Element("TargetBillable", l.billable) +
-           Element("TargetNumber", l.number) + Element("TargetPayment", "0.00") +
-           Element("TargetRecNum", "0") + "</LXTargetTransaction>";
+           Element("TargetNumber", l.number) + Element("TargetPayment", l.payment) +
+           Element("TargetRecNum", l.recNum) + "</LXTargetTransaction>";
   xml += "<DownloadedTransaction>" + Element("DownloadedTransactionID", "7") +
          "</DownloadedTransaction></LXTransaction>";
   return xml;
@@ -573,6 +575,83 @@ TEST_F(MatchUpdateTest, ResolveAddsTheNewLinesAndLeavesTheRecordedOnes) {
   EXPECT_EQ(lines[0].cents, -8000);
   EXPECT_EQ(lines[1], (StoredLine{rent_, 0, 5000, "", ""}));
   EXPECT_EQ(lines[2], (StoredLine{rent_, 0, 3000, "late fee", ""}));
+}
+
+}  // namespace
+}  // namespace LxTest
+
+namespace LxTest {
+namespace {
+
+// Bill payments over a vendor's open bill of 100.00.
+class BillPaymentTest : public RegisterWriterTest {
+ protected:
+  void SetUp() override {
+    RegisterWriterTest::SetUp();
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    edit->SetView(kTxnViewBill);
+    edit->SetDate(Day(-20));
+    edit->SetTotTargets(2);
+    TargType* owed = edit->GetTarget(0);
+    owed->SetAccnt(payable_);
+    owed->SetName(landlord_);
+    owed->SetAllAmounts(BalType::FromCents(-10000));
+    TargType* expense = edit->GetTarget(1);
+    expense->SetAccnt(rent_);
+    expense->SetAllAmounts(BalType::FromCents(10000));
+    ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    bill_ = edit->GetTarget(0)->GetThisTarg();
+    billTrans_ = edit->GetTrans()->GetNumber();
+  }
+  DocSpec Payment(const char* amount) const {
+    DocSpec spec;
+    spec.type = "BillPayment";
+    spec.name = "Harbor Rentals";
+    spec.number = "2001";
+    LineSpec line("Payables", "0.00", "", "", "", "BILL");
+    line.recNum = std::to_string(bill_);
+    line.payment = amount;
+    spec.lines = {line};
+    return spec;
+  }
+  uint32_t bill_ = 0;
+  int32_t billTrans_ = 0;
+};
+
+TEST_F(BillPaymentTest, ACheckPaysTheBillForTheAmountAskedOrWhatIsOpen) {
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, Payment("30.00"), number), 0);
+  int32_t view = 0;
+  std::vector<StoredLine> lines = Lines(static_cast<uint32_t>(std::stoul(number.c_str())), &view);
+  EXPECT_EQ(view, kTxnViewBillPaymentCheck);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (StoredLine{checking_, landlord_, -3000, "", "2001"}));
+  EXPECT_EQ(lines[1].account, payable_);
+  EXPECT_EQ(lines[1].cents, 3000);
+  EXPECT_EQ(OpenTargetBalance(bill_, 1).ToCents(), 7000);
+  // No amount pays what is still open; then the bill is paid and no longer offered.
+  ASSERT_EQ(Record(checking_, Payment("0.00"), number), 0);
+  EXPECT_EQ(Lines(static_cast<uint32_t>(std::stoul(number.c_str())))[0].cents, -7000);
+  EXPECT_TRUE(OpenTargetBalance(bill_, 1).IsEmpty());
+  std::string before = Host::CompanyDigest();
+  EXPECT_EQ(Record(checking_, Payment("10.00"), number), kProviderNotAttached);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+}
+
+TEST_F(BillPaymentTest, ABillAnotherUserHoldsIsNotPaid) {
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType info;
+  std::unique_ptr<TransLock> held(
+      TransLock::AcquireLock(&info, 0, billTrans_, -1, static_cast<int32_t>(bill_), 9));
+  ASSERT_TRUE(held);
+  Host::ActAsSession("");
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_EQ(Record(checking_, Payment("30.00"), number), kProviderRecordLockError);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  Host::EndSession(bob);
+  EXPECT_EQ(Record(checking_, Payment("30.00"), number), 0);
 }
 
 }  // namespace

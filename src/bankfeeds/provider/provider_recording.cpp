@@ -1,6 +1,7 @@
 // The provider's side of recording what the front end confirmed: the dispatch by type, the
 // feature locks of deposits and bill payments, the save with the record number handed back and
 // the host's error text kept for the front end, and the unsaved transactions of the forms.
+#include <cstring>
 #include <memory>
 
 #include "host/appbase.h"
@@ -180,15 +181,71 @@ long COLBWorkflowDataProvider::CreateJournalMoneyOutForForm(COLBWorkflowData& da
                    &COLBWorkFlowValidationRuleEngine::CreateJournalMoneyOutForForm);
 }
 
-// Not built yet: open bills (the company file keeps none): a bill-payment check that would pay
-// nothing is refused rather than recorded.
-long COLBWorkflowDataProvider::PayBillCheckUsingOpenBill(const Util::TString& /*vendor*/,
-                                                         const std::vector<uint32_t>& /*bills*/,
-                                                         CTransaction* /*check*/,
-                                                         const std::vector<BalType>& /*amounts*/,
-                                                         const DateType32* /*date*/,
-                                                         const Util::TString* /*apAccount*/) {
-  return kProviderNotAttached;
+// Pays the bills with the check, each for its amount (a negative sign whatever was sent; the
+// empty amount pays what is open) under a lock on the bill kept until the check is saved.
+// Failures to set the accounts-payable account, the vendor, a payment or the date are only
+// logged. A check that would pay none of the bills is refused rather than recorded.
+long COLBWorkflowDataProvider::PayBillCheckUsingOpenBill(
+    const Util::TString& vendor, const std::vector<uint32_t>& bills, CTransaction* check,
+    const std::vector<BalType>& amounts, const DateType32* date, const Util::TString* apAccount) {
+  auto* payment = dynamic_cast<CBillPmtCheck*>(check);
+  if (!payment) return kProviderSaveFailed;
+  const CBFunctor0 none;
+  if (apAccount && !apAccount->IsEmpty()) {
+    CAccnt ap;
+    FindAPAccountByName(*apAccount, ap);
+    if (ap.IsValid())
+      Verify(payment->SetAPAccount(ap, true) >= 0, LX_HERE,
+             "SUCCEEDED(hRet = pTrans->SetAPAccount(apAccnt, TRUE))");
+  }
+  CName name;
+  Verify(name.StringToItem(vendor.c_str(), 0, 0) && payment->SetName(name, none) >= 0, LX_HERE,
+         "lxNameObj.StringToItem(lxVendorLongName, BS_EXACTMATCH) && SUCCEEDED(hRet = "
+         "pTrans->SetName(lxNameObj))");
+  long result = 0;
+  size_t taken = 0;
+  bool found = false;
+  for (uint32_t bill : bills) {
+    TargType target;
+    if (!target.ReadThis(bill) || target.GetType() != kTxnViewBill || target.GetIndex() != 0 ||
+        OpenTargetBalance(bill, 1).IsEmpty())
+      continue;  // no longer an open bill
+    found = true;
+    result = kProviderNotAttached;
+    CTxnLine* line = payment->FindBillLine(target.GetTransNum());
+    if (!line) return kProviderSaveFailed;
+    LockReturnInfoType info;
+    std::unique_ptr<TransLock> lock(TransLock::AcquireLock(
+        &info, 0, target.GetTransNum(), -1, static_cast<int32_t>(bill), target.GetType()));
+    if (!lock || info.lockState != kLockStateGranted) return kProviderRecordLockError;
+    m_transLocks.push_back(std::move(lock));
+    BalType pay = taken < amounts.size() ? amounts[taken] : BalType();
+    ++taken;
+    pay.SetNegative(true);
+    if (pay.IsEmpty()) pay = BalNegate(OpenTargetBalance(bill, 1));
+    Verify(payment->SetPayBillPayment(line, pay, true) >= 0, LX_HERE,
+           "SUCCEEDED(hRet = pBillDest->SetPayBillPayment(payAmount, ALLOWOVERPAY_YES))");
+    DateType32 when = date && !date->IsNull() ? *date : GetSystemDate();
+    bool dated = payment->SetDate(when, none) >= 0;
+    Verify(dated, LX_HERE, "SUCCEEDED(hRet = pTrans->SetDate(checkDate))");
+    result = dated ? 0 : kProviderNotAttached;
+  }
+  return found ? result : kProviderNotAttached;
+}
+
+long COLBWorkflowDataProvider::FindAPAccountByName(const Util::TString& name, CAccnt& out) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (!account.IsValid() || account.GetDeleted() || account.GetIsHidden() ||
+        account.GetType() != kAccntTypeAccountsPayable)
+      continue;
+    if (std::strcmp(account.GetName().c_str(), name.c_str()) == 0) {
+      out = account;
+      return 0;
+    }
+  }
+  return 0;
 }
 
 // Not built yet: open invoices and received payments (the company file keeps none).

@@ -130,11 +130,14 @@ class COLBWorkflowDataProvider {
                                    CTransaction*& out);
   long CreateJournalMoneyOutForForm(COLBWorkflowData& data, CNewLXTransaction& record,
                                     CTransaction*& out);
-  // Not built yet: open bills, invoices and payments in Undeposited Funds (the company file
-  // keeps none), so each answers kProviderNotAttached for a record number it is given.
   long PayBillCheckUsingOpenBill(const Util::TString& vendor, const std::vector<uint32_t>& bills,
                                  CTransaction* check, const std::vector<BalType>& amounts,
                                  const DateType32* date, const Util::TString* apAccount);
+  // The first visible accounts-payable account of exactly that name; out stays as it was when
+  // none has it. Always 0.
+  long FindAPAccountByName(const Util::TString& name, CAccnt& out);
+  // Not built yet: open invoices and payments in Undeposited Funds (the company file keeps
+  // none), so each answers kProviderNotAttached for a record number it is given.
   long ReceivePaymentForOpenInvoice(uint32_t invoice, const BalType& amount,
                                     const DateType32* date);
   long MakeDepositUsingUndepositedFund(uint32_t payment, CTransaction& deposit,
