@@ -323,10 +323,10 @@ struct TxnAccess {
     txn.m_amount = BalType::FromCents(-paid);
   }
   static bool WriteApplied(uint32_t id, const CTxnLine& line) {
-    if (line.m_billTarget == 0) return true;
+    if (line.m_paidTarget == 0) return true;
     Company::Stmt w("INSERT INTO reg_applied(payer, paid, amount_cents) VALUES(?, ?, ?)");
     return w.Bind(1, static_cast<int64_t>(id))
-        .Bind(2, static_cast<int64_t>(line.m_billTarget))
+        .Bind(2, static_cast<int64_t>(line.m_paidTarget))
         .Bind(3, line.m_amount.ToCents())
         .Run();
   }
@@ -648,7 +648,7 @@ void CBillPmtCheck::LoadOpenBills() {
     line->m_account = account;
     line->m_name = m_name;
     line->m_billTransaction = static_cast<int32_t>(q.Int(1));
-    line->m_billTarget = target;
+    line->m_paidTarget = target;
     line->m_open = open;
     m_lines.push_back(std::move(line));
   }
@@ -678,5 +678,36 @@ int32_t CBillPmtCheck::SetPayBillPayment(CTxnLine* line, const BalType& amount, 
   BalType pay = BalAbs(amount);
   if (!allowOverpay && pay > line->m_open) return kTxnRefused;
   line->m_amount = pay;
+  return kTxnOk;
+}
+
+// ---- deposits of payments in Undeposited Funds ------------------------------------------------
+
+bool IsUndepositedPayment(uint32_t target) {
+  TargType payment;
+  if (!Company::Db() || !payment.ReadThis(target) || payment.GetType() != kTxnViewPayment ||
+      payment.GetIndex() != 0)
+    return false;
+  if (CAccnt(payment.GetAccnt()).GetSpecial() != kSpecialUndepositedFunds) return false;
+  Company::Stmt q("SELECT 1 FROM reg_applied WHERE paid = ?");
+  q.Bind(1, static_cast<int64_t>(target));
+  return q.Step() != SQLITE_ROW;
+}
+
+int32_t CDeposit::AddPaymentLine(uint32_t payment, CTxnLine** line) {
+  if (line) *line = nullptr;
+  if (!IsUndepositedPayment(payment)) return kTxnRefused;
+  for (const auto& kept : m_lines)
+    if (kept->m_paidTarget == payment) return kTxnRefused;
+  TargType source;
+  if (!source.ReadThis(payment)) return kTxnRefused;
+  CTxnLine* added = nullptr;
+  int32_t status = AddTarget(&added);
+  if (status < 0 || !added) return kTxnRefused;
+  added->m_account = source.GetAccnt();
+  added->m_name = source.GetName();
+  added->m_amount = BalNegate(source.GetAmount());
+  added->m_paidTarget = payment;
+  if (line) *line = added;
   return kTxnOk;
 }

@@ -142,14 +142,15 @@ class CTxnLine {
  private:
   friend class CTransaction;
   friend class CBillPmtCheck;
+  friend class CDeposit;
   friend struct TxnAccess;
   explicit CTxnLine(const CTransaction* owner) : m_owner(owner) {}
   const CTransaction* m_owner;
   int m_stored = -1;  // its target's index in an opened transaction; -1 for a new line
-  // A bill-payment check's line: the bill it pays (transaction number, first target) and what
-  // is open of it.
+  // A line that pays another: a bill-payment check's line its bill (transaction number, first
+  // target, what is open of it), a deposit's line its payment from Undeposited Funds.
   int32_t m_billTransaction = 0;
-  uint32_t m_billTarget = 0;
+  uint32_t m_paidTarget = 0;
   BalType m_open;
   uint32_t m_id = 0;
   int32_t m_account = 0;
@@ -265,6 +266,10 @@ class CCheck : public CTransaction {
 class CDeposit : public CTransaction {
  public:
   static int32_t Create(TXNConfirm* confirm, CTransaction** out, int feature);
+  // A line that deposits the payment waiting in Undeposited Funds (the payment's first
+  // target): its account, name and amount taken from the payment. Refused for a target that is
+  // no such payment, or one already deposited or on this deposit.
+  int32_t AddPaymentLine(uint32_t payment, CTxnLine** line);
 
  protected:
   CDeposit() : CTransaction(kTxnViewDeposit) {}
@@ -317,6 +322,13 @@ class CTransfer : public CTransaction {
 // Type code (view) of a bill: its first line is on an accounts-payable account with the
 // vendor, for the amount owed (negative); its other lines carry the expenses.
 constexpr int32_t kTxnViewBill = 9;
+
+// Type code (view) of a received payment: its first line is on the account it was deposited
+// to (Undeposited Funds until it is deposited) with the customer.
+constexpr int32_t kTxnViewPayment = 7;
+// Whether the target is a received payment's first line in Undeposited Funds that no deposit
+// has taken yet.
+bool IsUndepositedPayment(uint32_t target);
 
 // What is still owed of a bill (flag 1: as a positive amount): its amount less what bill
 // payments paid of it; the empty amount for a target that is not a bill's.

@@ -656,3 +656,75 @@ TEST_F(BillPaymentTest, ABillAnotherUserHoldsIsNotPaid) {
 
 }  // namespace
 }  // namespace LxTest
+
+namespace LxTest {
+namespace {
+
+// Deposits of a customer's payment of 40.00 waiting in Undeposited Funds.
+class UndepositedFundsTest : public RegisterWriterTest {
+ protected:
+  void SetUp() override {
+    RegisterWriterTest::SetUp();
+    CAccnt funds;
+    ASSERT_EQ(funds.FindSpecial(kSpecialUndepositedFunds, 1, 0, nullptr), 2);
+    funds_ = funds.GetRecNum();
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    edit->SetView(kTxnViewPayment);
+    edit->SetDate(Day(-3));
+    edit->SetTotTargets(2);
+    TargType* waiting = edit->GetTarget(0);
+    waiting->SetAccnt(funds_);
+    waiting->SetName(client_);
+    waiting->SetAllAmounts(BalType::FromCents(4000));
+    TargType* paid = edit->GetTarget(1);
+    paid->SetAccnt(receivable_);
+    paid->SetName(client_);
+    paid->SetAllAmounts(BalType::FromCents(-4000));
+    ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    payment_ = edit->GetTarget(0)->GetThisTarg();
+    paymentTrans_ = edit->GetTrans()->GetNumber();
+  }
+  DocSpec Deposit() const {
+    DocSpec spec;
+    spec.type = "Deposit";
+    LineSpec waiting("", "40.00", "", "", "cheque 77", "UF");
+    waiting.recNum = std::to_string(payment_);
+    spec.lines = {LineSpec("Sales", "10.00"), waiting};
+    return spec;
+  }
+  int32_t funds_ = 0;
+  uint32_t payment_ = 0;
+  int32_t paymentTrans_ = 0;
+};
+
+TEST_F(UndepositedFundsTest, ADepositTakesTheWaitingPaymentAfterItsOwnLinesOnce) {
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, Deposit(), number), 0);
+  std::vector<StoredLine> lines = Lines(static_cast<uint32_t>(std::stoul(number.c_str())));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].cents, 5000);
+  EXPECT_EQ(lines[1], (StoredLine{sales_, 0, -1000, "", ""}));
+  EXPECT_EQ(lines[2], (StoredLine{funds_, client_, -4000, "cheque 77", ""}));
+  EXPECT_FALSE(IsUndepositedPayment(payment_));
+  std::string before = Host::CompanyDigest();
+  EXPECT_EQ(Record(checking_, Deposit(), number), kProviderNotAttached);  // deposited already
+  EXPECT_EQ(Host::CompanyDigest(), before);
+}
+
+TEST_F(UndepositedFundsTest, APaymentAnotherUserHoldsIsNotDeposited) {
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType info;
+  std::unique_ptr<TransLock> held(
+      TransLock::AcquireLock(&info, 0, paymentTrans_, -1, static_cast<int32_t>(payment_), 7));
+  ASSERT_TRUE(held);
+  Host::ActAsSession("");
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_EQ(Record(checking_, Deposit(), number), kProviderRecordLockError);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_TRUE(IsUndepositedPayment(payment_));
+}
+
+}  // namespace
+}  // namespace LxTest

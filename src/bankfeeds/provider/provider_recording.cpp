@@ -255,13 +255,37 @@ long COLBWorkflowDataProvider::ReceivePaymentForOpenInvoice(uint32_t /*invoice*/
   return kProviderNotAttached;
 }
 
-// Not built yet: payments in Undeposited Funds (the company file keeps none).
-long COLBWorkflowDataProvider::MakeDepositUsingUndepositedFund(uint32_t /*payment*/,
-                                                               CTransaction& /*deposit*/,
-                                                               const Util::TString& /*memo*/,
-                                                               const Util::TString& /*number*/,
-                                                               const DateType32* /*date*/) {
-  return kProviderNotAttached;
+// Puts the payment waiting in Undeposited Funds on the deposit under a lock on the payment
+// kept until the deposit is saved, with the memo and at most 20 characters of the check
+// number. A payment that is not (or no longer) waiting is refused rather than left out.
+long COLBWorkflowDataProvider::MakeDepositUsingUndepositedFund(uint32_t payment,
+                                                               CTransaction& deposit,
+                                                               const Util::TString& memo,
+                                                               const Util::TString& number,
+                                                               const DateType32* date) {
+  auto* target = dynamic_cast<CDeposit*>(&deposit);
+  TargType source;
+  if (!target || !IsUndepositedPayment(payment) || !source.ReadThis(payment))
+    return kProviderNotAttached;
+  LockReturnInfoType info;
+  std::unique_ptr<TransLock> lock(TransLock::AcquireLock(
+      &info, 0, source.GetTransNum(), -1, static_cast<int32_t>(payment), source.GetType()));
+  if (!lock || info.lockState != kLockStateGranted) return kProviderRecordLockError;
+  m_transLocks.push_back(std::move(lock));
+  CTxnLine* line = nullptr;
+  if (target->AddPaymentLine(payment, &line) < 0 || !line) return kProviderNotAttached;
+  const CBFunctor0 none;
+  DateType32 when = date && !date->IsNull() ? *date : GetSystemDate();
+  Verify(deposit.SetDate(when, none) >= 0, LX_HERE, "SUCCEEDED(pTrans->SetDate(checkDate))");
+  if (!memo.IsEmpty() &&
+      (line->ValidateMemo(memo.c_str()) < 0 || line->SetMemo(memo.c_str(), none) < 0))
+    return kWriterLineRefused;
+  if (!number.IsEmpty()) {
+    Util::TString cut = number.Mid(0, kMaxTxnNumberLength);
+    if (line->ValidateNumber(cut.c_str()) < 0 || line->SetNumber(cut.c_str(), none) < 0)
+      return kWriterLineRefused;
+  }
+  return 0;
 }
 
 namespace {

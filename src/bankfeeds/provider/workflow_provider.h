@@ -136,8 +136,8 @@ class COLBWorkflowDataProvider {
   // The first visible accounts-payable account of exactly that name; out stays as it was when
   // none has it. Always 0.
   long FindAPAccountByName(const Util::TString& name, CAccnt& out);
-  // Not built yet: open invoices and payments in Undeposited Funds (the company file keeps
-  // none), so each answers kProviderNotAttached for a record number it is given.
+  // Not built yet: open invoices and their received payments (the company file keeps no
+  // invoices), so it answers kProviderNotAttached for a record number it is given.
   long ReceivePaymentForOpenInvoice(uint32_t invoice, const BalType& amount,
                                     const DateType32* date);
   long MakeDepositUsingUndepositedFund(uint32_t payment, CTransaction& deposit,
