@@ -310,6 +310,13 @@ struct TxnAccess {
     t.SetDate(date);
   }
   static int32_t SaveOpened(CTransaction& txn);
+  static void PayWith(CTxnLine& line, int32_t account, int32_t name, const BalType& amount,
+                      uint32_t paid) {
+    line.m_account = account;
+    line.m_name = name;
+    line.m_amount = amount;
+    line.m_paidTarget = paid;
+  }
   // A bill payment records the bills it pays, for what it pays of them.
   static void KeepPaidBills(CTransaction& txn) {
     int64_t paid = 0;
@@ -579,6 +586,7 @@ LX_TXN_CREATE(CAPCreditCardRefund)
 LX_TXN_CREATE(CGeneralJournal)
 LX_TXN_CREATE(CTransfer)
 LX_TXN_CREATE(CBillPmtCheck)
+LX_TXN_CREATE(CReceivedPayment)
 #undef LX_TXN_CREATE
 
 int32_t CCheck::CheckAccountKind(const CAccnt& account) const {
@@ -620,14 +628,19 @@ int32_t CTransfer::SetFromAccount(const CAccnt& account, const CBFunctor0&) {
 // ---- bill payments -------------------------------------------------------------------------
 
 BalType OpenTargetBalance(uint32_t target, int /*flag*/) {
-  TargType bill;
-  if (!Company::Db() || !bill.ReadThis(target) || bill.GetType() != kTxnViewBill ||
-      bill.GetIndex() != 0)
+  TargType item;
+  if (!Company::Db() || !item.ReadThis(target) || item.GetIndex() != 0) return BalType();
+  int64_t owed = 0;
+  if (item.GetType() == kTxnViewBill)
+    owed = -item.GetAmount().ToCents();
+  else if (item.GetType() == kTxnViewInvoice)
+    owed = item.GetAmount().ToCents();
+  else
     return BalType();
-  Company::Stmt q("SELECT COALESCE(SUM(amount_cents), 0) FROM reg_applied WHERE paid = ?");
+  Company::Stmt q("SELECT COALESCE(SUM(ABS(amount_cents)), 0) FROM reg_applied WHERE paid = ?");
   q.Bind(1, static_cast<int64_t>(target));
   int64_t paid = q.Step() == SQLITE_ROW ? q.Int(0) : 0;
-  int64_t open = -bill.GetAmount().ToCents() - paid;
+  int64_t open = owed - paid;
   return open > 0 ? BalType::FromCents(open) : BalType();
 }
 
@@ -709,5 +722,27 @@ int32_t CDeposit::AddPaymentLine(uint32_t payment, CTxnLine** line) {
   added->m_amount = BalNegate(source.GetAmount());
   added->m_paidTarget = payment;
   if (line) *line = added;
+  return kTxnOk;
+}
+
+// ---- received payments ---------------------------------------------------------------------
+
+int32_t CReceivedPayment::SetARAccount(const CAccnt& account) {
+  if (!UsableAccount(account) || account.GetType() != kAccntTypeAccountsReceivable)
+    return kTxnRefused;
+  m_arAccount = account.GetRecNum();
+  return kTxnOk;
+}
+
+int32_t CReceivedPayment::ApplyToInvoice(uint32_t invoice, const BalType& amount) {
+  TargType item;
+  if (!m_arAccount || !item.ReadThis(invoice) || item.GetType() != kTxnViewInvoice ||
+      item.GetIndex() != 0 || item.GetAccnt() != m_arAccount)
+    return kTxnRefused;
+  BalType pay = BalAbs(amount);
+  if (pay.IsEmpty() || pay > OpenTargetBalance(invoice, 1)) return kTxnRefused;
+  CTxnLine* line = nullptr;
+  if (AddTarget(&line) < 0 || !line) return kTxnRefused;
+  TxnAccess::PayWith(*line, m_arAccount, m_name, BalNegate(pay), invoice);
   return kTxnOk;
 }

@@ -330,9 +330,31 @@ constexpr int32_t kTxnViewPayment = 7;
 // has taken yet.
 bool IsUndepositedPayment(uint32_t target);
 
-// What is still owed of a bill (flag 1: as a positive amount): its amount less what bill
-// payments paid of it; the empty amount for a target that is not a bill's.
+// Type code (view) of an invoice: its first line is on an accounts-receivable account with
+// the customer, for the amount owed (positive).
+constexpr int32_t kTxnViewInvoice = 4;
+
+// What is still owed of a bill or invoice (flag 1: as a positive amount): its amount less
+// what payments paid of it; the empty amount for a target that is not a bill's or invoice's
+// first line.
 BalType OpenTargetBalance(uint32_t target, int flag);
+
+// A customer's payment received: its source part the account it is deposited to (Undeposited
+// Funds), the customer and the amount; its line on the invoice's receivables account, paying
+// the invoice.
+class CReceivedPayment : public CTransaction {
+ public:
+  static int32_t Create(TXNConfirm* confirm, CTransaction** out, int feature);
+  int32_t SetARAccount(const CAccnt& account);
+  // The line paying the invoice (its first target) for the amount; at most what is open.
+  int32_t ApplyToInvoice(uint32_t invoice, const BalType& amount);
+
+ protected:
+  CReceivedPayment() : CTransaction(kTxnViewPayment) {}
+
+ private:
+  int32_t m_arAccount = 0;
+};
 
 // The bill-payment check: a check paying open bills of its vendor. Setting the vendor lists
 // the vendor's open bills (in the accounts-payable account, once one is set) as lines paying

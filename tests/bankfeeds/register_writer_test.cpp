@@ -728,3 +728,74 @@ TEST_F(UndepositedFundsTest, APaymentAnotherUserHoldsIsNotDeposited) {
 
 }  // namespace
 }  // namespace LxTest
+
+namespace LxTest {
+namespace {
+
+// A deposit of a customer's open invoice of 60.00.
+class InvoiceDepositTest : public RegisterWriterTest {
+ protected:
+  void SetUp() override {
+    RegisterWriterTest::SetUp();
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    edit->SetView(kTxnViewInvoice);
+    edit->SetDate(Day(-10));
+    edit->SetTotTargets(2);
+    TargType* owed = edit->GetTarget(0);
+    owed->SetAccnt(receivable_);
+    owed->SetName(client_);
+    owed->SetAllAmounts(BalType::FromCents(6000));
+    owed->SetDocument("INV-9");
+    TargType* income = edit->GetTarget(1);
+    income->SetAccnt(sales_);
+    income->SetAllAmounts(BalType::FromCents(-6000));
+    ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    invoice_ = edit->GetTarget(0)->GetThisTarg();
+  }
+  DocSpec Deposit() const {
+    DocSpec spec;
+    spec.type = "Deposit";
+    spec.amount = "60.00";
+    LineSpec open("", "60.00", "", "", "June work", "OI", "FALSE", "CHK-3141");
+    open.recNum = std::to_string(invoice_);
+    spec.lines = {open};
+    return spec;
+  }
+  uint32_t invoice_ = 0;
+};
+
+TEST_F(InvoiceDepositTest, TheInvoiceIsPaidThroughUndepositedFundsAndDepositedWithItsLine) {
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, Deposit(), number), 0);
+  std::vector<StoredLine> lines = Lines(static_cast<uint32_t>(std::stoul(number.c_str())));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].cents, 6000);
+  CAccnt funds;
+  ASSERT_EQ(funds.FindSpecial(kSpecialUndepositedFunds, 1, 0, nullptr), 2);
+  EXPECT_EQ(lines[1], (StoredLine{funds.GetRecNum(), client_, -6000, "June work", "CHK-3141"}));
+  EXPECT_TRUE(OpenTargetBalance(invoice_, 1).IsEmpty());
+}
+
+TEST_F(InvoiceDepositTest, AWriteRefusedAnywhereLeavesNeitherPaymentNorDeposit) {
+  bool landed = false;
+  for (int n = 1; !landed; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    std::string before = Host::CompanyDigest();
+    Util::TString number;
+    Host::FailNthWrite(n);
+    long result = Record(checking_, Deposit(), number);
+    bool failed = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (failed) {
+      EXPECT_NE(result, 0);
+      EXPECT_EQ(Host::CompanyDigest(), before);
+      EXPECT_EQ(OpenTargetBalance(invoice_, 1).ToCents(), 6000);
+      continue;
+    }
+    ASSERT_EQ(result, 0);
+    landed = true;
+  }
+}
+
+}  // namespace
+}  // namespace LxTest

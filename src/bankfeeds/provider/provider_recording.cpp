@@ -6,6 +6,7 @@
 
 #include "host/appbase.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/txnlib.h"
 
 #include "bankfeeds/model/workflow_data.h"
@@ -113,6 +114,9 @@ long COLBWorkflowDataProvider::CreateDeposit(COLBWorkflowData& data, CNewLXTrans
   CFeatureLock feature;
   if (!TakeFeatureLock(feature, kFeatureMakeDeposit)) return kProviderFeatureLocked;
   m_paymentsToDeposit.clear();
+  // The payments received for the deposit's invoices land with the deposit or not at all.
+  CompanyWriteScope write;
+  if (!write.Began()) return kProviderDepositSaveFailed;
   COLBWorkFlowValidationRuleEngine writer;
   CTransaction* made = nullptr;
   int32_t host = 0;
@@ -124,6 +128,11 @@ long COLBWorkflowDataProvider::CreateDeposit(COLBWorkflowData& data, CNewLXTrans
     m_undepositedFundsList = nullptr;
   }
   result = SaveNew(txn.get(), result, kProviderDepositSaveFailed, status, out);
+  if (!write.End(result == 0) && result == 0) {
+    result = kProviderDepositSaveFailed;
+    status = kTxnWriteRefused;
+    out = "";
+  }
   StoreSaveErrorText(data, txn.get(), status);
   m_transLocks.clear();
   m_paymentsToDeposit.clear();
@@ -248,11 +257,46 @@ long COLBWorkflowDataProvider::FindAPAccountByName(const Util::TString& name, CA
   return 0;
 }
 
-// Not built yet: open invoices and received payments (the company file keeps none).
-long COLBWorkflowDataProvider::ReceivePaymentForOpenInvoice(uint32_t /*invoice*/,
-                                                            const BalType& /*amount*/,
-                                                            const DateType32* /*date*/) {
-  return kProviderNotAttached;
+long COLBWorkflowDataProvider::ReceivePaymentForOpenInvoice(uint32_t invoice, const BalType& amount,
+                                                            const DateType32* date,
+                                                            const Util::TString& memo,
+                                                            const Util::TString& number) {
+  TargType item;
+  if (!item.ReadThis(invoice) || item.GetType() != kTxnViewInvoice || item.GetIndex() != 0 ||
+      OpenTargetBalance(invoice, 1).IsEmpty())
+    return kProviderNotAttached;  // not (or no longer) an open invoice
+  TXNConfirm confirm;
+  CTransaction* made = nullptr;
+  if (CReceivedPayment::Create(&confirm, &made, kTxnFeatureRegister) < 0 || !made)
+    return kWriterDepositCreateFailed;
+  std::unique_ptr<CTransaction> txn(made);
+  auto& payment = static_cast<CReceivedPayment&>(*txn);
+  const CBFunctor0 none;
+  CAccnt funds;
+  CAccnt receivables(item.GetAccnt());
+  CName customer(item.GetName());
+  BalType pay = amount.IsEmpty() ? OpenTargetBalance(invoice, 1) : BalAbs(amount);
+  DateType32 when = date && !date->IsNull() ? *date : GetSystemDate();
+  bool ok = funds.FindSpecial(kSpecialUndepositedFunds, 0, 0, nullptr) >= 2 &&
+            payment.SetAccount(funds, none) >= 0 && payment.SetARAccount(receivables) >= 0 &&
+            payment.SetName(customer, none) >= 0 && payment.SetAmount(pay, none) >= 0 &&
+            payment.ApplyToInvoice(invoice, pay) >= 0 &&
+            payment.SetMemo(item.GetStrMemo().c_str(), none) >= 0 &&
+            payment.SetNumber(item.GetDocument().c_str()) >= 0 &&
+            payment.SetDate(when, none) >= 0 && payment.save(1) >= 0;
+  if (!ok) return kWriterDepositCreateFailed;
+  m_paymentsToDeposit.push_back({payment.GetRecordNumber(), memo, number});
+  return 0;
+}
+
+long COLBWorkflowDataProvider::MakeDepositsForUndepositedFundList(CTransaction& deposit,
+                                                                  const DateType32* date) {
+  std::vector<PaymentToDeposit> payments = std::move(m_paymentsToDeposit);
+  m_paymentsToDeposit.clear();
+  for (const PaymentToDeposit& p : payments)
+    if (long status = MakeDepositUsingUndepositedFund(p.payment, deposit, p.memo, p.number, date))
+      return status;
+  return 0;
 }
 
 // Puts the payment waiting in Undeposited Funds on the deposit under a lock on the payment

@@ -136,10 +136,15 @@ class COLBWorkflowDataProvider {
   // The first visible accounts-payable account of exactly that name; out stays as it was when
   // none has it. Always 0.
   long FindAPAccountByName(const Util::TString& name, CAccnt& out);
-  // Not built yet: open invoices and their received payments (the company file keeps no
-  // invoices), so it answers kProviderNotAttached for a record number it is given.
-  long ReceivePaymentForOpenInvoice(uint32_t invoice, const BalType& amount,
-                                    const DateType32* date);
+  // Receives the customer's payment of the open invoice into Undeposited Funds (the empty
+  // amount pays what is open) and keeps it, with the invoice line's memo and number, for the
+  // deposit being built. 0, -168, or kProviderNotAttached for an invoice not open.
+  long ReceivePaymentForOpenInvoice(uint32_t invoice, const BalType& amount, const DateType32* date,
+                                    const Util::TString& memo = "",
+                                    const Util::TString& number = "");
+  // Puts the payments received for the deposit's invoices on it, each with its own invoice
+  // line's memo and number. 0 or the first failure; the payments are given up either way.
+  long MakeDepositsForUndepositedFundList(CTransaction& deposit, const DateType32* date);
   long MakeDepositUsingUndepositedFund(uint32_t payment, CTransaction& deposit,
                                        const Util::TString& memo, const Util::TString& number,
                                        const DateType32* date);
@@ -199,7 +204,14 @@ class COLBWorkflowDataProvider {
   TxListTag* m_undepositedFundsList = nullptr;
   TxListTag* m_openInvoicesList = nullptr;
   TxListTag* m_openBillsList = nullptr;
-  std::vector<uint32_t> m_paymentsToDeposit;
+  // The payments received for the invoices of the deposit being built, each with its invoice
+  // line's memo and number.
+  struct PaymentToDeposit {
+    uint32_t payment;
+    Util::TString memo;
+    Util::TString number;
+  };
+  std::vector<PaymentToDeposit> m_paymentsToDeposit;
   // The locks of the bills and payments a deposit or bill payment is built from.
   std::vector<std::unique_ptr<TransLock>> m_transLocks;
   bool m_hasAliases = false;

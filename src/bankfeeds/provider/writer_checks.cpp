@@ -402,12 +402,14 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositTargetData(
   }
   COLBWorkflowDataProvider& provider = COLBWorkflowMasterController::GetInstance()->GetProvider();
   for (const stNewTransactionLine* invoice : invoices)
-    if (long status = provider.ReceivePaymentForOpenInvoice(static_cast<uint32_t>(invoice->recNum),
-                                                            invoice->amount, &r.m_date))
+    if (long status = provider.ReceivePaymentForOpenInvoice(
+            static_cast<uint32_t>(invoice->recNum), invoice->amount, &r.m_date, invoice->memo,
+            invoice->number.Mid(0, kMaxTxnNumberLength)))
       return static_cast<int32_t>(status);
   for (const stNewTransactionLine* payment : undeposited)
     if (long status = provider.MakeDepositUsingUndepositedFund(
             static_cast<uint32_t>(payment->recNum), txn, payment->memo, Util::TString(), &r.m_date))
       return static_cast<int32_t>(status);
-  return 0;
+  // The invoices' payments go on the deposit after the waiting ones.
+  return static_cast<int32_t>(provider.MakeDepositsForUndepositedFundList(txn, &r.m_date));
 }
