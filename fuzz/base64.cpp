@@ -1,4 +1,4 @@
-// Base64 text as the toolkit decodes it, in pieces whose size the first byte chooses, into
+// Base64 text as the toolkit decodes it, in chunks whose size the first byte chooses, into
 // outputs of every size; what decodes encodes back to the same bytes.
 #include <cstdint>
 #include <cstdlib>

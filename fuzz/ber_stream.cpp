@@ -1,4 +1,4 @@
-// BER from a streaming input, in the pieces a reader hands over: the decoder's buffer must
+// BER from a streaming input, in the chunks a reader hands over: the decoder's buffer must
 // grow with what arrives, whatever lengths the headers claim.
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // "download NAME" queues a statement request for an online account and runs the send session
 // with its bank: the PIN is asked at the terminal (without echo) or taken from the answers
-// file, and the session's summary or error is printed. With [Online] SessionType=Local in the
-// settings the module asks for an OFX file instead of connecting.
+// file, and the session's summary or error is printed. A connection left interrupted by an
+// earlier run is completed first (its PIN is asked too), and what it completed is printed. With
+// [Online] SessionType=Local in the settings the module asks for an OFX file instead of connecting.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ int CmdDownload(Console& console, const std::vector<std::string>& args) {
     changeId(bank, user.c_str());  // the user ID the bank's sign-on takes
   }
 
+  // A connection that broke off is completed before anything new is sent.
+  auto interrupted = LX_MODULE_ENTRY(m, LXBInterruptedConnection);
+  char interruptedBank[65] = {};
+  if (interrupted && interrupted(interruptedBank, sizeof interruptedBank))
+    std::printf("The last online connection with %s was not completed; it is completed first.\n",
+                Util::Cp1252ToUtf8(interruptedBank).c_str());
+
   std::vector<char> result(kResultSize, '\0');
   short sent = send(recNum, result.data(), kResultSize);
   Host::PumpMessages();
@@ -70,7 +78,8 @@ CommandRegistrar kDownloadCommands({
     {120, "download", "NAME [--user ID]", "downloads the account's statement from its bank",
      "Queues a statement request for the online account and sends it to its bank's OFX\n"
      "server; the PIN is asked at the terminal without echo (or taken from --answers). With\n"
-     "[Online] SessionType=Local in lxw.ini it asks for an OFX file instead.\n\n"
+     "[Online] SessionType=Local in lxw.ini it asks for an OFX file instead. A connection an\n"
+     "earlier run left interrupted is completed first, with the same requests.\n\n"
      "options:\n"
      "  --user ID   the user ID the bank's sign-on takes (kept for the bank's accounts)\n",
      CompanyUse::kChanges, true, CmdDownload},

@@ -83,6 +83,8 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
       return Fail("a message has a subject of at most 70 and a text of at most 2000 characters");
     case kSaveMessageNotStored:
       return Fail(NotStoredMessage("the message"));
+    case kSaveMessageInRecovery:
+      return Fail("online data cannot be changed until the last online connection is completed");
     default:
       std::printf("Message %d to %s is kept until the next download sends it.\n", id, bank.c_str());
       return kExitDone;

@@ -1,8 +1,11 @@
-// "payee NAME --bank BANK [--days-with N] [--days-to-pay N]": a payee of online bill payment
-// and its lead days at a bank, as the bank's payee list would give them: the business days
+// "payee NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C]
+// [--state S] [--zip Z] [--phone P] [--payee-account N]": a payee of online bill payment and
+// its lead days at a bank, as the bank's payee list would give them: the business days
 // between the bank withdrawing the funds and the payee receiving them (days with), and the
-// days the payee needs to receive a payment (days to pay). The host name is added as a vendor
-// when it does not exist yet; the payee is kept in the engine's payee file of the company.
+// days the payee needs to receive a payment (days to pay); with where the payee takes
+// payments and the customer's account number with it, as a payment's request names them. The
+// host name is added as a vendor when it does not exist yet; the payee is kept in the engine's
+// payee file of the company.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,7 +36,12 @@ bool ParseDays(const std::string& text, int16_t& days) {
 
 int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("payee", args, {1, 1, {"--bank", "--days-with", "--days-to-pay"}}, parsed))
+  if (!ParseArgs("payee", args,
+                 {1,
+                  1,
+                  {"--bank", "--days-with", "--days-to-pay", "--address", "--city", "--state",
+                   "--zip", "--phone", "--payee-account"}},
+                 parsed))
     return kExitRefused;
   const std::string& given = parsed.words[0];
   int16_t daysWith = -1;
@@ -44,6 +52,25 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
     return Fail("--days-to-pay takes 0 to 60 business days");
   std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
   if (bank.empty()) return Fail("payee needs --bank BANK, the bank that pays it");
+  // Where the bank sends the payments, as its bill-payment requests name it.
+  struct AddressOption {
+    const char* name;
+    OEString BpPayeeAddress::*field;
+    size_t length;
+  };
+  const AddressOption kAddress[] = {
+      {"--address", &BpPayeeAddress::addr1, 32}, {"--city", &BpPayeeAddress::city, 32},
+      {"--state", &BpPayeeAddress::state, 5},    {"--zip", &BpPayeeAddress::postalCode, 11},
+      {"--phone", &BpPayeeAddress::phone, 32},   {"--payee-account", &BpPayeeAddress::account, 32},
+  };
+  BpPayeeAddress address;
+  for (const AddressOption& o : kAddress) {
+    if (!parsed.Given(o.name)) continue;
+    std::string text = Util::Utf8ToCp1252(parsed.Value(o.name));
+    if (text.size() > o.length)
+      return Fail(std::string(o.name) + " has at most " + std::to_string(o.length) + " characters");
+    address.*(o.field) = text.c_str();
+  }
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
   if (bid == 0) {
     Fail("no online bank named " + parsed.Value("--bank"));
@@ -77,6 +104,10 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
   int16_t keptToPay = engine.HasBankInfo(bid) ? engine.GetDaysToPay(bid, "") : 0;
   if (daysWith < 0) daysWith = keptWith;
   if (daysToPay < 0) daysToPay = keptToPay;
+  BpPayeeAddress kept = engine.GetAddress();
+  for (const AddressOption& o : kAddress)
+    if (!(address.*(o.field)).IsEmpty()) kept.*(o.field) = address.*(o.field);
+  engine.SetAddress(kept);
   if (!engine.SetBankInfo(bid, daysWith, daysToPay) || !store.Add(engine) || !write.Commit()) {
     write.End(false);
     EBCache::FreeCache();  // the engine's payee cache may hold what was undone
@@ -89,15 +120,23 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kPayeeCommands({
-    {127, "payee", "NAME --bank BANK [--days-with N] [--days-to-pay N]",
-     "records a payee of online bill payment and its lead days at the bank",
+    {127, "payee",
+     "NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C] [--state S] "
+     "[--zip Z] [--phone P] [--payee-account N]",
+     "records a payee of online bill payment, its lead days at the bank and where it is paid",
      "The payee is added to the company file as a vendor when it is new; its lead days at the\n"
-     "bank are what the payment-date rules take (lorvanix payment dates).\n\n"
+     "bank are what the payment-date rules take (lorvanix payment dates), its address and your\n"
+     "account number with it what the bank's bill-payment requests name.\n\n"
      "options:\n"
      "  --bank BANK          the bank that pays it: one that lorvanix banks lists\n"
      "  --days-with N        business days between the bank's withdrawal and the payee's\n"
      "                       receipt, 0 to 60 (kept when not given)\n"
-     "  --days-to-pay N      business days the payee needs to receive a payment, 0 to 60\n",
+     "  --days-to-pay N      business days the payee needs to receive a payment, 0 to 60\n"
+     "  --address A          its street address (32 characters at most)\n"
+     "  --city C, --state S, --zip Z, --phone P\n"
+     "                       its city, state, ZIP code and telephone\n"
+     "  --payee-account N    your account number with the payee, kept enciphered\n"
+     "(the address fields given replace those kept; the others stay)\n",
      CompanyUse::kChanges, true, CmdPayee},
 });
 

@@ -1,6 +1,8 @@
 // "register ACCOUNT [--add --date D --amount A [--payee P] [--number N] [--memo M]]" lists the
-// account's register in date order (transaction number, date, number, payee, memo, amount and
-// whether it is matched to a downloaded transaction), or first records a transaction in it: a
+// account's register in date order (transaction number, date, number, payee, memo, amount,
+// whether it is matched to a downloaded transaction, and the online state of a payment or
+// transfer: to send, sent, pending at the bank, stop payment or inquiry asked, held by the
+// bank; stopped or void), or first records a transaction in it: a
 // check for a payment, a deposit for money in (a charge or credit on a card account). A payee
 // that is not a name yet becomes one. The module runs, so that the names list's changes reach
 // the aliases.
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "host/listlib.h"
+#include "host/olengine/instructions.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
@@ -39,24 +42,57 @@ const char* ClearedText(uint8_t state) {
   }
 }
 
+// The online state of a payment or transfer; "" for other transactions.
+std::string OnlineText(const TargType& target) {
+  std::vector<std::string> parts;
+  switch (target.GetOnlineState()) {
+    case kOnlineStateToSend:
+      parts.push_back("to send");
+      break;
+    case kOnlineStateSent:
+      parts.push_back("sent");
+      break;
+    case kOnlineStateAnswered:
+      parts.push_back("answered");
+      break;
+    default:
+      break;
+  }
+  uint16_t bits = VEBOnlineInstruction::GetTxType(target.GetThisTarg());
+  if (bits & kTxTypePending) parts.push_back("pending at the bank");
+  if (bits & kTxTypeStopPending) parts.push_back("stop payment asked");
+  if (bits & kTxTypeInquiryPending) parts.push_back("inquiry asked");
+  if ((bits & kTxTypeAtBank) && !(bits & kTxTypePending)) parts.push_back("held by the bank");
+  TransTag trans;
+  if (trans.ReadTrans(target.GetMasterNum(), 0, 0)) {
+    int32_t status = trans.GetMaster()->GetStatus();
+    if (status == kTransStatusVoid) parts.push_back("void");
+    if (status == kTransStatusStopped) parts.push_back("stopped");
+  }
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+  return text;
+}
+
 int ListRegister(int32_t account) {
   TCritType criteria;
   criteria.search.account = account;
   TxListTag* list = CreateTxList(&criteria, nullptr, nullptr, nullptr);
   if (!list) return Fail("the register cannot be read");
-  std::printf("%6s  %-10s  %-8s  %-24s  %-24s  %12s  %s\n", "Txn", "Date", "Number", "Payee",
-              "Memo", "Amount", "Cleared");
+  std::printf("%6s  %-10s  %-8s  %-24s  %-24s  %12s  %-8s  %s\n", "Txn", "Date", "Number", "Payee",
+              "Memo", "Amount", "Cleared", "Online");
   int32_t count = TxListGetCount(list);
   for (int32_t i = 0; i < count; ++i) {
     TargType target;
     if (TxListTargRead(list, i, &target) != 1) continue;
     CName name(target.GetName());
-    std::printf("%6d  %-10s  %-8s  %s  %s  %12s  %s\n", target.GetMasterNum(),
+    std::string line = "  " + OnlineText(target);
+    std::printf("%6d  %-10s  %-8s  %s  %s  %12s  %-8s%s\n", target.GetMasterNum(),
                 DateText(target.GetDate()).c_str(), target.GetDocument().c_str(),
                 Column(name.IsValid() ? name.GetName().c_str() : "", 24).c_str(),
                 Column(target.GetStrMemo().c_str(), 24).c_str(),
                 AmountText(target.GetAmount().ToCents()).c_str(),
-                ClearedText(target.GetClearedState()));
+                ClearedText(target.GetClearedState()), line.size() > 2 ? line.c_str() : "");
   }
   CloseTxList(list);
   std::printf("%d register transaction%s.\n", count, count == 1 ? "" : "s");
@@ -158,7 +194,8 @@ CommandRegistrar kRegisterCommands({
     {112, "register", "ACCOUNT [--add --date D --amount A [--payee P] [--number N] [--memo M]]",
      "lists the account's register, after recording a transaction in it",
      "Lists the account's register in date order: transaction number, date, number, payee,\n"
-     "memo, amount and whether it is matched to a downloaded transaction.\n\n"
+     "memo, amount, whether it is matched to a downloaded transaction, and the online state of\n"
+     "a payment or transfer (to send, sent, pending at the bank, held by the bank, void).\n\n"
      "options:\n"
      "  --add         records a transaction first: a check for money out, a deposit for money\n"
      "                in (a charge or credit on a card account); a payee that is not a name\n"

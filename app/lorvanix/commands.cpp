@@ -172,10 +172,10 @@ bool ParseArgs(const char* command, const std::vector<std::string>& args, const 
       parsed.words.push_back(word);
     }
   }
-  const CommandSpec* spec = FindCommand(command);
+  const CommandSpec* entry = FindCommand(command);
   if (error.empty() && parsed.words.size() < rules.minWords) {
     std::vector<std::string> wanted =
-        spec ? Placeholders(spec->arguments) : std::vector<std::string>();
+        entry ? Placeholders(entry->arguments) : std::vector<std::string>();
     std::string missing;
     for (size_t i = parsed.words.size(); i < rules.minWords && i < wanted.size(); ++i)
       missing += (missing.empty() ? "" : " ") + wanted[i];
@@ -183,7 +183,7 @@ bool ParseArgs(const char* command, const std::vector<std::string>& args, const 
   }
   if (error.empty()) return true;
   Fail(error);
-  if (spec) std::fprintf(stderr, "%s\n", UsageLine(*spec).c_str());
+  if (entry) std::fprintf(stderr, "%s\n", UsageLine(*entry).c_str());
   return false;
 }
 

@@ -38,6 +38,26 @@ std::string PrintableSummary(const std::string& cp1252) {
   return out;
 }
 
+bool ParseAmount(const std::string& text, int64_t& cents) {
+  std::string digits;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '$' && i == 0) continue;
+    if (c == ',') continue;
+    digits += c;
+  }
+  size_t point = digits.find('.');
+  std::string whole = digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+  if (whole.empty() || whole.size() > 12 || fraction.size() > 2 ||
+      whole.find_first_not_of("0123456789") != std::string::npos ||
+      fraction.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  while (fraction.size() < 2) fraction += '0';
+  cents = std::stoll(whole) * 100 + std::stoll(fraction);
+  return cents > 0;
+}
+
 bool Confirm(const std::string& title, const std::string& question) {
   constexpr int kYes = 6;  // the message box's own button ids
   constexpr int kNo = 7;

@@ -134,6 +134,8 @@ std::string AccountTypeWords(const CAccnt& account);
 int32_t FindAccountNamed(const std::string& name);
 // The record number of the host name (payee) of that name, likewise; 0 when there is none.
 int32_t FindNameNamed(const std::string& name);
+// An amount typed as "25", "25.5", "1234.56" or "$1,234.56" (positive), in cents.
+bool ParseAmount(const std::string& text, int64_t& cents);
 // Asks the user (terminal, answers file or --yes) a question with Yes and No, neither of them
 // the default; true for Yes.
 bool Confirm(const std::string& title, const std::string& question);

@@ -2,7 +2,12 @@
 // input (a PIN without echo).
 #pragma once
 
+#include <string>
+
 #include "hostenv/hostui.h"
+
+// One line of standard input, without echo when secret is set and it is a terminal.
+bool ReadTerminalLine(std::string& line, bool secret);
 
 class TerminalUser : public Host::User {
  public:

@@ -48,3 +48,7 @@ void CNotificationBase::NotifyHelper(NotifyLinkedList* list, const void* data) {
 
 template <>
 NotifyLinkedList* CNotify<CNotifyDataOpenSystem>::s_pNotifyList = nullptr;
+template <>
+NotifyLinkedList* CNotify<CNotifyDataCloseSystem>::s_pNotifyList = nullptr;
+template <>
+NotifyLinkedList* CNotify<CNotifyTracking>::s_pNotifyList = nullptr;

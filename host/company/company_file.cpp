@@ -534,6 +534,10 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
 }
 
 void CloseCompany() {
+  if (Company::Db()) {
+    CNotifyDataCloseSystem closing;  // the modules let go of what belongs to the file
+    CNotify<CNotifyDataCloseSystem>::NotifyAll(&closing);
+  }
   Prefs::ForgetDataAccessKeys();  // the keys belong to the file being closed
   Company::EndOwnSession();       // this session's locks go with it
   Company::CloseConnection();

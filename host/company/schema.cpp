@@ -131,15 +131,40 @@ UPDATE reg_targets SET date = (SELECT date FROM reg_trans WHERE number = reg_tar
   WHERE date = 0;
 CREATE INDEX IF NOT EXISTS reg_targets_by_date ON reg_targets(account, date, id);
 )sql",
-    // The special type, number and parent of accounts that have one.
+    // The register's state of a transaction beside its header (the delivery date of a payment,
+    // stopped or void, whether its memo goes to the bank), and the bills a bill payment pays
+    // (their dates, texts, amounts in cents and kinds), as the host's pay-bills window links
+    // them.
+    R"sql(
+CREATE TABLE IF NOT EXISTS reg_trans_state(
+  number INTEGER PRIMARY KEY, delivery_date INTEGER NOT NULL DEFAULT 0,
+  status INTEGER NOT NULL DEFAULT 0, transmit_memo INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS reg_bill_details(
+  trans INTEGER NOT NULL, idx INTEGER NOT NULL, date INTEGER NOT NULL DEFAULT 0,
+  description TEXT NOT NULL DEFAULT '', reference TEXT NOT NULL DEFAULT '',
+  bill_cents INTEGER NOT NULL DEFAULT 0, discount_cents INTEGER NOT NULL DEFAULT 0,
+  paid_cents INTEGER NOT NULL DEFAULT 0, other_cents INTEGER NOT NULL DEFAULT 0,
+  kind INTEGER NOT NULL DEFAULT 4, invoice TEXT NOT NULL DEFAULT '',
+  credit_linked INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(trans, idx));
+)sql",
+    // What the setup of an account adds beside the accounts table: the depth of a subaccount,
+    // the opening balance's date (DateType32 value), the currency, the sales tax payable flag
+    // and the account's id at the Web Connect provider. An account without a row has the
+    // defaults.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_setup(
+  recnum INTEGER PRIMARY KEY, sublevel INTEGER NOT NULL DEFAULT 0,
+  balance_date INTEGER NOT NULL DEFAULT 0, currency TEXT NOT NULL DEFAULT 'USD',
+  sales_tax INTEGER NOT NULL DEFAULT 0, tp_account_id TEXT NOT NULL DEFAULT '');
+)sql",
+    // The special type and number of accounts that have one, and the children of an account.
     R"sql(
 CREATE TABLE IF NOT EXISTS account_list_extras(
   recnum INTEGER PRIMARY KEY,
   special INTEGER NOT NULL DEFAULT 0,
-  number TEXT NOT NULL DEFAULT '',
-  parent INTEGER NOT NULL DEFAULT 0
+  number TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX IF NOT EXISTS account_list_extras_by_parent ON account_list_extras(parent);
+CREATE INDEX IF NOT EXISTS accounts_by_parent ON accounts(parent);
 )sql",
     // The class list, and what a register line keeps besides its account and name: its class
     // (0 none) and billable status (0 billable, 2 not), one row per line that has either; the

@@ -224,8 +224,9 @@ Util::Status IDBOnlineBankingTxn::Add(DMTransaction* transaction) {
     if (rc == SQLITE_DONE) return Status::GetSucceeded();
     if ((rc & 0xFF) == SQLITE_CONSTRAINT)
       return Status::Failure(
-          DBMgr::kDMUniqueKeyTaken,
-          "The downloaded transaction id " + std::to_string(m_txnId) + " is already stored.");
+                 DBMgr::kDMUniqueKeyTaken,
+                 "The downloaded transaction id " + std::to_string(m_txnId) + " is already stored.")
+          .SetLongAttribute(DBMgr::kDMExtendedErrorName, DBMgr::kDMExtendedUniqueKey);
     return Refused("The downloaded transaction cannot be added");
   });
 }

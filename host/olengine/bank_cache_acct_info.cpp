@@ -1,8 +1,11 @@
 // What the engine keeps of an online account's downloads: one record of engine type 956 per
 // account, numbered by the host account and keyed by its enciphered account reference, so
 // that the record follows the account and is recognised by its reference.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "host/genprefstore.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
@@ -168,9 +171,46 @@ bool VEBBank::SetAcctStmtDeleted(short deleted, int32_t recordNumber) {
   return PutAcctInfo(recordNumber, info);
 }
 
-// Not built yet: the engine does not read the closing aggregate of card statements, so it
-// holds no closing information.
-short VEBBank::GetCreditCardClosing(int32_t /*recordNumber*/, CCStatementClosing& closing) {
+short VEBBank::DeleteRecord(short engineType, uint32_t number, const char* key, short unused) {
+  std::unique_ptr<AppStore> store = BankCache::OpenStore();
+  short deleted = store ? store->DeleteRecord(engineType, number, key, unused) : 0;
+  BankCache::DropAccounts();
+  return deleted;
+}
+
+namespace {
+std::string ClosingKey(int32_t recordNumber) {
+  return "CardClosing:" + std::to_string(recordNumber);
+}
+}  // namespace
+
+short VEBBank::GetCreditCardClosing(int32_t recordNumber, CCStatementClosing& closing) {
   closing = CCStatementClosing{};
-  return 0;
+  Util::TString stored;
+  if (DBPreferences::GetCompanyDBPreference(ClosingKey(recordNumber).c_str(), stored).Failed())
+    return 0;
+  unsigned closingDate = 0;
+  unsigned dueDate = 0;
+  long long minimum = 0;
+  long long balance = 0;
+  if (std::sscanf(stored.c_str(), "%u %u %lld %lld", &closingDate, &dueDate, &minimum, &balance) !=
+          4 ||
+      closingDate > 0xFFFF || dueDate > 0xFFFF)
+    return 0;
+  closing.closingDate = static_cast<ONLINE_DATE_TYPE>(closingDate);
+  closing.dueDate = static_cast<ONLINE_DATE_TYPE>(dueDate);
+  closing.minimumPayment = minimum;
+  closing.balanceDue = balance;
+  return 1;
+}
+
+// Not built yet: the statement reader does not take the closing aggregate of card statements;
+// until it does, only this call gives an account closing information.
+bool VEBBank::PutCreditCardClosing(int32_t recordNumber, const CCStatementClosing& closing) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%u %u %lld %lld", static_cast<unsigned>(closing.closingDate),
+                static_cast<unsigned>(closing.dueDate),
+                static_cast<long long>(closing.minimumPayment),
+                static_cast<long long>(closing.balanceDue));
+  return DBPreferences::SetCompanyDBPreference(ClosingKey(recordNumber).c_str(), text).Succeeded();
 }

@@ -139,3 +139,7 @@ bool OlEbDeleteAccount(int32_t recordNumber) {
   BankCache::DropAccounts();
   return deleted;
 }
+
+// The engine signs on with the user id and PIN of each session and keeps no token of an
+// account between sessions, so a deactivated account leaves none behind.
+bool OlEbClearTokenOnAccountDeactivate(int32_t recordNumber) { return recordNumber > 0; }

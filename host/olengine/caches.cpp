@@ -451,6 +451,15 @@ bool EBCache::IsBrandingWebConnectPreferredB(uint32_t bid) {
   return bank && bank->profile.webConnectPreferred;
 }
 
+std::string EBCache::GetWebConnectInfoForFeature(uint32_t bid, const char* feature) {
+  const Bank* bank = BankOfBID(bid);
+  std::string wanted = feature ? feature : "";
+  if (!bank) return "";
+  if (wanted == "BANKWEBURL") return bank->profile.webConnectBankingSite;
+  if (wanted == "CCWEBURL") return bank->profile.webConnectCardSite;
+  return "";
+}
+
 bool EBCache::IsBrandingWebConnectPreferredS(const char* name) {
   const Bank* bank = BankOfName(name);
   return bank && bank->profile.webConnectPreferred;
@@ -547,7 +556,7 @@ bool EBCache::IsWebConnectPreferred(int32_t recordNumber) {
 
 bool EBCache::IsExpWebConnectPreferred(int32_t recordNumber) {
   const EBAcctSetupItem* a = AccountOf(recordNumber);
-  return a && a->providerAccountId[0] != '\0';
+  return a && (a->providerAccountId[0] != '\0' || a->webConnectPreferred == kEBExpWebConnect);
 }
 
 bool EBCache::IsAnyAcctWebConnectPreferred(uint32_t bid) {

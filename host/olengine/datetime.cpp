@@ -2,6 +2,9 @@
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
 
+#include "common/civil_date.h"
+#include "olengine/ofx/ofx_date.h"
+
 OEDateTime::OEDateTime(int year, int month, int day, int hour, int minute, int second)
     : m_year(static_cast<int16_t>(year)),
       m_month(static_cast<int16_t>(month)),
@@ -19,4 +22,36 @@ bool OEDateTime::IsValid() const {
 bool OEDateTime::operator==(const OEDateTime& other) const {
   return m_year == other.m_year && m_month == other.m_month && m_day == other.m_day &&
          m_hour == other.m_hour && m_minute == other.m_minute && m_second == other.m_second;
+}
+
+bool OEDateTime::operator<(const OEDateTime& other) const {
+  if (IsValid() != other.IsValid()) return !IsValid();
+  return ToSecondsSince1970() < other.ToSecondsSince1970();
+}
+
+bool OEDateTime::Parse(const char* text) {
+  SetInvalid();
+  Ofx::DateTime parsed;
+  if (!text || !Ofx::ParseDateTime(text, parsed)) return false;
+  OEDateTime utc = FromSecondsSince1970(Ofx::ToUnixSeconds(parsed));
+  if (!utc.IsValid()) return false;
+  *this = utc;
+  return true;
+}
+
+int64_t OEDateTime::ToSecondsSince1970() const {
+  if (!IsValid()) return 0;
+  return Civil::DaysFromCivil(m_year, m_month, m_day) * 86400 + m_hour * 3600 + m_minute * 60 +
+         m_second;
+}
+
+OEDateTime OEDateTime::FromSecondsSince1970(int64_t seconds) {
+  int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  int64_t rest = seconds - days * 86400;
+  int64_t year = 0, month = 0, day = 0;
+  Civil::CivilFromDays(days, year, month, day);
+  if (year < 1 || year > 9999) return OEDateTime();
+  return OEDateTime(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
+                    static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                    static_cast<int>(rest % 60));
 }

@@ -35,12 +35,19 @@ enum InstructionTag : uint16_t {
   kTagDoSummary = 14,
   kTagLocalState = 15,
   kTagStatus = 16,
+  kTagProcessingState = 17,
   kTagPayeeId = 30,
   kTagPayeeName = 31,
   kTagTooLateToStop = 32,
+  kTagPaymentDate = 33,
+  kTagPaymentPrcDate = 34,
+  kTagPaymentPrcCode = 35,
+  kTagPayeeListId = 36,
+  kTagStandardName = 37,
   kTagRegisterIdTo = 40,
   kTagBalanceFrom = 41,
   kTagBalanceTo = 42,
+  kTagPostingDate = 43,
 };
 
 template <class T>
@@ -135,6 +142,7 @@ short OnlineInstruction::WriteToTagBuff(TagBuff& buffer) const {
   put(buffer.PutI16(kTagDoSummary, m_doSummary));
   put(buffer.PutU16(kTagLocalState, m_localState));
   put(buffer.PutI32(kTagStatus, m_status));
+  put(buffer.PutI16(kTagProcessingState, m_processingState));
   return r;
 }
 
@@ -162,6 +170,7 @@ short OnlineInstruction::LoadFromTagBuff(TagBuff& buffer) {
   ReadIf(buffer, kTagDoSummary, m_doSummary);
   ReadIf(buffer, kTagLocalState, m_localState);
   ReadIf(buffer, kTagStatus, m_status);
+  ReadIf(buffer, kTagProcessingState, m_processingState);
   return 1;
 }
 
@@ -170,6 +179,13 @@ short BpPayment::WriteToTagBuff(TagBuff& buffer) const {
   if (r == kTagOk) r = buffer.PutI32(kTagPayeeId, m_payeeId);
   if (r == kTagOk) r = buffer.PutString(kTagPayeeName, m_payeeName);
   if (r == kTagOk) r = buffer.PutI16(kTagTooLateToStop, m_tooLateToStop);
+  if (r == kTagOk && m_paymentDate.IsValid()) r = buffer.PutDate(kTagPaymentDate, m_paymentDate);
+  if (r == kTagOk && m_paymentPrcDate.IsValid())
+    r = buffer.PutDate(kTagPaymentPrcDate, m_paymentPrcDate);
+  if (r == kTagOk)
+    r = buffer.PutI16(kTagPaymentPrcCode, static_cast<int16_t>(m_paymentPrcCode.code));
+  if (r == kTagOk) r = buffer.PutString(kTagPayeeListId, m_payeeListId);
+  if (r == kTagOk) r = buffer.PutString(kTagStandardName, m_standardName);
   return r;
 }
 
@@ -178,6 +194,13 @@ short BpPayment::LoadFromTagBuff(TagBuff& buffer) {
   ReadIf(buffer, kTagPayeeId, m_payeeId);
   ReadStringIf(buffer, kTagPayeeName, m_payeeName);
   ReadIf(buffer, kTagTooLateToStop, m_tooLateToStop);
+  if (buffer.FindTag(kTagPaymentDate) == kTagOk) buffer.ReadDate(m_paymentDate);
+  if (buffer.FindTag(kTagPaymentPrcDate) == kTagOk) buffer.ReadDate(m_paymentPrcDate);
+  int16_t prcCode = static_cast<int16_t>(m_paymentPrcCode.code);
+  ReadIf(buffer, kTagPaymentPrcCode, prcCode);
+  m_paymentPrcCode.code = prcCode;
+  ReadStringIf(buffer, kTagPayeeListId, m_payeeListId);
+  ReadStringIf(buffer, kTagStandardName, m_standardName);
   return 1;
 }
 
@@ -203,6 +226,7 @@ short OlXfer::WriteToTagBuff(TagBuff& buffer) const {
   if (r == kTagOk) r = buffer.PutU32(kTagRegisterIdTo, m_registerIdTo);
   if (r == kTagOk) r = buffer.PutI32(kTagBalanceFrom, m_balanceFrom);
   if (r == kTagOk) r = buffer.PutI32(kTagBalanceTo, m_balanceTo);
+  if (r == kTagOk && m_postingDate.IsValid()) r = buffer.PutDate(kTagPostingDate, m_postingDate);
   return r;
 }
 
@@ -211,7 +235,79 @@ short OlXfer::LoadFromTagBuff(TagBuff& buffer) {
   ReadIf(buffer, kTagRegisterIdTo, m_registerIdTo);
   ReadIf(buffer, kTagBalanceFrom, m_balanceFrom);
   ReadIf(buffer, kTagBalanceTo, m_balanceTo);
+  if (buffer.FindTag(kTagPostingDate) == kTagOk) buffer.ReadDate(m_postingDate);
   return 1;
+}
+
+bool BpPayment::AddMemoLine(const std::string& text, int16_t flag, int32_t cents) {
+  if (m_memoLines.size() >= static_cast<size_t>(kMaxMemoLines)) return false;
+  m_memoLines.push_back({text, flag, cents});
+  return true;
+}
+
+void BpPayment::HandExtendedPaymentOn() {
+  m_bExtendedPaymentShared = 1;
+  if (m_engineExtendedPayment.get() != m_pExtendedPayment)
+    m_engineExtendedPayment.reset(m_pExtendedPayment);
+}
+
+short BpPayment::LoadPaymentByServerID(const OEString& serverId) {
+  if (serverId.IsEmpty()) return 0;
+  std::unique_ptr<AppStore> store = OpenStore();
+  if (!store) return 0;
+  void* data = nullptr;
+  uint32_t size = 0;
+  uint32_t recordId = 0;
+  for (short next = 0; store->GetRecord(kEngineTypeBillPayment, 0xFFFFFFFF, nullptr, &data, &size,
+                                        &recordId, nullptr, next, 0);
+       next = 1) {
+    TagBuff buffer(size, data, 0);
+    store->FreeBuffer(data);
+    data = nullptr;
+    BpPayment stored;
+    if (!buffer.IsValid() || !stored.LoadFromTagBuff(buffer) || !(stored.GetServerID() == serverId))
+      continue;
+    buffer.Rewind();
+    return LoadFromTagBuff(buffer);
+  }
+  return 0;
+}
+
+bool OnlineInstruction::GetBidAndUserID(uint32_t& bid, OEString& userId) const {
+  bid = m_bid;
+  userId = m_userId;
+  return m_bid != 0;
+}
+
+// ---- extended payments ---------------------------------------------------------------------
+
+OEInvoice::~OEInvoice() { delete m_discount; }
+
+void OEInvoice::SetDiscount(OEDiscount* discount) {
+  if (discount == m_discount) return;
+  delete m_discount;
+  m_discount = discount;
+}
+
+OEExtendedPaymentInvoice::~OEExtendedPaymentInvoice() {
+  for (OEInvoice* invoice : m_invoices) delete invoice;
+}
+
+void OEExtendedPaymentInvoice::AddInvoice(OEInvoice* invoice) {
+  if (invoice) m_invoices.push_back(invoice);
+}
+
+const OEInvoice* OEExtendedPaymentInvoice::GetInvoice(short index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_invoices.size()) return nullptr;
+  return m_invoices[static_cast<size_t>(index)];
+}
+
+OEExtendedPayment::~OEExtendedPayment() { delete m_invoices; }
+
+void OEExtendedPayment::SetExtendedPaymentInvoice(OEExtendedPaymentInvoice* invoices) {
+  if (invoices == m_invoices) return;
+  delete m_invoices;
+  m_invoices = invoices;
 }
 
 // ---- lists and the bill-pay object -----------------------------------------------------------

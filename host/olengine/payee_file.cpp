@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/utilcore/strings.h"
 #include "hostenv/hostenv.h"
@@ -30,7 +32,18 @@ enum PayeeTag : uint16_t {
   kTagStandardName = 3,
   kTagNameNPC = 4,
   kTagBanks = 5,  // 8 bytes a bank: BID (u32), days-with (i16), days-to-pay (i16)
+  kTagAddr1 = 6,
+  kTagAddr2 = 7,
+  kTagCity = 8,
+  kTagState = 9,
+  kTagPostalCode = 10,
+  kTagPhone = 11,
+  kTagAccount = 12,  // enciphered by the record store
+  kTagBankPayeeId = 13,
+  kTagPayeeListId = 14,
 };
+
+constexpr size_t kSealedSize = 256;
 
 constexpr size_t kBankEntrySize = 8;
 
@@ -131,6 +144,20 @@ short BpPayee::WriteToTagBuff(TagBuff& buffer) const {
   if (r == kTagOk) r = buffer.PutString(kTagStandardName, m_standardName);
   if (r == kTagOk) r = buffer.PutString(kTagNameNPC, m_nameNPC);
   if (r == kTagOk) r = buffer.PutRaw(kTagBanks, banks.data(), static_cast<uint32_t>(banks.size()));
+  const BpPayeeAddress a = GetAddress();
+  for (auto [tag, value] :
+       {std::pair{kTagAddr1, &a.addr1}, std::pair{kTagAddr2, &a.addr2},
+        std::pair{kTagCity, &a.city}, std::pair{kTagState, &a.state},
+        std::pair{kTagPostalCode, &a.postalCode}, std::pair{kTagPhone, &a.phone},
+        std::pair{kTagBankPayeeId, &m_bankPayeeId}, std::pair{kTagPayeeListId, &m_payeeListId}})
+    if (r == kTagOk && !value->IsEmpty()) r = buffer.PutString(tag, *value);
+  if (r == kTagOk && !a.account.IsEmpty()) {
+    std::unique_ptr<AppStore> store = OpenStore();
+    char sealed[kSealedSize] = {};
+    if (!store || !store->EncryptPIIString(a.account.c_str(), sealed, sizeof sealed))
+      return kTagNoRoom;
+    r = buffer.PutText(kTagAccount, sealed);
+  }
   return r;
 }
 
@@ -157,6 +184,23 @@ short BpPayee::LoadFromTagBuff(TagBuff& buffer) {
       }
     }
   }
+  BpPayeeAddress a = GetAddress();
+  for (auto [tag, value] :
+       {std::pair{kTagAddr1, &a.addr1}, std::pair{kTagAddr2, &a.addr2},
+        std::pair{kTagCity, &a.city}, std::pair{kTagState, &a.state},
+        std::pair{kTagPostalCode, &a.postalCode}, std::pair{kTagPhone, &a.phone},
+        std::pair{kTagBankPayeeId, &m_bankPayeeId}, std::pair{kTagPayeeListId, &m_payeeListId}})
+    if (buffer.FindTag(tag) == kTagOk) buffer.ReadString(*value);
+  if (buffer.FindTag(kTagAccount) == kTagOk && buffer.GetCurrentLength() < kSealedSize) {
+    char sealed[kSealedSize] = {};
+    char plain[kSealedSize] = {};
+    std::unique_ptr<AppStore> store = OpenStore();
+    if (buffer.ReadText(sealed, sizeof sealed) == kTagOk && store &&
+        store->DecryptPIIString(sealed, plain, sizeof plain))
+      a.account = plain;
+    WipeSensitiveBuffer(plain, sizeof plain);
+  }
+  SetAddress(a);
   return 1;
 }
 

@@ -4,6 +4,9 @@
 
 #include "host/olengine/values.h"
 
+#include "olengine/session/recovery_records.h"
+#include "preflib/personal_values.h"
+
 namespace {
 
 constexpr uint16_t kTagRecoveryType = 1;
@@ -27,6 +30,25 @@ bool OfxErrorRecovery::AddNestedTagReEncryption(TagBuff& buffer) {
   const auto* bytes = static_cast<const unsigned char*>(nested.GetBufferPointer());
   m_nested.assign(bytes, bytes + nested.GetCurrentOffset());
   m_hasNested = true;
+  return true;
+}
+
+bool OfxErrorRecovery::ReSealNested(const unsigned char* oldKey, size_t oldKeyLength,
+                                    const unsigned char* newKey) {
+  if (!m_hasNested) return true;
+  if (!oldKey || !newKey) return false;
+  struct Keys {
+    const unsigned char* oldKey;
+    size_t oldKeyLength;
+    const unsigned char* newKey;
+  } keys{oldKey, oldKeyLength, newKey};
+  auto reseal = [](const std::string& sealed, std::string& resealed, void* context) {
+    const Keys& k = *static_cast<const Keys*>(context);
+    return Prefs::ReSealPersonal(sealed, resealed, k.oldKey, k.oldKeyLength, k.newKey);
+  };
+  std::vector<unsigned char> nested = m_nested;
+  if (!OlRecovery::ReSealParts(nested, reseal, &keys)) return false;
+  m_nested = std::move(nested);
   return true;
 }
 

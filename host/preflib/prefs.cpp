@@ -58,6 +58,15 @@ void PrefsTag::SetOlbDisableAliasing(bool off) { Write("OlbDisableAliasing", off
 bool PrefsTag::GetOlbShowMatched() const { return ReadInt("OlbShowMatched", 0) != 0; }
 void PrefsTag::SetOlbShowMatched(bool show) { Write("OlbShowMatched", show ? "1" : "0"); }
 
+Util::TString PrefsTag::GetEmpID() const { return Util::TString(Read("EmployerId", "").c_str()); }
+void PrefsTag::SetEmpID(const char* id) { Write("EmployerId", id ? id : ""); }
+Util::TString PrefsTag::GetHomeCurrency() const {
+  return Util::TString(Read("HomeCurrency", "USD").c_str());
+}
+void PrefsTag::SetHomeCurrency(const char* code) { Write("HomeCurrency", code ? code : "USD"); }
+
+bool CCurrency::IsUSDCurrency(const char* code) { return code && std::string(code) == "USD"; }
+
 namespace {
 
 // The entry options, by their keys in the prefs table.
@@ -151,7 +160,6 @@ void CDynamicPrefs::SetLastOnlineBank(uint32_t bid) {
 
 bool CDynamicPrefs::GetMatchingView() const { return ReadInt("MatchingView", 1) != 0; }
 void CDynamicPrefs::SetMatchingView(bool show) { Write("MatchingView", show ? "1" : "0"); }
-
 CDynamicPrefs* GetPDynPrefs() {
   static CDynamicPrefs prefs;
   return &prefs;

@@ -116,9 +116,34 @@ char* DateToString(char* buffer, DateType32 date, short yearFormat) {
   return buffer;
 }
 
+char* FormatDate(char* buffer, DateType32 date, short format, char separator) {
+  if (!buffer) return buffer;
+  if (format != 10 || !date.IsValid()) return DateToString(buffer, date, 2);
+  unsigned month = static_cast<unsigned>(date.GetMonth()) % 100;
+  unsigned day = static_cast<unsigned>(date.GetDay()) % 100;
+  unsigned year = static_cast<unsigned>(date.GetYear()) % 10000;
+  std::snprintf(buffer, kDateTextSize, "%02u%c%02u%c%04u", month, separator, day, separator, year);
+  return buffer;
+}
+
 uint32_t GetLXSystemTime() { return static_cast<uint32_t>(Host::Now()); }
 
+char* DateAndTimeToString(char* buffer, size_t size, uint32_t time, short yearFormat) {
+  if (!buffer || size == 0) return buffer;
+  std::time_t t = static_cast<std::time_t>(time);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char date[kDateTextSize] = {};
+  DateToString(date, DateType32(tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900), yearFormat);
+  int hour = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+  std::snprintf(buffer, size, "%s %d:%02d %s", date, hour, tm.tm_min,
+                tm.tm_hour < 12 ? "AM" : "PM");
+  return buffer;
+}
+
 uint32_t GetLXRealSystemTime() { return static_cast<uint32_t>(Host::Now()); }
+
+int64_t GetLXSystemTime64() { return Host::Now(); }
 
 void GetLXLocalTime(LXTimeParts& parts) {
   ::tzset();

@@ -156,6 +156,18 @@ bool TransactionManager::EndTransaction(bool commit) { return Company::End(commi
 
 bool TransactionManager::InTransaction() { return Company::Depth() > 0; }
 
+namespace {
+int g_lockAssertionsOff = 0;
+}  // namespace
+
+void TransactionManager::DisableLockAssertions() { ++g_lockAssertionsOff; }
+
+void TransactionManager::EnableLockAssertions() {
+  if (g_lockAssertionsOff > 0) --g_lockAssertionsOff;
+}
+
+bool TransactionManager::LockAssertionsEnabled() { return g_lockAssertionsOff == 0; }
+
 CompanyWriteScope::CompanyWriteScope() : m_began(Company::Begin()) {
   if (m_began) m_level = Company::Depth();
 }

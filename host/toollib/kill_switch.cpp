@@ -2,6 +2,7 @@
 // leaves it off, so nothing a switch guards runs until the installation turns it on.
 #include "host/toollib/kill_switch.h"
 
+#include "host/utilcore/dce.h"
 #include "host/utilcore/ini.h"
 
 KillSwitchHelper* KillSwitchHelper::getInstance() {
@@ -12,4 +13,13 @@ KillSwitchHelper* KillSwitchHelper::getInstance() {
 bool KillSwitchHelper::IsFeatureEnabled(const char* feature, const char* key) {
   if (!feature || !*feature || !key || !*key) return false;
   return _UtilGetPrivateProfileInt(feature, key, 0, GetLXDataIniFileName()) == 1;
+}
+
+std::string KillSwitchHelper::GetKeyValueFromIniOrDCE(const char* feature, const char* key) {
+  if (!feature || !*feature || !key || !*key) return {};
+  char value[2048] = {};
+  _UtilGetPrivateProfileString(feature, key, "", value, sizeof value, GetLXDataIniFileName());
+  if (value[0]) return value;
+  std::string remote;
+  return FileSystem::DCE::GetValue2(feature, key, remote) ? remote : std::string();
 }

@@ -12,6 +12,7 @@
 
 #include "company/company_file.h"
 #include "trancore/targ_access.h"
+#include "trancore/trans_state.h"
 
 namespace {
 
@@ -155,6 +156,10 @@ short TransTag::ReadTrans(int32_t number, int32_t /*flags*/, int32_t view) {
   }
   TargAccess::Chain(m_targets.data(), m_targets.size());
   TargAccess::SetOtherAccounts(m_targets.data(), m_targets.size());
+  TransState state = ReadTransState(number);
+  m_master.SetDeliveryDate(state.deliveryDate);
+  m_master.SetStatus(state.status);
+  for (TargType& t : m_targets) t.m_transmitMemo = state.transmitMemo;
   m_number = number;
   return 1;
 }
@@ -170,6 +175,18 @@ bool TransTag::SetTotTargets(short count) {
   m_targets.resize(static_cast<size_t>(count));
   for (size_t i = 0; i < m_targets.size(); ++i) m_targets[i].m_index = static_cast<int32_t>(i);
   return true;
+}
+
+short TransTag::InsertTargs(TEditTag* edit, short index, short count) {
+  if (!edit || count <= 0) return 0;
+  TransTag& trans = *edit->GetTrans();
+  if (index < 0 || static_cast<size_t>(index) > trans.m_targets.size() ||
+      trans.m_targets.size() + static_cast<size_t>(count) > static_cast<size_t>(kMaxTargets))
+    return 0;
+  trans.m_targets.insert(trans.m_targets.begin() + index, static_cast<size_t>(count), TargType());
+  for (size_t i = 0; i < trans.m_targets.size(); ++i)
+    trans.m_targets[i].m_index = static_cast<int32_t>(i);
+  return 1;
 }
 
 TargType* TransTag::GetTargetByIndex(short index) {
@@ -250,6 +267,13 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     id.Bind(1, number).Bind(2, static_cast<int64_t>(i));
     ok = id.Step() == SQLITE_ROW;
     if (ok) ids.push_back(static_cast<uint32_t>(id.Int(0)));
+  }
+  if (ok) {
+    TransState state;
+    state.deliveryDate = trans->m_master.GetDeliveryDate();
+    state.status = trans->m_master.GetStatus();
+    state.transmitMemo = trans->m_targets.front().m_transmitMemo;
+    ok = WriteTransState(number, state);
   }
   int32_t writeCount = 0;
   if (ok) {

@@ -15,6 +15,7 @@
 
 #include "company/company_file.h"
 #include "trancore/targ_access.h"
+#include "trancore/trans_state.h"
 
 TEditTag* AllocTEdit(short /*feature*/) { return new TEditTag(); }
 
@@ -53,7 +54,7 @@ short DeleteTrans(TEditTag* edit) {
   lines.Bind(1, number);
   Company::Stmt head("DELETE FROM reg_trans WHERE number = ?");
   head.Bind(1, number);
-  bool ok = lines.Run() && head.Run() && Company::Changes() == 1;
+  bool ok = lines.Run() && head.Run() && Company::Changes() == 1 && DeleteTransState(number);
   if (!write.End(ok) || !ok) return 0;
   edit->m_filled = false;
   TargAccess::NoteRegisterWrite();
@@ -64,6 +65,20 @@ void TEditReleaseAllLocks(TEditTag* edit) {
   if (!edit) return;
   edit->m_editLock.reset();
   TransTag::ReleaseInternalLocks(&edit->m_trans);
+}
+
+unsigned char TEditGetInternalLocks(TEditTag* edit, LockReturnInfoType* result) {
+  if (!edit) return 0;
+  if (!edit->IsFilled()) {
+    // A transaction not stored yet is the editor's alone.
+    if (result) result->lockState = kLockStateGranted;
+    return 1;
+  }
+  return TransTag::AcquireInternalLocksWithRetry(edit->GetTrans(), result);
+}
+
+void TEditReleaseInternalLocks(TEditTag* edit) {
+  if (edit) TransTag::ReleaseInternalLocks(edit->GetTrans());
 }
 
 void FreeTEdit(TEditTag* edit) { delete edit; }
@@ -90,4 +105,40 @@ short EditTrans(uint32_t id, int32_t view) {
   prompt.buttons.push_back(ok);
   if (Host::User* user = Host::GetUser()) user->Ask(prompt);
   return 1;
+}
+
+short EditNewTrans(TEditTag* edit, int32_t view) {
+  if (!edit || edit->GetTrans()->GetNumTargets() == 0) return 0;
+  TransTag* trans = edit->GetTrans();
+  if (view) trans->SetView(view);
+  Host::Prompt prompt;
+  prompt.kind = Host::Prompt::Kind::kForm;
+  prompt.title = "New Transaction";
+  for (short i = 0; i < trans->GetNumTargets(); ++i) {
+    const TargType& line = *trans->GetTargetByIndex(i);
+    char amount[kMoneyTextSize] = {};
+    Money2Str(amount, line.GetAmount(), 0);
+    std::string text = std::string("Line ") + std::to_string(i + 1) + ": " + amount;
+    if (line.GetAccnt() > 0)
+      text += " on " + Util::Cp1252ToUtf8(CAccnt(line.GetAccnt()).GetName().c_str());
+    if (line.GetName() > 0)
+      text += ", to " + Util::Cp1252ToUtf8(CName(line.GetName()).GetName().c_str());
+    if (!line.GetDocument().empty()) text += ", " + Util::Cp1252ToUtf8(line.GetDocument());
+    if (line.GetOnlineState() == kOnlineStateToSend) text += ", to be sent online";
+    if (!line.GetStrMemo().empty()) text += " (" + Util::Cp1252ToUtf8(line.GetStrMemo()) + ")";
+    prompt.lines.push_back(text);
+  }
+  Host::PromptButton record;
+  record.id = 1;
+  record.text = "Record";
+  record.affirmative = true;
+  Host::PromptButton cancel;
+  cancel.id = 2;
+  cancel.text = "Cancel";
+  cancel.cancel = true;
+  prompt.buttons = {record, cancel};
+  Host::User* user = Host::GetUser();
+  Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+  if (!answer.given || answer.button != record.id) return 0;
+  return TransTag::Record(trans, edit, 0, nullptr);
 }

@@ -182,10 +182,6 @@ int32_t CTxnLine::GetView() const {
 
 // ---- transactions --------------------------------------------------------------------------
 
-CTransaction::~CTransaction() {
-  if (m_edit) FreeTEdit(m_edit);  // releases its lock too
-}
-
 int32_t CTransaction::CheckAccountKind(const CAccnt& /*account*/) const { return kTxnOk; }
 
 int32_t CTransaction::ValidateName(const CName& name) const {
@@ -419,7 +415,7 @@ int32_t TxnAccess::SaveOpened(CTransaction& txn) {
   }
   CompanyWriteScope write;
   if (!write.Began()) return kTxnWriteRefused;
-  bool ok = TransTag::Record(trans, txn.m_edit, 0, nullptr) == 1;
+  bool ok = TransTag::Record(trans, txn.m_edit.get(), 0, nullptr) == 1;
   for (size_t i = 0; ok && !transfer && i < txn.m_lines.size(); ++i) {
     uint32_t id = trans->GetTargetByIndex(static_cast<short>(first + i))->GetThisTarg();
     Company::Stmt drop("DELETE FROM reg_target_details WHERE id = ?");
@@ -475,7 +471,7 @@ int32_t CTransaction::Open(uint32_t target, TXNConfirm* /*confirm*/, CTransactio
     FreeTEdit(edit);
     return kTxnRefused;
   }
-  made->m_edit = edit;
+  made->m_edit.reset(edit);
   made->m_numberInFile = trans->GetNumber();
   made->m_date = trans->GetDate();
   short count = trans->GetNumTargets();
@@ -530,15 +526,16 @@ int32_t CTransaction::AcquireWriteLock(LockReturnInfoType* result) {
   LockReturnInfoType local;
   LockReturnInfoType& r = result ? *result : local;
   if (!m_edit) return kLockStateDeleted;
-  if (LockTEditForEditing(m_edit, &r)) return 0;
+  if (LockTEditForEditing(m_edit.get(), &r)) {
+    m_editing = true;
+    return 0;
+  }
   return r.lockState ? r.lockState : kLockStateInUse;
 }
 
-bool CTransaction::HoldsEdit() const { return m_edit && m_edit->GetTrans()->GetNumber() != 0; }
+bool CTransaction::HoldsEdit() const { return m_edit && m_editing; }
 
-void CTransaction::ReleaseEdit() {
-  if (m_edit) TEditReleaseAllLocks(m_edit);
-}
+void CTransaction::ReleaseEdit() { EndEdit(); }
 
 uint32_t CTransaction::GetRecordNumber() const { return m_firstId; }
 

@@ -1,8 +1,12 @@
 // The host's command map, command arguments and posted menu commands.
 #include <cctype>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
+#include "host/appbase.h"
+#include "host/browlib.h"
 #include "host/formlib.h"
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
@@ -138,7 +142,22 @@ long LXCommandMap::Execute(const char* name, const CArguments& args) const {
   return command ? command->Execute(args, this) : -1;
 }
 
+namespace {
+
+// The host's own browser command: the address of the "url" argument opens in a browser
+// window of the host (the user's browser here).
+long RunHostBrowser(const CArguments& args) {
+  Util::TString url;
+  if (!args.GetString("url", url) || url.IsEmpty()) return 0;
+  LXWebBrowser window(GetLXWinInstance(), 0, nullptr, nullptr, 0, 0, 0);
+  return window.StartBrowsing(url.c_str(), -1, -1, 0, 0, 0) == 1 ? 1 : 0;
+}
+
+}  // namespace
+
 long ExecuteCommand(const char* name, const CArguments& args) {
+  if (name && !LXCommands.Find(name) && std::string(name) == "lxbrowser")
+    return RunHostBrowser(args);
   return LXCommands.Execute(name, args);
 }
 
@@ -170,7 +189,37 @@ void PostCommand(HWND /*window*/, int32_t command, int32_t arg1, int32_t arg2) {
   Posted().push_back({command, arg1, arg2});
 }
 
+namespace {
+
+std::vector<Host::PostedCommand>& RunMenuCommands() {
+  static std::vector<Host::PostedCommand> run;
+  return run;
+}
+
+std::function<void(int)>& MenuCommandHandler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+}  // namespace
+
+void DoMenuCommand(const MenuMessage& message) {
+  RunMenuCommands().push_back({message.command, message.arg1, message.arg2});
+  // The headless host has no menus of its own: what a command does is its handler's.
+  if (MenuCommandHandler()) MenuCommandHandler()(message.command);
+}
+
 namespace Host {
+
+std::vector<PostedCommand> TakeRunMenuCommands() {
+  std::vector<PostedCommand> taken;
+  taken.swap(RunMenuCommands());
+  return taken;
+}
+
+void SetMenuCommandHandler(std::function<void(int command)> handler) {
+  MenuCommandHandler() = std::move(handler);
+}
 
 std::vector<PostedCommand> TakePostedCommands() {
   std::vector<PostedCommand> taken;

@@ -1,6 +1,7 @@
 // Print jobs: the job's item block, the data items the print classes add, and printing a job
 // to a PDF file of the print folder, owner-only as it may hold account data.
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -112,6 +113,25 @@ bool PrintGeneric::ResizeItemBlock(uint32_t size) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+short PrintGeneric::PlaceDataItems(const std::vector<PrintItemDescriptor>& descriptors,
+                                   const std::vector<uint8_t>& data) {
+  constexpr uint32_t kSlack = 40;
+  size_t area = descriptors.size() * kPrintDescriptorSize;
+  size_t total = area + data.size();
+  if (total > 0xFFFF) return 0;
+  if (total > m_items.size() && !ResizeItemBlock(static_cast<uint32_t>(total + kSlack))) return 0;
+  for (size_t i = 0; i < descriptors.size(); ++i) {
+    uint16_t offset = static_cast<uint16_t>(descriptors[i].offset + area);
+    uint8_t* at = m_items.data() + i * kPrintDescriptorSize;
+    at[0] = static_cast<uint8_t>(descriptors[i].field);
+    at[1] = static_cast<uint8_t>(descriptors[i].field >> 8);
+    at[2] = static_cast<uint8_t>(offset);
+    at[3] = static_cast<uint8_t>(offset >> 8);
+  }
+  if (!data.empty()) std::memcpy(m_items.data() + area, data.data(), data.size());
+  return static_cast<short>(descriptors.size());
 }
 
 short PrintGeneric::PrintRow(uint16_t field, const char* text) {

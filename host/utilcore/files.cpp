@@ -130,7 +130,23 @@ char* GlueFSSpecToFullPathName(const FSSpec* file) {
   return block;
 }
 
+bool GlueDelete(const FSSpec* file) {
+  if (!file || file->name.empty()) return false;
+  return ::unlink(Host::NormalizePath(file->folder + file->name).c_str()) == 0;
+}
+
 namespace Util {
+
+int _LX_mkdir(const char* path) {
+  if (!path || !*path) return ENOENT;
+  return ::mkdir(Host::NormalizePath(path).c_str(), 0700) == 0 ? 0 : errno;
+}
+
+bool _LXWriteFileAtomically(const char* path, const void* data, size_t size) {
+  if (!path || (!data && size)) return false;
+  std::string bytes(static_cast<const char*>(data), size);
+  return Host::WriteFileAtomically(Host::NormalizePath(path), bytes, 0600);
+}
 
 FILE* _LXfopen(const char* path, const char* mode, const SourceContext& source) {
   int flags = 0;

@@ -1,10 +1,13 @@
 // BSTRs: a 32-bit byte length in front of the characters and a NUL after them, as the
-// automation layer lays them out, so that SysStringLen needs no scan.
+// automation layer lays them out, so that SysStringLen needs no scan; and text variants.
 #include "host/oleauto.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+
+#include "host/utilcore/codepage.h"
 
 BSTR SysAllocStringLen(const OLECHAR* text, uint32_t length) {
   if (length > (0x7FFFFFFFu - sizeof(uint32_t) - sizeof(OLECHAR)) / sizeof(OLECHAR)) return nullptr;
@@ -39,4 +42,36 @@ uint32_t SysStringLen(BSTR text) {
   uint32_t bytes = 0;
   std::memcpy(&bytes, reinterpret_cast<unsigned char*>(text) - sizeof(uint32_t), sizeof bytes);
   return bytes / sizeof(OLECHAR);
+}
+
+void VariantInit(VARIANT* value) {
+  if (value) *value = VARIANT{};
+}
+
+int32_t VariantClear(VARIANT* value) {
+  if (!value) return 0;
+  if (value->vt == VT_BSTR) SysFreeString(value->bstrVal);
+  *value = VARIANT{};
+  return 0;
+}
+
+VARIANT MakeTextVariant(const char* text) {
+  std::u16string wide = Util::Cp1252ToUtf16(text ? text : "");
+  VARIANT value;
+  value.bstrVal = SysAllocStringLen(wide.data(), static_cast<uint32_t>(wide.size()));
+  value.vt = value.bstrVal ? VT_BSTR : VT_EMPTY;
+  return value;
+}
+
+std::string VariantText(const VARIANT& value) {
+  if (value.vt != VT_BSTR || !value.bstrVal) return {};
+  return Util::Utf16ToCp1252(std::u16string_view(value.bstrVal, SysStringLen(value.bstrVal)));
+}
+
+int32_t VarCmp(const VARIANT* left, const VARIANT* right, uint32_t /*locale*/, uint32_t /*flags*/) {
+  if (!left || !right || left->vt == VT_EMPTY || right->vt == VT_EMPTY) return VARCMP_NULL;
+  std::u16string_view a(left->bstrVal ? left->bstrVal : u"", SysStringLen(left->bstrVal));
+  std::u16string_view b(right->bstrVal ? right->bstrVal : u"", SysStringLen(right->bstrVal));
+  int compared = a.compare(b);
+  return compared < 0 ? VARCMP_LT : compared > 0 ? VARCMP_GT : VARCMP_EQ;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/utilcore/status.h"
+#include "host/utilcore/variant.h"
 #include "host/win.h"
 
 #pragma GCC visibility push(default)
@@ -79,6 +81,25 @@ class CNotifyDataOpenSystem {
 template <>
 NotifyLinkedList* CNotify<CNotifyDataOpenSystem>::s_pNotifyList;
 
+// The company file is about to close.
+class CNotifyDataCloseSystem {};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataCloseSystem>::s_pNotifyList;
+
+// The host asks the modules for usage-tracking information; kind 5 asks at the end of a
+// session of the host.
+class CNotifyTracking {
+ public:
+  explicit CNotifyTracking(int32_t kind) : m_kind(kind) {}
+  int32_t GetKind() const { return m_kind; }
+
+ private:
+  int32_t m_kind;
+};
+constexpr int32_t kTrackingSessionSummary = 5;
+template <>
+NotifyLinkedList* CNotify<CNotifyTracking>::s_pNotifyList;
+
 // ---- deferred application messages ----------------------------------------------------------
 
 // Constructing a message posts it to the host's queue; after the current handler returns,
@@ -103,6 +124,39 @@ class SequencedAppMsg : public AppMsg {
  private:
   uint64_t m_sequence;
 };
+
+// ---- application parameters ---------------------------------------------------------------------
+
+// The host's application parameters: 32-bit values under a main key, a level and a name, kept
+// in the settings folder for the user, as the host keeps them in the registry. Each answers 0
+// when it succeeded (a read: when the value was there).
+class CAppParameters {
+ public:
+  static int32_t ReadValueData(int32_t mainKey, int32_t level, const char* name, uint32_t* value);
+  static int32_t WriteValueData(int32_t mainKey, int32_t level, const char* name, uint32_t value);
+  static int32_t DeleteValueNameData(int32_t mainKey, int32_t level, const char* name);
+};
+constexpr int32_t kAppParameterAbsent = 2;
+// ---- the host's frame and its windows --------------------------------------------------------
+// The open windows are put aside (and brought back) around a task that needs the frame alone.
+void SaveTemporaryDesktop();
+void RestoreTemporaryDesktop();
+// The host's reminders are held back while a modal task runs.
+void DisableReminders();
+void EnableReminders(int32_t showPending);
+bool RemindersDisabled();
+// Brings the window to the front of the host's windows.
+void ChooseWindow(HWND window);
+// The main frame's domain bar shows online banking when it is active; the menus are built
+// again from the features in use.
+void ShowOnlineBankingIfActive();
+void BuildAllMenus();
+
+// ---- switching the company file ------------------------------------------------------------
+// Closes the open company file (asking first where the host would); false when it stays open.
+bool CloseSystem(int32_t askSave, int32_t closeWindows, int32_t reserved, int32_t notify);
+// Lets the user open a company file: 0 when one is open afterwards.
+int32_t OpenSystem(int32_t mode);
 
 // ---- rights and modes -----------------------------------------------------------------------
 
@@ -132,6 +186,87 @@ void SetWebConnectMode(bool on);
 const char* GetLXCurDataFSSpec();
 // The host module's instance (its own resources).
 HINSTANCE GetLXWinInstance();
+
+// ---- persistent values and tokens -------------------------------------------------------------
+struct VARIANT;
+
+// A named store of values the host keeps from one run to the next (in the settings folder);
+// each value is written as it is set, so nothing set is lost when the host ends abruptly.
+class CPersistentAggregateValueManager {
+ public:
+  // The store of the name (kind 3: kept across runs); null when it cannot be opened.
+  static CPersistentAggregateValueManager* Create(const char* name, int32_t kind);
+  static void Destroy(CPersistentAggregateValueManager* store);
+  // False when no value of the name is kept.
+  bool ReadValue(const char* name, Util::Variant& value) const;
+  // False when the value cannot be kept.
+  bool WriteValue(const char* name, const Util::Variant& value);
+  // Writes every value again (behaviour 1: at once); false when that fails.
+  bool Save(int32_t behaviour);
+  // The same values as texts of variants, as the global values' callers use them:
+  // non-negative when stored or read (value set, the caller clears it), negative otherwise.
+  int32_t SetValue(const char* name, const VARIANT& value);
+  int32_t GetValue(const char* name, VARIANT* value) const;
+
+  CPersistentAggregateValueManager(const CPersistentAggregateValueManager&) = delete;
+  CPersistentAggregateValueManager& operator=(const CPersistentAggregateValueManager&) = delete;
+
+ private:
+  explicit CPersistentAggregateValueManager(std::string name) : m_name(std::move(name)) {}
+  ~CPersistentAggregateValueManager() = default;
+  std::string m_name;
+};
+
+// The host's store of the simple authentication tokens of the maker's services
+// ("PayrollService"): a file of the settings folder that only its owner may read or change.
+// Tokens are secrets: nothing here logs or shows one.
+class SimpleAuthTokenStore {
+ public:
+  static SimpleAuthTokenStore& GetInstance();
+  // The token of the name; false when none is kept, or the file can be read or changed by
+  // anyone but its owner (it is then not read at all).
+  bool GetSimpleAuthToken(const char* name, std::string& token) const;
+  // Keeps the token of the name (an empty one removes it); false when it cannot be written or
+  // holds a line break.
+  bool SetSimpleAuthToken(const char* name, const std::string& token);
+
+ private:
+  SimpleAuthTokenStore() = default;
+};
+
+// ---- profile and global values --------------------------------------------------------------
+// The host's profile values (the user's, kept in "profile.ini" of the settings folder) and the
+// company's global values (a persistent store of their own), texts by key. The host defines
+// the keys of its profile: the online services' status keys exist from the start with the
+// value "suspended".
+class CProfileManager {
+ public:
+  static CProfileManager* Create();
+  // Non-negative with value set (the caller clears it) when the key holds a value; negative
+  // when it holds none.
+  int32_t GetValue(const char* key, VARIANT* value);
+};
+
+class CProfileManagerHelper {
+ public:
+  // Non-negative when stored (kept on disk when persist is set).
+  static int32_t SetValue(const char* key, const VARIANT& value, bool persist);
+};
+
+// The company's store of global values (the store "Global" of the persistent values).
+class CAccessGlobalValueCache {
+ public:
+  CAccessGlobalValueCache();
+  ~CAccessGlobalValueCache();
+  CAccessGlobalValueCache(const CAccessGlobalValueCache&) = delete;
+  CAccessGlobalValueCache& operator=(const CAccessGlobalValueCache&) = delete;
+  // Null while no company file is open.
+  CPersistentAggregateValueManager* operator->() const { return m_manager; }
+  CPersistentAggregateValueManager* Get() const { return m_manager; }
+
+ private:
+  CPersistentAggregateValueManager* m_manager;
+};
 
 struct CLXSysVersion {
   int32_t release;

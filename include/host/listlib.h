@@ -103,6 +103,13 @@ class CAbstractEdListElement {
   bool AcquireWriteLock(LockReturnInfoType* result = nullptr);
   void ReleaseWriteLock();
   bool IsWriteLocked() const;
+  // Takes over the other element's write lock (the other holds none afterwards).
+  void MoveWriteLockFrom(CAbstractEdListElement& other);
+  // Gives back the write lock and every internal lock.
+  void ReleaseAllLocks() {
+    ReleaseWriteLock();
+    ReleaseInternalLocks();
+  }
 
   // The element's internal lock, refused while another object of this process holds it.
   bool AcquireInternalLock();
@@ -134,11 +141,7 @@ class CAccnt : public CAbstractEdListElement {
   const Util::TString& GetName() const { return m_name; }
   // The name as the lists show it in full: the parents' names and its own, joined by ":".
   Util::TString GetQualifiedName() const;
-  // The account's parent (0 for a top-level account), its depth below the top level and its
-  // children in record-number order.
-  int32_t GetParent() const { return m_parent; }
-  void SetParent(int32_t parent) { m_parent = parent; }
-  int32_t GetSubLevel() const;
+  // The account's children in record-number order.
   std::vector<int32_t> GetChildren() const;
   void SetName(const char* name) { m_name = name; }
   short GetType() const { return m_type; }
@@ -208,6 +211,30 @@ class CAccnt : public CAbstractEdListElement {
   bool Save();
   // Re-reads the stored account.
   bool Reload();
+  // The balance of every register line drawn on the account.
+  BalType GetEndingBal() const;
+  // This account becomes the other (its fields and its record number), taking over its write
+  // lock.
+  void CopyFromNMoveLocks(CAccnt& other);
+
+  // The parent account (0 for a top-level account) and the depth below the top. Setting the
+  // parent sets the depth too: the parent's plus one, 0 without a stored parent.
+  int32_t GetParent() const { return m_parent; }
+  void SetParent(int32_t recNum);
+  short GetSublevel() const { return m_sublevel; }
+  void SetSublevel(short level) { m_sublevel = level; }
+  // The opening balance's date.
+  DateType32 GetBalDate() const { return m_balanceDate; }
+  void SetBalDate(DateType32 date) { m_balanceDate = date; }
+  // The sales tax payable account, and the account's currency ("USD" unless set).
+  bool IsSalesTaxAccount() const { return m_salesTax; }
+  void SetSalesTaxAccount(bool on) { m_salesTax = on; }
+  const std::string& GetCurrency() const { return m_currency; }
+  void SetCurrency(const std::string& code) { m_currency = code; }
+  bool IsUSDCurrency() const { return m_currency == "USD"; }
+  // The account's id at the Web Connect provider (at most 20 characters).
+  const std::string& GetTPAccountId() const { return m_tpAccountId; }
+  void UpdateTPAccountId(const char* id);
   // The date of the latest downloaded transaction matched to the register; the null date
   // while the account was never matched.
   DateType32 GetLastMatchedTx() const { return m_lastMatched; }
@@ -218,6 +245,9 @@ class CAccnt : public CAbstractEdListElement {
   bool InternalDataRefresh() { return Reload(); }
 
  private:
+  void ReadDetails();
+  bool WriteDetails(int32_t recNum) const;
+
   bool m_valid = false;
   Util::TString m_name;
   short m_type = kAccntTypeBank;
@@ -232,6 +262,12 @@ class CAccnt : public CAbstractEdListElement {
   bool m_onlineBanking = false;
   bool m_onlineBillPmt = false;
   short m_onlineAccntType = kNoOnlineAccntType;
+  int32_t m_parent = 0;
+  short m_sublevel = 0;
+  DateType32 m_balanceDate;
+  bool m_salesTax = false;
+  std::string m_currency = "USD";
+  std::string m_tpAccountId;
   // Cipher text; empty for an empty value.
   std::string m_onlineRouting;
   std::string m_onlineAccntNum;
@@ -239,7 +275,6 @@ class CAccnt : public CAbstractEdListElement {
   DateType32 m_lastMatched;
   short m_special = kSpecialNone;
   Util::TString m_number;
-  int32_t m_parent = 0;
 };
 
 constexpr short kListTypeNames = 2;
@@ -299,6 +334,15 @@ class CName : public CAbstractEdListElement {
   int32_t m_timeStamp = 0;
 };
 
+// The account a new transaction of the feature is drawn on (3: checks): the first bank account
+// that is neither deleted nor hidden; left invalid when there is none.
+void GetNewSourceAccnt(CAccnt& account, short feature);
+// The account of that name (not deleted); invalid when there is none.
+CAccnt FindAccntByName(const char* name);
+
+// The stored element of the list with that name (names are unique in a list, whatever the
+// parent), ignoring case; 0 when there is none.
+int32_t EdListFindDuplicate(short listType, const char* name, int32_t parent);
 // What a module is told of the names list: a name saved under a text, a name deleted, a name
 // merged into another. Told inside the write of the change, so what the module writes then
 // lands or is undone with it.

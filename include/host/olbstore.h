@@ -25,6 +25,8 @@ namespace DBMgr {
 constexpr int32_t kDMRecordNotFound = 6042;     // no record has that key
 constexpr int32_t kDMUniqueKeyTaken = -6032;    // the key is already stored
 constexpr int32_t kDMExtendedUniqueKey = -193;  // the extended error of a key already stored
+// The long attribute of a status that carries the extended error.
+constexpr const char* kDMExtendedErrorName = "DMExtendedError";
 constexpr int32_t kDMBadValue = -6040;          // a text that is not of the column's form
 constexpr int32_t kDMNoKey = -6041;             // the record's key was never set
 constexpr int32_t kDMFileRefused = -6043;       // the company file refused the operation
@@ -125,8 +127,9 @@ class IDBOnlineBankingTxn {
   bool HasUserAccountId() const { return m_hasUserAccount; }
   int32_t GetCompanyId() const { return m_companyId; }
 
-  // Stores the record as a new row: kDMUniqueKeyTaken when its TxnId is already stored,
-  // kDMNoKey when TxnId was never set. Success is a code that is not negative.
+  // Stores the record as a new row: kDMUniqueKeyTaken, with the extended error
+  // kDMExtendedUniqueKey, when its TxnId is already stored; kDMNoKey when TxnId was never set.
+  // Success is a code that is not negative.
   Util::Status Add(DBMgr::DMTransaction* transaction = nullptr);
   // Writes the columns set on the record to the row of its TxnId: kDMRecordNotFound when
   // there is no such row.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/win.h"
 
@@ -18,6 +19,29 @@ BSTR SysAllocStringLen(const OLECHAR* text, uint32_t length);
 void SysFreeString(BSTR text);
 // The characters of a BSTR, without its NUL; 0 for null.
 uint32_t SysStringLen(BSTR text);
+
+// A variant of the automation layer as the host's value stores hand them around: empty or a
+// text (a BSTR the variant owns). VariantClear frees the text.
+constexpr uint16_t VT_EMPTY = 0;
+constexpr uint16_t VT_BSTR = 8;
+struct VARIANT {
+  uint16_t vt = VT_EMPTY;
+  BSTR bstrVal = nullptr;
+};
+void VariantInit(VARIANT* value);
+int32_t VariantClear(VARIANT* value);
+// A text variant of host text (Windows-1252); the caller clears it.
+VARIANT MakeTextVariant(const char* text);
+// The variant's text as host text ("" for an empty variant).
+std::string VariantText(const VARIANT& value);
+// Compares two variants: VARCMP_EQ when both are texts equal as the user's locale sees them
+// (here: equal characters), VARCMP_LT or VARCMP_GT otherwise, VARCMP_NULL for an empty one.
+constexpr int32_t VARCMP_LT = 0;
+constexpr int32_t VARCMP_EQ = 1;
+constexpr int32_t VARCMP_GT = 2;
+constexpr int32_t VARCMP_NULL = 3;
+constexpr uint32_t LOCALE_USER_DEFAULT = 0x0400;
+int32_t VarCmp(const VARIANT* left, const VARIANT* right, uint32_t locale, uint32_t flags);
 
 // The automation error of an allocation that failed.
 constexpr int32_t E_OUTOFMEMORY = static_cast<int32_t>(0x8007000E);

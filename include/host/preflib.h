@@ -35,6 +35,12 @@ class PrefsTag {
   // The matching window lists matched rows too (off by default).
   bool GetOlbShowMatched() const;
   void SetOlbShowMatched(bool show);
+  // The company's employer id (federal tax id), "" when none is recorded.
+  Util::TString GetEmpID() const;
+  void SetEmpID(const char* id);
+  // The company's home currency, "USD" unless set.
+  Util::TString GetHomeCurrency() const;
+  void SetHomeCurrency(const char* code);
 
   // Entry options (all off in a new file). A change through SetEntryOptions is told to the
   // preferences' listeners with the options before and after it.
@@ -62,6 +68,11 @@ class PrefsTag {
   bool GetFutureDateWarningBit() const;
   int16_t GetDateWarningFuture() const;
   void SetDateWarnings(bool past, int16_t pastDays, bool future, int16_t futureDays);
+};
+
+class CCurrency {
+ public:
+  static bool IsUSDCurrency(const char* code);
 };
 
 // The company's entry options as one value.
@@ -211,6 +222,11 @@ bool IsDataEncryptedUsingLXAES128(const char* text);
 inline bool IsDataEncryptedUsingLXAES128(const Util::TString& text) {
   return IsDataEncryptedUsingLXAES128(text.c_str());
 }
+
+// Usage data to send to the maker, enciphered by the cipher above under the installation's
+// usage-data key: the token store's "UsageDataKey" (the key as text, at least 32 characters).
+// Fails (kStatusNoDataAccessKey) while no such key is kept.
+Util::Status GetEncryptedDataToSendUsage(const Util::TString& text, Util::TString& out);
 
 // Random bytes from the system's generator; false when it cannot give them.
 bool LXRandomBytes(void* out, size_t size);

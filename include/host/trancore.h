@@ -78,6 +78,8 @@ class TargType {
   uint8_t GetOnlineFlags() const { return m_onlineFlags; }
   const std::string& GetDocument() const { return m_document; }
   const std::string& GetStrMemo() const { return m_memo; }
+  // Non-zero when the memo goes to the bank with an online payment (kept per transaction).
+  uint8_t GetTransmitMemo() const { return m_transmitMemo; }
   // The transaction (master) the target belongs to.
   int32_t GetMasterNum() const { return m_transNum; }
   uint8_t GetClearedState() const { return m_cleared; }
@@ -96,6 +98,7 @@ class TargType {
   void SetOnlineFlags(uint8_t flags) { m_onlineFlags = flags; }
   void SetDocument(const char* text) { m_document = text ? text : ""; }
   void SetStrMemo(const char* text) { m_memo = text ? text : ""; }
+  void SetTransmitMemo(uint8_t on) { m_transmitMemo = on ? 1 : 0; }
   void SetClearedState(uint8_t state) { m_cleared = state; }
   // A line of the chain after the first takes the first line's name.
   void SetSiblingName(int32_t name) { m_name = name; }
@@ -122,6 +125,7 @@ class TargType {
   DateType32 m_date;
   uint8_t m_onlineState = kOnlineStateNone;
   uint8_t m_onlineFlags = 0;
+  uint8_t m_transmitMemo = 0;
   uint8_t m_cleared = kClearedNot;
   bool m_linkedLines = false;
   uint32_t m_nextTarg = 0;
@@ -183,6 +187,7 @@ struct TCritType {
   // The list's selector and option flags, as the host's lists read them.
   int32_t selector = 0;
   uint32_t flags = 0;
+  uint32_t options = 0;
   DateType32 lowDate;
   DateType32 highDate;
   void SetFetch(uint32_t fields) { fetch |= fields; }
@@ -211,6 +216,32 @@ class TransInternalLock : public CLockBase {
   int32_t m_writeCount;
 };
 
+// ---- the transaction header: delivery date and status ---------------------------------------
+
+// Status of a transaction: as entered, stopped at the bank at the user's request, or void.
+constexpr int32_t kTransStatusNone = 0;
+constexpr int32_t kTransStatusStopped = 1;
+constexpr int32_t kTransStatusVoid = 2;
+
+// The header of a transaction: its date (the transaction's own), the date a payment is to be
+// delivered (null when it has none) and its status. It lives in its transaction object.
+class MasterType {
+ public:
+  DateType32 GetDate() const { return *m_date; }
+  void SetDate(DateType32 date) { *m_date = date; }
+  DateType32 GetDeliveryDate() const { return m_deliveryDate; }
+  void SetDeliveryDate(DateType32 date) { m_deliveryDate = date; }
+  int32_t GetStatus() const { return m_status; }
+  void SetStatus(int32_t status) { m_status = status; }
+
+ private:
+  friend class TransTag;
+  explicit MasterType(DateType32* date) : m_date(date) {}
+  DateType32* m_date;
+  DateType32 m_deliveryDate;
+  int32_t m_status = kTransStatusNone;
+};
+
 // A register transaction as read: its number, view, date, the count of its writes (which
 // tells a later reader whether it changed) and its targets in index order.
 class TransTag {
@@ -232,6 +263,9 @@ class TransTag {
   // Sets the number of targets; new ones are blank. False beyond 64 targets.
   bool SetTotTargets(short count);
   TargType* GetTargetByIndex(short index);
+  // The header; it lives as long as the transaction object.
+  MasterType* GetMaster() { return &m_master; }
+  const MasterType* GetMaster() const { return &m_master; }
   // The target of that id, or null.
   TargType* FindTarg(uint32_t id);
 
@@ -244,12 +278,15 @@ class TransTag {
   // Writes the transaction of the edit buffer: a new one gets its number and its targets
   // their ids. 1 when written.
   static short Record(TransTag* trans, TEditTag* edit, short flags, void* reserved);
+  // Inserts count blank targets at index of the buffer's transaction; 1 when inserted.
+  static short InsertTargs(TEditTag* edit, short index, short count);
 
  private:
   friend class TEditTag;
   int32_t m_number = 0;
   int32_t m_view = 0;
   DateType32 m_date;
+  MasterType m_master{&m_date};
   int32_t m_writeCount = 0;
   std::vector<TargType> m_targets;
   std::unique_ptr<TransInternalLock> m_internalLock;
@@ -294,11 +331,18 @@ unsigned char LockTEditForEditing(TEditTag* edit, LockReturnInfoType* result);
 // Deletes the filled transaction with its targets; 1 when deleted.
 short DeleteTrans(TEditTag* edit);
 void TEditReleaseAllLocks(TEditTag* edit);
+// The internal locks of the buffer's transaction, held while it is recorded; true when held.
+unsigned char TEditGetInternalLocks(TEditTag* edit, LockReturnInfoType* result);
+void TEditReleaseInternalLocks(TEditTag* edit);
 void FreeTEdit(TEditTag* edit);
 
 // Opens the register's edit window of the transaction holding target id, in the view. The
 // headless register shows the transaction and takes no changes; 1 when shown.
 short EditTrans(uint32_t id, int32_t view);
+
+// Opens the register's transaction form on a transaction not yet stored, for the user to
+// review and record (the headless form records it on "Record"). 1 when it was recorded.
+short EditNewTrans(TEditTag* edit, int32_t view);
 
 // ---- the register's edit windows that stay open ------------------------------------------
 // A register window open on a transaction, possibly with edits not yet recorded. Such a
@@ -339,6 +383,43 @@ NotifyLinkedList* CNotify<CNotifyDataMUTarg>::s_pNotifyList;
 void PostMUTargChanged(uint32_t id, int32_t flags);
 void PostMUTargDeleted(uint32_t id);
 
+// ---- live lists of register transactions ----------------------------------------------------
+// A list of the transactions its criteria finds, each by its first target, kept up to date
+// while it is open: its procedure hears of each transaction it finds when it is made, and,
+// after every write of the register, of each one that came to match, changed, left or was
+// deleted. The procedure's data is the target (TargType*), its extra value the target's id; it
+// runs on the thread that writes. Register lists (below) follow the register the same way.
+
+// Codes a list procedure hears.
+constexpr int32_t kTxListAdded = 257;    // a written transaction came to match
+constexpr int32_t kTxListDeleted = 258;  // a listed transaction was deleted
+constexpr int32_t kTxListChanged = 259;  // a listed transaction was written again
+constexpr int32_t kTxListFill = 261;     // a transaction the list found when it was made
+constexpr int32_t kTxListLeft = 265;     // a listed transaction no longer matches
+constexpr int32_t kTxListSetUp = 268;    // before the search: the procedure may set the criteria
+constexpr int32_t kTxListSetUpMore = 270;
+// Bits of TCritType::flags the lists read: only online transactions waiting to be sent
+// (online state 1); any online transaction (online state other than 0).
+constexpr uint32_t kTCritOnlineToSend = 0x1;
+constexpr uint32_t kTCritOnlineAny = 0x2;
+
+using TxListProcPtr = int64_t (*)(TxListTag* list, int32_t code, void* data, int64_t extra);
+
+// A fresh criteria (finds every transaction); the caller frees it with FreeTCrit.
+TCritType* GetTCrit();
+void FreeTCrit(TCritType* criteria);
+// Makes the list from a copy of the criteria; extra is kept for the host. Null without a
+// company file or criteria. The caller closes it.
+TxListTag* CreateTxList(const TCritType* criteria, TxListProcPtr proc, void* refCon, int64_t extra);
+void* TxListGetRefCon(const TxListTag* list);
+// The targets the list holds, in the order found.
+int32_t TxListGetCount(const TxListTag* list);
+uint32_t TxListGetTarg(const TxListTag* list, int32_t index);
+// Closes the list (of either kind); its owner hears nothing more. A list may be closed from its
+// procedure or callback. Closing the company file closes every list; its maker still calls this.
+void CloseTxList(TxListTag* list);
+// How many lists of either kind are open (tests check that windows close theirs).
+int32_t OpenTxListCount();
 // ---- target locks and change units ---------------------------------------------------------
 
 // The write lock of a register target: the lock of its transaction, which the register's edit
@@ -469,13 +550,13 @@ struct TxListFillData {
 // 1) rather than by target number. 265 and 266: whether entries are filled as the list is made,
 // and refilled when the register changes (answer 1 for both). 260: fill a new entry; 261:
 // fill an entry again.
-// A list whose criteria carry kCritFollowChanges follows the register while it is open: after
-// each write of the register (by any session of the file) it sends 257 for a target that came
-// into it, 258 for one that left it and 259 for one that changed, with a TxListChangeData.
+// A list whose criteria carry kCritFollowChanges follows the register while it is open, as a
+// live list does: after each write of the register it sends 257 for a target that came into
+// it, 258 for one that left it and 259 for one that changed, with a TxListChangeData.
 constexpr uint32_t kCritFollowChanges = 0x100;
-constexpr unsigned kTxListEventAdded = 257;
-constexpr unsigned kTxListEventDeleted = 258;
-constexpr unsigned kTxListEventChanged = 259;
+constexpr unsigned kTxListEventAdded = kTxListAdded;
+constexpr unsigned kTxListEventDeleted = kTxListDeleted;
+constexpr unsigned kTxListEventChanged = kTxListChanged;
 constexpr unsigned kTxListEventDateOrder = 4;
 constexpr unsigned kTxListEventFill = 260;
 constexpr unsigned kTxListEventRefill = 261;

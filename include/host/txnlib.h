@@ -1,7 +1,8 @@
 // txnlib: the host's transaction objects as the module builds them: a new check, deposit,
 // credit-card charge or credit, journal entry or transfer, filled value by value through
 // validate/set pairs with HRESULT-style results, its split lines, and the save that records it
-// in the register as one write of the company file.
+// in the register as one write of the company file; and a stored transaction opened for a
+// change as a whole (begin editing, clear, set its status and memo, check, save, end editing).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "host/listlib.h"
 #include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/utilcore/tstring.h"
@@ -26,6 +28,10 @@ constexpr short kListTypeClasses = 4;
 // Results of the transaction objects: 0 or more taken, negative refused. The exact refusals
 // the bank-feeds writer tells apart:
 constexpr int32_t kTxnOk = 0;
+// The results of a transaction opened for a change as a whole.
+constexpr int32_t kTxnFailed = -1;
+constexpr int32_t kTxnNotEditing = -2;
+constexpr int32_t kTxnLocked = -3;
 constexpr int32_t kTxnRefused = static_cast<int32_t>(0x80004005u);
 // the account cannot carry a check or deposit (not a bank or other asset or liability)
 constexpr int32_t kTxnNotCheckAccount = static_cast<int32_t>(0x80041028u);
@@ -70,8 +76,15 @@ constexpr int kTxnFeatureRegister = 1;
 
 // The callback the host's setters take after their value; the module passes an empty one.
 class CBFunctor0 {};
-// The confirmation object of a new transaction.
-class TXNConfirm {};
+// The questions and notices of a transaction being saved. The headless host asks none: a
+// save goes through as the program asked for it.
+class TXNConfirm {
+ public:
+  TXNConfirm() = default;
+  virtual ~TXNConfirm() = default;
+  TXNConfirm(const TXNConfirm&) = delete;
+  TXNConfirm& operator=(const TXNConfirm&) = delete;
+};
 
 // A class of the class list: a qualified name ("Parent:Child") unique ignoring case.
 class CClass : public CAbstractEdListElement {
@@ -171,6 +184,31 @@ class CTransaction {
   CTransaction(const CTransaction&) = delete;
   CTransaction& operator=(const CTransaction&) = delete;
 
+  // ---- a stored transaction changed as a whole ----
+  // Opens stored transaction number (view 0: of any view) and takes the confirmation object;
+  // null when the transaction is not stored.
+  static CTransaction* Create(int32_t number, TXNConfirm* confirm, short feature, int32_t view,
+                              int32_t flags);
+  // Takes the edit lock and the internal locks; result (may be null) tells why not. A
+  // transaction another user changed since it was opened is refused.
+  int32_t BeginEdit(LockReturnInfoType* result);
+  int32_t EndEdit();
+  bool IsEditing() const { return m_editing; }
+  // Every line's amount becomes zero.
+  int32_t Clear();
+  // kTransStatusStopped or kTransStatusVoid: the transaction is marked cancelled online too.
+  int32_t SetStatus(int32_t status);
+  // The memo of the first line.
+  int32_t SetMemo(const char* memo);
+  // Negative when the transaction cannot be saved as it stands.
+  int32_t Check();
+  int32_t Save();
+  // Ends editing and deletes the object.
+  void Release();
+  TransTag* GetTrans();
+
+  // ---- a transaction built value by value ----
+
   int32_t GetView() const { return m_view; }
 
   virtual int32_t ValidateName(const CName& name) const;
@@ -230,12 +268,13 @@ class CTransaction {
   int32_t GetName() const { return m_name; }
 
  protected:
+  CTransaction() = default;
   explicit CTransaction(int32_t view) : m_view(view) {}
   // Whether the account may carry this kind (kTxnOk or the kind's refusal).
   virtual int32_t CheckAccountKind(const CAccnt& account) const;
   bool HasSourceLine() const { return m_view != kTxnViewJournal; }
 
-  int32_t m_view;
+  int32_t m_view = 0;
   int32_t m_account = 0;
   int32_t m_name = 0;
   DateType32 m_date;
@@ -247,7 +286,13 @@ class CTransaction {
   int32_t m_numberInFile = 0;  // the register's number once saved
   uint32_t m_firstId = 0;
   std::vector<std::unique_ptr<CTxnLine>> m_lines;
-  TEditTag* m_edit = nullptr;  // an opened transaction's edit buffer, freed with the object
+  struct FreeEdit {
+    void operator()(TEditTag* edit) const { FreeTEdit(edit); }
+  };
+  // An opened transaction's edit buffer and whether this object holds its edit lock.
+  std::unique_ptr<TEditTag, FreeEdit> m_edit;
+  std::unique_ptr<TXNConfirm> m_confirm;
+  bool m_editing = false;
 
  private:
   friend struct TxnAccess;

@@ -95,9 +95,20 @@ extern LXCommandMap LXCommands;
 long ExecuteCommand(const char* commandWithArguments);
 long ExecuteCommand(const char* name, const CArguments& args);
 
+// Runs the command once the current handler has returned (a deferred message).
+void ExecuteCommandDelayed(const char* commandWithArguments);
+
 // Posts a host menu command to a window; the host handles it after the current handler.
 void PostCommand(HWND window, int32_t command, int32_t arg1, int32_t arg2);
 
+// A menu command as the host's menus send it.
+struct MenuMessage {
+  int32_t command = 0;
+  int32_t arg1 = 0;
+  int32_t arg2 = 0;
+};
+// Runs the host's menu command now, before returning.
+void DoMenuCommand(const MenuMessage& message);
 // ---- printing --------------------------------------------------------------------------------
 // A print job of the host's print service: a report form of the host filled with the job's
 // data items, printed to a PDF file in the host's print folder. The data items travel in the
@@ -148,6 +159,11 @@ class PrintGeneric {
   uint32_t GetItemBlockSize() const { return static_cast<uint32_t>(m_items.size()); }
   // Makes the item block size bytes (its contents kept); false when it cannot be had.
   bool ResizeItemBlock(uint32_t size);
+  // Puts the data items gathered with AddDataToPrint in the item block behind their
+  // descriptors (the block grown when they do not fit); their number, 0 when they cannot be
+  // placed.
+  short PlaceDataItems(const std::vector<PrintItemDescriptor>& descriptors,
+                       const std::vector<uint8_t>& data);
   int32_t GetForm() const { return m_form; }
   int32_t GetReport() const { return m_report; }
   short GetStringList() const { return m_stringList; }

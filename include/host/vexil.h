@@ -1,7 +1,10 @@
-// Vexil: the host's feature flags with their parameters, read from "features.json" in the
-// settings folder. A feature holds parameters by name, a parameter values by name:
+// Vexil: the host's feature flags with their parameters. Features of records (Feature) are
+// read from "features.json" in the settings folder: a feature holds parameters by name, a
+// parameter values by name:
 //   { "LXCC": { "BIDInfo1": { "BID": 11001, "Visible": "TRUE" } } }
-// A missing or damaged file holds no feature (and the log says why).
+// A missing or damaged file holds no feature (and the log says why). Single-valued parameters
+// (VexilAccess) are set by the remote configuration: a feature's parameters are the values of
+// its group in the configuration engine.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +48,15 @@ class Feature {
 
  private:
   std::map<std::string, Parameter> m_parameters;
+};
+
+class VexilAccess {
+ public:
+  // The parameter as a truth value ("1", "true" or "yes" set it, "0", "false" or "no" clear
+  // it, ignoring case); false when it is not set or is none of these.
+  static bool GetFeatureParamAsBool(const char* feature, const char* name, bool& value);
+  // False when the parameter is not set.
+  static bool GetFeatureParamAsString(const char* feature, const char* name, std::string& value);
 };
 
 }  // namespace Vexil

@@ -73,6 +73,23 @@ struct PostedCommand {
   int arg2;
 };
 std::vector<PostedCommand> TakePostedCommands();
+// Menu commands the module ran at once (DoMenuCommand), and what the host does for them.
+std::vector<PostedCommand> TakeRunMenuCommands();
+void SetMenuCommandHandler(std::function<void(int command)> handler);
+
+// ---- usage tracking and the context manager ------------------------------------------------
+struct TrackedEvent {
+  int event;
+  std::string text;
+};
+// The usage-tracking events collected since the last call.
+std::vector<TrackedEvent> TakeTrackedEvents();
+// Registers the host's application context manager with the system object registrar (the
+// default) or takes it away, as a host without one would be.
+void SetAppContextManagerAvailable(bool available);
+// Makes every persistent value store fail to open from now on (or not), as a settings folder
+// that cannot be written would.
+void FailAggregateValueStores(bool fail);
 
 // ---- company file -------------------------------------------------------------------------
 enum class OpenMode { kSingleUser, kMultiUser };
@@ -157,6 +174,27 @@ std::vector<SessionInfo> OtherSessions();
 bool LastOpenBlocker(SessionInfo& session);
 // A process id that no process has.
 int64_t UnusedPid();
+
+// ---- the browser ------------------------------------------------------------------------------
+// Sites open in the user's browser through xdg-open (run without a shell); a test sets a
+// launcher that records the address instead (null: back to xdg-open). It answers whether the
+// browser started.
+void SetBrowserLauncher(std::function<bool(const std::string& url)> launcher);
+// The navigations of the next browsing that watches them (an embedded browsing, or a browser
+// window with a callback): each event with its address, then the browsing ends with result.
+struct BrowserEvent {
+  int event;
+  std::string address;
+};
+void QueueBrowserNavigation(const std::vector<BrowserEvent>& events, int result);
+// The addresses such browsings went on to open, as their callbacks left them.
+std::vector<std::string> TakeBrowserNavigations();
+
+// ---- the metrics endpoint ----------------------------------------------------------------------
+// Posts of usage metrics go to the address of [Metrics] PostURL in lxw.ini (none by default,
+// then nothing leaves the machine). A test sets a poster that takes them instead (null: back to
+// HTTPS); it answers whether the post was taken.
+void SetMetricsPoster(std::function<bool(const std::string& url, const std::string& body)> poster);
 
 }  // namespace Host
 

@@ -103,10 +103,11 @@ using LXBMailItemProc = void (*)(void* context, uint32_t id, int32_t kind, int32
                                  const char* date, const char* text);
 
 // What LXBSaveBankMessage answers besides a message id.
-constexpr int32_t kSaveMessageNoAccount = -1;  // no account of that record number
-constexpr int32_t kSaveMessageNotAtBank = -2;  // the account is not an online account there
-constexpr int32_t kSaveMessageTooLong = -3;    // subject or text longer than a message takes
-constexpr int32_t kSaveMessageNotStored = -4;  // the company file refused the write
+constexpr int32_t kSaveMessageNoAccount = -1;   // no account of that record number
+constexpr int32_t kSaveMessageNotAtBank = -2;   // the account is not an online account there
+constexpr int32_t kSaveMessageTooLong = -3;     // subject or text longer than a message takes
+constexpr int32_t kSaveMessageNotStored = -4;   // the company file refused the write
+constexpr int32_t kSaveMessageInRecovery = -5;  // online data may not change now (told why)
 
 // Answers of the console's account and bank entry points.
 enum LXBConsoleResult : int32_t {
@@ -126,6 +127,21 @@ enum LXBHoldResult : int32_t {
   kLXBHoldReleased = 0,      // held while the callback ran, then given back
   kLXBHoldNotGranted = -1,   // refused (another user holds it, or the user said no)
   kLXBHoldStillNeeded = -2,  // held and run, but an open activity still keeps it
+};
+
+// A reply of the REST client's call: the answer's body.
+using LXBRestReplyFn = void (*)(void* context, const char* body);
+
+// The room of a discovery link, with its NUL.
+constexpr size_t kDiscoveryLinkSize = 2084;
+// The bill-pay discovery offer as the console shows it.
+struct LXBDiscoveryOffer {
+  int32_t customerGroup;
+  int32_t experimentalGroup;
+  int32_t offered;    // a message was chosen and its pop-up shown
+  int32_t learnMore;  // the user asked to learn more
+  char text[256];     // the message's first text
+  char link[kDiscoveryLinkSize];
 };
 
 extern "C" {
@@ -148,6 +164,12 @@ LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* 
 LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
 LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
 LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
+
+// ---- the setup interview (accounts/activation_interview.cpp) --------------------------------
+// Runs "Online Banking Setup Interview" until it ends: bid preselects the bank; restart > 0
+// starts Apply Now over; preset starts at Apply Now with the choice of useCase (0 and 3 a bank
+// account, 1 the maker's own card, 2 another card).
+LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char preset, int32_t useCase);
 
 // ---- the console's accounts and banks (accounts/account_link.cpp, bank_removal.cpp) --------
 // Makes the host account an online account at the bank (an LXBConsoleResult); refuses an
@@ -315,5 +337,36 @@ LX_EXPORT int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum
 // 0 when there is none, -1 when the bank is not known.
 LX_EXPORT int32_t LXBPrintBankMail(const char* bankName, uint32_t id);
 LX_EXPORT int32_t LXBDeleteBankMail(const char* bankName, uint32_t id);
+
+// ---- web services and discovery (connect/rest_client.cpp, payments/discovery_opportunity.cpp)
+// One request as the console host makes it: target is a path below the EWS service's base URL,
+// or a whole URL (then sent by a plain client, without the API key). The standard header lines
+// and the caller's own go with it. reply receives the answer's body. Answers 1 when the call
+// succeeded, 0 when it failed, -1 when the URL was refused (nothing was sent), -2 when the
+// client could not be made valid (no API key, a URL that does not parse).
+LX_EXPORT int32_t LXBRestCall(const char* method, const char* target, const char* body,
+                              const char* extraHeaders, LXBRestReplyFn reply, void* context);
+// Runs the bill-pay discovery offer as the host does before an online payment: chooses the
+// message, shows the pop-up, and gives the link to open when the user asked to learn more
+// (opened by the host's browser when direct is 0). Answers 1 when offered.
+LX_EXPORT int32_t LXBRunDiscoveryOffer(int32_t direct, LXBDiscoveryOffer* offer);
+
+// ---- interrupted connections, numbers, deactivation, the summary (accounts/recovery.cpp,
+// accounts/number_validation.cpp, accounts/account_deactivation.cpp, core/summary_window.cpp) ----
+// 1 when a connection is left interrupted; its bank's name into bankName (the console host
+// says so before the connection is completed).
+LX_EXPORT short LXBInterruptedConnection(char* bankName, uint32_t size);
+// The console's question: the warning number that refuses the number (0 when it is valid)
+// for kind 0 a routing number, 1 an account number, 2 a customer id (-1: refused, no
+// warning of its own). Nothing is shown.
+LX_EXPORT int32_t LXBCheckNumber(int32_t kind, const char* number, const char* bankName,
+                                 unsigned char billPay);
+// The console host's deactivation and reactivation of an account's online part: 0 done, -1
+// no such account, -2 not online (deactivate) or without an engine account (activate), -3
+// the bridge refused and the account stays online, -4 the account could not be written.
+LX_EXPORT int32_t LXBSetAccountOnline(int32_t recordNumber, unsigned char online);
+// The last session's summary shown (print 0) or printed (print 1, the PDF's path into path).
+// 1 done, 0 no summary kept, -1 it could not be printed.
+LX_EXPORT short LXBShowLastSummary(unsigned char print, char* path, uint32_t size);
 
 }  // extern "C"

@@ -1,8 +1,31 @@
-// Switching off the online side of an account whose online flags the caller cleared.
+// Switching off the online side of an account whose online flags the caller cleared, and its
+// small companions: the account map entry disabled or enabled, the engine's token cleared.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/win.h"
 
-// Removes the engine's account (with its account map entry); nothing for an invalid account.
+#include "lxonline/entry_points.h"
+
+// Keeps the account's last download date in "AcctStatmentPref" (unless it prefers Web
+// Connect), drops a Web Connect provider's account through the bridge, and removes the
+// engine's account. When the bridge refuses, the user is told and the host account's online
+// flags are set again, so that writing it keeps it online; the engine's account stays.
 LX_EXPORT void LXBDeleteAccount(const CAccnt& account);
+LX_EXPORT void LXBClearTokenOnDeactivate(const CAccnt& account);
+LX_EXPORT void LXBDisableAccount(const CAccnt& account);
+LX_EXPORT void LXBEnableAccount(const CAccnt& account);
+
+// The company preference of the accounts' last download dates, and its entries as its
+// readers split them: at runs of the characters of "<SEP>", each piece at runs of "=".
+constexpr const char* kAcctStatementPref = "AcctStatmentPref";
+struct AcctStatementEntry {
+  std::vector<std::string> parts;  // a piece counts only with two parts
+};
+std::vector<AcctStatementEntry> SplitAcctStatementPref(const std::string& value);
+// The date kept for the account ("" when none), as the setup code reads it back.
+std::string LastTransactionDateForAccount(int32_t recordNumber);

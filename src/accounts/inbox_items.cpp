@@ -157,6 +157,7 @@ CreditCardStmtInboxListItem::CreditCardStmtInboxListItem(const CAccnt& account,
   if (closing.dueDate) LXBDate::PackedDateToDateType32(m_closing->dueDate, closing.dueDate);
   m_closing->minimumPayment = BalType::FromCents(closing.minimumPayment);
   m_closing->balanceDue = BalType::FromCents(closing.balanceDue);
+  m_closing->currentBalance = m_account.GetEndingBal();
 }
 
 bool CreditCardStmtInboxListItem::HasClosingInfo() {
@@ -165,9 +166,6 @@ bool CreditCardStmtInboxListItem::HasClosingInfo() {
   return bank && EBCache::IsBankOFX(bank) &&
          VEBBank().GetCreditCardClosing(m_account.GetRecNum(), closing) == 1;
 }
-
-// Not built yet: the card payment's information and payment dialogs.
-bool CreditCardStmtInboxListItem::MakePayment() { return false; }
 
 // ---- messages ---------------------------------------------------------------------------------
 

@@ -120,7 +120,7 @@ int32_t LXBListInboxItems(const char* bankName, LXBInboxItemProc proc, void* con
 int32_t LXBViewInboxItem(const char* bankName, int32_t number) {
   return Guarded(LX_HERE, "OLB::LXBViewInboxItem", int32_t{-1}, [&] {
     return WithItem(bankName, number, [&](InboxListItem& item) {
-      OnlineBankingType centre;
+      OnlineBankingType centre(false);  // a view's alone: the centre's exclusive use stays
       std::string bank = bankName;
       bool mail = item.GetItemKind() == InboxListItem::kInboxHomeBankingMail ||
                   item.GetItemKind() == InboxListItem::kInboxPaymentInquiryMail ||

@@ -11,6 +11,7 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/mail_records.h"
+#include "accounts/recovery.h"
 #include "core/boundary.h"
 #include "lxonline/entry_points.h"
 
@@ -97,6 +98,8 @@ int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const ch
     if (!account.IsValid()) return kSaveMessageNoAccount;
     if (!account.GetOnlineEnabled() || !IsAccntAtBank(bankName, account))
       return kSaveMessageNotAtBank;
+    std::string bank = bankName;
+    if (InErrorRecovery(1, bank.data()) != 0) return kSaveMessageInRecovery;
     HBMailOutboxListItem message;
     size_t limit = static_cast<size_t>(std::max(0, EBCache::GetMaxEmailLength()));
     std::string body = text ? text : "";

@@ -22,7 +22,6 @@ namespace {
 constexpr int32_t kReportBroadcast = 64;
 constexpr int32_t kReportHomeBanking = 60;
 constexpr int32_t kReportInquiry = 61;
-constexpr uint32_t kBlockSlack = 40;
 
 constexpr short kEntryMessageHeading = 83;  // "%s Message"
 constexpr short kEntryRegarding = 87;       // "Regarding account #%s."
@@ -55,24 +54,7 @@ class PrintFields {
   }
   // Places the fields in the job's item block; their number, or 0 when they do not fit.
   short Place(PrintGeneric& job) {
-    if (m_failed) return 0;
-    size_t area = m_descriptors.size() * kPrintDescriptorSize;
-    size_t total = area + m_data.size();
-    if (total > 0xFFFF) return 0;
-    if (total > job.GetItemBlockSize() &&
-        !job.ResizeItemBlock(static_cast<uint32_t>(total + kBlockSlack)))
-      return 0;
-    uint8_t* block = job.GetItemBlock();
-    for (size_t i = 0; i < m_descriptors.size(); ++i) {
-      uint16_t offset = static_cast<uint16_t>(m_descriptors[i].offset + area);
-      uint8_t* at = block + i * kPrintDescriptorSize;
-      at[0] = static_cast<uint8_t>(m_descriptors[i].field);
-      at[1] = static_cast<uint8_t>(m_descriptors[i].field >> 8);
-      at[2] = static_cast<uint8_t>(offset);
-      at[3] = static_cast<uint8_t>(offset >> 8);
-    }
-    if (!m_data.empty()) std::memcpy(block + area, m_data.data(), m_data.size());
-    return static_cast<short>(m_descriptors.size());
+    return m_failed ? 0 : job.PlaceDataItems(m_descriptors, m_data);
   }
 
  private:

@@ -48,24 +48,6 @@ void AddRegisterItems(const CAccnt& account, OutboxItems& items) {
   }
 }
 
-void AddMailItems(const char* bankName, OutboxItems& items) {
-  StoreCursor cursor;
-  auto message = std::make_unique<HBMailOutboxListItem>();
-  for (uint32_t id = ReadFirstHBMailForBank(cursor, bankName, kMailSaved, message.get()); id != 0;
-       id = ReadNextHBMailForBank(cursor, bankName, kMailSaved, message.get())) {
-    message->ToggleSelected();
-    items.push_back(std::move(message));
-    message = std::make_unique<HBMailOutboxListItem>();
-  }
-  cursor.Close();
-  for (uint32_t id = ReadFirstPIMailForBank(cursor, bankName, kMailSaved, nullptr); id != 0;
-       id = ReadNextPIMailForBank(cursor, bankName, kMailSaved, nullptr)) {
-    auto inquiry = std::make_unique<PIMailOutboxListItem>(id);
-    inquiry->ToggleSelected();
-    items.push_back(std::move(inquiry));
-  }
-}
-
 bool FindAccountByName(const char* name, CAccnt& out) {
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
@@ -81,6 +63,25 @@ bool FindAccountByName(const char* name, CAccnt& out) {
 
 }  // namespace
 
+void ForEachSavedMailItem(const char* bankName,
+                          const std::function<void(std::unique_ptr<OutboxListItem>)>& take) {
+  StoreCursor cursor;
+  auto message = std::make_unique<HBMailOutboxListItem>();
+  for (uint32_t id = ReadFirstHBMailForBank(cursor, bankName, kMailSaved, message.get()); id != 0;
+       id = ReadNextHBMailForBank(cursor, bankName, kMailSaved, message.get())) {
+    message->ToggleSelected();
+    take(std::move(message));
+    message = std::make_unique<HBMailOutboxListItem>();
+  }
+  cursor.Close();
+  for (uint32_t id = ReadFirstPIMailForBank(cursor, bankName, kMailSaved, nullptr); id != 0;
+       id = ReadNextPIMailForBank(cursor, bankName, kMailSaved, nullptr)) {
+    auto inquiry = std::make_unique<PIMailOutboxListItem>(id);
+    inquiry->ToggleSelected();
+    take(std::move(inquiry));
+  }
+}
+
 size_t BuildBankOutbox(const char* bankName, OutboxItems& items) {
   size_t before = items.size();
   if (!bankName || !*bankName) return 0;
@@ -89,7 +90,9 @@ size_t BuildBankOutbox(const char* bankName, OutboxItems& items) {
     CAccnt account(recNum);
     if (account.IsValid() && IsAccntAtBank(bankName, account)) AddRegisterItems(account, items);
   }
-  AddMailItems(bankName, items);
+  ForEachSavedMailItem(bankName, [&items](std::unique_ptr<OutboxListItem> item) {
+    items.push_back(std::move(item));
+  });
   return items.size() - before;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "lxonline/entry_points.h"
 
 using OutboxItems = std::vector<std::unique_ptr<OutboxListItem>>;
+
+// The bank's messages saved to be sent, each ticked (messages take no lock), in the order the
+// outbox lists them: messages to the bank, then payment inquiry messages.
+void ForEachSavedMailItem(const char* bankName,
+                          const std::function<void(std::unique_ptr<OutboxListItem>)>& take);
 
 // Appends the bank's outbox to items; a register item is ticked when its lock is free, a
 // message always. Answers the number of items appended.

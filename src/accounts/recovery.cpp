@@ -1,9 +1,208 @@
-// Error recovery: a connection is recorded as interrupted only by a session, so a company
-// file without sessions has nothing to complete.
+// Error recovery: a connection the engine keeps as interrupted (its requests were sent, their
+// answers never taken) is completed before any other online work, under the online lock's
+// context 12, with the requests as they were sent; until then online data are not changed.
 #include "accounts/recovery.h"
 
-// Not built yet: the recovery of an interrupted connection and its questions.
-short RecoverIfNeeded(void* /*parentWindow*/) { return 0; }
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
-// Not built yet: the clean-up of stale online states.
-void OnlineHousekeeping() {}
+#include "host/appbase.h"
+#include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/recovery.h"
+#include "host/preflib.h"
+
+#include "accounts/account_queries.h"
+#include "accounts/enumeration.h"
+#include "accounts/lock_manager.h"
+#include "accounts/outbox_items.h"
+#include "core/boundary.h"
+#include "core/log.h"
+#include "core/module_queries.h"
+#include "core/module_state.h"
+#include "core/online_manager.h"
+#include "core/pin_dialogs.h"
+#include "core/record_store.h"
+#include "core/string_lists.h"
+
+namespace {
+
+constexpr int32_t kFeatureOnlineBanking = 68;
+constexpr short kWarnConnectionNotCompleted = 26;
+constexpr short kWarnBrandingOutOfDate = 51;
+constexpr LONG kMessageTransactionsInUse = 100;
+// SendQ::Populate: banking and credit card (with e-mail), bill payment, e-mail.
+constexpr uint16_t kPopulateNothingElse = 128;
+constexpr uint16_t kPopulateBanking = 144;
+constexpr uint16_t kPopulateBillPay = 8;
+constexpr uint16_t kPopulateEmail = 16;
+
+std::string g_recoveryReport;
+
+// The work area of one recovery: the outbox items made for it (owned here), the queue that
+// takes banking and credit-card requests and the one that takes bill-pay requests.
+struct RecoveryContext {
+  std::vector<std::unique_ptr<OutboxListItem>> items;
+  SendQ* bankingQueue = nullptr;
+  SendQ* billPayQueue = nullptr;
+  bool hasBankingQueue = false;
+  bool hasBillPayQueue = false;
+  bool failed = false;
+};
+
+// The recovery send queue from the engine's record of what was in flight.
+// Not built yet: the register scans that lock the transfers and payments being sent again
+// (the host keeps no transaction lists); the engine's record re-sends them without the scans.
+bool FillRecoverySendQ(RecoveryContext& context, SendQ* sendQ, const RecoveryInfo& info) {
+  bool banking = info.IsBankingInRecovery() || info.IsCCInRecovery();
+  bool billPay = info.IsBillPayInRecovery();
+  if (!banking && !billPay && !info.IsEmailInRecovery())
+    return SendQ::Populate(sendQ, kPopulateNothingElse) != 0;
+  bool filled = banking   ? SendQ::Populate(sendQ, kPopulateBanking) != 0
+                : billPay ? SendQ::Populate(sendQ, kPopulateBillPay) != 0
+                          : SendQ::Populate(sendQ, kPopulateEmail) != 0 &&
+                                SendQ::Populate(sendQ, kPopulateBillPay) != 0;
+  if (!filled) return false;
+  if (banking) {
+    context.bankingQueue = sendQ;
+    context.hasBankingQueue = true;
+  }
+  if (billPay) {
+    context.billPayQueue = sendQ;
+    context.hasBillPayQueue = true;
+    // In place of the bill-pay scan: the bill payments in flight, from the record.
+    if (banking && SendQ::Populate(sendQ, kPopulateBillPay) == 0) return false;
+  }
+  return !context.failed;
+}
+
+// The services of the sign-on that completes the connection.
+int ServicesOf(const RecoveryInfo& info) {
+  int services = 0;
+  if (info.IsBillPayInRecovery()) services |= PinListItem::kServiceBillPayment;
+  if (info.IsBankingInRecovery() || info.IsInvestInRecovery() || info.IsEmailInRecovery() ||
+      info.IsCCInRecovery())
+    services |= PinListItem::kServiceAccountAccess;
+  return services;
+}
+
+RecoverStatus Recover(const char* bankName) {
+  if (!FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0)) return kRecoverFailed;
+  if (!GetPDynPrefs()->GetOnlineEver() || EBCache::GetNumBanks() == 0 ||
+      GetNumBanksWithOnlineAccnts(kServiceEither) == 0)
+    return kRecoverNothing;
+  if (OLBLockMgr::IsInUse(0)) return kRecoverNothing;
+
+  RecoveryInfo info;
+  short desired = NPCRecoveryDesired(bankName, info, 0);
+  if (desired == 0) return kRecoverNothing;
+  if (desired == 2) {
+    LogError(LX_HERE,
+             "OLB::RecoverIfNeeded: the interrupted connection of bank %u cannot be "
+             "completed and was cleared",
+             info.GetBID());
+    ClearErrorRecovery(info);
+    return kRecoverFailed;
+  }
+  if (desired != 1) return kRecoverFailed;
+
+  LXBOnlineManager* manager = Module().onlineManager.get();
+  if (!manager || !manager->GetSession()) return kRecoverFailed;
+  if (!manager->CheckICConnection(0)) return kRecoverFailed;
+  if (!OLBLockMgr::IsLocked() &&
+      !OLBLockMgr::LockForContext(LxEnumerations::kOLBContextErrorRecovery, 0))
+    return kRecoverFailed;
+  OLBLockMgr::LockContext(LxEnumerations::kOLBContextErrorRecovery);
+
+  RecoverStatus result = kRecoverFailed;
+  auto context = std::make_unique<RecoveryContext>();
+  SendQ* sendQ = manager->SetBank(info.GetBankName().c_str());
+  if (sendQ && FillRecoverySendQ(*context, sendQ, info)) {
+    uint32_t bid = EBCache::MapBankNameToBID(info.GetBankName().c_str());
+    LXBStore::PreSession();
+    auto entry = std::make_unique<PinListItem>(bid, info.GetUserID().c_str(),
+                                               info.GetSignonRealm().c_str(), 1);
+    entry->SetServiceTypes(ServicesOf(info));
+    if (OlFIInfo* fi = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(bid, info.GetUserID().c_str()))
+      fi->ApplySignOnRules(*entry);
+    if (GetPinFromUser(OEString(info.GetBankName().c_str()), entry.get(), 1, 1)) {
+      manager->SetRecoveryPinEntry(entry.get());
+      for (auto& item : context->items) {
+        LockReturnInfoType lockResult;
+        if (!item->AcquireInternalLocks(&lockResult)) {
+          context->failed = true;
+          break;
+        }
+      }
+      if (!context->failed) {
+        manager->GetSession()->ClearLastRun();
+        short ran = manager->StartRecoverySession();
+        result = ran > 0 ? kRecoverSucceeded : kRecoverFailed;
+        const LXBSession::LastRun& run = manager->GetSession()->GetLastRun();
+        g_recoveryReport = ran > 0 || run.errorText.empty() ? run.summaryText : run.errorText;
+      }
+      manager->SetRecoveryPinEntry(nullptr);
+    }
+    LXBStore::PostSession();
+  }
+  if (context->failed) {
+    for (auto& item : context->items) item->ReleaseInternalLocks();
+    ShowOnlineMessage(kMessageTransactionsInUse, 0);
+    result = kRecoverFailed;
+  }
+  context.reset();  // the items give their locks back
+  manager->DeleteSendQ();
+  OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextErrorRecovery);
+  return result;
+}
+
+}  // namespace
+
+extern "C" RecoverStatus RecoverIfNeeded(const char* bankName) {
+  return Guarded(LX_HERE, "OLB::RecoverIfNeeded", kRecoverFailed,
+                 [&] { return Recover(bankName); });
+}
+
+extern "C" OLHouseKeepingStatus OnlineHousekeeping() {
+  return RecoverIfNeeded(nullptr) == kRecoverFailed ? kHouseKeepingRecoveryFailed : kHouseKeepingOk;
+}
+
+extern "C" int32_t InErrorRecovery(unsigned char showMessages, char* bankName) {
+  return Guarded(LX_HERE, "OLB::InErrorRecovery", int32_t{0}, [&]() -> int32_t {
+    OlBrandList::TheOlBrandList();
+    if (IsBrandingNecessary()) {
+      if (showMessages)
+        WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnBrandingOutOfDate);
+      return kErrBrandingOutOfDate;
+    }
+    RecoveryInfo info;
+    if (GetRecoveryInfo(bankName, info)) {
+      if (showMessages)
+        WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnConnectionNotCompleted);
+      return kErrConnectionNotCompleted;
+    }
+    return 0;
+  });
+}
+
+extern "C" short LXBInterruptedConnection(char* bankName, uint32_t size) {
+  return Guarded(LX_HERE, "OLB::LXBInterruptedConnection", short{0}, [&]() -> short {
+    if (bankName && size) bankName[0] = '\0';
+    RecoveryInfo info;
+    if (!GetRecoveryInfo(nullptr, info)) return 0;
+    if (bankName && size) std::snprintf(bankName, size, "%s", info.GetBankName().c_str());
+    return 1;
+  });
+}
+
+std::string TakeRecoveryReport() {
+  std::string report;
+  report.swap(g_recoveryReport);
+  return report;
+}

@@ -221,24 +221,38 @@ LONG OLStmtIterator::GetKey() {
 
 // ---- writing rows -------------------------------------------------------------------------
 
+int32_t FillRecordFromRow(const OnlineStmtTxTag& row, uint32_t accountRecNum,
+                          IDBOnlineBankingTxn* record) {
+  if (!record) return Util::kStatusNullParameter;
+  record->SetAccountId(accountRecNum);
+  int32_t status = 0;
+  auto take = [&status](int32_t result) {
+    if (status == 0) status = result;
+    return status == 0;
+  };
+  // A row without a date keeps the column's null date.
+  if (!row.PostDate.IsNull() && !take(record->SetPostDate(DateText(row.PostDate).c_str())))
+    return status;
+  if (!row.TransDate.IsNull() && !take(record->SetTransDate(DateText(row.TransDate).c_str())))
+    return status;
+  if (!take(record->SetAmountAmt(DMBalType(row.Amount).GetString().c_str()))) return status;
+  if (!take(record->SetCheckNum(Util::FieldText(row.CheckNum).c_str()))) return status;
+  if (!take(record->SetPayee(Util::FieldText(row.Payee).c_str()))) return status;
+  if (!take(record->SetFitid(Util::FieldText(row.Fitid).c_str()))) return status;
+  if (!take(record->SetMemo(Util::FieldText(row.Memo).c_str()))) return status;
+  record->SetNpcSeqNum(row.NpcSeqNum);
+  record->SetTransactionType(row.TransactionType);
+  record->SetSicCode(row.SicCode);
+  record->SetTxnId(row.TxnId);
+  record->SetMatchedStateType(static_cast<int16_t>(row.MatchedStateType));
+  record->SetStatementId(row.StatementId);
+  record->SetTransactionSrc(static_cast<int16_t>(row.TransactionSrc));
+  return 0;
+}
+
 void CopyTransactionToRecord(const OnlineStmtTxTag* row, const CAccnt& account,
                              IDBOnlineBankingTxn* record) {
-  if (!row || !record) return;
-  record->SetPostDate(DateText(row->PostDate).c_str());
-  record->SetTransDate(DateText(row->TransDate).c_str());
-  record->SetAmountAmt(DMBalType(row->Amount).GetString().c_str());
-  record->SetNpcSeqNum(row->NpcSeqNum);
-  record->SetTransactionType(row->TransactionType);
-  record->SetCheckNum(row->CheckNum);
-  record->SetPayee(row->Payee);
-  record->SetSicCode(row->SicCode);
-  record->SetTxnId(row->TxnId);
-  record->SetStatementId(row->StatementId);
-  record->SetMatchedStateType(static_cast<int16_t>(row->MatchedStateType));
-  record->SetFitid(row->Fitid);
-  record->SetTransactionSrc(static_cast<int16_t>(row->TransactionSrc));
-  record->SetMemo(row->Memo);
-  record->SetAccountId(static_cast<uint32_t>(account.GetRecNum()));
+  if (row) FillRecordFromRow(*row, static_cast<uint32_t>(account.GetRecNum()), record);
 }
 
 bool UpdateOnlineStmtTx(OnlineStmtTxTag* row, const CAccnt& account, DateType32* latestDate) {
@@ -283,10 +297,14 @@ unsigned char PurgeOnlineTransactions(DateType32 cutoff) {
                  });
 }
 
-unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber) {
+void* LoadNetBridge() {
   const std::string& folder = NetBridgeFolder();
-  if (folder.empty() || folder[0] != '/') return 0;
-  void* library = Util::LoadCheckedLibrary((folder + "/" + kNetBridgeLibrary).c_str());
+  if (folder.empty() || folder[0] != '/') return nullptr;
+  return Util::LoadCheckedLibrary((folder + "/" + kNetBridgeLibrary).c_str());
+}
+
+unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber) {
+  void* library = LoadNetBridge();
   if (!library) return 0;
   auto check = reinterpret_cast<CheckForUnmatchedTxnsFn>(
       Util::GetLibraryEntry(library, "CheckForUnmatchedTxns"));

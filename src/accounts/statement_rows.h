@@ -108,6 +108,11 @@ bool UpdateOnlineStmtTx(OnlineStmtTxTag* row, const CAccnt& account, DateType32*
 // Fills an empty table record from the row, for the account.
 void CopyTransactionToRecord(const OnlineStmtTxTag* row, const CAccnt& account,
                              DMOnlineBanking::IDBOnlineBankingTxn* record);
+// The same for the account of a record number, in the order of the row's fields (texts of
+// fixed fields read up to their room); the first setter that refuses its value ends it with
+// that setter's answer. 0 when every column was taken; a null date leaves its column's null.
+int32_t FillRecordFromRow(const OnlineStmtTxTag& row, uint32_t accountRecNum,
+                          DMOnlineBanking::IDBOnlineBankingTxn* record);
 
 // Deletes every Matched row posted on or before the cutoff; answers true.
 LX_EXPORT unsigned char PurgeOnlineTransactions(DateType32 cutoff);
@@ -145,6 +150,9 @@ LX_EXPORT unsigned char LXOLIsOrWasOnline(TEditTag* edit);
 // it or its entry "CheckForUnmatchedTxns" is missing.
 unsigned char NetBridgeCheckForUnmatchedTxns(int32_t recordNumber);
 void SetNetBridgeFolder(const std::string& folder);
+// The bridge library of that folder, loaded by its absolute path after the host's checks;
+// null when it is not installed there. FreeCheckedLibrary lets it go.
+void* LoadNetBridge();
 
 // The console host's listing of an account's rows, LXBListDownloadedRows, is declared in
 // lxonline/entry_points.h.

@@ -11,6 +11,7 @@
 
 #include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
+#include "classic/center_messages.h"
 
 LX_EXPORT uint32_t LXOnlineBanking::m_adviseBID = 0;
 LX_EXPORT uint32_t LXOnlineBanking::m_BID = 0;
@@ -83,6 +84,13 @@ OnlineBankingType::OnlineBankingType(bool releasesCentreLock)
 }
 
 OnlineBankingType::~OnlineBankingType() {
+  // A pending outbox update must not reach the data once it has gone.
+  if (m_pendingUpdate) m_pendingUpdate->cancelled = 1;
+  m_pendingUpdate = nullptr;
+  for (TxListTag** list : {&m_paymentList, &m_transferList}) {
+    if (*list) CloseTxList(*list);
+    *list = nullptr;
+  }
   m_listSink.reset();
   m_emailSink.reset();
   m_paymentSink.reset();

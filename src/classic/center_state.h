@@ -16,6 +16,7 @@ class DelayedUpdateOutboxMsg;
 class TBarHandler;
 struct CreditCardPaymentUIDataTag;
 struct TCritType;
+struct TxListTag;
 
 class LXOnlineBanking {
  public:
@@ -69,10 +70,10 @@ class OLBItemList {
 // The data of the classic centre's window (form 200). The window makes it before it opens
 // and destroys it with itself; a one-account statement download makes one for its outbox and
 // bank context alone.
-// Not built yet: the live transaction lists of the bank's transfers and payments (made by the
-// centre's bank pick list), the credit-card payment dialog's data and the pending outbox
-// update's cancellation, which come with the centre's lists and messages; the icons stay
-// unloaded, as the headless host draws none.
+// The live transaction lists of the bank's transfers and payments are the outbox's (made by
+// OLBBuildOutboxList), closed with the data; a pending outbox update is cancelled with it.
+// Not built yet: the credit-card payment dialog's data, which comes with the centre window;
+// the icons stay unloaded, as the headless host draws none.
 class OnlineBankingType {
  public:
   // The icons of the inbox rows, by resource id.
@@ -96,8 +97,8 @@ class OnlineBankingType {
   std::unique_ptr<OLBItemList> m_inbox;
   int16_t m_selectedOutboxRow = 0;  // -1 none
   std::unique_ptr<OLBItemList> m_outbox;
-  void* m_transferList = nullptr;  // the host's live list of the bank's online transfers
-  void* m_paymentList = nullptr;   // and of its online bill payments
+  TxListTag* m_transferList = nullptr;  // the host's live list of the bank's online transfers
+  TxListTag* m_paymentList = nullptr;   // and of its online bill payments
   std::unique_ptr<TCritType> m_transferCriteria;
   std::unique_ptr<TCritType> m_paymentCriteria;
   std::unique_ptr<TCritType> m_thirdCriteria;
@@ -117,6 +118,7 @@ class OnlineBankingType {
   CreditCardPaymentUIDataTag* m_paymentDialogData = nullptr;
   uint8_t m_lockedItems = 0;   // locking an outbox item for sending failed
   uint8_t m_inboxChanged = 0;  // viewing an alert changed the alerts
+  uint8_t refresh = 0;         // an inbox item asks the centre to rebuild its lists
 
  private:
   bool m_releasesCentreLock;

@@ -3,7 +3,10 @@
 // failure value.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "core/log.h"
@@ -29,4 +32,12 @@ void GuardedVoid(const Util::SourceContext& context, const char* what, Body&& bo
   } catch (...) {
     LogError(context, "%s: unknown exception", what);
   }
+}
+
+// Hands a text out into the caller's buffer of size bytes: cut to fit, always ended.
+inline void CopyOutText(char* out, size_t size, std::string_view text) {
+  if (!out || size == 0) return;
+  size_t n = std::min(text.size(), size - 1);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/appbase.h"
+#include "host/olengine/marketing.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
@@ -17,6 +18,8 @@
 #include "core/receiver_access.h"
 #include "core/record_store.h"
 #include "payments/mkt_msg_index.h"
+#include "payments/mkt_msg_item.h"
+#include "payments/mkt_msg_settings.h"
 #include "payments/payment_instructions.h"
 #include "payments/queue_items.h"
 
@@ -164,26 +167,6 @@ OEBankStatementTx* LXBDataObjFactory::NewBankStatementTx(uint16_t version) {
 
 namespace {
 
-// The module's marketing-message request and settings add nothing yet to the engine's.
-class LXOnlineQItemMktMsgs : public OnlineQItemMktMsgs {
- public:
-  using OnlineQItemMktMsgs::OnlineQItemMktMsgs;
-};
-
-class LXMktMsgSettings : public MktMsgSettings {};
-
-// The engine's reader of a marketing-message index over the module's key names.
-class MktMsgIndexReader : public ParseMktMsgIndex {
- public:
-  explicit MktMsgIndexReader(uint32_t bid) : ParseMktMsgIndex(bid), m_index(bid) {}
-  MarketingFeatureID GetFeatureIDForKey(const char* key) const override {
-    return m_index.GetFeatureIDForKey(key);
-  }
-
- private:
-  LXParseMktMsgIndex m_index;
-};
-
 constexpr size_t kUseReceiverSize = 100;
 
 // Test mode with [Online] UseReceiver beginning with Y (either case).
@@ -257,7 +240,7 @@ OnlineQItemMktMsgs* LXBClass::NewOnlineQItemMktMsgs(uint32_t bid, MarketingFeatu
 
 ParseMktMsgIndex* LXBClass::NewParseMktMsgIndex(uint32_t bid) {
   return Made<ParseMktMsgIndex>(LX_HERE, "OLB::LXBClass::NewParseMktMsgIndex",
-                                [&] { return new (std::nothrow) MktMsgIndexReader(bid); });
+                                [&] { return new (std::nothrow) LXParseMktMsgIndex(bid); });
 }
 
 MktMsgSettings* LXBClass::NewMktMsgSettings() {

@@ -27,6 +27,13 @@ void LogProgress(const Util::SourceContext& context, const char* format, ...) {
   va_end(args);
 }
 
+void LogWarning(const Util::SourceContext& context, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(context, Util::kLevelWarning, Util::kEventDiagnostic, format, args);
+  va_end(args);
+}
+
 void LogTrace(const Util::SourceContext& context, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -1,6 +1,6 @@
 // The module's one doorway to the host's logger: errors go out at level 4 with event type 5,
-// progress at level 0 with event type 6 (a conversion's completion at level 1 with event type
-// 5), each with the source context of the caller.
+// warnings at level 3 with event type 5, progress at level 0 with event type 6 (a conversion's
+// completion at level 1 with event type 5), each with the source context of the caller.
 #pragma once
 
 #include "host/utilcore/diagnostics.h"
@@ -8,6 +8,9 @@
 void LogError(const Util::SourceContext& context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void LogProgress(const Util::SourceContext& context, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// A warning: level 3 with event type 5.
+void LogWarning(const Util::SourceContext& context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 // A diagnostic trace (a conversion's completion entry, for one): level 1 with event type 5.
 void LogTrace(const Util::SourceContext& context, const char* format, ...)

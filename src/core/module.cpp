@@ -16,11 +16,14 @@
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
+#include "connect/online_cds.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_profile.h"
 #include "core/system_handler.h"
+#include "payments/discovery_opportunity.h"
+#include "setup/engine/fi_directory_update.h"
 #include "update/update_commands.h"
 
 namespace {
@@ -71,9 +74,12 @@ void StopModule() {
   m.testAdapter.reset();
   m.openFileSink.reset();
   OLBLockMgr::ReleaseAtModuleStop();  // nothing of the module's lock outlives the module
+  OnlineCDS::UninitComponent();       // the host's context manager keeps no source that is gone
+  EndDiscoveryMessages();
   OnlineBankingCenterTermMod();
   COLBWorkflowMasterController::DeleteInstance();
   COnlineProfile::Delete();
+  COLBUpdateFIDIR::DeleteInstance();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
 #include "accounts/outbox_items.h"
+#include "accounts/recovery.h"
 #include "classic/center_state.h"
 #include "core/alert_list.h"
 #include "core/boundary.h"
@@ -315,21 +316,12 @@ short LXBOnlineManager::ChooseOnlineDataFile(HWND owner, char* buffer, uint32_t 
 
 // ---- the console host's statement download ----------------------------------------------
 
-namespace {
-
-void CopyResult(char* out, uint32_t size, const std::string& text) {
-  if (!out || size == 0) return;
-  size_t n = std::min<size_t>(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result,
                                                    uint32_t size) {
   return Guarded(LX_HERE, "OLB::LXBSendStatementRequest", static_cast<short>(0), [&]() -> short {
-    CopyResult(result, size, "");
+    CopyOutText(result, size, "");
     LXBOnlineManager* manager = Module().onlineManager.get();
     if (!manager || !manager->GetSession()) return 0;
     CAccnt account(recordNumber, 1);
@@ -337,7 +329,9 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     if (!account.IsValid() || !account.GetOnlineEnabled() ||
         !EBCache::MapBIDToBankName(bankName, account.GetOnlineBankID()))
       return -1;
+    // Taking exclusive use completes an interrupted connection first.
     if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextDirectConnect, 0)) return -2;
+    std::string recovered = TakeRecoveryReport();
     manager->GetSession()->ClearLastRun();
     BankInternals bank;
     bank.SetBankName(bankName);
@@ -359,7 +353,9 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     std::string text = sent || run.errorText.empty() ? run.summaryText : run.errorText;
     if (!asked) text = "No PIN was given; nothing was sent.";
     if (text.empty() && !sent) text = "The statement request was not sent.";
-    CopyResult(result, size, text);
+    if (!recovered.empty())
+      text = "The interrupted connection was completed first:\r\n" + recovered + "\r\n" + text;
+    CopyOutText(result, size, text);
     return sent;
   });
 }

@@ -9,6 +9,7 @@
 #include "host/olengine/pins.h"
 #include "host/olengine/queues.h"
 #include "host/olengine/values.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 #include "core/prof_brand_adapter.h"
@@ -81,6 +82,20 @@ class LXBOnlineManager {
   short DownloadAccountStatement(uint32_t bid, CAccnt account, const char* pin);
   // A session on an OFX file the user chooses.
   short StartPrivateLocalSession();
+
+  // ---- the PIN change of a bank's first connection (the setup wizard's) ----------------
+  // True when no PIN change is pending for the bank's user (a bank without FI information
+  // counts as changed).
+  bool DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(uint32_t bid,
+                                                                     const Util::TString& userId);
+  // The change form for the bank's sign-on; 1 with the entered PIN in newPin, else 0.
+  short DisplayChangePinDlg(uint32_t bid, const Util::TString& userId,
+                            const Util::TString& currentPin, Util::TString& newPin);
+  // A new send queue and a PIN list holding the sign-on with both PINs, so that the next
+  // session of the bank sends the change; true when the engine took the sign-on.
+  bool PrepareDataForFirstTimeChangePin(uint32_t bid, const Util::TString& userId,
+                                        const Util::TString& currentPin,
+                                        const Util::TString& newPin);
   // The open-file dialog of online data files; 1 when a name was chosen and accepted.
   short ChooseOnlineDataFile(HWND owner, char* buffer, uint32_t size);
 

@@ -268,6 +268,12 @@ unsigned char ReEncryptRecord327(unsigned char* oldKey, ULONG oldKeyLength, unsi
         handled += Process327Tag(recovery.get(), stored, tag, keys, &unreadable);
       // A record without any value of a recovery holds nothing enciphered: it stays as it is.
       if (handled == 0 && !unreadable) continue;
+      // The requests of the interrupted connection are enciphered too.
+      if (auto* ofx = dynamic_cast<OfxErrorRecovery*>(recovery.get());
+          ofx && !unreadable && !ofx->ReSealNested(oldKey, oldKeyLength, newKey)) {
+        LogError(here, "ReEncryptRecord327 : the requests in flight could not be enciphered anew");
+        unreadable = true;
+      }
       TagBuff fresh = NewBuffer(0);
       SealedKey key;
       bool ok = !unreadable && WriteErrorRecoveryWithKey(recovery.get(), &fresh, newKey) != 0;

@@ -34,6 +34,7 @@
 #include "core/module_state.h"
 #include "core/root_certificates.h"
 #include "core/string_lists.h"
+#include "core/summary_window.h"
 #include "setup/engine/setup_controller.h"
 
 namespace {
@@ -674,7 +675,11 @@ EBStatus LXBSession::SendSessions(short& anySucceeded, StretchyString& errorText
     EBStatus shown = status;
     TagBuff scratch;
     StretchyString text;
-    if (m_summary->BuildSummary(shown, scratch, text)) m_lastRun.summaryText = text.c_str();
+    if (m_summary->BuildSummary(shown, scratch, text)) {
+      m_lastRun.summaryText = text.c_str();
+      // A connected session is kept for a later look; imports report for themselves.
+      if (!m_local && !m_webConnectFile && !m_customerCentre) SaveLastSummary(scratch);
+    }
   }
   return status;
 }

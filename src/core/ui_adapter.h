@@ -40,6 +40,8 @@ class LXBUI : public AppUI {
   // 0 send, 1 skip this payment, 2 stop the transmission.
   UserSkipItemRetCode ConfirmBillPayment(BpPayment* payment, short unused) override;
   void StepProgress(unsigned short value) override;
+  // The summary's window (summary_window.cpp).
+  void ShowSummary(OnlineSummary* summary) override;
 
   // Operations the module adds to the engine's.
   virtual short Reserved46() { return 1; }

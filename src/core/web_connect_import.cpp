@@ -87,13 +87,6 @@ class WebConnectModeScope {
   bool m_set;
 };
 
-void CopyResult(char* out, uint32_t size, const std::string& text) {
-  if (!out || size == 0) return;
-  size_t n = std::min<size_t>(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
-
 }  // namespace
 
 bool IsCategorizationEnabled() {
@@ -232,7 +225,7 @@ extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* res
                                                      uint32_t size) {
   return Guarded(LX_HERE, "OLB::LXBImportWebConnectFile", static_cast<int32_t>(kEBStatusInternal),
                  [&]() -> int32_t {
-                   CopyResult(result, size, "");
+                   CopyOutText(result, size, "");
                    LXBOnlineManager* manager = Module().onlineManager.get();
                    LXBSession* session = manager ? manager->GetSession() : nullptr;
                    if (!session) return -1;
@@ -252,7 +245,7 @@ extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* res
                    if (text.empty()) text = run.errorText;
                    if (status == kEBStatusInternal && text.empty())
                      text = "The import could not be run.";
-                   CopyResult(result, size, text);
+                   CopyOutText(result, size, text);
                    return status;
                  });
 }

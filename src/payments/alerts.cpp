@@ -247,6 +247,12 @@ short OLBMigrationAlert::ReadFromDB(int32_t recordNumber) {
   return 1;
 }
 
+void OLBMigrationAlert::Display(int64_t context) {
+  SetViewed(true);
+  if (GetRecordNumber() != kNotStored) WriteToDB(GetRecordNumber());
+  OLBAlert::Display(context);
+}
+
 unsigned char OLBMigrationAlert::CanDelete() {
   if (IsResolved() || IsProcessed()) return 1;
   return GetMigrationType() == 0 ? 1 : 0;

@@ -109,6 +109,9 @@ class OLBMigrationAlert : public OLBAlert {
   // its field). Clears the cancelled-PIN mark of migration sessions.
   OLBMigrationAlert(uint32_t bid, OEString fiName, OEString finishText, OEString introText,
                     OEString fiUrl, OEString fiPhone);
+  // Marks the alert viewed, stores it and shows its notice.
+  // Not built yet: the service-provider migration wizard the alert leads to.
+  void Display(int64_t context) override;
   unsigned char CanDelete() override;
   // Reads the record, then takes the migration type (0, 1 or 2) and the user id again from
   // the engine, which may know more by now.

@@ -1,19 +1,33 @@
-// The reader of a bank's marketing-message index, as far as the record store needs it: the
-// index's section key names (string list 118) and the marketing feature each stands for.
+// The reader of a bank's marketing-message index, an INI file beside the company file named
+// after the bank's BID: its section key names (string list 118) stand for the engine's
+// marketing features, each section making one queue item, and its settings say when the index
+// expires (never later than 90 days from now).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 
+#include "host/olengine/marketing.h"
+#include "host/olengine/values.h"
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 
-class LXParseMktMsgIndex {
+class LXParseMktMsgIndex : public ParseMktMsgIndex {
  public:
   explicit LXParseMktMsgIndex(uint32_t bid);
-  uint32_t GetBank() const { return m_bid; }
+  ~LXParseMktMsgIndex() override;
+
+  OEString GetIndexFileName() override;
+  short ParseIndex() override;
+  short DeleteIndexFile() override;
+  // The item of the feature after ParseIndex; null for none and for ids of 24 and more.
+  OnlineQItemMktMsgs* GetItemForFeature(uint16_t feature) override;
+  void GetIndexExpirationDate(OEDateTime& date) override;
   // The marketing feature id of a section key; 0 (no feature) for any other name.
-  int32_t GetFeatureIDForKey(const char* key) const;
+  MarketingFeatureID GetFeatureIDForKey(const char* key) const override;
 
  private:
   struct Less {
@@ -21,6 +35,12 @@ class LXParseMktMsgIndex {
       return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kLess;
     }
   };
-  uint32_t m_bid;
   std::map<Util::TString, uint32_t, Less> m_keyNames;  // name -> entry of string list 118
+  // Made by ParseIndex and kept here: the engine only borrows them.
+  std::array<std::unique_ptr<OnlineQItemMktMsgs>, kMaxMarketingFeatures> m_items;
 };
+
+// The text with its "%05d" replaced by the BID in at least five digits.
+std::string FormatWithBid(const std::string& text, uint32_t bid);
+// The folder of the open company file, with its trailing separator; "" when none is open.
+std::string CompanyFolder();

@@ -15,8 +15,9 @@ class LXBpPayment : public BpPayment {
   // extended payment.
   LXBpPayment();
   // The instruction of a register bill payment: action from the cancel flag and the stored
-  // instruction's bits, what the bank returned earlier, register id, due date, amount and
-  // payee. The lock stays the caller's.
+  // instruction's bits, what the bank returned earlier, register id, due date (under model 5
+  // the processing date), amount in cents, payee with the dates the bank takes for it, and
+  // the memo or voucher lines with the extended payment. The lock stays the caller's.
   LXBpPayment(TargType* target, TransLock* lock, unsigned char cancel);
   // Deletes the extended payment unless it was handed on; the lock is never released here.
   ~LXBpPayment() override;
@@ -24,6 +25,18 @@ class LXBpPayment : public BpPayment {
   LXBpPayment& operator=(const LXBpPayment&) = delete;
   // 4 (a stop payment) when the instruction cancels the payment.
   uint16_t GetElectronicType() override;
+  // The engine records the instruction: in state 2 (sent) it is stored; in state 3 (answered)
+  // an accepted answer updates the register payment or voids it, or files an alert for a
+  // payment the register does not hold as sent, and is stored; a refusal changes nothing but
+  // withdraws a stop payment asked for. 1 when the answer was taken over.
+  short HandleRecordInApp(INSTRUCTION_STATE state, int64_t extra) override;
+
+  // The memo as lines of at most 70 characters (16 lines at most), and for a bank that takes
+  // extended payments its description; the voucher adds a line per bill paid and its
+  // discount, and the bills as invoices of the extended payment.
+  void AddMemoLines(const TargType& target);
+  void AddBillCheckVoucher(const TargType& target);
+  void CreateExtendedPayment();
   TransLock* GetTransLock() const { return m_pTransLock; }
   unsigned char IsCancel() const { return m_bCancel; }
 
@@ -38,8 +51,18 @@ class LXBpPayment : public BpPayment {
   const OEString& GetExtendedDesc() const { return m_strExtendedDesc; }
 
  private:
+  short RecordInRegister();
+  short VoidRegisterPayment();
+  short ReportUnrecordedPayment();
+  void StoreInstruction();
+  // The register's dates after the bank's answer, by the bank's payment-date model.
+  void UpdateRegisterDates(TransTag& trans);
+  bool IsBankOFX() const;
+
   TransLock* m_pTransLock = nullptr;  // not owned
   unsigned char m_bCancel = 0;
+  int32_t m_accountRecNum = 0;
+  uint32_t m_transNum = 0;
 };
 
 // The bill payments of one paying account.
@@ -62,8 +85,17 @@ class LXBOlXfer : public OlXfer {
   // due date the next business day, action 'A'; a stored instruction is read first.
   explicit LXBOlXfer(TargType* target);
   bool IsFromRegister() const { return m_bFromRegister != 0; }
+  // The engine records the transfer: in state 2 the register transfer is recorded (or made,
+  // for a transfer the bank made) and the instruction stored; in state 3 an accepted answer
+  // (152, 153, 363) dates the register transfer and marks it sent, or files an alert for a
+  // transfer the register lacks. 1 when the answer was taken over.
+  short HandleRecordInApp(INSTRUCTION_STATE state, int64_t extra) override;
+  short CreateRegisterTransfer();
+  short UpdateRegisterTransfer(INSTRUCTION_STATE state);
+  short StoreInstruction(INSTRUCTION_STATE state, int64_t extra);
 
  private:
+  short ReportUnrecordedTransfer();
   uint16_t m_bFromRegister = 0;
 };
 

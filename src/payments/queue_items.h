@@ -41,14 +41,20 @@ class LXBOnlineQItemPayee : public OnlineQItemPayee {
       : OnlineQItemPayee(payee, id, name) {}
 };
 
+// The messages of the send queue read their stored message for the engine and keep the bank's
+// answer: a message the bank took is stored as sent, at the bank's time.
 class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
  public:
   explicit LXBOnlineQItemHBEmail(uint32_t mailId) : OnlineQItemHBEmail(mailId) {}
+  short GetEmailMessage(OEEmailMessage& message) override;
+  short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
 };
 
 class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
  public:
   explicit LXBOnlineQItemPIEmail(uint32_t mailId) : OnlineQItemPIEmail(mailId) {}
+  short GetEmailMessage(OEEmailMessage& message) override;
+  short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
 };
 
 class LXBOnlineQItemUpdateReq : public OnlineQItemUpdateReq {

@@ -123,7 +123,7 @@ TEST_F(InboxItemsTest, AStatementListsItsBalanceByWhetherRowsWaitToBeMatched) {
 TEST_F(InboxItemsTest, ViewingAStatementShowsItsBalanceOrItsRowsToMatch) {
   Statement(checking_, 393059);
   StmtInboxListItem statement(checking_);
-  OnlineBankingType centre;
+  OnlineBankingType centre(false);  // a view's alone: the centre's exclusive use stays
   statement.View(reinterpret_cast<int64_t>(&centre));
   EXPECT_TRUE(
       user_.WasShown("The latest downloaded statement balance as of 12/20/2026 is "
@@ -266,7 +266,7 @@ TEST_F(InboxItemsTest, AlertsOfTheBankAreViewedAndDeletedOnlyOnceActedOn) {
   EXPECT_EQ(alert.GetItemKind(), InboxListItem::kInboxAlert);
   EXPECT_EQ(ListText(alert), "New payee from your bank");
 
-  OnlineBankingType centre;
+  OnlineBankingType centre(false);  // a view's alone: the centre's exclusive use stays
   alert.View(reinterpret_cast<int64_t>(&centre));
   EXPECT_TRUE(user_.WasShown("Add the payee Power Company?"));
   EXPECT_EQ(centre.refresh, 1);

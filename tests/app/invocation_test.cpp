@@ -135,7 +135,7 @@ class InvocationTest : public ::testing::Test {
 
 TEST_F(InvocationTest, HelpAndInvocationTouchNoFile) {
   const std::vector<std::string> kList = {"usage: lorvanix [OPTIONS] COMMAND [ARGS]",
-                                          "\n  bank remove     removes a bank",
+                                          "\n  bank remove         removes a bank",
                                           "\n  --company FILE  the company file to work on",
                                           "exit status: 0 everything was done, 1 done in part"};
   const Case kCases[] = {
@@ -199,7 +199,8 @@ TEST_F(InvocationTest, HelpAndInvocationTouchNoFile) {
        {"--company", "{company}", "account", "close", "Checking"},
        2,
        {},
-       {"account needs one of add, link, unlink; \"close\" is not one"},
+       {"account needs one of add, link, unlink, validate, deactivate, activate; \"close\" is not "
+        "one"},
        FileAfter::kUnchanged},
       {"unknown option",
        {"--bogus", "start"},

@@ -14,6 +14,7 @@
 
 #include "host/olengine/adapters.h"
 #include "host/olengine/instructions.h"
+#include "host/olengine/marketing.h"
 #include "host/olengine/net.h"
 #include "host/olengine/payees.h"
 #include "host/olengine/queues.h"

@@ -11,6 +11,7 @@
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
+#include "host/olengine/marketing.h"
 #include "host/olengine/payees.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/queues.h"

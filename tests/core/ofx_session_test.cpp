@@ -14,6 +14,7 @@
 #include "host/olengine/pins.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/queues.h"
+#include "host/olengine/recovery.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
@@ -108,7 +109,8 @@ class OfxSessionTest : public LxTest::ModuleFixture {
   const Host::Prompt* MessageWith(const std::string& words) const {
     for (const auto& e : user_.Shown())
       for (const std::string& line : e.prompt.lines)
-        if (e.prompt.kind == Host::Prompt::Kind::kMessage && line.find(words) != std::string::npos)
+        if ((e.prompt.kind == Host::Prompt::Kind::kMessage || e.prompt.formId == 176) &&
+            line.find(words) != std::string::npos)
           return &e.prompt;
     return nullptr;
   }
@@ -228,6 +230,10 @@ TEST_F(OfxSessionTest, FailedExchangesKeepNothingAndSayWhy) {
     const Host::Prompt* error = MessageWith(c.words);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->helpTopic, c.helpTopic);
+    // Only a request that may have been acted on is left in flight, to be completed.
+    RecoveryInfo info;
+    EXPECT_EQ(GetRecoveryInfo(kBank, info) != 0, c.fault == Fault::kCutResponse);
+    ClearErrorRecovery(kBank);
   }
 }
 
@@ -288,6 +294,50 @@ TEST_F(OfxSessionTest, NewPinTravelsWithTheRequestAndReplacesTheOldOne) {
   EXPECT_EQ(server_.Password(), "fresh123");
   EXPECT_STREQ(entry->GetPin(), "fresh123");
   EXPECT_NE(MessageWith("Everyday Checking ...7890 (CHECKING)"), nullptr);
+  EXPECT_FALSE(Host::LogContains("fresh123"));
+}
+
+TEST_F(OfxSessionTest, FirstConnectPinChangeTakesItsRealmAndGoesWithTheNextSession) {
+  LXBOnlineManager& manager = *Module().onlineManager;
+  EXPECT_TRUE(manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user1"))
+      << "without FI information the change counts as made";
+  // The bank wants the first sign-on of its bank realm to change the PIN, not of its sign-up
+  // realm; which realm counts depends on the configuration.
+  server_.SetResponseFile("PROFTRNRQ", "profile_pinfirst_xml_211.ofx");
+  ASSERT_EQ(manager.StartBrandingSession(kBid), 1);
+  std::string dce = Host::SettingsDir() + "/dce.ini";
+  struct Case {
+    const char* value;
+    bool changed;
+  };
+  for (const Case& c : {Case{"", true}, Case{"01", true}, Case{"true", true}, Case{"1", false}}) {
+    _UtilWritePrivateProfileString("Values", "DisablePinChangeFix", c.value, dce.c_str());
+    EXPECT_EQ(manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user1"),
+              c.changed)
+        << "DisablePinChangeFix=\"" << c.value << "\"";
+  }
+
+  user_.Queue("New PIN=fresh123\tNew PIN again=fresh123");
+  Util::TString newPin;
+  ASSERT_EQ(manager.DisplayChangePinDlg(kBid, "user1", "secret1", newPin), 1);
+  EXPECT_STREQ(newPin.c_str(), "fresh123");
+  EXPECT_STREQ(manager.GetBankName().c_str(), kBank);
+  user_.Queue("Cancel");
+  Util::TString none;
+  EXPECT_EQ(manager.DisplayChangePinDlg(kBid, "user1", "secret1", none), 0);
+
+  ASSERT_TRUE(manager.PrepareDataForFirstTimeChangePin(kBid, "user1", "secret1", newPin));
+  ASSERT_EQ(manager.GetPinList()->GetCount(), 1);
+  EXPECT_EQ(manager.GetPinList()->GetItem(0)->GetRealm(), "TestBankRealm");
+  ASSERT_EQ(manager.DownloadAccountStatement(kBid, CAccnt(checking_, 1), "secret1"), 1);
+  LxTest::OfxServer::Request request = server_.Requests().back();
+  EXPECT_EQ(request.Field("SONRQ", "USERPASS"), "secret1");
+  EXPECT_EQ(request.Field("PINCHTRNRQ", "PINCHRQ/NEWUSERPASS"), "fresh123");
+  EXPECT_EQ(server_.Password(), "fresh123");
+  EXPECT_TRUE(manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user1"))
+      << "the change the bank took is kept";
+  EXPECT_FALSE(
+      manager.DidUserChangePINOnFirstConnectForAnotherAccountSetupForThisFI(kBid, "user2"));
   EXPECT_FALSE(Host::LogContains("fresh123"));
 }
 

@@ -107,7 +107,7 @@ TEST_F(BCryptTest, CbcWithPaddingChainsItsIv) {
 }
 
 TEST_F(BCryptTest, GcmTagAndNonce) {
-  // The GCM specification's test case 14: AES-256, zero key, zero nonce, one zero block.
+  // GCM's published test case 14: AES-256, zero key, zero nonce, one zero block.
   MakeKey(BCRYPT_CHAIN_MODE_GCM, Bytes(32, 0));
   Bytes nonce(12, 0), tag(16), plain(16, 0), cipher(16);
   BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;

@@ -264,6 +264,24 @@ TEST_F(OfxNetTest, AddRootTakesOneCertificateWithinTheLimit) {
   EXPECT_EQ(request.AddRoot(der.data(), 0, 3000), 0);
 }
 
+TEST_F(OfxNetTest, WebServiceRootsComeFromTheSystemAndAnOwnersPemFile) {
+  VFNNetRequest request;
+  EXPECT_GT(OENetAddSystemRoots(request), 10u);  // the system's bundle, each root on its own
+
+  std::string bundle = dir_.File("roots.pem");
+  {
+    std::ofstream out(bundle);
+    out << Slurp(server_.CaFile()) << Slurp(server_.CaFile());
+  }
+  ::chmod(bundle.c_str(), 0644);
+  VFNNetRequest own;
+  EXPECT_EQ(OENetAddRootsFromPemFile(own, bundle.c_str(), 0), 2u);
+  ::chmod(bundle.c_str(), 0666);  // anyone could put a root in it
+  EXPECT_EQ(OENetAddRootsFromPemFile(own, bundle.c_str(), 0), 0u);
+  EXPECT_EQ(OENetAddRootsFromPemFile(own, dir_.File("absent.pem").c_str(), 0), 0u);
+  EXPECT_EQ(own.GetRootCount(), 2u);
+}
+
 TEST_F(OfxNetTest, RefusesEveryAddressButHttps) {
   TrustTestCa();
   std::string port = std::to_string(server_.Port());

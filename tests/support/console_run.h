@@ -33,13 +33,15 @@ inline std::string Quote(const std::string& word) {
   return quoted + "'";
 }
 
-// Runs lorvanix with the folder's settings (or the settings folder given) and the given
-// argument text (as the shell reads it), with input as its standard input.
+// Runs lorvanix (of the build, or the program given) with the folder's settings (or the
+// settings folder given) and the given argument text (as the shell reads it), with input as
+// its standard input.
 inline RunResult RunLorvanix(const TempDir& dir, const std::string& args,
-                             const std::string& input = "", const std::string& settings = "") {
+                             const std::string& input = "", const std::string& settings = "",
+                             const std::string& program = std::string(LX_BIN_DIR) + "/lorvanix") {
   std::string in = dir.File("stdin"), out = dir.File("stdout"), err = dir.File("stderr");
   std::ofstream(in) << input;
-  std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " +
+  std::string command = Quote(program) + " --settings " +
                         Quote(settings.empty() ? dir.File("settings") : settings) + " " + args +
                         " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
   int raw = std::system(command.c_str());

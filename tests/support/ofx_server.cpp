@@ -180,6 +180,82 @@ std::string ServerTime() {
   return text;
 }
 
+bool IsInstructionRequest(const std::string& name) {
+  for (const char* kind : {"PMTTRNRQ", "PMTMODTRNRQ", "PMTCANCTRNRQ", "PMTINQTRNRQ", "INTRATRNRQ",
+                           "MAILTRNRQ", "PMTMAILTRNRQ"})
+    if (name == kind) return true;
+  return false;
+}
+
+// The answer aggregate of a payment, transfer or message request.
+Ofx::Element InstructionAnswerOf(const Ofx::Element& request,
+                                 const OfxServer::InstructionAnswer& how,
+                                 const std::string& serverId) {
+  Ofx::Element answer(ResponseName(request.Name()));
+  answer.Add("TRNUID", request.TextAt("TRNUID"));
+  if (how.code != 0) {
+    answer.Add(StatusElement(how.code, "ERROR", how.message));
+    return answer;
+  }
+  answer.Add(StatusElement(0, "INFO", ""));
+  const std::string& name = request.Name();
+  auto processing = [&](Ofx::Element& rs, const std::string& due) {
+    Ofx::Element& status = rs.Add("PMTPRCSTS");
+    status.Add("PMTPRCCODE", how.processingCode);
+    status.Add("DTPMTPRC", how.processingDate.empty() ? due : how.processingDate);
+  };
+  if (name == "PMTTRNRQ" || name == "PMTMODTRNRQ") {
+    bool add = name == "PMTTRNRQ";
+    const Ofx::Element* info = request.Find(add ? "PMTRQ/PMTINFO" : "PMTMODRQ/PMTINFO");
+    Ofx::Element& rs = answer.Add(add ? "PMTRS" : "PMTMODRS");
+    rs.Add("SRVRTID", add ? serverId : request.TextAt("PMTMODRQ/SRVRTID"));
+    if (add) {
+      if (!how.payeeListId.empty()) rs.Add("PAYEELSTID", how.payeeListId);
+      rs.Add("CURDEF", "USD");
+    }
+    if (info) rs.Add(*info);
+    if (add && (!how.payeeId.empty() || !how.payeeName.empty())) {
+      Ofx::Element& payee = rs.Add("EXTDPAYEE");
+      if (!how.payeeId.empty()) payee.Add("PAYEEID", how.payeeId);
+      if (!how.payeeName.empty()) payee.Add("NAME", how.payeeName);
+      payee.Add("DAYSTOPAY", std::to_string(how.daysToPay >= 0 ? how.daysToPay : 4));
+    }
+    if (add)
+      rs.Add("CHECKNUM", how.checkNumber.empty() ? "10" + serverId.substr(3) : how.checkNumber);
+    processing(rs, info ? info->TextAt("DTDUE") : std::string());
+  } else if (name == "PMTCANCTRNRQ") {
+    answer.Add("PMTCANCRS").Add("SRVRTID", request.TextAt("PMTCANCRQ/SRVRTID"));
+  } else if (name == "PMTINQTRNRQ") {
+    Ofx::Element& rs = answer.Add("PMTINQRS");
+    rs.Add("SRVRTID", request.TextAt("PMTINQRQ/SRVRTID"));
+    Ofx::Element& status = rs.Add("PMTPRCSTS");
+    status.Add("PMTPRCCODE", how.processingCode);
+    status.Add("DTPMTPRC",
+               how.processingDate.empty() ? ServerTime().substr(0, 8) : how.processingDate);
+    if (!how.checkNumber.empty()) rs.Add("CHECKNUM", how.checkNumber);
+  } else if (name == "INTRATRNRQ") {
+    Ofx::Element& rs = answer.Add("INTRARS");
+    rs.Add("CURDEF", "USD");
+    rs.Add("SRVRTID", serverId);
+    if (const Ofx::Element* info = request.Find("INTRARQ/XFERINFO")) rs.Add(*info);
+    std::string due = request.TextAt("INTRARQ/XFERINFO/DTDUE");
+    if (due.empty()) due = ServerTime().substr(0, 8);
+    rs.Add(how.posted ? "DTPOSTED" : "DTXFERPRJ", due);
+  } else if (name == "MAILTRNRQ" || name == "PMTMAILTRNRQ") {
+    bool payment = name == "PMTMAILTRNRQ";
+    Ofx::Element& rs = answer.Add(payment ? "PMTMAILRS" : "MAILRS");
+    if (const Ofx::Element* mail = request.Find(payment ? "PMTMAILRQ/MAIL" : "MAILRQ/MAIL")) {
+      Ofx::Element echoed("MAIL");
+      for (const Ofx::Element& field : mail->Children())
+        echoed.Add(field.Name() == "DTCREATED" ? Ofx::Element("DTCREATED", ServerTime()) : field);
+      rs.Add(std::move(echoed));
+    }
+    if (payment && !request.TextAt("PMTMAILRQ/SRVRTID").empty())
+      rs.Add("SRVRTID", request.TextAt("PMTMAILRQ/SRVRTID"));
+  }
+  return answer;
+}
+
 }  // namespace
 
 struct OfxServer::Identity {
@@ -230,6 +306,12 @@ Ofx::Element AnswerAggregate(const Ofx::Element& request, const OfxServer::Aggre
 std::string OfxServer::Request::Field(std::string_view aggregate, std::string_view at) const {
   for (const auto& [set, element] : ItemsOf(aggregates))
     if (element.Name() == aggregate) return at.empty() ? element.Text() : element.TextAt(at);
+  return {};
+}
+
+std::string OfxServer::Request::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (Lower(key) == Lower(std::string(name))) return value;
   return {};
 }
 
@@ -322,8 +404,11 @@ void OfxServer::SetFault(Fault fault) {
 }
 
 void OfxServer::SetDelay(std::chrono::milliseconds delay) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_delay = delay;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delay = delay;
+  }
+  m_wake.notify_all();  // an answer held back goes now when the delay is lifted
 }
 
 void OfxServer::SetContentType(std::string type) {
@@ -331,9 +416,27 @@ void OfxServer::SetContentType(std::string type) {
   m_contentType = std::move(type);
 }
 
+void OfxServer::SetInstructionAnswer(const std::string& requestAggregate,
+                                     InstructionAnswer answer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_instructionAnswers[requestAggregate] = std::move(answer);
+}
+
 void OfxServer::SetResponseFile(const std::string& requestAggregate, const std::string& file) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_files[requestAggregate] = file;
+}
+
+void OfxServer::SetAnswer(const std::string& path, int status, std::string contentType,
+                          std::string body) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_answers.insert_or_assign(
+      path, Answer(status, status < 300 ? "OK" : "Error", std::move(contentType), std::move(body)));
+}
+
+size_t OfxServer::ConnectionCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_connections;
 }
 
 std::vector<OfxServer::Request> OfxServer::Requests() const {
@@ -346,6 +449,20 @@ size_t OfxServer::RequestCount() const {
   return m_requests.size();
 }
 
+std::vector<std::string> OfxServer::Repeats() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_repeats;
+}
+
+bool OfxServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (RequestCount() >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return RequestCount() >= count;
+}
+
 void OfxServer::Run() {
   while (true) {
     {
@@ -356,6 +473,10 @@ void OfxServer::Run() {
     if (::poll(&wait, 1, 50) <= 0) continue;
     int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_connections;
+    }
     Serve(fd);
     ::close(fd);
   }
@@ -363,7 +484,7 @@ void OfxServer::Run() {
 
 bool OfxServer::WaitDelay() {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_wake.wait_for(lock, m_delay, [this] { return m_stop; });
+  m_wake.wait_for(lock, m_delay, [this] { return m_stop || m_delay.count() == 0; });
   return !m_stop;
 }
 
@@ -415,6 +536,7 @@ void OfxServer::Serve(int fd) {
     std::string name = Lower(line.substr(0, colon));
     std::string value = line.substr(colon + 1);
     value.erase(0, value.find_first_not_of(" \t"));
+    request.headers.emplace_back(line.substr(0, colon), value);
     if (name == "content-length") contentLength = std::strtoul(value.c_str(), nullptr, 10);
     if (name == "content-type") request.contentType = value;
   }
@@ -431,6 +553,11 @@ void OfxServer::Serve(int fd) {
   request.body.resize(contentLength);
 
   Answer answer = Respond(request);
+  if (fault == Fault::kDropAfterRequest) {
+    // Acted on, never answered: the connection ends without a byte of the answer.
+    ::shutdown(fd, SHUT_RDWR);
+    return;
+  }
   if (!WaitDelay()) return;
   if (fault == Fault::kHttp500)
     answer = {500, "Internal Server Error", "text/html",
@@ -453,6 +580,14 @@ void OfxServer::Serve(int fd) {
 }
 
 OfxServer::Answer OfxServer::Respond(Request& request) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto fixed = m_answers.find(request.path.substr(0, request.path.find('?')));
+    if (fixed != m_answers.end()) {
+      m_requests.push_back(request);
+      return fixed->second;
+    }
+  }
   Collector collector;
   Ofx::ReadResult read = Ofx::ReadBuffer(request.body, &collector, kWholeTrees);
   request.xml = read.header.xml;
@@ -532,9 +667,42 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
         set = &root.Add(ResponseName(setName));
         current = setName;
       }
-      auto file = files.find(element.Name());
-      const std::string& name = file == files.end() ? std::string() : file->second;
-      set->Add(AnswerAggregate(element, name.empty() ? nullptr : &Canned(name), Url()));
+      // A transaction id seen before gets the answer it got then.
+      std::string uid = element.TextAt("TRNUID");
+      std::string before;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = uid.empty() ? m_answered.end() : m_answered.find(uid);
+        if (it != m_answered.end()) {
+          before = it->second;
+          m_repeats.push_back(uid);
+        }
+      }
+      if (!before.empty()) {
+        Collector again;
+        Ofx::ReadBuffer(before, &again, kWholeTrees);
+        if (!again.aggregates.empty()) {
+          set->Add(std::move(again.aggregates.front().second));
+          continue;
+        }
+      }
+      Ofx::Element answer;
+      if (IsInstructionRequest(element.Name())) {
+        answer = AnswerInstruction(element);
+      } else {
+        auto file = files.find(element.Name());
+        const std::string& name = file == files.end() ? std::string() : file->second;
+        answer = AnswerAggregate(element, name.empty() ? nullptr : &Canned(name), Url());
+      }
+      if (!uid.empty()) {
+        Ofx::Element kept("OFX");
+        kept.Add(ResponseName(setName)).Add(answer);
+        Ofx::WriteOptions xml;
+        xml.format = Ofx::WriteFormat::kXml;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answered[uid] = Ofx::WriteDocument(kept, xml);
+      }
+      set->Add(std::move(answer));
     }
   }
   Ofx::WriteOptions options;
@@ -594,5 +762,16 @@ Ofx::Element AnswerAggregate(const Ofx::Element& request, const OfxServer::Aggre
 }
 
 }  // namespace
+
+Ofx::Element OfxServer::AnswerInstruction(const Ofx::Element& request) {
+  // A repeat gets its first answer before it comes here, as every other request does.
+  std::lock_guard<std::mutex> lock(m_mutex);
+  InstructionAnswer how;
+  if (auto it = m_instructionAnswers.find(request.Name()); it != m_instructionAnswers.end())
+    how = it->second;
+  char id[16];
+  std::snprintf(id, sizeof id, "SRV%05d", ++m_serverIds);
+  return InstructionAnswerOf(request, how, id);
+}
 
 }  // namespace LxTest

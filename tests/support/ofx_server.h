@@ -1,6 +1,8 @@
 // A bank's OFX server on the loopback interface, for tests of the engine's sessions: TLS with
 // a test CA made at start, HTTP/1.1 POSTs of OFX, answers built from the canned responses in
-// tests/data/ofxserver. It runs on its own thread, one connection at a time.
+// tests/data/ofxserver. It runs on its own thread, one connection at a time. It also records
+// every connection and request with all its header lines, and answers any method on a path
+// given a fixed answer (SetAnswer), so that it serves web-service and file tests too.
 #pragma once
 
 #include <chrono>
@@ -16,6 +18,10 @@
 
 #include "support/host_fixture.h"
 
+namespace Ofx {
+class Element;
+}  // namespace Ofx
+
 namespace LxTest {
 
 class OfxServer {
@@ -28,6 +34,7 @@ class OfxServer {
     kRedirect,              // "302 Found" to another path of this server
     kUntrustedCertificate,  // a certificate of a CA the tests never trust
     kWrongHostCertificate,  // a certificate of the test CA, but for another host name
+    kDropAfterRequest,      // the request is read and acted on, then the connection drops
   };
 
   // The OFX aggregates of a request or a canned answer, each under the message set it came in
@@ -37,8 +44,11 @@ class OfxServer {
   // One request as received: the HTTP parts and the OFX aggregates.
   struct Request {
     std::string method;
-    std::string path;
+    std::string path;  // the request target as sent, with its query
     std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
+    // The value of the first header of the name (ignoring case); empty when there is none.
+    std::string Header(std::string_view name) const;
     std::string body;
     bool xml = false;
     int version = 0;
@@ -74,8 +84,39 @@ class OfxServer {
   // another canned file: a name in tests/data/ofxserver or a full path.
   void SetResponseFile(const std::string& requestAggregate, const std::string& file);
 
+  // Answers every request whose path (without its query) is path with this answer, whatever
+  // its method and body.
+  void SetAnswer(const std::string& path, int status, std::string contentType, std::string body);
+
+  // How the server answers payments, their changes, cancellations and inquiries (PMTTRNRQ,
+  // PMTMODTRNRQ, PMTCANCTRNRQ, PMTINQTRNRQ), transfers (INTRATRNRQ) and messages (MAILTRNRQ,
+  // PMTMAILTRNRQ). By default each is accepted: a payment gets a server id, a check number and
+  // WILLPROCESSON its due date, a transfer its due date as projected posting date. A request
+  // whose TRNUID the server answered before gets that answer again, as the standard asks.
+  struct InstructionAnswer {
+    int code = 0;         // a refusal's STATUS code (severity ERROR)
+    std::string message;  // the refusal's MESSAGE
+    // A payee change: the bank's payee id, standard name and days to pay (EXTDPAYEE).
+    std::string payeeId;
+    std::string payeeName;
+    int daysToPay = -1;
+    std::string payeeListId;
+    std::string checkNumber;  // empty: one of the server's own
+    std::string processingCode = "WILLPROCESSON";
+    std::string processingDate;  // empty: the request's DTDUE
+    bool posted = false;         // a transfer: DTPOSTED instead of DTXFERPRJ
+  };
+  void SetInstructionAnswer(const std::string& requestAggregate, InstructionAnswer answer);
+
   std::vector<Request> Requests() const;
   size_t RequestCount() const;
+  // TCP connections accepted, whether or not a request came over them.
+  size_t ConnectionCount() const;
+  // The transaction ids of requests that came again: each answered as the first time, as a
+  // bank answers a repeat without acting on it twice.
+  std::vector<std::string> Repeats() const;
+  // Waits until the server has read count requests; false when the time ran out.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
 
   struct Identity;  // a key and certificate the server can present
 
@@ -96,6 +137,7 @@ class OfxServer {
   void Run();
   void Serve(int fd);
   Answer Respond(Request& request);
+  Ofx::Element AnswerInstruction(const Ofx::Element& request);
   const Aggregates& Canned(const std::string& file);
   bool WaitDelay();
 
@@ -117,8 +159,14 @@ class OfxServer {
   std::string m_password;
   std::string m_contentType = "application/x-ofx";
   std::map<std::string, std::string> m_files;
+  std::map<std::string, Answer> m_answers;
   std::vector<Request> m_requests;
+  size_t m_connections = 0;
+  std::map<std::string, std::string> m_answered;  // transaction id -> its answer (XML form)
+  std::vector<std::string> m_repeats;
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
+  std::map<std::string, InstructionAnswer> m_instructionAnswers;
+  int m_serverIds = 0;
 
   std::thread m_thread;
 };

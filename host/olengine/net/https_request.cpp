@@ -5,11 +5,13 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <cctype>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/olengine/net.h"
 #include "host/utilcore/diagnostics.h"
@@ -205,16 +207,22 @@ std::string WhyNotTrusted(long verifyResult) {
   }
 }
 
-void LogOutcome(const std::string& url, const OENetResult& r) {
-  std::string where = OlNet::LogAddress(url);
+// The method the request is sent with.
+std::string MethodOf(const OENetRequest& request) {
+  return request.GetMethod().empty() ? std::string("POST") : request.GetMethod();
+}
+
+void LogOutcome(const OENetRequest& request, const OENetResult& r) {
+  // The address without its query: a query may carry a service's key.
+  std::string where = MethodOf(request) + " " + OlNet::LogAddress(request.GetURL());
   if (r.Succeeded()) {
     Util::GetOps().Log(Util::kLevelInfo, Util::kEventFlow, LX_HERE,
-                       "OFXNet: POST " + where + ": HTTP " + std::to_string(r.httpStatus) + ", " +
+                       "OFXNet: " + where + ": HTTP " + std::to_string(r.httpStatus) + ", " +
                            std::to_string(r.bytesReceived) + " bytes in " +
                            std::to_string(r.milliseconds) + " ms");
   } else {
     Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,
-                       "OFXNet: POST " + where + " failed: " + r.errorText);
+                       "OFXNet: " + where + " failed: " + r.errorText);
   }
 }
 
@@ -244,6 +252,7 @@ class Exchange {
   OlNet::TrustAnchors& m_anchors;
   Transfer m_transfer;
   OENetResult m_result;
+  std::string m_method;
   char m_curlError[CURL_ERROR_SIZE] = {};
 };
 
@@ -260,9 +269,18 @@ bool Exchange::Prepare(CURL* curl, curl_slist* headers, int32_t connectMs, int32
   set(CURLOPT_MAXREDIRS, 0L);
   set(CURLOPT_NOPROXY, kLoopbackHosts);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  set(CURLOPT_POST, 1L);
-  set(CURLOPT_POSTFIELDS, m_request.GetBody().data());
-  set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.GetBody().size()));
+  m_method = MethodOf(m_request);  // curl keeps the pointer until the exchange ends
+  const std::string& method = m_method;
+  if (method == "GET") {
+    set(CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    set(CURLOPT_NOBODY, 1L);
+  } else {
+    set(CURLOPT_POST, 1L);
+    set(CURLOPT_POSTFIELDS, m_request.GetBody().data());
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.GetBody().size()));
+    if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
   set(CURLOPT_HTTPHEADER, headers);
   set(CURLOPT_USERAGENT, "Lorvanix");
   // Verification is not a setting: these hold for every request.
@@ -295,10 +313,17 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) return Fail(OENetError::kSetup, TextOf(OENetError::kSetup, 0));
 
+  for (char c : MethodOf(m_request))
+    if (!std::isalpha(static_cast<unsigned char>(c)))
+      return Fail(OENetError::kSetup, "the request's method is not a method name");
+  std::vector<std::string> lines = m_request.HasHeaderLines()
+                                       ? m_request.GetHeaderLines()
+                                       : std::vector<std::string>{"Content-Type: application/x-ofx",
+                                                                  "Accept: application/x-ofx, */*"};
+  lines.emplace_back("Expect:");
   curl_slist* list = nullptr;
-  for (const char* header :
-       {"Content-Type: application/x-ofx", "Accept: application/x-ofx, */*", "Expect:"}) {
-    curl_slist* grown = curl_slist_append(list, header);
+  for (const std::string& header : lines) {
+    curl_slist* grown = curl_slist_append(list, header.c_str());
     if (!grown) {
       curl_slist_free_all(list);
       return Fail(OENetError::kSetup, TextOf(OENetError::kSetup, 0));
@@ -370,6 +395,6 @@ OENetResult VFNNetRequest::Send() {
     Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,
                        std::string("OFXNet: error in Send: ") + e.what());
   }
-  LogOutcome(m_url, result);
+  LogOutcome(*this, result);
   return result;
 }

@@ -173,7 +173,13 @@ short AppSession::BuildPinList(AppSession* /*session*/, uint32_t bid, SendQ* sen
     pins->AddItem(entry.release());  // the list owns its entries
     added = true;
   }
-  return !needed ? 0 : added ? 1 : 2;
+  if (!needed) {
+    // A PIN change prepared on its own goes with the next session of its bank.
+    for (short k = 0; k < pins->GetCount(); ++k)
+      if (pins->GetItem(k)->GetBID() == bid && *pins->GetItem(k)->GetNewPin()) return 2;
+    return 0;
+  }
+  return added ? 1 : 2;
 }
 
 void AppUI::ErrorMsg(const char* text, EBStatus status) {

@@ -1,16 +1,19 @@
-// Bank profiles as sessions receive them, and the sign-on rules the PIN entries take from
-// them.
+// Bank profiles as sessions receive them, the sign-on rules the PIN entries take from them,
+// and the first-sign-on PIN changes the banks have taken.
 #include "olengine/session/fi_profile.h"
 
+#include <openssl/evp.h>
 #include <time.h>
 
 #include <cstdlib>
 #include <ctime>
 
+#include "host/genprefstore.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/pins.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/sessions.h"
+#include "host/olengine/store.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
 
@@ -194,7 +197,48 @@ std::string MessageSetOfTag(int32_t tag, int32_t versionTag) {
   return {};
 }
 
+namespace {
+
+// The user id stays out of the company file's settings: the key holds a digest of it.
+std::string PinChangedKey(uint32_t bid, const std::string& user, const std::string& realm) {
+  std::string whom = std::to_string(bid) + "\n" + realm + "\n" + user;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(whom.data(), whom.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  static const char kHex[] = "0123456789abcdef";
+  std::string key = "PinChanged:";
+  for (unsigned int i = 0; i < length; ++i) {
+    key += kHex[digest[i] >> 4];
+    key += kHex[digest[i] & 15];
+  }
+  return key;
+}
+
+}  // namespace
+
+bool PinChangePending(uint32_t bid, const std::string& user, const std::string& realm) {
+  const FIProfile* profile = ProfileOf(bid);
+  if (!profile) return false;
+  bool changeFirst = false;
+  for (const SignOnRules& rules : profile->signOns)
+    if (rules.realm == realm) changeFirst = rules.changeFirst;
+  if (!changeFirst) return false;
+  std::string key = PinChangedKey(bid, user, realm);
+  Util::TString done;
+  return key.empty() || DBPreferences::GetCompanyDBPreference(key.c_str(), done).Failed() ||
+         std::string(done.c_str()) != "1";
+}
+
+void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm) {
+  std::string key = PinChangedKey(bid, user, realm);
+  if (!key.empty()) DBPreferences::SetCompanyDBPreference(key.c_str(), "1");
+}
+
 }  // namespace OlSession
+
+short VEBBank::GetPinStatus(uint32_t bid, const char* user, short /*service*/, const char* realm) {
+  return OlSession::PinChangePending(bid, user ? user : "", realm ? realm : "") ? 1 : 0;
+}
 
 std::string OlFIInfo::GetRealmForMsgSet(int32_t tag, int32_t versionTag) const {
   return OlSession::RealmOf(m_bid, OlSession::MessageSetOfTag(tag, versionTag));

@@ -42,4 +42,10 @@ std::string ServerOf(uint32_t bid, const std::string& messageSet);
 // The message set ("BANKMSGSET") of the engine's tags; "" for tags it does not know.
 std::string MessageSetOfTag(int32_t tag, int32_t versionTag);
 
+// Whether the bank asks the user of the realm to change the PIN before the first sign-on
+// and no change has been made yet; the change is kept with the company file once the bank
+// has taken it.
+bool PinChangePending(uint32_t bid, const std::string& user, const std::string& realm);
+void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm);
+
 }  // namespace OlSession

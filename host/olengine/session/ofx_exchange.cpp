@@ -172,26 +172,39 @@ std::string NewTrnUid() {
 std::string OfxTime(int64_t seconds) { return Formatted(seconds, "%Y%m%d%H%M%S.000[0:GMT]"); }
 std::string OfxDate(int64_t seconds) { return Formatted(seconds, "%Y%m%d"); }
 
+bool AccountAggregate(const char* bankName, const char* cardName, const EBAcctSetupItem& account,
+                      Ofx::Element& out) {
+  if (account.accountType == kEBCreditCard) {
+    out = Ofx::Element(cardName);
+    out.Add("ACCTID", Utf8(Util::FieldText(account.accountNumber)));
+    return true;
+  }
+  const char* type = AccountTypeName(account.accountType);
+  if (!type) return false;
+  out = Ofx::Element(bankName);
+  out.Add("BANKID", Utf8(Util::FieldText(account.routing)));
+  out.Add("ACCTID", Utf8(Util::FieldText(account.accountNumber)));
+  out.Add("ACCTTYPE", type);
+  return true;
+}
+
 bool StatementRequest(const EBAcctSetupItem& account, int64_t start, RequestPart& part) {
   Ofx::Element inctran("INCTRAN");
   inctran.Add("DTSTART", OfxDate(start));
   inctran.Add("INCLUDE", "Y");
   part.trnUid = NewTrnUid();
+  Ofx::Element from;
+  if (!AccountAggregate("BANKACCTFROM", "CCACCTFROM", account, from)) return false;
   if (account.accountType == kEBCreditCard) {
     Ofx::Element rq("CCSTMTRQ");
-    rq.Add("CCACCTFROM").Add("ACCTID", Utf8(Util::FieldText(account.accountNumber)));
+    rq.Add(std::move(from));
     rq.Add(std::move(inctran));
     part.messageSet = "CREDITCARDMSGSRQV1";
     part.aggregate = Wrapped("CCSTMTTRNRQ", part.trnUid, std::move(rq));
     return true;
   }
-  const char* type = AccountTypeName(account.accountType);
-  if (!type) return false;
   Ofx::Element rq("STMTRQ");
-  Ofx::Element& from = rq.Add("BANKACCTFROM");
-  from.Add("BANKID", Utf8(Util::FieldText(account.routing)));
-  from.Add("ACCTID", Utf8(Util::FieldText(account.accountNumber)));
-  from.Add("ACCTTYPE", type);
+  rq.Add(std::move(from));
   rq.Add(std::move(inctran));
   part.messageSet = "BANKMSGSRQV1";
   part.aggregate = Wrapped("STMTTRNRQ", part.trnUid, std::move(rq));

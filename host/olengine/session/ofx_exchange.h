@@ -43,6 +43,12 @@ std::string NewTrnUid();
 std::string OfxTime(int64_t seconds);
 std::string OfxDate(int64_t seconds);
 
+// The account as a request names it: BANKACCTFROM (or the name given, BANKACCTTO) with
+// routing number, account number and type, or CCACCTFROM / CCACCTTO for a card. False for an
+// account of a type no request names.
+bool AccountAggregate(const char* bankName, const char* cardName, const EBAcctSetupItem& account,
+                      Ofx::Element& out);
+
 // The statement request of an online account from the start date on; false when the
 // account's type has no statement request.
 bool StatementRequest(const EBAcctSetupItem& account, int64_t start, RequestPart& part);

@@ -14,6 +14,8 @@
 #include "host/olengine/values.h"
 #include "host/utilcore/strings.h"
 
+#include "olengine/session/session_status.h"
+
 namespace {
 
 std::string DateText(const OEDateTime& date) {
@@ -30,15 +32,6 @@ std::string AmountText(int64_t cents) {
   std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "",
                 static_cast<unsigned long long>(magnitude / 100),
                 static_cast<unsigned long long>(magnitude % 100));
-  return text;
-}
-
-std::string TimeText(int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[40];
-  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &tm);
   return text;
 }
 
@@ -151,11 +144,18 @@ short OnlineSummary::BuildSummary(EBStatus& status, TagBuff& buffer, StretchyStr
   buffer.PutText(kTagTitle, title.c_str());
 
   std::vector<std::string> headlines;
-  if (m_sessionTime) headlines.push_back("Online session of " + TimeText(m_sessionTime));
+  if (m_sessionTime)
+    headlines.push_back("Online session of " + OlSession::SessionTimeText(m_sessionTime));
   if (m_statements)
     headlines.push_back("Statements downloaded: " + std::to_string(m_statements) +
                         ", transactions: " + std::to_string(m_transactions));
   if (m_errors) headlines.push_back("Requests that failed: " + std::to_string(m_errors));
+  int32_t alerts = m_paymentAlerts + m_transferAlerts + m_payeeAlerts;
+  if (alerts)
+    headlines.push_back("New alerts in the inbox: " + std::to_string(alerts) + " (payments " +
+                        std::to_string(m_paymentAlerts) + ", transfers " +
+                        std::to_string(m_transferAlerts) + ", payees " +
+                        std::to_string(m_payeeAlerts) + ")");
 
   std::string out;
   for (const std::string& line : headlines) {
@@ -174,7 +174,8 @@ short OnlineSummary::BuildSummary(EBStatus& status, TagBuff& buffer, StretchyStr
   }
   m_text = out;
   text = out.c_str();
-  if (status == kEBStatusOk && m_transactions == 0 && m_otherItems == 0 && m_errors == 0)
+  if (status == kEBStatusOk && m_transactions == 0 && m_otherItems == 0 && m_errors == 0 &&
+      alerts == 0)
     status = kEBStatusNoNewTransactions;
   return m_items.empty() && headlines.empty() ? 0 : 1;
 }

@@ -16,9 +16,12 @@
 //                                             account lists and FI profiles of a bank
 //   GetFIList                                 the institutions the engine knows
 //   AbortConnection ... GetAccountInfo        the run's state, for the caller
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,10 @@
 
 #include "olengine/ofx/ofx_statement.h"
 #include "olengine/session/fi_profile.h"
+#include "olengine/session/instruction_parts.h"
+#include "olengine/session/ofx_billpay.h"
 #include "olengine/session/ofx_exchange.h"
+#include "olengine/session/recovery_records.h"
 #include "olengine/session/session_status.h"
 #include "olengine/statements/statement_store.h"
 
@@ -65,6 +71,22 @@ void* AsArgument(uint64_t value) { return reinterpret_cast<void*>(static_cast<ui
 void Wipe(std::string& text) {
   if (!text.empty()) WipeSensitiveBuffer(text.data(), text.size());
   text.clear();
+}
+
+// Whether a request that brought no answer may have got to the bank: only one that failed
+// before anything was sent surely did not.
+bool MayHaveReached(const OENetResult& result) {
+  switch (result.error) {
+    case OENetError::kBadAddress:
+    case OENetError::kSetup:
+    case OENetError::kResolve:
+    case OENetError::kConnect:
+    case OENetError::kNotTrusted:
+    case OENetError::kHandshake:
+      return false;
+    default:
+      return true;
+  }
 }
 
 void LogFailure(const char* what) {
@@ -102,6 +124,11 @@ struct SessionPart {
   OnlineQItem* item = nullptr;
   std::string what;       // how messages name it
   std::string accountId;  // a statement's account, to find an answer that lost its id
+  int16_t kind = 0;       // the item's kind and what it is about, for the recovery record
+  int32_t reference = 0;
+  // A payment, transfer or message: what its answer is recorded into.
+  bool isInstruction = false;
+  OlSession::InstructionPart instruction;
 };
 
 }  // namespace OlSession
@@ -252,9 +279,12 @@ class SessionMgrImpl {
   EBStatus Exchange(uint32_t bid, const EBBankProfile& bank, PinListItem* entry,
                     std::vector<SessionPart>& parts, const std::string& what);
 
-  void FailParts(std::vector<SessionPart>& parts, EBStatus status) {
-    for (SessionPart& part : parts)
+  // reached: the request may have got to the bank (its payments stay pending there).
+  void FailParts(std::vector<SessionPart>& parts, EBStatus status, bool reached) {
+    for (SessionPart& part : parts) {
       if (part.item) part.item->SetStatus(status);
+      if (part.isInstruction) OlSession::RecordNoAnswer(part.instruction, reached);
+    }
   }
 
   std::vector<SessionMgr::SessionResult> results;
@@ -264,6 +294,7 @@ class SessionMgrImpl {
   std::vector<OEMessageSetRs> accounts;
   bool abort = false;
   bool connected = false;
+  bool trackInFlight = false;  // the exchanges of sends keep their requests in flight
   bool customerCentre = false;
   OEString ccValue1;
   OEString ccValue2;
@@ -274,13 +305,13 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
                                   std::vector<SessionPart>& parts, const std::string& what) {
   AppSession* session = Session();
   if (abort) {
-    FailParts(parts, kEBStatusCancelled);
+    FailParts(parts, kEBStatusCancelled, false);
     return Record(bid, what, kEBStatusCancelled, GetEBStatusText(kEBStatusCancelled), false);
   }
   OlSession::SignOn signOn;
   if (entry) {
     if (!entry->HasPin()) {
-      FailParts(parts, kEBStatusCancelled);
+      FailParts(parts, kEBStatusCancelled, false);
       return Record(bid, what, kEBStatusCancelled, "No PIN was given; nothing was sent.", false);
     }
     signOn.userId = entry->GetUserID();
@@ -310,8 +341,89 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
   }
   if (url.empty()) url = bank.url;
 
+  EBStatus last = kEBStatusOk;
+  std::string texts;
+  bool anyTaken = false;
+  auto fail = [&](const std::string& heading, EBStatus status, const std::string& text) {
+    last = status;
+    if (!texts.empty()) texts += "\n";
+    texts += heading + ": " + text;
+    errors.push_back({heading, text});
+  };
+
+  // Payments and transfers are recorded as sent before the document goes; one the host does
+  // not record stays out of it.
   std::vector<OlSession::RequestPart> requests;
-  for (const SessionPart& part : parts) requests.push_back(part.request);
+  for (auto it = parts.begin(); it != parts.end();) {
+    if (it->isInstruction) {
+      if (it->instruction.mail) OlSession::SetMailUser(it->request, signOn.userId);
+      if (!OlSession::RecordSending(bid, signOn.userId, it->instruction)) {
+        if (it->item) it->item->SetStatus(kEBStatusInternal);
+        fail(it->what, kEBStatusInternal,
+             "Lorvanix could not record the request in the company file, so it was not sent.");
+        it = parts.erase(it);
+        continue;
+      }
+    }
+    requests.push_back(it->request);
+    ++it;
+  }
+  if (parts.empty()) {
+    Wipe(signOn.password);
+    Wipe(signOn.newPassword);
+    results.push_back({bid, what, last, texts, false});
+    Note(what, last);
+    return last;
+  }
+
+  // What goes out is in the company file before it leaves, and stays there until its answer
+  // has been taken: a connection cut off, or a process killed, at any moment is completed
+  // by the next online session with the same transaction ids. Payments, transfers and
+  // messages are not part of it: their own records keep them pending, and the next send
+  // sends them again under the same transaction ids.
+  bool tracked = trackInFlight && entry &&
+                 std::any_of(parts.begin(), parts.end(),
+                             [](const SessionPart& part) { return !part.isInstruction; });
+  std::vector<std::string> inFlightUids;
+  if (tracked) {
+    OlRecovery::Connection inFlight;
+    inFlight.bid = bid;
+    inFlight.userId = signOn.userId;
+    inFlight.realm = entry->GetRealm();
+    inFlight.sessionTime = Host::Now();
+    inFlight.pinChange = !signOn.newPassword.empty();
+    for (const SessionPart& part : parts) {
+      if (part.isInstruction) continue;
+      OlRecovery::Part kept;
+      kept.kind = part.kind;
+      kept.reference = part.reference;
+      kept.service = OlRecovery::ServiceOf(part.request.messageSet);
+      kept.trnUid = part.request.trnUid;
+      kept.messageSet = part.request.messageSet;
+      kept.document = OlRecovery::DocumentOf(part.request.messageSet, part.request.aggregate);
+      kept.what = part.what;
+      inFlightUids.push_back(part.request.trnUid);
+      inFlight.parts.push_back(std::move(kept));
+    }
+    bool noted = OlRecovery::Note(inFlight);
+    for (OlRecovery::Part& kept : inFlight.parts) Wipe(kept.document);
+    if (!noted) {
+      Wipe(signOn.password);
+      Wipe(signOn.newPassword);
+      FailParts(parts, kEBStatusInternal, false);
+      return Record(bid, what, kEBStatusInternal,
+                    "Lorvanix could not record the requests in the company file before sending "
+                    "them, so nothing was sent.",
+                    false);
+    }
+  }
+  auto done = [&] {
+    if (tracked) OlRecovery::Clear(bid, &inFlightUids);
+  };
+  const std::string kCutOff =
+      " The requests may have reached the financial institution: Lorvanix completes the "
+      "connection at the next online session.";
+
   std::string pinChangeUid;
   std::string body = OlSession::WriteRequest(signOn, requests, &pinChangeUid);
   Wipe(signOn.password);
@@ -321,8 +433,13 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
 
   if (!result.Succeeded()) {
     OlSession::StatusOutcome outcome = OlSession::OfNetResult(result);
-    FailParts(parts, outcome.status);
-    return Record(bid, what, outcome.status, outcome.text, false);
+    bool kept = tracked && OlRecovery::MayHaveArrived(result);
+    if (!kept) done();
+    FailParts(parts, outcome.status, MayHaveReached(result));
+    return Record(
+        bid, what, outcome.status,
+        (texts.empty() ? outcome.text : texts + "\n" + outcome.text) + (kept ? kCutOff : ""),
+        false);
   }
   OlSession::Response answer = OlSession::ReadResponse(result.body, false);
   using Outcome = OlSession::Response::Outcome;
@@ -335,8 +452,8 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
         : answer.outcome == Outcome::kRead
             ? "The financial institution's answer has no sign-on response."
             : "The financial institution's server answered with something that is not OFX.";
-    FailParts(parts, kEBStatusReadReplyFailed);
-    return Record(bid, what, kEBStatusReadReplyFailed, text, false);
+    FailParts(parts, kEBStatusReadReplyFailed, true);
+    return Record(bid, what, kEBStatusReadReplyFailed, text + (tracked ? kCutOff : ""), false);
   }
 
   const Ofx::Status& signOnStatus = answer.signOn.status;
@@ -344,20 +461,11 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     OlSession::StatusOutcome outcome =
         OlSession::OfStatusCode(signOnStatus.code, signOnStatus.message);
     if (outcome.status != kEBStatusOk) {
-      FailParts(parts, outcome.status);
+      done();  // a refused sign-on: the bank acted on none of the requests
+      FailParts(parts, outcome.status, false);
       return Record(bid, what, outcome.status, outcome.text, false);
     }
   }
-
-  EBStatus last = kEBStatusOk;
-  std::string texts;
-  bool anyTaken = false;
-  auto fail = [&](const std::string& heading, EBStatus status, const std::string& text) {
-    last = status;
-    if (!texts.empty()) texts += "\n";
-    texts += heading + ": " + text;
-    errors.push_back({heading, text});
-  };
 
   if (!pinChangeUid.empty()) {
     const OlSession::Response::Aggregate* change = nullptr;
@@ -367,6 +475,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       entry->SetPin(entry->GetNewPin());  // the new PIN is the one the bank knows now
       entry->SetPinStatus(0);
       entry->SetChangePinRequired(0);
+      OlSession::NotePinChanged(bid, entry->GetUserID(), entry->GetRealm());
       if (OnlineSummary* summary = Summary())
         summary->AddItem("PIN change", {"Your new PIN is in effect."});
     } else {
@@ -405,11 +514,29 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       continue;
     }
     const OlSession::Response::Aggregate* reply = nullptr;
+    std::string answerName = part.isInstruction ? OlSession::AnswerName(part.request) : "";
     for (const auto& a : answer.aggregates)
-      if (a.trnUid == uid && a.tree.Name() != "PINCHTRNRS") reply = &a;
+      if (a.trnUid == uid && a.tree.Name() != "PINCHTRNRS" &&
+          (answerName.empty() || a.tree.Name() == answerName))
+        reply = &a;
     if (!reply) {
       if (part.item) part.item->SetStatus(kEBStatusNotHandled);
+      if (part.isInstruction) OlSession::RecordNoAnswer(part.instruction, true);
       fail(part.what, kEBStatusNotHandled, "The financial institution did not answer the request.");
+      continue;
+    }
+    if (part.isInstruction) {
+      OlSession::AnswerOutcome outcome =
+          OlSession::RecordAnswer(bid, part.instruction, reply->tree, reply->status);
+      if (part.item) part.item->SetStatus(outcome.status);
+      if (outcome.accepted) {
+        anyTaken = true;
+        if (OnlineSummary* summary = Summary()) summary->AddItem(part.what, {outcome.text});
+      } else if (outcome.status == kEBStatusOk || outcome.status == kEBStatusNoErrorDialog) {
+        if (OnlineSummary* summary = Summary()) summary->AddNotice(part.what, outcome.text);
+      } else {
+        fail(part.what, outcome.status, outcome.text);
+      }
       continue;
     }
     if (reply->status.present && reply->status.code != 0) {
@@ -442,6 +569,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     }
     if (Offer(bid, set, 0, bank.name)) anyTaken = true;
   }
+  done();  // every answer is taken: nothing of this exchange is in flight any more
   results.push_back({bid, what, last, texts, anyTaken});
   Note(what, last);
   if (last != kEBStatusOk) OlSession::NoteLastError(last, texts);
@@ -462,12 +590,36 @@ EBStatus Guard(const char* what, Body&& body) {
   return kEBStatusInternal;
 }
 
-// The request of a queued item, or why it cannot be sent: only statement requests are sent,
+// The request of a queued item, or why it cannot be sent: statements, payments, payment
+// inquiries, transfers, messages and the requests kept of an interrupted connection are sent;
 // any other kind ends with status 93 and its text.
-// Not built yet: the requests of payments, transfers, inquiries, payees and mail.
+// Not built yet: the requests of online payees.
 bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
             EBAcctSetupItem& account, EBStatus& status, std::string& text) {
   part.item = &item;
+  part.kind = static_cast<int16_t>(item.GetKind());
+  if (auto* recovered = dynamic_cast<OnlineQItemRecovered*>(&item)) {
+    part.what = recovered->GetWhat().empty() ? std::string("Request") : recovered->GetWhat();
+    part.reference = recovered->GetReference();
+    part.request.trnUid = recovered->GetTransUID().c_str();
+    if (!OlRecovery::AggregateOf(recovered->GetDocument(), part.request.messageSet,
+                                 part.request.aggregate) ||
+        part.request.aggregate.TextAt("TRNUID") != part.request.trnUid) {
+      status = kEBStatusReadReplyFailed;
+      text = "The request kept of the interrupted connection cannot be read.";
+      return false;
+    }
+    for (const char* at : {"STMTRQ/BANKACCTFROM/ACCTID", "CCSTMTRQ/CCACCTFROM/ACCTID"})
+      if (const Ofx::Element* id = part.request.aggregate.Find(at)) part.accountId = id->Text();
+    return true;
+  }
+  if (OlSession::IsInstructionItem(item)) {
+    part.isInstruction = true;
+    bool ok = OlSession::InstructionPartOf(bid, item, part.request, part.instruction, account,
+                                           status, text);
+    part.what = part.instruction.heading;
+    return ok;
+  }
   if (item.GetKind() != OnlineQItem::kAcctStmt) {
     part.what = "Request";
     status = kEBStatusNotHandled;
@@ -475,6 +627,7 @@ bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
     return false;
   }
   int32_t record = static_cast<OnlineQItemAcctStmt&>(item).AcctRef();
+  part.reference = record;
   part.what = "Statement request";
   if (!EBCache::GetAcctSetupItem(record, account) || (account.bid && account.bid != bid)) {
     status = kEBStatusNotSetUp;
@@ -546,7 +699,10 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
         continue;
       }
       std::string realm = OlSession::RealmOf(
-          bid, account.accountType == kEBCreditCard ? "CREDITCARDMSGSET" : "BANKMSGSET");
+          bid, item->GetKind() == OnlineQItem::kPmt || item->GetKind() == OnlineQItem::kPmtInq
+                   ? "BILLPAYMSGSET"
+               : account.accountType == kEBCreditCard ? "CREDITCARDMSGSET"
+                                                      : "BANKMSGSET");
       PinListItem* entry = EntryFor(pins, bid, Util::FieldText(account.customerId), realm);
       if (entry && !entry->HasPin() && !askedForPins && m.Session()) {
         askedForPins = true;
@@ -562,15 +718,17 @@ EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
       group->parts.push_back(std::move(part));
     }
     EBStatus status = kEBStatusOk;
+    m.trackInFlight = true;
     for (Group& group : groups) {
       if (!group.entry) {
-        m.FailParts(group.parts, kEBStatusCancelled);
+        m.FailParts(group.parts, kEBStatusCancelled, false);
         status = m.Record(bid, "Send", kEBStatusCancelled,
                           "No sign-on was given; nothing was sent.", false);
         continue;
       }
       status = m.Exchange(bid, bank, group.entry, group.parts, "Send to " + bank.name);
     }
+    m.trackInFlight = false;
     return status;
   });
 }
@@ -643,6 +801,7 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     for (Ofx::Statement& statement : answer.statements) {
       OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
       set.fiOrg = Util::Utf8ToCp1252(answer.signOn.fiOrg);
+      set.fiId = Util::Utf8ToCp1252(answer.signOn.fiFid);
       if (set.statusCode != 0) {
         OlSession::StatusOutcome outcome =
             OlSession::OfStatusCode(statement.status.code, statement.status.message);
@@ -725,11 +884,68 @@ EBStatus SessionMgr::StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* str
   });
 }
 
-// Not built yet: the record of an interrupted connection and its completion.
-EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* /*sendQ*/, PinListItem* /*entry*/,
+EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* sendQ, PinListItem* entry,
                                           const SessionParamBlock& /*params*/) {
-  return Guard("StartRecoverySession",
-               [&] { return m_impl->Record(bid, "Error recovery", kEBStatusOk, "", true); });
+  return Guard("StartRecoverySession", [&] {
+    g_migrationInSession = false;
+    SessionMgrImpl& m = *m_impl;
+    const std::string what = "Interrupted connection";
+    OlRecovery::Connection record;
+    bool damaged = false;
+    if (!OlRecovery::Load(bid, record, &damaged)) {
+      if (damaged)
+        return m.Record(bid, what, kEBStatusReadReplyFailed,
+                        "The record of the interrupted connection cannot be read.", false);
+      return m.Record(bid, what, kEBStatusOk, "", true);  // nothing left to complete
+    }
+    EBBankProfile bank;
+    if (!EBCache::GetBankProfile(bid, bank))
+      return m.Record(bid, what, kEBStatusBrokenLink,
+                      "Lorvanix does not know the financial institution of the interrupted "
+                      "connection.",
+                      false);
+    if (!entry || !entry->HasPin())
+      return m.Record(bid, what, kEBStatusCancelled,
+                      "No PIN was given; the interrupted connection was not completed.", false);
+    // The requests as they were sent: from the caller's queue, which the engine fills first.
+    std::unique_ptr<SendQ> own;
+    if (!sendQ) {
+      own = std::make_unique<SendQ>(bank.name.c_str());
+      sendQ = own.get();
+    }
+    SendQ::Populate(sendQ, 128 | 16 | 8);
+    std::vector<SessionPart> parts;
+    for (short i = 0; i < sendQ->NumItems(); ++i) {
+      OnlineQItem* item = sendQ->GetItem(i);
+      if (!dynamic_cast<OnlineQItemRecovered*>(item)) continue;  // new requests wait
+      SessionPart part;
+      EBAcctSetupItem account{};
+      EBStatus status = kEBStatusOk;
+      std::string text;
+      if (!PartOf(bid, *item, 0, part, account, status, text)) {
+        item->SetStatus(status);
+        m.Record(bid, part.what, status, text, false);
+        continue;
+      }
+      parts.push_back(std::move(part));
+    }
+    if (parts.empty())
+      return m.Record(bid, what, kEBStatusReadReplyFailed,
+                      "None of the requests of the interrupted connection can be read.", false);
+    size_t sent = parts.size();
+    m.trackInFlight = true;
+    EBStatus status = m.Exchange(bid, bank, entry, parts,
+                                 "Completion of the interrupted connection with " + bank.name);
+    m.trackInFlight = false;
+    if (!m.results.empty() && m.results.back().succeeded) {
+      if (OnlineSummary* summary = m.Summary())
+        summary->AddItem(
+            what, {"The connection of " + OlSession::SessionTimeText(record.sessionTime) +
+                   " was completed: " + std::to_string(sent) +
+                   (sent == 1 ? " request was" : " requests were") + " sent again as before."});
+    }
+    return status;
+  });
 }
 
 EBStatus SessionMgr::StartAccountInfoSession(uint32_t bid, PinList* pins,

@@ -3,6 +3,7 @@
 // 236, no dialog on 82); the texts are what the user reads.
 #include "olengine/session/session_status.h"
 
+#include <ctime>
 #include <string>
 
 #include "host/olengine/net.h"
@@ -147,6 +148,15 @@ void NoteLastError(EBStatus status, const std::string& text) { LastError() = {st
 
 std::string LastErrorText(EBStatus status) {
   return LastError().status == status ? LastError().text : std::string();
+}
+
+std::string SessionTimeText(int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[40];
+  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &tm);
+  return text;
 }
 
 }  // namespace OlSession

@@ -2,6 +2,7 @@
 // OFX status code and each way an exchange can fail, with a sentence for the user.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/olengine/net.h"
@@ -24,5 +25,8 @@ StatusOutcome OfNetResult(const OENetResult& result);
 // when its caller gives none.
 void NoteLastError(EBStatus status, const std::string& text);
 std::string LastErrorText(EBStatus status);
+
+// A session's time as the texts for the user show it: local, "%m/%d/%Y at %H:%M".
+std::string SessionTimeText(int64_t seconds);
 
 }  // namespace OlSession

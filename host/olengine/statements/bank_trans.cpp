@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "host/olengine/adapters.h"
+#include "host/olengine/instructions.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/statements.h"
 #include "host/olengine/values.h"
@@ -178,6 +180,20 @@ OEBankStatementTx* OEDataObjFactory::NewBankStatementTx(uint16_t version) {
   trans->SetMsgSetVersion(version ? version : m_version);
   return trans.release();  // from here the caller owns it
 }
+
+OEExtendedPayment* OEDataObjFactory::NewExtendedPayment() {
+  return new (std::nothrow) OEExtendedPayment();
+}
+
+OEExtendedPaymentInvoice* OEDataObjFactory::NewExtendedPaymentInvoice() {
+  return new (std::nothrow) OEExtendedPaymentInvoice();
+}
+
+OEInvoice* OEDataObjFactory::NewInvoice() { return new (std::nothrow) OEInvoice(); }
+
+OEDiscount* OEDataObjFactory::NewDiscount() { return new (std::nothrow) OEDiscount(); }
+
+OEDataObjFactory* OEDataObj::GetFactory() { return EngineClasses().GetOEDataObjFactory(1); }
 
 // ---- the class factory's defaults -------------------------------------------------------------
 

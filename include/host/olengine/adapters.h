@@ -312,6 +312,10 @@ class AppUtil {
     return 0;
   }
   virtual short AutoSetupExistingAccount(int /*recordNumber*/, AccountData* /*data*/) { return 0; }
+  // A downloaded statement names an online account no host account is set up for: the host
+  // asks the user which host account takes it. 51 an existing one (its record number into
+  // recordNumber), 54 a new one of the name now in data; any other answer imports nothing.
+  virtual short ChooseAccountForDownload(int* /*recordNumber*/, AccountData* /*data*/) { return 0; }
   // The host's accounts by name: an array the caller frees with delete[] (null when there
   // are none); answers the count.
   virtual int GetAcctNameList(AcctNameListItem** list) {
@@ -513,6 +517,17 @@ class AppProfBrand {
   // The engine's own: FI lists live in the one database with the other FI information.
   virtual short SeparateFIListDB() { return 0; }
   virtual void HandlePendingSPChange(uint32_t /*bid*/, short /*ask*/) {}
+  // The servers of branding and of the FI directory; 1 when url was filled.
+  virtual short GetBrandingServerURL(OEString& /*url*/) { return 0; }
+  virtual short GetFISelectURL(OEString& /*url*/) { return 0; }
+  virtual short GetFIAddURL(OEString& /*url*/) { return 0; }
+  // The branding file shipped with the program; 1 when it can be read.
+  virtual short GetStartupBrandingPathName(OEString& /*path*/) { return 0; }
+  // What the sign-on names the application by.
+  virtual OEString GetProductCode() { return OEString(); }
+  virtual OEString GetProductVersion() { return OEString(); }
+  virtual OEString GetPlatformCode() { return OEString(); }
+  virtual EBStatus BillPaySPChangeOK() { return 0; }
 };
 
 // The nine adapters, in the engine's argument order (memory before UI).

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "host/olengine/statements.h"
@@ -111,6 +113,19 @@ class OnlineInstruction {
   void SetTxLocalState(uint16_t state) { m_localState = state; }
   EBStatus GetCurrentRsStatus() const { return m_status; }
   void SetCurrentRsStatus(EBStatus status) { m_status = status; }
+  // What the bank said of the instruction's processing: 0 it will process it, 1 it did, 2
+  // it did not (no funds, failed, cancelled).
+  int16_t GetProcessingState() const { return m_processingState; }
+  void SetProcessingState(int16_t state) { m_processingState = state; }
+  // The bank's message with an answer that refused the instruction (host text).
+  const OEString& GetStatusMessage() const { return m_statusMessage; }
+  void SetStatusMessage(const OEString& text) { m_statusMessage = text; }
+  // The bank and the sign-on user the instruction was sent with; false when not known.
+  bool GetBidAndUserID(uint32_t& bid, OEString& userId) const;
+  void SetBidAndUserID(uint32_t bid, const OEString& userId) {
+    m_bid = bid;
+    m_userId = userId;
+  }
   // The host's confirmation of a payment asks these.
   short IsAmountNegative() const { return m_amount <= 0 ? 1 : 0; }
   void SetAmountCents(int64_t cents) { m_amount = cents; }
@@ -132,23 +147,113 @@ class OnlineInstruction {
   short m_doSummary = 1;
   uint16_t m_localState = 0;
   EBStatus m_status = 0;
+  int16_t m_processingState = 0;
+  OEString m_statusMessage;
+  uint32_t m_bid = 0;
+  OEString m_userId;
 };
 
-// The extended payment of a bill payment: its description, as the engine's data object holds
-// it.
-// Not built yet: the invoices and discounts it carries, which come with the bill payments sent
-// to the bank.
+// The extended payment of a bill payment, as the engine's data objects hold it: a description
+// and the invoices the payment settles, each with its discount. Amounts are texts with two
+// decimals ("12.34"), as the bank's request carries them. Each object owns what it is given.
+class OEDiscount {
+ public:
+  OEDiscount() = default;
+  virtual ~OEDiscount() = default;
+  OEDiscount(const OEDiscount&) = delete;
+  OEDiscount& operator=(const OEDiscount&) = delete;
+  void SetDiscountRate(const OEString& rate) { m_rate = rate; }
+  void SetDiscountAmount(const OEString& amount) { m_amount = amount; }
+  void SetDiscountDesc(const OEString& text) { m_description = text; }
+  const OEString& GetDiscountRate() const { return m_rate; }
+  const OEString& GetDiscountAmount() const { return m_amount; }
+  const OEString& GetDiscountDesc() const { return m_description; }
+
+ private:
+  OEString m_rate;
+  OEString m_amount;
+  OEString m_description;
+};
+
+class OEInvoice {
+ public:
+  OEInvoice() = default;
+  virtual ~OEInvoice();
+  OEInvoice(const OEInvoice&) = delete;
+  OEInvoice& operator=(const OEInvoice&) = delete;
+  void SetInvoiceNum(const OEString& number) { m_number = number; }
+  void SetInvoiceTotalAmount(const OEString& amount) { m_total = amount; }
+  void SetInvoicePaidAmount(const OEString& amount) { m_paid = amount; }
+  void SetInvoiceDate(const OEDateTime& date) { m_date = date; }
+  void SetInvoiceDesc(const OEString& text) { m_description = text; }
+  // Takes the discount.
+  void SetDiscount(OEDiscount* discount);
+  const OEString& GetInvoiceNum() const { return m_number; }
+  const OEString& GetInvoiceTotalAmount() const { return m_total; }
+  const OEString& GetInvoicePaidAmount() const { return m_paid; }
+  const OEDateTime& GetInvoiceDate() const { return m_date; }
+  const OEString& GetInvoiceDesc() const { return m_description; }
+  const OEDiscount* GetDiscount() const { return m_discount; }
+
+ private:
+  OEString m_number;
+  OEString m_total;
+  OEString m_paid;
+  OEDateTime m_date;
+  OEString m_description;
+  OEDiscount* m_discount = nullptr;
+};
+
+// The invoices of an extended payment, in order.
+class OEExtendedPaymentInvoice {
+ public:
+  OEExtendedPaymentInvoice() = default;
+  virtual ~OEExtendedPaymentInvoice();
+  OEExtendedPaymentInvoice(const OEExtendedPaymentInvoice&) = delete;
+  OEExtendedPaymentInvoice& operator=(const OEExtendedPaymentInvoice&) = delete;
+  // Takes the invoice.
+  void AddInvoice(OEInvoice* invoice);
+  short GetNumInvoices() const { return static_cast<short>(m_invoices.size()); }
+  const OEInvoice* GetInvoice(short index) const;
+
+ private:
+  std::vector<OEInvoice*> m_invoices;
+};
+
 class OEExtendedPayment {
  public:
   OEExtendedPayment() = default;
-  virtual ~OEExtendedPayment() = default;
+  virtual ~OEExtendedPayment();
   OEExtendedPayment(const OEExtendedPayment&) = delete;
   OEExtendedPayment& operator=(const OEExtendedPayment&) = delete;
   const OEString& GetDescription() const { return m_description; }
   void SetDescription(const OEString& text) { m_description = text; }
+  void SetExtendedPaymentDesc(const OEString& text) { m_description = text; }
+  // Takes the invoice list (and frees the one it had).
+  void SetExtendedPaymentInvoice(OEExtendedPaymentInvoice* invoices);
+  const OEExtendedPaymentInvoice* GetExtendedPaymentInvoice() const { return m_invoices; }
 
  private:
   OEString m_description;
+  OEExtendedPaymentInvoice* m_invoices = nullptr;
+};
+
+// One line of a bill payment's memo: its text, 0 for a memo line or 1 for a voucher line, and
+// the amount in cents a voucher line stands for (0 for memo lines).
+struct BpMemoLine {
+  std::string text;
+  int16_t flag = 0;
+  int32_t cents = 0;
+};
+
+// How the bank processes a bill payment, as its answer says (PMTPRCCODE).
+enum BpPrcCode : int16_t {
+  kPrcCodeNone = 0,
+  kPrcCodeWillProcessOn = 1,
+  kPrcCodeProcessedOn = 2,
+  kPrcCodeNoFundsOn = 3,
+  kPrcCodeFailedOn = 4,
+  kPrcCodeCanceledOn = 5,
 };
 
 // A bill payment: the instruction with its payee (the host name's record number and name).
@@ -186,11 +291,23 @@ class BpPayment : public OnlineInstruction {
   // bank has passed).
   short IsTooLateToStop() const;
   void SetTooLateToStop(short late) { m_tooLateToStop = late; }
+  // The memo and voucher lines (at most kMaxMemoLines); false when the payment has them all.
+  static constexpr short kMaxMemoLines = 16;
+  short GetNumMemoLines() const { return static_cast<short>(m_memoLines.size()); }
+  const BpMemoLine& GetMemoLine(short index) const {
+    return m_memoLines.at(static_cast<size_t>(index));
+  }
+  bool AddMemoLine(const std::string& text, int16_t flag, int32_t cents);
+  void ClearMemoLines() { m_memoLines.clear(); }
+  // The extended payment the request carries (null: none); it stays its holder's.
+  const OEExtendedPayment* GetExtendedPaymentData() const { return m_pExtendedPayment; }
+
   // The bill the payment pays, as the payee knows it.
   OEString GetBillRef() const { return m_billRef; }
   void SetBillRef(const OEString& reference) { m_billRef = reference; }
-  // The dates of the payment: paid on, processed on, the latest the bank takes, and those of
-  // the bank's answer to an inquiry (the payment's date, and when it was sent).
+  // The dates of the payment: paid on (the bank's answer: DTDUE as it took it), processed on,
+  // the latest the bank takes, and those of the bank's answer to an inquiry (the payment's
+  // date, and when it was sent).
   OEDateTime GetPaymentDate() const { return m_paymentDate; }
   void SetPaymentDate(const OEDateTime& date) { m_paymentDate = date; }
   OEDateTime GetPaymentPrcDate() const { return m_paymentPrcDate; }
@@ -206,6 +323,7 @@ class BpPayment : public OnlineInstruction {
   void SetInqPaymentAmount(const OEPrecisionInteger& amount) { m_inqPaymentAmount = amount; }
   int32_t GetInqChkNum() const { return m_inqChkNum; }
   void SetInqChkNum(int32_t number) { m_inqChkNum = number; }
+  // The processing code of the bank's answer (its code a BpPrcCode).
   OEProcCode GetPaymentPrcCode() const { return m_paymentPrcCode; }
   void SetPaymentPrcCode(const OEProcCode& code) { m_paymentPrcCode = code; }
   // The lines of the payment the processing centre takes (its memo lines); null when none.
@@ -218,8 +336,16 @@ class BpPayment : public OnlineInstruction {
   short IsExtendedPmtLoaded() const { return m_extendedLoaded; }
   void SetExtendedPmtLoaded(short loaded) { m_extendedLoaded = loaded; }
   short IsRepeatingPayment() const { return GetTxType() == 1 ? 1 : 0; }
+  // The bank's id of the payee's entry in its payee list (PAYEELSTID).
+  const OEString& GetPayeeListID() const { return m_payeeListId; }
+  void SetPayeeListID(const OEString& id) { m_payeeListId = id; }
+  // The stored payment the bank knows by that server id, into this object; 1 when found.
+  short LoadPaymentByServerID(const OEString& serverId);
 
  protected:
+  // Hands the extended payment to the engine, which frees it with the instruction.
+  void HandExtendedPaymentOn();
+
   // For the host's subclass: the extended payment (description and invoices) and the bank's
   // bill-pay message-set version. The base makes and destroys the text; the object the pointer
   // names belongs to the subclass.
@@ -251,6 +377,9 @@ class BpPayment : public OnlineInstruction {
   std::vector<OEString> m_npcLines;
   short m_newPayment = 0;
   short m_extendedLoaded = 0;
+  std::vector<BpMemoLine> m_memoLines;
+  OEString m_payeeListId;
+  std::shared_ptr<OEExtendedPayment> m_engineExtendedPayment;  // what was handed on
 };
 
 // A transfer between two accounts at one bank.
@@ -267,8 +396,12 @@ class OlXfer : public OnlineInstruction {
   void SetBankBalanceFrom(int32_t balance) { m_balanceFrom = balance; }
   int32_t GetBankBalanceTo() const { return m_balanceTo; }
   void SetBankBalanceTo(int32_t balance) { m_balanceTo = balance; }
+  // The date the bank posted (or will post) the transfer, as its answer says.
+  OEDateTime GetPostingDate() const { return m_postingDate; }
+  void SetPostingDate(const OEDateTime& date) { m_postingDate = date; }
 
  private:
+  OEDateTime m_postingDate;
   uint32_t m_registerIdTo = kNoRegisterID;
   int32_t m_balanceFrom = 0;
   int32_t m_balanceTo = 0;

@@ -72,6 +72,16 @@ class OENetRequest {
   // failed or was aborted.
   virtual OENetResult Send() = 0;
 
+  // The HTTP method (a token: "GET", "POST", "PUT" ...); POST when none is set. A body is
+  // sent with every method but GET and HEAD.
+  void SetMethod(const char* method) { m_method = method ? method : ""; }
+  const std::string& GetMethod() const { return m_method; }
+  // Header lines "Name: value" of the request in place of the OFX ones (Content-Type and
+  // Accept of OFX). False, and nothing kept, when a line is not a header line or holds a line
+  // break or another control character, so that no caller's text can add a header or a request.
+  bool SetHeaderLines(const std::vector<std::string>& lines);
+  const std::vector<std::string>& GetHeaderLines() const { return m_headerLines; }
+  bool HasHeaderLines() const { return m_ownHeaders; }
   // Timeouts in milliseconds; 0 takes the INI's value or the default.
   void SetTimeouts(int32_t connectMs, int32_t totalMs);
   void SetProgress(OENetProgressProc proc, void* context);
@@ -91,6 +101,9 @@ class OENetRequest {
   };
   std::string m_url;
   std::string m_body;
+  std::string m_method;
+  std::vector<std::string> m_headerLines;
+  bool m_ownHeaders = false;
   std::vector<Root> m_roots;
   int32_t m_connectTimeoutMs = 0;
   int32_t m_timeoutMs = 0;
@@ -99,6 +112,13 @@ class OENetRequest {
   OENetAbortProc m_abort = nullptr;
   void* m_abortContext = nullptr;
 };
+
+// Roots for requests outside an OFX session (the maker's web services), which have no root
+// list of a session: every certificate of a PEM file added to the request, and the system's
+// CA roots (the TLS library's default bundle). Each answers the number added; a file another
+// user can change adds none.
+size_t OENetAddRootsFromPemFile(OENetRequest& request, const char* path, uint32_t id);
+size_t OENetAddSystemRoots(OENetRequest& request);
 
 // The engine's real request: HTTPS through libcurl.
 class VFNNetRequest : public OENetRequest {

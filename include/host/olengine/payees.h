@@ -39,10 +39,22 @@ struct BpPayeeBankInfo {
   int16_t daysToPay = 0;  // business days the payee needs to receive a payment
 };
 
+// Where a payee takes payments, as a bill payment's request names it, and the customer's
+// account number with the payee (kept enciphered in the payee's record).
+struct BpPayeeAddress {
+  OEString addr1;
+  OEString addr2;
+  OEString city;
+  OEString state;
+  OEString postalCode;
+  OEString phone;
+  OEString account;
+};
+
 // A payee as the engine keeps it: its id (for a payee of the host's names, the name's record
-// number), its name, its lead days at each bank, and its online payees. The payee store
-// writes its own records; the engine's payee file layout (engine type 949, one record per
-// payee id) has the tags given beside the fields.
+// number), its name, its lead days at each bank, its address, and its online payees. The
+// payee store writes its own records; the engine's payee file layout (engine type 949, one
+// record per payee id) has the tags given beside the fields.
 class BpPayee {
  public:
   // A payee has lead days at this many banks at most.
@@ -141,6 +153,25 @@ class BpPayee {
   // Sets (adds) the lead days at the bank; false when the payee has kMaxBanks banks already.
   bool SetBankInfo(uint32_t bid, int16_t daysWith, int16_t daysToPay);
   const std::vector<BpPayeeBankInfo>& GetBankInfo() const { return m_banks; }
+  // The address fields above and the customer's account number with the payee, together.
+  BpPayeeAddress GetAddress() const {
+    return {m_address[0], m_address[1], m_city, m_state, m_postalCode, m_phone, m_payeeAccount};
+  }
+  void SetAddress(const BpPayeeAddress& address) {
+    m_address[0] = address.addr1;
+    m_address[1] = address.addr2;
+    m_city = address.city;
+    m_state = address.state;
+    m_postalCode = address.postalCode;
+    m_phone = address.phone;
+    m_payeeAccount = address.account;
+  }
+  // What the bank answered of the payee: its own id of the payee (PAYEEID) and of the entry
+  // of its payee list (PAYEELSTID); empty until it gave them.
+  const OEString& GetBankPayeeID() const { return m_bankPayeeId; }
+  void SetBankPayeeID(const OEString& id) { m_bankPayeeId = id; }
+  const OEString& GetPayeeListID() const { return m_payeeListId; }
+  void SetPayeeListID(const OEString& id) { m_payeeListId = id; }
   // Empties the payee.
   void CleanData() { *this = BpPayee(); }
 
@@ -176,6 +207,9 @@ class BpPayee {
   uint16_t m_daysToPay = 0;
   OfxPayee m_ofx;
   std::vector<BpPayeeBankInfo> m_banks;
+  OEString m_payeeAccount;
+  OEString m_bankPayeeId;
+  OEString m_payeeListId;
   OEString m_text[16];
   uint16_t m_value65 = 0;
   int16_t m_value78 = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/olengine/payees.h"
@@ -250,9 +251,26 @@ class OnlineQItemPayee : public OnlineQItem {
   bool m_hasPayee = false;
 };
 
+// A message to the bank as the engine sends it (host text). A payment-inquiry message names
+// the payment it asks about by its register id.
+struct OEEmailMessage {
+  std::string from;
+  std::string to;
+  std::string subject;
+  std::string text;
+  int64_t created = 0;              // seconds since 1970
+  int32_t account = 0;              // the host account the message is about; 0 none
+  uint32_t paymentId = 0xFFFFFFFF;  // none
+};
+
 class OnlineQItemMail : public OnlineQItem {
  public:
   uint32_t GetMailID() const { return m_mailId; }
+  // The stored message the item sends; 0 when it has none (the engine's own items hold none).
+  virtual short GetEmailMessage(OEEmailMessage& /*message*/) { return 0; }
+  // The bank's answer to the message: status 0 took it (at the server's time, seconds since
+  // 1970), another refused it. 1 when the host recorded the answer.
+  virtual short RecordEmailAnswer(EBStatus /*status*/, int64_t /*serverTime*/) { return 0; }
 
  protected:
   OnlineQItemMail(Kind kind, uint32_t mailId) : OnlineQItem(kind), m_mailId(mailId) {}
@@ -299,19 +317,6 @@ class OnlineQItemFIList : public OnlineQItem {
   EBVoidPtrArray* m_list;
 };
 
-// The request of a bank's marketing messages of one feature.
-class OnlineQItemMktMsgs : public OnlineQItem {
- public:
-  OnlineQItemMktMsgs(uint32_t bid, MarketingFeatureID feature)
-      : OnlineQItem(kMktMsgs), m_bid(bid), m_feature(feature) {}
-  uint32_t GetBID() const { return m_bid; }
-  MarketingFeatureID GetFeature() const { return m_feature; }
-
- private:
-  uint32_t m_bid;
-  MarketingFeatureID m_feature;
-};
-
 // A broadcast message of a bank, by the bank's BID and the message's id.
 class OnlineQItemBroadcast : public OnlineQItem {
  public:
@@ -325,41 +330,31 @@ class OnlineQItemBroadcast : public OnlineQItem {
   uint32_t m_messageId;
 };
 
-// One marketing feature of a bank (a kind of marketing message), by its feature id.
-class MarketingFeature {
+// A request of an interrupted connection as the engine kept it, queued again by
+// SendQ::Populate: it is sent as it was, under the same transaction id, so that the bank can
+// tell the repeat. Its kind is that of the request it repeats.
+class OnlineQItemRecovered : public OnlineQItem {
  public:
-  virtual ~MarketingFeature() = default;
-  MarketingFeatureID GetFeatureID() const { return m_featureId; }
-  void SetFeatureID(MarketingFeatureID id) { m_featureId = id; }
+  OnlineQItemRecovered(Kind kind, int32_t reference, std::string messageSet, std::string document,
+                       std::string what)
+      : OnlineQItem(kind),
+        m_reference(reference),
+        m_messageSet(std::move(messageSet)),
+        m_document(std::move(document)),
+        m_what(std::move(what)) {}
+  ~OnlineQItemRecovered() override;
+  // What the request is about: the account of a statement, the id of a mail or instruction.
+  int32_t GetReference() const { return m_reference; }
+  const std::string& GetMessageSet() const { return m_messageSet; }
+  // The request's aggregate as an OFX document (it holds personal data; wiped with the item).
+  const std::string& GetDocument() const { return m_document; }
+  const std::string& GetWhat() const { return m_what; }
 
  private:
-  MarketingFeatureID m_featureId = 0;
-};
-
-// The reader of a bank's downloaded marketing-message index. The engine's own knows no
-// section of the index: every key names no feature.
-class ParseMktMsgIndex {
- public:
-  explicit ParseMktMsgIndex(uint32_t bid) : m_bid(bid) {}
-  virtual ~ParseMktMsgIndex() = default;
-  ParseMktMsgIndex(const ParseMktMsgIndex&) = delete;
-  ParseMktMsgIndex& operator=(const ParseMktMsgIndex&) = delete;
-  uint32_t GetBID() const { return m_bid; }
-  // The marketing feature of a section key of the index; 0 for a key it does not know.
-  virtual MarketingFeatureID GetFeatureIDForKey(const char* /*key*/) const { return 0; }
-
- private:
-  uint32_t m_bid;
-};
-
-// What the engine keeps about the marketing messages it showed. The engine's own keeps
-// nothing.
-class MktMsgSettings {
- public:
-  MktMsgSettings() = default;
-  virtual ~MktMsgSettings() = default;
-  MktMsgSettings(const MktMsgSettings&) = delete;
-  MktMsgSettings& operator=(const MktMsgSettings&) = delete;
+  int32_t m_reference;
+  std::string m_messageSet;
+  std::string m_document;
+  std::string m_what;
 };
 
 // The queue of one bank's requests (send) or of what came back (receive). A queue owns its
@@ -402,6 +397,10 @@ class SendQ : public OnlineQ {
   static bool AddEmailItem(SendQ* queue, short kind, uint32_t mailId);
   static bool AddBillPayItem(SendQ* queue, OnlineInstructionList* list, short index);
   static NPCBillPay* CreateNPCBpObject(SendQ* queue);
+  // Queues again the requests of the queue's bank that an interrupted connection left in
+  // flight, of the services the flags name: 128 banking, credit card and investments, 16
+  // e-mail, 8 bill payment (flags combine: 144). False when the record cannot be read.
+  static short Populate(SendQ* queue, uint16_t flags);
   NPCBillPay* GetNPCBpObject() const { return m_billPay; }
   uint16_t GetSessionHandle() const { return m_sessionHandle; }
   void SetSessionHandle(uint16_t handle) { m_sessionHandle = handle; }

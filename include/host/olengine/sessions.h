@@ -31,12 +31,17 @@ class SendQ;
 constexpr EBStatus kEBStatusOk = 0;
 constexpr EBStatus kEBStatusProfileChanged = 1;  // new branding or profile information taken
 constexpr EBStatus kEBStatusNoDialogData = 2;
-constexpr EBStatus kEBStatusCancelled = 25;      // stopped by the user; nothing to report
-constexpr EBStatus kEBStatusNoErrorDialog = 82;  // nothing was lost; no error is shown
+constexpr EBStatus kEBStatusCancelled = 25;        // stopped by the user; nothing to report
+constexpr EBStatus kEBStatusNothingToRecord = 74;  // an answer already recorded
+constexpr EBStatus kEBStatusNoErrorDialog = 82;    // nothing was lost; no error is shown
 constexpr EBStatus kEBStatusNoNewTransactions = 83;
 constexpr EBStatus kEBStatusInternal = 89;    // no session manager or summary, or an exception
 constexpr EBStatus kEBStatusNotHandled = 93;  // a request the answer said nothing about
 constexpr EBStatus kEBStatusNothingToSend = 132;
+// A transfer the bank took: to be posted on a date, posted, or taken without a date.
+constexpr EBStatus kEBStatusXferScheduled = 152;
+constexpr EBStatus kEBStatusXferPosted = 153;
+constexpr EBStatus kEBStatusXferAccepted = 363;
 constexpr EBStatus kEBStatusConnectFailed = 203;
 constexpr EBStatus kEBStatusBrokenLink = 204;  // no usable server address, or HTTP 404
 constexpr EBStatus kEBStatusTimeout = 205;
@@ -125,6 +130,7 @@ class OEMessageSetRs {
   std::string curDef;
   std::string description;  // an account of an account-information answer: the bank's name for it
   std::string fiOrg;        // the ORG of the answer's sign-on, naming the bank of a file
+  std::string fiId;         // and its FID
   OEDateTime dtStart;
   OEDateTime dtEnd;
   bool hasLedgerBalance = false;
@@ -197,6 +203,13 @@ class OnlineSummary : public TagBuff {
   void AddError(const std::string& heading, const std::string& text);
   // A remark on what was not taken; the run still brought nothing new.
   void AddNotice(const std::string& heading, const std::string& text);
+  // Alerts the host filed for the user while it recorded the answers, by kind.
+  void AddPaymentAlert() { ++m_paymentAlerts; }
+  void AddTransferAlert() { ++m_transferAlerts; }
+  void AddPayeeAlert() { ++m_payeeAlerts; }
+  int16_t GetPaymentAlerts() const { return m_paymentAlerts; }
+  int16_t GetTransferAlerts() const { return m_transferAlerts; }
+  int16_t GetPayeeAlerts() const { return m_payeeAlerts; }
   int32_t GetNumStatements() const { return m_statements; }
   int32_t GetNumTransactions() const { return m_transactions; }
   int32_t GetNumErrors() const { return m_errors; }
@@ -226,6 +239,9 @@ class OnlineSummary : public TagBuff {
   int32_t m_transactions = 0;
   int32_t m_errors = 0;
   int32_t m_otherItems = 0;
+  int16_t m_paymentAlerts = 0;
+  int16_t m_transferAlerts = 0;
+  int16_t m_payeeAlerts = 0;
   std::string m_text;
 };
 
@@ -241,6 +257,9 @@ struct OlFIListEntry {
   uint32_t bid = 0;
   char name[65] = {};
   bool ofx = false;
+  std::string phone;  // the institution's customer service, as its profile gives it
+  std::string text;   // a further line about it
+  std::string url;    // its web site
 };
 
 // The sessions of one run and their results.

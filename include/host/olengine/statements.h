@@ -57,9 +57,17 @@ class OEPrecisionInteger {
   bool m_tooLarge = false;
 };
 
+class OEDataObjFactory;
+class OEDiscount;
+class OEExtendedPayment;
+class OEExtendedPaymentInvoice;
+class OEInvoice;
+
 // What every OFX data object carries: the version of the message set it was made for.
 class OEDataObj {
  public:
+  // The data-object factory the host's class factory lends (null when it has none).
+  static OEDataObjFactory* GetFactory();
   void SetMsgSetVersion(uint16_t version) { m_msgSetVersion = version; }
   uint16_t GetMsgSetVersion() const { return m_msgSetVersion; }
 
@@ -213,6 +221,12 @@ class OEDataObjFactory {
   // A new statement transaction (a BankTrans) the caller owns, stamped with the version (0: the
   // factory's); null when it cannot be made.
   virtual OEBankStatementTx* NewBankStatementTx(uint16_t version);
+  // The parts of a bill payment's extended payment; the caller owns each, null when it cannot
+  // be made.
+  virtual OEExtendedPayment* NewExtendedPayment();
+  virtual OEExtendedPaymentInvoice* NewExtendedPaymentInvoice();
+  virtual OEInvoice* NewInvoice();
+  virtual OEDiscount* NewDiscount();
 
  private:
   uint16_t m_version;

@@ -175,6 +175,14 @@ class VEBBank {
   // The closing information of the card account's latest statement; 1 when the engine holds
   // it.
   short GetCreditCardClosing(int32_t recordNumber, CCStatementClosing& closing);
+  // Keeps the closing information of the card account's latest statement (amounts in cents).
+  bool PutCreditCardClosing(int32_t recordNumber, const CCStatementClosing& closing);
+  // The PIN status of the user's sign-on in the realm: 0 when no PIN change is pending, 1
+  // while the bank wants the first sign-on to change the PIN and no change has been taken.
+  short GetPinStatus(uint32_t bid, const char* user, short service, const char* realm);
+  // Deletes one engine record through the record store; the cached accounts are read again.
+  // Non-zero when the store deleted it.
+  short DeleteRecord(short engineType, uint32_t number, const char* key, short unused);
   // Reads the account setup information of an account record's data; the personal fields
   // are deciphered with the company's data access key (plain ones are taken as stored).
   // False when the data is not an account record.
@@ -235,9 +243,13 @@ struct EBAcctSetupItem {
   EBAccountType accountType;
   char accountNumber[kMaxAccountNumberLength + 1];
   int32_t webConnectPreferred = 0;  // non-zero: the account's data come by Web Connect
+                                    // (kEBExpWebConnect: from the bank-feeds provider)
   char providerAccountId[20] = {};  // the account's id at the Web Connect provider
   char customerId[33] = {};         // the bank's customer id for the account
 };
+
+// The Web Connect preference of an account whose data the bank-feeds provider brings.
+constexpr int32_t kEBExpWebConnect = 2;
 
 // The longest account reference text (see EBCache::MakeAcctRefString): handle, routing
 // number, type and account number with their three ':'.

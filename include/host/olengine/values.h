@@ -73,6 +73,16 @@ class OEDateTime {
   int16_t GetMinute() const { return m_minute; }
   int16_t GetSecond() const { return m_second; }
   bool operator==(const OEDateTime& other) const;
+  // Earlier in time (invalid values come first).
+  bool operator<(const OEDateTime& other) const;
+  // Reads the engine's date-time text, an OFX date-time ("20250131", "20250131120000.000
+  // [-5:EST]"), as the same instant in UTC; false, with the value made invalid, for any other.
+  bool Parse(const char* text);
+  void SetInvalid() { *this = OEDateTime(); }
+  // Seconds since 1970-01-01 UTC of the value taken as UTC; 0 for an invalid value.
+  int64_t ToSecondsSince1970() const;
+  // The UTC date-time of a time in seconds since 1970 (years 1 to 9999; invalid outside).
+  static OEDateTime FromSecondsSince1970(int64_t seconds);
 
  private:
   int16_t m_year = 0;
@@ -282,6 +292,14 @@ class TagBuff {
   bool m_hasCurrent = false;
   TagKind m_currentKind = kTagText;
   uint32_t m_currentLength = 0;
+};
+
+// The engine's dictionary of OFX tags: a tag id's name.
+class OETagDictionary {
+ public:
+  static OETagDictionary* TheOETagDictionary();
+  // The OFX name of the tag; "" for a tag the dictionary does not hold.
+  const char* GetTagString(OETagID tag) const;
 };
 
 #pragma GCC visibility pop

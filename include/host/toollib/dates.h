@@ -64,6 +64,10 @@ DateType32 GetSystemDate();
 // ("12/31/2027"). A date that is not valid gives "".
 constexpr size_t kDateTextSize = 11;  // room the caller's buffer must give
 char* DateToString(char* buffer, DateType32 date, short yearFormat);
+// The date in a format of the host's date texts with the separator: format 10 is month, day
+// and four-digit year, each number in full ("03-05-2026"); any other format is that of
+// DateToString with year format 2. A date that is not valid gives "".
+char* FormatDate(char* buffer, DateType32 date, short format, char separator);
 
 // Reads a date text: format tag 0 takes the host's date text "MM/DD/YYYY" (month and day of one
 // or two digits) and "YYYY-MM-DD". True and the date when it is a real day of the years 1901 to
@@ -93,6 +97,11 @@ std::vector<DateType32> GetBusinessHolidays(short year);
 // The host's date-and-time value: seconds since 1970-01-01 UTC, 32-bit unsigned.
 uint32_t GetLXSystemTime();
 uint32_t GetLXRealSystemTime();
+// The same in 64 bits, for times that must stay right past 2038 and 2106.
+int64_t GetLXSystemTime64();
+// The host's date-and-time value as local date ("%m/%d/%Y" by DateToString's year format)
+// and time ("hh:mm AM"); size bytes of room.
+char* DateAndTimeToString(char* buffer, size_t size, uint32_t time, short yearFormat);
 
 // Split times as the C run time gives them (year in full, month 1 to 12).
 struct LXTimeParts {

@@ -1,6 +1,8 @@
 // toollib: kill switches, the features an installation can switch off.
 #pragma once
 
+#include <string>
+
 #pragma GCC visibility push(default)
 
 // Kill switches: features the installation can switch off. A switch is the value of key in
@@ -9,6 +11,10 @@ class KillSwitchHelper {
  public:
   static KillSwitchHelper* getInstance();
   bool IsFeatureEnabled(const char* feature, const char* key);
+  // A setting of the feature: the data INI's value of key in the feature's section when it
+  // is there, else the remote configuration's value of key in the feature's group; "" when
+  // neither sets it.
+  std::string GetKeyValueFromIniOrDCE(const char* feature, const char* key);
 };
 
 #pragma GCC visibility pop

@@ -204,6 +204,11 @@ class TransactionManager {
   static bool EndTransaction(bool commit = true);
   static void AbortTransaction() { EndTransaction(false); }
   static bool InTransaction();
+  // While switched off (calls nest), the host does not assert that what is read for a list
+  // is locked; lists of transactions are made so.
+  static void DisableLockAssertions();
+  static void EnableLockAssertions();
+  static bool LockAssertionsEnabled();
 };
 
 // One write transaction as a scope, the way every transaction of the company file is taken:

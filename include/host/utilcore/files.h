@@ -38,6 +38,8 @@ bool GlueMakeStartupFSSpec(const char* name, FSSpec* file);
 bool GlueMakeDataFileFSSpec(const char* name, FSSpec* file);
 // The full path of the file, in a block of the host memory manager (the caller frees it there).
 char* GlueFSSpecToFullPathName(const FSSpec* file);
+// Removes the file; false when it is not there or cannot be removed.
+bool GlueDelete(const FSSpec* file);
 
 namespace Util {
 // fopen with Windows modes ("r", "w+", "ab", "rt" ...). Files it creates are readable and
@@ -51,6 +53,12 @@ struct LXStatInfo {
 // 0 when the path exists (info, when given, receives its size and time).
 int _LX_stat(const char* path, LXStatInfo* info = nullptr);
 
+// Makes one folder (readable and writable by its owner only): 0 when made, else the system's
+// error number (EEXIST when something of that name is there already, EACCES when refused).
+int _LX_mkdir(const char* path);
+// Writes a whole file by a temporary file renamed into place, so that readers never see half
+// of it; readable and writable by its owner only. False when it cannot be written.
+bool _LXWriteFileAtomically(const char* path, const void* data, size_t size);
 // True when a user other than the process owner can change the existing file: it is
 // writable by every user, or owned by another user than the process owner and root. A trust
 // list such a user can change is refused; a missing file answers false.

@@ -136,7 +136,7 @@ long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
     CAccnt account(recNum);
-    if (!account.IsValid() || account.GetDeleted() || account.GetSubLevel() != 0) continue;
+    if (!account.IsValid() || account.GetDeleted() || account.GetSublevel() != 0) continue;
     if (account.GetSpecial() == kSpecialRetainedEarnings)
       data.SetRetainedEarningsAccountName(account.GetName());
     if (account.GetIsHidden() || account.GetSpecial() == kSpecialUndepositedFunds ||

@@ -1,4 +1,4 @@
-// The OFX reader fed in pieces whose sizes the input's first bytes choose: however the input
+// The OFX reader fed in chunks whose sizes the input's first bytes choose: however the input
 // is cut, it reads as it does whole.
 #include <cstdint>
 #include <cstdlib>
@@ -24,8 +24,8 @@ class Count final : public Ofx::Handler {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  size_t pieceA = data[0] % 64 + 1;
-  size_t pieceB = data[1] % 7 + 1;
+  size_t chunkA = data[0] % 64 + 1;
+  size_t chunkB = data[1] % 7 + 1;
   std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   Count whole;
@@ -34,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ofx::ReadStatus wholeStatus = one.Finish();
 
   Count cut;
-  Ofx::Reader pieces(cut);
+  Ofx::Reader chunks(cut);
   bool odd = false;
   for (size_t at = 0; at < input.size();) {
-    size_t n = std::min(odd ? pieceB : pieceA, input.size() - at);
-    if (!pieces.Feed(input.substr(at, n))) break;
+    size_t n = std::min(odd ? chunkB : chunkA, input.size() - at);
+    if (!chunks.Feed(input.substr(at, n))) break;
     at += n;
     odd = !odd;
   }
-  Ofx::ReadStatus cutStatus = pieces.Finish();
+  Ofx::ReadStatus cutStatus = chunks.Finish();
   if (wholeStatus != cutStatus || whole.statements != cut.statements ||
       whole.transactions != cut.transactions || whole.aggregates != cut.aggregates ||
-      one.Issues().size() != pieces.Issues().size())
+      one.Issues().size() != chunks.Issues().size())
     std::abort();
   return 0;
 }

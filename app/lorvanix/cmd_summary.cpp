@@ -1,0 +1,38 @@
+// "summary" shows the summary of the company file's last online session in its window (the
+// terminal prints it, with its Print and Close buttons); "summary --print" prints it to a PDF
+// file and says where.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console.h"
+
+namespace {
+
+int CmdSummary(Console& console, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("summary", args, {0, 0, {}, {"--print"}}, parsed)) return kExitRefused;
+  bool print = parsed.Has("--print");
+  auto show = LX_MODULE_ENTRY(console.module(), LXBShowLastSummary);
+  if (!show) return Fail("the online module cannot show summaries");
+  char path[4096] = {};
+  switch (show(print ? 1 : 0, path, sizeof path)) {
+    case 1:
+      if (print) std::printf("The summary of the last online session was printed to %s\n", path);
+      return kExitDone;
+    case 0:
+      return Fail("the company file has no online session yet");
+    default:
+      return Fail("the summary could not be printed");
+  }
+}
+
+CommandRegistrar kSummaryCommands({
+    {122, "summary", "[--print]", "shows the summary of the company file's last online session",
+     "In its window, with Print and Close; --print writes it to a PDF file and says where.\n\n"
+     "options:\n"
+     "  --print   prints the summary to a PDF file\n",
+     CompanyUse::kExisting, true, CmdSummary},
+});
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The profile-and-branding adapter. Server addresses resolve in order of precedence: the test
+// switch (test mode only), the accountant-access library (only an https address it gives is
+// taken), the host's configuration value, and the built-in address, which is a string list
+// of the module rather than a constant of the code.
+#include "core/prof_brand_adapter.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/appbase.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/dce.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/folders.h"
+#include "host/utilcore/ini.h"
+
+#include "core/boundary.h"
+#include "core/module_queries.h"
+#include "core/module_state.h"
+#include "core/profiles.h"
+#include "core/string_lists.h"
+#include "core/test_adapter.h"
+
+namespace {
+
+constexpr const char* kAcctAccessLibrary = "liblxacctaccess.so";
+constexpr uint32_t kAcctAccessCaller = 0x4C584254;  // the number the library accepts
+constexpr int32_t kUrlBufferSize = 100;
+constexpr short kBuiltInBranding = 1;
+constexpr short kBuiltInFISelect = 2;
+constexpr short kBuiltInFIAdd = 3;
+constexpr const char* kBrandingFile = "branding.ofx";
+constexpr int kProgramFolder = 1;
+
+using GetUrlFn = int32_t (*)(int32_t kind, char* buffer, int32_t size, uint32_t caller);
+
+const char kAnchor = 0;
+
+std::string& AcctAccessFolder() {
+  static std::string folder = Util::GetBinaryFolder(&kAnchor);
+  return folder;
+}
+
+bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
+
+LXBTest* TestSwitches() {
+  LXBTest* test = Module().testAdapter.get();
+  return test && test->IsQAMode() == 1 ? test : nullptr;
+}
+
+// The address of the kind by the order of precedence; the test switch given by ask.
+short Resolve(OEString& url, short (LXBTest::*testSwitch)(OEString&), int kind,
+              const char* configName, short builtIn) {
+  if (LXBTest* test = TestSwitches()) {
+    OEString address;
+    if ((test->*testSwitch)(address) && !address.IsEmpty()) {
+      url = address;
+      return 1;
+    }
+  }
+  OEString fromLibrary;
+  if (GetAcctAccessURL(kind, fromLibrary)) {
+    url = fromLibrary;
+    return 1;
+  }
+  std::string configured = FileSystem::DCE::GetValue(configName);
+  if (configured.empty())
+    configured = GetIndString(GetOnlineInstance(), StringList::kServerAddresses, builtIn).c_str();
+  if (configured.empty()) return 0;
+  url = configured.c_str();
+  return 1;
+}
+
+}  // namespace
+
+int GetAcctAccessURL(int kind, OEString& url) {
+  return Guarded(LX_HERE, "OLB::GetAcctAccessURL", 0, [&]() -> int {
+    const std::string& folder = AcctAccessFolder();
+    if (folder.empty() || folder[0] != '/') return 0;
+    void* library = Util::LoadCheckedLibrary((folder + "/" + kAcctAccessLibrary).c_str());
+    if (!library) return 0;  // not installed
+    int result = 0;
+    auto get = reinterpret_cast<GetUrlFn>(Util::GetLibraryEntry(library, "LXA_GetURL"));
+    char buffer[kUrlBufferSize + 1] = {};
+    if (get && get(kind, buffer, kUrlBufferSize, kAcctAccessCaller) != 0) {
+      buffer[kUrlBufferSize] = '\0';
+      // A planted library must not send the engine elsewhere than to an https server.
+      if (IsHttps(buffer)) {
+        url = buffer;
+        result = 1;
+      }
+    }
+    Util::FreeCheckedLibrary(library);
+    return result;
+  });
+}
+
+void SetAcctAccessFolder(const char* folder) { AcctAccessFolder() = folder ? folder : ""; }
+
+// Not built yet: the enciphered form of a branding address from the library or the
+// configuration (the engine has no string cipher); such a value is taken as a plain address.
+short LXBProfBrand::GetBrandingServerURL(OEString& url) {
+  return Guarded(LX_HERE, "OLB::LXBProfBrand::GetBrandingServerURL", short{0}, [&] {
+    return Resolve(url, &LXBTest::GetTestBrandingServerURL, kAcctAccessBranding,
+                   "ENCRYPTED_BRANDING_SERVER_URL_config", kBuiltInBranding);
+  });
+}
+
+short LXBProfBrand::GetFISelectURL(OEString& url) {
+  return Guarded(LX_HERE, "OLB::LXBProfBrand::GetFISelectURL", short{0}, [&] {
+    return Resolve(url, &LXBTest::GetTestFISelectURL, kAcctAccessFISelect, "FISELECT_URL_config",
+                   kBuiltInFISelect);
+  });
+}
+
+short LXBProfBrand::GetFIAddURL(OEString& url) {
+  return Guarded(LX_HERE, "OLB::LXBProfBrand::GetFIAddURL", short{0}, [&] {
+    return Resolve(url, &LXBTest::GetTestFIAddURL, kAcctAccessFIAdd, "FIADD_URL_config",
+                   kBuiltInFIAdd);
+  });
+}
+
+short LXBProfBrand::GetStartupBrandingPathName(OEString& path) {
+  return Guarded(LX_HERE, "OLB::LXBProfBrand::GetStartupBrandingPathName", short{0}, [&] {
+    std::string folder = Util::ReDirectFile::GetDirectoryFromId(kProgramFolder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string name = folder + kBrandingFile;
+    std::FILE* file = Util::_LXfopen(name.c_str(), "rb", LX_HERE);
+    if (!file) return short{0};
+    std::fclose(file);
+    path = name.c_str();
+    return short{1};
+  });
+}
+
+OEString LXBProfBrand::GetProductCode() { return OEString("LX"); }
+
+OEString LXBProfBrand::GetProductVersion() {
+  return Guarded(LX_HERE, "OLB::LXBProfBrand::GetProductVersion", OEString(), [] {
+    if (TestSwitches()) {
+      char ini[8] = {};
+      _UtilGetPrivateProfileString("Online", "SignonVersion", "", ini, sizeof ini,
+                                   GetLXDataIniFileName());
+      ini[4] = '\0';
+      if (ini[0]) return OEString(ini);
+    }
+    const CLXSysVersion* version = GetCurrentSystemVersion();
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d%02d", version ? version->major : 0,
+                  version ? version->minor : 0);
+    return OEString(text);
+  });
+}
+
+OEString LXBProfBrand::GetPlatformCode() { return OEString("W"); }
+
+short LXBProfBrand::SyncProfilesToAccounts() {
+  ::SyncProfilesToAccounts();
+  return 0;
+}

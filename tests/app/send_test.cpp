@@ -1,0 +1,156 @@
+// Send from the console as a user runs it: a bill payment, a transfer and a message are
+// queued for a bank, Send runs the checks and the session against the test bank over HTTPS,
+// and the register shows what the bank answered; a refusal leaves the register as it was.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/console_run.h"
+#include "support/ofx_server.h"
+#include "support/root_list.h"
+
+namespace {
+
+using LxTest::RunResult;
+
+class SendConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Started());
+    server_.ExpectSignOn("user1", "secret1");
+    InstallWithTheTestBanksRoot();
+    ASSERT_EQ(Lorvanix("sample").status, 0);
+    Run("bank add 'Test Bank' --url " + server_.Url() + " --org ORG --fid 19501 --bid 19501");
+    Run("payment model 'Test Bank' 2");
+    Run("account link Checking --bank 'Test Bank' --acctid 1234567890 --bankid 121000248 "
+        "--bill-pay");
+    Run("account link Savings --bank 'Test Bank' --acctid 5555000011 --bankid 121000248");
+    Run("payee 'Power Co' --bank 'Test Bank' --days-with 2 --days-to-pay 4");
+  }
+
+  // A date the bank can honour under model 2: a month from today, MM/DD/YYYY.
+  static std::string InAMonth() {
+    std::time_t t = std::time(nullptr) + 30 * 86400;
+    std::tm day{};
+    localtime_r(&t, &day);
+    char text[16];
+    std::strftime(text, sizeof text, "%m/%d/%Y", &day);
+    return text;
+  }
+
+  // An installation of the build's console and module of this test's own, whose root list
+  // trusts the test bank's root (the build's list is every test's).
+  void InstallWithTheTestBanksRoot() {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::path(LX_BIN_DIR).parent_path();
+    const fs::path install = dir_.File("install");
+    fs::create_directories(install / "bin");
+    fs::create_directories(install / "lib");
+    auto place = [](const fs::path& from, const fs::path& to) {
+      std::error_code linked;
+      fs::create_hard_link(from, to, linked);
+      if (linked) fs::copy_file(from, to);
+    };
+    place(build / "bin" / "lorvanix", install / "bin" / "lorvanix");
+    for (const fs::directory_entry& e : fs::directory_iterator(build / "lib"))
+      if (e.path().extension() == ".so") place(e.path(), install / "lib" / e.path().filename());
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        install.string(), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
+    program_ = (install / "bin" / "lorvanix").string();
+  }
+
+  RunResult Lorvanix(const std::string& args) {
+    return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) + " " + args,
+                               "", "", program_);
+  }
+
+  std::string Run(const std::string& args) {
+    RunResult r = Lorvanix(args);
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.out << r.err;
+    return r.out;
+  }
+
+  RunResult Send(const std::string& answers) {
+    std::ofstream(dir_.File("answers")) << answers;
+    return Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) +
+                    " send 'Test Bank' --user user1");
+  }
+
+  static bool Has(const std::string& text, const std::string& words) {
+    return text.find(words) != std::string::npos;
+  }
+
+  // Whether one line of the text holds every one of the words.
+  static bool HasLine(const std::string& text, std::initializer_list<const char*> words) {
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      bool all = true;
+      for (const char* w : words) all = all && line.find(w) != std::string::npos;
+      if (all) return true;
+      start = end + 1;
+    }
+    return false;
+  }
+
+  LxTest::TempDir dir_;
+  LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
+  std::string program_;
+};
+
+}  // namespace
+
+TEST_F(SendConsoleTest, QueuedPaymentTransferAndMessageReachTheBankAndTheRegister) {
+  const std::string due = InAMonth();
+  Run("pay 'Test Bank' --payee 'Power Co' --amount 42.50 --date " + due + " --memo 'Acct 7788'");
+  Run("transfer 'Test Bank' --from Checking --to Savings --amount 100");
+  std::ofstream(dir_.File("question.txt")) << "Why was I charged?\n";
+  Run("mail 'Test Bank' --compose Checking --subject 'Card fees' --text " +
+      LxTest::Quote(dir_.File("question.txt")));
+  std::string outbox = Run("outbox 'Test Bank'");
+  EXPECT_TRUE(Has(outbox, "Payment to Power Co for 42.50 on " + due)) << outbox;
+  EXPECT_TRUE(Has(outbox, "Card fees")) << outbox;
+
+  RunResult sent = Send("# the bank takes no bill details\nOK\nPIN=secret1\n");
+  ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+  EXPECT_TRUE(Has(sent.out, "[x] Payment to Power Co for 42.50 on " + due)) << sent.out;
+  EXPECT_TRUE(Has(sent.out, "Send to Test Bank completed.")) << sent.out;
+  EXPECT_TRUE(Has(sent.out, "The financial institution accepted the payment")) << sent.out;
+  EXPECT_TRUE(Has(sent.out, "The financial institution received the message.")) << sent.out;
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  LxTest::OfxServer::Request request = server_.Requests()[0];
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/TRNAMT"), "42.50");
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/MEMO"), "Acct 7788");
+  EXPECT_EQ(request.Field("INTRATRNRQ", "INTRARQ/XFERINFO/TRNAMT"), "100.00");
+  EXPECT_EQ(request.Field("MAILTRNRQ", "MAILRQ/MAIL/SUBJECT"), "Card fees");
+
+  std::string reg = Run("register Checking");
+  EXPECT_TRUE(
+      HasLine(reg, {"1000002", "Power Co", "Acct 7788", "-42.50", "sent, held by the bank"}))
+      << reg;
+  EXPECT_TRUE(HasLine(reg, {"OXfr", "-100.00", "sent, held by the bank"})) << reg;
+  EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting")) << "nothing left";
+}
+
+TEST_F(SendConsoleTest, RefusedPaymentLeavesTheRegisterAsItWas) {
+  LxTest::OfxServer::InstructionAnswer refused;
+  refused.code = 2012;
+  refused.message = "Payee account closed";
+  server_.SetInstructionAnswer("PMTTRNRQ", refused);
+  Run("pay 'Test Bank' --payee 'Power Co' --amount 12 --date " + InAMonth());
+  std::string before = Run("register Checking");
+
+  RunResult sent = Send("PIN=secret1\n");
+  EXPECT_TRUE(Has(sent.out + sent.err, "Payee account closed")) << sent.out << sent.err;
+  EXPECT_EQ(Run("register Checking"), before);
+  EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "Payment to Power Co for 12.00"));
+}

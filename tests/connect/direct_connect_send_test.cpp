@@ -1,0 +1,433 @@
+// The Direct Connect send against the loopback bank: a payment, a transfer and a message go
+// with the statement requests in one request, and each answer (accepted, refused, a payee
+// the bank names its own way, a dropped connection) reaches the register, the engine's store,
+// the mail records and the summary; a refusal leaves the register as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
+#include "host/toollib/locks.h"
+
+#include "accounts/mail_records.h"
+#include "connect/connect_test_support.h"
+#include "connect/direct_connect_controller.h"
+#include "core/online_manager.h"
+#include "hostenv/company_doors.h"
+#include "payments/bank_messages.h"
+#include "payments/online_payment.h"
+
+namespace {
+
+using ConnectTest::kBank;
+using Answer = LxTest::OfxServer::InstructionAnswer;
+
+class DirectConnectSendTest : public ConnectTest::Fixture {
+ protected:
+  // The console's Send: the result code and the summary's (or the error's) text.
+  int32_t Send(std::string* text = nullptr) {
+    std::vector<char> result(32000, '\0');
+    int32_t sent =
+        LXBSendToBank(kBank, nullptr, nullptr, result.data(), static_cast<uint32_t>(result.size()));
+    if (text) *text = result.data();
+    return sent;
+  }
+
+  // The register's transaction headers without their write counts.
+  static std::vector<std::string> Headers() {
+    std::vector<std::string> rows = Host::CompanyTableRows("reg_trans");
+    for (std::string& row : rows) row.erase(row.rfind('|'));
+    return rows;
+  }
+
+  static StoredMailRecord Mail(uint32_t id) {
+    StoredMailRecord record;
+    EXPECT_TRUE(GetMailRecord(kMailTypeHomeBanking, id, record));
+    return record;
+  }
+};
+
+const DateType32 kDue(3, 15, 2027);  // a Monday
+
+// Answers as the scripted user does, and notes whether the send held its exclusive-use
+// context when the PIN was asked; can throw there instead, as a failing host call would.
+class PinProbe : public Host::User {
+ public:
+  PinProbe(Host::User& inner, bool throws) : m_inner(inner), m_throws(throws) {}
+  Host::Answer Ask(const Host::Prompt& prompt) override {
+    if (prompt.title.find("Access to") != std::string::npos) {
+      m_heldAtPin = OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect) != 0;
+      if (m_throws) throw std::runtime_error("the PIN dialog failed");
+    }
+    return m_inner.Ask(prompt);
+  }
+  bool HeldAtPin() const { return m_heldAtPin; }
+
+ private:
+  Host::User& m_inner;
+  bool m_throws;
+  bool m_heldAtPin = false;
+};
+
+}  // namespace
+
+TEST_F(DirectConnectSendTest, PaymentTransferAndMessageGoWithTheStatementsInOneRequest) {
+  TargType payment = Payment(2500, kDue, "Account 778899, March");
+  TargType transfer = Transfer(10000);
+  uint32_t message = LXBQueueBankMessage(kBank, 0, "Card fees", "Why was I charged?\nThanks");
+  ASSERT_NE(message, 0u);
+  Answer accepted;
+  accepted.checkNumber = "000001234567890";
+  server_.SetInstructionAnswer("PMTTRNRQ", accepted);
+  OpenMultiUser();
+  user_.Queue("Yes");  // exclusive use
+  user_.Queue("OK");   // the bank takes no bill details
+  user_.Queue("PIN=secret1");
+  PinProbe probe(user_, false);
+  Host::SetUser(&probe);
+
+  std::string text;
+  ASSERT_EQ(Send(&text), 1) << text;
+  EXPECT_TRUE(probe.HeldAtPin());
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  LxTest::OfxServer::Request request = server_.Requests()[0];
+  EXPECT_EQ(request.Count("STMTTRNRQ"), 2u);
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/BANKACCTFROM/ACCTID"), "1234567890");
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/TRNAMT"), "25.00");
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/PAYEE/NAME"), "Power Company");
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/PAYEE/POSTALCODE"), "62701");
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/PAYACCT"), "PWR-778899");
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/DTDUE"), "20270315");
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/MEMO"), "Account 778899, March");
+  EXPECT_EQ(request.Field("INTRATRNRQ", "INTRARQ/XFERINFO/BANKACCTTO/ACCTID"), "5555000011");
+  EXPECT_EQ(request.Field("INTRATRNRQ", "INTRARQ/XFERINFO/TRNAMT"), "100.00");
+  EXPECT_EQ(request.Field("INTRATRNRQ", "INTRARQ/XFERINFO/DTDUE"), "20270303");
+  EXPECT_EQ(request.Field("MAILTRNRQ", "MAILRQ/MAIL/SUBJECT"), "Card fees");
+  EXPECT_EQ(request.Field("MAILTRNRQ", "MAILRQ/MAIL/USERID"), "user1");
+
+  TargType paid = Reread(payment);
+  EXPECT_EQ(paid.GetOnlineState(), kOnlineStateSent);
+  EXPECT_EQ(paid.GetDocument(), "01234567890") << "the last 11 characters";
+  EXPECT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), kTxTypeAtBank);
+  TargType moved = Reread(transfer);
+  EXPECT_EQ(moved.GetOnlineState(), kOnlineStateSent);
+  EXPECT_EQ(moved.GetDocument(), "OXfr");
+  EXPECT_EQ(moved.GetDate(), DateType32(3, 3, 2027));
+  EXPECT_EQ(Mail(message).state, 1) << "sent";
+  EXPECT_NE(text.find("The financial institution accepted the payment"), std::string::npos) << text;
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect));
+}
+
+TEST_F(DirectConnectSendTest, RefusedItemsLeaveTheRegisterAsItWasWithTheBanksMessage) {
+  TargType payment = Payment(4000, kDue);
+  TargType transfer = Transfer(2500);
+  uint32_t message = LXBQueueBankMessage(kBank, 0, "Address", "I moved.");
+  Answer refused;
+  refused.code = 2012;
+  refused.message = "Account closed to payments";
+  server_.SetInstructionAnswer("PMTTRNRQ", refused);
+  refused.message = "Transfers are suspended";
+  server_.SetInstructionAnswer("INTRATRNRQ", refused);
+  refused.message = "Mail is not taken";
+  server_.SetInstructionAnswer("MAILTRNRQ", refused);
+  const std::vector<std::string> before[] = {Headers(), Host::CompanyTableRows("reg_targets"),
+                                             Host::CompanyTableRows("reg_trans_state")};
+  user_.Queue("PIN=secret1");
+
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  for (const char* said :
+       {"Account closed to payments", "Transfers are suspended", "Mail is not taken"})
+    EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
+  EXPECT_EQ(Reread(payment).GetOnlineState(), kOnlineStateToSend);
+  EXPECT_EQ(Reread(payment).GetDocument(), "");
+  EXPECT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), 0);
+  EXPECT_EQ(Reread(transfer).GetOnlineState(), kOnlineStateToSend);
+  EXPECT_EQ(Headers(), before[0]);
+  EXPECT_EQ(Host::CompanyTableRows("reg_targets"), before[1]);
+  EXPECT_EQ(Host::CompanyTableRows("reg_trans_state"), before[2]);
+  EXPECT_NE(Mail(message).state, 1) << "not sent";
+
+  // Waiting as before, they go again with the next send.
+  server_.SetInstructionAnswer("PMTTRNRQ", Answer{});
+  server_.SetInstructionAnswer("INTRATRNRQ", Answer{});
+  server_.SetInstructionAnswer("MAILTRNRQ", Answer{});
+  user_.Queue("PIN=secret1");
+  ASSERT_EQ(Send(&text), 1) << text;
+  EXPECT_EQ(Reread(payment).GetOnlineState(), kOnlineStateSent);
+  EXPECT_EQ(Reread(transfer).GetOnlineState(), kOnlineStateSent);
+  EXPECT_EQ(Mail(message).state, 1);
+}
+
+TEST_F(DirectConnectSendTest, PayeeTheBankNamesItsOwnWayReachesThePayeeFile) {
+  Payment(1800, kDue);
+  Answer renamed;
+  renamed.payeeId = "P-0042";
+  renamed.payeeName = "SPRINGFIELD POWER CO";
+  renamed.daysToPay = 6;
+  renamed.payeeListId = "L-17";
+  server_.SetInstructionAnswer("PMTTRNRQ", renamed);
+  user_.Queue("PIN=secret1");
+
+  std::string text;
+  ASSERT_EQ(Send(&text), 1) << text;
+  EXPECT_NE(text.find("names the payee \"SPRINGFIELD POWER CO\""), std::string::npos) << text;
+  BpPayee payee;
+  ASSERT_TRUE(VEBEPay().GetCache(payee_, &payee));
+  EXPECT_EQ(payee.GetStandardName(), "SPRINGFIELD POWER CO");
+  EXPECT_EQ(payee.GetBankPayeeID(), "P-0042");
+  EXPECT_EQ(payee.GetDaysToPay(ConnectTest::kBid, OEString()), 6);
+}
+
+TEST_F(DirectConnectSendTest, DroppedConnectionIsRecoveredByTheNextSend) {
+  TargType payment = Payment(2500, kDue);
+  server_.SetFault(LxTest::OfxServer::Fault::kCutResponse);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  EXPECT_EQ(Send(&text), 0);
+  EXPECT_EQ(server_.RequestCount(), 1u);
+  EXPECT_NE(Reread(payment).GetOnlineState(), kOnlineStateSent) << "no answer taken";
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect));
+
+  // The bank may hold it now: the user cannot leave it out of the next send.
+  OnlineBankingType& centre = OpenCentre();
+  bool found = false;
+  for (size_t i = 0; i < centre.m_outbox->Count(); ++i) {
+    auto* item = static_cast<OutboxListItem*>(centre.m_outbox->At(i));
+    if (item->GetItemKind() != OutboxListItem::kItemPayment) continue;
+    found = true;
+    EXPECT_TRUE(OnlinePayment::LXBIsOLTransPending(item->GetID()));
+    ASSERT_TRUE(item->IsSelected());
+    item->ToggleSelected();
+    EXPECT_TRUE(item->IsSelected());
+  }
+  EXPECT_TRUE(found);
+  CloseCentre();
+
+  // The next send first completes the interrupted connection (its statements, sent again as
+  // they were) and stops there; the payment waits for the send after it.
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(Send(&text), 0);
+  EXPECT_NE(text.find("was completed: 2 requests were sent again"), std::string::npos) << text;
+  EXPECT_TRUE(OnlinePayment::LXBIsOLTransPending(payment.GetThisTarg()));
+  user_.Queue("PIN=secret1");
+  ASSERT_EQ(Send(&text), 1) << text;
+  TargType paid = Reread(payment);
+  EXPECT_EQ(paid.GetOnlineState(), kOnlineStateSent);
+  EXPECT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), kTxTypeAtBank);
+}
+
+TEST_F(DirectConnectSendTest, ContextIsReleasedAndTheCentreOpensOnEveryWayOut) {
+  struct Row {
+    const char* name;
+    bool untick;   // nothing selected
+    bool withPin;  // the PIN is given
+    bool throws;   // the PIN dialog throws
+  };
+  const Row kRows[] = {{"nothing selected", true, false, false},
+                       {"PIN cancelled", false, false, false},
+                       {"error thrown in the send", false, false, true}};
+  TargType payment = Payment(2500, kDue);
+  OpenMultiUser();
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    Host::TakePostedCommands();
+    user_.Queue("Yes");  // exclusive use
+    if (!r.untick) user_.Queue("OK");
+    PinProbe probe(user_, r.throws);
+    Host::SetUser(&probe);
+    OnlineBankingType& centre = OpenCentre();
+    for (size_t i = 0; r.untick && i < centre.m_outbox->Count(); ++i) {
+      auto* item = static_cast<OutboxListItem*>(centre.m_outbox->At(i));
+      if (item->IsSelected()) item->ToggleSelected();
+    }
+    bool sent = true;
+    try {
+      sent = DirectConnectController::GoOnline(*centre.m_outbox, *centre.m_bankContext);
+    } catch (const std::runtime_error&) {
+      sent = false;  // whether the host's dialog lets it through is the host's
+    }
+    EXPECT_FALSE(sent);
+    Host::SetUser(&user_);
+    EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect));
+    EXPECT_EQ(server_.RequestCount(), 0u);
+    std::vector<std::string> shown = Shown();
+    EXPECT_EQ(AnyContains(shown, "You haven't selected anything to send"), r.untick);
+    if (!r.untick) {
+      EXPECT_TRUE(probe.HeldAtPin());
+    }
+    Host::PumpMessages();
+    bool entered = false;
+    for (const Host::PostedCommand& c : Host::TakePostedCommands())
+      entered = entered || c.command == 757;
+    EXPECT_TRUE(entered) << "the centre entry message";
+    CloseCentre();
+    OLBLockMgr::ReleaseExclusiveUse(0, CAccnt());
+    OLBLockMgr::SetLockStatus(OLBLockMgr::kLockNotHeld);
+  }
+  EXPECT_EQ(Reread(payment).GetOnlineState(), kOnlineStateToSend);
+}
+
+TEST_F(DirectConnectSendTest, PaymentDatesTheBankCannotHonourAreMovedWithAWarningEach) {
+  // A Saturday moves to the Friday before; a date past a year ahead to the last one allowed.
+  TargType weekend = Payment(1000, DateType32(3, 13, 2027));
+  TargType farAhead = Payment(2000, DateType32(6, 1, 2028));
+  TargType fine = Payment(3000, kDue);
+  user_.Queue("OK");
+  user_.Queue("OK");
+  user_.Queue("PIN=secret1");
+  std::string text;
+  ASSERT_EQ(Send(&text), 1) << text;
+  std::vector<std::string> shown = Shown();
+  std::vector<std::string> warnings;
+  for (const std::string& t : shown)
+    if (t.find("will be changed") != std::string::npos) warnings.push_back(t);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("Payment to Power Company for 10.00 on 03/13/2027\n\n03/13/2027 is "
+                             "not a business day. The date will be changed to 03/12/2027."),
+            std::string::npos)
+      << warnings[0];
+  EXPECT_NE(warnings[1].find("You can only schedule payments up to a year in advance."),
+            std::string::npos)
+      << warnings[1];
+  EXPECT_EQ(Reread(weekend).GetDate(), DateType32(3, 12, 2027));
+  EXPECT_LT(Reread(farAhead).GetDate(), DateType32(3, 3, 2028));
+  EXPECT_EQ(Reread(fine).GetDate(), kDue);
+  LxTest::OfxServer::Request request = server_.Requests()[0];
+  EXPECT_EQ(request.Count("PMTTRNRQ"), 3u);
+  EXPECT_NE(request.body.find("<DTDUE>20270312"), std::string::npos);
+}
+
+TEST_F(DirectConnectSendTest, StopPaymentConfirmedVoidsThePaymentAndRefusedIsWithdrawn) {
+  struct Row {
+    const char* name;
+    int code;  // the bank's answer to the cancellation
+  };
+  for (const Row r : {Row{"refused", 2000}, Row{"confirmed", 0}}) {
+    SCOPED_TRACE(r.name);
+    TargType payment = Payment(6100, kDue);
+    user_.Queue("PIN=secret1");
+    std::string text;
+    ASSERT_EQ(Send(&text), 1) << text;
+    ASSERT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), kTxTypeAtBank);
+
+    OnlinePayment::MakeStopPayment(payment.GetThisTarg());
+    ASSERT_TRUE(OnlinePayment::IsStopPaymentPending(payment.GetThisTarg()));
+    Answer cancel;
+    cancel.code = r.code;
+    cancel.message = "Too late to stop";
+    server_.SetInstructionAnswer("PMTCANCTRNRQ", cancel);
+    size_t before = server_.RequestCount();
+    user_.Queue("PIN=secret1");
+    Send(&text);
+    ASSERT_EQ(server_.RequestCount(), before + 1);
+    EXPECT_EQ(server_.Requests().back().Field("PMTCANCTRNRQ", "PMTCANCRQ/SRVRTID").empty(), false);
+    EXPECT_FALSE(OnlinePayment::IsStopPaymentPending(payment.GetThisTarg()));
+    TargType after = Reread(payment);
+    if (r.code == 0) {
+      EXPECT_EQ(after.GetStrMemo(), "VOID: by request of online banking payment");
+      EXPECT_TRUE(after.GetAmount().IsEmpty()) << "a voided payment";
+    } else {
+      EXPECT_NE(text.find("Too late to stop"), std::string::npos) << text;
+      EXPECT_EQ(after.GetAmount(), payment.GetAmount());
+      EXPECT_EQ(after.GetOnlineState(), kOnlineStateSent);
+    }
+  }
+}
+
+TEST_F(DirectConnectSendTest, AcceptedPaymentDatesReachTheRegisterByTheBanksModel) {
+  // The bank processes the payment due Monday March 15 on Friday March 12.
+  struct Row {
+    short model;
+    DateType32 date;
+    DateType32 delivery;  // null: none
+  };
+  const DateType32 kProcessed(3, 12, 2027);
+  const Row kRows[] = {
+      {1, kProcessed, DateType32()},
+      {2, kProcessed, DateType32()},
+      {3, kDue, DateType32()},
+      {4, kProcessed, kDue},
+      // The payment date and three business days on for delivery (the profile's days-with).
+      {5, kDue, DateType32(3, 18, 2027)},
+  };
+  Answer early;
+  for (const Row& r : kRows) {
+    SCOPED_TRACE("model " + std::to_string(r.model));
+    EBBankProfile bank;
+    ASSERT_TRUE(EBCache::GetBankProfile(ConnectTest::kBid, bank));
+    bank.pmtDateModel = r.model;
+    bank.daysWith = 3;
+    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    // Under model 5 the request carries the processing date; its answer names the due date.
+    early.processingDate = r.model == 5 ? "20270315" : "20270312";
+    server_.SetInstructionAnswer("PMTTRNRQ", early);
+    TargType payment = Payment(2000 + r.model, r.model == 5 ? DateType32(3, 18, 2027) : kDue);
+    user_.Queue("PIN=secret1");
+    std::string text;
+    ASSERT_EQ(Send(&text), 1) << text;
+    TransTag trans;
+    ASSERT_EQ(trans.ReadTrans(payment.GetTransNum(), 0, 0), 1);
+    EXPECT_EQ(trans.GetMaster()->GetDate(), r.date);
+    EXPECT_EQ(trans.GetMaster()->GetDeliveryDate(), r.delivery);
+    EXPECT_EQ(Reread(payment).GetOnlineState(), kOnlineStateSent);
+  }
+}
+
+TEST_F(DirectConnectSendTest, PendingPaymentAnotherUserHoldsStopsTheWholeSend) {
+  TargType payment = Payment(2500, kDue);
+  server_.SetFault(LxTest::OfxServer::Fault::kCutResponse);
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(Send(), 0);
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(Send(), 0) << "the interrupted connection is completed first";
+  ASSERT_TRUE(OnlinePayment::LXBIsOLTransPending(payment.GetThisTarg()));
+
+  // Another user edits the payment the bank may hold: its item cannot be ticked.
+  OpenMultiUser();
+  std::string theirs = Host::SimulateOtherSession("ann", ::getpid());
+  Host::ActAsSession(theirs);
+  LockReturnInfoType result;
+  std::unique_ptr<TransLock> held(
+      TransLock::AcquireLock(&result, 1, payment.GetTransNum(), -1, 0, 0));
+  Host::ActAsSession("");
+  ASSERT_TRUE(held);
+
+  user_.SetAffirmativeWhenEmpty(true);
+  OnlineBankingType& centre = OpenCentre();
+  EXPECT_TRUE(AnyContains(Shown(), "being edited by another user"));
+  EXPECT_FALSE(DirectConnectController::GoOnline(*centre.m_outbox, *centre.m_bankContext));
+  EXPECT_TRUE(AnyContains(Shown(),
+                          "You have an item to send which might have already been "
+                          "accepted by your financial institution.  Please checkmark "
+                          "this item to send so that it can be updated to reflect its "
+                          "current status."));
+  EXPECT_EQ(server_.RequestCount(), 2u) << "nothing sent, the statements neither";
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect));
+}
+
+TEST_F(DirectConnectSendTest, NothingTickedWithALocalFileAskedForRunsTheChecksButNoSession) {
+  Module().onlineManager->SetLocalSessionRequest(1);
+  OnlineBankingType& centre = OpenCentre();
+  for (size_t i = 0; i < centre.m_outbox->Count(); ++i) {
+    auto* item = static_cast<OutboxListItem*>(centre.m_outbox->At(i));
+    if (item->IsSelected()) item->ToggleSelected();
+  }
+  Host::TakeLogLines();
+  Shown();
+  EXPECT_FALSE(DirectConnectController::GoOnline(*centre.m_outbox, *centre.m_bankContext));
+  EXPECT_TRUE(AnyContains(Shown(), "You haven't selected anything to send from your outbox."));
+  EXPECT_TRUE(Host::LogContains("Success - No Error Recovery Needed"));
+  EXPECT_TRUE(Host::LogContains("is due for an update")) << "the directory refresh ran";
+  EXPECT_EQ(server_.RequestCount(), 0u);
+  EXPECT_EQ(Module().onlineManager->GetLocalSessionRequest(), 1) << "left for the local session";
+  Module().onlineManager->SetLocalSessionRequest(0);
+}
