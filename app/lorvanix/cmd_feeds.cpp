@@ -46,22 +46,29 @@ int WriteXml(Console& console, int32_t recNum, const std::string& which) {
   return kExitDone;
 }
 
-int Parse(Console& console, int32_t recNum, const std::string& file, const std::string& command) {
+// Reads a front-end document file into host text; false after saying why.
+bool ReadDocument(const std::string& file, std::string& text) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return Fail("cannot read " + file);
+  if (!in) return Fail("cannot read " + file), false;
   std::streamsize size = in.tellg();
-  if (size < 0) return Fail("cannot read " + file);
-  if (size > kMaxFileBytes) return Fail(file + " is larger than 64 MiB");
+  if (size < 0) return Fail("cannot read " + file), false;
+  if (size > kMaxFileBytes) return Fail(file + " is larger than 64 MiB"), false;
   std::string bytes(static_cast<size_t>(size), '\0');
   in.seekg(0);
-  if (!in.read(bytes.data(), size)) return Fail("cannot read " + file);
-  std::string text;
+  if (!in.read(bytes.data(), size)) return Fail("cannot read " + file), false;
   std::string error;
   size_t replaced = 0;
-  if (!Util::XMLDocumentToHostText(bytes, text, &replaced, error)) return Fail(file + ": " + error);
+  if (!Util::XMLDocumentToHostText(bytes, text, &replaced, error))
+    return Fail(file + ": " + error), false;
   if (replaced)
     std::printf("note: %zu character%s of the file cannot be held by host text and became '?'\n",
                 replaced, replaced == 1 ? "" : "s");
+  return true;
+}
+
+int Parse(Console& console, int32_t recNum, const std::string& file, const std::string& command) {
+  std::string text;
+  if (!ReadDocument(file, text)) return kExitRefused;
   auto parse = LX_MODULE_ENTRY(console.module(), LXBFeedsParseDocument);
   if (!parse) return Fail("the online module cannot read bank-feeds documents");
   Host::TakeLogLines();
@@ -76,6 +83,33 @@ int Parse(Console& console, int32_t recNum, const std::string& file, const std::
   std::fflush(stdout);
   return Fail("the parse refused " + file + " (result " + std::to_string(status) +
               "); the lines above say why");
+}
+
+int RecordFile(Console& console, int32_t recNum, const std::string& file) {
+  std::string refusal = ReadOnlyRefusal("feeds --record");
+  if (!refusal.empty()) return Fail(refusal);
+  std::string text;
+  if (!ReadDocument(file, text)) return kExitRefused;
+  auto record = LX_MODULE_ENTRY(console.module(), LXBFeedsRecordDocument);
+  if (!record) return Fail("the online module cannot record bank-feeds transactions");
+  Host::TakeLogLines();
+  int32_t status = record(recNum, text.c_str(), PrintLine, nullptr);
+  std::fflush(stdout);
+  if (status == 0) return kExitDone;
+  if (status == -3) {
+    std::fprintf(stderr, "lorvanix: done in part: some transactions were refused (see above)\n");
+    return kExitPartly;
+  }
+  if (status == -2) return Fail("no transaction of " + file + " was recorded (see above)");
+  for (const Host::LogLine& line : Host::TakeLogLines()) {
+    if (line.level != kReaderLevel && line.level != kErrorLevel) continue;
+    std::string shown = Util::Cp1252ToUtf8(line.text);
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    std::printf("log: %s\n", EscapeText(shown).c_str());
+  }
+  std::fflush(stdout);
+  return Fail(file + " is not a transaction document the front end sends (result " +
+              std::to_string(status) + ")");
 }
 
 struct Tables {
@@ -134,7 +168,7 @@ int ListModel(Console& console, int32_t recNum) {
 
 int CmdFeeds(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("feeds", args, {1, 2, {"--parse", "--command"}, {"--xml"}}, parsed))
+  if (!ParseArgs("feeds", args, {1, 2, {"--parse", "--command", "--record"}, {"--xml"}}, parsed))
     return kExitRefused;
   bool xml = parsed.Has("--xml");
   bool parse = parsed.Given("--parse");
@@ -146,9 +180,13 @@ int CmdFeeds(Console& console, const std::vector<std::string>& args) {
   if (parse && parsed.words.size() > 1)
     return Fail("a document name goes with --xml; --parse reads the file given to it");
   if (xml && parsed.Given("--command")) return Fail("--command goes with --parse");
+  bool record = parsed.Given("--record");
+  if (record && (xml || parse || parsed.Given("--command") || parsed.words.size() > 1))
+    return Fail("--record takes the account and the file alone");
   const std::string& name = parsed.words[0];
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  if (record) return RecordFile(console, recNum, parsed.Value("--record"));
   if (xml) return WriteXml(console, recNum, parsed.words.size() > 1 ? parsed.words[1] : "workflow");
   if (!parse) {
     if (parsed.words.size() > 1) return Fail("a document name goes with --xml");
@@ -159,9 +197,9 @@ int CmdFeeds(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kFeedsCommands({
-    {135, "feeds", "ACCOUNT [--xml [DOCUMENT] or --parse FILE [--command CMD]]",
-     "lists the account's bank-feeds data, writes one of its documents, or reads one of the front "
-     "end",
+    {135, "feeds", "ACCOUNT [--xml [DOCUMENT] or --parse FILE [--command CMD] or --record FILE]",
+     "lists the account's bank-feeds data, writes one of its documents, reads one of the front "
+     "end or records its transactions",
      "Without options, lists the account's bank-feeds data as the centre loads it: the\n"
      "downloaded transactions still to review, the register transactions offered as matches,\n"
      "the register and the pairs found.\n\n"
@@ -170,11 +208,16 @@ CommandRegistrar kFeedsCommands({
      "--parse reads a front-end document (any declared encoding) through the parse command of\n"
      "the front-end command CMD, or by its shape without one, and prints what it holds, the\n"
      "result and the reader's messages; a document feeds wrote is read back table by table and\n"
-     "compared with the account's data. Exit status 2: the parse refused the document.\n\n"
+     "compared with the account's data. Exit status 2: the parse refused the document.\n"
+     "--record records the transactions of a front-end document (one transaction, or a list of\n"
+     "them) into the account's register, each in one write of the company file, and prints each\n"
+     "one's record number or refusal with its code and text; register ACCOUNT shows them. Exit\n"
+     "status 1: some were refused, 2: none was recorded.\n\n"
      "options:\n"
      "  --xml [DOCUMENT]   writes the document to standard output\n"
      "  --parse FILE       reads the front-end document in FILE\n"
-     "  --command CMD      the front-end command whose parse reads it\n",
+     "  --command CMD      the front-end command whose parse reads it\n"
+     "  --record FILE      records the transactions of the document in FILE\n",
      CompanyUse::kExisting, true, CmdFeeds},
 });
 

@@ -166,6 +166,26 @@ CREATE TABLE IF NOT EXISTS account_list_extras(
 );
 CREATE INDEX IF NOT EXISTS accounts_by_parent ON accounts(parent);
 )sql",
+    // The class list, and what a register line keeps besides its account and name: its class
+    // (0 none) and billable status (0 billable, 2 not), one row per line that has either; the
+    // row goes with its line. What a line pays of another (a bill payment's line of its bill),
+    // in cents, gone with either line.
+    R"sql(
+CREATE TABLE IF NOT EXISTS list_classes(
+  recnum INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL COLLATE NOCASE,
+  hidden INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0);
+CREATE UNIQUE INDEX IF NOT EXISTS list_classes_by_name ON list_classes(name) WHERE deleted = 0;
+CREATE TABLE IF NOT EXISTS reg_target_details(
+  id INTEGER PRIMARY KEY, class INTEGER NOT NULL DEFAULT 0, billable INTEGER NOT NULL DEFAULT 2);
+CREATE TRIGGER IF NOT EXISTS reg_target_details_go_with_their_line AFTER DELETE ON reg_targets
+  BEGIN DELETE FROM reg_target_details WHERE id = old.id; END;
+CREATE TABLE IF NOT EXISTS reg_applied(
+  payer INTEGER NOT NULL, paid INTEGER NOT NULL, amount_cents INTEGER NOT NULL,
+  PRIMARY KEY(payer, paid)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS reg_applied_by_paid ON reg_applied(paid);
+CREATE TRIGGER IF NOT EXISTS reg_applied_goes_with_its_line AFTER DELETE ON reg_targets
+  BEGIN DELETE FROM reg_applied WHERE payer = old.id OR paid = old.id; END;
+)sql",
 };
 
 }  // namespace

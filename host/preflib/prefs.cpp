@@ -121,6 +121,31 @@ bool PrefsTag::GetCrIsTab() const { return GetEntryOptions().crIsTab; }
 bool PrefsTag::GetAutoOpenDropdowns() const { return GetEntryOptions().autoOpenDropdowns; }
 bool PrefsTag::GetPrefillAccounts() const { return GetEntryOptions().prefillAccounts; }
 
+DateType32 PrefsTag::GetCurrentClosingDate() const {
+  DateType32 date;
+  StringToDateFormat(Read("ClosingDate", "").c_str(), &date, 0);
+  return date;
+}
+void PrefsTag::SetCurrentClosingDate(DateType32 date) {
+  char text[kDateTextSize] = "";
+  if (!date.IsNull()) DateToString(text, date, 2);
+  Write("ClosingDate", text);
+}
+bool PrefsTag::GetPastDateWarningBit() const { return ReadInt("PastDateWarning", 0) != 0; }
+int16_t PrefsTag::GetDateWarningPast() const {
+  return static_cast<int16_t>(ReadInt("PastDateWarningDays", 90));
+}
+bool PrefsTag::GetFutureDateWarningBit() const { return ReadInt("FutureDateWarning", 0) != 0; }
+int16_t PrefsTag::GetDateWarningFuture() const {
+  return static_cast<int16_t>(ReadInt("FutureDateWarningDays", 30));
+}
+void PrefsTag::SetDateWarnings(bool past, int16_t pastDays, bool future, int16_t futureDays) {
+  Write("PastDateWarning", past ? "1" : "0");
+  Write("PastDateWarningDays", std::to_string(pastDays));
+  Write("FutureDateWarning", future ? "1" : "0");
+  Write("FutureDateWarningDays", std::to_string(futureDays));
+}
+
 PrefsTag* PrefGetPrefHandle() {
   static PrefsTag prefs;
   return &prefs;

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "common/civil_date.h"
@@ -172,4 +173,32 @@ int64_t _LXmktime64(const LXTimeParts& parts) {
 int32_t _LXtimezone() {
   ::tzset();
   return static_cast<int32_t>(::timezone);
+}
+
+bool StringToDateFormat(const char* text, DateType32* date, int formatTag) {
+  if (date) *date = NullDate();
+  if (!text || !date || formatTag != 0) return false;
+  int a = 0, b = 0, c = 0;
+  char s1 = 0, s2 = 0;
+  int used = 0;
+  if (std::sscanf(text, "%4d%c%2d%c%4d%n", &a, &s1, &b, &s2, &c, &used) != 5 || text[used] != '\0')
+    return false;
+  int month = 0, day = 0, year = 0;
+  if (text[0] < '0' || text[0] > '9') return false;
+  if (s1 == '/' && s2 == '/') {
+    month = a, day = b, year = c;
+    // The year is written with four digits.
+    const char* last = std::strrchr(text, '/');
+    if (std::strlen(last + 1) != 4) return false;
+  } else if (s1 == '-' && s2 == '-' && std::strlen(text) == 10) {
+    year = a, month = b, day = c;
+  } else {
+    return false;
+  }
+  DateType32 read(month, day, year);
+  if (year < 1901 || year > 9999 || !read.IsValid() || read.GetMonth() != month ||
+      read.GetDay() != day)
+    return false;
+  *date = read;
+  return true;
 }

@@ -164,3 +164,47 @@ Util::TString DMDateType::GetString() const {
                 m_date.GetDay());
   return Util::TString(text);
 }
+
+namespace {
+
+// The cents of a legal amount text; false for any other text.
+bool ParseAmountText(const char* text, int64_t& cents) {
+  if (!text) return false;
+  const char* p = text;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  uint64_t whole = 0;
+  int digits = 0;
+  while (*p >= '0' && *p <= '9') {
+    whole = whole * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (++digits > 12) return false;
+  }
+  int decimals = 0;
+  uint64_t fraction = 0;
+  if (*p == '.') {
+    ++p;
+    while (*p >= '0' && *p <= '9') {
+      if (++decimals > 2) return false;
+      fraction = fraction * 10 + static_cast<uint64_t>(*p++ - '0');
+    }
+  }
+  if (*p != '\0' || digits + decimals == 0) return false;
+  if (decimals == 1) fraction *= 10;
+  uint64_t magnitude = whole * 100 + fraction;
+  if (magnitude > kMaxAmountCents) return false;
+  cents = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+}  // namespace
+
+int32_t LegalAmount(const char* text, int32_t /*flags*/, int32_t /*reserved*/) {
+  int64_t cents = 0;
+  return ParseAmountText(text, cents) ? 0 : -1;
+}
+
+BalType String2Bal(const char* text) {
+  int64_t cents = 0;
+  if (!ParseAmountText(text, cents)) return BalType();
+  return BalType::FromCents(cents);
+}

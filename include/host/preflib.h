@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/appbase.h"
+#include "host/toollib/dates.h"
 #include "host/utilcore/status.h"
 #include "host/utilcore/tstring.h"
 
@@ -58,6 +59,18 @@ class PrefsTag {
   bool GetAutoOpenDropdowns() const;
   // Vendors' account associations fill a transaction's account at once (off by default).
   bool GetPrefillAccounts() const;
+
+  // The closing date: transactions on or before it lie in the closed period (the null date
+  // while the company has none).
+  DateType32 GetCurrentClosingDate() const;
+  void SetCurrentClosingDate(DateType32 date);
+  // Warnings for dates more than so many days in the past or future (both off by default;
+  // 90 and 30 days).
+  bool GetPastDateWarningBit() const;
+  int16_t GetDateWarningPast() const;
+  bool GetFutureDateWarningBit() const;
+  int16_t GetDateWarningFuture() const;
+  void SetDateWarnings(bool past, int16_t pastDays, bool future, int16_t futureDays);
 };
 
 class CCurrency {

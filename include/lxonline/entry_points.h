@@ -241,6 +241,13 @@ LX_EXPORT int32_t LXBFeedsListModel(int32_t recordNumber, LXBFeedsTextFn each, v
 // no known name.
 LX_EXPORT int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* command,
                                         const char* document, LXBFeedsTextFn each, void* context);
+// Records the transactions of a front-end document (host text; one transaction, or a list of
+// them) into the account's register, each in one write of the company file, and hands each
+// outcome to each: "transaction N: recorded R" with its record number, or "transaction N:
+// refused: CODE TEXT". Answers 0 when all were recorded, -2 when none, -3 when some, or the
+// reader's code when the document is not a transaction document.
+LX_EXPORT int32_t LXBFeedsRecordDocument(int32_t recordNumber, const char* document,
+                                         LXBFeedsTextFn each, void* context);
 
 // ---- alerts and payment dates (payments/payment_entries.cpp) -------------------------------
 // Lists the stored alerts in priority order: all of them, or those of the bank named (null or

@@ -164,3 +164,40 @@ TEST_F(FeedsConsoleRunTest, TheLoadedModelIsListedAsTablesAndFollowsTheRegister)
 }
 
 }  // namespace
+
+namespace {
+
+std::string Transaction(const std::string& type, const std::string& date, const std::string& amount,
+                        const std::string& payee, const std::string& memo) {
+  return "<LXTransaction><LXSrcTransaction><LXTransactionType>" + type +
+         "</LXTransactionType><SrcDate>" + date + "</SrcDate><SrcAmount>" + amount +
+         "</SrcAmount><SrcName>" + payee + "</SrcName><SrcMemo>" + memo +
+         "</SrcMemo></LXSrcTransaction><LXTargetTransaction><TargetAmount>" + amount +
+         "</TargetAmount><TargetPayment>0.00</TargetPayment><TargetType>USER</TargetType>"
+         "</LXTargetTransaction></LXTransaction>";
+}
+
+}  // namespace
+
+TEST_F(FeedsConsoleRunTest, RecordedTransactionsLandInTheRegisterAndRefusalsSayWhy) {
+  std::string file =
+      Save("record.xml",
+           "<LXTransactions>" +
+               Transaction("Check", "12/20/2026", "42.50", "Harbor Street Rentals", "Key deposit") +
+               Transaction("Deposit", "12/21/2026", "120.00", "", "Refund from the bank") +
+               Transaction("Check", "12/40/2026", "10.00", "", "never") + "</LXTransactions>");
+  RunResult recorded = Run({"feeds", "Checking", "--record", file});
+  EXPECT_EQ(recorded.status, 1) << recorded.out << recorded.err;  // done in part
+  EXPECT_NE(recorded.out.find("transaction 1: recorded "), std::string::npos) << recorded.out;
+  EXPECT_NE(recorded.out.find("transaction 2: recorded "), std::string::npos) << recorded.out;
+  EXPECT_NE(recorded.out.find("transaction 3: refused: -141 "), std::string::npos) << recorded.out;
+  RunResult reg = Run({"register", "Checking"});
+  EXPECT_NE(reg.out.find("Key deposit"), std::string::npos) << reg.out;
+  EXPECT_NE(reg.out.find("-42.50"), std::string::npos) << reg.out;
+  EXPECT_NE(reg.out.find("Refund from the bank"), std::string::npos) << reg.out;
+  EXPECT_EQ(reg.out.find("never"), std::string::npos) << reg.out;
+
+  RunResult none =
+      Run({"feeds", "Checking", "--record", Save("bad.xml", "<T><LXSrcTransaction/></T>")});
+  EXPECT_EQ(none.status, 2);
+}

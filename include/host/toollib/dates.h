@@ -69,6 +69,11 @@ char* DateToString(char* buffer, DateType32 date, short yearFormat);
 // DateToString with year format 2. A date that is not valid gives "".
 char* FormatDate(char* buffer, DateType32 date, short format, char separator);
 
+// Reads a date text: format tag 0 takes the host's date text "MM/DD/YYYY" (month and day of one
+// or two digits) and "YYYY-MM-DD". True and the date when it is a real day of the years 1901 to
+// 9999; false, and the null date, when not.
+bool StringToDateFormat(const char* text, DateType32* date, int formatTag);
+
 // The same day of the next year; February 29 gives February 28. The null date stays null.
 DateType32 SameDayNextYear(DateType32 date);
 

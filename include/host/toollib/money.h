@@ -110,4 +110,11 @@ class DMDateType {
   bool m_valid = true;
 };
 
+// The amount texts the user types: an optional sign, digits, and a point with at most two
+// decimals ("12", "-12.5", ".75"); no grouping. LegalAmount answers 0 for such a text within the
+// largest amount, else -1 (the flags are the host's, 0 here). String2Bal gives the amount of a
+// legal text and the empty amount for any other.
+int32_t LegalAmount(const char* text, int32_t flags, int32_t reserved);
+BalType String2Bal(const char* text);
+
 #pragma GCC visibility pop

@@ -8,6 +8,7 @@
 #include "bankfeeds/model/notify_sinks.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/workflow_source.h"
+#include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
 
 namespace {
@@ -51,7 +52,10 @@ void COLBWorkflowMasterController::DeleteInstance() {
 }
 
 COLBWorkflowMasterController::COLBWorkflowMasterController()
-    : m_provider(std::make_unique<COLBWorkflowDataProvider>()) {}
+    : m_provider(std::make_unique<COLBWorkflowDataProvider>()) {
+  // A new controller starts a new batch of date questions.
+  COLBWorkFlowValidationRuleEngine::ResetDateBatch();
+}
 
 COLBWorkflowMasterController::~COLBWorkflowMasterController() {
   // The lists go first: closing them tells nobody, and no callback may reach a dead data.

@@ -18,6 +18,8 @@
 #include "bankfeeds/model/workflow_data.h"
 
 class CAliasTxnRule;
+class CNewLXTransaction;
+class CTransaction;
 
 // Workflow codes of the provider.
 constexpr long kProviderCannotReadDownloaded = -106;
@@ -37,6 +39,13 @@ constexpr long kProviderRecordDeleted = -176;
 constexpr long kProviderRecordLockError = -177;
 constexpr long kProviderNoOpenItemsList = -182;
 constexpr long kProviderNotUsDollars = -210;
+constexpr long kProviderSaveFailed = -149;
+constexpr long kProviderChargeSaveFailed = -160;
+constexpr long kProviderCreditSaveFailed = -161;
+constexpr long kProviderCardPaymentSaveFailed = -162;
+constexpr long kProviderDepositSaveFailed = -163;
+constexpr long kProviderFeatureLocked = -183;
+constexpr long kProviderNotAttached = -186;
 
 // Longest full name a lookup takes.
 constexpr size_t kMaxLookupNameLength = 209;
@@ -103,6 +112,52 @@ class COLBWorkflowDataProvider {
   long SetAutoMatchTargetAsDownloaded(uint32_t recNum);
   long SetTargetAsDownloadedByRecNum(uint32_t recNum);
 
+  // ---- recording ---------------------------------------------------------------------------
+  // Records the transaction by its type and answers its record number as decimal text; the
+  // host's error text of a failed save becomes the data's last error text.
+  long CreateTransaction(COLBWorkflowData& data, CNewLXTransaction& record, Util::TString& out);
+  long CreateBillPayment(COLBWorkflowData& data, CNewLXTransaction& record, Util::TString& out);
+  long CreateDeposit(COLBWorkflowData& data, CNewLXTransaction& record, Util::TString& out);
+  // Unsaved transactions for the host's entry forms; the caller owns out.
+  long CreateCheckForForm(COLBWorkflowData& data, CNewLXTransaction& record, CTransaction*& out);
+  long CreateCreditCardChargeForForm(COLBWorkflowData& data, CNewLXTransaction& record,
+                                     CTransaction*& out);
+  long CreateCreditCardCreditForForm(COLBWorkflowData& data, CNewLXTransaction& record,
+                                     CTransaction*& out);
+  long CreateDepositForForm(COLBWorkflowData& data, CNewLXTransaction& record, CTransaction*& out);
+  long CreateTransferForForm(COLBWorkflowData& data, CNewLXTransaction& record, CTransaction*& out);
+  long CreateJournalMoneyInForForm(COLBWorkflowData& data, CNewLXTransaction& record,
+                                   CTransaction*& out);
+  long CreateJournalMoneyOutForForm(COLBWorkflowData& data, CNewLXTransaction& record,
+                                    CTransaction*& out);
+  long PayBillCheckUsingOpenBill(const Util::TString& vendor, const std::vector<uint32_t>& bills,
+                                 CTransaction* check, const std::vector<BalType>& amounts,
+                                 const DateType32* date, const Util::TString* apAccount);
+  // The first visible accounts-payable account of exactly that name; out stays as it was when
+  // none has it. Always 0.
+  long FindAPAccountByName(const Util::TString& name, CAccnt& out);
+  // Receives the customer's payment of the open invoice into Undeposited Funds (the empty
+  // amount pays what is open) and keeps it, with the invoice line's memo and number, for the
+  // deposit being built. 0, -168, or kProviderNotAttached for an invoice not open.
+  long ReceivePaymentForOpenInvoice(uint32_t invoice, const BalType& amount, const DateType32* date,
+                                    const Util::TString& memo = "",
+                                    const Util::TString& number = "");
+  // Puts the payments received for the deposit's invoices on it, each with its own invoice
+  // line's memo and number. 0 or the first failure; the payments are given up either way.
+  long MakeDepositsForUndepositedFundList(CTransaction& deposit, const DateType32* date);
+  long MakeDepositUsingUndepositedFund(uint32_t payment, CTransaction& deposit,
+                                       const Util::TString& memo, const Util::TString& number,
+                                       const DateType32* date);
+  static void StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn, int32_t status);
+  // The register transaction of the record number brought in line with a match: its payee
+  // and memo (automatic match), its amount (manual), its amount and new lines (resolve); then
+  // written back. 0, -149 for a failed save, or the writer's code.
+  long UpdateTransaction(CNewLXTransaction& record, uint32_t recNum, COLBWorkflowData& data);
+  long UpdateManualMatchTransaction(CNewLXTransaction& record, uint32_t recNum,
+                                    COLBWorkflowData& data);
+  long UpdateManualMatchTransactionWithResolve(CNewLXTransaction& record, uint32_t recNum,
+                                               COLBWorkflowData& data);
+
   // ---- reading lists -----------------------------------------------------------------------
   long ReadLXAccounts(COLBWorkflowData& data);
   // Not built yet: the host's class list (both trees stay empty).
@@ -149,7 +204,16 @@ class COLBWorkflowDataProvider {
   TxListTag* m_undepositedFundsList = nullptr;
   TxListTag* m_openInvoicesList = nullptr;
   TxListTag* m_openBillsList = nullptr;
-  std::vector<uint32_t> m_paymentsToDeposit;
+  // The payments received for the invoices of the deposit being built, each with its invoice
+  // line's memo and number.
+  struct PaymentToDeposit {
+    uint32_t payment;
+    Util::TString memo;
+    Util::TString number;
+  };
+  std::vector<PaymentToDeposit> m_paymentsToDeposit;
+  // The locks of the bills and payments a deposit or bill payment is built from.
+  std::vector<std::unique_ptr<TransLock>> m_transLocks;
   bool m_hasAliases = false;
   std::vector<std::unique_ptr<TargLock>> m_targetLocks;
   Util::TString m_nameTypeCaptions[5];

@@ -1,0 +1,415 @@
+// The register writer's checks: the date stage with its answers kept for a batch, the lookups of
+// names, accounts and classes by their full text, the uncategorized defaults, the source checks
+// of each kind with the sign its amount takes, and the steps that add and check split lines.
+#include <cstdio>
+#include <string>
+
+#include "host/appbase.h"
+#include "host/formlib.h"
+#include "host/preflib.h"
+#include "host/toollib/strings.h"
+#include "host/utilcore/strings.h"
+
+#include "bankfeeds/controller/workflow_controller.h"
+#include "bankfeeds/provider/register_writer.h"
+#include "bankfeeds/provider/workflow_provider.h"
+
+namespace {
+
+// The answers of one batch of recordings.
+struct DateBatch {
+  bool closingOpen = true;
+  bool closingNotDeclined = true;
+  bool pastOpen = true;
+  bool pastAnswer = true;
+  bool futureOpen = true;
+  bool futureAnswer = true;
+};
+DateBatch& Batch() {
+  static DateBatch batch;
+  return batch;
+}
+
+constexpr short kHostDateWarnings = 6050;
+constexpr short kPastText = 73;
+constexpr short kFutureText = 74;
+constexpr short kPastQuestion = 75;
+constexpr short kFutureQuestion = 76;
+
+const CBFunctor0 kNone;
+
+void SetSign(BalType& amount, bool minus) { amount.SetNegative(minus); }
+
+// Asks one date question of the host's list with the number of days; true for Yes.
+bool AskDateQuestion(short textEntry, short questionEntry, int days) {
+  HINSTANCE host = GetLXWinInstance();
+  char text[512] = "";
+  GetIndStringC(text, host, kHostDateWarnings, textEntry, sizeof text);
+  std::string count = std::to_string(days);
+  ParamString(text, sizeof text, count.c_str());
+  char question[1024] = "";
+  GetIndStringC(question, host, kHostDateWarnings, questionEntry, sizeof question);
+  ParamString(question, sizeof question, text);
+  return MessageContextContainer::YesNoMsgO(host, kHostDateWarnings, 0, question, 1, true) == 1;
+}
+
+}  // namespace
+
+void COLBWorkFlowValidationRuleEngine::ResetDateBatch() { Batch() = DateBatch(); }
+
+bool COLBWorkFlowValidationRuleEngine::IsOnOrBeforeClosingDate(DateType32 date) const {
+  DateType32 closing = PrefGetPrefHandle()->GetCurrentClosingDate();
+  if (closing.IsNull()) return false;  // no closed period
+  return DateCompare(date, closing) < 1;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::DoValidateDates(DateType32 date) {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  DateType32 today = GetSystemDate();
+  DateBatch& batch = Batch();
+  if (prefs->GetPastDateWarningBit()) {
+    int16_t days = prefs->GetDateWarningPast();
+    if (DateCompare(date, DateSub(today, days)) < 0) {
+      if (!batch.pastOpen) return batch.pastAnswer ? 0 : kDateWarningDeclined;
+      batch.pastAnswer = AskDateQuestion(kPastText, kPastQuestion, days);
+      batch.pastOpen = false;
+      return batch.pastAnswer ? 0 : kDateWarningDeclined;
+    }
+  }
+  if (prefs->GetFutureDateWarningBit()) {
+    int16_t days = prefs->GetDateWarningFuture();
+    if (DateCompare(date, DateAdd(today, days)) > 0) {
+      if (!batch.futureOpen) return batch.futureAnswer ? 0 : kDateWarningDeclined;
+      batch.futureAnswer = AskDateQuestion(kFutureText, kFutureQuestion, days < 0 ? -days : days);
+      batch.futureOpen = false;
+      return batch.futureAnswer ? 0 : kDateWarningDeclined;
+    }
+  }
+  return 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::RunDateStage(DateType32 date, CTransaction* txn,
+                                                       int32_t& host) {
+  DateBatch& batch = Batch();
+  bool closed = IsOnOrBeforeClosingDate(date);
+  if (closed && batch.closingOpen) {
+    if (!batch.closingNotDeclined) return kWriterDateRefused;
+    host = txn->ValidateForRecord(1, true);
+    if (host < 0) {
+      batch.closingNotDeclined = false;
+      return kWriterDateRefused;
+    }
+    batch.closingOpen = false;
+    return 0;
+  }
+  if (closed) return 0;  // accepted earlier in the batch
+  if (DoValidateDates(date) == kDateWarningDeclined) return kWriterDateRefused;
+  host = txn->ValidateForRecord(1, false);
+  return host < 0 ? kWriterDateRefused : 0;
+}
+
+// ---- lookups ---------------------------------------------------------------------------------
+
+int32_t COLBWorkFlowValidationRuleEngine::LookupLXName(const Util::TString& text,
+                                                       std::unique_ptr<CName>& out) {
+  CName probe;
+  probe.SetRecNum(kNewElementRecNum);
+  if (!probe.StringToItem(text.c_str(), 0, 0)) return kWriterUnknownName;
+  out = std::make_unique<CName>(probe.GetRecNum());
+  return out->IsValid() ? 0 : kWriterUnknownName;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::LookupLXAccount(const Util::TString& text,
+                                                          std::unique_ptr<CAccnt>& out) {
+  CAccnt found;
+  if (!COLBWorkflowMasterController::GetInstance()->GetProvider().FindLXAccountByName(text, found))
+    return kWriterUnknownAccount;
+  out = std::make_unique<CAccnt>(found.GetRecNum(), 32);
+  return out->IsValid() ? 0 : kWriterUnknownAccount;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::LookupLXClass(const Util::TString& text,
+                                                        std::unique_ptr<CClass>& out) {
+  CClass probe;
+  if (!probe.StringToItem(text.c_str(), 0, 0)) return kWriterUnknownClass;
+  out = std::make_unique<CClass>(probe.GetRecNum(), 32);
+  return out->IsValid() ? 0 : kWriterUnknownClass;
+}
+
+namespace {
+
+int32_t Uncategorized(short special, std::unique_ptr<CAccnt>& out) {
+  auto account = std::make_unique<CAccnt>();
+  if (account->FindSpecial(special, 0, 0, nullptr) < 2) return kWriterUnknownAccount;
+  out = std::move(account);
+  return 0;
+}
+
+}  // namespace
+
+int32_t COLBWorkFlowValidationRuleEngine::LookupExpenseAccountOrUncategorized(
+    const Util::TString& text, bool useUncategorized, std::unique_ptr<CAccnt>& out) {
+  if (!text.IsEmpty() || (PrefGetPrefHandle()->GetRequireAccnts() && !useUncategorized))
+    return LookupLXAccount(text, out);
+  return Uncategorized(kSpecialUncategorizedExpenses, out);
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::LookupIncomeAccountOrUncategorized(
+    const Util::TString& text, bool useUncategorized, std::unique_ptr<CAccnt>& out) {
+  if (!text.IsEmpty() || (PrefGetPrefHandle()->GetRequireAccnts() && !useUncategorized))
+    return LookupLXAccount(text, out);
+  return Uncategorized(kSpecialUncategorizedIncome, out);
+}
+
+bool COLBWorkFlowValidationRuleEngine::ValidateLXName(const Util::TString& text,
+                                                      Util::TString& qualified) {
+  size_t length = text.GetLength();
+  if (length == 0 || text.c_str()[0] == ':' || text.c_str()[length - 1] == ':') return false;
+  if (length > 208) return false;
+  CName name;
+  if (!name.StringToItem(text.c_str(), 0, 0)) return false;
+  // Not built yet: hidden names and names in other currencies (the host keeps neither).
+  qualified = name.GetQualifiedName();
+  return true;
+}
+
+bool COLBWorkFlowValidationRuleEngine::IsReimbursableTarget(const CAccnt* account,
+                                                            const CName* name) const {
+  if (!account || !name) return false;
+  return TargIsReimb(*account, *name, CItem(kTxnFeatureRegister)) >= 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::CheckPostingAccount(const CAccnt& account) const {
+  if (account.GetType() == kAccntTypeNonPosting) return kWriterNonPosting;
+  if (account.GetSpecial() == kSpecialUndepositedFunds) return kWriterUndepositedFunds;
+  return 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::CheckNameForAccountType(const CAccnt& account,
+                                                                  const CName& name) const {
+  if (account.GetType() == kAccntTypeAccountsPayable || account.GetSpecial() == kSpecialSalesTax) {
+    return name.GetType() == kNameKindVendor ? 0 : kWriterNameNotVendor;
+  }
+  if (account.GetType() == kAccntTypeAccountsReceivable)
+    return name.GetType() == kNameKindCustomer ? 0 : kWriterNameNotCustomer;
+  return 0;
+}
+
+// ---- source checks ---------------------------------------------------------------------------
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateSourceName(CNewLXTransaction& r,
+                                                             CTransaction& txn, int32_t& host) {
+  if (r.m_sourceName.IsEmpty()) return 0;
+  if (int32_t status = LookupLXName(r.m_sourceName, r.m_sourceNameElement)) return status;
+  host = txn.ValidateName(*r.m_sourceNameElement);
+  return host < 0 ? kWriterSourceRefused : 0;
+}
+
+// Date, number, memo and amount with its sign, as every kind but the journal checks them.
+int32_t COLBWorkFlowValidationRuleEngine::ValidateSourceTail(CNewLXTransaction& r,
+                                                             CTransaction& txn, int32_t& host,
+                                                             bool minus, bool readsNumber) {
+  if ((host = txn.ValidateDate(r.m_date)) < 0) return kWriterSourceRefused;
+  if (readsNumber && r.m_number.GetLength() > kMaxTxnNumberLength) return kWriterSourceRefused;
+  if ((host = txn.ValidateMemo(r.m_memo.c_str())) < 0) return kWriterSourceRefused;
+  SetSign(r.m_amount, minus);
+  if ((host = txn.ValidateAmount(r.m_amount)) < 0) return kWriterSourceRefused;
+  return 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateCheckAccount(CNewLXTransaction& r,
+                                                               CTransaction& txn, int32_t& host) {
+  if (LookupLXAccount(r.m_sourceAccount, r.m_sourceAccountElement) != 0)
+    return kWriterSourceRefused;
+  host = txn.ValidateAccount(*r.m_sourceAccountElement);
+  if (host == kTxnNotCheckAccount) return kWriterNotCheckAccount;
+  if (host < 0) return kWriterSourceRefused;
+  return CheckPostingAccount(*r.m_sourceAccountElement);
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateCheckSourceData(CNewLXTransaction& r,
+                                                                  CTransaction& txn,
+                                                                  int32_t& host) {
+  if (int32_t status = ValidateSourceName(r, txn, host)) return status;
+  if (int32_t status = ValidateSourceTail(r, txn, host, true, true)) return status;
+  if ((host = txn.ValidateCheckOptionA(false)) < 0) return kWriterSourceRefused;
+  return 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateCardSourceData(CNewLXTransaction& r,
+                                                                 CTransaction& txn, int32_t& host,
+                                                                 bool credit) {
+  if (int32_t status = ValidateSourceName(r, txn, host)) return status;
+  if (LookupLXAccount(r.m_sourceAccount, r.m_sourceAccountElement) != 0)
+    return kWriterSourceRefused;
+  host = txn.ValidateAccount(*r.m_sourceAccountElement);
+  if (host == kTxnNotCreditCardAccount) return kWriterNotCardAccount;
+  if (host < 0) return kWriterSourceRefused;
+  if (int32_t status = CheckPostingAccount(*r.m_sourceAccountElement)) return status;
+  return ValidateSourceTail(r, txn, host, !credit, true);
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositSourceData(CNewLXTransaction& r,
+                                                                    CTransaction& txn,
+                                                                    int32_t& host) {
+  if (int32_t status = ValidateSourceName(r, txn, host)) return status;
+  if (LookupLXAccount(r.m_sourceAccount, r.m_sourceAccountElement) != 0)
+    return kWriterSourceRefused;
+  host = txn.ValidateAccount(*r.m_sourceAccountElement);
+  if (host == kTxnNotCheckAccount || host == kTxnDepositToAR || host == kTxnDepositToAP)
+    return kWriterNotDepositAccount;
+  if (host < 0) return kWriterSourceRefused;
+  if (int32_t status = CheckPostingAccount(*r.m_sourceAccountElement)) return status;
+  return ValidateSourceTail(r, txn, host, false, false);
+}
+
+// ---- split lines -----------------------------------------------------------------------------
+
+// Class, name (validated on the host line when asked) and the name rule, then the memo.
+int32_t COLBWorkFlowValidationRuleEngine::ValidateLineNameAndClass(stNewTransactionLine& line,
+                                                                   CTxnLine& target,
+                                                                   bool validateName,
+                                                                   bool nameRule) {
+  if (!line.className.IsEmpty()) {
+    if (LookupLXClass(line.className, line.classElement) != 0) return kWriterLineRefused;
+    if (target.ValidateClass(*line.classElement) < 0) return kWriterLineRefused;
+  }
+  if (!line.name.IsEmpty()) {
+    if (int32_t status = LookupLXName(line.name, line.nameElement)) return status;
+    if (validateName) {
+      int32_t host = target.ValidateName(*line.nameElement);
+      if (host == kTxnNameNotForLine) return kWriterNameNotForLine;
+      if (host < 0) return kWriterLineRefused;
+    }
+    if (nameRule && line.accountElement)
+      if (int32_t status = CheckNameForAccountType(*line.accountElement, *line.nameElement))
+        return status;
+  }
+  if (!line.memo.IsEmpty() && target.ValidateMemo(line.memo.c_str()) < 0) return kWriterLineRefused;
+  return 0;
+}
+
+// A line's account by the expense or income rule, checked and set on the host line; for an
+// existing transaction a refused set refuses the line.
+int32_t COLBWorkFlowValidationRuleEngine::SetLineAccount(CNewLXTransaction& r,
+                                                         stNewTransactionLine& line,
+                                                         CTxnLine& target, bool income,
+                                                         bool resolve) {
+  int32_t found = income ? LookupIncomeAccountOrUncategorized(
+                               line.account, r.m_useUncategorizedIncome, line.accountElement)
+                         : LookupExpenseAccountOrUncategorized(
+                               line.account, r.m_useUncategorizedExpense, line.accountElement);
+  if (found != 0 || !line.accountElement) return kWriterLineRefused;
+  if (target.ValidateAccount(*line.accountElement) < 0) return kWriterLineRefused;
+  if (int32_t status = CheckPostingAccount(*line.accountElement)) return status;
+  if (target.SetAccount(*line.accountElement, kNone) < 0 && resolve) return kWriterLineRefused;
+  return 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateTargetLines(CNewLXTransaction& r,
+                                                              CTransaction& txn, int32_t& host,
+                                                              LineKind kind, bool form,
+                                                              bool resolve) {
+  for (auto& owned : r.m_lines) {
+    stNewTransactionLine& line = *owned;
+    if (resolve && line.recNum != 0) continue;  // already in the register
+    CTxnLine* target = nullptr;
+    host = txn.AddTarget(&target);
+    if (host < 0 || !target) return kWriterLineRefused;
+    bool withAccount = !form || !line.account.IsEmpty();
+    if (withAccount) {
+      if (int32_t status = SetLineAccount(r, line, *target, false, resolve)) return status;
+    }
+    if (kind == LineKind::kCardCredit) line.amount = BalNegate(line.amount);
+    if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
+    bool validateName = kind != LineKind::kCheck;
+    if (int32_t status = ValidateLineNameAndClass(line, *target, validateName, withAccount))
+      return status;
+  }
+  return 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateJournal(CNewLXTransaction& r, CTransaction& txn,
+                                                          int32_t& host, int32_t type,
+                                                          bool negateSource, bool negateTargets,
+                                                          bool form, bool resolve) {
+  // The first line carries the source side; an existing journal has it already.
+  CTxnLine* first = resolve ? txn.GetTarget(0) : nullptr;
+  if (!first) host = txn.AddTarget(&first);
+  if (!first) return kWriterLineRefused;
+  if (!r.m_sourceName.IsEmpty()) {
+    if (int32_t status = LookupLXName(r.m_sourceName, r.m_sourceNameElement)) return status;
+    if ((host = first->ValidateName(*r.m_sourceNameElement)) < 0) return kWriterSourceRefused;
+  }
+  if (LookupLXAccount(r.m_sourceAccount, r.m_sourceAccountElement) != 0)
+    return kWriterSourceRefused;
+  if ((host = first->ValidateAccount(*r.m_sourceAccountElement)) < 0) return kWriterSourceRefused;
+  if (int32_t status = CheckPostingAccount(*r.m_sourceAccountElement)) return status;
+  if ((host = txn.ValidateDate(r.m_date)) < 0) return kWriterSourceRefused;
+  if ((host = first->ValidateMemo(r.m_memo.c_str())) < 0) return kWriterSourceRefused;
+  if (negateSource) r.m_amount = BalNegate(r.m_amount);
+  if ((host = first->ValidateAmount(r.m_amount)) < 0) return kWriterSourceRefused;
+  for (auto& owned : r.m_lines) {
+    stNewTransactionLine& line = *owned;
+    if (resolve && line.recNum != 0) continue;  // already in the register
+    CTxnLine* target = nullptr;
+    host = txn.AddTarget(&target);
+    if (host < 0 || !target) return kWriterLineRefused;
+    bool withAccount = !form || !line.account.IsEmpty();
+    if (withAccount) {
+      if (int32_t status = SetLineAccount(r, line, *target, type == kTypeJournalMoneyIn, resolve))
+        return status;
+    }
+    if (negateTargets) line.amount = BalNegate(line.amount);
+    if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
+    if (int32_t status = ValidateLineNameAndClass(line, *target, true, withAccount)) return status;
+  }
+  return 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositUserTarget(CNewLXTransaction& r,
+                                                                    stNewTransactionLine& line,
+                                                                    CTransaction& txn,
+                                                                    int32_t& host) {
+  CTxnLine* target = nullptr;
+  host = txn.AddTarget(&target);
+  if (host < 0 || !target) return kWriterLineRefused;
+  if (int32_t status = SetLineAccount(r, line, *target, true, false)) return status;
+  line.amount = BalNegate(line.amount);
+  if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
+  if (!line.number.IsEmpty() &&
+      target->ValidateNumber(line.number.Mid(0, kMaxTxnNumberLength).c_str()) < 0)
+    return kWriterLineRefused;
+  return ValidateLineNameAndClass(line, *target, true, true);
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositTargetData(
+    CNewLXTransaction& r, CTransaction& txn, int32_t& host, uint32_t& userLines, bool resolve) {
+  userLines = 0;
+  std::vector<const stNewTransactionLine*> undeposited;
+  std::vector<const stNewTransactionLine*> invoices;
+  for (auto& owned : r.m_lines) {
+    stNewTransactionLine& line = *owned;
+    if (resolve && line.recNum != 0) continue;  // already in the register
+    if (line.kind == kTargetKindUser) {
+      if (int32_t status = ValidateDepositUserTarget(r, line, txn, host)) return status;
+      ++userLines;
+    } else if (line.kind == kTargetKindUndepositedFunds) {
+      undeposited.push_back(&line);
+    } else if (line.kind == kTargetKindOpenInvoice) {
+      invoices.push_back(&line);
+    }
+  }
+  COLBWorkflowDataProvider& provider = COLBWorkflowMasterController::GetInstance()->GetProvider();
+  for (const stNewTransactionLine* invoice : invoices)
+    if (long status = provider.ReceivePaymentForOpenInvoice(
+            static_cast<uint32_t>(invoice->recNum), invoice->amount, &r.m_date, invoice->memo,
+            invoice->number.Mid(0, kMaxTxnNumberLength)))
+      return static_cast<int32_t>(status);
+  for (const stNewTransactionLine* payment : undeposited)
+    if (long status = provider.MakeDepositUsingUndepositedFund(
+            static_cast<uint32_t>(payment->recNum), txn, payment->memo, Util::TString(), &r.m_date))
+      return static_cast<int32_t>(status);
+  // The invoices' payments go on the deposit after the waiting ones.
+  return static_cast<int32_t>(provider.MakeDepositsForUndepositedFundList(txn, &r.m_date));
+}
