@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/listlib.h"
 #include "host/olengine/payees.h"
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
@@ -46,9 +47,8 @@ class OLBAlert {
   OLBAlert(const OLBAlert&) = delete;
   OLBAlert& operator=(const OLBAlert&) = delete;
 
-  // Shows the alert (the inbox passes its window data).
-  // Not built yet: each kind's own display and what the user does there (recording a payee,
-  // voiding a payment, the service-provider change wizard); every kind shows its notice.
+  // Shows the alert (the inbox passes its window data) and lets the user act on it; an
+  // alert acted on is then resolved. A plain or payment alert shows its text and stays.
   virtual void Display(int64_t context);
   // False: the alert must be viewed and acted on before the user may delete it.
   virtual unsigned char CanDelete();
@@ -153,6 +153,9 @@ class OLBMigrationAlert : public OLBAlert {
 class OLBGoodFundAlert : public OLBAlert {
  public:
   OLBGoodFundAlert();
+  // Explains the bank's new way of dating payments, by the change code; a bank the engine no
+  // longer lists shows nothing. The alert is marked shown either way.
+  void Display(int64_t context) override;
   const AlertRecordLayout& GetRecordLayout() const override;
   // 1 to 6: the change of models (WarnUserOfPaymentModelChange), which chooses the texts.
   uint16_t GetChangeCode() const;
@@ -179,6 +182,12 @@ class OLBPmtModAlert : public OLBPmtAlert {
   OLBPmtModAlert(uint32_t bid, OEString userId, uint32_t targetNumber, OEString title,
                  OEString text);
   const AlertRecordLayout& GetRecordLayout() const override;
+  // Asks whether to record the status change; on Yes the payment is voided, and the alert
+  // resolved once it was.
+  void Display(int64_t context) override;
+  // Voids the register payment of a cancelled or stopped bill payment: 1 only when the voided
+  // payment was saved.
+  int32_t RecordStatusChange();
   // The register transaction of the payment (by its transaction number).
   uint32_t GetTargetNumber() const;
   void SetTargetNumber(uint32_t number);
@@ -205,6 +214,12 @@ class OLBPayeeAlert : public OLBAlert {
   const OEString& RefreshPayeeNameString();
   // Whether the engine's payee store holds the alert's payee (copied into payee).
   bool IsPayeeInCache(BpPayee& payee) const;
+  bool GetPayeeRecord(BpPayee* payee) const;
+  // A changed payee is recorded into its name; for a new one the user first picks the name
+  // (form 980). The alert is resolved once the change was recorded.
+  void Display(int64_t context) override;
+  // Records the bank's payee data into the name, after the user agreed; 1 when recorded.
+  uint16_t RecordPayeeChange(CName& name);
 
  private:
   OEString m_payeeNameString;
