@@ -97,9 +97,8 @@ class OLBAlert {
   int32_t m_recordNumber = kNotStored;
 };
 
-// A change of the bank's online service provider.
-// Not built yet: the send context and the lists of stop payments the alert holds while the
-// service-provider change wizard runs, which come with that wizard.
+// A change of the bank's online service provider. The migration wizard keeps its progress in
+// the alert's record, so that leaving it resumes from the inbox.
 class OLBMigrationAlert : public OLBAlert {
  public:
   OLBMigrationAlert();
@@ -109,8 +108,7 @@ class OLBMigrationAlert : public OLBAlert {
   // its field). Clears the cancelled-PIN mark of migration sessions.
   OLBMigrationAlert(uint32_t bid, OEString fiName, OEString finishText, OEString introText,
                     OEString fiUrl, OEString fiPhone);
-  // Marks the alert viewed, stores it and shows its notice.
-  // Not built yet: the service-provider migration wizard the alert leads to.
+  // Marks the alert viewed, stores it and runs the migration wizard.
   void Display(int64_t context) override;
   unsigned char CanDelete() override;
   // Reads the record, then takes the migration type (0, 1 or 2) and the user id again from
@@ -147,6 +145,28 @@ class OLBMigrationAlert : public OLBAlert {
   std::string GetNewUserId() const;
   // Cut to 31 characters.
   void SetNewUserId(OEString userId);
+
+  // ---- the migration (payments/migration_wizard.cpp) ----
+  // The pane and the typed user id; setting writes the alert back when it is stored.
+  void SetWizardState(uint16_t pane, const OEString& userId);
+  // The typed user id, marked entered.
+  void EnterNewUserId(const OEString& userId);
+  // At most 30 characters.
+  bool IsNewUserIdValid() const;
+  // The sent bill payments of the bank that are no inquiries become stop payments, sent with
+  // the bank's next Send; true when there was nothing to stop or all were marked.
+  bool CancelOutstandingPayments();
+  // The bank's error recovery run again: true when it settled (status below 2).
+  bool RecoverCancel();
+  // Gives up a failed cancellation: the bank's error recovery is forgotten.
+  void ClearCancelError();
+  // The new provider becomes current, the bank's information is fetched with the next
+  // Send/Receive, the accounts get their user id; the alert is processed and resolved.
+  void FinishMigration();
+  // The user id written into the bank's online accounts: for type 2 the typed one (only when
+  // typed), for type 1 the bank's current one without dashes and blanks; other types leave
+  // the accounts alone.
+  void UpdateAccountsForMigration();
 };
 
 // A change of the bank's payment-date model.
