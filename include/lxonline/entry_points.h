@@ -251,6 +251,11 @@ LX_EXPORT void LXBNotePaymentModelChange(uint32_t bid, int32_t oldModel, int32_t
 // with its record. 1 when it was acted on and deleted, 0 when it stays, -1 when there is no
 // such alert.
 LX_EXPORT int32_t LXBHandleAlert(const char* bankName, int32_t position);
+// Runs the service-provider migration wizard of the bank named: its stored change alert, or,
+// when the bank's profile announces a change that no alert tells of yet, a new one. 1 when the
+// migration was finished (the alert is deleted), 0 when the user left it (it resumes), -1
+// when the bank announces no change.
+LX_EXPORT int32_t LXBMigrateBank(const char* bankName);
 
 // ---- online payees (payments/payee_entries.cpp) ---------------------------------------------
 // What the console gives of a payee's address (host text).

@@ -1,8 +1,10 @@
 // The console host's doors into the alerts and the payment-date rules.
 #include <cstring>
+#include <memory>
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
 #include "host/toollib/dates.h"
 
 #include "core/alert_list.h"
@@ -100,6 +102,26 @@ extern "C" LX_EXPORT int32_t LXBHandleAlert(const char* bankName, int32_t positi
     chosen->Display(0);
     if (!chosen->IsResolved()) return 0;
     manager->RemoveAlert(chosen);  // its record goes with it
+    return 1;
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBMigrateBank(const char* bankName) {
+  return Guarded(LX_HERE, "OLB::LXBMigrateBank", int32_t{-1}, [&]() -> int32_t {
+    LXBOnlineManager* manager = Module().onlineManager.get();
+    uint32_t bid = bankName ? EBCache::MapBankNameToBID(bankName) : 0;
+    if (!manager || bid == 0) return -1;
+    manager->LoadStoredAlerts();
+    OLBMigrationAlert* alert = FindMigrationAlert(bid);
+    if (!alert || alert->IsProcessed()) {
+      std::unique_ptr<SPChangeInfo> change(SPChangeInfo::FindSPChangeInfo(bid));
+      if (!change) return -1;
+      alert = new OLBMigrationAlert(bid, bankName, "", "", "", "");
+      manager->AddAlert(alert, true);  // the alert list owns it from here
+    }
+    alert->Display(0);
+    if (!alert->IsResolved()) return 0;
+    manager->RemoveAlert(alert);
     return 1;
   });
 }
