@@ -257,6 +257,15 @@ LX_EXPORT int32_t LXBHandleAlert(const char* bankName, int32_t position);
 // when the bank announces no change.
 LX_EXPORT int32_t LXBMigrateBank(const char* bankName);
 
+// ---- payment inquiries (payments/payment_inquiry.cpp) ---------------------------------------
+// Asks the bank about a sent bill payment (its register id) at the bank named: with an empty
+// text a plain inquiry, else a message with the text, sent with the next send; status (of
+// statusSize bytes) receives the payment's status as the inquiry window shows it. Answers the
+// stored message's id, 0 for a plain inquiry, -1 when nothing could be saved, -2 for no sent
+// bill payment of the bank, -3 when a stop payment is pending for it.
+LX_EXPORT int64_t LXBPaymentInquiry(const char* bankName, uint32_t paymentId, const char* text,
+                                    char* status, size_t statusSize);
+
 // ---- online payees (payments/payee_entries.cpp) ---------------------------------------------
 // What the console gives of a payee's address (host text).
 struct LXBPayeeDetailsTag {
