@@ -31,7 +31,6 @@ constexpr short kEntryPayeeBusy = 6;
 constexpr short kEntryAlreadyOnline = 70;
 constexpr short kEntryStatusChangeTitle = 22;
 constexpr short kEntryVoidMemo = 8;
-constexpr int32_t kEntryNameInUse = 81;
 constexpr int32_t kRecordFlags = 64233391;
 constexpr uint16_t kVoidableBits = 0x04 | 0x08;
 constexpr short kYes = 1;
@@ -40,24 +39,7 @@ constexpr int32_t kPickNameForm = 980;
 constexpr int32_t kPickNameText = 981;
 constexpr int32_t kPickNameField = 982;
 
-std::string Entry(short list, short entry) {
-  return GetIndString(GetOnlineInstance(), list, entry).c_str();
-}
-
-// The entry with each "%s" replaced by the next text.
-std::string WithTexts(const std::string& format, std::initializer_list<std::string> texts) {
-  std::string out;
-  auto next = texts.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-      if (next != texts.end()) out += *next++;
-      ++i;
-      continue;
-    }
-    out += format[i];
-  }
-  return out;
-}
+std::string Entry(short list, short entry) { return OnlineEntry(list, entry); }
 
 // The entry with "%1" to "%8" replaced by the fields.
 std::string WithFields(const std::string& format, const std::string (&fields)[8]) {
@@ -72,16 +54,6 @@ std::string WithFields(const std::string& format, const std::string (&fields)[8]
   }
   return out;
 }
-
-// A name another user is editing: who it is shows after the current handler returns.
-class DelayedNameInUseMsg : public AppMsg {
- public:
-  explicit DelayedNameInUseMsg(const LockReturnInfoType& lock) : AppMsg(nullptr), m_lock(lock) {}
-  void ProcessMsg() override { ShowOnlineInUseMessage(m_lock, kEntryNameInUse); }
-
- private:
-  LockReturnInfoType m_lock;
-};
 
 void PostNameInUse(const LockReturnInfoType& lock) {
   new DelayedNameInUseMsg(lock);  // the host's message queue owns it once posted
@@ -128,10 +100,10 @@ void OLBGoodFundAlert::Display(int64_t /*context*/) {
       const short first = code == 1 || code == 6 ? 94 : code == 2 || code == 3 ? 95 : 93;
       const short second = code == 1 || code == 6 ? 97 : 98;
       const short third = code <= 2 ? 99 : code <= 4 ? 100 : 101;
-      std::string text = WithTexts(Entry(StringList::kWarnings, first), {bank, bank}) + "\n\n" +
+      std::string text = ReplaceEachS(Entry(StringList::kWarnings, first), {bank, bank}) + "\n\n" +
                          Entry(StringList::kWarnings, second) + "\n\n" +
                          Entry(StringList::kWarnings, third) + " " +
-                         WithTexts(Entry(StringList::kWarnings, 96), {bank});
+                         ReplaceEachS(Entry(StringList::kWarnings, 96), {bank});
       if (code == 2 || code == 3) text += Entry(StringList::kWarnings, 102) + "\n";
       MessageContextContainer::InfoMsgTextO(GetTitle().c_str(), text.c_str());
     }

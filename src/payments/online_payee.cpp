@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
 
 #include "accounts/enumeration.h"
+#include "accounts/lock_manager.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
 #include "core/record_store.h"
@@ -37,6 +39,8 @@ constexpr size_t kKeyTextLength = 32;
 constexpr int32_t kCentrePayeeIdOffset = 5000;
 constexpr uint16_t kNoDaysToPay = 65535;
 constexpr int kDefaultLeadDays = 4;
+constexpr short kEntryInvalidPayeeTitle = 2;
+constexpr int32_t kEntryNameInUse = 81;
 
 // Where the payee name was taken from, as the messages of codes 3 and 4 say it.
 constexpr short kFromVendorField = 99;
@@ -46,24 +50,10 @@ constexpr unsigned short kListKindVendors = 2;
 constexpr short kTypeEmployee = 2;
 constexpr short kTypeVendor = 1;
 
-std::string Entry(short list, short entry) {
-  return GetIndString(GetOnlineInstance(), list, entry).c_str();
-}
+std::string Entry(short list, short entry) { return OnlineEntry(list, entry); }
 
-// The entry with each "%s" replaced by the next text; the texts are never read as formats.
 std::string Filled(short entry, std::initializer_list<std::string> texts) {
-  std::string format = Entry(StringList::kWarnings, entry);
-  std::string out;
-  auto next = texts.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-      if (next != texts.end()) out += *next++;
-      ++i;
-      continue;
-    }
-    out += format[i];
-  }
-  return out;
+  return ReplaceEachS(Entry(StringList::kWarnings, entry), texts);
 }
 
 std::string Cut(std::string text, size_t size) {
@@ -153,7 +143,7 @@ unsigned short StateCode(const std::string& state, bool& failed) {
 
 unsigned short ZipCode(const std::string& zip) {
   char room[sizeof PayeeTag::zip] = {};
-  std::strncpy(room, Cut(zip, sizeof room - 1).c_str(), sizeof room - 1);
+  std::snprintf(room, sizeof room, "%s", Cut(zip, sizeof room - 1).c_str());
   return zip.size() >= sizeof room || olValidateNpcZip(room, 0) ? 14 : 0;
 }
 
@@ -257,6 +247,31 @@ bool HasTarget(int32_t name, std::vector<int32_t> views, int32_t onlineState) {
 }
 
 }  // namespace
+
+std::string OnlineEntry(short list, short entry) {
+  return GetIndString(GetOnlineInstance(), list, entry).c_str();
+}
+
+std::string ReplaceEachS(const std::string& format, std::initializer_list<std::string> texts) {
+  std::string out;
+  auto next = texts.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+      if (next != texts.end()) out += *next++;
+      ++i;
+      continue;
+    }
+    out += format[i];
+  }
+  return out;
+}
+
+void DelayedWarnMsg::ProcessMsg() {
+  MessageContextContainer::InfoMsgTextO(
+      OnlineEntry(StringList::kOnlinePayees, kEntryInvalidPayeeTitle).c_str(), m_text.c_str());
+}
+
+void DelayedNameInUseMsg::ProcessMsg() { ShowOnlineInUseMessage(m_lock, kEntryNameInUse); }
 
 bool IsPayeeOnline(const CName* payee) {
   return Guarded(LX_HERE, "OLB::IsPayeeOnline", false, [&] {

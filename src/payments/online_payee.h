@@ -5,11 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "host/appbase.h"
 #include "host/listlib.h"
 #include "host/olengine/payees.h"
 #include "host/olengine/values.h"
+#include "host/toollib/locks.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
@@ -63,3 +67,29 @@ LX_EXPORT bool CopyPayeeToName(uint32_t bankId, const OEString& userId, CName* n
                                BpPayee* payee);
 // 1 when the name has online payments queued to send, sent, or either.
 LX_EXPORT unsigned char AnyPaymentsForPayee(const CName& name, OL_SEND_TYPE sendType);
+
+// ---- texts and deferred messages of online payees ----
+// An entry of one of the module's string lists.
+std::string OnlineEntry(short list, short entry);
+// The text with each "%s" replaced by the next of texts; the texts are never read as formats.
+std::string ReplaceEachS(const std::string& format, std::initializer_list<std::string> texts);
+
+// A warning with the text, shown after the current handler returns.
+class DelayedWarnMsg : public AppMsg {
+ public:
+  explicit DelayedWarnMsg(std::string text) : AppMsg(nullptr), m_text(std::move(text)) {}
+  void ProcessMsg() override;
+
+ private:
+  std::string m_text;
+};
+
+// A name another user is editing: who it is shows after the current handler returns.
+class DelayedNameInUseMsg : public AppMsg {
+ public:
+  explicit DelayedNameInUseMsg(const LockReturnInfoType& lock) : AppMsg(nullptr), m_lock(lock) {}
+  void ProcessMsg() override;
+
+ private:
+  LockReturnInfoType m_lock;
+};

@@ -30,7 +30,6 @@ constexpr short kEntrySetItUp = 1;
 constexpr short kEntryInvalidTitle = 2;
 constexpr short kEntryBillingAddress = 3;
 constexpr short kEntryVerifyPayee = 10;
-constexpr int32_t kEntryNameInUse = 81;
 constexpr short kYes = 1;
 constexpr unsigned short kCodeIncomplete = 44;
 constexpr size_t kNPCNameLength = 32;
@@ -41,30 +40,7 @@ constexpr short kEntryCancelPending = 47;
 constexpr short kEntryInquiryPending = 45;
 constexpr short kEntryInquiryMessagePending = 46;
 
-std::string Entry(short list, short entry) {
-  return GetIndString(GetOnlineInstance(), list, entry).c_str();
-}
-
-class DelayedWarnMsg : public AppMsg {
- public:
-  explicit DelayedWarnMsg(std::string text) : AppMsg(nullptr), m_text(std::move(text)) {}
-  void ProcessMsg() override {
-    MessageContextContainer::InfoMsgTextO(
-        Entry(StringList::kOnlinePayees, kEntryInvalidTitle).c_str(), m_text.c_str());
-  }
-
- private:
-  std::string m_text;
-};
-
-class DelayedNameInUseMsg : public AppMsg {
- public:
-  explicit DelayedNameInUseMsg(const LockReturnInfoType& lock) : AppMsg(nullptr), m_lock(lock) {}
-  void ProcessMsg() override { ShowOnlineInUseMessage(m_lock, kEntryNameInUse); }
-
- private:
-  LockReturnInfoType m_lock;
-};
+std::string Entry(short list, short entry) { return OnlineEntry(list, entry); }
 
 unsigned short ListKind(const CName& name) { return name.GetType() == 1 ? 2 : 1; }
 

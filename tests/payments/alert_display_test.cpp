@@ -38,14 +38,6 @@ class AlertDisplayTest : public PaymentsTest::Fixture {
     return payee;
   }
 
-  static CName Vendor(const char* text) {
-    CName name;
-    name.SetName(text);
-    name.SetType(1);
-    EXPECT_TRUE(name.Save());
-    return CName(name.GetRecNum());
-  }
-
   static std::unique_ptr<OLBPayeeAlert> PayeeAlert(int32_t id, bool modification) {
     auto alert = std::make_unique<OLBPayeeAlert>();
     alert->SetBankId(PaymentsTest::kBid);

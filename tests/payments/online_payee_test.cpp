@@ -30,15 +30,6 @@ NameDetails GoodDetails() {
 
 class OnlinePayeeTest : public PaymentsTest::Fixture {
  protected:
-  static CName Vendor(const std::string& text, const NameDetails& details) {
-    CName name;
-    name.SetName(text.c_str());
-    name.SetType(1);
-    name.SetDetails(details);
-    EXPECT_TRUE(name.Save());
-    return CName(name.GetRecNum());
-  }
-
   static void SetBankOFX(bool ofx) {
     EBBankProfile p;
     ASSERT_TRUE(EBCache::GetBankProfile(PaymentsTest::kBid, p));

@@ -20,15 +20,6 @@ using PaymentsTest::D;
 
 class PayeePromptsTest : public PaymentsTest::Fixture {
  protected:
-  static CName Vendor(const char* text, const NameDetails& details) {
-    CName name;
-    name.SetName(text);
-    name.SetType(1);
-    name.SetDetails(details);
-    EXPECT_TRUE(name.Save());
-    return CName(name.GetRecNum());
-  }
-
   static NameDetails Good() {
     NameDetails d;
     d.address[0] = "Power Co";
