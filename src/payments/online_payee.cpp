@@ -143,7 +143,8 @@ unsigned short StateCode(const std::string& state, bool& failed) {
 
 unsigned short ZipCode(const std::string& zip) {
   char room[sizeof PayeeTag::zip] = {};
-  std::snprintf(room, sizeof room, "%s", Cut(zip, sizeof room - 1).c_str());
+  const std::string cut = Cut(zip, sizeof room - 1);
+  std::memcpy(room, cut.data(), cut.size());
   return zip.size() >= sizeof room || olValidateNpcZip(room, 0) ? 14 : 0;
 }
 
