@@ -19,6 +19,7 @@
 
 #include "company/company_file.h"
 #include "formlib/messages.h"
+#include "listlib/list_notices.h"
 #include "preflib/prefs_store.h"
 
 namespace {
@@ -227,9 +228,11 @@ bool CName::Save() {
     for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
       if (hooks->nameSaved) hooks->nameSaved(text.c_str());
   if (!write.End(ok) || !ok) return false;
+  bool isNew = m_recNum <= 0;
   m_recNum = recNum;
   m_timeStamp = stamp;
   m_valid = true;
+  ListNotices::Tell(kEdListNoticeSaved, kEdListKindNames, isNew, *this);
   return true;
 }
 
@@ -249,6 +252,7 @@ bool CName::Delete() {
   Company::Stmt details("DELETE FROM name_details WHERE recnum = ?");
   ok = ok && details.Bind(1, m_recNum).Run();
   if (!write.End(ok) || !ok) return false;
+  ListNotices::Tell(kEdListNoticeDeleted, kEdListKindNames, false, *this);
   m_valid = false;
   return true;
 }

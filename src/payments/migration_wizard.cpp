@@ -21,8 +21,8 @@
 #include "host/tracklib.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/number_validation.h"
 #include "accounts/recovery.h"
-#include "accounts/validation.h"
 #include "core/account_map.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
