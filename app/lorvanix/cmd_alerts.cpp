@@ -1,6 +1,7 @@
-// "alerts [BANK]": the alerts the banks sent (service-provider and payment-processing changes,
-// payees the bank added or changed, payments it reports), as the company file keeps them, in
-// the order the inbox shows them: kind, date, bank, title and text.
+// "alerts [BANK] [--handle N]": the alerts the banks sent (service-provider and
+// payment-processing changes, payees the bank added or changed, payments it reports), as the
+// company file keeps them, in the order the inbox shows them: kind, date, bank, title and
+// text; or one of them opened and acted on as the inbox does.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ void ListAlert(void* context, int32_t kind, uint32_t bid, uint32_t date, const c
 
 int CmdAlerts(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("alerts", args, {0, 1}, parsed)) return kExitRefused;
+  if (!ParseArgs("alerts", args, {0, 1, {"--handle"}}, parsed)) return kExitRefused;
   auto list = LX_MODULE_ENTRY(console.module(), LXBListAlerts);
   if (!list) return Fail("the online module lists no alerts");
   std::string given = parsed.words.empty() ? std::string() : parsed.words[0];
@@ -63,6 +64,23 @@ int CmdAlerts(Console& console, const std::vector<std::string>& args) {
     Fail("no online bank named " + given);
     Advise("lorvanix banks lists the banks");
     return kExitRefused;
+  }
+  if (parsed.Given("--handle")) {
+    const std::string& text = parsed.Value("--handle");
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 1)
+      return Fail("--handle takes the alert's position in the listing: 1, 2, ...");
+    auto handle = LX_MODULE_ENTRY(console.module(), LXBHandleAlert);
+    if (!handle) return Fail("the online module handles no alerts");
+    int32_t handled = handle(bank.c_str(), std::stoi(text));
+    if (handled < 0) {
+      Fail("there is no alert " + text + (given.empty() ? "" : " from " + given));
+      Advise("lorvanix alerts lists them");
+      return kExitRefused;
+    }
+    std::printf(handled ? "The alert was acted on and deleted.\n"
+                        : "The alert stays in the inbox.\n");
+    return kExitDone;
   }
   std::string listing;
   int32_t listed = list(bank.c_str(), ListAlert, &listing);
@@ -76,11 +94,16 @@ int CmdAlerts(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kAlertCommands({
-    {125, "alerts", "[BANK]", "lists the alerts the banks sent, as the inbox orders them",
+    {125, "alerts", "[BANK] [--handle N]",
+     "lists the alerts the banks sent, as the inbox orders them, or acts on one",
      "Each alert with its kind (service-provider or payment-processing change, payee, payment,\n"
      "payment status change, notice), its date, bank, title and text; an alert that holds\n"
      "back what is sent until it is read, and one acted on, say so. A BANK lists its alerts\n"
-     "alone.\n",
+     "alone.\n\n"
+     "options:\n"
+     "  --handle N  opens the Nth alert of the listing as the inbox does: a payment status\n"
+     "              change voids the payment, a payee alert records the bank's payee into a\n"
+     "              name; an alert acted on is deleted\n",
      CompanyUse::kExisting, true, CmdAlerts},
 });
 

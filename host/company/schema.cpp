@@ -185,6 +185,18 @@ CREATE TABLE IF NOT EXISTS reg_applied(
 CREATE INDEX IF NOT EXISTS reg_applied_by_paid ON reg_applied(paid);
 CREATE TRIGGER IF NOT EXISTS reg_applied_goes_with_its_line AFTER DELETE ON reg_targets
   BEGIN DELETE FROM reg_applied WHERE payer = old.id OR paid = old.id; END;
+    // Where a name is paid and how it knows the company: its print-as text, address lines,
+    // city, state, zip, country, phone, the company's account number with it, its person's
+    // names and the name on checks.
+    R"sql(
+CREATE TABLE IF NOT EXISTS name_details(
+  recnum INTEGER PRIMARY KEY, print_as TEXT NOT NULL DEFAULT '',
+  addr0 TEXT NOT NULL DEFAULT '', addr1 TEXT NOT NULL DEFAULT '', addr2 TEXT NOT NULL DEFAULT '',
+  addr3 TEXT NOT NULL DEFAULT '', addr4 TEXT NOT NULL DEFAULT '', city TEXT NOT NULL DEFAULT '',
+  state TEXT NOT NULL DEFAULT '', zip TEXT NOT NULL DEFAULT '', country TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '', account_number TEXT NOT NULL DEFAULT '',
+  first_name TEXT NOT NULL DEFAULT '', middle_name TEXT NOT NULL DEFAULT '',
+  last_name TEXT NOT NULL DEFAULT '', name_on_check TEXT NOT NULL DEFAULT '');
 )sql",
 };
 

@@ -113,7 +113,46 @@ long NameEditProc(HWND form, short event, int32_t /*object*/, intptr_t /*param*/
   return 0;
 }
 
+constexpr char kDetailColumns[] =
+    "print_as, addr0, addr1, addr2, addr3, addr4, city, state, zip, country, phone, "
+    "account_number, first_name, middle_name, last_name, name_on_check";
+
+std::vector<std::string*> DetailFields(NameDetails& d) {
+  return {&d.printAs,    &d.address[0], &d.address[1], &d.address[2],
+          &d.address[3], &d.address[4], &d.city,       &d.state,
+          &d.zip,        &d.country,    &d.phone,      &d.accountNumber,
+          &d.firstName,  &d.middleName, &d.lastName,   &d.nameOnCheck};
+}
+
+NameDetails ReadDetails(int32_t recNum) {
+  NameDetails details;
+  const std::string sql =
+      std::string("SELECT ") + kDetailColumns + " FROM name_details WHERE recnum = ?";
+  Company::Stmt q(sql.c_str());
+  q.Bind(1, recNum);
+  if (q.Step() != SQLITE_ROW) return details;
+  int column = 0;
+  for (std::string* field : DetailFields(details)) *field = q.Text(column++);
+  return details;
+}
+
+bool WriteDetails(int32_t recNum, NameDetails details) {
+  const std::string sql = std::string("INSERT OR REPLACE INTO name_details(recnum, ") +
+                          kDetailColumns +
+                          ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  Company::Stmt w(sql.c_str());
+  w.Bind(1, recNum);
+  int column = 2;
+  for (std::string* field : DetailFields(details)) w.Bind(column++, *field);
+  return w.Run();
+}
+
 }  // namespace
+
+const std::string& CName::GetAddrLine(int line) const {
+  static const std::string kNone;
+  return line >= 0 && line < NameDetails::kAddressLines ? m_details.address[line] : kNone;
+}
 
 CName::CName(int32_t recNum) {
   m_recNum = recNum;
@@ -128,6 +167,7 @@ bool CName::Read() {
   m_name = q.Text(0).c_str();
   m_type = static_cast<short>(q.Int(1));
   m_timeStamp = static_cast<int32_t>(q.Int(2));
+  m_details = ReadDetails(m_recNum);
   m_valid = true;
   return true;
 }
@@ -183,6 +223,7 @@ bool CName::Save() {
       if (ok) stamp = static_cast<int32_t>(q.Int(0));
     }
   }
+  ok = ok && WriteDetails(recNum, m_details);
   if (ok)
     for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
       if (hooks->nameSaved) hooks->nameSaved(text.c_str());
@@ -208,6 +249,8 @@ bool CName::Delete() {
     if (hooks->nameDeleted) hooks->nameDeleted(m_recNum);
   Company::Stmt d("DELETE FROM names WHERE recnum = ?");
   bool ok = d.Bind(1, m_recNum).Run() && Company::Changes() != 0;
+  Company::Stmt details("DELETE FROM name_details WHERE recnum = ?");
+  ok = ok && details.Bind(1, m_recNum).Run();
   if (!write.End(ok) || !ok) return false;
   ListNotices::Tell(kEdListNoticeDeleted, kEdListKindNames, false, *this);
   m_valid = false;

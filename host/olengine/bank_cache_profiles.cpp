@@ -144,6 +144,13 @@ SPChangeInfo* SPChangeInfo::FindSPChangeInfo(uint32_t bid) {
   return info;  // the caller deletes it
 }
 
+bool SPChangeInfo::WriteToVEB() {
+  EBBankProfile profile;
+  if (!EBCache::GetBankProfile(m_bid, profile)) return false;
+  profile.spChange = !(m_current && m_status == 3);
+  return EBCache::AddBankProfile(profile) != kUnknownBankHandle;
+}
+
 OlBrandList* OlBrandList::TheOlBrandList() {
   static OlBrandList list;
   return &list;

@@ -3,6 +3,8 @@
 // its lead days at each bank; the dates a bank takes for a payment follow from the host's
 // business-day calendar, the clock and the bank's cut-off time.
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +43,15 @@ enum PayeeTag : uint16_t {
   kTagAccount = 12,  // enciphered by the record store
   kTagBankPayeeId = 13,
   kTagPayeeListId = 14,
+  kTagSendStatus = 15,  // what the next session sends of the payee (i32)
+  kTagExtAddr1 = 16,    // 16 to 21: the extended address, when the payee has one
+  kTagExtAddr2 = 17,
+  kTagExtCity = 18,
+  kTagExtState = 19,
+  kTagExtZip = 20,
+  kTagExtPhone = 21,
+  kTagHasExtended = 22,  // i32 1
+  kTagClientUid = 23,    // i32, when not 0
 };
 
 constexpr size_t kSealedSize = 256;
@@ -151,6 +162,17 @@ short BpPayee::WriteToTagBuff(TagBuff& buffer) const {
         std::pair{kTagPostalCode, &a.postalCode}, std::pair{kTagPhone, &a.phone},
         std::pair{kTagBankPayeeId, &m_bankPayeeId}, std::pair{kTagPayeeListId, &m_payeeListId}})
     if (r == kTagOk && !value->IsEmpty()) r = buffer.PutString(tag, *value);
+  if (r == kTagOk && m_clientUid != 0) r = buffer.PutI32(kTagClientUid, m_clientUid);
+  if (r == kTagOk && m_ofx.GetSendStatus() != OfxPayee::kSendNothing)
+    r = buffer.PutI32(kTagSendStatus, m_ofx.GetSendStatus());
+  if (r == kTagOk && m_hasExtended) {
+    r = buffer.PutI32(kTagHasExtended, 1);
+    for (auto [tag, value] :
+         {std::pair{kTagExtAddr1, &m_extended.addr1}, std::pair{kTagExtAddr2, &m_extended.addr2},
+          std::pair{kTagExtCity, &m_extended.city}, std::pair{kTagExtState, &m_extended.state},
+          std::pair{kTagExtZip, &m_extended.zip}, std::pair{kTagExtPhone, &m_extended.phone}})
+      if (r == kTagOk && !value->IsEmpty()) r = buffer.PutString(tag, *value);
+  }
   if (r == kTagOk && !a.account.IsEmpty()) {
     std::unique_ptr<AppStore> store = OpenStore();
     char sealed[kSealedSize] = {};
@@ -191,6 +213,18 @@ short BpPayee::LoadFromTagBuff(TagBuff& buffer) {
         std::pair{kTagPostalCode, &a.postalCode}, std::pair{kTagPhone, &a.phone},
         std::pair{kTagBankPayeeId, &m_bankPayeeId}, std::pair{kTagPayeeListId, &m_payeeListId}})
     if (buffer.FindTag(tag) == kTagOk) buffer.ReadString(*value);
+  int32_t number = 0;
+  if (buffer.FindTag(kTagClientUid) == kTagOk) buffer.Read(m_clientUid);
+  if (buffer.FindTag(kTagSendStatus) == kTagOk && buffer.Read(number) == kTagOk)
+    m_ofx.SetSendStatus(static_cast<uint16_t>(number));
+  if (buffer.FindTag(kTagHasExtended) == kTagOk && buffer.Read(number) == kTagOk && number) {
+    m_hasExtended = true;
+    for (auto [tag, value] :
+         {std::pair{kTagExtAddr1, &m_extended.addr1}, std::pair{kTagExtAddr2, &m_extended.addr2},
+          std::pair{kTagExtCity, &m_extended.city}, std::pair{kTagExtState, &m_extended.state},
+          std::pair{kTagExtZip, &m_extended.zip}, std::pair{kTagExtPhone, &m_extended.phone}})
+      if (buffer.FindTag(tag) == kTagOk) buffer.ReadString(*value);
+  }
   if (buffer.FindTag(kTagAccount) == kTagOk && buffer.GetCurrentLength() < kSealedSize) {
     char sealed[kSealedSize] = {};
     char plain[kSealedSize] = {};
@@ -256,6 +290,165 @@ void epClosePayeeFile() {}
 short FindPayeeById(int32_t payeeId, BpPayee* payee) {
   VEBEPay store;
   return store.GetCache(payeeId, payee);
+}
+
+namespace {
+
+// The payees of the walk that OpenPayeeFile began, next first.
+std::vector<BpPayee>& Walked() {
+  static std::vector<BpPayee> payees;
+  return payees;
+}
+
+}  // namespace
+
+short OpenPayeeFile(short /*mode*/) {
+  std::vector<BpPayee>& walked = Walked();
+  walked.clear();
+  if (!OpenStore()) return 0;
+  WalkPayees([&](const BpPayee& p) {
+    walked.push_back(p);
+    return false;
+  });
+  std::sort(walked.begin(), walked.end(),
+            [](const BpPayee& a, const BpPayee& b) { return a.GetPayeeId() > b.GetPayeeId(); });
+  return 1;
+}
+
+short GetNextPayee(BpPayee* payee) {
+  std::vector<BpPayee>& walked = Walked();
+  if (walked.empty()) return 0;
+  if (payee) *payee = walked.back();
+  walked.pop_back();
+  return 1;
+}
+
+void ClosePayeeFile() { Walked().clear(); }
+
+short GetPayeeById(int32_t payeeId, BpPayee* payee) {
+  if (!OpenStore()) return -1;
+  BpPayee found;
+  if (VEBEPay::GetCache(payeeId, &found) != 1) return 0;
+  if (payee) *payee = found;
+  return 1;
+}
+
+short AddPayee(const BpPayee& payee) { return VEBEPay().Add(payee); }
+
+short DeletePayeeRecById(int32_t payeeId) { return VEBEPay().Delete(payeeId); }
+
+short UpdatePayeeRecById(int32_t payeeId, const BpPayee& payee) {
+  BpPayee stored = payee;
+  stored.SetPayeeId(payeeId);
+  return VEBEPay().Add(stored);
+}
+
+namespace {
+
+void CopyCut(char* out, size_t size, const OEString& text) {
+  std::string value = text.c_str();
+  if (value.size() >= size) value.resize(size - 1);
+  std::memcpy(out, value.c_str(), value.size() + 1);
+}
+
+}  // namespace
+
+short epGetExtendedPayeeAddrById(int32_t recordNumber, EpExtendedPayeeAddr* address) {
+  BpPayee payee;
+  if (VEBEPay::GetCache(recordNumber, &payee) != 1 || !payee.HasExtendedAddress()) return 0;
+  if (!address) return 1;
+  const BpPayee::ExtendedAddress& e = payee.GetExtendedAddress();
+  *address = EpExtendedPayeeAddr();
+  address->recordNumber = recordNumber;
+  CopyCut(address->addr1, sizeof address->addr1, e.addr1);
+  CopyCut(address->addr2, sizeof address->addr2, e.addr2);
+  CopyCut(address->city, sizeof address->city, e.city);
+  CopyCut(address->state, sizeof address->state, e.state);
+  CopyCut(address->zip, sizeof address->zip, e.zip);
+  CopyCut(address->phone, sizeof address->phone, e.phone);
+  return 1;
+}
+
+short epSetExtendedPayeeAddrById(const EpExtendedPayeeAddr& address) {
+  BpPayee payee;
+  if (VEBEPay::GetCache(address.recordNumber, &payee) != 1) return 0;
+  payee.SetExtendedAddress(
+      {address.addr1, address.addr2, address.city, address.state, address.zip, address.phone});
+  return VEBEPay().Add(payee);
+}
+
+// ---- the field checks -------------------------------------------------------------------------
+
+namespace {
+
+size_t Length(const char* text) { return text ? std::strlen(text) : 0; }
+
+}  // namespace
+
+short olValidateNpcPayee(const char* name) {
+  size_t n = Length(name);
+  if (n == 0) return 1;
+  if (n < 3) return 2;
+  return n > BpPayee::kMaxNameLength ? 3 : 0;
+}
+
+short olValidateNpcAddr1(const char* line) {
+  size_t n = Length(line);
+  if (n == 0) return 4;
+  if (n < 3) return 5;
+  return n > 32 ? 6 : 0;
+}
+
+short olValidateNpcAddr2(const char* line) { return Length(line) > 32 ? 7 : 0; }
+
+short olValidateNpcCity(const char* city) {
+  size_t n = Length(city);
+  if (n == 0) return 8;
+  if (n < 2) return 9;
+  return n > 20 ? 10 : 0;
+}
+
+short olValidateNpcState(const char* state) {
+  static const char* const kStates[] = {
+      "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL", "IN",
+      "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH",
+      "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT",
+      "VT", "VA", "WA", "WV", "WI", "WY", "AS", "GU", "MP", "PR", "VI", "AA", "AE", "AP"};
+  if (Length(state) == 0) return 11;
+  if (Length(state) != 2) return 12;
+  char upper[3] = {static_cast<char>(std::toupper(static_cast<unsigned char>(state[0]))),
+                   static_cast<char>(std::toupper(static_cast<unsigned char>(state[1]))), 0};
+  for (const char* known : kStates)
+    if (std::strcmp(known, upper) == 0) return 0;
+  return 12;
+}
+
+short olValidateNpcZip(char* zip, short format) {
+  std::string text = zip ? zip : "";
+  auto digits = [&](size_t from, size_t count) {
+    if (from + count > text.size()) return false;
+    for (size_t i = from; i < from + count; ++i)
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+  };
+  bool five = text.size() == 5 && digits(0, 5);
+  bool nine = text.size() == 9 && digits(0, 9);
+  bool dashed = text.size() == 10 && digits(0, 5) && text[5] == '-' && digits(6, 4);
+  if (!five && !nine && !dashed) return 13;
+  if (nine && format && zip) {
+    std::string formatted = text.substr(0, 5) + "-" + text.substr(5);
+    std::memcpy(zip, formatted.c_str(), formatted.size() + 1);
+  }
+  return 0;
+}
+
+short olValidateNpcAccount(const char* account) {
+  if (Length(account) == 0) return 16;
+  for (const char* c = account; *c; ++c) {
+    unsigned char u = static_cast<unsigned char>(*c);
+    if (!std::isalnum(u) && u != ' ' && u != '-' && u != '.' && u != '/' && u != '#') return 17;
+  }
+  return 0;
 }
 
 short GetPayeeInfo(const char* name, uint32_t bid, void* /*reserved*/, BpPayee* payee) {

@@ -290,6 +290,26 @@ constexpr size_t kMaxNameLength = 41;
 // A name of the names list. Names are unique ignoring case. A new name gets a time stamp that
 // stays with it through every save; a record number that a deleted name leaves free and a new
 // name takes gets a new stamp, so what was kept for the old name can tell the two apart.
+// Where a name is paid and how it knows the company, as its edit window holds them: the
+// print-as text, the address lines (line 0 the name as mailed), city, state, zip, country,
+// phone, the company's account number with the name, its person's names and the name on
+// checks.
+struct NameDetails {
+  static constexpr int kAddressLines = 5;
+  std::string printAs;
+  std::string address[kAddressLines];
+  std::string city;
+  std::string state;
+  std::string zip;
+  std::string country;
+  std::string phone;
+  std::string accountNumber;
+  std::string firstName;
+  std::string middleName;
+  std::string lastName;
+  std::string nameOnCheck;
+};
+
 class CName : public CAbstractEdListElement {
  public:
   CName() = default;
@@ -303,6 +323,15 @@ class CName : public CAbstractEdListElement {
   // 0 customer, 1 vendor, 2 employee, 3 other.
   short GetType() const { return m_type; }
   void SetType(short type) { m_type = type; }
+  // Read with the name and written by Save.
+  const NameDetails& GetDetails() const { return m_details; }
+  void SetDetails(const NameDetails& details) { m_details = details; }
+  const std::string& GetPrintAs() const { return m_details.printAs; }
+  // Address line 0 to 4; empty for any other line.
+  const std::string& GetAddrLine(int line) const;
+  const std::string& GetPhone() const { return m_details.phone; }
+  const std::string& GetAccountNumber() const { return m_details.accountNumber; }
+  const std::string& GetNameOnCheck() const { return m_details.nameOnCheck; }
   int32_t GetTimeStamp() const { return m_timeStamp; }
   // Makes this the name whose text is the text (ignoring case); invalid when there is none.
   bool StringToItem(const char* text);
@@ -330,6 +359,7 @@ class CName : public CAbstractEdListElement {
   bool Read();
   bool m_valid = false;
   Util::TString m_name;
+  NameDetails m_details;
   short m_type = 1;
   int32_t m_timeStamp = 0;
 };

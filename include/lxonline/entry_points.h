@@ -264,6 +264,51 @@ LX_EXPORT int32_t LXBPaymentDates(int32_t accountRecNum, int32_t payeeRecNum, ui
 // A bank's bill-pay profile now names another payment-date model: the user is told with a
 // payment-processing change alert when the change needs it.
 LX_EXPORT void LXBNotePaymentModelChange(uint32_t bid, int32_t oldModel, int32_t newModel);
+// Opens the alert at position (1-based, in the order LXBListAlerts gives, of the bank named or
+// of all) as the inbox does: the user sees it and acts on it, and an alert acted on is deleted
+// with its record. 1 when it was acted on and deleted, 0 when it stays, -1 when there is no
+// such alert.
+LX_EXPORT int32_t LXBHandleAlert(const char* bankName, int32_t position);
+// Runs the service-provider migration wizard of the bank named: its stored change alert, or,
+// when the bank's profile announces a change that no alert tells of yet, a new one. 1 when the
+// migration was finished (the alert is deleted), 0 when the user left it (it resumes), -1
+// when the bank announces no change.
+LX_EXPORT int32_t LXBMigrateBank(const char* bankName);
+
+// ---- payment inquiries (payments/payment_inquiry.cpp) ---------------------------------------
+// Asks the bank about a sent bill payment (its register id) at the bank named: with an empty
+// text a plain inquiry, else a message with the text, sent with the next send; status (of
+// statusSize bytes) receives the payment's status as the inquiry window shows it. Answers the
+// stored message's id, 0 for a plain inquiry, -1 when nothing could be saved, -2 for no sent
+// bill payment of the bank, -3 when a stop payment is pending for it.
+LX_EXPORT int64_t LXBPaymentInquiry(const char* bankName, uint32_t paymentId, const char* text,
+                                    char* status, size_t statusSize);
+
+// ---- online payees (payments/payee_entries.cpp) ---------------------------------------------
+// What the console gives of a payee's address (host text).
+struct LXBPayeeDetailsTag {
+  const char* address;  // street line
+  const char* address2;
+  const char* city;
+  const char* state;
+  const char* zip;
+  const char* phone;
+  const char* account;  // the company's account number with the payee
+};
+// Makes the name (a vendor, added when it does not exist) an online payee with the details:
+// 1 when written; 0 when the details do not pass the checks (problems, of problemsSize bytes,
+// names them); -1 when it could not be written.
+LX_EXPORT int32_t LXBAddOnlinePayee(const char* name, const LXBPayeeDetailsTag* details,
+                                    char* problems, size_t problemsSize);
+// Deletes the name's online payee (at an OFX bank: sends its deletion). 1 done, 0 no such
+// online payee.
+LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name);
+// Each payee of the engine's payee file with the name it belongs to (empty for none) and
+// whether its record passes the checks. Answers the number listed, -1 when the file cannot be
+// read.
+using LXBPayeeProc = void (*)(void* context, int32_t id, const char* name, const char* payee,
+                              int32_t valid);
+LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context);
 
 // ---- register matching and the aliases of a name (classic/matching_session.cpp) ----------
 // One downloaded row as a session reports it.

@@ -17,6 +17,7 @@
 
 #include "core/alert_list.h"
 #include "core/module_state.h"
+#include "payments/migration_wizard.h"
 
 namespace {
 
@@ -247,10 +248,10 @@ short OLBMigrationAlert::ReadFromDB(int32_t recordNumber) {
   return 1;
 }
 
-void OLBMigrationAlert::Display(int64_t context) {
+void OLBMigrationAlert::Display(int64_t /*context*/) {
   SetViewed(true);
   if (GetRecordNumber() != kNotStored) WriteToDB(GetRecordNumber());
-  OLBAlert::Display(context);
+  DoMigrationWizard(this);
 }
 
 unsigned char OLBMigrationAlert::CanDelete() {

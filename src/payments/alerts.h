@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/listlib.h"
 #include "host/olengine/payees.h"
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
@@ -46,9 +47,8 @@ class OLBAlert {
   OLBAlert(const OLBAlert&) = delete;
   OLBAlert& operator=(const OLBAlert&) = delete;
 
-  // Shows the alert (the inbox passes its window data).
-  // Not built yet: each kind's own display and what the user does there (recording a payee,
-  // voiding a payment, the service-provider change wizard); every kind shows its notice.
+  // Shows the alert (the inbox passes its window data) and lets the user act on it; an
+  // alert acted on is then resolved. A plain or payment alert shows its text and stays.
   virtual void Display(int64_t context);
   // False: the alert must be viewed and acted on before the user may delete it.
   virtual unsigned char CanDelete();
@@ -97,9 +97,8 @@ class OLBAlert {
   int32_t m_recordNumber = kNotStored;
 };
 
-// A change of the bank's online service provider.
-// Not built yet: the send context and the lists of stop payments the alert holds while the
-// service-provider change wizard runs, which come with that wizard.
+// A change of the bank's online service provider. The migration wizard keeps its progress in
+// the alert's record, so that leaving it resumes from the inbox.
 class OLBMigrationAlert : public OLBAlert {
  public:
   OLBMigrationAlert();
@@ -109,8 +108,7 @@ class OLBMigrationAlert : public OLBAlert {
   // its field). Clears the cancelled-PIN mark of migration sessions.
   OLBMigrationAlert(uint32_t bid, OEString fiName, OEString finishText, OEString introText,
                     OEString fiUrl, OEString fiPhone);
-  // Marks the alert viewed, stores it and shows its notice.
-  // Not built yet: the service-provider migration wizard the alert leads to.
+  // Marks the alert viewed, stores it and runs the migration wizard.
   void Display(int64_t context) override;
   unsigned char CanDelete() override;
   // Reads the record, then takes the migration type (0, 1 or 2) and the user id again from
@@ -147,12 +145,37 @@ class OLBMigrationAlert : public OLBAlert {
   std::string GetNewUserId() const;
   // Cut to 31 characters.
   void SetNewUserId(OEString userId);
+
+  // ---- the migration (payments/migration_wizard.cpp) ----
+  // The pane and the typed user id; setting writes the alert back when it is stored.
+  void SetWizardState(uint16_t pane, const OEString& userId);
+  // The typed user id, marked entered.
+  void EnterNewUserId(const OEString& userId);
+  // At most 30 characters.
+  bool IsNewUserIdValid() const;
+  // The sent bill payments of the bank that are no inquiries become stop payments, sent with
+  // the bank's next Send; true when there was nothing to stop or all were marked.
+  bool CancelOutstandingPayments();
+  // The bank's error recovery run again: true when it settled (status below 2).
+  bool RecoverCancel();
+  // Gives up a failed cancellation: the bank's error recovery is forgotten.
+  void ClearCancelError();
+  // The new provider becomes current, the bank's information is fetched with the next
+  // Send/Receive, the accounts get their user id; the alert is processed and resolved.
+  void FinishMigration();
+  // The user id written into the bank's online accounts: for type 2 the typed one (only when
+  // typed), for type 1 the bank's current one without dashes and blanks; other types leave
+  // the accounts alone.
+  void UpdateAccountsForMigration();
 };
 
 // A change of the bank's payment-date model.
 class OLBGoodFundAlert : public OLBAlert {
  public:
   OLBGoodFundAlert();
+  // Explains the bank's new way of dating payments, by the change code; a bank the engine no
+  // longer lists shows nothing. The alert is marked shown either way.
+  void Display(int64_t context) override;
   const AlertRecordLayout& GetRecordLayout() const override;
   // 1 to 6: the change of models (WarnUserOfPaymentModelChange), which chooses the texts.
   uint16_t GetChangeCode() const;
@@ -179,6 +202,12 @@ class OLBPmtModAlert : public OLBPmtAlert {
   OLBPmtModAlert(uint32_t bid, OEString userId, uint32_t targetNumber, OEString title,
                  OEString text);
   const AlertRecordLayout& GetRecordLayout() const override;
+  // Asks whether to record the status change; on Yes the payment is voided, and the alert
+  // resolved once it was.
+  void Display(int64_t context) override;
+  // Voids the register payment of a cancelled or stopped bill payment: 1 only when the voided
+  // payment was saved.
+  int32_t RecordStatusChange();
   // The register transaction of the payment (by its transaction number).
   uint32_t GetTargetNumber() const;
   void SetTargetNumber(uint32_t number);
@@ -205,6 +234,12 @@ class OLBPayeeAlert : public OLBAlert {
   const OEString& RefreshPayeeNameString();
   // Whether the engine's payee store holds the alert's payee (copied into payee).
   bool IsPayeeInCache(BpPayee& payee) const;
+  bool GetPayeeRecord(BpPayee* payee) const;
+  // A changed payee is recorded into its name; for a new one the user first picks the name
+  // (form 980). The alert is resolved once the change was recorded.
+  void Display(int64_t context) override;
+  // Records the bank's payee data into the name, after the user agreed; 1 when recorded.
+  uint16_t RecordPayeeChange(CName& name);
 
  private:
   OEString m_payeeNameString;

@@ -1,12 +1,15 @@
 // The console host's doors into the alerts and the payment-date rules.
 #include <cstring>
+#include <memory>
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
 #include "host/toollib/dates.h"
 
 #include "core/alert_list.h"
 #include "core/boundary.h"
+#include "core/module_state.h"
 #include "core/online_manager.h"
 #include "lxonline/entry_points.h"
 #include "payments/alerts.h"
@@ -76,5 +79,49 @@ extern "C" LX_EXPORT void LXBNotePaymentModelChange(uint32_t bid, int32_t oldMod
   GuardedVoid(LX_HERE, "OLB::LXBNotePaymentModelChange", [&] {
     OnlinePayment::WarnUserOfPaymentModelChange(bid, static_cast<PmtDateModel>(oldModel),
                                                 static_cast<PmtDateModel>(newModel));
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBHandleAlert(const char* bankName, int32_t position) {
+  return Guarded(LX_HERE, "OLB::LXBHandleAlert", int32_t{-1}, [&]() -> int32_t {
+    LXBOnlineManager* manager = Module().onlineManager.get();
+    if (!manager || position < 1) return -1;
+    uint32_t bid = 0;
+    if (bankName && *bankName) {
+      bid = EBCache::MapBankNameToBID(bankName);
+      if (bid == 0) return -1;
+    }
+    manager->LoadStoredAlerts();
+    OLBAlertList& list = manager->GetAlertList();
+    OLBAlert* chosen = nullptr;
+    int32_t seen = 0;
+    for (size_t i = 0; i < list.Count() && !chosen; ++i)
+      if (!bid || list.At(i)->GetBankId() == bid)
+        if (++seen == position) chosen = list.At(i);
+    if (!chosen) return -1;
+    chosen->Display(0);
+    if (!chosen->IsResolved()) return 0;
+    manager->RemoveAlert(chosen);  // its record goes with it
+    return 1;
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBMigrateBank(const char* bankName) {
+  return Guarded(LX_HERE, "OLB::LXBMigrateBank", int32_t{-1}, [&]() -> int32_t {
+    LXBOnlineManager* manager = Module().onlineManager.get();
+    uint32_t bid = bankName ? EBCache::MapBankNameToBID(bankName) : 0;
+    if (!manager || bid == 0) return -1;
+    manager->LoadStoredAlerts();
+    OLBMigrationAlert* alert = FindMigrationAlert(bid);
+    if (!alert || alert->IsProcessed()) {
+      std::unique_ptr<SPChangeInfo> change(SPChangeInfo::FindSPChangeInfo(bid));
+      if (!change) return -1;
+      alert = new OLBMigrationAlert(bid, bankName, "", "", "", "");
+      manager->AddAlert(alert, true);  // the alert list owns it from here
+    }
+    alert->Display(0);
+    if (!alert->IsResolved()) return 0;
+    manager->RemoveAlert(alert);
+    return 1;
   });
 }

@@ -2,6 +2,9 @@
 // from and kept in their stored records.
 #include "payments/queue_items.h"
 
+#include <memory>
+#include <string>
+
 #include "host/appbase.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/sessions.h"
@@ -9,11 +12,15 @@
 
 #include "accounts/mail_records.h"
 #include "core/boundary.h"
+#include "core/module_state.h"
+#include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 
 namespace {
 
 constexpr int16_t kMailStateSent = 1;
+// Payee ids from here on are the processing centre's own: a change to one is not the user's.
+constexpr int32_t kFirstCentrePayeeId = 10000;
 constexpr int32_t kOLEMailSent = 1;
 
 // The stored message into the engine's form; false when it is not stored.
@@ -74,5 +81,46 @@ short LXBOnlineQItemPIEmail::GetEmailMessage(OEEmailMessage& message) {
 short LXBOnlineQItemPIEmail::RecordEmailAnswer(EBStatus status, int64_t serverTime) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::RecordEmailAnswer", short{0}, [&] {
     return KeepAnswer(kMailTypePaymentInquiry, GetMailID(), status, serverTime);
+  });
+}
+
+void LXBOnlineQItemPayee::NotifyClientNewPayee(BpPayee* payee, OETagID tag, short newPayee) {
+  Guarded(LX_HERE, "OLB::LXBOnlineQItemPayee::NotifyClientNewPayee", 0, [&] {
+    if (!payee || payee->GetPayeeId() == 0) return 0;
+    if (newPayee && tag == kTagPayeeChanged) tag = kTagPayeeNew;
+    if (!newPayee && tag == kTagPayeeNew) tag = kTagPayeeChanged;
+    if (tag == kTagPayeeChanged && payee->GetPayeeId() >= kFirstCentrePayeeId) return 0;
+    LXBOnlineManager* manager = Module().onlineManager.get();
+    if (!manager) return 0;
+    OLBPayeeAlert* existing = manager->FindPayeeAlert(static_cast<uint32_t>(payee->GetPayeeId()));
+    if (tag == kTagPayeeDeleted) {
+      if (existing) manager->RemoveAlert(existing);
+      return 0;
+    }
+    // One alert a payee: a later notice leaves the first as it is.
+    if (existing || (tag != kTagPayeeChanged && tag != kTagPayeeNew)) return 0;
+    auto alert = std::make_unique<OLBPayeeAlert>();
+    alert->SetIsModification(tag == kTagPayeeChanged ? 1 : 0);
+    char shown[kPayeeDisplaySize] = {};
+    if (LXBUtil* util = Module().utilityAdapter.get())
+      util->GetPayeeForDisplay(shown, payee->GetName().c_str(), GetBID(), 0);
+    std::string name = *shown ? shown : payee->GetName().c_str();
+    if (tag == kTagPayeeChanged) {
+      alert->SetTitle(("Modification to payee named " + name + " detected").c_str());
+      alert->SetText(("A payee named " + name +
+                      " has been modified by your financial institution's processing center.")
+                         .c_str());
+    } else {
+      alert->SetTitle(("Payee named " + name + " detected").c_str());
+      alert->SetText(("A payee named " + name + " needs to be added to your data file.").c_str());
+    }
+    alert->SetPayeeName(payee->GetName());
+    alert->SetBankId(GetBID());
+    alert->SetUserId(GetUserID());
+    alert->SetPayeeId(payee->GetPayeeId());
+    manager->AddAlert(alert.release(), true);  // the alert list owns it from here
+    if (LXBSession* session = manager->GetSession())
+      if (OnlineSummary* summary = session->GetOnlineSummary()) summary->AddPayeeAlert();
+    return 0;
   });
 }

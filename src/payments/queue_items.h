@@ -1,5 +1,6 @@
 // The module's send-queue items: the engine's item kinds as the class factory makes them for
-// the host. They add nothing yet to the engine's items.
+// the host. The transfer item owns its instruction, the payee item files payee alerts, the
+// message items read and keep their stored messages.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,9 @@ class LXBOnlineQItemPayee : public OnlineQItemPayee {
   LXBOnlineQItemPayee(uint32_t id, const OEString& name) : OnlineQItemPayee(id, name) {}
   LXBOnlineQItemPayee(const BpPayee& payee, uint32_t id, const OEString& name)
       : OnlineQItemPayee(payee, id, name) {}
+  // A payee the bank added, changed or deleted becomes a payee alert for the user (one per
+  // payee); a deletion withdraws the payee's alert.
+  void NotifyClientNewPayee(BpPayee* payee, OETagID tag, short newPayee) override;
 };
 
 // The messages of the send queue read their stored message for the engine and keep the bank's

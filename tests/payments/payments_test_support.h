@@ -87,6 +87,16 @@ class Fixture : public LxTest::ModuleFixture {
     return CName(payee.GetRecNum());
   }
 
+  // A vendor with its address and the rest a payment needs of it.
+  static CName Vendor(const std::string& text, const NameDetails& details = NameDetails()) {
+    CName name;
+    name.SetName(text.c_str());
+    name.SetType(1);
+    name.SetDetails(details);
+    EXPECT_TRUE(name.Save());
+    return CName(name.GetRecNum());
+  }
+
   // Today is the day (in UTC, the tests' zone) at the time.
   static void Today(DateType32 day, int hour = 9, int minute = 0) {
     Host::SetClock(LxTest::Utc(day.GetYear(), day.GetMonth(), day.GetDay(), hour, minute));

@@ -78,6 +78,7 @@ class BpPayee {
     static constexpr int kSendAdd = 1;
     static constexpr int kSendModify = 2;
     static constexpr int kSendAddPending = 3;
+    static constexpr int kSendDelete = 4;
 
     uint32_t GetBID() const { return m_bid; }
     void SetBID(uint32_t bid) { m_bid = bid; }
@@ -90,6 +91,7 @@ class BpPayee {
     void PrepareToAdd() { m_sendStatus = kSendAdd; }
     void PrepareToModify() { m_sendStatus = kSendModify; }
     void SetAddPending() { m_sendStatus = kSendAddPending; }
+    void PrepareToDelete() { m_sendStatus = kSendDelete; }
     short NeedToAdd() const { return m_sendStatus == kSendAdd ? 1 : 0; }
     short NeedToModify() const { return m_sendStatus == kSendModify ? 1 : 0; }
     short AddPending() const { return m_sendStatus == kSendAddPending ? 1 : 0; }
@@ -175,6 +177,38 @@ class BpPayee {
   // Empties the payee.
   void CleanData() { *this = BpPayee(); }
 
+  // The changes the next session sends of the payee to an OFX bank.
+  void PrepareToAdd() { m_ofx.PrepareToAdd(); }
+  void PrepareToModifyAll() { m_ofx.PrepareToModify(); }
+  void PrepareToDelete() { m_ofx.PrepareToDelete(); }
+  bool IsPreparedToModify() const { return m_ofx.NeedToModify() != 0; }
+  // Nothing is left to send of the payee to the bank (by BID) for the user.
+  void ClearSendStatus(uint32_t /*bid*/, const OEString& /*userId*/) { m_ofx.ClearSendStatus(); }
+  // Whether the payee has payee data of the bank for that user (it was added there).
+  bool HasOFXPayeeInfo(uint32_t bid, const OEString& userId) const {
+    return m_ofx.GetBID() == bid && bid != 0 && (userId.IsEmpty() || m_ofx.GetUserID() == userId);
+  }
+  // A payee of the bank's own list of known merchants.
+  bool IsStandardMerchant() const { return m_standardMerchant; }
+  void SetStandardMerchant(bool merchant) { m_standardMerchant = merchant; }
+
+  // Where a payee of the host's names takes payments as the user last gave it, kept beside
+  // what the bank knows of the payee.
+  struct ExtendedAddress {
+    OEString addr1;
+    OEString addr2;
+    OEString city;
+    OEString state;
+    OEString zip;
+    OEString phone;
+  };
+  bool HasExtendedAddress() const { return m_hasExtended; }
+  const ExtendedAddress& GetExtendedAddress() const { return m_extended; }
+  void SetExtendedAddress(const ExtendedAddress& address) {
+    m_extended = address;
+    m_hasExtended = true;
+  }
+
   // The stored form, a tagged buffer; reading answers 0 for data that is not a payee.
   short WriteToTagBuff(TagBuff& buffer) const;
   short LoadFromTagBuff(TagBuff& buffer);
@@ -214,6 +248,9 @@ class BpPayee {
   uint16_t m_value65 = 0;
   int16_t m_value78 = 0;
   std::vector<OfxPayee> m_ofxPayees;
+  bool m_standardMerchant = false;
+  bool m_hasExtended = false;
+  ExtendedAddress m_extended;
 };
 
 // The payee file: opened and closed around each question; 1 when it could be opened (a
@@ -225,6 +262,51 @@ short FindPayeeById(int32_t payeeId, BpPayee* payee);
 // The payee of that name text (ignoring case) that has lead days at the bank; 1 when there is
 // one (payee filled).
 short GetPayeeInfo(const char* name, uint32_t bid, void* reserved, BpPayee* payee);
+// A walk over the payee file in the order of the payees' ids: after OpenPayeeFile (1 when the
+// file could be read), each GetNextPayee answers 1 and fills payee until none is left.
+short OpenPayeeFile(short mode);
+short GetNextPayee(BpPayee* payee);
+void ClosePayeeFile();
+
+// The payee of that id: 1 found (payee filled), 0 none, -1 the payee file cannot be read.
+short GetPayeeById(int32_t payeeId, BpPayee* payee);
+// Stores the payee under its id (replacing one of that id); 1 when stored.
+short AddPayee(const BpPayee& payee);
+// 1 when the payee of that id was deleted.
+short DeletePayeeRecById(int32_t payeeId);
+// Stores the payee under that id; 1 when stored.
+short UpdatePayeeRecById(int32_t payeeId, const BpPayee& payee);
+
+// The extended address of a payee, by the payee's id (the host name's record number), kept
+// in the payee's record: 1 when the payee has one (filled), 0 when it has none or there is no
+// such payee. Setting answers 1 when the stored payee took it.
+struct EpExtendedPayeeAddr {
+  int32_t recordNumber = 0;
+  char addr1[33] = {};
+  char addr2[33] = {};
+  char city[21] = {};
+  char state[3] = {};
+  char zip[12] = {};
+  char phone[11] = {};
+};
+short epGetExtendedPayeeAddrById(int32_t recordNumber, EpExtendedPayeeAddr* address);
+short epSetExtendedPayeeAddrById(const EpExtendedPayeeAddr& address);
+
+// The engine's field checks of a payee for the processing centre: 0 valid, else the reason.
+// Name: 1 empty, 2 shorter than 3, 3 longer than 32 characters. Address line 1: 4 empty, 5
+// shorter than 3, 6 longer than 32; line 2 (and 3): 7 longer than 32. City: 8 empty, 9 shorter
+// than 2, 10 longer than 20. State: 11 empty, 12 not a state's two letters. Zip: 13 not
+// NNNNN, NNNNNNNNN or NNNNN-NNNN; with format set, nine digits are written as NNNNN-NNNN in
+// place (zip holds at least 11 bytes). Account: 16 empty, 17 a character other than letters,
+// digits, blanks and - . / #.
+short olValidateNpcPayee(const char* name);
+short olValidateNpcAddr1(const char* line);
+short olValidateNpcAddr2(const char* line);
+short olValidateNpcCity(const char* city);
+short olValidateNpcState(const char* state);
+short olValidateNpcZip(char* zip, short format);
+short olValidateNpcAccount(const char* account);
+
 // The processing centre's form of a payee name into out (size bytes): letters in upper case,
 // digits, blanks and the marks & ' - . , / # kept, any other character a blank, blanks not
 // doubled nor at either end, at most 32 characters. Answers out.

@@ -150,10 +150,20 @@ class SPChangeInfo {
   // 1 the accounts stay with the new provider, 2 a new user id may be needed and payments
   // may be redirected; the branding may name other values.
   int32_t GetMigrationType() const { return m_migrationType; }
+  // The new provider becomes the bank's current one.
+  void MigrateNewSPToOldSP() { m_current = true; }
+  // 3: the migration is done.
+  void SetMigrationStatus(int32_t status) { m_status = status; }
+  int32_t GetMigrationStatus() const { return m_status; }
+  // Keeps the change in the bank's profile: once the new provider is current and the
+  // migration done, the bank no longer announces a change. False when the bank is unknown.
+  bool WriteToVEB();
 
  private:
   uint32_t m_bid = 0;
   int32_t m_migrationType = 0;
+  int32_t m_status = 0;
+  bool m_current = false;
 };
 
 // The branding details of a bank.

@@ -242,8 +242,26 @@ class OnlineQItemPayee : public OnlineQItem {
   // The engine's own: a payee request is never skipped by the user, and is always valid.
   short UserSkipItem() override { return 0; }
   virtual short isValidItem() { return 1; }
+  // The bank and user of the sign-on the item went with.
+  uint32_t GetBID() const { return m_bid; }
+  const OEString& GetUserID() const { return m_userId; }
+  void SetBankAndUser(uint32_t bid, const OEString& userId) {
+    m_bid = bid;
+    m_userId = userId;
+  }
+  // Tags of the payees of a payee answer: one the bank added or changed, one new to the
+  // client, one it deleted.
+  static constexpr OETagID kTagPayeeChanged = 530;
+  static constexpr OETagID kTagPayeeNew = 532;
+  static constexpr OETagID kTagPayeeDeleted = 524;
+  // Called for each payee of a payee answer; the engine's own does nothing with it.
+  // Not built yet: the engine sends no payee requests and reads no payee list of the bank, so
+  // only the host's own callers reach this so far.
+  virtual void NotifyClientNewPayee(BpPayee* /*payee*/, OETagID /*tag*/, short /*newPayee*/) {}
 
  private:
+  uint32_t m_bid = 0;
+  OEString m_userId;
   uint32_t m_id;
   OEString m_name;
   OEString m_ssn;

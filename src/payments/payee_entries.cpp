@@ -1,0 +1,88 @@
+// The console host's doors into online payees: a vendor made an online payee with its
+// address, its payee deleted, and the payee file listed with each payee's checks.
+#include <cstdio>
+#include <string>
+
+#include "host/listlib.h"
+#include "host/olengine/payees.h"
+
+#include "core/boundary.h"
+#include "lxonline/entry_points.h"
+#include "payments/online_payee.h"
+
+namespace {
+
+constexpr short kVendor = 1;
+constexpr unsigned short kVendorList = 2;
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+}  // namespace
+
+extern "C" LX_EXPORT int32_t LXBAddOnlinePayee(const char* name, const LXBPayeeDetailsTag* details,
+                                               char* problems, size_t problemsSize) {
+  return Guarded(LX_HERE, "OLB::LXBAddOnlinePayee", int32_t{-1}, [&]() -> int32_t {
+    if (problems && problemsSize) *problems = 0;
+    if (!name || !*name || !details) return -1;
+    CName payee;
+    if (!payee.StringToItem(name)) {
+      payee = CName();
+      payee.SetName(name);
+      payee.SetType(kVendor);
+    }
+    NameDetails d = payee.GetDetails();
+    d.address[0] = name;
+    d.address[1] = Text(details->address);
+    d.address[2] = Text(details->address2);
+    d.city = Text(details->city);
+    d.state = Text(details->state);
+    d.zip = Text(details->zip);
+    d.phone = Text(details->phone);
+    d.accountNumber = Text(details->account);
+    payee.SetDetails(d);
+    char message[kPayeeMessageSize] = {};
+    unsigned short code = 0;
+    if (!ValidateOnlinePayee(kVendorList, payee, nullptr, message, &code)) {
+      std::string text =
+          *message ? std::string(message) : std::string(CollectPayeeProblems(payee).c_str());
+      if (problems && problemsSize) std::snprintf(problems, problemsSize, "%s", text.c_str());
+      return 0;
+    }
+    if (!payee.Save()) return -1;
+    PayeeTag tag;
+    ValidateOnlinePayee(kVendorList, payee, &tag, nullptr, nullptr);
+    return WriteOnlinePayee(payee, tag, 0, 0, OEString()) ? 1 : -1;
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name) {
+  return Guarded(LX_HERE, "OLB::LXBDeleteOnlinePayee", int32_t{-1}, [&]() -> int32_t {
+    CName payee;
+    if (!name || !payee.StringToItem(name) || !IsPayeeOnline(&payee)) return 0;
+    DeletePayee(payee);
+    return 1;
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context) {
+  return Guarded(LX_HERE, "OLB::LXBListOnlinePayees", int32_t{-1}, [&]() -> int32_t {
+    if (!OpenPayeeFile(0)) return -1;
+    int32_t listed = 0;
+    BpPayee payee;
+    while (GetNextPayee(&payee)) {
+      CName name(payee.GetPayeeId());
+      bool valid = name.IsValid() && ReadPayeeEx(name, nullptr, 0) && [&] {
+        PayeeTag tag;
+        return ReadPayeeEx(name, &tag, 1) != 0;
+      }();
+      if (proc)
+        proc(context, payee.GetPayeeId(), name.IsValid() ? name.GetName().c_str() : "",
+             payee.GetStandardName().IsEmpty() ? payee.GetName().c_str()
+                                               : payee.GetStandardName().c_str(),
+             valid ? 1 : 0);
+      ++listed;
+    }
+    ClosePayeeFile();
+    return listed;
+  });
+}

@@ -1,0 +1,126 @@
+// The questions around online payees: a name made valid with the user's help, the bank's
+// placeholder address, what keeps a payment from being deleted, and the payee file checked.
+#include "payments/payee_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/olengine/instructions.h"
+#include "host/olengine/payees.h"
+#include "hostenv/hostenv.h"
+
+#include "payments/payments_test_support.h"
+
+namespace {
+
+using PaymentsTest::D;
+
+class PayeePromptsTest : public PaymentsTest::Fixture {
+ protected:
+  static NameDetails Good() {
+    NameDetails d;
+    d.address[0] = "Power Co";
+    d.address[1] = "12 Main Street";
+    d.city = "Springfield";
+    d.state = "IL";
+    d.zip = "62701";
+    d.phone = "217 555 0100";
+    d.accountNumber = "A-1";
+    return d;
+  }
+};
+
+}  // namespace
+
+TEST_F(PayeePromptsTest, AnInvalidNameIsExplainedAndAValidOneWritten) {
+  NameDetails d = Good();
+  d.phone = "555";
+  d.city.clear();
+  CName name = Vendor("Power Co", d);
+  user_.Queue("No");
+  EXPECT_EQ(MakePayeeValid(nullptr, name, 1), 0);
+  std::vector<std::string> shown = Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("\"555\" is an invalid phone number", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("There is no city for this online payee."), std::string::npos);
+  EXPECT_EQ(shown[0].substr(shown[0].size() - 31), "\n\nDo you want to set it up now?");
+  EXPECT_FALSE(IsPayeeOnline(&name));
+  EXPECT_EQ(MakePayeeValid(nullptr, name, 0), 0);
+  EXPECT_TRUE(Shown().empty()) << "not interactive: nothing is asked";
+
+  CName good = Vendor("Water Works", Good());
+  EXPECT_EQ(MakePayeeValid(nullptr, good, 1), 1);
+  EXPECT_TRUE(IsPayeeOnline(&good));
+  EXPECT_TRUE(VerifyPayee(good, 0));
+}
+
+TEST_F(PayeePromptsTest, ThePlaceholderAddressAsksForTheBillingAddress) {
+  NameDetails d = Good();
+  d.city = "Pay On-Line";
+  CName name = Vendor("Power Co", d);
+  PayeeTag tag;
+  ASSERT_EQ(ValidateOnlinePayee(2, name, &tag, nullptr, nullptr), 1);
+  EXPECT_EQ(PayeeAddrIsKSV(name, &tag, 0), 1);
+  user_.Queue("No");
+  EXPECT_EQ(PayeeAddrIsKSV(name, &tag, 1), 1);
+  std::vector<std::string> shown = Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("You need to enter the correct billing address for Power Co."),
+            std::string::npos);
+  std::strcpy(tag.state, "IN");
+  EXPECT_EQ(PayeeAddrIsKSV(name, &tag, 1), 0);
+}
+
+TEST_F(PayeePromptsTest, APendingCancelOrInquiryKeepsAPaymentFromBeingDeleted) {
+  struct Case {
+    uint16_t bits;
+    int32_t status;
+    const char* warning;
+  };
+  const Case kCases[] = {
+      {kTxTypeAtBank | kTxTypeStopPending, kCancelPendingStatus,
+       "You cannot delete this payment because you have a cancel payment instruction pending."},
+      {kTxTypeAtBank | kTxTypeInquiryPending, kInquiryPendingStatus,
+       "You cannot delete this payment because you have a payment inquiry instruction pending."},
+      {kTxTypeAtBank, kNothingPending, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.status);
+    TargType payment = Payment(2500, kOnlineStateSent, 0, D(2027, 3, 15));
+    StoreInstruction(payment, c.bits, D(2027, 3, 15));
+    EXPECT_EQ(NoOnlinePendingForTarg(payment.GetThisTarg(), account_, 1), c.status);
+    std::vector<std::string> shown = Shown();
+    if (c.warning) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0], c.warning);
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+  }
+}
+
+TEST_F(PayeePromptsTest, VerifyingThePayeeFileLogsAnOrphanAndDeletesItOnlyOnRebuild) {
+  CName good = Vendor("Water Works", Good());
+  ASSERT_EQ(MakePayeeValid(nullptr, good, 0), 1);
+  BpPayee orphan;
+  orphan.SetPayeeId(777);
+  orphan.SetName("NOBODY");
+  ASSERT_EQ(VEBEPay().Add(orphan), 1);
+  Host::TakeLogLines();
+  EXPECT_EQ(VerifyOnlinePayeeCache(0), 1);
+  EXPECT_TRUE(Host::LogContains("Orphan payee found in Online cache"));
+  BpPayee read;
+  EXPECT_EQ(VEBEPay::GetCache(777, &read), 1) << "without rebuild nothing is deleted";
+  EXPECT_EQ(VerifyOnlinePayeeCache(1), 1);
+  EXPECT_EQ(VEBEPay::GetCache(777, &read), 0);
+  EXPECT_EQ(VerifyOnlinePayeeCache(0), 0) << "the name's own payee matches it";
+}
+
+TEST_F(PayeePromptsTest, ANineDigitZipIsWrittenWithItsHyphen) {
+  char zip[12] = "627010001";
+  BeautifyZip(zip);
+  EXPECT_STREQ(zip, "62701-0001");
+}

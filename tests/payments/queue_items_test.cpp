@@ -1,0 +1,102 @@
+// The payee item of the send queue: the payees of a bank's payee answer become payee alerts,
+// one per payee, and a deleted payee withdraws its alert.
+#include "payments/queue_items.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/olengine/payees.h"
+#include "host/olengine/queues.h"
+
+#include "core/alert_list.h"
+#include "core/module_state.h"
+#include "core/online_manager.h"
+#include "payments/alerts.h"
+#include "payments/payments_test_support.h"
+
+namespace {
+
+class PayeeQueueItemTest : public PaymentsTest::Fixture {
+ protected:
+  void SetUp() override {
+    PaymentsTest::Fixture::SetUp();
+    Module().onlineManager->ReleaseAlertList();
+    item_.SetBankAndUser(PaymentsTest::kBid, "USER1");
+  }
+
+  static BpPayee Engine(int32_t id, const char* name) {
+    BpPayee payee;
+    payee.SetPayeeId(id);
+    payee.SetName(name);
+    return payee;
+  }
+
+  static OLBAlertList& Alerts() { return Module().onlineManager->GetAlertList(); }
+
+  LXBOnlineQItemPayee item_{0, OEString("")};
+};
+
+}  // namespace
+
+TEST_F(PayeeQueueItemTest, EachNoticeFilesOrLeavesAnAlertByItsTagAndFlag) {
+  struct Case {
+    const char* name;
+    int32_t id;
+    OETagID tag;
+    short newPayee;
+    const char* title;  // "" no alert
+  };
+  const Case kCases[] = {
+      {"changed", 44, 530, 0, "Modification to payee named POWER CO detected"},
+      {"changed but flagged new", 44, 530, 1, "Payee named POWER CO detected"},
+      {"new", 44, 532, 1, "Payee named POWER CO detected"},
+      {"new but flagged known", 44, 532, 0, "Modification to payee named POWER CO detected"},
+      {"changed, a processing-centre id", 10000, 530, 0, ""},
+      {"new, a processing-centre id", 10000, 532, 1, "Payee named POWER CO detected"},
+      {"another tag", 44, 600, 0, ""},
+      {"payee id 0", 0, 530, 0, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Module().onlineManager->ReleaseAlertList();
+    BpPayee payee = Engine(c.id, "Power Co");
+    item_.NotifyClientNewPayee(&payee, c.tag, c.newPayee);
+    if (!*c.title) {
+      EXPECT_EQ(Alerts().Count(), 0u);
+      continue;
+    }
+    ASSERT_EQ(Alerts().Count(), 1u);
+    auto* alert = static_cast<OLBPayeeAlert*>(Alerts().At(0));
+    EXPECT_EQ(alert->GetTitle(), c.title);
+    EXPECT_EQ(alert->GetIsModification(), std::string(c.title).rfind("Modification", 0) == 0);
+    EXPECT_EQ(alert->GetPayeeId(), c.id);
+    EXPECT_EQ(alert->GetPayeeName(), "Power Co");
+    EXPECT_EQ(alert->GetBankId(), PaymentsTest::kBid);
+    EXPECT_EQ(alert->GetUserId(), "USER1");
+  }
+  item_.NotifyClientNewPayee(nullptr, 530, 0);
+}
+
+TEST_F(PayeeQueueItemTest, ASecondNoticeFilesNothingAndADeletionWithdrawsTheAlert) {
+  BpPayee payee = Engine(45, "Water Works");
+  item_.NotifyClientNewPayee(&payee, 532, 1);
+  ASSERT_EQ(Alerts().Count(), 1u);
+  int32_t stored = Alerts().At(0)->GetRecordNumber();
+  EXPECT_NE(stored, OLBAlert::kNotStored);
+  EXPECT_EQ(Alerts().At(0)->GetText(),
+            "A payee named WATER WORKS needs to be added to your data file.");
+
+  item_.NotifyClientNewPayee(&payee, 530, 0);
+  ASSERT_EQ(Alerts().Count(), 1u);
+  EXPECT_EQ(static_cast<OLBPayeeAlert*>(Alerts().At(0))->GetIsModification(), 0);
+
+  item_.NotifyClientNewPayee(&payee, 524, 0);
+  EXPECT_EQ(Alerts().Count(), 0u);
+  OLBPayeeAlert reread;
+  EXPECT_EQ(reread.ReadFromDB(stored), 0) << "the stored record goes with the alert";
+
+  // A deletion of a payee without an alert files nothing.
+  item_.NotifyClientNewPayee(&payee, 524, 0);
+  EXPECT_EQ(Alerts().Count(), 0u);
+}
