@@ -185,6 +185,7 @@ CREATE TABLE IF NOT EXISTS reg_applied(
 CREATE INDEX IF NOT EXISTS reg_applied_by_paid ON reg_applied(paid);
 CREATE TRIGGER IF NOT EXISTS reg_applied_goes_with_its_line AFTER DELETE ON reg_targets
   BEGIN DELETE FROM reg_applied WHERE payer = old.id OR paid = old.id; END;
+)sql",
     // Where a name is paid and how it knows the company: its print-as text, address lines,
     // city, state, zip, country, phone, the company's account number with it, its person's
     // names and the name on checks.
