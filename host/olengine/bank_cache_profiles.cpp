@@ -141,6 +141,7 @@ SPChangeInfo* SPChangeInfo::FindSPChangeInfo(uint32_t bid) {
   auto* info = new SPChangeInfo();
   info->m_bid = bid;
   info->m_migrationType = profile.spMigrationType;
+  info->m_migrationStatus = profile.spMigrationStatus;
   return info;  // the caller deletes it
 }
 
@@ -152,7 +153,10 @@ OlBrandList* OlBrandList::TheOlBrandList() {
 OEBrenBrandDetails* OlBrandList::GetBrandDetails(uint32_t bid) {
   EBBankProfile profile;
   if (!EBCache::GetBankProfile(bid, profile)) return nullptr;
+  m_current = OEBrenBrandDetails();
   m_current.m_billPayProcessor = profile.billPayProcessor;
   m_current.m_webConnect = profile.webConnectPreferred;
+  m_current.m_brandName = profile.name;
+  m_current.m_fiProfileUrl = profile.url;
   return &m_current;
 }

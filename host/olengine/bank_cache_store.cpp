@@ -57,6 +57,7 @@ enum ProfileTag : uint16_t {
   kTagProcessingDaysOff = 31,
   kTagSPChange = 32,
   kTagSPMigrationType = 33,
+  kTagSPMigrationStatus = 34,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -156,7 +157,8 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutI16(kTagProcEndMinutes, p.procEndMinutes) == kTagOk &&
          PutDaysOff(out, p.processingDaysOff) == kTagOk &&
          out.PutU8(kTagSPChange, flag(p.spChange)) == kTagOk &&
-         out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk;
+         out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
+         out.PutI32(kTagSPMigrationStatus, p.spMigrationStatus) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -274,6 +276,9 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagSPMigrationType:
         r = in.Read(p.spMigrationType);
+        break;
+      case kTagSPMigrationStatus:
+        r = in.Read(p.spMigrationStatus);
         break;
       default:
         r = in.SkipTag();
