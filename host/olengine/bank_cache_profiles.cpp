@@ -145,6 +145,8 @@ SPChangeInfo* SPChangeInfo::FindSPChangeInfo(uint32_t bid) {
   return info;  // the caller deletes it
 }
 
+// Not built yet: the download of brandings; the details come from the bank's profile, and
+// nothing outside the tests hands a new branding to the adapter (NewBrandingInfo).
 OlBrandList* OlBrandList::TheOlBrandList() {
   static OlBrandList list;
   return &list;

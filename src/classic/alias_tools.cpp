@@ -1,6 +1,9 @@
 // The alias tools: the check walks the alias index in key order and reports each problem
 // with the host's text for it; in rebuild mode the first failing check deletes the record.
 // Alias and name texts reach the log masked, as everywhere else in the alias store.
+// Not built yet: the same check of the data manager's aliases and the move of the alias
+// records into the data manager's alias table, which need the bank-feeds data provider and
+// that table.
 #include <cstring>
 #include <memory>
 #include <string>

@@ -120,6 +120,8 @@ void TakeBillPayValues(const Ofx::Element& set, EBBankProfile& bank) {
 
 // The profile response the engine keeps of the bank: its bill-pay message set and the
 // bank's payment-date model (0: the bank names none, so the set carries no model).
+// Not built yet: a payment-date model read from the downloaded profile itself; the bank's
+// model stays the one it was set up with, so a new profile reports no change of it.
 OlProfileRs ProfileRsOf(const EBBankProfile& bank) {
   OlProfileRs rs;
   OEBillPayMessageSetV1 set;
