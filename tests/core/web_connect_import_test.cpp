@@ -28,6 +28,7 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
+#include "accounts/inbox_items.h"
 #include "accounts/statement_rows.h"
 #include "core/date_adapter.h"
 #include "core/download_notifications.h"
@@ -640,6 +641,9 @@ TEST_F(WebConnectImportTest, ACardStatementsLatestClosingIsKeptForItsPayment) {
   EXPECT_EQ(due, DateType32(3, 28, 2026));
   EXPECT_EQ(kept.minimumPayment, 2500);
   EXPECT_EQ(kept.balanceDue, 15000);
+  CreditCardPaymentUIDataTag dialog;
+  EXPECT_TRUE(CreditCardStmtInboxListItem(CAccnt(card_, 1), &dialog).HasClosingInfo())
+      << "the inbox offers the payment";
 
   // A file of an older closing, imported later, leaves the newer one in place.
   std::string older = file("older.ofx", closing("20260105", "20260128", "10.00", "60.00"));
