@@ -57,7 +57,9 @@ enum ProfileTag : uint16_t {
   kTagProcessingDaysOff = 31,
   kTagSPChange = 32,
   kTagSPMigrationType = 33,
-  kTagSPMigrationStatus = 34,
+  kTagWebConnectBankingSite = 34,
+  kTagWebConnectCardSite = 35,
+  kTagSPMigrationStatus = 36,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -158,6 +160,8 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          PutDaysOff(out, p.processingDaysOff) == kTagOk &&
          out.PutU8(kTagSPChange, flag(p.spChange)) == kTagOk &&
          out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
+         out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
+         out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk &&
          out.PutI32(kTagSPMigrationStatus, p.spMigrationStatus) == kTagOk;
 }
 
@@ -276,6 +280,12 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagSPMigrationType:
         r = in.Read(p.spMigrationType);
+        break;
+      case kTagWebConnectBankingSite:
+        r = ReadText(in, p.webConnectBankingSite);
+        break;
+      case kTagWebConnectCardSite:
+        r = ReadText(in, p.webConnectCardSite);
         break;
       case kTagSPMigrationStatus:
         r = in.Read(p.spMigrationStatus);
