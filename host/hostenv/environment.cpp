@@ -43,10 +43,23 @@ std::string DefaultInstallDir() {
   return ".";
 }
 
+// The shift of the running clock from the real one that LORVANIX_CLOCK asks for; 0 when it
+// is unset or not a plain count of seconds.
+int64_t ClockShiftFromEnvironment() {
+  const char* text = std::getenv("LORVANIX_CLOCK");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  errno = 0;
+  long long start = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || start <= 0) return 0;
+  return static_cast<int64_t>(start) - static_cast<int64_t>(std::time(nullptr));
+}
+
 struct Environment {
   std::string settingsDir = DefaultSettingsDir();
   std::string installDir = DefaultInstallDir();
-  int64_t clock = 0;
+  int64_t clock = 0;                                 // a fixed clock; 0 while it runs
+  int64_t clockShift = ClockShiftFromEnvironment();  // the running clock ahead of the real one
   std::deque<LogLine> capture;
   FILE* logFile = nullptr;
   std::chrono::steady_clock::time_point lastFlush;
@@ -82,11 +95,16 @@ const std::string& InstallDir() { return Env().installDir; }
 std::string LogDir() { return Env().settingsDir + "/Logs"; }
 
 int64_t Now() {
-  int64_t set = Env().clock;
-  return set ? set : static_cast<int64_t>(std::time(nullptr));
+  const Environment& env = Env();
+  return env.clock ? env.clock : static_cast<int64_t>(std::time(nullptr)) + env.clockShift;
 }
 
 void SetClock(int64_t secondsSince1970) { Env().clock = secondsSince1970; }
+
+void StartClockAt(int64_t secondsSince1970) {
+  Env().clockShift =
+      secondsSince1970 ? secondsSince1970 - static_cast<int64_t>(std::time(nullptr)) : 0;
+}
 
 void SetUserName(const std::string& name) { Env().userName = name; }
 

@@ -204,8 +204,7 @@ short VEBBank::GetCreditCardClosing(int32_t recordNumber, CCStatementClosing& cl
   return 1;
 }
 
-// Not built yet: the statement reader does not take the closing aggregate of card statements;
-// until it does, only this call gives an account closing information.
+// The statement store keeps here the closing that came beside a card statement (CCSTMTENDRS).
 bool VEBBank::PutCreditCardClosing(int32_t recordNumber, const CCStatementClosing& closing) {
   char text[96];
   std::snprintf(text, sizeof text, "%u %u %lld %lld", static_cast<unsigned>(closing.closingDate),

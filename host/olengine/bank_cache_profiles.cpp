@@ -141,6 +141,7 @@ SPChangeInfo* SPChangeInfo::FindSPChangeInfo(uint32_t bid) {
   auto* info = new SPChangeInfo();
   info->m_bid = bid;
   info->m_migrationType = profile.spMigrationType;
+  info->m_status = profile.spMigrationStatus;
   return info;  // the caller deletes it
 }
 
@@ -148,9 +149,12 @@ bool SPChangeInfo::WriteToVEB() {
   EBBankProfile profile;
   if (!EBCache::GetBankProfile(m_bid, profile)) return false;
   profile.spChange = !(m_current && m_status == 3);
+  profile.spMigrationStatus = m_status;
   return EBCache::AddBankProfile(profile) != kUnknownBankHandle;
 }
 
+// Not built yet: the download of brandings; the details come from the bank's profile, and
+// nothing outside the tests hands a new branding to the adapter (NewBrandingInfo).
 OlBrandList* OlBrandList::TheOlBrandList() {
   static OlBrandList list;
   return &list;
@@ -159,7 +163,10 @@ OlBrandList* OlBrandList::TheOlBrandList() {
 OEBrenBrandDetails* OlBrandList::GetBrandDetails(uint32_t bid) {
   EBBankProfile profile;
   if (!EBCache::GetBankProfile(bid, profile)) return nullptr;
+  m_current = OEBrenBrandDetails();
   m_current.m_billPayProcessor = profile.billPayProcessor;
   m_current.m_webConnect = profile.webConnectPreferred;
+  m_current.m_brandName = profile.name;
+  m_current.m_fiProfileUrl = profile.url;
   return &m_current;
 }

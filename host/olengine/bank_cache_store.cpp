@@ -60,6 +60,7 @@ enum ProfileTag : uint16_t {
   kTagWebConnectBankingSite = 34,
   kTagWebConnectCardSite = 35,
   kTagWebConnectInvestmentSite = 36,
+  kTagSPMigrationStatus = 37,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -162,7 +163,8 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
          out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
          out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk &&
-         out.PutText(kTagWebConnectInvestmentSite, p.webConnectInvestmentSite.c_str()) == kTagOk;
+         out.PutText(kTagWebConnectInvestmentSite, p.webConnectInvestmentSite.c_str()) == kTagOk &&
+         out.PutI32(kTagSPMigrationStatus, p.spMigrationStatus) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -289,6 +291,9 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagWebConnectInvestmentSite:
         r = ReadText(in, p.webConnectInvestmentSite);
+        break;
+      case kTagSPMigrationStatus:
+        r = in.Read(p.spMigrationStatus);
         break;
       default:
         r = in.SkipTag();

@@ -419,4 +419,18 @@ LX_EXPORT int32_t LXBSetAccountOnline(int32_t recordNumber, unsigned char online
 // 1 done, 0 no summary kept, -1 it could not be printed.
 LX_EXPORT short LXBShowLastSummary(unsigned char print, char* path, uint32_t size);
 
+// ---- the alias tools (classic/alias_tools.cpp) -------------------------------------------
+// Checks every alias record (its name, the name's time stamp, a repeated key, a key that is a
+// name's text), each problem logged; with rebuild set the bad records are deleted as well. 1
+// when a problem was found.
+LX_EXPORT unsigned char VerifyOnlineBankingAliases(unsigned char rebuild);
+// Every valid alias of every name to the log; every entry of the alias index to the log.
+LX_EXPORT void DoOLBAliasDebugDump();
+LX_EXPORT void DoOLBAliasDebugRawIndexDump();
+// Deletes every valid alias of every name.
+LX_EXPORT void DoOLBAliasDebugDeleteAll();
+// Gives every name [debugging] OLBAliasesToAdd aliases of the debug INI file (default 10, at
+// most 1000): "a-NAME", "b-NAME", ...
+LX_EXPORT void DoOLBAliasDebugPopulate();
+
 }  // extern "C"

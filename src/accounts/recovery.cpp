@@ -11,12 +11,14 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
+#include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/pins.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/queues.h"
 #include "host/olengine/recovery.h"
 #include "host/preflib.h"
+#include "host/trancore.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
@@ -30,6 +32,7 @@
 #include "core/pin_dialogs.h"
 #include "core/record_store.h"
 #include "core/string_lists.h"
+#include "payments/online_payment.h"
 
 namespace {
 
@@ -56,9 +59,60 @@ struct RecoveryContext {
   bool failed = false;
 };
 
-// The recovery send queue from the engine's record of what was in flight.
-// Not built yet: the register scans that lock the transfers and payments being sent again
-// (the host keeps no transaction lists); the engine's record re-sends them without the scans.
+// One register transaction of the recovery: locked as an outbox item, so no other user edits
+// it while its request is sent again; a lock refused fails the recovery. The item is not put
+// into the queue: the engine's record holds the request as it was sent, and a second one
+// would reach the bank under a new transaction id, as a second payment.
+template <class Item>
+void TakeForRecovery(RecoveryContext& context, const TargType& target) {
+  if (context.failed) return;
+  auto item = std::make_unique<Item>(target);
+  LockReturnInfoType result;
+  if (!item->AcquireLock(&result)) {
+    context.failed = true;
+    return;
+  }
+  context.items.push_back(std::move(item));
+}
+
+// The register scans over the accounts at the recovery's bank. The banking scan takes the
+// transfers waiting to be sent (and, with a bill-pay queue, the payments waiting); the
+// bill-pay scan the payments with a stop payment pending or an inquiry.
+void ScanRegister(RecoveryContext& context, const std::string& bankName, bool billPayScan) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0 && !context.failed; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (!account.IsValid() || !IsAccntAtBank(bankName.c_str(), account)) continue;
+    if (!billPayScan && context.hasBankingQueue) {
+      TargCriteria transfers;
+      transfers.account = recNum;
+      transfers.views = {kViewTransfer};
+      transfers.onlineState = kOnlineStateToSend;
+      for (uint32_t id : FindTargs(transfers)) {
+        TargType target;
+        // A transfer is sent from its first target, the account it is drawn on.
+        if (target.ReadThis(id) && target.GetIndex() == 0)
+          TakeForRecovery<XferOutboxListItem>(context, target);
+      }
+    }
+    if (billPayScan || context.hasBillPayQueue) {
+      TargCriteria payments;
+      payments.account = recNum;
+      payments.views = {kViewBillPayment, kViewOnlineBillPayment};
+      for (uint32_t id : FindTargs(payments)) {
+        TargType target;
+        if (!target.ReadThis(id)) continue;
+        bool stopOrInquiry =
+            OnlinePayment::IsStopPaymentPending(id) || OnlinePayment::IsPaymentInquiry(id);
+        if (billPayScan ? stopOrInquiry : target.GetOnlineState() == kOnlineStateToSend)
+          TakeForRecovery<BillPaymentOutboxListItem>(context, target);
+      }
+    }
+  }
+}
+
+// The recovery send queue from the engine's record of what was in flight, and the register
+// transactions it sends again, locked.
 bool FillRecoverySendQ(RecoveryContext& context, SendQ* sendQ, const RecoveryInfo& info) {
   bool banking = info.IsBankingInRecovery() || info.IsCCInRecovery();
   bool billPay = info.IsBillPayInRecovery();
@@ -76,9 +130,11 @@ bool FillRecoverySendQ(RecoveryContext& context, SendQ* sendQ, const RecoveryInf
   if (billPay) {
     context.billPayQueue = sendQ;
     context.hasBillPayQueue = true;
-    // In place of the bill-pay scan: the bill payments in flight, from the record.
+    // The bill payments in flight come from the record as well when banking filled it.
     if (banking && SendQ::Populate(sendQ, kPopulateBillPay) == 0) return false;
   }
+  if (banking || billPay) ScanRegister(context, info.GetBankName(), false);
+  if (billPay) ScanRegister(context, info.GetBankName(), true);
   return !context.failed;
 }
 

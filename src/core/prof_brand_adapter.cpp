@@ -5,9 +5,11 @@
 #include "core/prof_brand_adapter.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "host/appbase.h"
+#include "host/olengine/caches.h"
 #include "host/toollib/strings.h"
 #include "host/utilcore/dce.h"
 #include "host/utilcore/files.h"
@@ -17,9 +19,12 @@
 #include "core/boundary.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "core/online_manager.h"
 #include "core/profiles.h"
 #include "core/string_lists.h"
 #include "core/test_adapter.h"
+#include "payments/alerts.h"
+#include "payments/online_payment.h"
 
 namespace {
 
@@ -69,6 +74,30 @@ short Resolve(OEString& url, short (LXBTest::*testSwitch)(OEString&), int kind,
   if (configured.empty()) return 0;
   url = configured.c_str();
   return 1;
+}
+
+constexpr int32_t kMigrationDone = 3;
+constexpr int32_t kTagBillPayMessageSet = 212;
+constexpr int32_t kTagBillPayMessageSetVersion = 213;
+
+// The migration status of the bank's announced provider change; -1 when none is announced.
+int32_t MigrationStatus(uint32_t bid) {
+  std::unique_ptr<SPChangeInfo> change(SPChangeInfo::FindSPChangeInfo(bid));
+  return change ? change->GetMigrationStatus() : -1;
+}
+
+// The host's model of a profile's payment-date model.
+PmtDateModel HostModel(short profileModel) {
+  switch (profileModel) {
+    case 1:
+      return kPmtDateModelDateAsGiven;
+    case 2:
+      return kPmtDateModelTwoDates;
+    case 4:
+      return kPmtDateModelTwoDatesBankLead;
+    default:
+      return kPmtDateModelSingleDate;
+  }
 }
 
 }  // namespace
@@ -157,4 +186,55 @@ OEString LXBProfBrand::GetPlatformCode() { return OEString("W"); }
 short LXBProfBrand::SyncProfilesToAccounts() {
   ::SyncProfilesToAccounts();
   return 0;
+}
+
+EBStatus LXBProfBrand::NewBrandingInfo(OlBrandDetails* oldBranding, OlBrandDetails* newBranding,
+                                       unsigned long bid) {
+  return Guarded(LX_HERE, "OLB::LXBProfBrand::NewBrandingInfo", EBStatus{0}, [&]() -> EBStatus {
+    auto bank = static_cast<uint32_t>(bid);
+    if (MigrationStatus(bank) == kMigrationDone) return 0;
+    EBStatus status = AppProfBrand::NewBrandingInfo(oldBranding, newBranding, bid);
+    int32_t migration = MigrationStatus(bank);
+    if (migration <= 0 || migration == kMigrationDone) return status;
+    OLBMigrationAlert* existing = FindMigrationAlert(bank);
+    if (OLBMigrationAlert::IsProcessed(existing) || !newBranding) return status;
+    bool details = newBranding->HasSPChangeDetails();
+    if (!details && oldBranding &&
+        (oldBranding->GetFIProfileURL() != newBranding->GetFIProfileURL() ||
+         oldBranding->GetBrenNPCFlag() != newBranding->GetBrenNPCFlag()))
+      return 0;
+    if (existing) return 1;
+    LXBOnlineManager* manager = Module().onlineManager.get();
+    if (!manager) return 1;
+    auto alert = std::make_unique<OLBMigrationAlert>(
+        bank, OEString(newBranding->GetBrenBrandName().c_str()),
+        OEString(details ? newBranding->GetSPChangeFinishText().c_str() : ""),
+        OEString(details ? newBranding->GetSPChangeIntroText().c_str() : ""),
+        OEString(newBranding->GetURL().c_str()), OEString(newBranding->GetCSPhone().c_str()));
+    manager->AddAlert(alert.release(), true);  // the list owns it from here
+    return 1;
+  });
+}
+
+EBStatus LXBProfBrand::NewProfileInfo(OlProfileRs* oldProfile, OlProfileRs* newProfile,
+                                      unsigned long bid, OEString& text) {
+  return Guarded(LX_HERE, "OLB::LXBProfBrand::NewProfileInfo", EBStatus{0}, [&]() -> EBStatus {
+    EBStatus status = AppProfBrand::NewProfileInfo(oldProfile, newProfile, bid, text);
+    if (!oldProfile) return status;
+    auto bank = static_cast<uint32_t>(bid);
+    OLBMigrationAlert* waiting = FindMigrationAlert(bank);
+    if (waiting && !waiting->IsProcessed() && !EBCache::MigrationInSession()) return 1;
+    OEBillPayMessageSetV1* oldSet = oldProfile->GetBillPayMessageSetV1();
+    OEBillPayMessageSetV1* newSet =
+        newProfile &&
+                newProfile->FindMsgSetVer(kTagBillPayMessageSet, kTagBillPayMessageSetVersion) >= 0
+            ? newProfile->GetBillPayMessageSetV1()
+            : nullptr;
+    if (!oldSet || !newSet) return 0;
+    if (!newSet->ValidateTag(OEBillPayMessageSetV1::kTagPmtDateModelValue)) return 0;
+    if (oldSet->GetPmtDateModel() == newSet->GetPmtDateModel()) return 0;
+    OnlinePayment::WarnUserOfPaymentModelChange(bank, HostModel(oldSet->GetPmtDateModel()),
+                                                HostModel(newSet->GetPmtDateModel()));
+    return 0;
+  });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/olengine/adapters.h"
+#include "host/olengine/profiles.h"
 #include "host/olengine/values.h"
 
 // The kinds the accountant-access library answers.
@@ -36,9 +37,15 @@ class LXBProfBrand : public AppProfBrand {
   EBStatus BillPaySPChangeOK() override { return 250; }
   // The record store's synchronisation of bank profiles with the accounts; answers 0.
   short SyncProfilesToAccounts();
-  // Not built yet: NewBrandingInfo and NewProfileInfo (the migration alert of a changed
-  // service provider, the report of a changed payment-date model): the engine downloads no
-  // branding and reads no payment-date model from profiles, so it has nothing to hand over.
+  // New branding of the bank: files a migration alert when the branding announces a change
+  // of service provider (or moves the bank's profile or processing centre); 1 when the bank
+  // has an alert to act on, 0 when nothing is to be done.
+  EBStatus NewBrandingInfo(OlBrandDetails* oldBranding, OlBrandDetails* newBranding,
+                           unsigned long bid) override;
+  // A new profile of the bank: a changed payment-date model is reported (a good-funds alert).
+  // 1 while an unprocessed migration alert of the bank waits outside a migration session.
+  EBStatus NewProfileInfo(OlProfileRs* oldProfile, OlProfileRs* newProfile, unsigned long bid,
+                          OEString& text) override;
 };
 
 // The accountant-access library's address of the kind: loaded by absolute path from the

@@ -125,6 +125,15 @@ TEST_F(LockManagerTest, AClockPastTheLimitRefusesAndWarnsOnce) {
   EXPECT_EQ(user_.Shown().size(), 2u);  // a good year let the warning show again
 }
 
+TEST_F(LockManagerTest, TheLockFollowsTheRunningClockNotTheMachinesDate) {
+  EXPECT_NEAR(static_cast<double>(Host::Now()), static_cast<double>(LxTest::kTestClockStart), 600)
+      << "the fixture runs on the tests' day";
+  Host::StartClockAt(kFirstOf2028);  // runs on from 2028, whatever the machine's date
+  EXPECT_EQ(OLBLockMgr::IsLocked(), 0);
+  LxTest::StartTestClock();
+  EXPECT_EQ(OLBLockMgr::IsLocked(), 1);
+}
+
 TEST_F(LockManagerTest, MultiUserAsksBeforeTakingTheLock) {
   OpenMultiUser();
   EXPECT_EQ(OLBLockMgr::IsLocked(), 0);  // only asked for, never taken in passing

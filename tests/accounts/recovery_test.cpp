@@ -5,6 +5,7 @@
 #include "accounts/recovery.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "host/olengine/profiles.h"
 #include "host/olengine/recovery.h"
 #include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/trancore.h"
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
@@ -262,3 +265,48 @@ TEST_F(RecoveryTest, AClearedConnectionIsNotSentAgain) {
 }
 
 }  // namespace
+
+TEST_F(RecoveryTest, ATransferAnotherUserHoldsKeepsTheConnectionUntilItIsFree) {
+  DropOneDownload();
+  CAccnt savings;
+  savings.SetName("Savings");
+  savings.SetType(kAccntTypeBank);
+  ASSERT_TRUE(savings.Save());
+  DateType32 today = GetSystemDate();
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+  edit->SetView(kViewTransfer);
+  edit->SetDate(today);
+  ASSERT_TRUE(edit->SetTotTargets(2));
+  const int32_t accounts[] = {checking_, savings.GetRecNum()};
+  for (short i = 0; i < 2; ++i) {
+    TargType* line = edit->GetTarget(i);
+    line->SetAccnt(accounts[i]);
+    line->SetAmount(BalType::FromCents(i == 0 ? -5000 : 5000));
+    line->SetDate(today);
+    line->SetOnlineState(i == 0 ? kOnlineStateToSend : kOnlineStateNone);
+  }
+  ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 1, nullptr), 1);
+  uint32_t transfer = edit->GetTrans()->GetTargetByIndex(0)->GetThisTarg();
+
+  // Another user has the transfer open: nothing is sent, the connection stays to complete.
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType lockInfo;
+  std::unique_ptr<TargLock> held(TargLock::AcquireLock(&lockInfo, transfer, -2, 0, 0));
+  Host::ActAsSession("");
+  ASSERT_TRUE(held);
+  EXPECT_EQ(RecoverIfNeeded(kBank), kRecoverFailed);
+  EXPECT_TRUE(WarningShown("currently being edited by another user"));
+  EXPECT_EQ(server_.RequestCount(), 1u);
+  RecoveryInfo info;
+  EXPECT_EQ(GetRecoveryInfo(kBank, info), 1);
+
+  Host::ActAsSession(bob);
+  held.reset();
+  Host::ActAsSession("");
+  Host::EndSession(bob);
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(RecoverIfNeeded(kBank), kRecoverSucceeded);
+  EXPECT_EQ(server_.Repeats().size(), 1u);
+  EXPECT_EQ(GetRecoveryInfo(kBank, info), 0);
+}

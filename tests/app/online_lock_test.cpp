@@ -36,6 +36,7 @@ class Lorvanix {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
     int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    LxTest::ExportTestClock();
     m_pid = ::fork();
     if (m_pid == 0) {
       ::dup2(in[0], 0);
@@ -186,6 +187,20 @@ TEST_F(OnlineLockTest, SecondHolderIsRefusedUntilTheFirstExits) {
   EXPECT_EQ(alice.Wait(), 0) << alice.Err();
   EXPECT_NE(alice.Out().find("Exclusive use of online banking released."), std::string::npos);
   ExpectGranted();
+}
+
+TEST_F(OnlineLockTest, TheConsoleRunsOnTheClockItIsGiven) {
+  const std::string command = "--company " + dir_.File("company.lxc") + " --yes online-lock";
+  ::setenv("LORVANIX_CLOCK", "1830297600", 1);  // 2028-01-01 00:00:00 UTC
+  LxTest::RunResult late = LxTest::RunLorvanix(dir_, command);
+  ::setenv("LORVANIX_CLOCK", std::to_string(LxTest::kTestClockStart).c_str(), 1);
+  EXPECT_NE(late.status, 0);
+  EXPECT_NE(late.out.find("greater than December 31, 2027"), std::string::npos) << late.out;
+
+  LxTest::RunResult onTheTestsDay = LxTest::RunLorvanix(dir_, command);
+  EXPECT_EQ(onTheTestsDay.status, 0) << onTheTestsDay.err;
+  EXPECT_NE(onTheTestsDay.out.find("Exclusive use of online banking released."), std::string::npos)
+      << onTheTestsDay.out;
 }
 
 TEST_F(OnlineLockTest, AKilledHolderLeavesNoLockBehind) {

@@ -34,11 +34,11 @@ class SendConsoleTest : public ::testing::Test {
     Run("payee 'Power Co' --bank 'Test Bank' --days-with 2 --days-to-pay 4");
   }
 
-  // A date the bank can honour under model 2: a month from today, MM/DD/YYYY.
+  // A date the bank can honour under model 2: a month from the tests' day, MM/DD/YYYY.
   static std::string InAMonth() {
-    std::time_t t = std::time(nullptr) + 30 * 86400;
+    std::time_t t = static_cast<std::time_t>(LxTest::kTestClockStart + 30 * 86400);
     std::tm day{};
-    localtime_r(&t, &day);
+    gmtime_r(&t, &day);
     char text[16];
     std::strftime(text, sizeof text, "%m/%d/%Y", &day);
     return text;

@@ -7,14 +7,19 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/appbase.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/profiles.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
+#include "core/alert_list.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "payments/alerts.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -102,3 +107,101 @@ TEST_F(ProfBrandTest, TheShippedBrandingFileAndTheSignOnValues) {
 }
 
 }  // namespace
+
+// A bank whose branding announced a provider change at the migration status; its alerts.
+class BrandingChangeTest : public ProfBrandTest {
+ protected:
+  static constexpr uint32_t kBid = 19520;
+
+  void SetUp() override {
+    ProfBrandTest::SetUp();
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, "Branding Bank", true)),
+              kUnknownBankHandle);
+  }
+
+  static void Announce(int32_t status) {
+    EBBankProfile p;
+    ASSERT_TRUE(EBCache::GetBankProfile(kBid, p));
+    p.spChange = true;
+    p.spMigrationType = 1;
+    p.spMigrationStatus = status;
+    ASSERT_NE(EBCache::AddBankProfile(p), kUnknownBankHandle);
+  }
+
+  static OlBrandDetails Branding(const char* profileUrl, bool changeDetails) {
+    OlBrandDetails b;
+    b.SetBrandName("Branding Bank Online");
+    b.SetURL("https://bank.example/help");
+    b.SetCSPhone("800-555-0100");
+    b.SetFIProfileURL(profileUrl);
+    if (changeDetails) b.SetSPChangeDetails("Your bank moves its online service.", "Done.");
+    return b;
+  }
+
+  std::vector<int32_t> AlertKinds() {
+    std::vector<int32_t> kinds;
+    OLBAlertList& list = Module().onlineManager->GetAlertList();
+    for (size_t i = 0; i < list.Count(); ++i) kinds.push_back(list.At(i)->GetKind());
+    return kinds;
+  }
+};
+
+TEST_F(BrandingChangeTest, AnAnnouncedProviderChangeFilesOneMigrationAlert) {
+  OlBrandDetails old = Branding("https://ofx.example/a", false);
+  OlBrandDetails same = Branding("https://ofx.example/a", false);
+  OlBrandDetails moved = Branding("https://ofx.example/b", false);
+
+  // Nothing announced, or the migration done: no alert.
+  EXPECT_EQ(Adapter().NewBrandingInfo(&old, &same, kBid), 0);
+  Announce(3);
+  EXPECT_EQ(Adapter().NewBrandingInfo(&old, &same, kBid), 0);
+  Announce(0);
+  EXPECT_EQ(Adapter().NewBrandingInfo(&old, &same, kBid), 0);
+  EXPECT_TRUE(AlertKinds().empty());
+
+  // A migration under way: a moved profile address without change details files nothing.
+  Announce(1);
+  EXPECT_EQ(Adapter().NewBrandingInfo(&old, &moved, kBid), 0);
+  EXPECT_TRUE(AlertKinds().empty());
+  EXPECT_EQ(Adapter().NewBrandingInfo(&old, &same, kBid), 1);
+  ASSERT_EQ(AlertKinds(), std::vector<int32_t>{OLBAlert::kAlertMigration});
+  OLBMigrationAlert* alert = FindMigrationAlert(kBid);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_NE(alert->GetRecordNumber(), OLBAlert::kNotStored) << "the alert is stored";
+  EXPECT_EQ(alert->GetFIUrl(), "https://bank.example/help");
+  EXPECT_EQ(alert->GetFIPhone(), "800-555-0100");
+
+  // Change details skip the comparison; the waiting alert is not filed twice.
+  OlBrandDetails announced = Branding("https://ofx.example/b", true);
+  EXPECT_EQ(Adapter().NewBrandingInfo(&old, &announced, kBid), 1);
+  EXPECT_EQ(AlertKinds().size(), 1u);
+  // Once processed, the bank has nothing more to act on.
+  alert->SetProcessed(true);
+  EXPECT_EQ(Adapter().NewBrandingInfo(&old, &announced, kBid), 0);
+}
+
+TEST_F(BrandingChangeTest, AChangedPaymentDateModelOfANewProfileIsReported) {
+  auto profile = [](short model, bool withModel = true) {
+    OEBillPayMessageSetV1 set;
+    if (withModel) set.SetPmtDateModel(model);
+    OlProfileRs rs;
+    rs.SetBillPayMessageSetV1(1, set);
+    return rs;
+  };
+  OEString text;
+  OlProfileRs one = profile(0), same = profile(0), two = profile(1), bare = profile(1, false);
+  EXPECT_EQ(Adapter().NewProfileInfo(nullptr, &two, kBid, text), 0) << "a first profile";
+  EXPECT_EQ(Adapter().NewProfileInfo(&one, &same, kBid, text), 0);
+  EXPECT_EQ(Adapter().NewProfileInfo(&one, &bare, kBid, text), 0) << "no model carried";
+  EXPECT_TRUE(AlertKinds().empty());
+
+  // Profile model 0 to 1 is the host's single date to date as given: a good-funds alert.
+  EXPECT_EQ(Adapter().NewProfileInfo(&one, &two, kBid, text), 0);
+  EXPECT_EQ(AlertKinds(), std::vector<int32_t>{OLBAlert::kAlertGoodFund});
+
+  // A migration alert waiting outside a migration session holds the profile back.
+  Announce(1);
+  OlBrandDetails b = Branding("https://ofx.example/a", true);
+  ASSERT_EQ(Adapter().NewBrandingInfo(nullptr, &b, kBid), 1);
+  EXPECT_EQ(Adapter().NewProfileInfo(&two, &one, kBid, text), 1);
+}

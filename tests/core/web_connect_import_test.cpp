@@ -28,7 +28,9 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
+#include "accounts/inbox_items.h"
 #include "accounts/statement_rows.h"
+#include "core/date_adapter.h"
 #include "core/download_notifications.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
@@ -598,3 +600,54 @@ TEST_F(WebConnectImportTest, CustomerCentreDataGoToTheAccountItNames) {
 }
 
 }  // namespace
+
+TEST_F(WebConnectImportTest, ACardStatementsLatestClosingIsKeptForItsPayment) {
+  // A card statement with its closings beside it (CCSTMTENDRS); the second closing is the
+  // latest, the third has no readable closing date and is passed over.
+  auto file = [this](const std::string& name, const std::string& closings) {
+    std::string path = dir_.File(name);
+    std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<?OFX OFXHEADER="200" VERSION="211" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE"?>
+<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>
+<DTSERVER>20260306</DTSERVER><LANGUAGE>ENG</LANGUAGE><FI><ORG>Web Connect Test Bank</ORG>
+<FID>19510</FID></FI></SONRS></SIGNONMSGSRSV1><CREDITCARDMSGSRSV1>
+<CCSTMTTRNRS><TRNUID>c-1</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>
+<CCSTMTRS><CURDEF>USD</CURDEF><CCACCTFROM><ACCTID>4111222233334444</ACCTID></CCACCTFROM>
+<BANKTRANLIST><DTSTART>20260201</DTSTART><DTEND>20260305</DTEND><STMTTRN><TRNTYPE>DEBIT
+</TRNTYPE><DTPOSTED>20260210</DTPOSTED><TRNAMT>-40.00</TRNAMT><FITID>)" +
+                               name + R"(</FITID><NAME>Books</NAME></STMTTRN></BANKTRANLIST>
+</CCSTMTRS></CCSTMTTRNRS>
+<CCSTMTENDTRNRS><TRNUID>c-2</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>
+<CCSTMTENDRS><CURDEF>USD</CURDEF><CCACCTFROM><ACCTID>4111222233334444</ACCTID></CCACCTFROM>
+)" + closings + R"(</CCSTMTENDRS></CCSTMTENDTRNRS></CREDITCARDMSGSRSV1></OFX>
+)";
+    return path;
+  };
+  auto closing = [](const char* close, const char* due, const char* minimum, const char* balance) {
+    return std::string("<CCCLOSING><FITID>x</FITID><DTCLOSE>") + close + "</DTCLOSE><BALCLOSE>" +
+           balance + "</BALCLOSE><MINPMTDUE>" + minimum + "</MINPMTDUE><DTPMTDUE>" + due +
+           "</DTPMTDUE></CCCLOSING>\n";
+  };
+  std::string march = file("march.ofx", closing("20260205", "20260228", "20.00", "-90.00") +
+                                            closing("20260305", "20260328", "25.00", "150.00") +
+                                            closing("soon", "20260428", "99.00", "999.00"));
+  ASSERT_EQ(Session().ProcessWebConnectFile(march.c_str(), false), kEBStatusOk);
+  CCStatementClosing kept;
+  ASSERT_EQ(VEBBank().GetCreditCardClosing(card_, kept), 1);
+  DateType32 closed, due;
+  LXBDate::PackedDateToDateType32(closed, kept.closingDate);
+  LXBDate::PackedDateToDateType32(due, kept.dueDate);
+  EXPECT_EQ(closed, DateType32(3, 5, 2026));
+  EXPECT_EQ(due, DateType32(3, 28, 2026));
+  EXPECT_EQ(kept.minimumPayment, 2500);
+  EXPECT_EQ(kept.balanceDue, 15000);
+  CreditCardPaymentUIDataTag dialog;
+  EXPECT_TRUE(CreditCardStmtInboxListItem(CAccnt(card_, 1), &dialog).HasClosingInfo())
+      << "the inbox offers the payment";
+
+  // A file of an older closing, imported later, leaves the newer one in place.
+  std::string older = file("older.ofx", closing("20260105", "20260128", "10.00", "60.00"));
+  ASSERT_EQ(Session().ProcessWebConnectFile(older.c_str(), false), kEBStatusOk);
+  ASSERT_EQ(VEBBank().GetCreditCardClosing(card_, kept), 1);
+  EXPECT_EQ(kept.balanceDue, 15000);
+}

@@ -39,6 +39,7 @@ inline std::string Quote(const std::string& word) {
 inline RunResult RunLorvanix(const TempDir& dir, const std::string& args,
                              const std::string& input = "", const std::string& settings = "",
                              const std::string& program = std::string(LX_BIN_DIR) + "/lorvanix") {
+  ExportTestClock();
   std::string in = dir.File("stdin"), out = dir.File("stdout"), err = dir.File("stderr");
   std::ofstream(in) << input;
   std::string command = Quote(program) + " --settings " +

@@ -1,5 +1,6 @@
 // A fresh host for each test: a temporary settings folder and company file, a scripted user,
-// the real clock and an empty log capture. Header-only, so host-layer tests need only lxhost.
+// the tests' running clock and an empty log capture. Header-only, so host-layer tests need
+// only lxhost.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "host/toollib/dates.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+
+#include "support/test_clock.h"
 
 namespace LxTest {
 
@@ -39,7 +42,7 @@ class HostFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Host::SetSettingsDir(dir_.File("settings"));
-    Host::SetClock(0);
+    StartTestClock();
     UseStandardBusinessHolidays();
     Host::ClearWindowMessages();
     Host::SetUserName("Admin");

@@ -51,6 +51,7 @@ constexpr std::string_view kAggregates[] = {
     "CCACCTFROM",
     "CCACCTINFO",
     "CCACCTTO",
+    "CCCLOSING",
     "CCSTMTENDRQ",
     "CCSTMTENDRS",
     "CCSTMTENDTRNRQ",

@@ -105,6 +105,15 @@ struct Transaction {
 
 enum class StatementKind { kBank, kCreditCard };
 
+// A card statement's closing (CCCLOSING of a CCSTMTENDRS): what the next payment owes.
+struct CardClosing {
+  bool present = false;
+  DateTime dtClose;   // DTCLOSE
+  DateTime dtPmtDue;  // DTPMTDUE; unset when absent
+  Amount minPmtDue;   // MINPMTDUE; 0 when absent
+  Amount balClose;    // BALCLOSE
+};
+
 struct Statement {
   StatementKind kind = StatementKind::kBank;
   int number = 0;      // 1-based among the statements of the file, refused ones included
@@ -119,6 +128,7 @@ struct Statement {
   Balance ledgerBalance;
   Balance availableBalance;
   std::string mktgInfo;
+  CardClosing closing;  // a card's latest closing sent beside it, for its account
 };
 
 // Whether an aggregate of this name holds statements: a wrapper (STMTTRNRS, CCSTMTTRNRS) or

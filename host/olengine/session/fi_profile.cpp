@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "host/genprefstore.h"
+#include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/pins.h"
 #include "host/olengine/profiles.h"
@@ -117,6 +118,18 @@ void TakeBillPayValues(const Ofx::Element& set, EBBankProfile& bank) {
   bank.processingDaysOff = daysOff;
 }
 
+// The profile response the engine keeps of the bank: its bill-pay message set and the
+// bank's payment-date model (0: the bank names none, so the set carries no model).
+// Not built yet: a payment-date model read from the downloaded profile itself; the bank's
+// model stays the one it was set up with, so a new profile reports no change of it.
+OlProfileRs ProfileRsOf(const EBBankProfile& bank) {
+  OlProfileRs rs;
+  OEBillPayMessageSetV1 set;
+  if (bank.pmtDateModel != 0) set.SetPmtDateModel(bank.pmtDateModel);
+  rs.SetBillPayMessageSetV1(bank.billPayMsgSetVersion, set);
+  return rs;
+}
+
 }  // namespace
 
 void TakeProfile(uint32_t bid, const Ofx::Element& profrs) {
@@ -152,11 +165,19 @@ void TakeProfile(uint32_t bid, const Ofx::Element& profrs) {
 
   EBBankProfile bank;
   if (EBCache::GetBankProfile(bid, bank)) {
+    bool hadProfile = bank.hasFIProfile;
+    OlProfileRs before = ProfileRsOf(bank);
     bank.hasFIProfile = true;
     bank.billPayMsgSetVersion = billPay ? 1 : -1;
     if (const Ofx::Element* set = profrs.Find("MSGSETLIST/BILLPAYMSGSET/BILLPAYMSGSETV1"))
       TakeBillPayValues(*set, bank);
     EBCache::AddBankProfile(bank);
+    // The adapter hears of every new profile: a changed payment-date model is the user's news.
+    if (AppProfBrand* adapter = GetEngineGlobals().profBrand) {
+      OlProfileRs after = ProfileRsOf(bank);
+      OEString text;
+      adapter->NewProfileInfo(hadProfile ? &before : nullptr, &after, bid, text);
+    }
   }
 }
 

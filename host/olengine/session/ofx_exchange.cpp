@@ -114,6 +114,47 @@ class Collector : public Ofx::Handler {
   Response& m_out;
 };
 
+// The closing of a CCSTMTENDRS: its CCCLOSING with the latest DTCLOSE. A closing without a
+// readable DTCLOSE and BALCLOSE says nothing a payment could use and is passed over.
+Ofx::CardClosing LatestClosing(const Ofx::Element& endRs) {
+  Ofx::CardClosing latest;
+  for (const Ofx::Element* c : endRs.ChildrenNamed("CCCLOSING")) {
+    Ofx::CardClosing read;
+    if (!Ofx::ParseDateTime(c->TextAt("DTCLOSE"), read.dtClose) ||
+        !Ofx::ParseAmount(c->TextAt("BALCLOSE"), read.balClose))
+      continue;
+    const std::string& due = c->TextAt("DTPMTDUE");
+    if (!due.empty() && !Ofx::ParseDateTime(due, read.dtPmtDue)) read.dtPmtDue = Ofx::DateTime{};
+    const std::string& minimum = c->TextAt("MINPMTDUE");
+    if (!minimum.empty() && !Ofx::ParseAmount(minimum, read.minPmtDue))
+      read.minPmtDue = Ofx::Amount{};
+    read.present = true;
+    if (!latest.present || Ofx::ToUnixSeconds(read.dtClose) >= Ofx::ToUnixSeconds(latest.dtClose))
+      latest = read;
+  }
+  return latest;
+}
+
+// Card closings come in a response of their own (CCSTMTENDTRNRS) beside the card statement;
+// each goes with the card statement of its account, so it is stored with that statement.
+void AttachCardClosings(Response& out) {
+  for (const Response::Aggregate& a : out.aggregates) {
+    const Ofx::Element* endRs =
+        a.tree.Name() == "CCSTMTENDRS" ? &a.tree : a.tree.Child("CCSTMTENDRS");
+    if (!endRs) continue;
+    const std::string& acctId = endRs->TextAt("CCACCTFROM/ACCTID");
+    if (acctId.empty()) continue;
+    Ofx::CardClosing closing = LatestClosing(*endRs);
+    if (!closing.present) continue;
+    for (Ofx::Statement& s : out.statements) {
+      if (s.kind != Ofx::StatementKind::kCreditCard || s.account.acctId != acctId) continue;
+      if (!s.closing.present ||
+          Ofx::ToUnixSeconds(closing.dtClose) >= Ofx::ToUnixSeconds(s.closing.dtClose))
+        s.closing = closing;
+    }
+  }
+}
+
 Response Finish(Ofx::Reader& reader, Ofx::ReadStatus status, Response& out, bool requireEnd) {
   if (status == Ofx::ReadStatus::kNotOfx) {
     out = Response{};
@@ -144,6 +185,7 @@ Response Finish(Ofx::Reader& reader, Ofx::ReadStatus status, Response& out, bool
     return std::move(out);
   }
   out.outcome = Response::Outcome::kRead;
+  AttachCardClosings(out);
   return std::move(out);  // out is the caller's own, about to be returned: no copy
 }
 
@@ -346,6 +388,13 @@ OEMessageSetRs ToMessageSet(Ofx::Statement& statement, const std::string& messag
   if (statement.availableBalance.present) {
     set.hasAvailableBalance = true;
     set.availableBalanceCents = statement.availableBalance.amount.ToCents();
+  }
+  if (card && statement.closing.present) {
+    set.hasClosing = true;
+    set.closingDate = ToEngineDate(statement.closing.dtClose);
+    set.paymentDueDate = ToEngineDate(statement.closing.dtPmtDue);
+    set.minimumPaymentCents = statement.closing.minPmtDue.ToCents();
+    set.closingBalanceCents = statement.closing.balClose.ToCents();
   }
   set.transactions.reserve(statement.transactions.size());
   // Each read transaction goes as soon as it is taken, so the two forms of a long statement

@@ -180,6 +180,13 @@ bool TypeOf(const std::string& acctType, EBAccountType& type) {
   return false;
 }
 
+// The day number of a packed date; 0 for none.
+int32_t DayOfPacked(uint16_t packed) {
+  AppDate* dates = GetEngineGlobals().dates;
+  unsigned short value = packed;
+  return dates && packed ? dates->PackedDateToJDate(&value) : 0;
+}
+
 uint16_t Packed(DateType32 date) {
   AppDate* dates = GetEngineGlobals().dates;
   unsigned short packed = 0;
@@ -205,7 +212,20 @@ bool UpdateAccountInfo(int32_t account, const OEMessageSetRs& set) {
     info.hasSecondBalance = true;
     info.secondBalance = set.availableBalanceCents;
   }
-  return bank.PutAcctInfo(account, info);
+  if (!bank.PutAcctInfo(account, info)) return false;
+  if (!set.hasClosing) return true;
+  // A file of an older closing, imported later, leaves the newer one in place.
+  CCStatementClosing kept;
+  CCStatementClosing closing;
+  closing.closingDate = Packed(HostDate(set.closingDate));
+  closing.dueDate = Packed(HostDate(set.paymentDueDate));
+  closing.minimumPayment = set.minimumPaymentCents;
+  closing.balanceDue = set.closingBalanceCents;
+  if (closing.closingDate == 0) return true;  // outside the engine's dates: nothing to keep
+  if (bank.GetCreditCardClosing(account, kept) == 1 &&
+      DayOfPacked(kept.closingDate) > DayOfPacked(closing.closingDate))
+    return true;
+  return bank.PutCreditCardClosing(account, closing);
 }
 
 // The bank a statement file came from: the session's, else the bank whose profile has the

@@ -26,6 +26,8 @@ class OnlineQItemFIList;
 class OnlineInstructionList;
 class OlXfer;
 class OEString;
+class OEBrenBrandDetails;
+class OlProfileRs;
 class EBVoidPtrArray;
 class BankTrans;
 class BankTransList;
@@ -528,6 +530,16 @@ class AppProfBrand {
   virtual OEString GetProductVersion() { return OEString(); }
   virtual OEString GetPlatformCode() { return OEString(); }
   virtual EBStatus BillPaySPChangeOK() { return 0; }
+  // A bank's branding or FI profile was downloaded anew (the old one may be null). The
+  // engine's own answers 0: it keeps what it downloaded and asks nothing more.
+  virtual EBStatus NewBrandingInfo(OEBrenBrandDetails* /*oldBranding*/,
+                                   OEBrenBrandDetails* /*newBranding*/, unsigned long /*bid*/) {
+    return 0;
+  }
+  virtual EBStatus NewProfileInfo(OlProfileRs* /*oldProfile*/, OlProfileRs* /*newProfile*/,
+                                  unsigned long /*bid*/, OEString& /*text*/) {
+    return 0;
+  }
 };
 
 // The nine adapters, in the engine's argument order (memory before UI).

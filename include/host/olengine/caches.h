@@ -75,10 +75,12 @@ struct EBBankProfile {
   int16_t defaultDaysToPay = 0;
   int16_t procEndMinutes = -1;
   std::vector<int16_t> processingDaysOff;
-  // A change of the bank's online service provider that its branding announced, and the
-  // change's migration type (1 the accounts stay, 2 a new user id may be needed).
+  // A change of the bank's online service provider that its branding announced, the
+  // change's migration type (1 the accounts stay, 2 a new user id may be needed) and its
+  // migration status (0 none yet, 3 done; the values between are the migration's steps).
   bool spChange = false;
   int32_t spMigrationType = 0;
+  int32_t spMigrationStatus = 0;
 };
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a

@@ -38,6 +38,11 @@ class OlProfileRs {
  public:
   // The version of the message set of the tags (212, 213: bill payment); -1 when absent.
   short FindMsgSetVer(int32_t tag, int32_t versionTag) const;
+  // The bill-pay message set of the version (-1: none).
+  void SetBillPayMessageSetV1(short version, const OEBillPayMessageSetV1& set) {
+    m_billPayVersion = version;
+    m_billPay = set;
+  }
   OEBillPayMessageSetV1* GetBillPayMessageSetV1() {
     return m_billPayVersion >= 0 ? &m_billPay : nullptr;
   }
@@ -152,7 +157,7 @@ class SPChangeInfo {
   int32_t GetMigrationType() const { return m_migrationType; }
   // The new provider becomes the bank's current one.
   void MigrateNewSPToOldSP() { m_current = true; }
-  // 3: the migration is done.
+  // 0 before the migration began, 3 once it is done.
   void SetMigrationStatus(int32_t status) { m_status = status; }
   int32_t GetMigrationStatus() const { return m_status; }
   // Keeps the change in the bank's profile: once the new provider is current and the
@@ -166,17 +171,52 @@ class SPChangeInfo {
   bool m_current = false;
 };
 
-// The branding details of a bank.
+// The branding details of a bank: who serves it, where its profile is fetched, how its
+// customers reach it, and the service-provider change it may announce.
 class OEBrenBrandDetails {
  public:
   const std::string& GetBillPayProcessorID() const { return m_billPayProcessor; }
   bool IsWebConnectPreferred() const { return m_webConnect; }
+  const std::string& GetBrenBrandName() const { return m_brandName; }
+  const std::string& GetURL() const { return m_url; }
+  const std::string& GetCSPhone() const { return m_csPhone; }
+  const std::string& GetFIProfileURL() const { return m_fiProfileUrl; }
+  // Whether the bank's requests go through a processing centre.
+  short GetBrenNPCFlag() const { return m_npcFlag; }
+  // The texts of an announced service-provider change (the migration wizard's introduction
+  // and closing); false when the branding announces none.
+  bool HasSPChangeDetails() const { return m_hasSPChange; }
+  const std::string& GetSPChangeIntroText() const { return m_spChangeIntro; }
+  const std::string& GetSPChangeFinishText() const { return m_spChangeFinish; }
+
+  void SetBrandName(std::string name) { m_brandName = std::move(name); }
+  void SetURL(std::string url) { m_url = std::move(url); }
+  void SetCSPhone(std::string phone) { m_csPhone = std::move(phone); }
+  void SetFIProfileURL(std::string url) { m_fiProfileUrl = std::move(url); }
+  void SetBrenNPCFlag(short flag) { m_npcFlag = flag; }
+  void SetSPChangeDetails(std::string intro, std::string finish) {
+    m_hasSPChange = true;
+    m_spChangeIntro = std::move(intro);
+    m_spChangeFinish = std::move(finish);
+  }
 
  private:
   friend class OlBrandList;
   std::string m_billPayProcessor;
   bool m_webConnect = false;
+  std::string m_brandName;
+  std::string m_url;
+  std::string m_csPhone;
+  std::string m_fiProfileUrl;
+  short m_npcFlag = 0;
+  bool m_hasSPChange = false;
+  std::string m_spChangeIntro;
+  std::string m_spChangeFinish;
 };
+
+// The engine hands a bank's old and new branding to the profile-and-branding adapter as
+// these details.
+using OlBrandDetails = OEBrenBrandDetails;
 
 class OlBrandList {
  public:

@@ -138,6 +138,12 @@ class OEMessageSetRs {
   OEDateTime ledgerBalanceDate;
   bool hasAvailableBalance = false;
   int64_t availableBalanceCents = 0;
+  // A card statement's latest closing, sent beside it (CCSTMTENDRS).
+  bool hasClosing = false;
+  OEDateTime closingDate;
+  OEDateTime paymentDueDate;  // unset when the bank sent none
+  int64_t minimumPaymentCents = 0;
+  int64_t closingBalanceCents = 0;
   std::vector<OEBankStatementTx> transactions;
   int32_t narrowedTexts = 0;  // payees and memos the host text had to narrow
 };

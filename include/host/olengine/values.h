@@ -115,7 +115,13 @@ class OEBillPayMessageSetV1 {
   void AddProcessingDayOff(OEDayOfWeek day) { m_daysOff.push_back(day); }
   // The bank's payment-date model (1 to 5; 2: the bank names a processing date).
   short GetPmtDateModel() const { return m_pmtDateModel; }
-  void SetPmtDateModel(short model) { m_pmtDateModel = model; }
+  void SetPmtDateModel(short model) {
+    m_pmtDateModel = model;
+    m_hasPmtDateModel = true;
+  }
+  // Whether the set carries the value of the engine tag (1445: the payment-date model).
+  bool ValidateTag(int32_t tag) const { return tag == kTagPmtDateModelValue && m_hasPmtDateModel; }
+  static constexpr int32_t kTagPmtDateModelValue = 1445;
   // Business days the bank needs between withdrawing the funds and the payee receiving them
   // (DAYSWITH), as the profile gives it; it may be negative.
   short GetDaysWith() const { return m_daysWith; }
@@ -131,6 +137,7 @@ class OEBillPayMessageSetV1 {
  private:
   std::vector<OEDayOfWeek> m_daysOff;
   short m_pmtDateModel = 0;
+  bool m_hasPmtDateModel = false;
   short m_daysWith = 0;
   short m_defaultDaysToPay = 0;
   short m_procEndMinutes = -1;

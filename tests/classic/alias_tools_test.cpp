@@ -1,0 +1,108 @@
+// The alias tools: the check and repair of alias records that went wrong in every way a
+// record can, and the debugging dump, population and bulk delete.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
+
+#include "classic/alias_store.h"
+#include "classic/matching_fixture.h"
+#include "lxonline/entry_points.h"
+
+namespace {
+
+using OnlineBanking::Alias;
+using OnlineBanking::AliasMgr;
+
+class AliasToolsTest : public LxTest::MatchingFixture {
+ protected:
+  // A record of type 34 as a damaged file may hold it.
+  static void Plant(const char* key, int32_t number, int32_t stamp) {
+    unsigned char data[8] = {};
+    std::memcpy(data, &stamp, sizeof stamp);
+    ASSERT_TRUE(DBStrRecord(Alias::kRecordType, key, number).Write(data, sizeof data)) << key;
+  }
+
+  // The index entries, "key/number", in key order.
+  static std::vector<std::string> Index() {
+    std::vector<std::string> entries;
+    DBStrIndex index(Alias::kRecordType);
+    for (short at = index.First(); at == kDBFound; at = index.Next())
+      entries.push_back(index.GetKey() + "/" + std::to_string(index.GetNumber()));
+    return entries;
+  }
+
+  static std::vector<std::string> Lines(int level) {
+    std::vector<std::string> texts;
+    for (const Host::LogLine& line : Host::TakeLogLines())
+      if (line.level == level) texts.push_back(line.text);
+    return texts;
+  }
+};
+
+TEST_F(AliasToolsTest, VerifyReportsEachBadRecordAndRebuildDeletesThem) {
+  int32_t acme = MakeName("Acme Supply");
+  int32_t other = MakeName("Other Vendor");
+  int32_t zeta = MakeName("zeta");
+  ASSERT_TRUE(AliasMgr::AddAlias("acme", acme));
+  Plant("acme", other, CName(other).GetTimeStamp());        // the key again
+  Plant("ghost", 999999, 7);                                // no such name
+  Plant("oldstamp", acme, CName(acme).GetTimeStamp() + 1);  // the name's stamp moved on
+  Plant("zeta", acme, CName(acme).GetTimeStamp());          // a name's own text
+  const std::string acmeNumber = std::to_string(acme);
+  Host::TakeLogLines();
+
+  EXPECT_EQ(VerifyOnlineBankingAliases(0), 1);
+  const std::vector<std::string> kProblems = {
+      "Alias a*** of name record " + std::to_string(other) +
+          " repeats the key of the alias before it.",
+      "Alias g**** refers to name record 999999, which is not a valid name.",
+      "Alias o******* of name record " + acmeNumber + " carries time stamp " +
+          std::to_string(CName(acme).GetTimeStamp() + 1) + ", which is not the name's.",
+      "Alias z*** is also the text of name record " + std::to_string(zeta) + ".",
+  };
+  EXPECT_EQ(Lines(4), kProblems);
+  EXPECT_EQ(Index().size(), 5u) << "verifying deletes nothing";
+
+  EXPECT_EQ(VerifyOnlineBankingAliases(1), 1);
+  EXPECT_EQ(Index(), std::vector<std::string>{"acme/" + acmeNumber});
+  Host::TakeLogLines();
+  EXPECT_EQ(VerifyOnlineBankingAliases(0), 0);
+  EXPECT_TRUE(Lines(4).empty());
+}
+
+TEST_F(AliasToolsTest, PopulateDumpAndDeleteAll) {
+  int32_t acme = MakeName("Acme");
+  _UtilWritePrivateProfileString("debugging", "OLBAliasesToAdd", "28", GetLXDebugIniFileName());
+  DoOLBAliasDebugPopulate();
+  std::vector<std::string> texts;
+  for (const auto& alias : OnlineBanking::AliasesOfName(acme))
+    texts.push_back(alias->GetAliasName().c_str());
+  ASSERT_EQ(texts.size(), 28u);
+  for (const char* expected : {"a-acme", "z-acme", "ab-acme", "bb-acme"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+
+  Host::TakeLogLines();
+  DoOLBAliasDebugDump();
+  std::vector<std::string> dump = Lines(0);
+  ASSERT_GE(dump.size(), 30u);
+  EXPECT_EQ(dump.front(), "*** Beginning dump of online banking aliases ***");
+  EXPECT_EQ(dump.back(), "*** Dump of online banking aliases complete ***");
+  EXPECT_NE(dump[1].find("\tRecnum:" + std::to_string(acme) + " \tEdlist Name:A***"),
+            std::string::npos)
+      << dump[1];
+
+  DoOLBAliasDebugDeleteAll();
+  EXPECT_TRUE(OnlineBanking::AliasesOfName(acme).empty());
+  EXPECT_TRUE(Index().empty());
+}
+
+}  // namespace
