@@ -2,10 +2,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/formlib.h"
+#include "host/shell.h"
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
 
@@ -141,6 +143,11 @@ long LXCommandMap::Execute(const char* name, const CArguments& args) const {
 }
 
 long ExecuteCommand(const char* name, const CArguments& args) {
+  // The host's own browser window: the address goes to the user's browser.
+  if (name && std::string(name) == "lxbrowser" && !LXCommands.Find(name)) {
+    Util::TString url;
+    return args.GetString("url", url) && ShellOpenUrl(url.c_str()) ? 1 : 0;
+  }
   return LXCommands.Execute(name, args);
 }
 

@@ -77,6 +77,12 @@ std::vector<PostedCommand> TakePostedCommands();
 std::vector<PostedCommand> TakeRunMenuCommands();
 void SetMenuCommandHandler(std::function<void(int command)> handler);
 
+// ---- the desktop shell --------------------------------------------------------------------
+// The addresses the host was asked to open in the browser; it starts the browser only once
+// the console lets it (tests never do).
+void SetShellLaunches(bool on);
+std::vector<std::string> TakeOpenedUrls();
+
 // ---- usage tracking and the context manager ------------------------------------------------
 struct TrackedEvent {
   int event;

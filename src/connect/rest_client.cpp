@@ -43,8 +43,8 @@ FeatBridge& Bridge() {
 
 void* LoadFeatBridge() {
   FeatBridge& bridge = Bridge();
-  if (!bridge.library && !bridge.folder.empty() && bridge.folder[0] == '/')
-    bridge.library = Util::LoadCheckedLibrary((bridge.folder + "/" + kFeatBridgeLibrary).c_str());
+  std::string path = FeatBridgePath();
+  if (!bridge.library && !path.empty()) bridge.library = Util::LoadCheckedLibrary(path.c_str());
   return bridge.library;
 }
 
@@ -67,6 +67,12 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 }  // namespace
+
+std::string FeatBridgePath() {
+  const std::string& folder = Bridge().folder;
+  if (folder.empty() || folder[0] != '/') return {};
+  return folder + "/" + kFeatBridgeLibrary;
+}
 
 void SetFeatBridgeFolder(const std::string& folder) {
   FeatBridge& bridge = Bridge();

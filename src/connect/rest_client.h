@@ -91,3 +91,6 @@ class LX_EXPORT EncryptionHelper {
 // The folder the features bridge is loaded from (the module's own by default). Setting it lets
 // go of a bridge loaded before.
 void SetFeatBridgeFolder(const std::string& folder);
+// The features bridge's absolute path, for the callers that load it for one call; "" when its
+// folder is not known.
+std::string FeatBridgePath();

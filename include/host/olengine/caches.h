@@ -160,6 +160,9 @@ class EBCache {
   static bool IsAcctNPCBankOnline(int32_t recordNumber) { return IsAcctBankOnline(recordNumber); }
   static bool IsAcctNPCBillPay(int32_t recordNumber, short flags);
   static bool IsAcctCreditCard(int32_t recordNumber);
+  // The bank's Web Connect page of a feature (the tag's text): the data INI's value of the tag
+  // in the section "WebConnect <BID>", as the bank's branding gives it; false when none.
+  static bool GetWebConnectInfoForFeature(uint32_t bid, const char* feature, std::string& url);
   static bool IsWebConnectPreferred(int32_t recordNumber);
   // The account takes its data from the Web Connect provider (it has a provider account id).
   static bool IsExpWebConnectPreferred(int32_t recordNumber);
