@@ -165,7 +165,7 @@ int ImportOne(Console& console, const std::string& given) {
 }
 
 CommandRegistrar kImportCommands({
-    {100, "import", "[--later] FILE | --saved", "imports a Web Connect (OFX) statement file",
+    {100, "import", "[--later] FILE or --saved", "imports a Web Connect (OFX) statement file",
      "Any OFX statement file, SGML or XML. Each statement of a linked account is stored whole\n"
      "or not at all; transactions stored before are left out. The summary says what was added,\n"
      "what was already there and what was skipped and why. Exit status 1: some statements\n"

@@ -1,5 +1,5 @@
-// "web-connect open BANK" opens the bank's Web Connect download page in the user's browser;
-// "web-connect associate" makes this program the desktop's program of Web Connect files (and
+// "bank page BANK" opens the bank's Web Connect download page in the user's browser;
+// "associate" makes this program the desktop's program of Web Connect files (and
 // says whether it is, with --check).
 #include <cstdio>
 #include <string>
@@ -14,7 +14,7 @@ namespace {
 
 int CmdOpen(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("web-connect open", args, {1, 1}, parsed)) return kExitRefused;
+  if (!ParseArgs("bank page", args, {1, 1}, parsed)) return kExitRefused;
   auto open = LX_MODULE_ENTRY(console.module(), LXBWebConnectGoOnline);
   if (!open) return Fail("the online module cannot open Web Connect pages");
   Host::SetShellLaunches(true);
@@ -30,8 +30,7 @@ int CmdOpen(Console& console, const std::vector<std::string>& args) {
 
 int CmdAssociate(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("web-connect associate", args, {0, 0, {}, {"--check"}}, parsed))
-    return kExitRefused;
+  if (!ParseArgs("associate", args, {0, 0, {}, {"--check"}}, parsed)) return kExitRefused;
   auto associate = LX_MODULE_ENTRY(console.module(), LXBWebConnectAssociation);
   if (!associate) return Fail("the online module cannot associate Web Connect files");
   int32_t answer = associate(parsed.Has("--check") ? 0 : 1);
@@ -45,13 +44,13 @@ int CmdAssociate(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kWebConnectCommands({
-    {300, "web-connect open", "BANK", "opens the bank's Web Connect page in the browser",
+    {300, "bank page", "BANK", "opens the bank's Web Connect page in the browser",
      "Opens the page where the bank serves its Web Connect files, in the user's browser, after\n"
      "the checks before going online; the outbox's statement requests must be ticked. The\n"
      "page is the one for the kind of the bank's first account, as the data INI's\n"
      "[WebConnect <BID>] BANKWEBPAGE or CREDITCARDWEBPAGE names it.\n",
      CompanyUse::kExisting, true, CmdOpen},
-    {301, "web-connect associate", "[--check]", "makes Lorvanix open Web Connect (.lxo) files",
+    {301, "associate", "[--check]", "makes Lorvanix open Web Connect (.lxo) files",
      "Writes a desktop entry and the MIME type application/vnd.bren.lxo in the user's data\n"
      "folder ($XDG_DATA_HOME, else ~/.local/share), so that a Web Connect file opened from the\n"
      "browser is imported into this company file (import --later). Nothing is written unless\n"
