@@ -17,6 +17,8 @@
 
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
+#include "host/utilcore/tstring.h"
+#include "host/xmltools.h"
 #include "hostenv/hostenv.h"
 
 extern char** environ;
@@ -80,26 +82,9 @@ std::string MimePath(const ShellFileType& type) {
 }
 
 std::string XmlText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  Util::TString converted(text.c_str());
+  CLXXMLBuilder::ConvertReservedChars(converted);
+  return converted.c_str();
 }
 
 bool MakeFolders(const std::string& path) {

@@ -58,28 +58,6 @@ bool Switch(CachedSwitch& cached, const char* part, const char* logText) {
   return cached.value;
 }
 
-// The features bridge for one call, let go on every way out.
-class Bridge {
- public:
-  Bridge() {
-    std::string path = FeatBridgePath();
-    if (!path.empty()) m_handle = Util::LoadCheckedLibrary(path.c_str());
-  }
-  ~Bridge() {
-    if (m_handle) Util::FreeCheckedLibrary(m_handle);
-  }
-  Bridge(const Bridge&) = delete;
-  Bridge& operator=(const Bridge&) = delete;
-  bool Loaded() const { return m_handle != nullptr; }
-  template <class Fn>
-  Fn Entry(const char* name) const {
-    return reinterpret_cast<Fn>(Util::GetLibraryEntry(m_handle, name));
-  }
-
- private:
-  void* m_handle = nullptr;
-};
-
 // A text of the bank as the service reads it: quotation marks and backslashes become blanks.
 std::string Cleaned(std::string text) {
   for (char& c : text)
@@ -254,7 +232,7 @@ void ResetAdvancedBankFeedsSettingsForTest() {
 std::string GetOAuth2HeaderCPP() {
   std::string result;
   try {
-    Bridge bridge;
+    FeatBridgeForCall bridge;
     if (!bridge.Loaded()) return result;
     std::string userId;
     if (auto getUser = bridge.Entry<FeatGetUserIdFn>(kFeatBridgeGetUserId)) {
@@ -282,7 +260,7 @@ std::string GetOAuth2HeaderCPP() {
 bool RefreshOAuth2Header() {
   bool answer = false;
   try {
-    Bridge bridge;
+    FeatBridgeForCall bridge;
     if (!bridge.Loaded()) return false;
     auto refresh = bridge.Entry<FeatRefreshOAuth2HeaderFn>(kFeatBridgeRefreshOAuth2Header);
     if (!refresh) return false;
@@ -299,7 +277,7 @@ extern "C" bool XPPLoginAOLB(unsigned char a, unsigned char b, unsigned char c, 
                              const char* text) {
   bool answer = false;
   try {
-    Bridge bridge;
+    FeatBridgeForCall bridge;
     if (!bridge.Loaded()) return false;
     auto prompt = bridge.Entry<FeatPromptUserToLoginFn>(kFeatBridgePromptUserToLogin);
     if (!prompt) return false;

@@ -109,25 +109,6 @@ void Track(const std::string& text) {
     tracker->LogEvent(kTrackingEvent, text.c_str(), 0);
 }
 
-class Library {
- public:
-  Library() {
-    std::string path = FeatBridgePath();
-    if (!path.empty()) m_handle = Util::LoadCheckedLibrary(path.c_str());
-  }
-  ~Library() { Release(); }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-  void* Get() const { return m_handle; }
-  void Release() {
-    if (m_handle) Util::FreeCheckedLibrary(m_handle);
-    m_handle = nullptr;
-  }
-
- private:
-  void* m_handle = nullptr;
-};
-
 }  // namespace
 
 std::string CategorizationService::GetServiceEndpoint() {
@@ -203,14 +184,13 @@ bool CategorizationService::ParseJsonResponse(const std::string& reply, Result& 
 bool CategorizationService::SendCategorizationRequest(std::string endpoint, std::string body,
                                                       std::string method, int32_t timeout,
                                                       std::string& reply, std::string& status) {
-  Library library;
+  FeatBridgeForCall library;
   try {
-    if (!library.Get()) {
+    if (!library.Loaded()) {
       LogError(LX_HERE, "%s", "AOLB::CategorizationService::Failed to load featbridge instance");
       return false;
     }
-    auto send = reinterpret_cast<FeatSendRequestWithHeadersFn>(
-        Util::GetLibraryEntry(library.Get(), kFeatBridgeSendRequestWithHeaders));
+    auto send = library.Entry<FeatSendRequestWithHeadersFn>(kFeatBridgeSendRequestWithHeaders);
     if (!send) {
       LogError(LX_HERE, "%s",
                "AOLB::CategorizationService::Unable to fetch the function pointer to "

@@ -74,6 +74,20 @@ std::string FeatBridgePath() {
   return folder + "/" + kFeatBridgeLibrary;
 }
 
+FeatBridgeForCall::FeatBridgeForCall() {
+  std::string path = FeatBridgePath();
+  if (!path.empty()) m_handle = Util::LoadCheckedLibrary(path.c_str());
+}
+
+void FeatBridgeForCall::Release() {
+  if (m_handle) Util::FreeCheckedLibrary(m_handle);
+  m_handle = nullptr;
+}
+
+void* FeatBridgeForCall::Entry(const char* name) const {
+  return m_handle ? Util::GetLibraryEntry(m_handle, name) : nullptr;
+}
+
 void SetFeatBridgeFolder(const std::string& folder) {
   FeatBridge& bridge = Bridge();
   if (bridge.library) Util::FreeCheckedLibrary(bridge.library);

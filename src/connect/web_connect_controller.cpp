@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,9 @@ std::vector<std::string> ViewerCommand() {
   command.emplace_back(self, static_cast<size_t>(n));
   std::string company = GetLXCurDataFSSpec();
   if (!company.empty()) {
+    std::error_code ignored;
+    std::string absolute = std::filesystem::absolute(company, ignored).string();
+    if (!absolute.empty()) company = absolute;
     command.emplace_back("--company");
     command.push_back(company);
   }
@@ -495,17 +499,9 @@ extern "C" LX_EXPORT int32_t LXBWebConnectGoOnline(const char* bankName) {
     uint32_t bid = bankName ? EBCache::MapBankNameToBID(bankName) : 0;
     if (!Module().onlineManager || bid == 0) return -1;
     LXOnlineBanking::SetBID(bid);
-    auto data = std::make_unique<OnlineBankingType>(false);
-    HWND form = FormWinCreate(Module().instance, kCentreForm, nullptr, nullptr, data.get(), nullptr,
-                              false, nullptr);
-    data->m_form = form;
-    char shown[BankInternals::kBankNameSize] = {};
-    if (!form || !OLBInitBankPickList(form, data.get()) ||
-        !OLBSelectedBankName(data.get(), shown) || std::strcmp(shown, bankName) != 0) {
-      if (form) FormWinClose(form);
-      return -1;
-    }
-    OLBBuildOutboxList(form, data.get());
+    std::unique_ptr<OnlineBankingType> data = OLBOpenBankOutbox(bankName);
+    if (!data) return -1;
+    HWND form = data->m_form;
     bool opened = WebConnectController::GoOnline(*data->m_outbox, bankName);
     if (FormWinIsOpen(form)) FormWinClose(form);
     return opened ? 1 : 0;
