@@ -136,8 +136,11 @@ void FollowImport() {
   short banks = GetNumBanksWithOnlineAccnts(kServiceEither);
   if (banks <= 0) return;
   // The headless host has no main frame: no domain bar or menus to rebuild.
+  // Written only when it changes: an import that stored nothing leaves the company file as it
+  // was.
   if (banks == 1)
-    if (CDynamicPrefs* prefs = GetPDynPrefs()) prefs->SetMatchingView(true);
+    if (CDynamicPrefs* prefs = GetPDynPrefs(); prefs && !prefs->GetMatchingView())
+      prefs->SetMatchingView(true);
   new DelayedOLBCEntry(kCentrePasses);  // posted by its construction; the host frees it
 }
 
