@@ -17,14 +17,12 @@ int CmdOpen(Console& console, const std::vector<std::string>& args) {
   if (!ParseArgs("bank page", args, {1, 1}, parsed)) return kExitRefused;
   auto open = LX_MODULE_ENTRY(console.module(), LXBWebConnectGoOnline);
   if (!open) return Fail("the online module cannot open Web Connect pages");
-  Host::SetShellLaunches(true);
   int32_t answer = open(parsed.words[0].c_str());
   Host::PumpMessages();
   console.ReportPostedCommands();
-  std::vector<std::string> opened = Host::TakeOpenedUrls();
   if (answer == -1) return Fail("there is no online bank " + parsed.words[0]);
   if (answer != 1) return Fail("the Web Connect page of " + parsed.words[0] + " was not opened");
-  for (const std::string& url : opened) std::printf("Opened %s in the browser.\n", url.c_str());
+  std::printf("Opened the Web Connect page of %s in the browser.\n", parsed.words[0].c_str());
   return kExitDone;
 }
 
@@ -47,8 +45,8 @@ CommandRegistrar kWebConnectCommands({
     {300, "bank page", "BANK", "opens the bank's Web Connect page in the browser",
      "Opens the page where the bank serves its Web Connect files, in the user's browser, after\n"
      "the checks before going online; the outbox's statement requests must be ticked. The\n"
-     "page is the one for the kind of the bank's first account, as the data INI's\n"
-     "[WebConnect <BID>] BANKWEBPAGE or CREDITCARDWEBPAGE names it.\n",
+     "page is the one the bank's profile names for the kind of its first account (banking or\n"
+     "credit card).\n",
      CompanyUse::kExisting, true, CmdOpen},
     {301, "associate", "[--check]", "makes Lorvanix open Web Connect (.lxo) files",
      "Writes a desktop entry and the MIME type application/vnd.bren.lxo in the user's data\n"

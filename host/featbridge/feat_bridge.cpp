@@ -147,7 +147,8 @@ bool UsableToken(const std::string& token) {
   return true;
 }
 
-thread_local std::string t_userId;
+// The text GetIAMUserId hands out: the host calls the bridge on its user-interface thread alone.
+std::string g_userId;
 
 }  // namespace
 
@@ -180,8 +181,8 @@ SendRequestWithTimeoutAndGetHttpStatusCodeAndResponseHeaders(
 
 extern "C" __attribute__((visibility("default"))) const char* GetIAMUserId() {
   try {
-    t_userId = Token(kUserIdToken);
-    return t_userId.c_str();
+    g_userId = Token(kUserIdToken);
+    return g_userId.c_str();
   } catch (...) {
     return "";
   }

@@ -57,6 +57,8 @@ enum ProfileTag : uint16_t {
   kTagProcessingDaysOff = 31,
   kTagSPChange = 32,
   kTagSPMigrationType = 33,
+  kTagWebConnectBankingSite = 34,
+  kTagWebConnectCardSite = 35,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -156,7 +158,9 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutI16(kTagProcEndMinutes, p.procEndMinutes) == kTagOk &&
          PutDaysOff(out, p.processingDaysOff) == kTagOk &&
          out.PutU8(kTagSPChange, flag(p.spChange)) == kTagOk &&
-         out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk;
+         out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
+         out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
+         out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -274,6 +278,12 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagSPMigrationType:
         r = in.Read(p.spMigrationType);
+        break;
+      case kTagWebConnectBankingSite:
+        r = ReadText(in, p.webConnectBankingSite);
+        break;
+      case kTagWebConnectCardSite:
+        r = ReadText(in, p.webConnectCardSite);
         break;
       default:
         r = in.SkipTag();

@@ -12,7 +12,6 @@
 #include "host/olengine/payees.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/store.h"
-#include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 #include "hostenv/hostenv.h"
 
@@ -452,6 +451,15 @@ bool EBCache::IsBrandingWebConnectPreferredB(uint32_t bid) {
   return bank && bank->profile.webConnectPreferred;
 }
 
+std::string EBCache::GetWebConnectInfoForFeature(uint32_t bid, const char* feature) {
+  const Bank* bank = BankOfBID(bid);
+  std::string wanted = feature ? feature : "";
+  if (!bank) return "";
+  if (wanted == "BANKWEBURL") return bank->profile.webConnectBankingSite;
+  if (wanted == "CCWEBURL") return bank->profile.webConnectCardSite;
+  return "";
+}
+
 bool EBCache::IsBrandingWebConnectPreferredS(const char* name) {
   const Bank* bank = BankOfName(name);
   return bank && bank->profile.webConnectPreferred;
@@ -539,17 +547,6 @@ bool EBCache::IsAcctNPCBillPay(int32_t recordNumber, short /*flags*/) {
 bool EBCache::IsAcctCreditCard(int32_t recordNumber) {
   const EBAcctSetupItem* a = AccountOf(recordNumber);
   return a && a->accountType == kEBCreditCard;
-}
-
-bool EBCache::GetWebConnectInfoForFeature(uint32_t bid, const char* feature, std::string& url) {
-  url.clear();
-  if (!feature || !*feature) return false;
-  std::string section = "WebConnect " + std::to_string(bid);
-  char value[2048] = {};
-  _UtilGetPrivateProfileString(section.c_str(), feature, "", value, sizeof value,
-                               GetLXDataIniFileName());
-  url = value;
-  return !url.empty();
 }
 
 bool EBCache::IsWebConnectPreferred(int32_t recordNumber) {

@@ -1,11 +1,6 @@
-// The desktop shell on Linux: xdg-open started directly (posix_spawnp, the address as one
-// argument), and file types as a shared-MIME-info package and a desktop entry in the user's
-// data folder. The headless host only records the addresses until the console lets it open
-// them, so tests never start a browser.
+// The desktop shell on Linux: file types as a shared-MIME-info package and a desktop entry in
+// the user's data folder.
 #include "host/shell.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <cerrno>
@@ -15,38 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/tstring.h"
 #include "host/xmltools.h"
-#include "hostenv/hostenv.h"
-
-extern char** environ;
 
 namespace {
-
-struct ShellState {
-  bool launches = false;
-  std::vector<std::string> opened;
-};
-
-ShellState& State() {
-  static ShellState state;
-  return state;
-}
-
-bool WebAddress(const std::string& url) {
-  auto starts = [&](const char* scheme) {
-    size_t n = std::char_traits<char>::length(scheme);
-    if (url.size() <= n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  for (char c : url)
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) return false;
-  return starts("https://") || starts("http://");
-}
 
 // An argument of a desktop entry's command: quoted, with the characters the format reserves
 // inside quotes escaped, and "%" doubled so that no field code is read into it.
@@ -109,24 +77,6 @@ std::string ShellDataHome() {
   return std::string(home && *home ? home : "") + "/.local/share";
 }
 
-bool ShellOpenUrl(const char* url) {
-  std::string address = url ? url : "";
-  if (!WebAddress(address)) return false;
-  ShellState& state = State();
-  state.opened.push_back(address);
-  if (!state.launches) return true;
-  std::vector<char*> argv = {const_cast<char*>("xdg-open"), address.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
-    Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,
-                       "shell: the browser could not be started (xdg-open)");
-    return false;
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);  // xdg-open hands the address on and ends
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool ShellWriteFileType(const ShellFileType& type) {
   if (type.entryName.empty() || type.entryName.find('/') != std::string::npos ||
       type.command.empty() || !Safe(type.title) || !Safe(type.comment) || !Safe(type.mimeType) ||
@@ -165,15 +115,3 @@ bool ShellHasFileType(const ShellFileType& type) {
       return Util::_LX_stat(MimePath(type).c_str()) == 0;
   return false;
 }
-
-namespace Host {
-
-void SetShellLaunches(bool on) { State().launches = on; }
-
-std::vector<std::string> TakeOpenedUrls() {
-  std::vector<std::string> taken;
-  taken.swap(State().opened);
-  return taken;
-}
-
-}  // namespace Host

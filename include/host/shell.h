@@ -1,16 +1,11 @@
-// shell: the desktop's shell as the host reaches it: opening an address in the user's browser
-// and the association of a file type with a program.
+// shell: the desktop's shell as the host reaches it: the association of a file type with a
+// program. (Sites open in the user's browser through the browser library, browlib.)
 #pragma once
 
 #include <string>
 #include <vector>
 
 #pragma GCC visibility push(default)
-
-// Opens an http or https address in the user's browser (the desktop's opener, the address as
-// its one argument; no shell reads it). False for any other address or when the opener could
-// not be started.
-bool ShellOpenUrl(const char* url);
 
 // The program of a file type, as the desktop keeps it in the user's data folder (XDG): a MIME
 // type of the pattern ("*.lxo") and a desktop entry, name.desktop, whose command is the

@@ -23,6 +23,7 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/tstring.h"
 
+#include "accounts/account_queries.h"
 #include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
@@ -288,25 +289,20 @@ void VerifyAssociationsMsg::ProcessMsg() {
 // ---- going online -------------------------------------------------------------------------------
 
 short WebConnectController::GetBrowserCentricURL(const char* bankName, StretchyString& url,
-                                                 int32_t tag) {
+                                                 OETagID tag) {
   return Guarded(LX_HERE, "OLB::WebConnectController::GetBrowserCentricURL", short{0}, [&] {
-    std::string name = bankName ? bankName : "";
-    ULONG bid = GetPersistantID(name.c_str());
-    if (tag == kWebConnectPageByAccountKind) {
-      int32_t first = EBCache::GetNthAcctNumForBank(0, name.c_str());
-      if (first != 0 && EBCache::IsAcctBankOnline(first) && !EBCache::IsAcctCreditCard(first))
-        tag = kWebConnectBankPage;
-      else if (first != 0 && EBCache::IsAcctCreditCard(first))
-        tag = kWebConnectCardPage;
+    uint32_t bid = GetPersistantID(bankName);
+    if (tag == kTagSiteByAccount) {
+      int32_t first = EBCache::GetNthAcctNumForBank(0, bankName);
+      if (first > 0 && EBCache::IsAcctBankOnline(first))
+        tag = kTagBankingSite;
+      else if (first > 0 && EBCache::IsAcctCreditCard(first))
+        tag = kTagCardSite;
       else
-        return short{0};  // the host keeps no investment accounts
+        return short{0};  // Not built yet: investment accounts, which this system has none of
     }
-    const char* feature = tag == kWebConnectBankPage   ? "BANKWEBPAGE"
-                          : tag == kWebConnectCardPage ? "CREDITCARDWEBPAGE"
-                                                       : "INVESTMENTWEBPAGE";
-    std::string page;
-    EBCache::GetWebConnectInfoForFeature(bid, feature, page);
-    url = page.c_str();
+    const char* feature = OETagDictionary::TheOETagDictionary()->GetTagString(tag);
+    url = EBCache::GetWebConnectInfoForFeature(bid, feature).c_str();
     return short{0};
   });
 }
@@ -323,7 +319,7 @@ bool WebConnectController::GoOnline(const OLBItemList& outbox, const char* bankN
     char name[65] = {};
     std::snprintf(name, sizeof name, "%s", bankName ? bankName : "");
     StretchyString url;
-    GetBrowserCentricURL(name, url, kWebConnectPageByAccountKind);
+    GetBrowserCentricURL(name, url, kTagSiteByAccount);
     // No page of the bank: nothing is opened, and the user is told rather than the centre
     // rebuilt as after a send.
     if (url.IsEmpty()) {

@@ -12,20 +12,22 @@
 
 class OLBItemList;
 
-// Engine tags of the Web Connect pages: by the kind of the bank's first account (1450), of a
-// bank account with online access (667), a credit card (255), an investment account (453).
-constexpr int32_t kWebConnectPageByAccountKind = 1450;
-constexpr int32_t kWebConnectBankPage = 667;
-constexpr int32_t kWebConnectCardPage = 255;
-constexpr int32_t kWebConnectInvestmentPage = 453;
-
 class LX_EXPORT WebConnectController {
  public:
+  // Tags of the pages: the banking site, the credit-card site, the investment site, and the
+  // page for the kind of the bank's first online account.
+  static constexpr OETagID kTagBankingSite = 667;
+  static constexpr OETagID kTagCardSite = 255;
+  static constexpr OETagID kTagInvestmentSite = 453;
+  static constexpr OETagID kTagSiteByAccount = 1450;
+
   // Opens the bank's Web Connect page; true when it was opened. The outbox's items are not
   // sent: the bank's page serves the download.
   static bool GoOnline(const OLBItemList& outbox, const char* bankName);
-  // The bank's page of the tag; url stays as it was when the bank has none of that kind.
-  static short GetBrowserCentricURL(const char* bankName, StretchyString& url, int32_t tag);
+  // The bank's Web Connect address for the tag's page into url (possibly empty; the tag of
+  // the first account's kind leaves url unchanged when that kind is none of the three).
+  // Answers 0.
+  static short GetBrowserCentricURL(const char* bankName, StretchyString& url, OETagID tag);
   // Imports the file (null: the user picks one) in Web Connect mode, holding exclusive use 15;
   // the engine's status, or -1 when the checks or the user stopped it before the import.
   static int32_t LXImportWebConnectFile(const char* path, short flag);

@@ -30,6 +30,8 @@ namespace {
 
 constexpr uint32_t kBid = 19520;
 constexpr const char* kBank = "Web Connect Road Bank";
+constexpr const char* kSaveChoice =
+    "New transactions=Save transactions to a file (you will be asked for a file name).\tbutton=OK";
 
 std::string DataFile(const std::string& name) {
   return std::string(LX_TEST_DATA_DIR) + "/ofx/" + name;
@@ -139,13 +141,11 @@ TEST_F(WebConnectRoadTest, SaveForLaterMovesTheFileOrAsksAgain) {
 
   // Save, but no file given: the question again with its defaults; then a file.
   user_.ClearShown();
-  user_.Queue("Save transactions to a file (you will be asked for a file name).");
-  user_.Queue("OK");
+  user_.Queue(kSaveChoice);
   user_.Queue("");
-  user_.Queue("Save transactions to a file (you will be asked for a file name).");
-  user_.Queue(
-      "Always give me the option of saving to a file when I download Web Connect data.=0"
-      "\tbutton=OK");
+  user_.Queue(std::string(kSaveChoice) +
+              "\tAlways give me the option of saving to a file when I download Web Connect "
+              "data.=0");
   user_.Queue(target);
   EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
   EXPECT_EQ(failed, 0);
@@ -156,18 +156,15 @@ TEST_F(WebConnectRoadTest, SaveForLaterMovesTheFileOrAsksAgain) {
 
   // An existing file is replaced only when the user says so.
   std::filesystem::copy_file(target + ".lxo", downloaded);
-  user_.Queue("Save transactions to a file (you will be asked for a file name).");
-  user_.Queue("OK");
+  user_.Queue(kSaveChoice);
   user_.Queue(target + ".lxo");
   user_.Queue("No");  // keep it: the question again
-  user_.Queue("Import new transactions now.");
-  user_.Queue("OK");
+  user_.Queue("New transactions=Import new transactions now.\tbutton=OK");
   EXPECT_FALSE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
   EXPECT_TRUE(user_.WasShown("Do you want to replace it?"));
 
   // A file that cannot be written: warning 107/113 and the caller's loop asks again.
-  user_.Queue("Save transactions to a file (you will be asked for a file name).");
-  user_.Queue("OK");
+  user_.Queue(kSaveChoice);
   user_.Queue(dir_.File("no such folder") + "/kept.lxo");
   EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
   EXPECT_EQ(failed, 1);
@@ -204,23 +201,29 @@ TEST_F(WebConnectRoadTest, TheAssociationIsWrittenOnlyWhenAsked) {
 }
 
 TEST_F(WebConnectRoadTest, GoingOnlineOpensTheBanksPageForItsAccountKind) {
+  std::vector<std::string> opened;
+  Host::SetBrowserLauncher([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   OLBItemList nothing;
   user_.ClearShown();
   EXPECT_FALSE(WebConnectController::GoOnline(nothing, kBank));
   EXPECT_TRUE(user_.WasShown("You haven't selected anything to send from your outbox."));
-  EXPECT_TRUE(Host::TakeOpenedUrls().empty());
+  EXPECT_TRUE(opened.empty());
 
   Module().onlineManager->SetLocalSessionRequest(1);  // the local-file flag: on regardless
   EXPECT_FALSE(WebConnectController::GoOnline(nothing, kBank)) << "the bank has no page";
   EXPECT_TRUE(user_.WasShown("There is no Web Connect page"));
-  EXPECT_TRUE(Host::TakeOpenedUrls().empty());
+  EXPECT_TRUE(opened.empty());
 
-  std::string section = "WebConnect " + std::to_string(kBid);
-  _UtilWritePrivateProfileString(section.c_str(), "BANKWEBPAGE", "https://bank.example/wc",
-                                 GetLXDataIniFileName());
+  EBBankProfile bank = LxTest::BankProfile(kBid, kBank);
+  bank.webConnectBankingSite = "https://bank.example/wc";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
   EXPECT_TRUE(WebConnectController::GoOnline(nothing, kBank));
-  EXPECT_EQ(Host::TakeOpenedUrls(), std::vector<std::string>{"https://bank.example/wc"});
+  EXPECT_EQ(opened, std::vector<std::string>{"https://bank.example/wc"});
   Module().onlineManager->SetLocalSessionRequest(0);
+  Host::SetBrowserLauncher(nullptr);
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ struct EBBankProfile {
   std::string url;                   // the OFX server
   std::string routing;               // the bank's routing number, when it has one for all accounts
   bool webConnectPreferred = false;  // the bank's branding prefers Web Connect
+  // The bank's Web Connect sites by feature: banking, credit cards (https addresses).
+  std::string webConnectBankingSite;
+  std::string webConnectCardSite;
   bool homeBankingEmail = false;
   bool billPayEmail = false;
   bool emailDisclaimer = false;
@@ -152,6 +155,9 @@ class EBCache {
   static bool GetLastBankName(char* out, size_t size);
   // Reads the bank list from the record store again.
   static void InitBankFileList();
+  // The bank's Web Connect site for the feature named by its OFX tag ("BANKWEBURL" banking,
+  // "CCWEBURL" credit cards); empty when the bank has none.
+  static std::string GetWebConnectInfoForFeature(uint32_t bid, const char* feature);
 
   // Questions about an online account, by the host account's record number.
   static bool GetAcctSetupItem(int32_t recordNumber, EBAcctSetupItem& item);
@@ -160,9 +166,6 @@ class EBCache {
   static bool IsAcctNPCBankOnline(int32_t recordNumber) { return IsAcctBankOnline(recordNumber); }
   static bool IsAcctNPCBillPay(int32_t recordNumber, short flags);
   static bool IsAcctCreditCard(int32_t recordNumber);
-  // The bank's Web Connect page of a feature (the tag's text): the data INI's value of the tag
-  // in the section "WebConnect <BID>", as the bank's branding gives it; false when none.
-  static bool GetWebConnectInfoForFeature(uint32_t bid, const char* feature, std::string& url);
   static bool IsWebConnectPreferred(int32_t recordNumber);
   // The account takes its data from the Web Connect provider (it has a provider account id).
   static bool IsExpWebConnectPreferred(int32_t recordNumber);
