@@ -1,14 +1,18 @@
-// "import FILE" imports a Web Connect file (any OFX statement file) through the module: the
-// statements of linked accounts are stored, transactions an earlier import stored are left
-// out, and the run's summary is printed with what was skipped and why. A file refused in part
-// exits 1, one refused whole 2.
+// "import FILE" imports a Web Connect file (any OFX statement file) by the module's Web
+// Connect road: the statements of linked accounts are stored, transactions an earlier import
+// stored are left out, and the run's summary is printed with what was skipped and why. A file
+// refused in part exits 1, one refused whole 2. "import --later FILE" asks first whether to
+// import now or keep the file for later (moved where the user says); "import --saved" imports
+// the files kept for later that are still there.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/olengine/sessions.h"
 #include "host/olengine/statements.h"
+#include "host/utilcore/files.h"
 #include "hostenv/hostenv.h"
 
 #include "console.h"
@@ -20,10 +24,92 @@ namespace {
 
 constexpr uint32_t kResultSize = 64000;
 
+// The files kept for later, one path a line, in the settings folder.
+std::string SavedListPath() { return Host::SettingsDir() + "/web-connect-saved.txt"; }
+
+std::vector<std::string> SavedFiles() {
+  std::vector<std::string> files;
+  std::ifstream in(SavedListPath());
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) files.push_back(line);
+  return files;
+}
+
+bool WriteSavedFiles(const std::vector<std::string>& files) {
+  std::string text;
+  for (const std::string& file : files) text += file + "\n";
+  return Util::_LXWriteFileAtomically(SavedListPath().c_str(), text.data(), text.size());
+}
+
+int ImportOne(Console& console, const std::string& given);
+
+int ImportSaved(Console& console) {
+  std::vector<std::string> files = SavedFiles();
+  if (files.empty()) {
+    std::printf("No Web Connect files are kept for later.\n");
+    return kExitDone;
+  }
+  std::vector<std::string> kept;
+  int worst = kExitDone;
+  for (const std::string& file : files) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) {
+      std::printf("%s is no longer there; it is left off the list.\n", file.c_str());
+      continue;
+    }
+    std::printf("Saved file %s:\n", file.c_str());
+    std::fflush(stdout);
+    int status = ImportOne(console, file);
+    if (status == kExitRefused) kept.push_back(file);  // nothing of it was imported
+    if (status > worst) worst = status;
+  }
+  if (!WriteSavedFiles(kept)) return Fail("the list of files kept for later could not be written");
+  return worst;
+}
+
+int SaveForLater(Console& console, const std::string& given) {
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(given, ignored);
+  if (!std::filesystem::is_regular_file(path, ignored)) return Fail("there is no file " + given);
+  auto save = LX_MODULE_ENTRY(console.module(), LXBSaveWebConnectFileForLater);
+  if (!save) return Fail("the online module cannot keep statement files for later");
+  std::vector<char> saved(4096, '\0');
+  int32_t answer = save(path.c_str(), saved.data(), static_cast<uint32_t>(saved.size()));
+  Host::PumpMessages();
+  switch (answer) {
+    case 0:
+      return ImportOne(console, given);
+    case 1: {
+      std::vector<std::string> files = SavedFiles();
+      files.emplace_back(saved.data());
+      if (!WriteSavedFiles(files))
+        return Fail(std::string("the file was saved as ") + saved.data() +
+                    ", but the list of files kept for later could not be written");
+      std::printf("Saved %s for a later import as %s (lorvanix import --saved imports it).\n",
+                  given.c_str(), saved.data());
+      return kExitDone;
+    }
+    case 2:
+      std::printf("Nothing was imported or saved.\n");
+      return kExitDone;
+    default:
+      return Fail("the file could not be kept for later");
+  }
+}
+
 int CmdImport(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("import", args, {1, 1}, parsed)) return kExitRefused;
-  const std::string& given = parsed.words[0];
+  if (!ParseArgs("import", args, {0, 1, {}, {"--later", "--saved"}}, parsed)) return kExitRefused;
+  if (parsed.Has("--saved")) {
+    if (!parsed.words.empty() || parsed.Has("--later")) return Fail("import --saved takes no file");
+    return ImportSaved(console);
+  }
+  if (parsed.words.empty()) return Fail("import needs the FILE to import");
+  if (parsed.Has("--later")) return SaveForLater(console, parsed.words[0]);
+  return ImportOne(console, parsed.words[0]);
+}
+
+int ImportOne(Console& console, const std::string& given) {
   std::error_code ignored;
   std::filesystem::path path = std::filesystem::absolute(given, ignored);
   if (!std::filesystem::exists(path, ignored)) return Fail("there is no file " + given);
@@ -47,7 +133,10 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
     case -1:
       return Fail("the online module is not started");
     case -2:
-      return Fail("exclusive use of online banking was not granted; nothing was imported");
+      return Fail(
+          "the import was stopped before it began (the checks before going online, "
+          "the sign-in or the question of the Edit Account window); nothing was "
+          "imported");
     case kEBStatusOk:
     case kEBStatusNoNewTransactions:
       std::printf("Imported %s%s\n", given.c_str(),
@@ -76,11 +165,15 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kImportCommands({
-    {100, "import", "FILE", "imports a Web Connect (OFX) statement file",
+    {100, "import", "[--later] FILE or --saved", "imports a Web Connect (OFX) statement file",
      "Any OFX statement file, SGML or XML. Each statement of a linked account is stored whole\n"
      "or not at all; transactions stored before are left out. The summary says what was added,\n"
      "what was already there and what was skipped and why. Exit status 1: some statements\n"
-     "were imported and others not; 2: nothing was imported.\n",
+     "were imported and others not; 2: nothing was imported.\n"
+     "options:\n"
+     "  --later   asks first whether to import now or save the file for a later import (the\n"
+     "            file is moved where the user says and kept on the list)\n"
+     "  --saved   imports the files kept for later that are still there\n",
      CompanyUse::kChanges, true, CmdImport},
 });
 

@@ -66,6 +66,14 @@ bool IsWebConnectMode() { return g_webConnectMode; }
 
 void SetWebConnectMode(bool on) { g_webConnectMode = on; }
 
+namespace {
+bool g_webConnectAutoClose = false;
+}  // namespace
+
+bool IsWebConnectAutoCloseCheck() { return g_webConnectAutoClose; }
+
+void SetWebConnectAutoCloseCheck(bool on) { g_webConnectAutoClose = on; }
+
 const char* GetLXCurDataFSSpec() { return Host::CompanyPath().c_str(); }
 
 extern "C" const LXResourceSection LXHostResources;

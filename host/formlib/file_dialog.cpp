@@ -27,6 +27,33 @@ std::string FilterText(const char* filter, DWORD index) {
 
 }  // namespace
 
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) {
+  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
+  Host::Prompt prompt;
+  prompt.kind = Host::Prompt::Kind::kSaveFile;
+  prompt.title = Util::Cp1252ToUtf8(ofn->lpstrTitle ? ofn->lpstrTitle : "Save As");
+  prompt.filter = Util::Cp1252ToUtf8(FilterText(ofn->lpstrFilter, ofn->nFilterIndex));
+  Host::User* user = Host::GetUser();
+  Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+  if (!answer.given || answer.path.empty()) return FALSE;
+  std::string path = answer.path;
+  if (ofn->lpstrDefExt && *ofn->lpstrDefExt && *ofn->lpstrDefExt != '*' &&
+      GlueSplit(path.c_str()).ext.empty())
+    path += std::string(".") + ofn->lpstrDefExt;
+  if (path.size() + 1 > ofn->nMaxFile) return FALSE;
+  Util::LXStatInfo info;
+  if (Util::_LX_stat(path.c_str(), &info) == 0) {
+    if (info.isFolder) return FALSE;
+    if (ofn->Flags & OFN_OVERWRITEPROMPT) {
+      std::string text = Util::Utf8ToCp1252(path) + " already exists.\nDo you want to replace it?";
+      if (MessageContextContainer::YesNoMsgTextO("Confirm Save As", text.c_str(), 0) != 1)
+        return FALSE;
+    }
+  }
+  std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+  return TRUE;
+}
+
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
   if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
   Host::Prompt prompt;

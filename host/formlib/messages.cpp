@@ -56,8 +56,11 @@ void MessageContextContainer::InfoMsgTextO(const char* title, const char* text) 
 }
 
 short MessageContextContainer::LXMSG_MessageO(HINSTANCE /*instance*/, HWND /*owner*/,
-                                              int /*iconType*/, int /*buttonSet*/, short /*list*/,
+                                              int /*iconType*/, int buttonSet, short /*list*/,
                                               const char* caption, const char* text) {
+  if (buttonSet == kMessageButtonsOKCancel)
+    return static_cast<short>(Forms::AskMessage(caption ? caption : "", text ? text : "",
+                                                {{1, "OK", true}, {2, "Cancel", false}}, 2));
   return static_cast<short>(
       Forms::AskMessage(caption ? caption : "", text ? text : "", {{1, "OK", true}}, 1));
 }

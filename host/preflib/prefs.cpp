@@ -41,6 +41,12 @@ int64_t ReadInt(const char* key, int64_t fallback) {
 
 }  // namespace
 
+bool PrefsTag::GetCloseOnWebConnectCompletion() const {
+  return ReadInt("CloseOnWebConnectCompletion", 0) != 0;
+}
+void PrefsTag::SetCloseOnWebConnectCompletion(bool stayOpen) {
+  Write("CloseOnWebConnectCompletion", stayOpen ? "1" : "0");
+}
 bool PrefsTag::GetCurrentFileIsSample() const { return ReadInt("SampleFile", 0) != 0; }
 void PrefsTag::SetCurrentFileIsSample(bool sample) { Write("SampleFile", sample ? "1" : "0"); }
 // New files open in the classic bank-feeds mode, where the module's own windows are used.

@@ -15,6 +15,10 @@ bool KillSwitchHelper::IsFeatureEnabled(const char* feature, const char* key) {
   return _UtilGetPrivateProfileInt(feature, key, 0, GetLXDataIniFileName()) == 1;
 }
 
+bool KillSwitchHelper::IsFeatureEnabled(const char* feature, const char* key, const char* part) {
+  return IsFeatureEnabled(feature, key) && IsFeatureEnabled(feature, part);
+}
+
 std::string KillSwitchHelper::GetKeyValueFromIniOrDCE(const char* feature, const char* key) {
   if (!feature || !*feature || !key || !*key) return {};
   char value[2048] = {};

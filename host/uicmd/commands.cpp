@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -37,4 +37,9 @@ bool DCE::GetValue2(const char* group, const char* key, std::string& value) {
   return Read(group, key, value);
 }
 
+bool DCE::GetValue3(const char* group, const char* subgroup, const char* key, std::string& value) {
+  if (!group || !subgroup) return false;
+  return Read((std::string(group) + "/" + subgroup).c_str(), key, value);
+}
+
 }  // namespace FileSystem

@@ -187,6 +187,9 @@ bool MultiUserMode();
 bool SystemIsOpen();
 bool IsWebConnectMode();
 void SetWebConnectMode(bool on);
+// Whether the host was started to import one Web Connect file (and may close after it).
+bool IsWebConnectAutoCloseCheck();
+void SetWebConnectAutoCloseCheck(bool on);
 // Full path of the open company file ("" when none).
 const char* GetLXCurDataFSSpec();
 // The host module's instance (its own resources).

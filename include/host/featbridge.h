@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #pragma GCC visibility push(default)
@@ -26,5 +27,38 @@ constexpr int32_t kFeatRequestHttpStatus = 3;  // the server answered with an er
 using FeatSendRequestFn = int32_t (*)(const char* url, const char* body, const char* headers,
                                       const char* method, int32_t timeout, std::string* replyBody,
                                       std::string* httpStatus);
+
+// The same request with its answer's header lines (names in small letters, the last of a
+// name kept) and the answer's status as words: "OK", "UNAUTHORIZED", "FORBIDDEN",
+// "NOT_FOUND", "INTERNAL_SERVER_ERROR" ... (the status in decimal for one without a name; ""
+// when no answer came). Header text and results as above.
+constexpr const char* kFeatBridgeSendRequestWithHeaders =
+    "SendRequestWithTimeoutAndGetHttpStatusCodeAndResponseHeaders";
+using FeatSendRequestWithHeadersFn = int32_t (*)(const char* url, const char* body,
+                                                 const char* headers, const char* method,
+                                                 int32_t timeout, std::string* replyBody,
+                                                 std::map<std::string, std::string>* replyHeaders,
+                                                 std::string* statusText);
+
+// The user's sign-in to the maker's account. The bridge keeps it in the host's token store
+// ("BrenvoUserId", "BrenvoAccessToken"; a renewal takes "BrenvoRenewedAccessToken" when the
+// store holds one): nothing is signed in until the user signs in or the installation stores
+// a sign-in.
+constexpr const char* kFeatBridgeGetUserId = "GetIAMUserId";
+constexpr const char* kFeatBridgeGetOAuth2Header = "GetOAuth2Header";
+constexpr const char* kFeatBridgeRefreshOAuth2Header = "RefreshOAuth2Header";
+constexpr const char* kFeatBridgePromptUserToLogin = "PromptUserToLogin";
+// The signed-in user's id; "" when nobody is signed in. The text stays valid until the next
+// call into the bridge.
+using FeatGetUserIdFn = const char* (*)();
+// Fills header with "Authorization: Bearer <token>" for the user (no line end); leaves it
+// empty when the user is not the one signed in. The third argument is not read.
+using FeatGetOAuth2HeaderFn = void (*)(std::string* header, const char* userId, int32_t flags);
+// Takes the renewed token when one is waiting; true when the token changed.
+using FeatRefreshOAuth2HeaderFn = bool (*)();
+// Asks the user to sign in (a form with the user id and the access token); true when the user
+// signed in. The four flags and the text are the caller's and not read.
+using FeatPromptUserToLoginFn = bool (*)(unsigned char, unsigned char, unsigned char, unsigned char,
+                                         const char*);
 
 #pragma GCC visibility pop

@@ -226,6 +226,10 @@ HWND WMGetParent(HWND window);
 // Brings the window to the front.
 void WMSelectWindow(HWND window);
 
+// Button sets of LXMSG_MessageO: OK alone (answers 1), OK and Cancel (answers 1 or 2).
+constexpr int kMessageButtonsOK = 1;
+constexpr int kMessageButtonsOKCancel = 2;
+
 // Message boxes with texts from a module's string lists.
 class MessageContextContainer {
  public:
@@ -450,6 +454,12 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 // Asks the user for a file: TRUE with the path in lpstrFile. FALSE when the user gave none,
 // the path does not fit the buffer, or a file that must exist does not.
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+// Asks the user for a file to write: TRUE with the path in lpstrFile (the default extension
+// added to a name without one). With OFN_OVERWRITEPROMPT an existing file is replaced only
+// when the user says so; FALSE otherwise, and when the user gave none or it does not fit.
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 
 // ---- more objects of a form --------------------------------------------------------------------
 // Whether the object is of the kind its resource names ("button", "list", "register", ...).

@@ -22,6 +22,9 @@ class PrefsTag {
   bool GetCurrentFileIsSample() const;
   void SetCurrentFileIsSample(bool sample);
   // 0 express, 1 classic, 2 advanced.
+  // The host stays open after a Web Connect import it was started for.
+  bool GetCloseOnWebConnectCompletion() const;
+  void SetCloseOnWebConnectCompletion(bool stayOpen);
   int32_t GetBankFeedsMode() const;
   void SetBankFeedsMode(int32_t mode);
   bool GetUseMultiCurrency() const;

@@ -91,7 +91,9 @@ class LXCommandMap {
 
 extern LXCommandMap LXCommands;
 
-// Runs "lxw:NAME?A=1&B=2" (or a plain name) through LXCommands; -1 when unknown.
+// Runs "lxw:NAME?A=1&B=2" (or a plain name) through LXCommands; -1 when unknown. The host
+// answers "lxbrowser" (url, showToolbar, modal, title, unique) itself: the address opens in
+// the user's browser (1), or could not (0).
 long ExecuteCommand(const char* commandWithArguments);
 long ExecuteCommand(const char* name, const CArguments& args);
 

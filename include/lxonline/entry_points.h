@@ -202,11 +202,25 @@ LX_EXPORT int32_t LXBHoldExclusiveUse(int32_t context, void (*whileHeld)(void* d
 // session succeeded, 0 when it did not, -1 for an account that is not online, -2 without
 // exclusive use of online banking.
 LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* result, uint32_t size);
-// The import of a statement file: exclusive use of online banking for the Web Connect import,
-// the host in Web Connect mode, the import with its messages; result receives the run's summary
-// or error (host text). Answers the engine's status, -1 when the module is not started and -2
-// when exclusive use was not granted.
+// The import of a statement file by the Web Connect road: the going-online checks with
+// exclusive use of online banking for the import, the sign-in in the advanced bank-feeds mode,
+// the Edit Account question, the host in Web Connect mode, the import with its messages; result
+// receives the run's summary or error (host text). Answers the engine's status, -1 when the
+// module is not started and -2 when the checks or the user stopped it before the import.
 LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result, uint32_t size);
+// The question before a downloaded file is imported (when "SaveWebConnectData" asks it): 0 the
+// user chose to import now (the caller imports), 1 the file was moved to the path the user
+// chose (saved receives it), 2 the user cancelled, -1 on an internal error.
+LX_EXPORT int32_t LXBSaveWebConnectFileForLater(const char* path, char* saved, uint32_t size);
+// Whether Web Connect files open with this program (1) or not (0), after writing the
+// association when write is set; -1 when it could not be written.
+LX_EXPORT int32_t LXBWebConnectAssociation(int32_t write);
+// Opens the bank's Web Connect page in the user's browser: 1 opened, 0 not (the checks, nothing
+// selected, no page), -1 for a bank that is not known.
+LX_EXPORT int32_t LXBWebConnectGoOnline(const char* bankName);
+// Categorizes every downloaded transaction without an account (CategorizeAllTransactions):
+// 1 when the run completed or had nothing to do, 0 when it failed.
+LX_EXPORT int32_t LXBCategorizeAll();
 // How the last import or statement download ended: the engine's status, the statements its
 // summary counts as stored and the requests it counts as failed (both: a run refused in part).
 // False when no run was made.

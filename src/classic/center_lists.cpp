@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
 #include "host/toollib/locks.h"
@@ -149,6 +150,21 @@ PickListHandle OLBMakeBankPickList(OnlineBankingType* data, const char* name) {
     if (name && std::strcmp(bank, name) == 0) data->m_selectedBank = static_cast<uint16_t>(n);
   }
   return list;
+}
+
+std::unique_ptr<OnlineBankingType> OLBOpenBankOutbox(const char* bankName) {
+  auto data = std::make_unique<OnlineBankingType>(false);
+  HWND form = FormWinCreate(Module().instance, kCentreForm, nullptr, nullptr, data.get(), nullptr,
+                            false, nullptr);
+  data->m_form = form;
+  char shown[BankInternals::kBankNameSize] = {};
+  if (!form || !bankName || !OLBInitBankPickList(form, data.get()) ||
+      !OLBSelectedBankName(data.get(), shown) || std::strcmp(shown, bankName) != 0) {
+    if (form) FormWinClose(form);
+    return nullptr;
+  }
+  OLBBuildOutboxList(form, data.get());
+  return data;
 }
 
 unsigned char OLBInitBankPickList(HWND form, OnlineBankingType* data) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/formlib.h"
 #include "host/trancore.h"
@@ -35,6 +36,10 @@ LX_EXPORT unsigned char OLBRefreshBankPickList(HWND form, OnlineBankingType* dat
 PickListHandle OLBMakeBankPickList(OnlineBankingType* data, const char* name);
 // The name of the bank at the data's selected index into name (64 bytes); false when none.
 bool OLBSelectedBankName(const OnlineBankingType* data, char* name);
+
+// The centre's window data of the bank on a headless centre form, its outbox built, for the
+// console's sends; null (the form closed) when the bank is not one the pick list offers.
+std::unique_ptr<OnlineBankingType> OLBOpenBankOutbox(const char* bankName);
 
 void OLBBuildInboxList(HWND form, OnlineBankingType* data);
 void OLBBuildOutboxList(HWND form, OnlineBankingType* data);

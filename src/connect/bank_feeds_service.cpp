@@ -27,9 +27,12 @@ uint32_t g_partialTxnToShow = kDefaultPartialTxnToShow;
 CBankFeedsService g_ownService;
 CBankFeedsService* g_service = &g_ownService;
 
+}  // namespace
+
 // A tuning of the partial-match view: the INI's number (-1 when absent), else the
 // configuration engine's text read as a decimal number; kept when above minimum.
-uint32_t ReadTuning(const char* key, uint32_t fallback, int32_t minimum, const char* logText) {
+uint32_t ReadPartialMatchTuning(const char* key, uint32_t fallback, int32_t minimum,
+                                const char* logText) {
   int32_t value = _UtilGetPrivateProfileInt(kTuningSection, key, -1, GetLXDataIniFileName());
   if (value == -1) {
     std::string text;
@@ -47,13 +50,11 @@ uint32_t ReadTuning(const char* key, uint32_t fallback, int32_t minimum, const c
   return value > minimum ? static_cast<uint32_t>(value) : fallback;
 }
 
-}  // namespace
-
 extern "C" uint32_t GetNumberOFPartialTxnToShow() {
   if (!g_partialRead) {
     const char* logText = "AOLB::GetNumberOFPartialTxnToShow::Unable to read DCE flag";
     g_partialTxnToShow = Guarded(LX_HERE, logText, kDefaultPartialTxnToShow, [&] {
-      return ReadTuning(kPartialKey, kDefaultPartialTxnToShow, 1, logText);
+      return ReadPartialMatchTuning(kPartialKey, kDefaultPartialTxnToShow, 1, logText);
     });
     g_partialRead = true;
   }

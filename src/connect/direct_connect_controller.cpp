@@ -193,17 +193,9 @@ extern "C" LX_EXPORT int32_t LXBSendToBank(const char* bankName, LXBSendItemProc
     if (!manager || !manager->GetSession() || bid == 0) return -1;
     LXOnlineBanking::SetBID(bid);
     // The centre's window data on a headless centre form, which goes with the send.
-    auto data = std::make_unique<OnlineBankingType>(false);
-    HWND form = FormWinCreate(Module().instance, kCentreForm, nullptr, nullptr, data.get(), nullptr,
-                              false, nullptr);
-    data->m_form = form;
-    char shown[BankInternals::kBankNameSize] = {};
-    if (!form || !OLBInitBankPickList(form, data.get()) ||
-        !OLBSelectedBankName(data.get(), shown) || std::strcmp(shown, bankName) != 0) {
-      if (form) FormWinClose(form);
-      return -1;
-    }
-    OLBBuildOutboxList(form, data.get());
+    std::unique_ptr<OnlineBankingType> data = OLBOpenBankOutbox(bankName);
+    if (!data) return -1;
+    HWND form = data->m_form;
     for (size_t i = 0; proc && i < data->m_outbox->Count(); ++i) {
       auto* item = static_cast<OutboxListItem*>(data->m_outbox->At(i));
       char text[kOutboxListTextSize] = {};

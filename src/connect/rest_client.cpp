@@ -43,8 +43,8 @@ FeatBridge& Bridge() {
 
 void* LoadFeatBridge() {
   FeatBridge& bridge = Bridge();
-  if (!bridge.library && !bridge.folder.empty() && bridge.folder[0] == '/')
-    bridge.library = Util::LoadCheckedLibrary((bridge.folder + "/" + kFeatBridgeLibrary).c_str());
+  std::string path = FeatBridgePath();
+  if (!bridge.library && !path.empty()) bridge.library = Util::LoadCheckedLibrary(path.c_str());
   return bridge.library;
 }
 
@@ -67,6 +67,26 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 }  // namespace
+
+std::string FeatBridgePath() {
+  const std::string& folder = Bridge().folder;
+  if (folder.empty() || folder[0] != '/') return {};
+  return folder + "/" + kFeatBridgeLibrary;
+}
+
+FeatBridgeForCall::FeatBridgeForCall() {
+  std::string path = FeatBridgePath();
+  if (!path.empty()) m_handle = Util::LoadCheckedLibrary(path.c_str());
+}
+
+void FeatBridgeForCall::Release() {
+  if (m_handle) Util::FreeCheckedLibrary(m_handle);
+  m_handle = nullptr;
+}
+
+void* FeatBridgeForCall::Entry(const char* name) const {
+  return m_handle ? Util::GetLibraryEntry(m_handle, name) : nullptr;
+}
 
 void SetFeatBridgeFolder(const std::string& folder) {
   FeatBridge& bridge = Bridge();

@@ -91,3 +91,26 @@ class LX_EXPORT EncryptionHelper {
 // The folder the features bridge is loaded from (the module's own by default). Setting it lets
 // go of a bridge loaded before.
 void SetFeatBridgeFolder(const std::string& folder);
+// The features bridge's absolute path, for the callers that load it for one call; "" when its
+// folder is not known.
+std::string FeatBridgePath();
+
+// The features bridge loaded for one call and let go with the object, on every way out.
+class FeatBridgeForCall {
+ public:
+  FeatBridgeForCall();
+  ~FeatBridgeForCall() { Release(); }
+  FeatBridgeForCall(const FeatBridgeForCall&) = delete;
+  FeatBridgeForCall& operator=(const FeatBridgeForCall&) = delete;
+  bool Loaded() const { return m_handle != nullptr; }
+  // The export of that name as a function of type Fn; null when the bridge lacks it.
+  template <class Fn>
+  Fn Entry(const char* name) const {
+    return reinterpret_cast<Fn>(Entry(name));
+  }
+  void Release();
+
+ private:
+  void* Entry(const char* name) const;
+  void* m_handle = nullptr;
+};

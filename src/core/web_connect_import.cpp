@@ -17,7 +17,6 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "host/toollib/kill_switch.h"
 #include "host/toollib/strings.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/tstring.h"
@@ -44,8 +43,6 @@ constexpr short kCategorizationFailed = 18;
 constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr int kIconInformation = 4;
 constexpr int kButtonsOK = 1;
-
-bool (*g_categorize)() = nullptr;
 
 Util::TString Text(short list, short entry) { return GetIndString(Module().instance, list, entry); }
 
@@ -88,16 +85,6 @@ class WebConnectModeScope {
 };
 
 }  // namespace
-
-bool IsCategorizationEnabled() {
-  return KillSwitchHelper::getInstance()->IsFeatureEnabled("AdvancedOnlineBanking",
-                                                           "CategorizationEnabled");
-}
-
-// Not built yet: the categorization web service.
-bool CategorizeAllTransactions() { return g_categorize && g_categorize(); }
-
-void SetDownloadCategorizer(bool (*categorize)()) { g_categorize = categorize; }
 
 // ---- the imports ----------------------------------------------------------------------------
 
@@ -217,35 +204,4 @@ EBStatus LXBSession::ProcessCustomercenterStream(int bid, const char* data, bool
     // The session manager and summary stay until FreeSessionData.
     return status;
   });
-}
-
-// ---- the console host's import --------------------------------------------------------------
-
-extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* result,
-                                                     uint32_t size) {
-  return Guarded(LX_HERE, "OLB::LXBImportWebConnectFile", static_cast<int32_t>(kEBStatusInternal),
-                 [&]() -> int32_t {
-                   CopyOutText(result, size, "");
-                   LXBOnlineManager* manager = Module().onlineManager.get();
-                   LXBSession* session = manager ? manager->GetSession() : nullptr;
-                   if (!session) return -1;
-                   if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextWebConnectImport, 0))
-                     return -2;
-                   session->ClearLastRun();
-                   EBStatus status = kEBStatusOk;
-                   {
-                     WebConnectModeScope webConnect;
-                     status = session->ProcessWebConnectFile(path, true);
-                   }
-                   if (OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextWebConnectImport))
-                     OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextWebConnectImport);
-                   OLBLockMgr::ReleaseExclusiveUse(0, CAccnt());  // kept while another needs it
-                   const LXBSession::LastRun& run = session->GetLastRun();
-                   std::string text = run.summaryText;
-                   if (text.empty()) text = run.errorText;
-                   if (status == kEBStatusInternal && text.empty())
-                     text = "The import could not be run.";
-                   CopyOutText(result, size, text);
-                   return status;
-                 });
 }

@@ -10,12 +10,9 @@
 
 #include "lxonline/entry_points.h"
 
-// Categorization of the new downloads in the advanced bank-feeds mode: switched on by the
-// kill switch [AdvancedOnlineBanking] CategorizationEnabled. Without a categorizer (tests set
-// one) a run fails, and says so.
-bool IsCategorizationEnabled();
-bool CategorizeAllTransactions();
-void SetDownloadCategorizer(bool (*categorize)());
+// Categorization of the new downloads in the advanced bank-feeds mode: IsCategorizationEnabled
+// and CategorizeAllTransactions.
+#include "connect/advanced_bank_feeds.h"
 
 // The console host's import of a statement file, LXBImportWebConnectFile, is declared in
 // lxonline/entry_points.h.

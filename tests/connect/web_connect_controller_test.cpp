@@ -1,66 +1,229 @@
-// A bank's Web Connect site by feature, and by the kind of the bank's first account: banking,
-// credit card or investment, and the address left alone when the bank has no such account.
+// The Web Connect road: the import's statuses and their messages, exclusive use and Web
+// Connect mode let go on every way out, the follow-up after an import, the sign-in question
+// of the advanced mode, the save-for-later loop and its rename, the association written only
+// when asked, and the bank's page opened in the browser.
 #include "connect/web_connect_controller.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "host/appbase.h"
+#include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/preflib.h"
+#include "host/utilcore/ini.h"
+#include "hostenv/hostenv.h"
 
+#include "accounts/lock_manager.h"
+#include "classic/center_state.h"
+#include "connect/advanced_bank_feeds.h"
+#include "connect/rest_client.h"
+#include "core/module_state.h"
+#include "core/online_manager.h"
 #include "support/module_fixture.h"
 
 namespace {
 
-constexpr uint32_t kBid = 19620;
-constexpr const char* kBank = "Site Bank";
+constexpr uint32_t kBid = 19520;
+constexpr const char* kBank = "Web Connect Road Bank";
+constexpr const char* kSaveChoice =
+    "New transactions=Save transactions to a file (you will be asked for a file name).\tbutton=OK";
 
-class WebConnectControllerTest : public LxTest::ModuleFixture {
+std::string DataFile(const std::string& name) {
+  return std::string(LX_TEST_DATA_DIR) + "/ofx/" + name;
+}
+
+bool ImportContextHeld() {
+  return OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextWebConnectImport);
+}
+
+class WebConnectRoadTest : public LxTest::ModuleFixture {
  protected:
   void SetUp() override {
     ModuleFixture::SetUp();
-    EBBankProfile profile = LxTest::BankProfile(kBid, kBank);
-    profile.webConnectBankingSite = "https://bank.site.test/";
-    profile.webConnectCardSite = "https://card.site.test/";
-    profile.webConnectInvestmentSite = "https://invest.site.test/";
-    ASSERT_NE(EBCache::AddBankProfile(profile), kUnknownBankHandle);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, kBank)), kUnknownBankHandle);
+    checking_ =
+        LxTest::LinkedAccount("Checking", kAccntTypeBank, 0, kBank, "123456780", "000111222333");
+    PrefGetPrefHandle()->SetBankFeedsMode(1);
+    user_.SetAffirmativeWhenEmpty(true);
+    SetFeatBridgeFolder(LX_LIB_DIR);
   }
 
-  static void AddAccount(EBAccountType type) {
-    EBAcctSetupItem item{};
-    item.recordNumber = 41;
-    item.bid = kBid;
-    item.bankingEnabled = true;
-    item.bankHandle = EBCache::MapBIDToHandle(kBid);
-    item.accountType = type;
-    EBCache::AddAcctInfo(item);
+  void TearDown() override {
+    SetWebConnectMode(false);
+    ModuleFixture::TearDown();
   }
 
-  static std::string Site(OETagID tag) {
-    StretchyString url;
-    url = "unchanged";
-    EXPECT_EQ(WebConnectController::GetBrowserCentricURL(kBank, url, tag), 0);
-    return url.GetString() ? url.GetString() : "";
+  int32_t Import(const std::string& file) {
+    return WebConnectController::LXImportWebConnectFile(DataFile(file).c_str(), 1);
   }
+
+  int32_t checking_ = 0;
 };
 
-TEST_F(WebConnectControllerTest, EachFeatureHasItsOwnSite) {
-  EXPECT_EQ(Site(WebConnectController::kTagBankingSite), "https://bank.site.test/");
-  EXPECT_EQ(Site(WebConnectController::kTagCardSite), "https://card.site.test/");
-  EXPECT_EQ(Site(WebConnectController::kTagInvestmentSite), "https://invest.site.test/");
+TEST_F(WebConnectRoadTest, StatusesTheirMessagesAndTheFollowUp) {
+  struct Case {
+    const char* file;
+    int32_t status;
+    bool unreadableWarning;  // 107/120
+  };
+  const Case kCases[] = {
+      {"wc_bank_sgml.ofx", kEBStatusOk, false},
+      {"wc_bank_sgml.ofx", kEBStatusNoNewTransactions, false},  // the same file again
+      {"wc_refused.ofx", kEBStatusFIRefused, true},
+      {"wc_cut.ofx", kEBStatusDamagedFile, true},
+      {"wc_no_such_file.ofx", kEBStatusUnreadable, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    user_.ClearShown();
+    GetPDynPrefs()->SetMatchingView(false);
+    Host::PumpMessages();
+    EXPECT_EQ(Import(c.file), c.status);
+    EXPECT_EQ(user_.WasShown("We can’t read the file your financial institution sent."),
+              c.unreadableWarning);
+    EXPECT_EQ(user_.WasShown("Error Code: OL-222"), c.unreadableWarning);
+    EXPECT_FALSE(ImportContextHeld()) << "exclusive use 15 is let go";
+    EXPECT_FALSE(IsWebConnectMode());
+    bool imported = c.status == kEBStatusOk || c.status == kEBStatusNoNewTransactions ||
+                    c.status == kEBStatusFIRefused;
+    EXPECT_EQ(GetPDynPrefs()->GetMatchingView(), imported) << "one bank: the matching view";
+  }
 }
 
-TEST_F(WebConnectControllerTest, TheFirstAccountsKindChoosesTheSite) {
-  EXPECT_EQ(Site(WebConnectController::kTagSiteByAccount), "unchanged") << "no account yet";
-  struct Case {
-    EBAccountType type;
-    const char* site;
-  };
-  for (const Case& c : {Case{kEBChecking, "https://bank.site.test/"},
-                        Case{kEBInvestment, "https://invest.site.test/"}}) {
-    AddAccount(c.type);
-    EXPECT_EQ(Site(WebConnectController::kTagSiteByAccount), c.site) << c.type;
-  }
+TEST_F(WebConnectRoadTest, TheAdvancedModeAsksForTheSignInFirst) {
+  PrefGetPrefHandle()->SetBankFeedsMode(2);
+  _UtilWritePrivateProfileString("AdvancedOnlineBanking", "FeatureEnabled", "1",
+                                 GetLXDataIniFileName());
+  _UtilWritePrivateProfileString("AdvancedOnlineBanking", "CategorizationEnabled", "1",
+                                 GetLXDataIniFileName());
+  ResetAdvancedBankFeedsSettingsForTest();
+  SetDownloadCategorizer([] { return true; });
+  user_.SetAffirmativeWhenEmpty(false);
+  user_.Queue("Cancel");
+  EXPECT_EQ(Import("wc_bank_sgml.ofx"), -1);
+  EXPECT_TRUE(user_.WasShown("sign in with your Brenvo account"));
+  EXPECT_FALSE(ImportContextHeld());
+  EXPECT_FALSE(IsWebConnectMode());
+
+  // OK shows the bridge's sign-in; signing in there lets the import go on.
+  user_.Queue("OK");
+  user_.Queue("User ID=someone\tAccess token=secret-token");
+  EXPECT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
+  EXPECT_FALSE(GetOAuth2HeaderCPP().empty());
+  SetDownloadCategorizer(nullptr);
+}
+
+TEST_F(WebConnectRoadTest, NoPathAsksForTheFileAndACancelLetsEverythingGo) {
+  user_.SetAffirmativeWhenEmpty(false);
+  user_.Queue("");  // no file chosen
+  EXPECT_EQ(WebConnectController::LXImportWebConnectFile(nullptr, 1), -1);
+  EXPECT_TRUE(user_.WasShown("Open Online Data File"));
+  EXPECT_FALSE(ImportContextHeld());
+  EXPECT_FALSE(IsWebConnectMode());
+}
+
+TEST_F(WebConnectRoadTest, SaveForLaterMovesTheFileOrAsksAgain) {
+  std::string downloaded = dir_.File("download.lxo");
+  std::filesystem::copy_file(DataFile("wc_bank_sgml.ofx"), downloaded);
+  std::string target = dir_.File("kept");
+  short failed = 0;
+  user_.SetAffirmativeWhenEmpty(false);
+
+  // Import now: nothing moves, the caller imports.
+  user_.Queue("OK");
+  EXPECT_FALSE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
+  EXPECT_TRUE(user_.WasShown("Lorvanix has received new transaction data."));
+
+  // Save, but no file given: the question again with its defaults; then a file.
+  user_.ClearShown();
+  user_.Queue(kSaveChoice);
+  user_.Queue("");
+  user_.Queue(std::string(kSaveChoice) +
+              "\tAlways give me the option of saving to a file when I download Web Connect "
+              "data.=0");
+  user_.Queue(target);
+  EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(std::filesystem::exists(target + ".lxo")) << "the default extension is added";
+  EXPECT_FALSE(std::filesystem::exists(downloaded));
+  EXPECT_EQ(WebConnectController::LXAskIfSaving(), 0) << "the check box is kept";
+  EXPECT_FALSE(IsWebConnectMode());
+
+  // An existing file is replaced only when the user says so.
+  std::filesystem::copy_file(target + ".lxo", downloaded);
+  user_.Queue(kSaveChoice);
+  user_.Queue(target + ".lxo");
+  user_.Queue("No");  // keep it: the question again
+  user_.Queue("New transactions=Import new transactions now.\tbutton=OK");
+  EXPECT_FALSE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
+  EXPECT_TRUE(user_.WasShown("Do you want to replace it?"));
+
+  // A file that cannot be written: warning 107/113 and the caller's loop asks again.
+  user_.Queue(kSaveChoice);
+  user_.Queue(dir_.File("no such folder") + "/kept.lxo");
+  EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
+  EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(user_.WasShown("could not be saved.  A file with that name already exists"));
+  EXPECT_TRUE(std::filesystem::exists(downloaded)) << "nothing lost";
+
+  // Cancel, confirmed: nothing is imported.
+  user_.Queue("Cancel");
+  user_.Queue("OK");
+  EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
+  EXPECT_TRUE(user_.WasShown("get out of sync"));
+  EXPECT_EQ(failed, 0);
+}
+
+TEST_F(WebConnectRoadTest, TheAssociationIsWrittenOnlyWhenAsked) {
+  std::string home = dir_.File("xdg data");
+  ASSERT_EQ(::setenv("XDG_DATA_HOME", home.c_str(), 1), 0);
+  VerifyAssociationsMsg* check = new VerifyAssociationsMsg();  // the host frees it
+  (void)check;
+  Host::PumpMessages();
+  EXPECT_FALSE(WebConnectController::IsAssociated());
+  EXPECT_FALSE(std::filesystem::exists(home)) << "the check writes nothing";
+
+  EXPECT_EQ(WebConnectController::LXCheckAssociations(), 1);
+  EXPECT_TRUE(WebConnectController::IsAssociated());
+  std::ifstream entry(home + "/applications/lorvanix-web-connect.desktop");
+  std::string text((std::istreambuf_iterator<char>(entry)), {});
+  EXPECT_NE(text.find("MimeType=application/vnd.bren.lxo;"), std::string::npos);
+  EXPECT_NE(text.find("\" \"import\" \"--later\" %f"), std::string::npos) << text;
+  std::ifstream mime(home + "/mime/packages/lorvanix-web-connect.xml");
+  std::string types((std::istreambuf_iterator<char>(mime)), {});
+  EXPECT_NE(types.find("<glob pattern=\"*.lxo\"/>"), std::string::npos);
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(WebConnectRoadTest, GoingOnlineOpensTheBanksPageForItsAccountKind) {
+  std::vector<std::string> opened;
+  Host::SetBrowserLauncher([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  OLBItemList nothing;
+  user_.ClearShown();
+  EXPECT_FALSE(WebConnectController::GoOnline(nothing, kBank));
+  EXPECT_TRUE(user_.WasShown("You haven't selected anything to send from your outbox."));
+  EXPECT_TRUE(opened.empty());
+
+  Module().onlineManager->SetLocalSessionRequest(1);  // the local-file flag: on regardless
+  EXPECT_FALSE(WebConnectController::GoOnline(nothing, kBank)) << "the bank has no page";
+  EXPECT_TRUE(user_.WasShown("There is no Web Connect page"));
+  EXPECT_TRUE(opened.empty());
+
+  EBBankProfile bank = LxTest::BankProfile(kBid, kBank);
+  bank.webConnectBankingSite = "https://bank.example/wc";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  EXPECT_TRUE(WebConnectController::GoOnline(nothing, kBank));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://bank.example/wc"});
+  Module().onlineManager->SetLocalSessionRequest(0);
+  Host::SetBrowserLauncher(nullptr);
 }
 
 }  // namespace

@@ -552,8 +552,11 @@ TEST_F(WebConnectImportTest, AdvancedModeCategorizesNewDownloadsAndSaysWhenItFai
     SCOPED_TRACE(c.what);
     FreshCompany("categorize-" + std::to_string(++n) + ".lxc");
     PrefGetPrefHandle()->SetBankFeedsMode(c.mode);
+    _UtilWritePrivateProfileString("AdvancedOnlineBanking", "FeatureEnabled", "1",
+                                   GetLXDataIniFileName());
     _UtilWritePrivateProfileString("AdvancedOnlineBanking", "CategorizationEnabled",
                                    c.switchedOn ? "1" : "0", GetLXDataIniFileName());
+    ResetAdvancedBankFeedsSettingsForTest();  // the switch is read once per process
     SetDownloadCategorizer(c.categorizer);
     user_.ClearShown();
     runs = 0;

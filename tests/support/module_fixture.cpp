@@ -13,6 +13,7 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
+#include "connect/advanced_bank_feeds.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/test_adapter.h"
@@ -78,6 +79,7 @@ void ModuleFixture::SetUp() {
   HostFixture::SetUp();
   ModuleInstance();
   ResetMakers();
+  ResetAdvancedBankFeedsSettingsForTest();  // read once per process: each test starts anew
   started_ = LXBankInitModule() != 0;
   ASSERT_TRUE(started_);
 }

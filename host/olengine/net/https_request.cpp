@@ -357,6 +357,9 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
   m_result.contentType = contentType ? contentType : "";
   m_result.bytesSent = static_cast<uint64_t>(sent);
   m_result.bytesReceived = static_cast<uint64_t>(received);
+  for (curl_header* h = nullptr;
+       (h = curl_easy_nextheader(curl.get(), CURLH_HEADER, -1, h)) != nullptr;)
+    m_result.headers.emplace_back(h->name ? h->name : "", h->value ? h->value : "");
 
   OENetError error = Classify(code, verifyResult, m_transfer);
   if (error != OENetError::kOk) {

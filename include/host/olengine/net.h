@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #pragma GCC visibility push(default)
@@ -38,6 +39,9 @@ struct OENetResult {
   // The answer's body, whatever its label. Kept on success and with an error status (the
   // answer came whole); empty when the connection failed, so a partial answer never counts.
   std::string body;
+  // The answer's header lines as name and value, in the order they came (the last answer's
+  // alone when there were several); empty when no answer came.
+  std::vector<std::pair<std::string, std::string>> headers;
   uint64_t bytesSent = 0;
   uint64_t bytesReceived = 0;
   int64_t milliseconds = 0;

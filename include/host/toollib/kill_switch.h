@@ -11,6 +11,8 @@ class KillSwitchHelper {
  public:
   static KillSwitchHelper* getInstance();
   bool IsFeatureEnabled(const char* feature, const char* key);
+  // A part of a feature: on when the feature's key and the part's key are both on.
+  bool IsFeatureEnabled(const char* feature, const char* key, const char* part);
   // A setting of the feature: the data INI's value of key in the feature's section when it
   // is there, else the remote configuration's value of key in the feature's group; "" when
   // neither sets it.

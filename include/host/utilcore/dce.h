@@ -18,6 +18,9 @@ class DCE {
   static std::string GetValue(const char* name);
   // A value of a group; false when it is not set.
   static bool GetValue2(const char* group, const char* key, std::string& value);
+  // A value of a group's subgroup (the section "group/subgroup"); false when it is not set.
+  static bool GetValue3(const char* group, const char* subgroup, const char* key,
+                        std::string& value);
 };
 
 }  // namespace FileSystem
