@@ -54,6 +54,8 @@ class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
 };
 
+// Not built yet: AddToSummary (the message under its heading with the payment's block in the
+// session summary) and FillPayeeName; the engine's summary has no payment block to write.
 class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
  public:
   explicit LXBOnlineQItemPIEmail(uint32_t mailId) : OnlineQItemPIEmail(mailId) {}
