@@ -321,6 +321,14 @@ void RunModal(HWND form) {
 
 }  // namespace
 
+void Host::RunWindow(HWND form) {
+  if (!FormWinIsOpen(form) || form->modal) return;
+  // Held busy so that a button which closes the window does not free it under the loop.
+  ++form->busy;
+  RunModal(form);
+  if (--form->busy == 0 && !form->open) Destroy(form);
+}
+
 namespace {
 
 void MakeObjects(HWND form, const Forms::FormDef& def) {

@@ -154,5 +154,8 @@ OEBrenBrandDetails* OlBrandList::GetBrandDetails(uint32_t bid) {
   if (!EBCache::GetBankProfile(bid, profile)) return nullptr;
   m_current.m_billPayProcessor = profile.billPayProcessor;
   m_current.m_webConnect = profile.webConnectPreferred;
+  m_current.m_csPhone = profile.customerServicePhone;
+  m_current.m_tsPhone = profile.technicalServicePhone;
+  m_current.m_url = profile.brandUrl;
   return &m_current;
 }

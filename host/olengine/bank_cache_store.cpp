@@ -57,6 +57,9 @@ enum ProfileTag : uint16_t {
   kTagProcessingDaysOff = 31,
   kTagSPChange = 32,
   kTagSPMigrationType = 33,
+  kTagCSPhone = 34,
+  kTagTSPhone = 35,
+  kTagBrandUrl = 36,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -156,7 +159,10 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutI16(kTagProcEndMinutes, p.procEndMinutes) == kTagOk &&
          PutDaysOff(out, p.processingDaysOff) == kTagOk &&
          out.PutU8(kTagSPChange, flag(p.spChange)) == kTagOk &&
-         out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk;
+         out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
+         out.PutText(kTagCSPhone, p.customerServicePhone.c_str()) == kTagOk &&
+         out.PutText(kTagTSPhone, p.technicalServicePhone.c_str()) == kTagOk &&
+         out.PutText(kTagBrandUrl, p.brandUrl.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -274,6 +280,15 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagSPMigrationType:
         r = in.Read(p.spMigrationType);
+        break;
+      case kTagCSPhone:
+        r = ReadText(in, p.customerServicePhone);
+        break;
+      case kTagTSPhone:
+        r = ReadText(in, p.technicalServicePhone);
+        break;
+      case kTagBrandUrl:
+        r = ReadText(in, p.brandUrl);
         break;
       default:
         r = in.SkipTag();

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/toollib/kill_switch.h"
 #include "host/utilcore/dce.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#include "connect/olb_bridge.h"
 #include "core/boundary.h"
 #include "core/log.h"
 
@@ -21,6 +23,8 @@ constexpr const char* kTuningSection = "AdvancedOnlineBanking";
 constexpr const char* kPartialKey = "NumberOfTxnToShowForPartaillyMatchedTab";
 constexpr uint32_t kDefaultPartialTxnToShow = 5;
 
+bool g_advancedRead = false;
+bool g_advancedEnabled = true;
 bool g_partialRead = false;
 uint32_t g_partialTxnToShow = kDefaultPartialTxnToShow;
 
@@ -60,7 +64,20 @@ extern "C" uint32_t GetNumberOFPartialTxnToShow() {
   return g_partialTxnToShow;
 }
 
+extern "C" bool IsAdvancedOnlineBankingEnabled() {
+  if (!g_advancedRead) {
+    g_advancedEnabled = Guarded(
+        LX_HERE, "AOLB::IsAdvancedOnlineBankingEnabled::Unable to read the switch", true, [] {
+          return KillSwitchHelper::getInstance()->IsFeatureEnabled("AdvancedOnlineBanking",
+                                                                   "FeatureEnabled");
+        });
+    g_advancedRead = true;
+  }
+  return g_advancedEnabled;
+}
+
 void ResetPartialTxnToShowForTest() {
+  g_advancedRead = false;
   g_partialRead = false;
   g_partialTxnToShow = kDefaultPartialTxnToShow;
 }
@@ -75,6 +92,22 @@ bool CBankFeedsService::DownloadTransactions(int32_t accountRecNum, uint32_t /*b
 bool CBankFeedsService::UpdateIdxTransactionState(const std::vector<Util::TString>& /*ids*/,
                                                   int16_t /*status*/) {
   return false;
+}
+
+void CBankFeedsService::FireAcquireAccountsRequest() { OLB_Bridge().FireAcquireAccountsRequest(); }
+
+void CBankFeedsService::FireAcquireTransactionsRequest() {
+  OLB_Bridge().FireAcquireTransactionsRequest();
+}
+
+void CBankFeedsService::LaunchStatusWidget() { OLB_Bridge().LaunchStatusWidget(); }
+
+bool CBankFeedsService::IsFdpSupported(uint32_t bid) {
+  return Guarded(LX_HERE, "IDX::IsFdpSupported::Unable to read DCE flag", false, [bid] {
+    // Read as the statement rows' test of the same bank reads it.
+    std::string key = std::to_string(bid) + ".isFDPSupported";
+    return bid != 0 && KillSwitchHelper::getInstance()->IsFeatureEnabled("OLBEWC_V2", key.c_str());
+  });
 }
 
 CBankFeedsService& CBankFeedsService::Get() { return *g_service; }

@@ -14,6 +14,8 @@ class COLBWorkflowData;
 // [AdvancedOnlineBanking] NumberOfTxnToShowForPartaillyMatchedTab, else the configuration
 // engine's value of the same section and key; a number above 1 replaces 5. Read once.
 extern "C" LX_EXPORT uint32_t GetNumberOFPartialTxnToShow();
+// The advanced bank feeds' kill switch: [AdvancedOnlineBanking] FeatureEnabled. Read once.
+extern "C" LX_EXPORT bool IsAdvancedOnlineBankingEnabled();
 // Tests read the tuning again, as a new process would.
 void ResetPartialTxnToShowForTest();
 
@@ -31,6 +33,15 @@ class CBankFeedsService {
   // module's own service answers false.
   // Not built yet: the transfer through the front-end bridge.
   virtual bool UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status);
+
+  // Start the bridge's acquisition of the service's accounts and transactions, and show its
+  // status widget; the bridge's results are dropped.
+  void FireAcquireAccountsRequest();
+  void FireAcquireTransactionsRequest();
+  void LaunchStatusWidget();
+  // Whether the bank is served by the bank-feeds data provider: the configuration value
+  // "isFDPSupported" of the bank under "OLBEWC_V2" is "1".
+  static bool IsFdpSupported(uint32_t bid);
 
   // The service in use; null puts the module's own back.
   static CBankFeedsService& Get();

@@ -74,6 +74,10 @@ struct EBBankProfile {
   // change's migration type (1 the accounts stay, 2 a new user id may be needed).
   bool spChange = false;
   int32_t spMigrationType = 0;
+  // The branding's contacts: customer-service and technical-service phones, the bank's site.
+  std::string customerServicePhone;
+  std::string technicalServicePhone;
+  std::string brandUrl;
 };
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a

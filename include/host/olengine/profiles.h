@@ -161,10 +161,17 @@ class OEBrenBrandDetails {
  public:
   const std::string& GetBillPayProcessorID() const { return m_billPayProcessor; }
   bool IsWebConnectPreferred() const { return m_webConnect; }
+  // The contacts the branding names; empty when it names none.
+  const std::string& GetCSPhone() const { return m_csPhone; }
+  const std::string& GetTSPhone() const { return m_tsPhone; }
+  const std::string& GetURL() const { return m_url; }
 
  private:
   friend class OlBrandList;
   std::string m_billPayProcessor;
+  std::string m_csPhone;
+  std::string m_tsPhone;
+  std::string m_url;
   bool m_webConnect = false;
 };
 
