@@ -1,11 +1,11 @@
-// The centre controller is made on first use and kept until the process ends.
+// The centre controller is made on first use and kept until the module is unloaded.
 #include "center/master_controller.h"
 
 #include "core/log.h"
 
 COLBCenterMasterController* COLBCenterMasterController::GetInstance() {
-  static COLBCenterMasterController* instance = new COLBCenterMasterController();
-  return instance;
+  static COLBCenterMasterController instance;
+  return &instance;
 }
 
 void COLBCenterMasterController::Run(Centre centre) {

@@ -245,3 +245,21 @@ TEST_F(CenterWindowTest, DownloadCommandOfAWebConnectBankDoesNotConnect) {
   SetWebConnectMode(false);
   EXPECT_EQ(server_.RequestCount(), 0u);
 }
+
+namespace {
+
+class CenterWithoutBanksTest : public LxTest::ModuleFixture {};
+
+}  // namespace
+
+TEST_F(CenterWithoutBanksTest, NoOnlineAccountsOffersTheSetUpAndOpensNothingOnNo) {
+  PrefGetPrefHandle()->SetBankFeedsMode(1);
+  CAccnt checking;
+  checking.SetName("Checking");
+  ASSERT_TRUE(checking.Save());
+  user_.Queue("No");
+  LXOnlineBanking::OnlineBankingCenter(true);
+  EXPECT_TRUE(user_.WasShown("You have not set up any accounts for online services."));
+  EXPECT_FALSE(FindOurWindow(kWindowTypeForm, kCentreForm, Module().instance));
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+}
