@@ -13,6 +13,7 @@ constexpr short kQuestions = 106;           // questions: titles and texts
 constexpr short kWarnings = 107;            // warnings, and the Web Connect import's texts
 constexpr short kUnsendablePayments = 109;  // bill payments that cannot be sent
 constexpr short kPinTexts = 110;            // PIN entry and PIN change
+constexpr short kEmailChecks = 112;         // the size checks of stored messages
 constexpr short kMultiUserMessages = 117;   // multi-user messages of online banking
 constexpr short kMarketingMessages = 118;   // the marketing-message index's names
 constexpr short kLockRequests = 119;        // what an activity asks exclusive use for
