@@ -18,6 +18,7 @@
 
 #include "center/master_controller.h"
 #include "classic/center_launcher.h"
+#include "classic/signup.h"
 #include "classic/usage_event.h"
 #include "connect/connect_test_support.h"
 #include "connect/download_command.h"
@@ -262,4 +263,19 @@ TEST_F(CenterWithoutBanksTest, NoOnlineAccountsOffersTheSetUpAndOpensNothingOnNo
   EXPECT_TRUE(user_.WasShown("You have not set up any accounts for online services."));
   EXPECT_FALSE(FindOurWindow(kWindowTypeForm, kCentreForm, Module().instance));
   EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+}
+
+TEST_F(CenterWithoutBanksTest, GettingStartedOpensOnceAndItsEnableButtonPostsTheSetup) {
+  LXOLSignupIntro();
+  HWND form = FindOurWindow(kWindowTypeForm, 900, Module().instance);
+  ASSERT_TRUE(form);
+  LXOLSignupIntro();
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 900, Module().instance), form) << "one window";
+  user_.Queue("Enable Accounts");
+  user_.Queue("No");  // the posted setup asks to close the open windows first
+  user_.Queue("Leave");
+  Host::RunWindow(form);
+  EXPECT_FALSE(FindOurWindow(kWindowTypeForm, 900, Module().instance));
+  EXPECT_TRUE(user_.WasShown("Welcome to Lorvanix Online Banking"));
+  EXPECT_TRUE(user_.WasShown("Temporarily Close All Windows"));
 }
