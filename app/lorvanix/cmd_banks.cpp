@@ -164,6 +164,7 @@ int BankAdd(Console& /*console*/, const std::vector<std::string>& args) {
   if (parsed.Given("--fid") || !exists) profile.fiId = Util::Utf8ToCp1252(parsed.Value("--fid"));
   if (!exists) {
     profile.ofx = true;
+    profile.hasFIProfile = true;  // what a received FI profile gives: the setup interview offers it
     profile.services = kEBServiceBanking;
     profile.bankingAccountTypes = kAllAccountTypes;
   }

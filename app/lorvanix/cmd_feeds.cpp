@@ -1,8 +1,10 @@
-// "feeds ACCOUNT --xml [DOCUMENT]" writes one of the account's bank-feeds documents to standard
-// output (UTF-8, declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end
-// document through the module's parse commands and prints the outcome and the reader's messages.
+// "feeds ACCOUNT" lists the account's bank-feeds data as tables; "feeds ACCOUNT --xml
+// [DOCUMENT]" writes one of the account's bank-feeds documents to standard output (UTF-8,
+// declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end document through
+// the module's parse commands and prints the outcome and the reader's messages.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,14 +78,68 @@ int Parse(Console& console, int32_t recNum, const std::string& file, const std::
               "); the lines above say why");
 }
 
+struct Tables {
+  std::string out;
+  TextTable* table = nullptr;
+  std::vector<std::unique_ptr<TextTable>> all;
+  std::vector<std::string> titles;
+  bool wantHeader = false;
+};
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+    cells.push_back(line.substr(start, tab - start));
+  cells.push_back(line.substr(start));
+  return cells;
+}
+
+void TableLine(void* context, const char* text) {
+  auto& tables = *static_cast<Tables*>(context);
+  std::string line = Util::Cp1252ToUtf8(text ? text : "");
+  if (!line.empty() && line[0] == '#') {
+    tables.titles.push_back(line.substr(1));
+    tables.wantHeader = true;
+    return;
+  }
+  if (tables.wantHeader) {
+    std::vector<TextTable::Column> columns;
+    for (const std::string& title : Cells(line)) columns.push_back({title, false, 40});
+    tables.all.push_back(std::make_unique<TextTable>(std::move(columns)));
+    tables.table = tables.all.back().get();
+    tables.wantHeader = false;
+    return;
+  }
+  if (tables.table) tables.table->Add(Cells(line));
+}
+
+int ListModel(Console& console, int32_t recNum) {
+  auto list = LX_MODULE_ENTRY(console.module(), LXBFeedsListModel);
+  if (!list) return Fail("the online module cannot list the bank-feeds model");
+  Tables tables;
+  int32_t status = list(recNum, TableLine, &tables);
+  if (status != 0)
+    return Fail("the bank-feeds data was not loaded (result " + std::to_string(status) + ")");
+  std::string text;
+  for (size_t i = 0; i < tables.all.size(); ++i) {
+    size_t rows = tables.all[i]->Rows();
+    text += (i ? "\n" : "") + tables.titles[i] + " (" + std::to_string(rows) +
+            (rows == 1 ? " row" : " rows") + ")\n";
+    if (rows) text += tables.all[i]->Render();
+  }
+  Page(text);
+  return kExitDone;
+}
+
 int CmdFeeds(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
   if (!ParseArgs("feeds", args, {1, 2, {"--parse", "--command"}, {"--xml"}}, parsed))
     return kExitRefused;
   bool xml = parsed.Has("--xml");
   bool parse = parsed.Given("--parse");
-  if (xml == parse) {
-    Fail("feeds takes one of --xml and --parse");
+  if (xml && parse) {
+    Fail("feeds takes --xml or --parse, not both");
     std::fprintf(stderr, "%s\n", UsageLine(*FindCommand("feeds")).c_str());
     return kExitRefused;
   }
@@ -94,12 +150,21 @@ int CmdFeeds(Console& console, const std::vector<std::string>& args) {
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
   if (xml) return WriteXml(console, recNum, parsed.words.size() > 1 ? parsed.words[1] : "workflow");
+  if (!parse) {
+    if (parsed.words.size() > 1) return Fail("a document name goes with --xml");
+    if (parsed.Given("--command")) return Fail("--command goes with --parse");
+    return ListModel(console, recNum);
+  }
   return Parse(console, recNum, parsed.Value("--parse"), parsed.Value("--command"));
 }
 
 CommandRegistrar kFeedsCommands({
-    {135, "feeds", "ACCOUNT --xml [DOCUMENT] or --parse FILE [--command CMD]",
-     "writes a bank-feeds document of the account, or reads one of the front end",
+    {135, "feeds", "ACCOUNT [--xml [DOCUMENT] or --parse FILE [--command CMD]]",
+     "lists the account's bank-feeds data, writes one of its documents, or reads one of the front "
+     "end",
+     "Without options, lists the account's bank-feeds data as the centre loads it: the\n"
+     "downloaded transactions still to review, the register transactions offered as matches,\n"
+     "the register and the pairs found.\n\n"
      "--xml writes one of the account's documents as the front end receives it, UTF-8 and\n"
      "declared so: workflow (the default), accounts, classes, register, candidates or aliases.\n"
      "--parse reads a front-end document (any declared encoding) through the parse command of\n"

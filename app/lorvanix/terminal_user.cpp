@@ -60,10 +60,24 @@ Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
     return answer;
   }
   for (const Host::PromptField& f : prompt.fields) {
-    std::printf("%s> ", f.label.c_str());
+    if (!f.enabled || f.kind == Host::PromptField::Kind::kTable) continue;
+    // A field that shows a value keeps it on an empty line; a choice takes its number.
+    bool keeps = f.kind != Host::PromptField::Kind::kText || !f.value.empty();
+    std::printf("%s%s> ", f.label.c_str(), keeps ? " (empty keeps it)" : "");
     std::fflush(stdout);
     if (!ReadLine(line, f.secret)) return InputEnded(prompt);
-    answer.fields.emplace_back(f.id, line);
+    if (line.empty() && keeps) continue;
+    Host::Answer one;
+    std::string error;
+    if (f.kind != Host::PromptField::Kind::kText &&
+        !Host::ParseAnswerLine(prompt, f.label + "=" + line, one, error)) {
+      std::printf("  %s\n", error.c_str());
+      continue;
+    }
+    if (f.kind == Host::PromptField::Kind::kText)
+      answer.fields.emplace_back(f.id, line);
+    else
+      answer.fields.insert(answer.fields.end(), one.fields.begin(), one.fields.end());
   }
   for (;;) {
     std::fputs("> ", stdout);
@@ -88,7 +102,7 @@ Host::Answer TerminalUser::Ask(const Host::Prompt& prompt) {
     Host::Answer typed;
     std::string error;
     if (Host::ParseAnswerLine(prompt, line, typed, error)) {
-      if (typed.fields.empty()) typed.fields = answer.fields;
+      if (typed.fields.empty() && typed.cells.empty()) typed.fields = answer.fields;
       return typed;
     }
     std::printf("  %s\n", EscapeText(error, 200).c_str());

@@ -147,6 +147,25 @@ CREATE TABLE IF NOT EXISTS reg_bill_details(
   kind INTEGER NOT NULL DEFAULT 4, invoice TEXT NOT NULL DEFAULT '',
   credit_linked INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(trans, idx));
 )sql",
+    // What the setup of an account adds beside the accounts table: the depth of a subaccount,
+    // the opening balance's date (DateType32 value), the currency, the sales tax payable flag
+    // and the account's id at the Web Connect provider. An account without a row has the
+    // defaults.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_setup(
+  recnum INTEGER PRIMARY KEY, sublevel INTEGER NOT NULL DEFAULT 0,
+  balance_date INTEGER NOT NULL DEFAULT 0, currency TEXT NOT NULL DEFAULT 'USD',
+  sales_tax INTEGER NOT NULL DEFAULT 0, tp_account_id TEXT NOT NULL DEFAULT '');
+)sql",
+    // The special type and number of accounts that have one, and the children of an account.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_list_extras(
+  recnum INTEGER PRIMARY KEY,
+  special INTEGER NOT NULL DEFAULT 0,
+  number TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS accounts_by_parent ON accounts(parent);
+)sql",
 };
 
 }  // namespace

@@ -1,68 +1,38 @@
 // The headless form engine. A form holds its objects' state and calls its procedure with
 // events; a modal form is put to the user until its procedure (or the close control) ends it.
-// Texts are Windows-1252 inside the engine and UTF-8 toward the user.
+// Objects bound to caller data show that data and write each change back. Texts are
+// Windows-1252 inside the engine and UTF-8 toward the user.
+//
+//   windows            MakeWindow, Send, Destroy, the window list
+//   bindings           loading and storing bound values, Bind
+//   the user's view    ViewOf: texts, fields, choices, lists, tables, buttons
+//   answers            ApplyFields, Press, RunModal
+//   the contract       FormWinCreate ... WMFrontChildWindow
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <list>
 #include <memory>
-#include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "host/formlib.h"
+#include "host/listlib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/strings.h"
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/strings.h"
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
 #include "formlib/form_lists.h"
 #include "formlib/form_resource.h"
+#include "formlib/form_window.h"
 #include "formlib/form_windows.h"
-
-struct PickListTag {
-  std::vector<std::pair<int32_t, std::string>> items;
-};
-
-struct FormObj {
-  Forms::ObjectDef def;
-  std::string text;
-  bool enabled = true;
-  bool visible = true;
-  intptr_t value = 0;  // progress, check state, bitmap, font
-  uint32_t color = 0;
-  HWND__* owner = nullptr;
-  std::shared_ptr<PickListTag> pickList;
-  int32_t refreshes = 0;
-  uint32_t flags = 0;
-  CTabList* list = nullptr;  // borrowed: the list that draws a list object
-};
-
-struct HWND__ {
-  HINSTANCE instance = nullptr;
-  int32_t formId = 0;
-  std::string title;
-  std::list<FormObj> objects;
-  FormProcPtr proc = nullptr;
-  void* refCon = nullptr;
-  void* data = nullptr;
-  HWND parent = nullptr;
-  bool modal = false;
-  short* result = nullptr;
-  std::vector<FormBinding> bindings;
-  bool open = true;
-  bool accepted = false;
-  LXWindowRect rect{100, 100, 740, 580};
-  int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
-
-  HWND__() = default;
-  HWND__(const HWND__&) = delete;
-  HWND__& operator=(const HWND__&) = delete;
-  ~HWND__() {
-    for (const FormBinding& b : bindings)
-      if (b.kind == kBindBinder) delete static_cast<FOBinderBase*>(b.target);
-  }
-};
 
 namespace {
 
@@ -72,41 +42,12 @@ std::list<std::unique_ptr<HWND__>>& Windows() {
   return windows;
 }
 
-constexpr int kMaxRounds = 64;
-constexpr int kClickRowsButton = -7;  // not an object: answers that only click rows  // a form that
-                                      // never closes is ended after this many answers
+constexpr int kMaxRounds = 64;        // a form that never closes is ended after this many answers
+constexpr int kClickRowsButton = -7;  // not an object: answers that only click rows
+constexpr size_t kAmountSize = 9;     // an amount field's data: flag byte, 8-byte magnitude
 
-void Destroy(HWND form);
-
-// Calls the procedure; a modeless form closed while one of its calls runs is destroyed only
-// when the outermost call has returned.
-long Send(HWND form, short event, int32_t object, intptr_t param = 0) {
-  if (!form->proc) return 0;
-  ++form->busy;
-  long answer = form->proc(form, event, object, param);
-  if (--form->busy == 0 && !form->open && !form->modal && event != kFormEventDestroy) Destroy(form);
-  return answer;
-}
-
-FormObj* Find(HWND form, int32_t id) {
-  for (FormObj& o : form->objects)
-    if (o.def.id == id) return &o;
-  return nullptr;
-}
-
-bool IsButton(const FormObj& o) {
-  return o.def.kind == "button" || o.def.kind == "close" || o.def.kind == "choice";
-}
-bool IsField(const FormObj& o) { return o.def.kind == "edit" || o.def.kind == "password"; }
-bool IsCheck(const FormObj& o) { return o.def.kind == "check"; }
-
-// "1", "x", "yes", "true" or "on" tick a check box; anything else clears it.
-bool Ticked(const std::string& text) {
-  std::string t;
-  for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return t == "1" || t == "x" || t == "yes" || t == "true" || t == "on";
-}
-
+bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
+void Accept(HWND form);
 bool IsList(const FormObj& o) { return o.def.kind == "list" && o.list; }
 
 // A list shows its rows numbered from 1; the user clicks them by number ("2" or "1,3").
@@ -140,215 +81,427 @@ void ClickRows(FormObj& o, const std::string& value) {
   }
 }
 
+bool IsTextField(const FormObj& o) {
+  return o.def.kind == "edit" || o.def.kind == "password" || o.def.kind == "amount" ||
+         o.def.kind == "date";
+}
+
 const FormBinding* BindingOf(HWND form, int32_t id) {
   for (const FormBinding& b : form->bindings)
     if (b.object == id) return &b;
   return nullptr;
 }
 
-// Bound text fields start with the caller's text, bound check boxes with the binder's value.
-void LoadBindings(HWND form) {
-  for (const FormBinding& b : form->bindings) {
-    FormObj* o = Find(form, b.object);
-    if (o && b.kind == kBindText && b.target && b.size)
-      o->text.assign(static_cast<const char*>(b.target),
-                     strnlen(static_cast<const char*>(b.target), b.size));
-    if (o && b.kind == kBindBinder && b.target) {
-      auto* binder = static_cast<FOBinderBase*>(b.target);
-      if (binder->IsValid()) o->value = binder->GetValue() ? 1 : 0;
-    }
+int64_t ReadInt(const void* target, uint32_t size) {
+  const auto* p = static_cast<const unsigned char*>(target);
+  if (size == 1) return static_cast<int8_t>(p[0]);
+  if (size == 2) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void WriteInt(void* target, uint32_t size, int64_t value) {
+  auto* p = static_cast<unsigned char*>(target);
+  if (size == 1) {
+    p[0] = static_cast<unsigned char>(value);
+  } else if (size == 2) {
+    auto v = static_cast<int16_t>(value);
+    std::memcpy(p, &v, 2);
+  } else {
+    auto v = static_cast<int32_t>(value);
+    std::memcpy(p, &v, 4);
   }
 }
 
-void StoreBinding(HWND form, const FormObj& o) {
+BalType ReadAmount(const void* target) {
+  const auto* p = static_cast<const unsigned char*>(target);
+  uint64_t magnitude = 0;
+  for (int i = 7; i >= 0; --i) magnitude = magnitude << 8 | p[1 + i];
+  BalType amount;
+  amount.SetRaw(p[0], magnitude);
+  return amount;
+}
+
+void WriteAmount(void* target, const BalType& amount) {
+  auto* p = static_cast<unsigned char*>(target);
+  p[0] = amount.GetFlags();
+  uint64_t magnitude = amount.GetMagnitude();
+  for (int i = 0; i < 8; ++i) p[1 + i] = static_cast<unsigned char>(magnitude >> (8 * i));
+}
+
+std::string AmountText(const BalType& amount) {
+  if (amount.IsEmpty()) return "";
+  char text[kMoneyTextSize];
+  return Money2Str(text, amount, 0);
+}
+
+// Typed amounts: "1,234.56", "-12", "12.5"; false for anything else.
+bool ParseAmount(const std::string& typed, BalType& amount) {
+  std::string text;
+  for (char c : typed)
+    if (c != ',' && c != ' ' && c != '$') text += c;
+  if (text.empty()) {
+    amount.SetEmpty();
+    return true;
+  }
+  DMBalType parsed(text.c_str());
+  if (!parsed.IsValid()) return false;
+  amount = parsed.GetBalType();
+  return true;
+}
+
+std::string DateText(DateType32 date) {
+  char text[kDateTextSize];
+  return date.IsNull() ? std::string() : std::string(DateToString(text, date, 1));
+}
+
+// Typed dates: MM/DD/YYYY (or with dashes); false for anything else.
+bool ParseDate(const std::string& text, DateType32& date) {
+  int m = 0;
+  int d = 0;
+  int y = 0;
+  char s1 = 0;
+  char s2 = 0;
+  if (text.empty()) {
+    date = NullDate();
+    return true;
+  }
+  if (std::sscanf(text.c_str(), "%d%c%d%c%d", &m, &s1, &d, &s2, &y) != 5 || s1 != s2 ||
+      (s1 != '/' && s1 != '-'))
+    return false;
+  if (y < 100) y += 2000;
+  DateType32 typed(m, d, y);
+  if (!typed.IsValid()) return false;
+  date = typed;
+  return true;
+}
+
+// The bound value into the object.
+void Load(HWND form, FormObj& o) {
   const FormBinding* b = BindingOf(form, o.def.id);
-  if (!b || b->kind != kBindText || !b->target || !b->size) return;
-  size_t n = std::min<size_t>(o.text.size(), b->size - 1);
-  std::memcpy(b->target, o.text.data(), n);
-  static_cast<char*>(b->target)[n] = '\0';
+  if (!b || !b->target) return;
+  switch (b->kind) {
+    case kBindText:
+    case kBindField:
+      if (b->size)
+        o.text.assign(static_cast<const char*>(b->target),
+                      strnlen(static_cast<const char*>(b->target), b->size));
+      break;
+    case kBindCheck:
+      o.value = ReadInt(b->target, 1) != 0 ? 1 : 0;
+      break;
+    case kBindBinder: {
+      const auto* binder = static_cast<const FOBinderBase*>(b->target);
+      if (binder->IsValid()) o.value = binder->GetValue() ? 1 : 0;
+      break;
+    }
+    case kBindRadio:
+      o.selected = ReadInt(b->target, b->size) == o.def.value;
+      break;
+    case kBindPickList:
+    case kBindAccount:
+      o.value = static_cast<intptr_t>(ReadInt(b->target, b->size ? b->size : 4));
+      break;
+    case kBindAmount:
+      o.text = AmountText(ReadAmount(b->target));
+      break;
+    case kBindDate: {
+      uint32_t value;
+      std::memcpy(&value, b->target, 4);
+      DateType32 date;
+      date.Set(static_cast<int>(value >> 8 & 0xFF), static_cast<int>(value & 0xFF),
+               static_cast<int>(value >> 16));
+      o.text = DateText(date);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
-Host::Prompt ViewOf(HWND form) {
-  Host::Prompt p;
-  p.kind = Host::Prompt::Kind::kForm;
-  p.formId = form->formId;
-  p.title = Util::Cp1252ToUtf8(form->title);
-  bool haveDefault = false;
-  for (const FormObj& o : form->objects) {
-    if (!o.visible) continue;
-    if (o.def.kind == "text" && !o.text.empty()) {
-      p.lines.push_back(Util::Cp1252ToUtf8(o.text));
-    } else if (IsCheck(o) && o.enabled) {
-      Host::PromptField f;
-      f.id = o.def.id;
-      f.label = Util::Cp1252ToUtf8(o.text);
-      f.value = o.value ? "1" : "0";
-      f.check = true;
-      p.fields.push_back(f);
-    } else if (IsList(o)) {
-      AddList(p, o);
-    } else if (IsField(o) && o.enabled) {
-      Host::PromptField f;
-      f.id = o.def.id;
-      f.label = Util::Cp1252ToUtf8(o.def.text);
-      f.value = Util::Cp1252ToUtf8(o.text);
-      f.secret = o.def.kind == "password";
-      f.maxLength = o.def.maxLength;
-      p.fields.push_back(f);
-    } else if (IsButton(o) && o.enabled) {
-      Host::PromptButton b;
-      b.id = o.def.id;
-      b.text =
-          Util::Cp1252ToUtf8(o.def.kind == "close" ? (o.text.empty() ? "Close" : o.text) : o.text);
-      b.affirmative = o.def.isDefault;
-      b.cancel = o.def.isCancel || o.def.kind == "close";
-      haveDefault = haveDefault || b.affirmative;
-      p.buttons.push_back(b);
+// The object's value into its binding; false when a typed value is not one the field holds.
+bool Store(HWND form, const FormObj& o) {
+  const FormBinding* b = BindingOf(form, o.def.id);
+  if (!b || !b->target) return true;
+  switch (b->kind) {
+    case kBindText:
+    case kBindField: {
+      if (!b->size) return true;
+      size_t n = std::min<size_t>(o.text.size(), b->size - 1);
+      std::memcpy(b->target, o.text.data(), n);
+      static_cast<char*>(b->target)[n] = '\0';
+      return true;
+    }
+    case kBindCheck:
+      WriteInt(b->target, 1, o.value ? 1 : 0);
+      return true;
+    case kBindRadio:
+      if (o.selected) WriteInt(b->target, b->size, o.def.value);
+      return true;
+    case kBindPickList:
+    case kBindAccount:
+      WriteInt(b->target, b->size ? b->size : 4, o.value);
+      return true;
+    case kBindAmount: {
+      BalType amount;
+      if (!ParseAmount(o.text, amount)) return false;
+      WriteAmount(b->target, amount);
+      return true;
+    }
+    case kBindDate: {
+      DateType32 date;
+      if (!ParseDate(o.text, date)) return false;
+      uint32_t value = date.GetValue();
+      std::memcpy(b->target, &value, 4);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// ---- tables ---------------------------------------------------------------------------------
+
+void SetUpTable(HWND form, FormObj& o, const FormBinding& b) {
+  auto table = std::make_unique<TollaTableTag>();
+  table->form = form;
+  table->object = o.def.id;
+  table->proc = b.tableProc;
+  table->rowSize = b.size;
+  Forms::FormDef columns;
+  std::string error;
+  if (o.def.table && Forms::LoadForm(form->instance, o.def.table, columns, error)) {
+    for (const Forms::ObjectDef& c : columns.objects) {
+      table->titles.push_back(c.text);
+      table->columnLists.push_back(c.list);
     }
   }
-  // A form that shows a list but has no default button: an answer that only clicks rows
-  // presses nothing (the terminal's Enter after the rows, or a line of rows alone).
-  bool clickable = false;
-  for (const FormObj& o : form->objects)
-    clickable = clickable || (o.visible && o.enabled && IsList(o) && o.list->GetRowCount() > 0);
-  if (!haveDefault && clickable) {
-    p.buttons.push_back({kClickRowsButton, "Click Rows", true, false});
-    haveDefault = true;
+  if (table->proc) {
+    table->proc(table.get(), kTableMsgColumns, 0, nullptr);
+    table->row = reinterpret_cast<void*>(
+        static_cast<intptr_t>(table->proc(table.get(), kTableMsgAllocRow, 0, nullptr)));
   }
-  if (!haveDefault) {
-    for (Host::PromptButton& b : p.buttons) {
-      if (!b.cancel) {
-        b.affirmative = true;
-        break;
+  o.table = std::move(table);
+}
+
+// Fetches the row into the table's row record; false when there is none to fetch.
+bool FetchRow(TollaTableTag& t, short row) {
+  if (!t.proc || !t.row) return false;
+  t.currentRow = row;
+  t.enabled.assign(t.columns.size(), true);
+  t.proc(&t, kTableMsgZeroRow, 0, t.row);
+  t.proc(&t, kTableMsgFetchRow, row, t.row);
+  return true;
+}
+
+std::string CellOf(const TollaTableTag& t, size_t column, HINSTANCE instance) {
+  const TableColumnDesc& c = t.columns[column];
+  if (c.offset < 0 || static_cast<uint32_t>(c.offset) >= t.rowSize) return "";
+  const char* at = static_cast<const char*>(t.row) + c.offset;
+  switch (c.kind) {
+    case kTableColumnText:
+      return std::string(at, strnlen(at, t.rowSize - static_cast<uint32_t>(c.offset)));
+    case kTableColumnCheck:
+      return at[0] ? "yes" : "no";
+    case kTableColumnPickList: {
+      auto value = static_cast<short>(ReadInt(at, c.width == 4 ? 4 : 2));
+      int32_t list = column < t.columnLists.size() ? t.columnLists[column] : 0;
+      Util::TString text =
+          list ? GetIndString(instance, static_cast<short>(list), value) : Util::TString();
+      return text.IsEmpty() ? std::string() : std::string(text.c_str());
+    }
+    default:
+      return "";
+  }
+}
+
+Host::PromptField TableField(HWND form, FormObj& o) {
+  Host::PromptField f;
+  f.kind = Host::PromptField::Kind::kTable;
+  f.id = o.def.id;
+  f.label = Util::Cp1252ToUtf8(o.def.text.empty() ? "Table" : o.def.text);
+  f.enabled = o.enabled;
+  TollaTableTag* t = o.table.get();
+  if (!t) return f;
+  for (size_t c = 0; c < t->columns.size(); ++c) {
+    f.table.columns.push_back(
+        Util::Cp1252ToUtf8(c < t->titles.size() ? t->titles[c] : std::to_string(c + 1)));
+    f.table.editable.push_back(true);
+  }
+  long count = t->proc ? static_cast<long>(t->proc(t, kTableMsgRowCount, 0, nullptr)) : 0;
+  for (short r = 0; r < count && r < 1000; ++r) {
+    if (!FetchRow(*t, r)) break;
+    std::vector<std::string> cells;
+    std::vector<bool> enabled;
+    for (size_t c = 0; c < t->columns.size(); ++c) {
+      cells.push_back(Util::Cp1252ToUtf8(CellOf(*t, c, form->instance)));
+      enabled.push_back(c < t->enabled.size() && t->enabled[c]);
+    }
+    f.table.rows.push_back(cells);
+    f.table.enabled.push_back(enabled);
+  }
+  f.table.selectedRow = t->selectedRow;
+  return f;
+}
+
+// One changed cell: the procedure checks it, the row record takes it and the row is kept.
+bool EditCell(HWND form, TollaTableTag& t, const Host::CellAnswer& cell) {
+  if (cell.column < 0 || static_cast<size_t>(cell.column) >= t.columns.size()) return false;
+  if (!FetchRow(t, static_cast<short>(cell.row))) return false;
+  auto column = static_cast<size_t>(cell.column);
+  if (!t.enabled[column]) return false;
+  t.selectedRow = static_cast<short>(cell.row);
+  const TableColumnDesc& c = t.columns[column];
+  if (c.offset < 0 || static_cast<uint32_t>(c.offset) >= t.rowSize) return false;
+  char* at = static_cast<char*>(t.row) + c.offset;
+  std::string value = Util::Utf8ToCp1252(cell.value);
+  switch (c.kind) {
+    case kTableColumnText: {
+      if (t.proc(&t, kTableMsgCheckCell, cell.column, value.data()) != 0) return false;
+      size_t room = t.rowSize - static_cast<uint32_t>(c.offset);
+      size_t width = c.width > 0 ? std::min<size_t>(room, static_cast<size_t>(c.width)) : room;
+      std::memset(at, 0, width);
+      std::memcpy(at, value.data(), std::min(value.size(), width - 1));
+      break;
+    }
+    case kTableColumnPickList: {
+      int32_t list = column < t.columnLists.size() ? t.columnLists[column] : 0;
+      int32_t chosen = -1;
+      for (short id = 0; list && id < 64 && chosen < 0; ++id) {
+        Util::TString text = GetIndString(form->instance, static_cast<short>(list), id);
+        if (!text.IsEmpty() && Util::CompareStrings(text.c_str(), value.c_str(), 0) == 0)
+          chosen = id;
       }
+      if (chosen < 0) return false;
+      WriteInt(at, c.width == 4 ? 4 : 2, chosen);
+      break;
     }
-  }
-  return p;
-}
-
-void Destroy(HWND form) {
-  Send(form, kFormEventDestroy, 0);
-  Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
-}
-
-void DestroyWhenIdle(HWND form) {
-  if (form->busy == 0) Destroy(form);
-}
-
-void Accept(HWND form) {
-  if (!form->open) return;
-  Send(form, kFormEventClosedOK, kFormObjOK);
-  FormWinSetResult(form, static_cast<short>(kFormObjOK));
-  FormWinClose(form);
-}
-
-// A pressed button: OK asks the procedure first; any other button goes to it as a command,
-// and the standard Cancel and the close control end a form the procedure leaves open.
-void Press(HWND form, FormObj& button) {
-  int32_t id = button.def.id;
-  if (button.def.kind == "choice") {
-    // A choice is taken when the procedure lets it; the others of its group are let go.
-    if (Send(form, kFormEventValueChanged, id) != 0 || !form->open) return;
-    for (FormObj& o : form->objects)
-      if (o.def.kind == "choice" && o.def.group == button.def.group) o.value = &o == &button;
-    return;
-  }
-  if (id == kFormObjOK && button.def.kind != "close") {
-    if (Send(form, kFormEventOK, id) == 0) Accept(form);
-    return;
-  }
-  long answer = Send(form, kFormEventButton, id);
-  if (!form->open) return;
-  if (answer == kFormAnswerAccept) {
-    Accept(form);
-  } else if (id == kFormObjCancel || button.def.kind == "close") {
-    FormWinSetResult(form, static_cast<short>(id));
-    FormWinAbort(form);
-  }
-}
-
-// Puts the form to the user until it closes.
-void RunModal(HWND form) {
-  Host::User* user = Host::GetUser();
-  for (int round = 0; form->open && round < kMaxRounds; ++round) {
-    // The modal loop delivers the host's deferred messages, as a message loop does: one that
-    // the form's procedure posted runs while the form is open, and may close it.
-    Host::PumpMessages();
-    if (!form->open) break;
-    Host::Prompt prompt = ViewOf(form);
-    Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
-    if (!answer.given) {
-      const Host::PromptButton* cancel = Host::CancelButton(prompt);
-      if (!cancel) break;
-      answer.button = cancel->id;
+    case kTableColumnCheck: {
+      std::string v;
+      for (char ch : value) v += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      bool on = v == "yes" || v == "1" || v == "y" || v == "on" || v == "x" || v == "true";
+      if ((at[0] != 0) == on) return true;
+      at[0] = on ? 1 : 0;
+      return t.proc(&t, kTableMsgCheckToggled, cell.column, t.row) == 0;
     }
-    bool refused = false;
-    for (const auto& [id, value] : answer.fields) {
-      FormObj* o = Find(form, id);
-      if (o && IsCheck(*o) && o->enabled) {
-        intptr_t ticked = Ticked(value) ? 1 : 0;
-        if (ticked == o->value) continue;
-        o->value = ticked;
-        if (const FormBinding* b = BindingOf(form, id); b && b->kind == kBindBinder && b->target)
-          static_cast<FOBinderBase*>(b->target)->SetValue(ticked);
-        // A changed check box is a click on it.
-        if (Send(form, kFormEventButton, id) == kFormAnswerAccept) Accept(form);
-        if (!form->open) return;
-        continue;
-      }
-      if (o && IsList(*o) && o->enabled) {
-        ClickRows(*o, value);
-        if (!form->open) return;
-        continue;
-      }
-      if (!o || !IsField(*o) || !o->enabled) continue;
-      o->text = Util::Utf8ToCp1252(value);
-      if (o->def.maxLength > 0 && o->text.size() > static_cast<size_t>(o->def.maxLength))
-        o->text.resize(static_cast<size_t>(o->def.maxLength));
-      StoreBinding(form, *o);
-      if (Send(form, kFormEventValidate, id) != 0) refused = true;
-      if (!form->open) return;
-      if (!refused && o->def.notify && Send(form, kFormEventValueChanged, id) != 0) refused = true;
-      if (!form->open) return;
-    }
-    if (refused) continue;
-    FormObj* pressed = Find(form, answer.button);
-    if (pressed && IsButton(*pressed) && pressed->enabled) Press(form, *pressed);
-    if (!answer.given && form->open) break;  // no answer and the cancel button did not close it
+    default:
+      return false;
   }
-  if (form->open) FormWinAbort(form);  // the user left, or the form never closed
+  if (t.proc(&t, kTableMsgCellChanged, cell.column, t.row) != 0) return false;
+  t.proc(&t, kTableMsgStoreRow, cell.row, t.row);
+  return true;
+}
+
+// ---- the user's view --------------------------------------------------------------------------
+
+// A label as the user reads it: without the '&' that marks a control's access key ("&&" is
+// one '&').
+std::string Shown(const std::string& cp1252) {
+  std::string out;
+  for (size_t i = 0; i < cp1252.size(); ++i) {
+    if (cp1252[i] == '&' && i + 1 < cp1252.size()) ++i;
+    out += cp1252[i];
+  }
+  return Util::Cp1252ToUtf8(out);
+}
+
+// A field of the prompt for the object: its id and label.
+Host::PromptField FieldOf(const FormObj& o, Host::PromptField::Kind kind, bool enabled) {
+  Host::PromptField f;
+  f.kind = kind;
+  f.id = o.def.id;
+  f.label = Shown(o.def.text);
+  f.enabled = enabled;
+  return f;
+}
+
+Host::PromptOption Option(int32_t id, const std::string& text, bool selected, bool enabled) {
+  Host::PromptOption o;
+  o.id = id;
+  o.text = Shown(text);
+  o.selected = selected;
+  o.enabled = enabled;
+  return o;
+}
+
+Host::PromptField ListField(const FormObj& o) {
+  Host::PromptField f;
+  f.kind = Host::PromptField::Kind::kList;
+  f.id = o.def.id;
+  f.label = Shown(o.def.text);
+  f.enabled = o.enabled;
+  if (o.def.kind == "account") {
+    f.options.push_back(Option(0, "", o.value == 0, true));
+    EdListViewIter accounts(kListTypeAccounts);
+    for (int32_t rec = accounts.First(); rec > 0; rec = accounts.Next()) {
+      CAccnt account(rec);
+      if (o.view > 0 && account.GetType() != o.view - 1) continue;
+      f.options.push_back(Option(rec, account.GetName().c_str(), o.value == rec, true));
+    }
+  } else {
+    const FormBinding* b = BindingOf(o.owner, o.def.id);
+    const PickList* list = b && b->list ? b->list : o.pickList.get();
+    if (list)
+      for (const PickList::Item& item : list->items)
+        f.options.push_back(Option(item.id, item.text, o.value == item.id, true));
+  }
+  for (const Host::PromptOption& option : f.options)
+    if (option.selected) f.value = option.text;
+  return f;
 }
 
 }  // namespace
 
-void Host::RunWindow(HWND form) {
-  if (!FormWinIsOpen(form) || form->modal) return;
-  // Held busy so that a button which closes the window does not free it under the loop.
-  ++form->busy;
-  RunModal(form);
-  if (--form->busy == 0 && !form->open) Destroy(form);
+TollaTableTag::~TollaTableTag() {
+  if (proc && row) proc(this, kTableMsgFreeRow, 0, row);
 }
 
 namespace {
 
 void MakeObjects(HWND form, const Forms::FormDef& def) {
   form->objects.clear();
+  int32_t group = 0;
   for (const Forms::ObjectDef& s : def.objects) {
     FormObj o;
     o.def = s;
     o.text = s.text;
     o.visible = !s.hidden;
     o.owner = form;
-    if (IsField(o)) o.text.clear();
-    form->objects.push_back(o);
+    if (IsTextField(o)) o.text.clear();
+    if (s.kind == "choice") group = s.id;
+    if (s.kind == "radio") o.group = group;
+    if (s.kind != "radio" && s.kind != "choice") group = 0;
+    form->objects.push_back(std::move(o));
   }
 }
 
 }  // namespace
 
-HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
-                   HWND parent, bool modal, short* result,
-                   const std::vector<FormBinding>& bindings) {
+namespace Forms {
+
+long Send(HWND form, short event, int32_t object, intptr_t param) {
+  if (!form->proc) return 0;
+  ++form->busy;
+  long answer = form->proc(form, event, object, param);
+  if (--form->busy == 0 && !form->open && !form->modal && !form->driven &&
+      event != kFormEventDestroy)
+    DestroyWindow(form);
+  return answer;
+}
+
+FormObj* Find(HWND form, int32_t id) {
+  for (FormObj& o : form->objects)
+    if (o.def.id == id) return &o;
+  return nullptr;
+}
+
+HWND MakeWindow(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
+                HWND parent, bool modal, short* result) {
   Forms::FormDef def;
   std::string error;
   if (!Forms::LoadForm(instance, formId, def, error)) {
@@ -367,24 +520,279 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
   form->parent = parent;
   form->modal = modal;
   form->result = result;
-  form->bindings = bindings;
-  LoadBindings(form);
   Windows().push_back(std::move(window));
+  return form;
+}
+
+void Bind(HWND form, const std::vector<FormBinding>& bindings) {
+  for (const FormBinding& b : bindings) {
+    form->bindings.erase(std::remove_if(form->bindings.begin(), form->bindings.end(),
+                                        [&b](const FormBinding& x) {
+                                          if (x.object != b.object) return false;
+                                          // a binder the form took goes with its binding
+                                          if (x.kind == kBindBinder && x.target != b.target)
+                                            delete static_cast<FOBinderBase*>(x.target);
+                                          return true;
+                                        }),
+                         form->bindings.end());
+    form->bindings.push_back(b);
+    FormObj* o = Find(form, b.object);
+    if (!o) continue;
+    if (b.kind == kBindTable)
+      SetUpTable(form, *o, b);
+    else
+      Load(form, *o);
+  }
+}
+
+void DestroyWindow(HWND form) {
+  Send(form, kFormEventDestroy, 0);
+  for (FormObj& o : form->objects) o.table.reset();  // tables free their rows first
+  Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
+}
+
+Host::Prompt ViewOf(HWND form) {
+  Host::Prompt p;
+  p.kind = Host::Prompt::Kind::kForm;
+  p.formId = form->formId;
+  p.title = Util::Cp1252ToUtf8(form->title);
+  p.focus = form->focus;
+  bool haveDefault = false;
+  Host::PromptField* choice = nullptr;
+  for (FormObj& o : form->objects) {
+    if (o.def.kind != "radio") choice = nullptr;
+    if (!o.visible) continue;
+    if (o.def.kind == "text" && !o.text.empty()) {
+      p.lines.push_back(Util::Cp1252ToUtf8(o.text));
+    } else if (IsList(o)) {
+      AddList(p, o);
+    } else if (IsTextField(o)) {
+      Host::PromptField f = FieldOf(o, Host::PromptField::Kind::kText, o.enabled);
+      f.value = Util::Cp1252ToUtf8(o.text);
+      f.secret = o.def.kind == "password";
+      f.maxLength = o.def.maxLength;
+      p.fields.push_back(f);
+    } else if (o.def.kind == "check") {
+      Host::PromptField f = FieldOf(o, Host::PromptField::Kind::kCheck, o.enabled);
+      f.label = Shown(o.text);  // a check box's text may be set after the resource's
+      f.value = o.value ? "1" : "0";
+      p.fields.push_back(f);
+    } else if (o.def.kind == "choice" || (o.def.kind == "radio" && !choice)) {
+      // A radio without its choice object stands for the group itself.
+      p.fields.push_back(FieldOf(o, Host::PromptField::Kind::kChoice, false));
+      choice = &p.fields.back();
+    }
+    if (o.def.kind == "radio") {
+      choice->options.push_back(Option(o.def.id, o.text, o.selected, o.enabled));
+      choice->enabled = choice->enabled || o.enabled;
+      if (o.selected) choice->value = Shown(o.text);
+    } else if ((o.def.kind == "list" && !o.list) || o.def.kind == "account") {
+      p.fields.push_back(ListField(o));
+    } else if (o.def.kind == "table") {
+      p.fields.push_back(TableField(form, o));
+    } else if (IsButton(o) && o.enabled) {
+      Host::PromptButton b;
+      b.id = o.def.id;
+      b.text = Shown(o.def.kind == "close" ? (o.text.empty() ? "Close" : o.text) : o.text);
+      b.affirmative = o.def.isDefault;
+      b.cancel = o.def.isCancel || o.def.kind == "close";
+      haveDefault = haveDefault || b.affirmative;
+      p.buttons.push_back(b);
+    }
+  }
+  // A form that shows a list but has no default button: an answer that only clicks rows
+  // presses nothing (the terminal's Enter after the rows, or a line of rows alone).
+  bool clickable = false;
+  for (const FormObj& o : form->objects)
+    clickable = clickable || (o.visible && o.enabled && IsList(o) && o.list->GetRowCount() > 0);
+  if (!haveDefault && clickable) {
+    p.buttons.push_back({kClickRowsButton, "Click Rows", true, false});
+    haveDefault = true;
+  }
+  // A choice whose radios are all hidden is not shown at all.
+  std::erase_if(p.fields, [](const Host::PromptField& f) {
+    return f.kind == Host::PromptField::Kind::kChoice && f.options.empty();
+  });
+  if (!haveDefault) {
+    for (Host::PromptButton& b : p.buttons) {
+      if (!b.cancel) {
+        b.affirmative = true;
+        break;
+      }
+    }
+  }
+  return p;
+}
+
+bool ApplyFields(HWND form, const Host::Answer& answer) {
+  for (const auto& [id, value] : answer.fields) {
+    FormObj* o = Find(form, id);
+    if (o && o->def.kind == "choice") {
+      // A choice names its radio by id.
+      o = Find(form, static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
+      if (!o || o->def.kind != "radio") continue;
+    }
+    if (o && IsList(*o) && o->enabled) {
+      ClickRows(*o, value);
+      if (!form->open) return false;
+      continue;
+    }
+    if (!o || !o->visible) continue;
+    if (!o->enabled) return false;  // still disabled after the values before it: refused
+    int32_t object = o->def.id;
+    if (IsTextField(*o)) {
+      o->text = Util::Utf8ToCp1252(value);
+      if (o->def.maxLength > 0 && o->text.size() > static_cast<size_t>(o->def.maxLength))
+        o->text.resize(static_cast<size_t>(o->def.maxLength));
+      bool refused = !Store(form, *o) || Send(form, kFormEventValidate, object) != 0;
+      if (!form->open) return false;
+      // A refused text stays in its field, as an edit control keeps it, for the user to mend.
+      if (refused) return false;
+      // A notifying field's procedure may refuse the value it was told of.
+      if (Send(form, kFormEventValueChanged, object) != 0 && o->def.notify) return false;
+    } else if (o->def.kind == "check") {
+      intptr_t ticked = value == "1" ? 1 : 0;
+      if (ticked == o->value) continue;  // unchanged: no click
+      o->value = ticked;
+      Store(form, *o);
+      if (const FormBinding* b = BindingOf(form, object); b && b->kind == kBindBinder)
+        static_cast<FOBinderBase*>(b->target)->SetValue(ticked);
+      // A changed check box is a click on it, which may end the form.
+      if (Send(form, kFormEventButton, object) == kFormAnswerAccept) {
+        Accept(form);
+        return false;
+      }
+      if (form->open) Send(form, kFormEventValueChanged, object);
+    } else if (o->def.kind == "radio") {
+      // Radios of one choice that share a binding leave it to the chosen one; radios bound
+      // to fields of their own are kept consistent by the form's procedure.
+      const FormBinding* mine = BindingOf(form, object);
+      std::vector<std::pair<FormObj*, bool>> before{{o, o->selected}};
+      for (FormObj& other : form->objects) {
+        if (other.def.kind != "radio" || &other == o) continue;
+        const FormBinding* theirs = BindingOf(form, other.def.id);
+        bool shared = mine && theirs ? mine->target == theirs->target
+                                     : !mine && !theirs && other.group == o->group;
+        if (!shared) continue;
+        before.emplace_back(&other, other.selected);
+        other.selected = false;
+      }
+      o->selected = true;
+      Store(form, *o);
+      Send(form, kFormEventButton, object);
+      // The procedure may refuse the radio (a method the data cannot take): the choice goes
+      // back to what it was.
+      if (form->open && Send(form, kFormEventValueChanged, object) != 0 && form->open) {
+        for (auto& [radio, selected] : before) radio->selected = selected;
+        for (auto& [radio, selected] : before)
+          if (selected) Store(form, *radio);
+        return false;
+      }
+    } else if (o->def.kind == "list" || o->def.kind == "account") {
+      o->value = static_cast<intptr_t>(std::strtol(value.c_str(), nullptr, 10));
+      Store(form, *o);
+      Send(form, kFormEventValueChanged, object);
+    }
+    if (!form->open) return false;
+    // The procedure may have changed bound data: every object shows it again.
+    for (FormObj& any : form->objects) Load(form, any);
+  }
+  for (const Host::CellAnswer& cell : answer.cells) {
+    FormObj* o = Find(form, cell.table);
+    if (!o || !o->table || !o->enabled) continue;
+    if (!EditCell(form, *o->table, cell)) return false;
+    if (!form->open) return false;
+  }
+  return true;
+}
+
+}  // namespace Forms
+
+namespace {
+
+void Accept(HWND form) {
+  if (!form->open) return;
+  Forms::Send(form, kFormEventClosedOK, kFormObjOK);
+  FormWinSetResult(form, static_cast<short>(kFormObjOK));
+  FormWinClose(form);
+}
+
+// A pressed button: OK asks the procedure first; any other button goes to it as a command,
+// and the standard Cancel and the close control end a form the procedure leaves open.
+void Press(HWND form, const FormObj& button) {
+  int32_t id = button.def.id;
+  if (id == kFormObjOK && button.def.kind != "close") {
+    if (Forms::Send(form, kFormEventOK, id) == 0) Accept(form);
+    return;
+  }
+  long answer = Forms::Send(form, kFormEventButton, id);
+  if (!form->open) return;
+  if (answer == kFormAnswerAccept) {
+    Accept(form);
+  } else if (id == kFormObjCancel || button.def.kind == "close" || button.def.isCancel) {
+    FormWinSetResult(form, static_cast<short>(id));
+    FormWinAbort(form);
+  }
+}
+
+// Puts the form to the user until it closes.
+void RunModal(HWND form) {
+  Host::User* user = Host::GetUser();
+  for (int round = 0; form->open && round < kMaxRounds; ++round) {
+    // The modal loop delivers the host's deferred messages, as a message loop does: one that
+    // the form's procedure posted runs while the form is open, and may close it.
+    Host::PumpMessages();
+    if (!form->open) break;
+    Host::Prompt prompt = Forms::ViewOf(form);
+    Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+    if (!answer.given) {
+      const Host::PromptButton* cancel = Host::CancelButton(prompt);
+      if (!cancel) break;
+      answer.button = cancel->id;
+    }
+    if (!Forms::ApplyFields(form, answer)) {
+      if (!form->open) return;
+      continue;
+    }
+    FormObj* pressed = Forms::Find(form, answer.button);
+    if (pressed && IsButton(*pressed) && pressed->enabled && pressed->visible)
+      Press(form, *pressed);
+    if (!answer.given && form->open) break;  // no answer and the cancel button did not close it
+  }
+  if (form->open) FormWinAbort(form);  // the user left, or the form never closed
+}
+
+}  // namespace
+
+void Host::RunWindow(HWND form) {
+  if (!FormWinIsOpen(form) || form->modal) return;
+  // Held busy so that a button which closes the window does not free it under the loop.
+  ++form->busy;
+  RunModal(form);
+  if (--form->busy == 0 && !form->open) Forms::DestroyWindow(form);
+}
+
+HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
+                   HWND parent, bool modal, short* result,
+                   const std::vector<FormBinding>& bindings) {
+  HWND form = Forms::MakeWindow(instance, formId, proc, refCon, data, parent, modal, result);
+  if (!form) return nullptr;
+  Forms::Bind(form, bindings);
 
   ++form->busy;  // the form outlives its first events even if they close it
-  Send(form, kFormEventInit, 0);
-  if (form->open) Send(form, kFormEventGetData, 0);
-  if (form->open) Send(form, kFormEventFirstIdle, 0);
+  Forms::Send(form, kFormEventInit, 0);
+  if (form->open) Forms::Send(form, kFormEventGetData, 0);
+  if (form->open) Forms::Send(form, kFormEventFirstIdle, 0);
   --form->busy;
   if (!modal) {
     if (!form->open) {
-      Destroy(form);
+      Forms::DestroyWindow(form);
       return nullptr;
     }
     return form;
   }
   if (form->open) RunModal(form);
-  Destroy(form);
+  Forms::DestroyWindow(form);
   return nullptr;
 }
 
@@ -408,21 +816,16 @@ void FormWinAbort(HWND form) {
   if (!form || !form->open) return;
   form->open = false;
   form->accepted = false;
-  if (!form->modal) DestroyWhenIdle(form);
+  if (!form->modal && !form->driven && form->busy == 0) Forms::DestroyWindow(form);
 }
 
 void FormWinClose(HWND form) {
   if (!form || !form->open) return;
-  for (const FormObj& o : form->objects)
-    if (IsField(o)) StoreBinding(form, o);
+  for (FormObj& o : form->objects)
+    if (IsTextField(o)) Store(form, o);
   form->open = false;
   form->accepted = true;
-  if (!form->modal) DestroyWhenIdle(form);
-}
-
-long Forms::SendToForm(HWND form, short event, int32_t object, intptr_t param) {
-  if (!FormWinIsOpen(form)) return 0;
-  return Send(form, event, object, param);
+  if (!form->modal && !form->driven && form->busy == 0) Forms::DestroyWindow(form);
 }
 
 bool FormWinIsOpen(HWND form) {
@@ -440,7 +843,7 @@ HWND FindOurWindow(short type, int32_t formId, HINSTANCE instance) {
 }
 
 FormObjHandle FormWinGetObjHandle(HWND form, int32_t object) {
-  return form ? Find(form, object) : nullptr;
+  return form ? Forms::Find(form, object) : nullptr;
 }
 
 intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param) {
@@ -483,11 +886,6 @@ void FormMgrDisableObj(HWND form, int32_t object) {
   if (FormObj* o = FormWinGetObjHandle(form, object)) o->enabled = false;
 }
 
-bool FormMgrIsObjEnabled(HWND form, int32_t object) {
-  FormObj* o = FormWinGetObjHandle(form, object);
-  return o && o->enabled;
-}
-
 void FormMgrHideObj(HWND form, int32_t object) {
   if (FormObj* o = FormWinGetObjHandle(form, object)) o->visible = false;
 }
@@ -496,18 +894,16 @@ void FormMgrShowObj(HWND form, int32_t object) {
   if (FormObj* o = FormWinGetObjHandle(form, object)) o->visible = true;
 }
 
-bool FormMgrObjIsVisible(HWND form, int32_t object) {
-  FormObj* o = FormWinGetObjHandle(form, object);
-  return o && o->visible;
-}
-
-bool FormMgrObjIsEnabled(HWND form, int32_t object) {
+bool FormMgrIsObjEnabled(HWND form, int32_t object) {
   FormObj* o = FormWinGetObjHandle(form, object);
   return o && o->enabled;
 }
 
 void FormMgrRefreshObj(HWND form, int32_t object) {
-  if (FormObj* o = FormWinGetObjHandle(form, object)) ++o->refreshes;
+  if (FormObj* o = FormWinGetObjHandle(form, object)) {
+    Load(form, *o);
+    ++o->refreshes;
+  }
 }
 
 int32_t FormMgrObjRefreshCount(HWND form, int32_t object) {
@@ -515,52 +911,9 @@ int32_t FormMgrObjRefreshCount(HWND form, int32_t object) {
   return o ? o->refreshes : 0;
 }
 
-PickListTag* PickListNew() { return new (std::nothrow) PickListTag(); }
-
-bool PickListAddItem(PickListTag* list, int32_t id, const char* text) {
-  if (!list) return false;
-  list->items.emplace_back(id, text ? text : "");
-  return true;
-}
-
-void PickListDelete(PickListTag* list) { delete list; }
-
-int32_t PickListCount(const PickListTag* list) {
-  return list ? static_cast<int32_t>(list->items.size()) : 0;
-}
-
-bool PickListGetItem(const PickListTag* list, int32_t index, int32_t* id, std::string* text) {
-  if (!list || index < 0 || static_cast<size_t>(index) >= list->items.size()) return false;
-  const auto& item = list->items[static_cast<size_t>(index)];
-  if (id) *id = item.first;
-  if (text) *text = item.second;
-  return true;
-}
-
-void FormMgrSetObjPickListHandle(HWND form, int32_t object, PickListTag* list) {
+bool FormMgrObjIsVisible(HWND form, int32_t object) {
   FormObj* o = FormWinGetObjHandle(form, object);
-  if (!o) {
-    PickListDelete(list);  // the object would have taken it
-    return;
-  }
-  if (o->pickList.get() != list) o->pickList.reset(list);
-}
-
-PickListTag* FormMgrGetObjPickListHandle(HWND form, int32_t object) {
-  FormObj* o = FormWinGetObjHandle(form, object);
-  return o ? o->pickList.get() : nullptr;
-}
-
-HWND WMFrontWindow() {
-  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
-    if ((*it)->open) return it->get();
-  return nullptr;
-}
-
-HWND WMFrontChildWindow() {
-  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
-    if ((*it)->open && !(*it)->modal) return it->get();
-  return nullptr;
+  return o && o->visible;
 }
 
 void FormWinSetObjColor(HWND form, int32_t object, uint32_t color) {
@@ -586,6 +939,76 @@ void SetMainWindowTitle(const char* title) {
   MainWindowTitle() = title && *title ? title : "Lorvanix";
 }
 
+void FormMgrSetObjPickListHandle(HWND form, int32_t object, PickListHandle list) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  if (!o) {
+    PickListDelete(list);  // the object would have taken it
+    return;
+  }
+  if (o->pickList.get() != list) o->pickList.reset(list);
+}
+
+PickListHandle FormMgrGetObjPickListHandle(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o ? o->pickList.get() : nullptr;
+}
+
+void FormMgrSelectObj(HWND form, int32_t object, short /*focusKind*/) {
+  if (form) form->focus = object;
+}
+
+int32_t FormMgrGetFocusObj(HWND form) { return form ? form->focus : 0; }
+
+void FormMgrInsertStrings(HWND form, int32_t object, const char* s1, const char* s2,
+                          const char* s3) {
+  FormObj* o = object == 0 ? nullptr : FormWinGetObjHandle(form, object);
+  if (!form || (object != 0 && !o)) return;
+  const char* texts[] = {s1 ? s1 : "", s2 ? s2 : "", s3 ? s3 : ""};
+  std::string out;
+  if (object == 0 && form->resourceTitle.empty()) form->resourceTitle = form->title;
+  const std::string& in = object == 0 ? form->resourceTitle : o->def.text;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '%' && i + 1 < in.size() && in[i + 1] >= '1' && in[i + 1] <= '9') {
+      int n = in[i + 1] - '1';
+      if (n < 3) out += texts[n];
+      ++i;
+    } else {
+      out += in[i];
+    }
+  }
+  if (object == 0)
+    form->title = out;
+  else
+    o->text = out;
+}
+
+void FOEditChangeView(HWND form, int32_t object, short view, short /*reserved*/) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->view = view;
+}
+
+void FOTabHideObj(HWND form, int32_t /*tabControl*/, int32_t /*tab*/, int32_t object) {
+  FormMgrHideObj(form, object);
+}
+
+void FormWinHideObj(HWND form, int32_t object) { FormMgrHideObj(form, object); }
+
+HWND WMFrontWindow() {
+  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
+    if ((*it)->open) return it->get();
+  return nullptr;
+}
+
+HWND WMFrontChildWindow() {
+  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
+    if ((*it)->open && !(*it)->modal && !(*it)->driven) return it->get();
+  return nullptr;
+}
+
+long Forms::SendToForm(HWND form, short event, int32_t object, intptr_t param) {
+  if (!FormWinIsOpen(form)) return 0;
+  return Send(form, event, object, param);
+}
+
 bool FormObjIsKind(FormObjHandle object, const char* kind) {
   return object && kind && object->def.kind == kind;
 }
@@ -594,11 +1017,6 @@ uint32_t FormObjGetFlags(FormObjHandle object) { return object ? object->flags :
 
 void FormObjSetFlags(FormObjHandle object, uint32_t flags) {
   if (object) object->flags = flags;
-}
-
-HFONT GetTollaFontBold() {
-  static char bold;
-  return reinterpret_cast<HFONT>(&bold);
 }
 
 HFONT FormObjGetFont(FormObjHandle object) {
@@ -610,17 +1028,24 @@ void FormWinRestart(HWND form) {
   Forms::FormDef def;
   std::string error;
   if (!Forms::LoadForm(form->instance, form->formId, def, error)) return;
-  // Lists stay bound to their objects: their owners keep them.
+  // Lists stay bound to their objects: their owners keep them, as objects keep the pick
+  // lists they took.
   std::vector<std::pair<int32_t, CTabList*>> lists;
-  for (const FormObj& o : form->objects)
+  std::vector<std::pair<int32_t, std::unique_ptr<PickList>>> pickLists;
+  for (FormObj& o : form->objects) {
     if (o.list) lists.emplace_back(o.def.id, o.list);
+    if (o.pickList) pickLists.emplace_back(o.def.id, std::move(o.pickList));
+  }
   form->title = def.title;
   MakeObjects(form, def);
   for (const auto& [id, list] : lists)
-    if (FormObj* o = Find(form, id)) o->list = list;
-  LoadBindings(form);
+    if (FormObj* o = Forms::Find(form, id)) o->list = list;
+  for (auto& [id, list] : pickLists)
+    if (FormObj* o = Forms::Find(form, id)) o->pickList = std::move(list);
+  std::vector<FormBinding> bindings = form->bindings;
+  Forms::Bind(form, bindings);
   ++form->busy;
-  Send(form, kFormEventInit, 0);
+  Forms::Send(form, kFormEventInit, 0);
   --form->busy;
 }
 
@@ -666,5 +1091,5 @@ long FormMgrSaveNClose(HWND form, HINSTANCE /*instance*/, short /*list*/, int32_
                        int32_t /*b*/, int32_t /*c*/, int32_t /*d*/, int32_t /*e*/, int32_t /*f*/,
                        int32_t /*g*/) {
   if (!FormWinIsOpen(form)) return 0;
-  return Send(form, kFormEventSaveEntry, 0);
+  return Forms::Send(form, kFormEventSaveEntry, 0);
 }

@@ -1,15 +1,15 @@
 // Parser of form resources.
 #include "formlib/form_resource.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "host/win.h"
 
 namespace Forms {
-namespace {
 
-// Splits a line into words; a quoted word keeps its blanks and takes escapes.
-bool Words(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted) {
+bool SplitWords(const std::string& line, std::vector<std::string>& words,
+                std::vector<bool>& quoted) {
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -42,7 +42,7 @@ bool Words(const std::string& line, std::vector<std::string>& words, std::vector
   return true;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
   std::stringstream in(text);
@@ -54,7 +54,7 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> words;
     std::vector<bool> quoted;
-    if (!Words(line, words, quoted)) {
+    if (!SplitWords(line, words, quoted)) {
       error = "line " + std::to_string(lineNo) + ": unclosed quote";
       return false;
     }
@@ -73,6 +73,7 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
     ObjectDef object;
     object.kind = words[0];
     object.id = id;
+    object.value = id;
     for (size_t k = 2; k < words.size(); ++k) {
       if (quoted[k]) {
         object.text = words[k];
@@ -86,8 +87,13 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
         object.maxLength = std::atoi(words[k].c_str() + 4);
       } else if (words[k] == "notify") {
         object.notify = true;
-      } else if (words[k].rfind("group=", 0) == 0) {
-        object.group = std::atoi(words[k].c_str() + 6);
+      } else if (words[k].rfind("value=", 0) == 0) {
+        object.value = static_cast<int32_t>(std::strtol(words[k].c_str() + 6, nullptr, 10));
+        object.hasValue = true;
+      } else if (words[k].rfind("table=", 0) == 0) {
+        object.table = static_cast<int32_t>(std::strtol(words[k].c_str() + 6, nullptr, 10));
+      } else if (words[k].rfind("list=", 0) == 0) {
+        object.list = static_cast<int32_t>(std::strtol(words[k].c_str() + 5, nullptr, 10));
       } else if (words[k].rfind("width=", 0) == 0) {
         object.width = std::atoi(words[k].c_str() + 6);
       } else if (words[k].rfind("just=", 0) == 0) {

@@ -11,8 +11,9 @@
 namespace Forms {
 
 struct ObjectDef {
-  // text, edit, password, picture, progress, button, check, list, close, choice; in a
-  // list-column resource, column (its id the column's index)
+  // text, edit, password, picture, progress, button, close; check, choice (a named group of
+  // the radios that follow it), radio, list, account, amount, date, table; in a list-column
+  // resource, column (its id the column's index)
   std::string kind;
   int32_t id = 0;
   std::string text;
@@ -20,10 +21,13 @@ struct ObjectDef {
   bool isCancel = false;
   bool hidden = false;
   int maxLength = 0;
-  bool notify = false;  // a field whose changes go to the procedure as value changes
-  int group = 0;        // the group of a choice: one choice of a group is chosen
-  int width = 0;        // a column's width
-  short just = 0;       // a column's justification: 0 left, 1 centre, 2 right
+  bool notify = false;  // a field whose value change the procedure may refuse
+  bool hasValue = false;
+  int32_t value = 0;  // a radio's value when chosen (its id when not given)
+  int32_t table = 0;  // a table object's table resource (a form of columns)
+  int32_t list = 0;   // a pick-list column's string list of item texts by id
+  int width = 0;      // a column's width
+  short just = 0;     // a column's justification: 0 left, 1 centre, 2 right
 };
 
 struct FormDef {
@@ -33,9 +37,13 @@ struct FormDef {
 };
 
 // Lines: `form ID "Title"`, then one object a line: `KIND ID ["TEXT"] [default] [cancel]
-// [hidden] [max=N] [width=N] [just=N] [notify] [group=N]`. Quoted texts take \n, \" and \\.
-// '#' lines are comments. A list-column resource is a form of `column` lines.
+// [hidden] [max=N] [value=N] [table=N] [list=N] [width=N] [just=N] [notify]`. Quoted texts take \n,
+// \" and \\. '#' lines are comments. A list-column resource is a form of `column` lines.
 bool ParseForm(const std::string& text, FormDef& form, std::string& error);
+// Splits a resource line into words; a quoted word keeps its blanks and takes the escapes \n,
+// \t, \" and \\. False for an unclosed quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words,
+                std::vector<bool>& quoted);
 // The form of a module's resources; false when it is absent or malformed.
 bool LoadForm(HINSTANCE instance, int32_t id, FormDef& form, std::string& error);
 

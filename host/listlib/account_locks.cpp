@@ -97,6 +97,11 @@ void CAbstractEdListElement::ReleaseWriteLock() { m_writeLock.Release(); }
 
 bool CAbstractEdListElement::IsWriteLocked() const { return m_writeLock.IsHeld(); }
 
+void CAbstractEdListElement::MoveWriteLockFrom(CAbstractEdListElement& other) {
+  if (&other == this) return;
+  m_writeLock = std::move(other.m_writeLock);
+}
+
 CEdListInternalLocks& CEdListInternalLocks::operator=(const CEdListInternalLocks& other) {
   if (this != &other) ReleaseAll();  // a copy holds nothing
   return *this;

@@ -16,6 +16,7 @@
 #include "host/toollib/records.h"
 
 #include "company/company_file.h"
+#include "listlib/list_notices.h"
 #include "listlib/online_info.h"
 #include "preflib/personal_values.h"
 
@@ -111,10 +112,14 @@ bool CAccnt::Reload() {
   Company::Stmt q(
       "SELECT name, type, deleted, hidden, online_enabled, online_bid, online_banking, "
       "online_billpay, show_online_tab, online_info, balance_cents, "
-      "coalesce(d.description, ''), coalesce(d.tax_line, 0), last_matched FROM accounts a "
-      "LEFT JOIN account_details d USING(recnum) WHERE a.recnum = ?");
+      "coalesce(d.description, ''), coalesce(d.tax_line, 0), last_matched, parent, "
+      "coalesce(x.special, 0), coalesce(x.number, '') FROM accounts a "
+      "LEFT JOIN account_details d USING(recnum) LEFT JOIN account_list_extras x USING(recnum) "
+      "WHERE a.recnum = ?");
   q.Bind(1, m_recNum);
   if (q.Step() != SQLITE_ROW) return false;
+  m_parent = static_cast<int32_t>(q.Int(14));
+  ReadDetails();
   m_name = q.Text(0).c_str();
   m_type = static_cast<short>(q.Int(1));
   m_deleted = q.Int(2) != 0;
@@ -131,6 +136,8 @@ bool CAccnt::Reload() {
   m_desc = q.Text(11).c_str();
   m_taxLine = static_cast<int32_t>(q.Int(12));
   m_lastMatched = StoredDate(q.Int(13));
+  m_special = static_cast<short>(q.Int(15));
+  m_number = q.Text(16).c_str();
   m_valid = true;
   return true;
 }
@@ -194,23 +201,24 @@ bool CAccnt::Save() {
   if (isNew) {
     Company::Stmt w(
         "INSERT INTO accounts(name, type, hidden, online_enabled, online_bid, online_banking, "
-        "online_billpay, show_online_tab, online_info, balance_cents, last_matched) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "online_billpay, show_online_tab, online_info, balance_cents, last_matched, parent) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
     w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
-    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue());
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue()).Bind(12, m_parent);
     if (!w.Run()) return false;
     recNum = static_cast<int32_t>(Company::LastInsertRowId());
   } else {
     Company::Stmt w(
         "UPDATE accounts SET name = ?, type = ?, hidden = ?, online_enabled = ?, online_bid = ?, "
         "online_banking = ?, online_billpay = ?, show_online_tab = ?, online_info = ?, "
-        "balance_cents = ?, last_matched = ? WHERE recnum = ?");
+        "balance_cents = ?, last_matched = ?, parent = ? WHERE recnum = ?");
     w.BindText(1, m_name.c_str()).Bind(2, m_type).Bind(3, m_hidden).Bind(4, m_onlineEnabled);
     w.Bind(5, m_onlineBid).Bind(6, m_onlineBanking).Bind(7, m_onlineBillPmt);
     w.Bind(8, m_showOnlineTab).BindBlob(9, info.data(), info.size());
-    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue()).Bind(12, m_recNum);
+    w.Bind(10, m_balance.ToCents()).Bind(11, m_lastMatched.GetValue()).Bind(12, m_parent);
+    w.Bind(13, m_recNum);
     if (!w.Run() || Company::Changes() == 0) return false;
   }
   if (!m_desc.IsEmpty() || m_taxLine != 0) {
@@ -221,18 +229,82 @@ bool CAccnt::Save() {
     Company::Stmt d("DELETE FROM account_details WHERE recnum = ?");
     if (!d.Bind(1, recNum).Run()) return false;
   }
-  if (!write.End(true)) return false;
+  if (m_special != 0 || !m_number.IsEmpty()) {
+    Company::Stmt x(
+        "INSERT OR REPLACE INTO account_list_extras(recnum, special, number) VALUES(?, ?, ?)");
+    x.Bind(1, recNum).Bind(2, m_special).BindText(3, m_number.c_str());
+    if (!x.Run()) return false;
+  } else {
+    Company::Stmt x("DELETE FROM account_list_extras WHERE recnum = ?");
+    if (!x.Bind(1, recNum).Run()) return false;
+  }
+  if (!WriteDetails(recNum) || !write.End(true)) return false;
   m_recNum = recNum;
   m_valid = true;
+  ListNotices::Tell(kEdListNoticeSaved, kEdListKindAccounts, isNew, *this);
   return true;
 }
 
+// The details beside the accounts table: sublevel, balance date, currency, the sales tax
+// flag and the provider account id. An account without a row has the defaults.
+void CAccnt::ReadDetails() {
+  m_sublevel = 0;
+  m_balanceDate = NullDate();
+  m_salesTax = false;
+  m_currency = "USD";
+  m_tpAccountId.clear();
+  Company::Stmt q(
+      "SELECT sublevel, balance_date, currency, sales_tax, tp_account_id FROM account_setup "
+      "WHERE recnum = ?");
+  q.Bind(1, m_recNum);
+  if (q.Step() != SQLITE_ROW) return;
+  m_sublevel = static_cast<short>(q.Int(0));
+  auto date = static_cast<uint32_t>(q.Int(1));
+  m_balanceDate.Set(static_cast<int>(date >> 8 & 0xFF), static_cast<int>(date & 0xFF),
+                    static_cast<int>(date >> 16));
+  m_currency = q.Text(2);
+  m_salesTax = q.Int(3) != 0;
+  m_tpAccountId = q.Text(4);
+}
+
+bool CAccnt::WriteDetails(int32_t recNum) const {
+  Company::Stmt w(
+      "INSERT OR REPLACE INTO account_setup(recnum, sublevel, balance_date, currency, "
+      "sales_tax, tp_account_id) VALUES(?, ?, ?, ?, ?, ?)");
+  w.Bind(1, recNum).Bind(2, m_sublevel).Bind(3, static_cast<int64_t>(m_balanceDate.GetValue()));
+  w.BindText(4, m_currency.c_str()).Bind(5, m_salesTax).BindText(6, m_tpAccountId.c_str());
+  return w.Run();
+}
+
 bool CAccnt::Validate() const {
+  // A name not blank, of at most 31 characters, that no other account has; a parent (when
+  // there is one) that is another stored account of the same type.
   std::string name = m_name.c_str();
-  if (name.find_first_not_of(" \t") == std::string::npos) return false;
+  if (name.find_first_not_of(" \t") == std::string::npos || name.size() > 31) return false;
   Company::Stmt q("SELECT 1 FROM accounts WHERE name = ? AND deleted = 0 AND recnum != ?");
   q.BindText(1, m_name.c_str()).Bind(2, m_recNum);
-  return q.Step() != SQLITE_ROW;
+  if (q.Step() == SQLITE_ROW) return false;
+  if (m_parent == 0) return true;
+  if (m_parent == m_recNum) return false;
+  CAccnt parent(m_parent);
+  return parent.IsValid() && !parent.GetDeleted() && parent.GetType() == m_type;
+}
+
+void CAccnt::CopyFromNMoveLocks(CAccnt& other) {
+  if (&other == this) return;
+  *this = other;  // a copy holds no lock
+  MoveWriteLockFrom(other);
+}
+
+void CAccnt::UpdateTPAccountId(const char* id) {
+  m_tpAccountId = id ? std::string(id).substr(0, 20) : std::string();
+}
+
+int32_t EdListFindDuplicate(short listType, const char* name, int32_t /*parent*/) {
+  if (listType != kListTypeAccounts || !name || !*name) return 0;
+  Company::Stmt q("SELECT recnum FROM accounts WHERE name = ? AND deleted = 0 LIMIT 1");
+  q.BindText(1, name);
+  return q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : 0;
 }
 
 namespace ListLib {
@@ -353,4 +425,59 @@ CAccnt FindAccntByName(const char* name) {
   Company::Stmt q("SELECT recnum FROM accounts WHERE name = ? AND deleted = 0");
   q.BindText(1, name);
   return q.Step() == SQLITE_ROW ? CAccnt(static_cast<int32_t>(q.Int(0))) : CAccnt();
+}
+
+bool CAccnt::IsBalSheet() const { return m_type >= 0 && m_type <= kAccntTypeEquity; }
+
+short CAccnt::FindSpecial(short special, short action, short /*flags*/, const void* /*currency*/) {
+  m_valid = false;
+  if (!Company::Db()) return 0;
+  Company::Stmt q(
+      "SELECT a.recnum FROM accounts a JOIN account_list_extras x USING(recnum) WHERE x.special = "
+      "? AND a.deleted = 0 ORDER BY a.recnum LIMIT 1");
+  q.Bind(1, special);
+  if (q.Step() == SQLITE_ROW) {
+    m_recNum = static_cast<int32_t>(q.Int(0));
+    return Reload() ? 2 : 0;
+  }
+  // Uncategorized income and expenses are made when first asked for.
+  const char* name = special == kSpecialUncategorizedIncome     ? "Uncategorized Income"
+                     : special == kSpecialUncategorizedExpenses ? "Uncategorized Expenses"
+                                                                : nullptr;
+  if (action != 0 || !name) return 1;
+  CAccnt made;
+  made.SetName(name);
+  made.SetType(special == kSpecialUncategorizedIncome ? kAccntTypeIncome : kAccntTypeExpense);
+  made.SetSpecial(special);
+  if (!made.Validate() || !made.Save()) return 1;
+  m_recNum = made.GetRecNum();
+  return Reload() ? 3 : 1;
+}
+
+Util::TString CAccnt::GetQualifiedName() const {
+  std::string name = m_name.c_str();
+  // A bound keeps a damaged file's loop of parents from running on.
+  int32_t parent = m_parent;
+  for (int depth = 0; parent > 0 && depth < kMaxAccountDepth; ++depth) {
+    CAccnt up(parent);
+    if (!up.IsValid()) break;
+    name = std::string(up.m_name.c_str()) + ":" + name;
+    parent = up.m_parent;
+  }
+  return Util::TString(name.c_str());
+}
+
+void CAccnt::SetParent(int32_t recNum) {
+  m_parent = recNum;
+  CAccnt parent = recNum > 0 ? CAccnt(recNum) : CAccnt();
+  m_sublevel = parent.IsValid() ? static_cast<short>(parent.m_sublevel + 1) : 0;
+}
+
+std::vector<int32_t> CAccnt::GetChildren() const {
+  std::vector<int32_t> children;
+  if (m_recNum <= 0 || !Company::Db()) return children;
+  Company::Stmt q("SELECT recnum FROM accounts WHERE parent = ? AND deleted = 0 ORDER BY recnum");
+  q.Bind(1, m_recNum);
+  while (q.Step() == SQLITE_ROW) children.push_back(static_cast<int32_t>(q.Int(0)));
+  return children;
 }

@@ -19,6 +19,7 @@
 
 #include "company/company_file.h"
 #include "formlib/messages.h"
+#include "listlib/list_notices.h"
 #include "preflib/prefs_store.h"
 
 namespace {
@@ -186,9 +187,11 @@ bool CName::Save() {
     for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
       if (hooks->nameSaved) hooks->nameSaved(text.c_str());
   if (!write.End(ok) || !ok) return false;
+  bool isNew = m_recNum <= 0;
   m_recNum = recNum;
   m_timeStamp = stamp;
   m_valid = true;
+  ListNotices::Tell(kEdListNoticeSaved, kEdListKindNames, isNew, *this);
   return true;
 }
 
@@ -206,6 +209,7 @@ bool CName::Delete() {
   Company::Stmt d("DELETE FROM names WHERE recnum = ?");
   bool ok = d.Bind(1, m_recNum).Run() && Company::Changes() != 0;
   if (!write.End(ok) || !ok) return false;
+  ListNotices::Tell(kEdListNoticeDeleted, kEdListKindNames, false, *this);
   m_valid = false;
   return true;
 }

@@ -57,9 +57,11 @@ enum ProfileTag : uint16_t {
   kTagProcessingDaysOff = 31,
   kTagSPChange = 32,
   kTagSPMigrationType = 33,
-  kTagCSPhone = 34,
-  kTagTSPhone = 35,
-  kTagBrandUrl = 36,
+  kTagWebConnectBankingSite = 34,
+  kTagWebConnectCardSite = 35,
+  kTagCSPhone = 36,
+  kTagTSPhone = 37,
+  kTagBrandUrl = 38,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -160,6 +162,8 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          PutDaysOff(out, p.processingDaysOff) == kTagOk &&
          out.PutU8(kTagSPChange, flag(p.spChange)) == kTagOk &&
          out.PutI32(kTagSPMigrationType, p.spMigrationType) == kTagOk &&
+         out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
+         out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk &&
          out.PutText(kTagCSPhone, p.customerServicePhone.c_str()) == kTagOk &&
          out.PutText(kTagTSPhone, p.technicalServicePhone.c_str()) == kTagOk &&
          out.PutText(kTagBrandUrl, p.brandUrl.c_str()) == kTagOk;
@@ -280,6 +284,12 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagSPMigrationType:
         r = in.Read(p.spMigrationType);
+        break;
+      case kTagWebConnectBankingSite:
+        r = ReadText(in, p.webConnectBankingSite);
+        break;
+      case kTagWebConnectCardSite:
+        r = ReadText(in, p.webConnectCardSite);
         break;
       case kTagCSPhone:
         r = ReadText(in, p.customerServicePhone);

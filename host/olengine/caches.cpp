@@ -451,6 +451,15 @@ bool EBCache::IsBrandingWebConnectPreferredB(uint32_t bid) {
   return bank && bank->profile.webConnectPreferred;
 }
 
+std::string EBCache::GetWebConnectInfoForFeature(uint32_t bid, const char* feature) {
+  const Bank* bank = BankOfBID(bid);
+  std::string wanted = feature ? feature : "";
+  if (!bank) return "";
+  if (wanted == "BANKWEBURL") return bank->profile.webConnectBankingSite;
+  if (wanted == "CCWEBURL") return bank->profile.webConnectCardSite;
+  return "";
+}
+
 bool EBCache::IsBrandingWebConnectPreferredS(const char* name) {
   const Bank* bank = BankOfName(name);
   return bank && bank->profile.webConnectPreferred;

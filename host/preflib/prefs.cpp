@@ -1,6 +1,7 @@
 // Company and dynamic preferences, kept in the prefs table of the open company file.
 #include <sqlite3.h>
 
+#include <iterator>
 #include <string>
 
 #include "host/preflib.h"
@@ -57,6 +58,67 @@ void PrefsTag::SetOlbDisableAliasing(bool off) { Write("OlbDisableAliasing", off
 bool PrefsTag::GetOlbShowMatched() const { return ReadInt("OlbShowMatched", 0) != 0; }
 void PrefsTag::SetOlbShowMatched(bool show) { Write("OlbShowMatched", show ? "1" : "0"); }
 
+Util::TString PrefsTag::GetEmpID() const { return Util::TString(Read("EmployerId", "").c_str()); }
+void PrefsTag::SetEmpID(const char* id) { Write("EmployerId", id ? id : ""); }
+Util::TString PrefsTag::GetHomeCurrency() const {
+  return Util::TString(Read("HomeCurrency", "USD").c_str());
+}
+void PrefsTag::SetHomeCurrency(const char* code) { Write("HomeCurrency", code ? code : "USD"); }
+
+bool CCurrency::IsUSDCurrency(const char* code) { return code && std::string(code) == "USD"; }
+
+namespace {
+
+// The entry options, by their keys in the prefs table.
+constexpr const char* kEntryKeys[] = {"RequireAccnts",     "UseClasses",     "RetEarnWarning",
+                                      "AutoFillAccNum",    "AutoNumberGJE",  "UseANumbers",
+                                      "ShowLowestSub",     "AutoDecimal",    "CrIsTab",
+                                      "AutoOpenDropdowns", "PrefillAccounts"};
+
+bool* EntryField(PrefsEntryOptions& o, size_t i) {
+  bool* fields[] = {
+      &o.requireAccnts, &o.useClasses,        &o.retEarnWarning, &o.autoFillAccNumInCheckMemo,
+      &o.autoNumberGJE, &o.useANumbers,       &o.showLowestSub,  &o.autoDecimal,
+      &o.crIsTab,       &o.autoOpenDropdowns, &o.prefillAccounts};
+  return fields[i];
+}
+
+}  // namespace
+
+template <>
+NotifyLinkedList* CNotify<CNotifyDataPrefsChanged>::s_pNotifyList = nullptr;
+
+PrefsEntryOptions GetEntryOptions() {
+  PrefsEntryOptions options;
+  for (size_t i = 0; i < std::size(kEntryKeys); ++i)
+    *EntryField(options, i) = ReadInt(kEntryKeys[i], 0) != 0;
+  return options;
+}
+
+bool SetEntryOptions(const PrefsEntryOptions& options) {
+  CNotifyDataPrefsChanged notice;
+  notice.before = GetEntryOptions();
+  notice.after = options;
+  for (size_t i = 0; i < std::size(kEntryKeys); ++i)
+    if (!Prefs::WriteString(kEntryKeys[i], *EntryField(notice.after, i) ? "1" : "0")) return false;
+  CNotify<CNotifyDataPrefsChanged>::NotifyAll(&notice);
+  return true;
+}
+
+bool PrefsTag::GetRequireAccnts() const { return GetEntryOptions().requireAccnts; }
+bool PrefsTag::GetUseClasses() const { return GetEntryOptions().useClasses; }
+bool PrefsTag::GetRetEarnWarning() const { return GetEntryOptions().retEarnWarning; }
+bool PrefsTag::GetAutoFillAccNumInCheckMemo() const {
+  return GetEntryOptions().autoFillAccNumInCheckMemo;
+}
+bool PrefsTag::GetAutoNumberGJE() const { return GetEntryOptions().autoNumberGJE; }
+bool PrefsTag::GetUseANumbers() const { return GetEntryOptions().useANumbers; }
+bool PrefsTag::GetShowLowestSub() const { return GetEntryOptions().showLowestSub; }
+bool PrefsTag::GetAutoDecimal() const { return GetEntryOptions().autoDecimal; }
+bool PrefsTag::GetCrIsTab() const { return GetEntryOptions().crIsTab; }
+bool PrefsTag::GetAutoOpenDropdowns() const { return GetEntryOptions().autoOpenDropdowns; }
+bool PrefsTag::GetPrefillAccounts() const { return GetEntryOptions().prefillAccounts; }
+
 PrefsTag* PrefGetPrefHandle() {
   static PrefsTag prefs;
   return &prefs;
@@ -73,7 +135,6 @@ void CDynamicPrefs::SetLastOnlineBank(uint32_t bid) {
 
 bool CDynamicPrefs::GetMatchingView() const { return ReadInt("MatchingView", 1) != 0; }
 void CDynamicPrefs::SetMatchingView(bool show) { Write("MatchingView", show ? "1" : "0"); }
-
 CDynamicPrefs* GetPDynPrefs() {
   static CDynamicPrefs prefs;
   return &prefs;

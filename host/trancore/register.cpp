@@ -13,7 +13,6 @@
 #include "company/company_file.h"
 #include "trancore/targ_access.h"
 #include "trancore/trans_state.h"
-#include "trancore/tx_lists.h"
 
 namespace {
 
@@ -296,7 +295,7 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
   }
   TargAccess::Chain(trans->m_targets.data(), trans->m_targets.size());
   TargAccess::SetOtherAccounts(trans->m_targets.data(), trans->m_targets.size());
-  TxLists::TransactionRecorded(number);
+  TargAccess::NoteRegisterWrite();
   return 1;
 }
 

@@ -17,6 +17,8 @@
   "t.online_flags, t.document, t.memo, t.cleared, r.date"
 
 struct TargAccess {
+  // Tells the open lists that follow the register that it was written.
+  static void NoteRegisterWrite();
   static DateType32 DateOf(int64_t value) {
     auto v = static_cast<uint32_t>(value);
     return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),

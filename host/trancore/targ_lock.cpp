@@ -211,7 +211,9 @@ short TargAccess::WriteHeld(const TargType& t) {
     Company::Stmt count("UPDATE reg_trans SET write_count = write_count + 1 WHERE number = ?");
     ok = count.Bind(1, t.m_transNum).Run() && Company::Changes() == 1;
   }
-  return write.End(ok) && ok ? 1 : 0;
+  if (!write.End(ok) || !ok) return 0;
+  NoteRegisterWrite();
+  return 1;
 }
 
 CTargChange::TargChangeUnit::~TargChangeUnit() = default;
@@ -282,5 +284,6 @@ bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
     for (LockedUnit& u : units) u.landed = false;
     return false;
   }
+  if (!changed.empty()) TargAccess::NoteRegisterWrite();
   return true;
 }

@@ -1,5 +1,7 @@
 // The register's edit buffer: a transaction taken out for editing with its edit lock, its
 // deletion, and the register's edit window.
+#include <sqlite3.h>
+
 #include <string>
 
 #include "host/listlib.h"
@@ -12,8 +14,8 @@
 #include "hostenv/hostui.h"
 
 #include "company/company_file.h"
+#include "trancore/targ_access.h"
 #include "trancore/trans_state.h"
-#include "trancore/tx_lists.h"
 
 TEditTag* AllocTEdit(short /*feature*/) { return new TEditTag(); }
 
@@ -55,7 +57,7 @@ short DeleteTrans(TEditTag* edit) {
   bool ok = lines.Run() && head.Run() && Company::Changes() == 1 && DeleteTransState(number);
   if (!write.End(ok) || !ok) return 0;
   edit->m_filled = false;
-  TxLists::TransactionDeleted(number);
+  TargAccess::NoteRegisterWrite();
   return 1;
 }
 

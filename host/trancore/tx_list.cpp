@@ -1,86 +1,49 @@
 // Register lists: the targets that a criteria finds, read in one pass over the register (in
 // date order through the index on account and date) and handed to the list's callback to
-// fill each entry.
-#include <sqlite3.h>
-
+// fill each entry; a list whose criteria ask for it follows the register (tx_lists.cpp).
 #include <memory>
 #include <vector>
 
 #include "host/trancore.h"
 
 #include "company/company_file.h"
-#include "trancore/targ_access.h"
 #include "trancore/tx_lists.h"
 
-namespace {
-
-long Ask(TxListTag* list, unsigned event, void* data) {
-  return list->callback ? list->callback(list, event, data) : 1;
-}
-
-bool Wanted(const TargCriteria& search, const TargType& target) {
-  if (!search.views.empty()) {
-    bool wanted = false;
-    for (int32_t v : search.views) wanted = wanted || v == target.GetType();
-    if (!wanted) return false;
-  }
-  return search.onlineState < 0 || target.GetOnlineState() == search.onlineState;
-}
-
-}  // namespace
-
-// Not built yet: refilling entries (event 261) when the register changes while the list is
-// open; a list shows the register as it was when it was made.
 TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refCon, void* extra) {
   if (!Company::Db()) return nullptr;
-  auto list = std::make_unique<TxListTag>();
-  list->callback = callback;
-  list->refCon = refCon;
-  list->callbackExtra = extra;
-  if (criteria) list->criteria = *criteria;
-  SetTargetFetchNeedsForItemInTxListType(&list->criteria);
-  Ask(list.get(), kTxListEventFetchNeeds, &list->criteria);
-  if (criteria) criteria->fetch = list->criteria.fetch;
-  bool dateOrder = Ask(list.get(), kTxListEventDateOrder, nullptr) != 0;
-  Ask(list.get(), kTxListEventFillAtOnce, nullptr);
-  Ask(list.get(), kTxListEventKeepCurrent, nullptr);
-
-  const TargCriteria& search = list->criteria.search;
-  int64_t low = list->criteria.lowDate.GetValue();
-  int64_t high = list->criteria.highDate.IsNull() ? INT64_MAX : list->criteria.highDate.GetValue();
-  // Both orders come from an index: (account, date, id) or the targets' own ids.
-  const char* byDate =
-      "SELECT " LX_TARGET_COLUMNS
-      " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE t.account = ? AND "
-      "t.date >= ? AND t.date <= ? ORDER BY t.date, t.id";
-  const char* anyByDate =
-      "SELECT " LX_TARGET_COLUMNS
-      " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE ? = 0 AND t.date >= ? "
-      "AND t.date <= ? ORDER BY t.date, t.id";
-  const char* byId =
-      "SELECT " LX_TARGET_COLUMNS
-      " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE (? = 0 OR t.account = "
-      "?) AND t.date >= ? AND t.date <= ? ORDER BY t.id";
-  Company::Stmt q(dateOrder ? (search.account ? byDate : anyByDate) : byId);
-  int at = 1;
-  q.Bind(at++, search.account);
-  if (!dateOrder) q.Bind(at++, search.account);
-  q.Bind(at, low);
-  q.Bind(at + 1, high);
-  TargType target;
-  while (q.Step() == SQLITE_ROW) {
-    TargAccess::Fill(target, q);
-    if (!Wanted(search, target)) continue;
-    TxListEntry entry;
-    entry.targNum = target.GetThisTarg();
-    entry.view = target.GetType();
-    entry.account = target.GetAccnt();
-    list->entries.push_back(entry);
-    TxListFillData fill{static_cast<int32_t>(list->entries.size() - 1), &target,
-                        &list->entries.back()};
-    Ask(list.get(), kTxListEventFill, &fill);
+  auto made = std::make_unique<TxListTag>();
+  made->callback = callback;
+  made->refCon = refCon;
+  made->callbackExtra = extra;
+  if (criteria) made->criteria = *criteria;
+  TxListTag* list = TxLists::Adopt(std::move(made));
+  {
+    TxLists::CallScope call;
+    SetTargetFetchNeedsForItemInTxListType(&list->criteria);
+    TxLists::Ask(list, kTxListEventFetchNeeds, &list->criteria);
+    if (criteria) criteria->fetch = list->criteria.fetch;
+    list->dateOrder = TxLists::Ask(list, kTxListEventDateOrder, nullptr) != 0;
+    TxLists::Ask(list, kTxListEventFillAtOnce, nullptr);
+    TxLists::Ask(list, kTxListEventKeepCurrent, nullptr);
+    list->follows = (list->criteria.flags & kCritFollowChanges) != 0;
+    std::vector<TxLists::Found> found = TxLists::Find(*list);
+    list->entries.reserve(found.size());
+    for (const TxLists::Found& f : found) {
+      if (!list->open) break;
+      list->entries.push_back(TxLists::EntryOf(f));
+      if (list->follows) {
+        list->seen.push_back(f.target);
+        list->seenWrites.push_back(f.writeCount);
+      }
+      TxListFillData fill{static_cast<int32_t>(list->entries.size() - 1), &f.target,
+                          &list->entries.back()};
+      TxLists::Ask(list, kTxListEventFill, &fill);
+    }
+    TxLists::Filled(list);
   }
-  return list.release();  // the caller closes it with CloseTxList
+  bool open = list->open;
+  TxLists::FreeReleased();
+  return open ? list : nullptr;  // the caller closes it with CloseTxList
 }
 
 void* TxListGetRefCon(TxListTag* list) { return list ? list->refCon : nullptr; }

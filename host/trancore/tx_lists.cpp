@@ -1,8 +1,9 @@
-// Live lists of register transactions: each finds the transactions of its criteria by their
-// first target and follows the register while it is open; closing and counting serve the
-// register lists of tx_list.cpp too. A list's procedure may record,
-// delete or close lists, its own among them: a closed list is freed only once no procedure
-// call is under way.
+// The register's transaction lists: the set of open lists, what each kind finds, and how a list
+// follows the register. After each write of the register every following list is read again
+// and compared with what it held; its owner hears of each target that came, went or changed.
+// An owner may record, delete or close lists, its own among them, from inside a call: a closed
+// list is freed only once no call is under way, and a list written while it is being read is
+// read once more.
 #include "trancore/tx_lists.h"
 
 #include <sqlite3.h>
@@ -10,65 +11,276 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/trancore.h"
 
 #include "company/company_file.h"
+#include "trancore/targ_access.h"
 
 namespace {
+
+// Writes made by the owners while a list is read again, before it is given up as unsettled.
+constexpr int kMaxRereads = 8;
 
 std::list<std::unique_ptr<TxListTag>>& Lists() {
   static std::list<std::unique_ptr<TxListTag>> lists;
   return lists;
 }
 
-int g_calls = 0;  // procedure calls under way
+int g_calls = 0;  // calls into owners under way
 
-void FreeClosed() {
-  if (g_calls == 0) Lists().remove_if([](const std::unique_ptr<TxListTag>& l) { return !l->open; });
+bool Known(const TxListTag* list) {
+  for (const auto& l : Lists())
+    if (l.get() == list) return true;
+  return false;
 }
 
-int64_t Call(TxListTag* list, int32_t code, void* data, int64_t extra) {
+int64_t CallProc(TxListTag* list, int32_t code, void* data, int64_t extra) {
   if (!list->open || !list->proc) return 0;
-  ++g_calls;
-  int64_t answer = list->proc(list, code, data, extra);
-  --g_calls;
-  return answer;
+  TxLists::CallScope call;
+  return list->proc(list, code, data, extra);
 }
 
-bool Matches(const TCritType& criteria, const TransTag& trans) {
-  const TargType* head = const_cast<TransTag&>(trans).GetTargetByIndex(0);
-  if (!head) return false;
+// A live list holds a transaction by its first target.
+bool Matches(const TCritType& criteria, const TargType& head) {
   const TargCriteria& search = criteria.search;
-  if (search.account != 0 && head->GetAccnt() != search.account) return false;
+  if (search.account != 0 && head.GetAccnt() != search.account) return false;
   if (!search.views.empty() &&
-      std::find(search.views.begin(), search.views.end(), trans.GetView()) == search.views.end())
+      std::find(search.views.begin(), search.views.end(), head.GetType()) == search.views.end())
     return false;
-  if (search.onlineState >= 0 && head->GetOnlineState() != search.onlineState) return false;
-  if (criteria.flags & kTCritOnlineAny) return head->GetOnlineState() != kOnlineStateNone;
-  if (criteria.flags & kTCritOnlineToSend) return head->GetOnlineState() == kOnlineStateToSend;
+  if (search.onlineState >= 0 && head.GetOnlineState() != search.onlineState) return false;
+  if (criteria.flags & kTCritOnlineAny) return head.GetOnlineState() != kOnlineStateNone;
+  if (criteria.flags & kTCritOnlineToSend) return head.GetOnlineState() == kOnlineStateToSend;
   return true;
 }
 
-std::vector<int32_t> TransactionNumbers(const TCritType& criteria) {
-  std::vector<int32_t> numbers;
-  Company::Stmt q(
-      "SELECT t.trans FROM reg_targets t WHERE t.idx = 0 AND (? = 0 OR t.account = ?) ORDER BY "
-      "t.id");
-  q.Bind(1, criteria.search.account).Bind(2, criteria.search.account);
-  while (q.Step() == SQLITE_ROW) numbers.push_back(static_cast<int32_t>(q.Int(0)));
-  return numbers;
+bool Wanted(const TargCriteria& search, const TargType& target) {
+  if (!search.views.empty()) {
+    bool wanted = false;
+    for (int32_t v : search.views) wanted = wanted || v == target.GetType();
+    if (!wanted) return false;
+  }
+  return search.onlineState < 0 || target.GetOnlineState() == search.onlineState;
 }
 
-std::vector<TxListTag*> OpenLists() {
-  std::vector<TxListTag*> open;
-  for (const auto& l : Lists())
-    if (l->open) open.push_back(l.get());
-  return open;
+// The first target as its transaction reads it (with its place in the chain and the
+// transaction's state), which is what a live list's procedure is handed.
+TargType HeadOf(const TargType& row) {
+  TransTag trans;
+  if (trans.ReadTrans(row.GetTransNum(), 0, 0))
+    if (const TargType* head = trans.GetTargetByIndex(0)) return *head;
+  return row;
+}
+
+bool StillRecorded(int32_t number) {
+  Company::Stmt q("SELECT 1 FROM reg_trans WHERE number = ?");
+  q.Bind(1, number);
+  return q.Step() == SQLITE_ROW;
+}
+
+bool Differs(const TargType& a, const TargType& b) {
+  return a.GetAccnt() != b.GetAccnt() || a.GetName() != b.GetName() ||
+         a.GetAmount().ToCents() != b.GetAmount().ToCents() ||
+         a.GetDate().GetValue() != b.GetDate().GetValue() ||
+         a.GetOnlineState() != b.GetOnlineState() || a.GetOnlineFlags() != b.GetOnlineFlags() ||
+         a.GetDocument() != b.GetDocument() || a.GetStrMemo() != b.GetStrMemo() ||
+         a.GetClearedState() != b.GetClearedState() || a.GetType() != b.GetType();
+}
+
+// Reads the list again and tells its owner what came, went and changed: first the targets
+// that left, then those that came or changed, in the list's order.
+void ReadAgain(TxListTag* list) {
+  std::vector<TxLists::Found> now = TxLists::Find(*list);
+  std::vector<TargType> oldSeen = std::move(list->seen);
+  std::vector<int32_t> oldWrites = std::move(list->seenWrites);
+  std::vector<TxListEntry> oldEntries = std::move(list->entries);
+  std::unordered_map<uint32_t, size_t> before;
+  for (size_t i = 0; i < oldSeen.size(); ++i) before.emplace(oldSeen[i].GetThisTarg(), i);
+  std::unordered_map<uint32_t, size_t> after;
+  for (size_t i = 0; i < now.size(); ++i) after.emplace(now[i].target.GetThisTarg(), i);
+
+  enum class Kind { kSame, kAdded, kChanged };
+  std::vector<Kind> kinds(now.size(), Kind::kSame);
+  list->seen.clear();
+  list->seenWrites.clear();
+  list->entries.clear();
+  for (size_t i = 0; i < now.size(); ++i) {
+    auto old = before.find(now[i].target.GetThisTarg());
+    if (old == before.end())
+      kinds[i] = Kind::kAdded;
+    else if (oldWrites[old->second] != now[i].writeCount ||
+             Differs(oldSeen[old->second], now[i].target))
+      kinds[i] = Kind::kChanged;
+    bool same = kinds[i] == Kind::kSame;
+    if (list->live) {
+      list->seen.push_back(same ? oldSeen[old->second] : HeadOf(now[i].target));
+    } else {
+      list->seen.push_back(now[i].target);
+      // An entry that did not change keeps what its owner filled in.
+      list->entries.push_back(same && old->second < oldEntries.size() ? oldEntries[old->second]
+                                                                      : TxLists::EntryOf(now[i]));
+    }
+    list->seenWrites.push_back(now[i].writeCount);
+  }
+
+  for (size_t i = 0; i < oldSeen.size() && list->open; ++i) {
+    if (after.count(oldSeen[i].GetThisTarg())) continue;
+    if (list->live) {
+      TargType gone = oldSeen[i];
+      int32_t code = StillRecorded(gone.GetTransNum()) ? kTxListLeft : kTxListDeleted;
+      CallProc(list, code, &gone, gone.GetThisTarg());
+    } else {
+      TxListChangeData change{-1, nullptr, &oldSeen[i], nullptr};
+      TxLists::Ask(list, kTxListEventDeleted, &change);
+    }
+  }
+  for (size_t i = 0; i < now.size() && list->open; ++i) {
+    if (kinds[i] == Kind::kSame) continue;
+    bool added = kinds[i] == Kind::kAdded;
+    if (list->live) {
+      TargType target = list->seen[i];
+      CallProc(list, added ? kTxListAdded : kTxListChanged, &target, target.GetThisTarg());
+    } else {
+      const TargType* was = added ? nullptr : &oldSeen[before.at(now[i].target.GetThisTarg())];
+      TxListChangeData change{static_cast<int32_t>(i), &list->entries[i], was, &list->seen[i]};
+      TxLists::Ask(list, added ? kTxListEventAdded : kTxListEventChanged, &change);
+    }
+  }
+}
+
+void Follow(TxListTag* list) {
+  if (list->busy) {
+    list->stale = true;  // the pass under way reads it again when it is done
+    return;
+  }
+  list->busy = true;
+  TxLists::CallScope call;
+  for (int pass = 0; pass < kMaxRereads && list->open && list->follows; ++pass) {
+    list->stale = false;
+    ReadAgain(list);
+    if (!list->stale) break;
+  }
+  list->busy = false;
 }
 
 }  // namespace
+
+namespace TxLists {
+
+CallScope::CallScope() { ++g_calls; }
+CallScope::~CallScope() { --g_calls; }
+
+TxListTag* Adopt(std::unique_ptr<TxListTag> list) {
+  // Lists belong to the open company file: they close with it.
+  static const bool closesWithFile = [] {
+    Company::OnClose([] { CloseAll(); });
+    return true;
+  }();
+  (void)closesWithFile;
+  TxListTag* adopted = list.get();
+  adopted->busy = true;  // being filled: a write meanwhile is followed once it is
+  Lists().push_back(std::move(list));
+  return adopted;
+}
+
+std::vector<Found> Find(const TxListTag& list) {
+  std::vector<Found> found;
+  const TargCriteria& search = list.criteria.search;
+  if (list.live) {
+    Company::Stmt q("SELECT " LX_TARGET_COLUMNS
+                    ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans "
+                    "WHERE t.idx = 0 AND (? = 0 OR t.account = ?) ORDER BY t.id");
+    q.Bind(1, search.account).Bind(2, search.account);
+    while (q.Step() == SQLITE_ROW) {
+      Found f;
+      TargAccess::Fill(f.target, q);
+      if (!Matches(list.criteria, f.target)) continue;
+      f.writeCount = static_cast<int32_t>(q.Int(14));
+      found.push_back(std::move(f));
+    }
+    return found;
+  }
+  int64_t low = list.criteria.lowDate.GetValue();
+  int64_t high = list.criteria.highDate.IsNull() ? INT64_MAX : list.criteria.highDate.GetValue();
+  // Both orders come from an index: (account, date, id) or the targets' own ids.
+  const char* byDate =
+      "SELECT " LX_TARGET_COLUMNS
+      ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE "
+      "t.account = ? AND t.date >= ? AND t.date <= ? ORDER BY t.date, t.id";
+  const char* anyByDate =
+      "SELECT " LX_TARGET_COLUMNS
+      ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE ? = 0 "
+      "AND t.date >= ? AND t.date <= ? ORDER BY t.date, t.id";
+  const char* byId =
+      "SELECT " LX_TARGET_COLUMNS
+      ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE (? = 0 "
+      "OR t.account = ?) AND t.date >= ? AND t.date <= ? ORDER BY t.id";
+  Company::Stmt q(list.dateOrder ? (search.account ? byDate : anyByDate) : byId);
+  int at = 1;
+  q.Bind(at++, search.account);
+  if (!list.dateOrder) q.Bind(at++, search.account);
+  q.Bind(at, low);
+  q.Bind(at + 1, high);
+  while (q.Step() == SQLITE_ROW) {
+    Found f;
+    TargAccess::Fill(f.target, q);
+    if (!Wanted(search, f.target)) continue;
+    f.writeCount = static_cast<int32_t>(q.Int(14));
+    found.push_back(std::move(f));
+  }
+  return found;
+}
+
+TxListEntry EntryOf(const Found& found) {
+  TxListEntry entry;
+  entry.targNum = found.target.GetThisTarg();
+  entry.view = found.target.GetType();
+  entry.account = found.target.GetAccnt();
+  entry.masterNum = static_cast<uint32_t>(found.target.GetMasterNum());
+  entry.writeCount = found.writeCount;
+  return entry;
+}
+
+void Filled(TxListTag* list) {
+  list->busy = false;
+  if (list->stale && list->open && list->follows) Follow(list);
+  list->stale = false;
+}
+
+long Ask(TxListTag* list, unsigned event, void* data) {
+  if (!list->open) return 0;
+  CallScope call;
+  return list->callback ? list->callback(list, event, data) : 1;
+}
+
+void FreeReleased() {
+  if (g_calls == 0)
+    Lists().remove_if([](const std::unique_ptr<TxListTag>& l) { return l->released; });
+}
+
+void CloseAll() {
+  for (const auto& l : Lists()) {
+    l->open = false;
+    l->follows = false;
+  }
+}
+
+}  // namespace TxLists
+
+void TargAccess::NoteRegisterWrite() {
+  if (!Company::Db()) return;
+  std::vector<TxListTag*> following;
+  for (const auto& l : Lists())
+    if (l->open && l->follows) following.push_back(l.get());
+  {
+    TxLists::CallScope call;  // no list is freed while these are followed
+    for (TxListTag* list : following)
+      if (list->open && list->follows) Follow(list);
+  }
+  TxLists::FreeReleased();
+}
 
 TCritType* GetTCrit() { return new TCritType(); }
 
@@ -77,103 +289,64 @@ void FreeTCrit(TCritType* criteria) { delete criteria; }
 TxListTag* CreateTxList(const TCritType* criteria, TxListProcPtr proc, void* refCon,
                         int64_t extra) {
   if (!criteria || !Company::Db()) return nullptr;
-  // Lists belong to the open company file: they close with it.
-  static const bool closesWithFile = [] {
-    Company::OnClose([] { TxLists::CloseAll(); });
-    return true;
-  }();
-  (void)closesWithFile;
   auto made = std::make_unique<TxListTag>();
-  TxListTag* list = made.get();
-  list->criteria = *criteria;
-  list->live = true;
-  list->proc = proc;
-  list->refCon = refCon;
-  list->extra = extra;
-  Lists().push_back(std::move(made));
-  Call(list, kTxListSetUp, &list->criteria, 0);
-  Call(list, kTxListSetUpMore, &list->criteria, 0);
-  for (int32_t number : TransactionNumbers(list->criteria)) {
-    if (!list->open) break;
-    TransTag trans;
-    if (!trans.ReadTrans(number, 0, 0) || !Matches(list->criteria, trans)) continue;
-    TargType head = *trans.GetTargetByIndex(0);
-    list->targets.push_back(head);
-    Call(list, kTxListFill, &head, head.GetThisTarg());
+  made->criteria = *criteria;
+  made->live = true;
+  made->follows = true;
+  made->proc = proc;
+  made->refCon = refCon;
+  made->extra = extra;
+  TxListTag* list = TxLists::Adopt(std::move(made));
+  {
+    TxLists::CallScope call;
+    CallProc(list, kTxListSetUp, &list->criteria, 0);
+    CallProc(list, kTxListSetUpMore, &list->criteria, 0);
+    for (const TxLists::Found& f : TxLists::Find(*list)) {
+      if (!list->open) break;
+      TargType head = HeadOf(f.target);
+      list->seen.push_back(head);
+      list->seenWrites.push_back(f.writeCount);
+      CallProc(list, kTxListFill, &head, head.GetThisTarg());
+    }
+    TxLists::Filled(list);
   }
-  FreeClosed();
-  return list->open ? list : nullptr;
+  bool open = list->open;
+  TxLists::FreeReleased();
+  return open ? list : nullptr;
 }
 
 void* TxListGetRefCon(const TxListTag* list) { return list ? list->refCon : nullptr; }
 
 int32_t TxListGetCount(const TxListTag* list) {
   if (!list) return 0;
-  return static_cast<int32_t>(list->live ? list->targets.size() : list->entries.size());
+  return static_cast<int32_t>(list->live ? list->seen.size() : list->entries.size());
 }
 
 uint32_t TxListGetTarg(const TxListTag* list, int32_t index) {
-  if (!list || index < 0 || static_cast<size_t>(index) >= list->targets.size()) return 0;
-  return list->targets[static_cast<size_t>(index)].GetThisTarg();
+  if (!list || index < 0) return 0;
+  auto at = static_cast<size_t>(index);
+  if (!list->live) return at < list->entries.size() ? list->entries[at].targNum : 0;
+  return at < list->seen.size() ? list->seen[at].GetThisTarg() : 0;
 }
 
 void CloseTxList(TxListTag* list) {
-  if (list && !list->live) {
-    delete list;  // a register list is its maker's
-    return;
-  }
+  if (!list || !Known(list)) return;
+  list->open = false;
+  list->follows = false;
+  list->released = true;
+  TxLists::FreeReleased();
+}
+
+short TxListRefresh(TxListTag* list) {
+  if (!list || !Company::Db() || !Known(list) || !list->open || !list->follows) return 0;
+  Follow(list);
+  TxLists::FreeReleased();
+  return 1;
+}
+
+int32_t OpenTxListCount() {
+  int32_t open = 0;
   for (const auto& l : Lists())
-    if (l.get() == list) l->open = false;
-  FreeClosed();
+    if (l->open) ++open;
+  return open;
 }
-
-int32_t OpenTxListCount() { return static_cast<int32_t>(OpenLists().size()); }
-
-namespace TxLists {
-
-void TransactionRecorded(int32_t number) {
-  if (Lists().empty()) return;
-  TransTag trans;
-  if (!trans.ReadTrans(number, 0, 0)) return;
-  TargType head = *trans.GetTargetByIndex(0);
-  for (TxListTag* list : OpenLists()) {
-    if (!list->open) continue;
-    auto it = std::find_if(list->targets.begin(), list->targets.end(),
-                           [number](const TargType& t) { return t.GetTransNum() == number; });
-    bool listed = it != list->targets.end();
-    bool matches = Matches(list->criteria, trans);
-    TargType copy = head;
-    if (matches && listed) {
-      *it = head;
-      Call(list, kTxListChanged, &copy, copy.GetThisTarg());
-    } else if (matches) {
-      list->targets.push_back(head);
-      Call(list, kTxListAdded, &copy, copy.GetThisTarg());
-    } else if (listed) {
-      copy = *it;
-      list->targets.erase(it);
-      Call(list, kTxListLeft, &copy, copy.GetThisTarg());
-    }
-  }
-  FreeClosed();
-}
-
-void TransactionDeleted(int32_t number) {
-  for (TxListTag* list : OpenLists()) {
-    if (!list->open) continue;
-    auto it = std::find_if(list->targets.begin(), list->targets.end(),
-                           [number](const TargType& t) { return t.GetTransNum() == number; });
-    if (it == list->targets.end()) continue;
-    TargType gone = *it;
-    list->targets.erase(it);
-    Call(list, kTxListDeleted, &gone, gone.GetThisTarg());
-  }
-  FreeClosed();
-}
-
-void CloseAll() {
-  for (const auto& l : Lists()) l->open = false;
-  FreeClosed();
-}
-
-}  // namespace TxLists

@@ -1,11 +1,12 @@
 // The register's transaction lists, both kinds behind the host's one list handle: a live list
-// (made with a list procedure) finds transactions by their first target and follows the
-// register while it is open; a register list (made with a callback) holds entries of the
-// targets its criteria found when it was made. What the register tells the live lists: a
-// transaction was recorded or deleted.
+// (made with a list procedure) holds transactions by their first target; a register list (made
+// with a callback) holds entries of the targets its criteria find. Every live list, and a
+// register list whose criteria ask for it, follows the register while it is open: after each
+// write of the register it is read again and its owner hears what came, went and changed.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/trancore.h"
@@ -17,19 +18,53 @@ struct TxListTag {
   bool live = false;
   TxListProcPtr proc = nullptr;
   int64_t extra = 0;
-  std::vector<TargType> targets;  // the first targets of the transactions listed
-  bool open = true;
   // A register list.
   TxListCallback callback = nullptr;
   void* callbackExtra = nullptr;
+  bool dateOrder = false;
   std::vector<TxListEntry> entries;
+  // Open: its owner hears of it; released: its maker closed it (it is freed once no call into
+  // an owner is under way).
+  bool open = true;
+  bool released = false;
+  // Following the register: the targets as last read (a live list's first targets), with the
+  // write counts of their transactions.
+  bool follows = false;
+  std::vector<TargType> seen;
+  std::vector<int32_t> seenWrites;
+  // Being read again, and written meanwhile so that it is read once more.
+  bool busy = false;
+  bool stale = false;
 };
 
 namespace TxLists {
 
-void TransactionRecorded(int32_t number);
-void TransactionDeleted(int32_t number);
-// The company file closes: every live list is closed.
+struct Found {
+  TargType target;
+  int32_t writeCount = 0;
+};
+
+// Takes a new list into the register's set of lists, which owns it until its maker closes it;
+// it is being filled until Filled.
+TxListTag* Adopt(std::unique_ptr<TxListTag> list);
+// What the list's criteria find now, in the list's order.
+std::vector<Found> Find(const TxListTag& list);
+TxListEntry EntryOf(const Found& found);
+// The list is filled: from here on it follows the register, when it does, starting with a
+// write made while it was filled.
+void Filled(TxListTag* list);
+// A call into a list's owner, during which no closed list is freed.
+struct CallScope {
+  CallScope();
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+};
+// Asks a register list's callback (1 without one); 0 once the list is closed.
+long Ask(TxListTag* list, unsigned event, void* data);
+// Frees the lists their makers closed, unless a call into an owner is under way.
+void FreeReleased();
+// The company file closes: every list is closed; its maker still releases it.
 void CloseAll();
 
 }  // namespace TxLists

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/appbase.h"
+#include "host/browlib.h"
 #include "host/formlib.h"
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
@@ -140,7 +142,22 @@ long LXCommandMap::Execute(const char* name, const CArguments& args) const {
   return command ? command->Execute(args, this) : -1;
 }
 
+namespace {
+
+// The host's own browser command: the address of the "url" argument opens in a browser
+// window of the host (the user's browser here).
+long RunHostBrowser(const CArguments& args) {
+  Util::TString url;
+  if (!args.GetString("url", url) || url.IsEmpty()) return 0;
+  LXWebBrowser window(GetLXWinInstance(), 0, nullptr, nullptr, 0, 0, 0);
+  return window.StartBrowsing(url.c_str(), -1, -1, 0, 0, 0) == 1 ? 1 : 0;
+}
+
+}  // namespace
+
 long ExecuteCommand(const char* name, const CArguments& args) {
+  if (name && !LXCommands.Find(name) && std::string(name) == "lxbrowser")
+    return RunHostBrowser(args);
   return LXCommands.Execute(name, args);
 }
 

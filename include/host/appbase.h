@@ -137,6 +137,26 @@ class CAppParameters {
   static int32_t DeleteValueNameData(int32_t mainKey, int32_t level, const char* name);
 };
 constexpr int32_t kAppParameterAbsent = 2;
+// ---- the host's frame and its windows --------------------------------------------------------
+// The open windows are put aside (and brought back) around a task that needs the frame alone.
+void SaveTemporaryDesktop();
+void RestoreTemporaryDesktop();
+// The host's reminders are held back while a modal task runs.
+void DisableReminders();
+void EnableReminders(int32_t showPending);
+bool RemindersDisabled();
+// Brings the window to the front of the host's windows.
+void ChooseWindow(HWND window);
+// The main frame's domain bar shows online banking when it is active; the menus are built
+// again from the features in use.
+void ShowOnlineBankingIfActive();
+void BuildAllMenus();
+
+// ---- switching the company file ------------------------------------------------------------
+// Closes the open company file (asking first where the host would); false when it stays open.
+bool CloseSystem(int32_t askSave, int32_t closeWindows, int32_t reserved, int32_t notify);
+// Lets the user open a company file: 0 when one is open afterwards.
+int32_t OpenSystem(int32_t mode);
 
 // ---- rights and modes -----------------------------------------------------------------------
 

@@ -16,7 +16,8 @@
 
 // Host-internal, named by the contract only as an opaque pointer or a friend: not exported.
 struct FormObj;
-struct PickListTag;
+struct PickList;
+struct TollaTableTag;
 struct LXDrawRec;
 
 #pragma GCC visibility push(default)
@@ -59,12 +60,20 @@ constexpr short kObjMsgSetBitmap = 50;
 constexpr short kObjMsgSetValue = 20;  // an object's value: a check state, a register's target
 constexpr short kObjMsgGetValue = 21;
 
-// A binding of a form object to caller data.
+using PickListHandle = PickList*;
+// A table's procedure: (table, message, argument, data) -> result; see the table messages.
+using TollaTableProc = int64_t (*)(TollaTableTag* table, short message, intptr_t argument,
+                                   void* data);
+
+// A binding of a form object to caller data. The form reads the data when it opens and
+// writes each change into it.
 struct FormBinding {
   short kind;
   int32_t object;
   void* target;
   uint32_t size;
+  PickListHandle list = nullptr;       // kBindPickList: the items offered (the caller keeps it)
+  TollaTableProc tableProc = nullptr;  // kBindTable: the table's procedure, size its row size
 };
 constexpr short kBindText = 47;  // a text field bound to a character buffer of size bytes
 // A check box bound through a binder (target: an FOBinderBase made with new, which the form
@@ -101,6 +110,24 @@ class FOBinder : public FOBinderBase {
   Getter m_getter;
   Setter m_setter;
 };
+
+// A text field holding a character buffer of size bytes (the interview's kind 2).
+constexpr short kBindField = 2;
+// A check box: one byte, 0 or 1.
+constexpr short kBindCheck = 6;
+// A table of rows; target unused, size the row record's size.
+constexpr short kBindTable = 9;
+// An amount field over a host amount (BalType), a date field over a DateType32.
+constexpr short kBindAmount = 11;
+constexpr short kBindDate = 7;
+// A radio button: the target (size 1, 2 or 4 bytes) holds the value of the radio chosen;
+// radios bound to one target are one choice.
+constexpr short kBindRadio = 24;
+// A pick list: the target (size 2 or 4 bytes) holds the id of the item chosen.
+constexpr short kBindPickList = 32;
+// A field of host accounts: the target holds the record number (4 bytes) of the account
+// chosen, 0 for none.
+constexpr short kBindAccount = 90;
 
 // Window types of FindOurWindow.
 constexpr short kWindowTypeForm = 10;
@@ -140,23 +167,28 @@ uint32_t FormWinGetObjColor(HWND form, int32_t object);
 // Shows the title of the host's main window again (null: the one the host makes itself).
 void SetMainWindowTitle(const char* title);
 bool FormMgrObjIsVisible(HWND form, int32_t object);
-bool FormMgrObjIsEnabled(HWND form, int32_t object);
-// Redraws the object from what it shows (a list from its rows); counted per object.
-void FormMgrRefreshObj(HWND form, int32_t object);
+// How often the object was asked to redraw (FormMgrRefreshObj).
 int32_t FormMgrObjRefreshCount(HWND form, int32_t object);
 
-// ---- pick lists ------------------------------------------------------------------------------
-// The choices of a pick-list object: items in order, each an id and a text.
-PickListTag* PickListNew();
-// False when the item cannot be taken (an allocation refused).
-bool PickListAddItem(PickListTag* list, int32_t id, const char* text);
-void PickListDelete(PickListTag* list);
-int32_t PickListCount(const PickListTag* list);
-// The index-th item; false beyond the last.
-bool PickListGetItem(const PickListTag* list, int32_t index, int32_t* id, std::string* text);
-// The object takes the list (and frees the one it had).
-void FormMgrSetObjPickListHandle(HWND form, int32_t object, PickListTag* list);
-PickListTag* FormMgrGetObjPickListHandle(HWND form, int32_t object);
+// Shows the object's bound value again (after the caller changed the data); counted per
+// object.
+void FormMgrRefreshObj(HWND form, int32_t object);
+// Puts the focus on the object (focus kind 2: its text selected).
+void FormMgrSelectObj(HWND form, int32_t object, short focusKind);
+// The object that has the focus (0 none).
+int32_t FormMgrGetFocusObj(HWND form);
+// Fills the %1, %2 ... placeholders of the object's text, as its resource gives it, with the
+// texts (an absent one leaves its placeholder empty); object 0 is the form's title.
+void FormMgrInsertStrings(HWND form, int32_t object, const char* s1, const char* s2 = nullptr,
+                          const char* s3 = nullptr);
+// An account field shows the accounts of host type view - 1 (view 0: every account).
+void FOEditChangeView(HWND form, int32_t object, short view, short reserved);
+// Hides an object of a tab (the frame's tab control) and the place it takes there.
+void FOTabHideObj(HWND form, int32_t tabControl, int32_t tab, int32_t object);
+void FormWinHideObj(HWND form, int32_t object);
+// The host's entry of a new account of that host type, started from a pick list's
+// "< Add New >" item: the account made is added to the list and chosen.
+void FOPickSelChange(HWND form, int32_t object, short hostType);
 
 // The frontmost window of the host, and its frontmost child window (null when none).
 HWND WMFrontWindow();
@@ -220,6 +252,72 @@ void WarnMsgO(HINSTANCE instance, short list, short entry, const char* param = n
 void LXWarnMsgO(int32_t number);
 // A host message shown once per company file.
 void OneTimeMessage(HWND owner, int32_t messageId);
+
+// ---- pick lists -----------------------------------------------------------------------------
+// Items of an id and a text, in the order added until sorted. The maker deletes the list.
+PickListHandle PickListNew();
+bool PickListAddItem(PickListHandle list, int32_t id, const char* text);
+// Sorts by text, ignoring case (a stable sort: items of one text keep their order).
+void PickListSortItems(PickListHandle list);
+int32_t PickListCountItems(PickListHandle list);
+// The id (text) of the item at the index; 0 ("") past the end.
+int32_t PickListGetItemID(PickListHandle list, int32_t index);
+const char* PickListGetItemText(PickListHandle list, int32_t index);
+bool PickListHasItem(PickListHandle list, int32_t id);
+void PickListDelete(PickListHandle list);
+// A pick-list object that shows a list of its own: it takes the list (and frees the one it
+// had); a list bound with kBindPickList stays its caller's.
+void FormMgrSetObjPickListHandle(HWND form, int32_t object, PickListHandle list);
+PickListHandle FormMgrGetObjPickListHandle(HWND form, int32_t object);
+
+// ---- tables ------------------------------------------------------------------------------------
+// A table object of a form shows rows its procedure gives. Messages to the procedure, with
+// the row the table works on (TableGetCurrentRow) and its row record:
+constexpr short kTableMsgRowCount = 10;      // answers the number of rows
+constexpr short kTableMsgFetchRow = 13;      // argument row: fill the row record (data)
+constexpr short kTableMsgCheckCell = 21;     // argument column, data the typed text: 1 refuses
+constexpr short kTableMsgStoreRow = 22;      // argument row: keep the row record (data)
+constexpr short kTableMsgCellChanged = 33;   // argument column, data the row record: 1 refuses
+constexpr short kTableMsgCheckToggled = 38;  // argument column, data the row record
+constexpr short kTableMsgColumns = 46;       // lay out the columns (TableSetOffsets)
+constexpr short kTableMsgAllocRow = 98;      // answers a new row record
+constexpr short kTableMsgZeroRow = 99;       // data the row record
+constexpr short kTableMsgFreeRow = 100;      // data the row record
+
+// Column kinds of TableSetOffsets: text at an offset of the row record, a pick list of a
+// 16-bit value (its items from the table resource's list), a check box of one byte.
+constexpr short kTableColumnText = 2;
+constexpr short kTableColumnPickList = 34;
+constexpr short kTableColumnCheck = 54;
+struct TableColumnDesc {
+  short kind;
+  short extra;
+  int32_t offset;
+  int32_t width;  // pick lists: the value's bytes
+};
+void TableSetOffsets(TollaTableTag* table, const TableColumnDesc* columns, short count);
+short TableGetCurrentRow(const TollaTableTag* table);
+// The row record the table works on (the procedure made it).
+void* TableGetRowRecord(const TollaTableTag* table);
+// Enables or disables a column's cells of the row being fetched (with its field format).
+void TableEnableColumn(TollaTableTag* table, short column, bool on, short format1 = 0,
+                       short format2 = 0);
+// The column's cells are shown again from the procedure's rows.
+void TableRefreshColumn(TollaTableTag* table, short column);
+void TableSelectRow(HWND form, int32_t object, short row);
+short TableGetSelectedRow(HWND form, int32_t object);
+
+// ---- fonts
+// --------------------------------------------------------------------------------------- Fonts are
+// handles the form engine keeps for objects (a headless engine draws nothing).
+const char* GetDefFontName();
+HFONT GDrawCreateFont(const char* face, short height, short weight);
+HFONT GetTollaFontBold();
+void DeleteObject(HGDIOBJ object);
+
+// The host's report of an internal error (its number and the caller's code): logged and told
+// to the user; with abort the process ends.
+void LXReportError(int32_t error, int32_t code, bool abort);
 
 // ---- windows as a whole ----------------------------------------------------------------------
 // Closes every open child window; true when none is left open.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/appbase.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
@@ -23,6 +24,22 @@ constexpr int32_t kNewElementRecNum = 0x7FFFFFFE;
 constexpr short kAccntTypeBank = 0;
 constexpr short kAccntTypeCreditCard = 6;
 constexpr short kAccntTypeOtherCurrentLiability = 7;
+constexpr short kAccntTypeAccountsReceivable = 1;
+constexpr short kAccntTypeAccountsPayable = 5;
+constexpr short kAccntTypeEquity = 9;
+constexpr short kAccntTypeIncome = 10;
+constexpr short kAccntTypeExpense = 12;
+constexpr short kAccntTypeNonPosting = 15;
+// Special accounts (the host's special types 0 to 24) the module looks for.
+constexpr short kSpecialNone = 0;
+constexpr short kSpecialSalesTax = 4;
+constexpr short kSpecialUndepositedFunds = 5;
+constexpr short kSpecialUncategorizedIncome = 6;
+constexpr short kSpecialUncategorizedExpenses = 7;
+constexpr short kSpecialRetainedEarnings = 8;
+constexpr short kSpecialPayrollLiabilities = 11;
+// Sub-accounts nest at most so deep.
+constexpr int kMaxAccountDepth = 5;
 // The online account type of an account that has none yet.
 constexpr short kNoOnlineAccntType = 6;
 
@@ -86,6 +103,13 @@ class CAbstractEdListElement {
   bool AcquireWriteLock(LockReturnInfoType* result = nullptr);
   void ReleaseWriteLock();
   bool IsWriteLocked() const;
+  // Takes over the other element's write lock (the other holds none afterwards).
+  void MoveWriteLockFrom(CAbstractEdListElement& other);
+  // Gives back the write lock and every internal lock.
+  void ReleaseAllLocks() {
+    ReleaseWriteLock();
+    ReleaseInternalLocks();
+  }
 
   // The element's internal lock, refused while another object of this process holds it.
   bool AcquireInternalLock();
@@ -115,11 +139,26 @@ class CAccnt : public CAbstractEdListElement {
   bool operator==(const CAccnt& other) const { return m_recNum == other.m_recNum; }
 
   const Util::TString& GetName() const { return m_name; }
+  // The name as the lists show it in full: the parents' names and its own, joined by ":".
+  Util::TString GetQualifiedName() const;
+  // The account's children in record-number order.
+  std::vector<int32_t> GetChildren() const;
   void SetName(const char* name) { m_name = name; }
   short GetType() const { return m_type; }
   void SetType(short type) { m_type = type; }
   const Util::TString& GetDesc() const { return m_desc; }
   void SetDesc(const char* description) { m_desc = description; }
+  // The account's special type (0 for an ordinary account) and its number ("" for none).
+  short GetSpecial() const { return m_special; }
+  void SetSpecial(short special) { m_special = special; }
+  const Util::TString& GetNumber() const { return m_number; }
+  void SetNumber(const char* number) { m_number = number; }
+  // Balance-sheet accounts: the asset, liability and equity types.
+  bool IsBalSheet() const;
+  // Makes this the first account of the special type: 2 when found; with action 0, an
+  // uncategorized income or expenses account that is missing is made (3); 0 or 1 when there
+  // is none.
+  short FindSpecial(short special, short action, short flags, const void* currency);
   // The tax-form line the account reports on; 0 for none.
   int32_t GetTaxLineID() const { return m_taxLine; }
   void SetTaxLineID(int32_t line) { m_taxLine = line; }
@@ -174,6 +213,28 @@ class CAccnt : public CAbstractEdListElement {
   bool Reload();
   // The balance of every register line drawn on the account.
   BalType GetEndingBal() const;
+  // This account becomes the other (its fields and its record number), taking over its write
+  // lock.
+  void CopyFromNMoveLocks(CAccnt& other);
+
+  // The parent account (0 for a top-level account) and the depth below the top. Setting the
+  // parent sets the depth too: the parent's plus one, 0 without a stored parent.
+  int32_t GetParent() const { return m_parent; }
+  void SetParent(int32_t recNum);
+  short GetSublevel() const { return m_sublevel; }
+  void SetSublevel(short level) { m_sublevel = level; }
+  // The opening balance's date.
+  DateType32 GetBalDate() const { return m_balanceDate; }
+  void SetBalDate(DateType32 date) { m_balanceDate = date; }
+  // The sales tax payable account, and the account's currency ("USD" unless set).
+  bool IsSalesTaxAccount() const { return m_salesTax; }
+  void SetSalesTaxAccount(bool on) { m_salesTax = on; }
+  const std::string& GetCurrency() const { return m_currency; }
+  void SetCurrency(const std::string& code) { m_currency = code; }
+  bool IsUSDCurrency() const { return m_currency == "USD"; }
+  // The account's id at the Web Connect provider (at most 20 characters).
+  const std::string& GetTPAccountId() const { return m_tpAccountId; }
+  void UpdateTPAccountId(const char* id);
   // The date of the latest downloaded transaction matched to the register; the null date
   // while the account was never matched.
   DateType32 GetLastMatchedTx() const { return m_lastMatched; }
@@ -184,6 +245,9 @@ class CAccnt : public CAbstractEdListElement {
   bool InternalDataRefresh() { return Reload(); }
 
  private:
+  void ReadDetails();
+  bool WriteDetails(int32_t recNum) const;
+
   bool m_valid = false;
   Util::TString m_name;
   short m_type = kAccntTypeBank;
@@ -198,11 +262,19 @@ class CAccnt : public CAbstractEdListElement {
   bool m_onlineBanking = false;
   bool m_onlineBillPmt = false;
   short m_onlineAccntType = kNoOnlineAccntType;
+  int32_t m_parent = 0;
+  short m_sublevel = 0;
+  DateType32 m_balanceDate;
+  bool m_salesTax = false;
+  std::string m_currency = "USD";
+  std::string m_tpAccountId;
   // Cipher text; empty for an empty value.
   std::string m_onlineRouting;
   std::string m_onlineAccntNum;
   std::string m_onlineSSN;
   DateType32 m_lastMatched;
+  short m_special = kSpecialNone;
+  Util::TString m_number;
 };
 
 constexpr short kListTypeNames = 2;
@@ -268,6 +340,9 @@ void GetNewSourceAccnt(CAccnt& account, short feature);
 // The account of that name (not deleted); invalid when there is none.
 CAccnt FindAccntByName(const char* name);
 
+// The stored element of the list with that name (names are unique in a list, whatever the
+// parent), ignoring case; 0 when there is none.
+int32_t EdListFindDuplicate(short listType, const char* name, int32_t parent);
 // What a module is told of the names list: a name saved under a text, a name deleted, a name
 // merged into another. Told inside the write of the change, so what the module writes then
 // lands or is undone with it.
@@ -317,6 +392,25 @@ short EdListElementAcquireLockNoMsg(CAbstractEdListElement& element);
 // The host's edit window of a name (modeless; closed with FormWinAbort): the window the names
 // list opens when the user edits a name.
 HWND OpenNameEditWindow(int32_t recNum);
+
+// What the lists tell the windows of a changed element: saved (kind 0, new or not), deleted
+// (kind 1) or added through a list's add-new (kind 2), with the list's kind (1 accounts,
+// 2 names, 4 classes) and the element, valid while the listeners are called. Told once the
+// change is written.
+constexpr int32_t kEdListNoticeSaved = 0;
+constexpr int32_t kEdListNoticeDeleted = 1;
+constexpr int32_t kEdListNoticeAdded = 2;
+constexpr int32_t kEdListKindAccounts = 1;
+constexpr int32_t kEdListKindNames = 2;
+constexpr int32_t kEdListKindClasses = 4;
+struct CNotifyDataEdListElementForUI {
+  int32_t kind = 0;
+  const int32_t* listKind = nullptr;
+  uint8_t newElement = 0;
+  CAbstractEdListElement* element = nullptr;
+};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataEdListElementForUI>::s_pNotifyList;
 
 // Walks the elements of a list in record-number order; -1 at the end.
 class EdListViewIter {

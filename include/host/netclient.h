@@ -26,4 +26,26 @@ DWORD ICOpenInet();
 DWORD ICConnect(int32_t flags);
 DWORD ICCloseInet();
 
+// ---- data requests
+// ------------------------------------------------------------------------------- A form post of
+// usage metrics to the path on the host's metrics endpoint, the address of [Metrics] PostURL in
+// lxw.ini: https only, the server verified. Without an endpoint nothing leaves the machine. The
+// request keeps its body and the answer in two work files of the folder, which the completion
+// callback names (and may delete).
+class ICDataRequest;
+struct ICRequestFiles {
+  char request[260];
+  char response[260];
+};
+constexpr int kICEventDone = 1;
+using ICRequestCallback = int (*)(int event, const ICRequestFiles* files, void* context);
+// The request, or null when no endpoint is set or the work files cannot be made.
+ICDataRequest* ICSendDataRequest(const char* path, const char* body, size_t length,
+                                 const char* workFolder, ICRequestCallback callback, void* context);
+void ICSetProtocolInfo(ICDataRequest* request, const char* method, const char* contentType,
+                       int32_t timeoutSeconds);
+// Sends the request and ends it: the callback has had event 1 when this returns, and the
+// request is gone. 0 when the endpoint took the post.
+DWORD ICInitiate(ICDataRequest* request);
+
 #pragma GCC visibility pop

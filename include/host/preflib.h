@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "host/appbase.h"
 #include "host/utilcore/status.h"
 #include "host/utilcore/tstring.h"
 
@@ -33,7 +34,69 @@ class PrefsTag {
   // The matching window lists matched rows too (off by default).
   bool GetOlbShowMatched() const;
   void SetOlbShowMatched(bool show);
+  // The company's employer id (federal tax id), "" when none is recorded.
+  Util::TString GetEmpID() const;
+  void SetEmpID(const char* id);
+  // The company's home currency, "USD" unless set.
+  Util::TString GetHomeCurrency() const;
+  void SetHomeCurrency(const char* code);
+
+  // Entry options (all off in a new file). A change through SetEntryOptions is told to the
+  // preferences' listeners with the options before and after it.
+  bool GetRequireAccnts() const;
+  bool GetUseClasses() const;
+  bool GetRetEarnWarning() const;
+  bool GetAutoFillAccNumInCheckMemo() const;
+  bool GetAutoNumberGJE() const;
+  bool GetUseANumbers() const;
+  bool GetShowLowestSub() const;
+  bool GetAutoDecimal() const;
+  bool GetCrIsTab() const;
+  bool GetAutoOpenDropdowns() const;
+  // Vendors' account associations fill a transaction's account at once (off by default).
+  bool GetPrefillAccounts() const;
 };
+
+class CCurrency {
+ public:
+  static bool IsUSDCurrency(const char* code);
+};
+
+// The company's entry options as one value.
+struct PrefsEntryOptions {
+  bool requireAccnts = false;
+  bool useClasses = false;
+  bool retEarnWarning = false;
+  bool autoFillAccNumInCheckMemo = false;
+  bool autoNumberGJE = false;
+  bool useANumbers = false;
+  bool showLowestSub = false;
+  bool autoDecimal = false;
+  bool crIsTab = false;
+  bool autoOpenDropdowns = false;
+  bool prefillAccounts = false;
+  bool GetRequireAccnts() const { return requireAccnts; }
+  bool GetUseClasses() const { return useClasses; }
+  bool GetRetEarnWarning() const { return retEarnWarning; }
+  bool GetAutoFillAccNumInCheckMemo() const { return autoFillAccNumInCheckMemo; }
+  bool GetAutoNumberGJE() const { return autoNumberGJE; }
+  bool GetUseANumbers() const { return useANumbers; }
+  bool GetShowLowestSub() const { return showLowestSub; }
+  bool GetAutoDecimal() const { return autoDecimal; }
+  bool GetCrIsTab() const { return crIsTab; }
+  bool GetAutoOpenDropdowns() const { return autoOpenDropdowns; }
+};
+PrefsEntryOptions GetEntryOptions();
+// Writes the options and tells the listeners; false when the write failed.
+bool SetEntryOptions(const PrefsEntryOptions& options);
+
+// The notice of changed preferences: the options as they were and as they are.
+struct CNotifyDataPrefsChanged {
+  PrefsEntryOptions before;
+  PrefsEntryOptions after;
+};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataPrefsChanged>::s_pNotifyList;
 
 // The company preferences of the open company file (valid while the host runs).
 PrefsTag* PrefGetPrefHandle();

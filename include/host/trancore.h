@@ -385,14 +385,15 @@ void PostMUTargDeleted(uint32_t id);
 
 // ---- live lists of register transactions ----------------------------------------------------
 // A list of the transactions its criteria finds, each by its first target, kept up to date
-// while it is open: its procedure hears of each transaction it finds when it is made, and of
-// every one recorded or deleted later that it lists or comes to list. The procedure's data is
-// the target (TargType*), its extra value the target's id; it runs on the thread that records.
+// while it is open: its procedure hears of each transaction it finds when it is made, and,
+// after every write of the register, of each one that came to match, changed, left or was
+// deleted. The procedure's data is the target (TargType*), its extra value the target's id; it
+// runs on the thread that writes. Register lists (below) follow the register the same way.
 
 // Codes a list procedure hears.
-constexpr int32_t kTxListAdded = 257;    // a recorded transaction came to match
+constexpr int32_t kTxListAdded = 257;    // a written transaction came to match
 constexpr int32_t kTxListDeleted = 258;  // a listed transaction was deleted
-constexpr int32_t kTxListChanged = 259;  // a listed transaction was recorded again
+constexpr int32_t kTxListChanged = 259;  // a listed transaction was written again
 constexpr int32_t kTxListFill = 261;     // a transaction the list found when it was made
 constexpr int32_t kTxListLeft = 265;     // a listed transaction no longer matches
 constexpr int32_t kTxListSetUp = 268;    // before the search: the procedure may set the criteria
@@ -414,9 +415,10 @@ void* TxListGetRefCon(const TxListTag* list);
 // The targets the list holds, in the order found.
 int32_t TxListGetCount(const TxListTag* list);
 uint32_t TxListGetTarg(const TxListTag* list, int32_t index);
-// Closes the list; its procedure hears nothing more. A list may be closed from its procedure.
+// Closes the list (of either kind); its owner hears nothing more. A list may be closed from its
+// procedure or callback. Closing the company file closes every list; its maker still calls this.
 void CloseTxList(TxListTag* list);
-// How many lists are open (the console host and tests check that windows close theirs).
+// How many lists of either kind are open (tests check that windows close theirs).
 int32_t OpenTxListCount();
 // ---- target locks and change units ---------------------------------------------------------
 
@@ -520,6 +522,19 @@ struct TxListEntry {
   BalType amount;
   uint32_t matchState = 0;
   DateType32 date;
+  // The count of the transaction's writes when the entry was read: a lock taken with it is
+  // refused once another user wrote the transaction since.
+  int32_t writeCount = 0;
+};
+
+// What a list that follows the register tells its callback of a change: the entry's index
+// (-1 for a deleted one), and the target before and after the change (null for an added or a
+// deleted one). The entry of an added or changed target is already the new one.
+struct TxListChangeData {
+  int32_t index;
+  TxListEntry* entry;
+  const TargType* before;
+  const TargType* after;
 };
 
 // What a register list's callback gets with the fill events: the entry's index, the target as
@@ -535,6 +550,13 @@ struct TxListFillData {
 // 1) rather than by target number. 265 and 266: whether entries are filled as the list is made,
 // and refilled when the register changes (answer 1 for both). 260: fill a new entry; 261:
 // fill an entry again.
+// A list whose criteria carry kCritFollowChanges follows the register while it is open, as a
+// live list does: after each write of the register it sends 257 for a target that came into
+// it, 258 for one that left it and 259 for one that changed, with a TxListChangeData.
+constexpr uint32_t kCritFollowChanges = 0x100;
+constexpr unsigned kTxListEventAdded = kTxListAdded;
+constexpr unsigned kTxListEventDeleted = kTxListDeleted;
+constexpr unsigned kTxListEventChanged = kTxListChanged;
 constexpr unsigned kTxListEventDateOrder = 4;
 constexpr unsigned kTxListEventFill = 260;
 constexpr unsigned kTxListEventRefill = 261;
@@ -555,6 +577,9 @@ TxListEntry* TxListGetEntry(TxListTag* list, int32_t index);
 // Reads the target of the entry at the index from the register (as it is now, with its view).
 // 1 when read; else the target is left blank.
 short TxListTargRead(TxListTag* list, int32_t index, TargType* target);
+// Reads a list that follows the register again and reports what changed since, as a write of
+// this process would; for writes of other processes to the company file. 1 when read.
+short TxListRefresh(TxListTag* list);
 
 // ---- the register pane of a window -----------------------------------------------------------
 // A register object of a form (object kind "register"): the register of an account shown in a

@@ -95,6 +95,9 @@ extern LXCommandMap LXCommands;
 long ExecuteCommand(const char* commandWithArguments);
 long ExecuteCommand(const char* name, const CArguments& args);
 
+// Runs the command once the current handler has returned (a deferred message).
+void ExecuteCommandDelayed(const char* commandWithArguments);
+
 // Posts a host menu command to a window; the host handles it after the current handler.
 void PostCommand(HWND window, int32_t command, int32_t arg1, int32_t arg2);
 

@@ -175,6 +175,27 @@ bool LastOpenBlocker(SessionInfo& session);
 // A process id that no process has.
 int64_t UnusedPid();
 
+// ---- the browser ------------------------------------------------------------------------------
+// Sites open in the user's browser through xdg-open (run without a shell); a test sets a
+// launcher that records the address instead (null: back to xdg-open). It answers whether the
+// browser started.
+void SetBrowserLauncher(std::function<bool(const std::string& url)> launcher);
+// The navigations of the next browsing that watches them (an embedded browsing, or a browser
+// window with a callback): each event with its address, then the browsing ends with result.
+struct BrowserEvent {
+  int event;
+  std::string address;
+};
+void QueueBrowserNavigation(const std::vector<BrowserEvent>& events, int result);
+// The addresses such browsings went on to open, as their callbacks left them.
+std::vector<std::string> TakeBrowserNavigations();
+
+// ---- the metrics endpoint ----------------------------------------------------------------------
+// Posts of usage metrics go to the address of [Metrics] PostURL in lxw.ini (none by default,
+// then nothing leaves the machine). A test sets a poster that takes them instead (null: back to
+// HTTPS); it answers whether the post was taken.
+void SetMetricsPoster(std::function<bool(const std::string& url, const std::string& body)> poster);
+
 }  // namespace Host
 
 #pragma GCC visibility pop

@@ -17,13 +17,36 @@
 
 namespace Host {
 
+// One choice of a choice or list field: radios of a group, items of a pick list.
+struct PromptOption {
+  int id = 0;
+  std::string text;
+  bool selected = false;
+  bool enabled = true;
+};
+
+// A table's rows as texts; the user changes a cell by its column's title and row number.
+struct PromptTable {
+  std::vector<std::string> columns;
+  std::vector<bool> editable;  // per column, of the rows shown
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<bool>> enabled;  // per row and column
+  int selectedRow = -1;
+};
+
 struct PromptField {
+  // kText a typed value; kChoice one of its options (radios); kCheck yes or no; kList one of
+  // its options (a pick list); kTable cells of the table.
+  enum class Kind { kText, kChoice, kCheck, kList, kTable };
+  Kind kind = Kind::kText;
   int id = 0;
   std::string label;
   std::string value;
   bool secret = false;
   int maxLength = 0;
-  bool check = false;  // a check box: value "1" when ticked, "0" when not
+  bool enabled = true;
+  std::vector<PromptOption> options;
+  PromptTable table;
 };
 
 struct PromptButton {
@@ -43,12 +66,24 @@ struct Prompt {
   std::vector<PromptButton> buttons;
   std::string helpTopic;
   std::string filter;  // file dialogs: the file types offered
+  int focus = 0;       // the field the form put the focus on (0 none)
+};
+
+// A changed table cell: the table field's id, the row (from 0) and the column (from 0).
+struct CellAnswer {
+  int table = 0;
+  int row = 0;
+  int column = 0;
+  std::string value;
 };
 
 struct Answer {
   bool given = false;  // false: the user gave no answer (nothing left, end of input)
   int button = 0;
+  // Field values in the order given: typed text; the option's id for choice and list
+  // fields; "1" or "0" for check boxes.
   std::vector<std::pair<int, std::string>> fields;
+  std::vector<CellAnswer> cells;
   std::string path;  // file dialogs
 };
 
@@ -71,8 +106,9 @@ std::string DescribePrompt(const Prompt& prompt);
 const PromptButton* AffirmativeButton(const Prompt& prompt);
 const PromptButton* CancelButton(const Prompt& prompt);
 // Turns one answer line into an answer for the prompt: a button's text, a file path, or
-// field=value pairs separated by tabs (optionally with button=TEXT). False when the line
-// fits nothing the prompt offers.
+// field=value pairs separated by tabs (optionally with button=TEXT). A choice or list takes an
+// option's text or its number as shown; a check box yes or no; a table cell is named
+// COLUMN[ROW] (rows from 1). False when the line fits nothing the prompt offers.
 bool ParseAnswerLine(const Prompt& prompt, const std::string& line, Answer& answer,
                      std::string& error);
 

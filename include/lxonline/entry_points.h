@@ -165,6 +165,12 @@ LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
 LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
 LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 
+// ---- the setup interview (accounts/activation_interview.cpp) --------------------------------
+// Runs "Online Banking Setup Interview" until it ends: bid preselects the bank; restart > 0
+// starts Apply Now over; preset starts at Apply Now with the choice of useCase (0 and 3 a bank
+// account, 1 the maker's own card, 2 another card).
+LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char preset, int32_t useCase);
+
 // ---- the console's accounts and banks (accounts/account_link.cpp, bank_removal.cpp) --------
 // Makes the host account an online account at the bank (an LXBConsoleResult); refuses an
 // account number that another online account of the bank holds (kLXBNumberHeld).
@@ -224,6 +230,11 @@ LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statement
 // workflow code, or -1 for a document of another name.
 LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,
                                         LXBFeedsTextFn each, void* context);
+// The account's bank-feeds workflow as the workflow controller loads it, as tables handed to
+// each line by line (host text): a line "#title" starts a table, the next line holds its
+// column names, each line after it a row, cells separated by tabs. Answers 0 or the workflow
+// code of the read that failed.
+LX_EXPORT int32_t LXBFeedsListModel(int32_t recordNumber, LXBFeedsTextFn each, void* context);
 // Runs a front-end document (host text) through the parse command of the front-end command
 // or parse command named (by the document's shape when none is named) and hands the outcome
 // to each, line by line, in host text. Answers the parse's workflow code, -1 for a command of
@@ -334,7 +345,7 @@ LX_EXPORT int32_t LXBRestCall(const char* method, const char* target, const char
 LX_EXPORT int32_t LXBRunDiscoveryOffer(int32_t direct, LXBDiscoveryOffer* offer);
 
 // ---- interrupted connections, numbers, deactivation, the summary (accounts/recovery.cpp,
-// accounts/validation.cpp, accounts/account_deactivation.cpp, core/summary_window.cpp) ----
+// accounts/number_validation.cpp, accounts/account_deactivation.cpp, core/summary_window.cpp) ----
 // 1 when a connection is left interrupted; its bank's name into bankName (the console host
 // says so before the connection is completed).
 LX_EXPORT short LXBInterruptedConnection(char* bankName, uint32_t size);

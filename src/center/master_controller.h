@@ -14,6 +14,10 @@ class COLBCenterMasterController {
   // Whether the centre reminds of unsent items when it is left.
   void SetRemindOnLeaving(bool remind) { m_remindOnLeaving = remind; }
   bool GetRemindOnLeaving() const { return m_remindOnLeaving; }
+  // Tells the advanced centre's front end that its transaction list changed, when its window
+  // is shown. 0.
+  // Not built yet: the front end's bridge (nothing is sent).
+  long NotifyAdvancedTransactionListChanged() { return 0; }
 
   bool IsWPFOLBCenterRunning() const { return m_running == Centre::kWPF; }
   bool IsAdvancedOLBCenterRunning() const { return m_running == Centre::kAdvanced; }

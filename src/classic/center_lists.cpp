@@ -98,7 +98,7 @@ int64_t SetUpCriteria(int32_t code, void* message) {
 }
 
 // Steps 2 to 4 of a refresh: the wanted bank, the list made for it, the selected bank's BID.
-PickListTag* MakeListForChosenBank(OnlineBankingType* data) {
+PickListHandle MakeListForChosenBank(OnlineBankingType* data) {
   char wanted[kBankNameSize + 1] = {};
   uint32_t bid = LXOnlineBanking::GetBID();
   const char* named = bid ? EBCache::MapBIDToBankName(bid) : nullptr;
@@ -108,7 +108,7 @@ PickListTag* MakeListForChosenBank(OnlineBankingType* data) {
     SelectCurrentOnlineBank(wanted, static_cast<short>(sizeof wanted));
   }
   data->m_bankContext->SetBankName(wanted);
-  PickListTag* list = OLBMakeBankPickList(data, wanted);
+  PickListHandle list = OLBMakeBankPickList(data, wanted);
   char selected[kBankNameSize] = {};
   if (OLBSelectedBankName(data, selected)) {
     uint32_t selectedBid = GetPersistantID(selected);
@@ -131,8 +131,8 @@ bool OLBSelectedBankName(const OnlineBankingType* data, char* name) {
                                         name, static_cast<short>(kBankNameSize));
 }
 
-PickListTag* OLBMakeBankPickList(OnlineBankingType* data, const char* name) {
-  PickListTag* list = PickListNew();
+PickListHandle OLBMakeBankPickList(OnlineBankingType* data, const char* name) {
+  PickListHandle list = PickListNew();
   if (!list) MemFailAbort();
   data->m_selectedBank = 0;
   short banks = GetNumBanksWithOnlineAccnts(kServiceEither);
@@ -157,7 +157,7 @@ unsigned char OLBInitBankPickList(HWND form, OnlineBankingType* data) {
       return static_cast<unsigned char>(0);
     if (data->m_bankContext) return static_cast<unsigned char>(1);
     data->m_bankContext = std::make_unique<BankInternals>();
-    PickListTag* list = MakeListForChosenBank(data);
+    PickListHandle list = MakeListForChosenBank(data);
     if (!list) {
       data->m_bankContext.reset();
       return static_cast<unsigned char>(0);
@@ -171,7 +171,7 @@ unsigned char OLBRefreshBankPickList(HWND form, OnlineBankingType* data) {
   return Guarded(LX_HERE, "OLB::OLBRefreshBankPickList", static_cast<unsigned char>(0), [&] {
     if (!data || GetNumBanksWithOnlineAccnts(kServiceEither) == 0 || !data->m_bankContext)
       return static_cast<unsigned char>(0);
-    PickListTag* list = MakeListForChosenBank(data);
+    PickListHandle list = MakeListForChosenBank(data);
     if (!list) return static_cast<unsigned char>(0);
     FormMgrSetObjPickListHandle(form, kCentreObjBankPickList, list);
     return static_cast<unsigned char>(1);
@@ -265,13 +265,13 @@ void OLBBuildOutboxList(HWND form, OnlineBankingType* data) {
     OLBSelectedBankName(data, bank);
     uint32_t bid = GetPersistantID(bank);
     ForEachBankingAccount(bank, [&](const CAccnt& account) {
-      short service = account.GetOnlineBanking() && account.GetOnlineBillPmt() ? 3
-                      : account.GetOnlineBanking()                             ? 1
-                      : account.GetOnlineBillPmt()                             ? 2
-                                                                               : 0;
+      uint32_t service = account.GetOnlineBanking() && account.GetOnlineBillPmt() ? 3
+                         : account.GetOnlineBanking()                             ? 1
+                         : account.GetOnlineBillPmt()                             ? 2
+                                                                                  : 0;
       RecordOnlineAccountMetric(bid, account.GetOnlineAccntNum().c_str(),
-                                account.GetOnlineRoutingNum().c_str(), account.GetOnlineAccntType(),
-                                service);
+                                account.GetOnlineRoutingNum().c_str(),
+                                static_cast<uint32_t>(account.GetOnlineAccntType()), service);
       AppendLocked(data, new StmtOutboxListItem(account));
     });
     // The live lists of the bank's payments and transfers to send.

@@ -32,7 +32,7 @@ LX_EXPORT unsigned char OLBRefreshBankPickList(HWND form, OnlineBankingType* dat
 
 // The pick list of the banks that have a profile and are not hidden, the data's selected bank
 // set to the one named (else 0); null when an item was refused.
-PickListTag* OLBMakeBankPickList(OnlineBankingType* data, const char* name);
+PickListHandle OLBMakeBankPickList(OnlineBankingType* data, const char* name);
 // The name of the bank at the data's selected index into name (64 bytes); false when none.
 bool OLBSelectedBankName(const OnlineBankingType* data, char* name);
 

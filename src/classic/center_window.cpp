@@ -381,7 +381,7 @@ void OLBInit(HWND form) {
     if (!EBCache::IsBankOFX(bank)) FormMgrHideObj(form, kCentreObjDeleteChecked);
   } else {
     FormMgrHideObj(form, kCentreObjLocalFile);
-    if (PickListTag* none = PickListNew()) {
+    if (PickListHandle none = PickListNew()) {
       if (PickListAddItem(none, 0, "(none)")) {
         FormMgrSetObjPickListHandle(form, kCentreObjBankPickList, none);
       } else {

@@ -14,7 +14,14 @@ UsageTracker& Tracker() {
   return tracker;
 }
 
-std::string MakeSessionId() {
+const std::string& SessionId() {
+  static const std::string id = NewRandomUuid();
+  return id;
+}
+
+}  // namespace
+
+std::string NewRandomUuid() {
   unsigned char b[16] = {};
   if (!LXRandomBytes(b, sizeof b)) return "00000000-0000-0000-0000-000000000000";
   b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
@@ -27,14 +34,11 @@ std::string MakeSessionId() {
   return text;
 }
 
-const std::string& SessionId() {
-  static const std::string id = MakeSessionId();
-  return id;
-}
-
-}  // namespace
-
 void SetUsageTracker(UsageTracker tracker) { Tracker() = std::move(tracker); }
+
+void TrackUsageText(int32_t code, const std::string& text) {
+  if (Tracker()) Tracker()(code, text);
+}
 
 void LogUsageEvent(int32_t code, const Util::TString& event, const Util::TString& userAction,
                    const Util::TString& accessPoint, const Util::TString& params) {

@@ -14,6 +14,12 @@
 void LogUsageEvent(int32_t code, const Util::TString& event, const Util::TString& userAction,
                    const Util::TString& accessPoint, const Util::TString& params);
 
+// Hands a text of the caller's own form to the tracker with the code.
+void TrackUsageText(int32_t code, const std::string& text);
+
+// A random (version 4) UUID in its text form, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".
+std::string NewRandomUuid();
+
 // The tracker events go to; an empty one drops them.
 using UsageTracker = std::function<void(int32_t code, const std::string& text)>;
 void SetUsageTracker(UsageTracker tracker);

@@ -12,6 +12,7 @@
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
+#include "bankfeeds/controller/workflow_controller.h"
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
@@ -76,6 +77,7 @@ void StopModule() {
   OnlineCDS::UninitComponent();       // the host's context manager keeps no source that is gone
   EndDiscoveryMessages();
   OnlineBankingCenterTermMod();
+  COLBWorkflowMasterController::DeleteInstance();
   COnlineProfile::Delete();
   COLBUpdateFIDIR::DeleteInstance();
 }

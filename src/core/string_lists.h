@@ -6,14 +6,15 @@ namespace StringList {
 
 constexpr short kEngineMessages = 100;      // the texts of the online engine's message ids
 constexpr short kOnlineTexts = 102;         // the online accounts, the centre, the outbox
-constexpr short kSignupQuestions = 103;     // the sign-up questions
-constexpr short kServiceRules = 104;        // which services a bank offers for an account type
+constexpr short kSignupQuestions = 103;     // the sign-up and setup interview's questions, notes
+constexpr short kInterviewWarnings = 104;   // the setup interview's warnings and number checks
 constexpr short kSessionStatus = 105;       // the Send/Receive status dialog
 constexpr short kQuestions = 106;           // questions: titles and texts
 constexpr short kWarnings = 107;            // warnings, and the Web Connect import's texts
 constexpr short kUnsendablePayments = 109;  // bill payments that cannot be sent
 constexpr short kPinTexts = 110;            // PIN entry and PIN change
 constexpr short kEmailChecks = 112;         // the size checks of stored messages
+constexpr short kHostAccountTypes = 115;    // the names of host account types (bank, card ...)
 constexpr short kMultiUserMessages = 117;   // multi-user messages of online banking
 constexpr short kMarketingMessages = 118;   // the marketing-message index's names
 constexpr short kLockRequests = 119;        // what an activity asks exclusive use for
@@ -23,6 +24,7 @@ constexpr short kWorkflowErrors = 132;      // the bank-feeds workflow's error t
 constexpr short kCategorization = 133;      // downloaded transactions: status texts, categorization
 constexpr short kEngineLongTexts = 330;     // the online engine's longer texts
 constexpr short kServerAddresses = 1260;    // the built-in addresses of the maker's servers
+constexpr short kOnlineTypeItems = 1566;    // the review table's online type items
 constexpr short kAccountTypeNames = 12851;  // the names of the online account types
 
 }  // namespace StringList

@@ -33,6 +33,7 @@
 #include "host/win.h"
 
 #include "accounts/online_bank_accnts.h"
+#include "accounts/select_bank_account.h"
 #include "core/boundary.h"
 #include "core/lxbio.h"
 #include "core/module_state.h"
@@ -383,6 +384,10 @@ short LXBUtil::AutoSetupExistingAccount(int recordNumber, AccountData* data) {
     listLock.Unlock();
     return static_cast<short>(linked ? 1 : 0);
   });
+}
+
+short LXBUtil::ChooseAccountForDownload(int* recordNumber, AccountData* data) {
+  return ShowNewAccountDialog(recordNumber, data);
 }
 
 int LXBUtil::GetAcctNameList(AcctNameListItem** list) {

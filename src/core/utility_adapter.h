@@ -41,6 +41,8 @@ class LXBUtil : public AppUtil {
   // Links the existing host account to the online account; 1 when linked and registered, 0
   // when the account list or the account is locked by another user, or nothing was kept.
   short AutoSetupExistingAccount(int recordNumber, AccountData* data) override;
+  // The Select Bank Account dialog.
+  short ChooseAccountForDownload(int* recordNumber, AccountData* data) override;
   int GetAcctNameList(AcctNameListItem** list) override;
   // 1 when no account of the host has that name (ignoring case).
   short IsUniqueAcctName(const char* name) override;

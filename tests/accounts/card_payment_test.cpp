@@ -89,10 +89,11 @@ TEST_F(CardPaymentTest, TheChosenAmountAndMethodBecomeARegisterPayment) {
     std::string payment;
   };
   const std::vector<Case> cases = {
-      {{"Minimum Amount ($25.00)", "OK"}, "-2500 Credit Card Payment [To Print] state 0 / 2500"},
-      {{"Full Amount ($150.00)", "Handwritten Check", "OK"},
+      {{"Amount To Pay=Minimum Amount ($25.00)\tbutton=OK"},
+       "-2500 Credit Card Payment [To Print] state 0 / 2500"},
+      {{"Amount To Pay=Full Amount ($150.00)\tPayment Will Be=Handwritten Check\tbutton=OK"},
        "-15000 Credit Card Payment [] state 0 / 15000"},
-      {{"Other Amount:", "Online Payment", "Other amount=1,040.5"},
+      {{"Amount To Pay=Other Amount:\tPayment Will Be=Online Payment\tOther amount=1,040.5"},
        "-104050 Credit Card Payment [] state 1 / 104050"},
   };
   size_t made = 0;
@@ -114,11 +115,10 @@ TEST_F(CardPaymentTest, ThePayingAccountDecidesWhetherItCanPayOnline) {
   ASSERT_TRUE(box.Save());
   CreditCardStmtInboxListItem item(CAccnt(card_.GetRecNum(), 1), &dialog_);
   user_.Queue("Make Payment");
-  user_.Queue("Online Payment");
-  user_.Queue("Bank Account:=Nowhere");  // refused with the host's warning
+  // The account is refused with the host's warning, and online payment is taken back.
+  user_.Queue("Payment Will Be=Online Payment\tBank Account:=Nowhere");
   user_.Queue("OK");
-  user_.Queue("Other Amount:");
-  user_.Queue("Other amount=ten");  // refused: not an amount
+  user_.Queue("Amount To Pay=Other Amount:\tOther amount=ten");  // refused: not an amount
   user_.Queue("OK");
   user_.Queue("Bank Account:=Cash Box\tOther amount=10");
   user_.Queue("Record");
@@ -130,7 +130,11 @@ TEST_F(CardPaymentTest, ThePayingAccountDecidesWhetherItCanPayOnline) {
       << "an account without online services falls back to a printed check";
   const Host::Prompt* form = Form(2006);
   ASSERT_NE(form, nullptr);
-  for (const Host::PromptButton& b : form->buttons) EXPECT_NE(b.text, "Online P&ayment");
+  bool offered = false;
+  for (const Host::PromptField& f : form->fields)
+    for (const Host::PromptOption& o : f.options)
+      if (o.text == "Online Payment") offered = o.enabled;
+  EXPECT_FALSE(offered) << "online payment is not offered from an account without it";
 
   // Cancelled with a valid account: nothing is prepared and nothing is said.
   user_.ClearShown();

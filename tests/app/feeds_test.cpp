@@ -137,7 +137,30 @@ TEST_F(FeedsConsoleRunTest, HostileAndBrokenFilesAreRefusedWithTheirReason) {
             std::string::npos);
   EXPECT_NE(Run({"feeds", "Checking", "--parse", dir_.File("missing.xml")}).err.find("cannot read"),
             std::string::npos);
-  EXPECT_NE(Run({"feeds", "Checking"}).err.find("feeds ACCOUNT --xml"), std::string::npos);
+  EXPECT_NE(Run({"feeds", "Checking", "--xml", "--parse", "x"}).err.find("not both"),
+            std::string::npos);
+}
+
+TEST_F(FeedsConsoleRunTest, TheLoadedModelIsListedAsTablesAndFollowsTheRegister) {
+  RunResult before = Run({"feeds", "Checking"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  // The sample's December register: six transactions, all inside the match window.
+  for (const char* title : {"downloaded transactions (7 rows)\n", "match candidates (6 rows)\n",
+                            "register (6 rows)\n", "pairs (0 rows)\n"})
+    EXPECT_NE(before.out.find(title), std::string::npos) << title << before.out;
+  EXPECT_NE(before.out.find("Harbor Street Rentals"), std::string::npos) << before.out;
+  ASSERT_EQ(Run({"register", "Checking", "--add", "--date", "2026-11-30", "--amount", "-850",
+                 "--payee", "Harbor Street Rentals", "--number", "1042"})
+                .status,
+            0);
+  ASSERT_EQ(Run({"register", "Checking", "--add", "--date", "2025-01-02", "--amount", "-5"}).status,
+            0);
+  RunResult after = Run({"feeds", "Checking"});
+  ASSERT_EQ(after.status, 0) << after.err;
+  // The old transaction is in the register, outside the match window.
+  EXPECT_NE(after.out.find("match candidates (7 rows)\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("register (8 rows)\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("1042"), std::string::npos) << after.out;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class AliasWindowTest : public MatchingFixture {
 
 TEST_F(AliasWindowTest, SelectedAliasesAreDeletedAfterConfirmation) {
   user_.Queue("3952=1,3");  // rows of "acme #12" and "acme supply"
-  user_.Queue("&Delete");
+  user_.Queue("Delete");
   user_.Queue("OK");
   user_.Queue("Done");
   DisplayOLBManageAliases(editWindow_);
@@ -70,9 +70,9 @@ TEST_F(AliasWindowTest, SelectedAliasesAreDeletedAfterConfirmation) {
   EXPECT_NE(row(shown[1], "acme #12").find("[x]"), std::string::npos);
   EXPECT_EQ(row(shown[1], "acme online").find("[x]"), std::string::npos);
   // Nothing selected: only Select All (and Done) may be pressed.
-  EXPECT_EQ(Buttons(shown[0]), (std::vector<std::string>{"Select &All", "Done"}));
+  EXPECT_EQ(Buttons(shown[0]), (std::vector<std::string>{"Select All", "Done"}));
   EXPECT_EQ(Buttons(shown[1]),
-            (std::vector<std::string>{"Select &All", "Select &None", "&Delete", "Done"}));
+            (std::vector<std::string>{"Select All", "Select None", "Delete", "Done"}));
   EXPECT_TRUE(user_.WasShown("Are you sure you want to delete the selected alias(es)?"));
   std::vector<std::string> left;
   for (const auto& alias : OnlineBanking::AliasesOfName(acme_))
@@ -81,17 +81,17 @@ TEST_F(AliasWindowTest, SelectedAliasesAreDeletedAfterConfirmation) {
 }
 
 TEST_F(AliasWindowTest, SelectingEveryRowAndDeletingAllLeavesTheWindowOpenWithNothingToPress) {
-  user_.Queue("Select &All");
-  user_.Queue("&Delete");
+  user_.Queue("Select All");
+  user_.Queue("Delete");
   user_.Queue("Cancel");  // the confirmation: nothing deleted
-  user_.Queue("&Delete");
+  user_.Queue("Delete");
   user_.Queue("OK");
   user_.Queue("Done");
   DisplayOLBManageAliases(editWindow_);
   std::vector<Host::Prompt> shown = Shown();
   ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(Buttons(shown[1]), (std::vector<std::string>{"Select &None", "&Delete", "Done"}));
-  EXPECT_EQ(Buttons(shown[2]), (std::vector<std::string>{"Select &None", "&Delete", "Done"}));
+  EXPECT_EQ(Buttons(shown[1]), (std::vector<std::string>{"Select None", "Delete", "Done"}));
+  EXPECT_EQ(Buttons(shown[2]), (std::vector<std::string>{"Select None", "Delete", "Done"}));
   EXPECT_EQ(Buttons(shown[3]), (std::vector<std::string>{"Done"}));
   EXPECT_TRUE(OnlineBanking::AliasesOfName(acme_).empty());
 }

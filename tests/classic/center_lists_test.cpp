@@ -113,12 +113,9 @@ TEST_F(CenterListsTest, BankPickListHoldsTheBanksWithAProfileAndShowsTheChosenOn
   OnlineBankingType& centre = OpenCentre();
   auto names = [&] {
     std::vector<std::string> texts;
-    PickListTag* list = OLBMakeBankPickList(&centre, kBank);
-    for (int32_t i = 0; list && i < PickListCount(list); ++i) {
-      std::string text;
-      PickListGetItem(list, i, nullptr, &text);
-      texts.push_back(text);
-    }
+    PickListHandle list = OLBMakeBankPickList(&centre, kBank);
+    for (int32_t i = 0; list && i < PickListCountItems(list); ++i)
+      texts.push_back(PickListGetItemText(list, i));
     PickListDelete(list);
     std::sort(texts.begin(), texts.end());
     return texts;

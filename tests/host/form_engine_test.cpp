@@ -24,6 +24,18 @@ const char kPinForm[] =
     "button 130 \"Help\"\n"
     "close 53\n";
 
+// A choice of two radios, a field whose changes the procedure may refuse, a check box.
+const char kPayForm[] =
+    "form 126 \"Pay\"\n"
+    "choice 10 \"Method\"\n"
+    "radio 11 \"Check\"\n"
+    "radio 12 \"Online\"\n"
+    "edit 13 \"Account\" notify\n"
+    "check 14 \"Remind me\"\n"
+    "button 51 \"OK\" default\n"
+    "button 52 \"Cancel\" cancel\n"
+    "button 130 \"Help\"\n";
+
 // A string list: entry 1 "Title", entry 2 "Question?".
 const unsigned char kList[] = {1,   0,   'T', 'i', 't', 'l', 'e', 0,   2, 0, 'Q',
                                'u', 'e', 's', 't', 'i', 'o', 'n', '?', 0, 0};
@@ -31,8 +43,9 @@ const unsigned char kList[] = {1,   0,   'T', 'i', 't', 'l', 'e', 0,   2, 0, 'Q'
 const LXResourceEntry kEntries[] = {
     {kResTypeForm, 125, reinterpret_cast<const unsigned char*>(kPinForm), sizeof kPinForm},
     {kResTypeStringList, 900, kList, sizeof kList},
+    {kResTypeForm, 126, reinterpret_cast<const unsigned char*>(kPayForm), sizeof kPayForm},
 };
-const LXResourceSection kSection = {2, kEntries};
+const LXResourceSection kSection = {3, kEntries};
 
 HINSTANCE Instance() {
   static HINSTANCE instance = LXRegisterModule("test", &kSection);
@@ -92,6 +105,45 @@ TEST_F(FormEngineTest, ModalFormShowsItsObjectsAndStoresTypedFields) {
   EXPECT_EQ(seen.events[2], kFormEventFirstIdle);
   EXPECT_EQ(seen.events.back(), kFormEventDestroy);
   EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
+}
+
+// The procedure refuses the radio "Online" and the account "none"; the check box is bound
+// through a binder.
+long PayProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
+  auto* seen = static_cast<Seen*>(FormWinGetRefCon(form));
+  if (event == kFormEventButton) seen->buttons.push_back(object);
+  if (event != kFormEventValueChanged) return 0;
+  seen->events.push_back(static_cast<short>(object));
+  if (object == 12) return 1;
+  return object == 13 && FormMgrGetObjTitle(form, 13) == "none" ? 1 : 0;
+}
+
+TEST_F(FormEngineTest, ProceduresMayRefuseRadiosAndNotifyingFieldsAndBindersTakeChecks) {
+  Seen seen;
+  unsigned char remind = 0;
+  auto* binder = new FOBinder<unsigned char, unsigned char, const unsigned char&>(
+      [&remind] { return remind; },
+      [&remind](const unsigned char& value) {
+        remind = value;
+        return int32_t{0};
+      });
+  user_.Queue("Method=Check\tRemind me=yes\tbutton=Help");
+  user_.Queue("Method=Online");                // refused: Check stays chosen
+  user_.Queue("Account=none\tRemind me=yes");  // refused at the account
+  user_.Queue("Account=1234\tRemind me=yes");  // the tick is unchanged: no click
+  short result = -1;
+  FormWinCreate(Instance(), 126, PayProc, &seen, nullptr, nullptr, true, &result,
+                {{kBindBinder, 14, binder, 0}});  // the form deletes the binder
+  EXPECT_EQ(result, kFormObjOK);
+  ASSERT_EQ(user_.Shown().size(), 4u);
+  const Host::Prompt& last = user_.Shown()[3].prompt;
+  ASSERT_EQ(last.fields.size(), 3u);
+  EXPECT_EQ(last.fields[0].kind, Host::PromptField::Kind::kChoice);
+  EXPECT_EQ(last.fields[0].value, "Check");
+  EXPECT_EQ(last.fields[1].value, "none") << "a refused text stays for the user to mend";
+  EXPECT_EQ(remind, 1);
+  EXPECT_EQ(seen.buttons, (std::vector<int32_t>{11, 14, 130, 12})) << "one click of the check box";
+  EXPECT_EQ(seen.events, (std::vector<short>{11, 14, 12, 13, 13}));
 }
 
 TEST_F(FormEngineTest, OkIsAcceptedOnlyWhenTheProcedureAgrees) {
@@ -162,7 +214,9 @@ TEST_F(FormEngineTest, YesNoQuestionsComeFromStringLists) {
 TEST(AnswerLineTest, MatchesButtonsFieldsAndFiles) {
   Host::Prompt form;
   form.kind = Host::Prompt::Kind::kForm;
-  form.fields = {{127, "PIN", "", true, 0}, {128, "New PIN", "", true, 0}};
+  using Kind = Host::PromptField::Kind;
+  form.fields = {{Kind::kText, 127, "PIN", "", true, 0, true, {}, {}},
+                 {Kind::kText, 128, "New PIN", "", true, 0, true, {}, {}}};
   form.buttons = {
       {51, "&OK", true, false}, {52, "Cancel", false, true}, {60, "Send Now", false, false}};
   struct Case {

@@ -1,5 +1,6 @@
 // Target locks and the writes and change units they allow, lines read alone with their place
-// in the transaction, and register lists with their callbacks.
+// in the transaction, and register lists with their callbacks, both kinds following the
+// register's writes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +32,11 @@ class RegisterListsTest : public LxTest::HostFixture {
     }
     EXPECT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
     return edit->GetTarget(0)->GetThisTarg();
+  }
+  static int32_t TransOf(uint32_t target) {
+    TargType t;
+    EXPECT_TRUE(t.ReadThis(target));
+    return t.GetTransNum();
   }
 };
 
@@ -159,6 +165,98 @@ TEST_F(RegisterListsTest, ListsHoldTheAccountsLinesInDateOrderWithinTheRange) {
   EXPECT_EQ(TxListTargRead(list, 7, &target), 0);
   EXPECT_TRUE(target.IsBlank());
   CloseTxList(list);
+}
+
+// What a list's owner heard after the list was made: each code with the target it named.
+struct Heard {
+  std::vector<std::pair<int32_t, uint32_t>> changes;
+  uint8_t lastCleared = 0;
+  bool closeOnChange = false;
+  bool filled = false;
+};
+
+int64_t LiveProc(TxListTag* list, int32_t code, void* data, int64_t extra) {
+  auto* heard = static_cast<Heard*>(TxListGetRefCon(static_cast<const TxListTag*>(list)));
+  if (code == kTxListFill) heard->filled = true;
+  if (code == kTxListAdded || code == kTxListDeleted || code == kTxListChanged ||
+      code == kTxListLeft) {
+    heard->changes.emplace_back(code, static_cast<uint32_t>(extra));
+    heard->lastCleared = static_cast<const TargType*>(data)->GetClearedState();
+  }
+  return 0;
+}
+
+long FollowingCallback(TxListTag* list, unsigned event, void* data) {
+  auto* heard = static_cast<Heard*>(TxListGetRefCon(list));
+  if (event == kTxListEventFill) heard->filled = true;
+  if (event != kTxListEventAdded && event != kTxListEventDeleted && event != kTxListEventChanged)
+    return 0;
+  auto* change = static_cast<TxListChangeData*>(data);
+  const TargType* named = change->after ? change->after : change->before;
+  heard->changes.emplace_back(static_cast<int32_t>(event), named->GetThisTarg());
+  heard->lastCleared = named->GetClearedState();
+  if (event == kTxListEventChanged) {
+    EXPECT_EQ(change->before->GetClearedState(), kClearedNot);
+  }
+  if (heard->closeOnChange) CloseTxList(list);
+  return 0;
+}
+
+TEST_F(RegisterListsTest, BothKindsOfListFollowEveryWriteAndMayCloseOnTheWay) {
+  uint32_t first = Record({5, 1, 2026}, {{1, -100}});
+  TCritType* live = GetTCrit();
+  live->search.account = 1;
+  Heard liveHeard;
+  TxListTag* liveList = CreateTxList(live, LiveProc, &liveHeard, 0);
+  FreeTCrit(live);
+  TCritType following;
+  following.search.account = 1;
+  following.flags |= kCritFollowChanges;
+  Heard registerHeard;
+  TxListTag* registerList = CreateTxList(&following, FollowingCallback, &registerHeard, nullptr);
+  Heard closerHeard;
+  closerHeard.closeOnChange = true;
+  ASSERT_NE(CreateTxList(&following, FollowingCallback, &closerHeard, nullptr), nullptr);
+  ASSERT_TRUE(liveList && registerList);
+  EXPECT_TRUE(liveHeard.filled && registerHeard.filled && closerHeard.filled);
+  EXPECT_EQ(OpenTxListCount(), 3);
+
+  // A change unit under the target's lock is a write as much as recording is.
+  LockReturnInfoType info;
+  std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, first, -2, 3, 0));
+  ASSERT_TRUE(lock);
+  ASSERT_TRUE(CTargChange::ExecuteChangeUnit(lock.get(), new SetCleared(kClearedDownloaded)));
+  lock.reset();
+  EXPECT_EQ(liveHeard.lastCleared, kClearedDownloaded);
+  EXPECT_EQ(OpenTxListCount(), 2) << "the list that closed itself on its first change";
+
+  uint32_t second = Record({5, 2, 2026}, {{1, -200}});
+  // Moved to another account, the second leaves both lists; deleted, the first is gone.
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> move(AllocTEdit(1), FreeTEdit);
+  ASSERT_EQ(FillTEditBuffer(move.get(), TransOf(second), 1, 0), 1);
+  move->GetTrans()->GetTargetByIndex(0)->SetAccnt(2);
+  ASSERT_EQ(TransTag::Record(move->GetTrans(), move.get(), 1, nullptr), 1);
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> drop(AllocTEdit(1), FreeTEdit);
+  ASSERT_EQ(FillTEditBuffer(drop.get(), TransOf(first), 1, 0), 1);
+  ASSERT_EQ(DeleteTrans(drop.get()), 1);
+
+  using Changes = std::vector<std::pair<int32_t, uint32_t>>;
+  EXPECT_EQ(liveHeard.changes, (Changes{{kTxListChanged, first},
+                                        {kTxListAdded, second},
+                                        {kTxListLeft, second},
+                                        {kTxListDeleted, first}}));
+  EXPECT_EQ(registerHeard.changes, (Changes{{kTxListChanged, first},
+                                            {kTxListAdded, second},
+                                            {kTxListDeleted, second},
+                                            {kTxListDeleted, first}}));
+  EXPECT_EQ(closerHeard.changes, (Changes{{kTxListChanged, first}}));
+  EXPECT_EQ(TxListGetCount(liveList), 0);
+
+  // The lists close with the company file; their makers still release them.
+  Host::CloseCompany();
+  EXPECT_EQ(OpenTxListCount(), 0);
+  CloseTxList(liveList);
+  CloseTxList(registerList);
 }
 
 }  // namespace

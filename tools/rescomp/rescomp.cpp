@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t kTypeForm = 5;
+constexpr uint32_t kTypeInterview = 20;
 constexpr uint32_t kTypeStringList = 319;
 
 struct Resource {
@@ -88,12 +89,13 @@ Resource CompileStringList(const std::string& path, int32_t id) {
   return r;
 }
 
-Resource CompileForm(const std::string& path, int32_t id) {
+// Forms and interviews are texts the host's engines read as they are.
+Resource CompileText(const std::string& path, uint32_t type, int32_t id) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = Util::Utf8ToCp1252(ss.str());
-  Resource r{kTypeForm, id, {text.begin(), text.end()}, path};
+  Resource r{type, id, {text.begin(), text.end()}, path};
   r.bytes.push_back(0);
   return r;
 }
@@ -131,9 +133,11 @@ int main(int argc, char** argv) {
     if (folder == "strings") {
       resources.push_back(CompileStringList(path, id));
     } else if (folder == "forms") {
-      resources.push_back(CompileForm(path, id));
+      resources.push_back(CompileText(path, kTypeForm, id));
+    } else if (folder == "interviews") {
+      resources.push_back(CompileText(path, kTypeInterview, id));
     } else {
-      Fail(path, "resource outside strings/ and forms/");
+      Fail(path, "resource outside strings/, forms/ and interviews/");
     }
   }
   for (size_t i = 0; i < resources.size(); ++i)

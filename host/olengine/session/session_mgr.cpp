@@ -801,6 +801,7 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     for (Ofx::Statement& statement : answer.statements) {
       OEMessageSetRs set = OlSession::ToMessageSet(statement, MessageSetOf(statement));
       set.fiOrg = Util::Utf8ToCp1252(answer.signOn.fiOrg);
+      set.fiId = Util::Utf8ToCp1252(answer.signOn.fiFid);
       if (set.statusCode != 0) {
         OlSession::StatusOutcome outcome =
             OlSession::OfStatusCode(statement.status.code, statement.status.message);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/olbstore.h"
+#include "host/olengine/accounts.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/sessions.h"
@@ -207,6 +208,85 @@ bool UpdateAccountInfo(int32_t account, const OEMessageSetRs& set) {
   return bank.PutAcctInfo(account, info);
 }
 
+// The bank a statement file came from: the session's, else the bank whose profile has the
+// file's ORG (and FID, where both are known); 0 when the engine knows none.
+uint32_t BankOfFile(const OEMessageSetRs& set, uint32_t bid) {
+  if (bid != 0) return bid;
+  if (set.fiOrg.empty()) return 0;
+  char name[65];
+  for (int32_t i = 0, n = EBCache::GetNumBanksEB(); i < n; ++i) {
+    if (!EBCache::GetNthBankName(i, name, sizeof name)) continue;
+    EBBankProfile profile;
+    if (!EBCache::GetBankProfile(EBCache::MapBankNameToBID(name), profile)) continue;
+    if (Util::CompareStrings(profile.fiOrg.c_str(), set.fiOrg.c_str(), 0) != Util::kEqual) continue;
+    if (!set.fiId.empty() && !profile.fiId.empty() && profile.fiId != set.fiId) continue;
+    return profile.bid;
+  }
+  return 0;
+}
+
+// The institution of a file the engine did not know, recorded as a bank that serves its
+// accounts by Web Connect, so that the account the user chose can be linked to it.
+uint32_t RecordBankOfFile(const OEMessageSetRs& set) {
+  constexpr uint32_t kFirstRecordedBID = 90000;
+  constexpr uint32_t kLastRecordedBID = 99999;
+  constexpr uint32_t kEveryAccountType = 0x1F;
+  EBBankProfile profile;
+  profile.name = set.fiOrg.empty() ? "Bank of routing number " + set.bankId : set.fiOrg;
+  if (profile.name.size() > 64) profile.name.resize(64);
+  if (uint32_t known = EBCache::MapBankNameToBID(profile.name.c_str())) return known;
+  profile.bid = EBCache::GetFreeBID(kFirstRecordedBID, kLastRecordedBID);
+  if (profile.bid == 0) return 0;
+  profile.ofx = true;
+  profile.services = kEBServiceBanking;
+  profile.bankingAccountTypes = kEveryAccountType;
+  profile.fiOrg = set.fiOrg;
+  profile.fiId = set.fiId;
+  profile.webConnectPreferred = true;
+  if (EBCache::AddBankProfile(profile) == kUnknownBankHandle) return 0;
+  Log(Util::kLevelInfo,
+      "the institution of a statement file was recorded as bank " + std::to_string(profile.bid));
+  return profile.bid;
+}
+
+EBAccountType TypeOfSet(const OEMessageSetRs& set) {
+  if (set.kind == OEMessageSetRs::kCreditCardStatement) return kEBCreditCard;
+  EBAccountType type = kEBChecking;
+  TypeOf(set.acctType, type);
+  return type;
+}
+
+// A Web Connect statement of an account no host account is linked to: the host asks the user
+// which account takes it, and links that account (or a new one) to the statement's account.
+int32_t AccountChosenByUser(const OEMessageSetRs& set, uint32_t sessionBid) {
+  AppUtil* util = GetEngineGlobals().util;
+  if (!util || set.acctId.empty()) return 0;
+  constexpr short kUseExisting = 51;
+  constexpr short kCreateNew = 54;
+  AccountData data;
+  uint32_t bid = BankOfFile(set, sessionBid);
+  data.SetBID(bid);
+  data.SetFIName(set.fiOrg.c_str());
+  data.SetAccountType(TypeOfSet(set));
+  data.SetAccountNum(set.acctId.c_str());
+  data.RoutingNum(set.bankId.c_str());
+  data.SetBOLEnabled(1);
+  data.SetWebConnectPreferred(AccountData::kConnectionWebConnect);
+  int recordNumber = 0;
+  short answer = util->ChooseAccountForDownload(&recordNumber, &data);
+  if (answer != kUseExisting && answer != kCreateNew) return 0;
+  if (bid == 0) {
+    bid = RecordBankOfFile(set);
+    if (bid == 0) return 0;
+    data.SetBID(bid);
+  }
+  bool linked = answer == kUseExisting ? util->AutoSetupExistingAccount(recordNumber, &data) != 0
+                                       : util->AutoSetupNewAccount(&data, &recordNumber) != 0;
+  if (!linked) return 0;
+  int32_t found = FindStatementAccount(set, sessionBid);
+  return found > 0 ? found : recordNumber;
+}
+
 }  // namespace
 
 uint16_t SequenceNumberOf(const OEBankStatementTx& tx, uint32_t occurrence) {
@@ -243,6 +323,8 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
   if (!set.IsStatement())
     return Refuse(outcome, kEBStatusNotHandled, "The data hold no statement to import.");
   int32_t account = request.account > 0 ? request.account : FindStatementAccount(set, request.bid);
+  if (account <= 0 && request.source == kDataSrcWebConnect)
+    account = AccountChosenByUser(set, request.bid);
   size_t count = set.transactions.size();
   // No account can be linked to a number the engine does not keep whole: say so, rather than
   // ask for a link the console would refuse.

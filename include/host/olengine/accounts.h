@@ -44,6 +44,14 @@ class AccountData {
   // The account's id at the Web Connect provider.
   const char* TPAccountID() const { return m_tpAccountId.c_str(); }
   void SetTPAccountID(const char* id) { m_tpAccountId = id ? id : ""; }
+  // The institution as the downloaded data name it (the sign-on's ORG), for a bank the engine
+  // does not know yet.
+  const char* FIName() const { return m_fiName.c_str(); }
+  void SetFIName(const char* name) { m_fiName = name ? name : ""; }
+  // The names the host shows for the download: the account's (its name, else its bank and
+  // number ending; at most 79 characters) and its type's ("Checking" ... at most 20).
+  std::string FormatName() const;
+  std::string FormatType() const;
 
  private:
   uint32_t m_bid = 0;
@@ -59,6 +67,7 @@ class AccountData {
   std::string m_brokerId;
   int32_t m_connection = 0;
   std::string m_tpAccountId;
+  std::string m_fiName;
 };
 
 // A message the engine keeps about an account, known by the record type it is stored under.

@@ -312,6 +312,10 @@ class AppUtil {
     return 0;
   }
   virtual short AutoSetupExistingAccount(int /*recordNumber*/, AccountData* /*data*/) { return 0; }
+  // A downloaded statement names an online account no host account is set up for: the host
+  // asks the user which host account takes it. 51 an existing one (its record number into
+  // recordNumber), 54 a new one of the name now in data; any other answer imports nothing.
+  virtual short ChooseAccountForDownload(int* /*recordNumber*/, AccountData* /*data*/) { return 0; }
   // The host's accounts by name: an array the caller frees with delete[] (null when there
   // are none); answers the count.
   virtual int GetAcctNameList(AcctNameListItem** list) {

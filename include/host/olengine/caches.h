@@ -50,6 +50,9 @@ struct EBBankProfile {
   std::string url;                   // the OFX server
   std::string routing;               // the bank's routing number, when it has one for all accounts
   bool webConnectPreferred = false;  // the bank's branding prefers Web Connect
+  // The bank's Web Connect sites by feature: banking, credit cards (https addresses).
+  std::string webConnectBankingSite;
+  std::string webConnectCardSite;
   bool homeBankingEmail = false;
   bool billPayEmail = false;
   bool emailDisclaimer = false;
@@ -156,6 +159,9 @@ class EBCache {
   static bool GetLastBankName(char* out, size_t size);
   // Reads the bank list from the record store again.
   static void InitBankFileList();
+  // The bank's Web Connect site for the feature named by its OFX tag ("BANKWEBURL" banking,
+  // "CCWEBURL" credit cards); empty when the bank has none.
+  static std::string GetWebConnectInfoForFeature(uint32_t bid, const char* feature);
 
   // Questions about an online account, by the host account's record number.
   static bool GetAcctSetupItem(int32_t recordNumber, EBAcctSetupItem& item);

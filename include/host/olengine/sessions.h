@@ -130,6 +130,7 @@ class OEMessageSetRs {
   std::string curDef;
   std::string description;  // an account of an account-information answer: the bank's name for it
   std::string fiOrg;        // the ORG of the answer's sign-on, naming the bank of a file
+  std::string fiId;         // and its FID
   OEDateTime dtStart;
   OEDateTime dtEnd;
   bool hasLedgerBalance = false;
@@ -256,6 +257,9 @@ struct OlFIListEntry {
   uint32_t bid = 0;
   char name[65] = {};
   bool ofx = false;
+  std::string phone;  // the institution's customer service, as its profile gives it
+  std::string text;   // a further line about it
+  std::string url;    // its web site
 };
 
 // The sessions of one run and their results.

@@ -294,4 +294,12 @@ class TagBuff {
   uint32_t m_currentLength = 0;
 };
 
+// The engine's dictionary of OFX tags: a tag id's name.
+class OETagDictionary {
+ public:
+  static OETagDictionary* TheOETagDictionary();
+  // The OFX name of the tag; "" for a tag the dictionary does not hold.
+  const char* GetTagString(OETagID tag) const;
+};
+
 #pragma GCC visibility pop

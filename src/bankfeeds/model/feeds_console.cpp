@@ -13,6 +13,7 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/schema_registry.h"
 #include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/model/xml_converter.h"
@@ -360,7 +361,66 @@ int32_t ParseDocument(int32_t recNum, const std::string& command, const Util::TS
   return RunParse(parse, text, out);
 }
 
+// ---- the loaded model as tables ---------------------------------------------------------
+
+// A cell on one line: tabs and line breaks would split it.
+std::string Cell(const Util::TString& text) {
+  std::string cell = text.c_str();
+  for (char& c : cell)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return cell;
+}
+
+void EmitTable(const Output& out, const char* title, IOLBDataCollection& collection) {
+  out(std::string("#") + title);
+  std::string header;
+  for (const auto& [key, definition] : collection.GetColumns())
+    header += (header.empty() ? "" : "\t") + std::string(key.c_str());
+  out(header);
+  OLBRows rows;
+  collection.GetRows(rows);
+  for (const OLBRow& row : rows) {
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + Cell(row[i]);
+    out(line);
+  }
+}
+
+// The account's workflow as the controller loads it: its downloaded transactions, the match
+// candidates and the register as the provider's lists report them, and the pairs.
+int32_t ListModel(int32_t recNum, const Output& out) {
+  auto* controller = COLBWorkflowMasterController::GetInstance();
+  int32_t status = controller->StartWorkflow(recNum);
+  if (status == 0) {
+    COLBWorkflowData& data = *controller->GetWorkflowData();
+    EmitTable(out, "downloaded transactions", *data.GetDownloadedTxns());
+    EmitTable(out, "match candidates", *data.GetLXTxns());
+    EmitTable(out, "register", *data.GetLXRegisterTxns());
+    out("#pairs");
+    out("DownloadedID\tLXItemID\tState");
+    for (const auto& [downloaded, lx] : data.GetMatchedPairs())
+      out(std::to_string(downloaded) + "\t" + std::to_string(lx) + "\tMatched");
+    for (const CDownloadedTxnItem& item : data.GetDownloadedTxns()->GetItems()) {
+      auto [first, last] = data.GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID(item.id);
+      for (auto it = first; it != last; ++it)
+        out(std::to_string(item.id) + "\t" + std::to_string(it->second) + "\tPartiallyMatched");
+    }
+  }
+  controller->CleanUpWorkflow();
+  return status;
+}
+
 }  // namespace
+
+extern "C" LX_EXPORT int32_t LXBFeedsListModel(int32_t recordNumber, LXBFeedsTextFn each,
+                                               void* context) {
+  return Guarded(LX_HERE, "AOLB::LXBFeedsListModel", kWorkflowUnexpected, [&] {
+    Output out = [&](const std::string& line) {
+      if (each) each(context, line.c_str());
+    };
+    return ListModel(recordNumber, out);
+  });
+}
 
 // The console's entry points, declared in lxonline/entry_points.h.
 extern "C" LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,

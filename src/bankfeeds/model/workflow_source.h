@@ -1,6 +1,5 @@
 // What the bank-feeds model reads of the company file for one account, behind one narrow
-// interface: the data provider will read all of it; until it does, the reading here takes
-// what the host layer holds (the stored downloaded transactions, the register, the accounts).
+// interface: the module's own reads through the workflow controller's data provider.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +23,8 @@ class IWorkflowDataSource {
   // The register list of the manual match, and as candidates the transactions inside the
   // match window.
   virtual int32_t ReadRegisterTransactions(COLBWorkflowData& data) = 0;
-  virtual int32_t ReadAccounts(CLXAccounts& root) = 0;
+  // The account tree into the data's accounts.
+  virtual int32_t ReadAccounts(COLBWorkflowData& data) = 0;
   virtual int32_t ReadClasses(CLXClasses& root) = 0;
   // The company preferences the front end obeys.
   virtual int32_t ReadConstraints(COLBWorkflowData& data) = 0;

@@ -1,7 +1,7 @@
 // Validation of routing, account and customer numbers: each number with the warning that
 // refuses it (or none), for an OFX bank, an older direct bank and a bank of cards only; and
 // the services an account type may have at a bank.
-#include "accounts/validation.h"
+#include "accounts/number_validation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,126 @@
+// The interview's "Enable Accounts " subsection: the user picks the bank, enters the routing
+// number and customer ID for the whole bank, then account by account picks or creates a host
+// account and gives its online type, number and services, reviews the accounts in a table
+// and finishes. Every committed account is written into the host account at once. The
+// maker's bill-pay service (BID 11001) takes its own pages: customer ID only, each account
+// with its own routing number and payment only, and a review table of four columns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "host/intvlib.h"
+
+#include "accounts/interview_subsect.h"
+
+// Page data of Enable Accounts (974 bytes).
+constexpr int kActChoice = 8;        // page 1025: 1100 an existing host account, 1057 a new one
+constexpr int kActAnother = 10;      // review pages: 1100 enable another account
+constexpr int kActHostType = 12;     // 32-bit: 0 bank, 6 credit card, 7 other current liability
+constexpr int kActNewName = 16;      // char[32]
+constexpr int kActSubaccount = 48;   // byte
+constexpr int kActBalance = 49;      // flag byte, 8-byte magnitude
+constexpr int kActBalanceDate = 58;  // DateType32 value
+constexpr int kActInfo = 62;         // OnlineAccntInfoTag
+constexpr int kActInfoName = kActInfo + 0;
+constexpr int kActInfoRouting = kActInfo + 32;
+constexpr int kActInfoType = kActInfo + 42;
+constexpr int kActInfoNumber = kActInfo + 44;
+constexpr int kActInfoAccess = kActInfo + 77;
+constexpr int kActInfoPayment = kActInfo + 78;
+constexpr int kActPicked = 168;        // the existing host account picked (its record number)
+constexpr int kActParent = 536;        // the parent of a new subaccount (its record number)
+constexpr int kActBankChoice = 904;    // page 1036: 1100 a bank of the list, 1052 not on it
+constexpr int kActLetter = 906;        // page 1037: 1132 letter received, 1101 not yet
+constexpr int kActAnotherBank = 910;   // page 1048: 1100 another bank
+constexpr int kActBid = 916;           // 32-bit
+constexpr int kActBankRouting = 920;   // char[10]
+constexpr int kActCustomerId = 930;    // char[33]
+constexpr int kActAfterLoop = 964;     // listed accounts after the loop position
+constexpr int kActCardReceived = 968;  // page 1083
+constexpr int kActCardApplied = 970;
+constexpr int kActCardNotApplied = 972;
+constexpr uint32_t kActivateDataSize = 974;
+
+constexpr uint32_t kBillPayServiceBID = 11001;
+
+// The dictionaries of the three layouts of the page data, newest last.
+extern const IvDictEntry kActivateDictOldest[];
+extern const IvDictEntry kActivateDictMiddle[];
+extern const IvDictEntry kActivateDict[];
+extern const size_t kActivateDictCount;
+
+class LXOLAccntLoopSubsect : public COnlineSetupSubsect {
+ public:
+  struct AccntLoopState {
+    short index = 0;
+    short second = 0;
+    short first = 1025;
+    short last = 1044;
+    short back = 1041;
+    short finish = 1047;
+  };
+
+  LXOLAccntLoopSubsect(IvSection* section, HINSTANCE instance, short id);
+  ~LXOLAccntLoopSubsect() override;
+
+  int64_t PageProc(short page, unsigned message, void* data) override;
+  int64_t UserFormProc(HWND form, short event, int32_t object, intptr_t param) override;
+  int64_t UserSubFormProc(HWND form, short event, int32_t object, intptr_t param) override;
+  void ResetPageData() override { InitAccountPageData(); }
+  short GetResumePage() override;
+
+  virtual void InitAccountPageData();
+  // Puts the account of the page data into the bank's list at the loop index; answers the
+  // account's online BID.
+  virtual uint32_t CommitAccount();
+  virtual bool IsEditingListedAccount() const;
+  // Makes and saves the new host account of the page data; write-locked, or null.
+  std::unique_ptr<CAccnt> CreateNewAccount();
+
+  COnlineBankAccnts* GetList() const;
+  AccntLoopState& Loop() { return m_loop; }
+  // The account picked on page 1025 (kept in step with its record number in the page data).
+  CAccnt& Picked();
+
+ protected:
+  void ReleasePicked();
+  bool IsBillPayService() const { return m_bank && m_bank->GetBID() == kBillPayServiceBID; }
+  // The resume rule for a page of the account loop: the back page when the picked account was
+  // deleted since (step 5 of the resume); answers the page.
+  short ResumeLoopPage(short page);
+
+  AccntLoopState m_loop;
+  std::unique_ptr<CAccnt> m_picked;
+};
+
+class LXOLActivateSubsect : public LXOLAccntLoopSubsect {
+ public:
+  LXOLActivateSubsect(IvSection* section, HINSTANCE instance);
+  int64_t PageProc(short page, unsigned message, void* data) override;
+  int64_t UserFormProc(HWND form, short event, int32_t object, intptr_t param) override;
+  int64_t UserSubFormProc(HWND form, short event, int32_t object, intptr_t param) override;
+  void ResetPageData() override;
+  uint32_t ReturnDataSize() override { return kActivateDataSize; }
+  void* AllocHData() override;
+  void FreeHData() override;
+  short SavePageData() override;
+  short RestorePageData() override;
+  short GetResumePage() override;
+
+  uint8_t m_bankChanged = 0;
+
+ private:
+  // Loads the bank (when it is another) and locks its accounts; false (the in-use message
+  // shown) when another user holds one.
+  bool TakeBank(uint32_t bid);
+  // The loop starts after the listed accounts, with the bank's back and review pages.
+  void PrepareLoop();
+  // A click on an answer of page 1083 clears the other two; only "received" opens the banks.
+  void ChooseCardAnswer(HWND form, int32_t chosen);
+};
+
+// The online type name (list 12851) and the host type name (list 115).
+std::string OnlineTypeName(short type);
+std::string HostTypeName(short hostType);

@@ -1,0 +1,374 @@
+// The provider's reading of the host's lists for the front end's pickers (the account tree,
+// the class trees, the names document, a name's suggested accounts) and its lookups of single
+// values.
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "host/appbase.h"
+#include "host/listlib.h"
+#include "host/olengine/caches.h"
+#include "host/preflib.h"
+#include "host/trancore.h"
+#include "host/utilcore/strings.h"
+
+#include "bankfeeds/controller/workflow_controller.h"
+#include "bankfeeds/provider/workflow_provider.h"
+#include "lxonline/entry_points.h"
+
+namespace {
+
+constexpr short kAccountTypeCaptions = 1250;
+
+bool SameText(const char* a, const char* b) {
+  return Util::CompareStrings(a, b, 0) == Util::kEqual;
+}
+
+Util::TString Escaped(const Util::TString& text) {
+  Util::TString copy = text;
+  COLBWorkflowDataProvider::EscapeXMLTextTwice(copy);
+  return copy;
+}
+
+Util::TString AccountTypeCaption(short type) {
+  Util::TString caption;
+  if (HINSTANCE host = GetLXWinInstance()) caption.LoadStringA(host, kAccountTypeCaptions, type);
+  return caption;
+}
+
+// The record number of the list element whose full name is the text, 0 when none.
+int32_t AccountNamed(const char* text) {
+  if (!text || !*text) return 0;
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (account.IsValid() && !account.GetDeleted() &&
+        SameText(account.GetQualifiedName().c_str(), text))
+      return recNum;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---- reading lists ---------------------------------------------------------------------------
+
+void COLBWorkflowDataProvider::EscapeXMLTextTwice(Util::TString& text) {
+  TStringReplaceAll(text, "&", "&amp;amp;", Util::kCaseSensitive);
+  TStringReplaceAll(text, "<", "&amp;lt;", Util::kCaseSensitive);
+  TStringReplaceAll(text, ">", "&amp;gt;", Util::kCaseSensitive);
+  TStringReplaceAll(text, "\"", "&amp;quot;", Util::kCaseSensitive);
+  TStringReplaceAll(text, "'", "&amp;apos;", Util::kCaseSensitive);
+  TStringReplaceAll(text, "\x0C", ":::F", Util::kCaseSensitive);
+  TStringReplaceAll(text, "\x13", ":::DC3", Util::kCaseSensitive);
+}
+
+const char* COLBWorkflowDataProvider::GetNameFilterForAccount(int32_t accountType,
+                                                              int32_t specialType) {
+  if (accountType == kAccntTypeAccountsPayable || specialType == kSpecialSalesTax) return "V";
+  if (accountType == kAccntTypeAccountsReceivable) return "CJ";
+  Util::TString current;
+  COLBWorkflowMasterController::GetInstance()->GetCurrentAccountType(current);
+  return SameText(current.c_str(), "Other Current Liabilities") ? "All" : "CJ";
+}
+
+namespace {
+
+// ":" and the number, then ":" and the name, of each visible descendant, depth first.
+void AppendLXAccountIndexes(const CAccnt& account, bool useNumbers, std::string& index,
+                            int depth = 0) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : account.GetChildren()) {
+    CAccnt child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    if (useNumbers && !child.GetNumber().IsEmpty())
+      index += std::string(":") + Escaped(child.GetNumber()).c_str();
+    index += std::string(":") + Escaped(child.GetName()).c_str();
+    AppendLXAccountIndexes(child, useNumbers, index, depth + 1);
+  }
+}
+
+void AddLXAccountChildren(const CAccnt& account, CLXAccounts& node, bool useNumbers, int depth);
+
+// The node of an account with its index string and children.
+CLXAccounts AccountNode(const CAccnt& account, bool useNumbers, int depth) {
+  const Util::TString& own = account.GetName();
+  Util::TString qualified = account.GetQualifiedName();
+  Util::TString name = own;
+  const Util::TString& number = account.GetNumber();
+  bool numbered = useNumbers && !number.IsEmpty();
+  if (numbered && COLBWorkflowMasterController::GetInstance()->DoesTextContain(qualified.c_str(),
+                                                                               number.c_str()))
+    name = number + " " + own;
+  std::string index = std::string(":") + own.c_str();
+  if (numbered) index += std::string(":") + Escaped(number).c_str();
+  AppendLXAccountIndexes(account, useNumbers, index);
+  CLXAccounts node(
+      qualified, name, qualified, AccountTypeCaption(account.GetType()),
+      COLBWorkflowDataProvider::GetNameFilterForAccount(account.GetType(), account.GetSpecial()));
+  node.SetNamesIndexFromStdString(index);
+  AddLXAccountChildren(account, node, useNumbers, depth + 1);
+  return node;
+}
+
+void AddLXAccountChildren(const CAccnt& account, CLXAccounts& node, bool useNumbers, int depth) {
+  if (depth > kMaxAccountDepth) return;
+  for (int32_t recNum : account.GetChildren()) {
+    CAccnt child(recNum);
+    if (!child.IsValid() || child.GetIsHidden() ||
+        child.GetSpecial() == kSpecialPayrollLiabilities ||
+        child.GetSpecial() == kSpecialUndepositedFunds || child.GetType() == kAccntTypeNonPosting)
+      continue;
+    node.AddChild(AccountNode(child, useNumbers, depth));
+  }
+}
+
+}  // namespace
+
+// Not built yet: accounts in other currencies (every account is in US dollars).
+long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  bool useNumbers = prefs && prefs->GetUseANumbers();
+  CLXAccounts& root = data.GetLXAccounts();
+  root.Clear();
+  root.SetRoot();
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (!account.IsValid() || account.GetDeleted() || account.GetSublevel() != 0) continue;
+    if (account.GetSpecial() == kSpecialRetainedEarnings)
+      data.SetRetainedEarningsAccountName(account.GetName());
+    if (account.GetIsHidden() || account.GetSpecial() == kSpecialUndepositedFunds ||
+        account.GetType() == kAccntTypeNonPosting)
+      continue;
+    root.AddChild(AccountNode(account, useNumbers, 0));
+  }
+  return 0;
+}
+
+long COLBWorkflowDataProvider::ReadLXClasses(CLXClasses& visible, CLXClasses& hidden) {
+  visible.ClearChildren();
+  hidden.ClearChildren();
+  visible.SetRoot();
+  hidden.SetRoot();
+  return 0;
+}
+
+// Not built yet: jobs below customers (every name is on the top level) and names in other
+// currencies (every name is in US dollars).
+long COLBWorkflowDataProvider::GetLXNamesXML(const std::string& /*indentUnit*/,
+                                             Util::TString& out) {
+  std::string xml = "<OLBWorkflowDataType><ListOfLXNames>";
+  EdListViewIter names(kListTypeNames);
+  for (int32_t recNum = names.First(); recNum > 0; recNum = names.Next()) {
+    CName name(recNum);
+    if (!name.IsValid()) continue;
+    Util::TString own = Escaped(name.GetName());
+    xml += "<LXNames><LongName>";
+    xml += Escaped(name.GetQualifiedName()).c_str();
+    xml += "</LongName><Name>";
+    xml += own.c_str();
+    xml += "</Name><Type>";
+    xml += GetNameTypeText(name.GetType()).c_str();
+    xml += "</Type><LXNamesIndexes>:";
+    xml += own.c_str();
+    xml += "</LXNamesIndexes></LXNames>";
+  }
+  xml += "<DictionaryLXNames>";
+  for (const char* column : {"LongName", "Name", "Type"})
+    xml +=
+        std::string("<") + column + " order=\"0\" visible=\"TRUE\">" + column + "</" + column + ">";
+  xml += "</DictionaryLXNames></ListOfLXNames></OLBWorkflowDataType>";
+  out = xml.c_str();
+  return 0;
+}
+
+// Not built yet: the host's table of vendors' account associations (every name falls back to
+// its latest transaction in the account).
+long COLBWorkflowDataProvider::ReadAccountAssociations(const Util::TString& name, bool /*prefill*/,
+                                                       uint32_t currentAccount,
+                                                       CLXAccountAssociations& out) {
+  if (name.GetLength() > kMaxLookupNameLength) return kProviderUnknownName;
+  CName found;
+  if (!FindLXNameByName(name, found)) return kProviderUnknownName;
+  if (found.GetType() < 0 || found.GetType() > 3) return kProviderUnknownName;
+  out.Clear();
+  // The name's latest transaction in the current account, when it has one other line.
+  TargCriteria criteria;
+  criteria.account = static_cast<int32_t>(currentAccount);
+  uint32_t latest = 0;
+  DateType32 latestDate;
+  for (uint32_t id : FindTargs(criteria)) {
+    TargType target;
+    if (!target.ReadThis(id) || target.GetName() != found.GetRecNum()) continue;
+    if (latest == 0 || !(target.GetDate() < latestDate)) {
+      latest = id;
+      latestDate = target.GetDate();
+    }
+  }
+  if (latest == 0) return 0;
+  TargType target;
+  TransTag trans;
+  if (!target.ReadThis(latest) || !trans.ReadTrans(target.GetTransNum(), 0, 0)) return 0;
+  if (trans.GetNumTargets() != 2) return 0;
+  for (short i = 0; TargType* line = trans.GetTargetByIndex(i); ++i) {
+    if (line->GetThisTarg() == latest) continue;
+    CAccnt account(line->GetAccnt());
+    if (!account.IsValid() || account.GetDeleted() || account.GetIsHidden() ||
+        line->GetAccnt() == static_cast<int32_t>(currentAccount))
+      return 0;
+    out.AddAssociation(name, account.GetQualifiedName(), "0");
+  }
+  return 0;
+}
+
+// ---- lookups -----------------------------------------------------------------------------------
+
+long COLBWorkflowDataProvider::GetAccountNumberForLXName(Util::TString& inOut) {
+  if (inOut.GetLength() > kMaxLookupNameLength) return 0;
+  inOut = Util::TString();
+  return 0;
+}
+
+long COLBWorkflowDataProvider::GetBankID(Util::TString& out, const char* bankName) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(GetPersistantID(bankName)));
+  out = text;
+  return 0;
+}
+
+// Not built yet: the banks' logo files of the engine's marketing features (the path is empty).
+long COLBWorkflowDataProvider::GetFILogoPath(Util::TString& out, const char* bankName) {
+  GetPersistantID(bankName);
+  Util::TString path;
+  // The front end reads a backslash of the path as four.
+  TStringReplaceAll(path, "\\", "\\\\\\\\", Util::kCaseInsensitive);
+  out = path;
+  return 0;
+}
+
+long COLBWorkflowDataProvider::GetLXAccountIsBalanceSheet(Util::TString& inOut) {
+  int32_t recNum = AccountNamed(inOut.c_str());
+  CAccnt account(recNum);
+  long result = recNum ? 0 : kProviderUnknownAccount;
+  inOut = recNum && account.IsBalSheet() ? "TRUE" : "FALSE";
+  return result;
+}
+
+const char* COLBWorkflowDataProvider::SpecialTypeText(int32_t special) {
+  static const char* const kTexts[] = {
+      "RA_NONE",       "RA_OPENBAL",       "RA_AR",         "RA_AP",          "RA_SALESTAX",
+      "RA_UNDEPOSIT",  "RA_UNCATINC",      "RA_UNCATEXP",   "RA_RETEARNINGS", "RA_VAT",
+      "RA_PURCHORD",   "RA_LXPLIAB",       "RA_LXPEXPENSE", "RA_ITEMADJEXP",  "RA_ESTIMATE",
+      "RA_INVASSET",   "RA_COGS",          "RA_ONLINEEXP",  "RA_LXPDIRDEP",   "RA_LXPASSET",
+      "RA_SALESORDER", "RA_LXPSCUSTASSET", "RA_PETTYCASH",  "RA_RECONDIFF",   "RA_EXCGAINLOSS"};
+  return special >= 0 && special < static_cast<int32_t>(std::size(kTexts)) ? kTexts[special]
+                                                                           : nullptr;
+}
+
+long COLBWorkflowDataProvider::GetLXAccountSpecialType(Util::TString& inOut) {
+  int32_t recNum = AccountNamed(inOut.c_str());
+  if (!recNum) return kProviderUnknownAccount;
+  const char* text = SpecialTypeText(CAccnt(recNum).GetSpecial());
+  inOut = text ? text : "Unknown";
+  return text ? 0 : kProviderUnknownAccount;
+}
+
+long COLBWorkflowDataProvider::UncategorizedAccountName(int32_t special, Util::TString& out,
+                                                        bool& created) {
+  CAccnt account;
+  short code = account.FindSpecial(static_cast<short>(special), 0, 0, nullptr);
+  if (code == 0 || code == 1) return kProviderUnknownAccount;
+  if (code == 3) created = true;
+  out = account.IsValid() ? account.GetQualifiedName() : Util::TString();
+  return 0;
+}
+
+long COLBWorkflowDataProvider::GetUncategorizedExpenseAccountName(Util::TString& out,
+                                                                  bool& created) {
+  return UncategorizedAccountName(kSpecialUncategorizedExpenses, out, created);
+}
+
+long COLBWorkflowDataProvider::GetUncategorizedIncomeAccountName(Util::TString& out,
+                                                                 bool& created) {
+  return UncategorizedAccountName(kSpecialUncategorizedIncome, out, created);
+}
+
+long COLBWorkflowDataProvider::GetTxnTypeAbbreviation(int32_t typeCode, Util::TString& out) {
+  static const char* const kAbbreviations[] = {
+      "",        "CC",       "DEP",     "CHK",      "INV",      "RCPT",     "CREDMEM", "PMT",
+      "GENJRNL", "BILL",     "OTHER",   "CC CRED",  "BILLCRED", "CC CRED",  "BILLPMT", "BILLPMT",
+      "TAXPMT",  "PURCHORD", "INV ADJ", "ITEM RCP", "PAY CHK",  "LIAB CHK", "YTD ADJ", "LIAB ADJ",
+      "EST",     "STMTCHG",  "TRANSFR", "",         "LIAB ADJ", "",         "LIAB CHK"};
+  out = typeCode >= 0 && typeCode < static_cast<int32_t>(std::size(kAbbreviations))
+            ? kAbbreviations[typeCode]
+            : "";
+  return 0;
+}
+
+bool COLBWorkflowDataProvider::FindLXAccountByName(const Util::TString& name, CAccnt& out) {
+  int32_t recNum = AccountNamed(name.c_str());
+  if (!recNum) return false;
+  out = CAccnt(recNum, 32);
+  return true;
+}
+
+bool COLBWorkflowDataProvider::FindLXNameByName(const Util::TString& name, CName& out) {
+  if (name.IsEmpty()) return false;
+  CName lookup;
+  if (!lookup.StringToItem(name.c_str(), 0, 0)) return false;
+  out = CName(lookup.GetRecNum());
+  return true;
+}
+
+namespace {
+
+const Util::TString* Field(const COLBWorkflowDataProvider::FieldMap& fields, const char* key) {
+  auto found = fields.find(key);
+  return found == fields.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::GetNewItemParentName(const FieldMap& fields, Util::TString& out) {
+  if (const Util::TString* value = Field(fields, "ParentName")) out = *value;
+  return 0;
+}
+
+long COLBWorkflowDataProvider::GetNewItemUserInput(const FieldMap& fields, Util::TString& out) {
+  if (const Util::TString* value = Field(fields, "UserInput")) out = *value;
+  return 0;
+}
+
+long COLBWorkflowDataProvider::GetNewAccountView(const FieldMap& fields, int16_t& out) {
+  if (const Util::TString* value = Field(fields, "DefaultView"))
+    out = SameText(value->c_str(), "Bank") ? 18 : SameText(value->c_str(), "AP") ? 6 : 13;
+  return 0;
+}
+
+long COLBWorkflowDataProvider::GetNewNameView(const FieldMap& fields, int16_t& out) {
+  if (const Util::TString* value = Field(fields, "DefaultView"))
+    out = SameText(value->c_str(), "Customer:Job") ? 1 : value->IsEmpty() ? 0 : 2;
+  return 0;
+}
+
+long COLBWorkflowDataProvider::GetNewNameType(const FieldMap& fields, int16_t& out) {
+  if (const Util::TString* value = Field(fields, "ViewType"))
+    out = SameText(value->c_str(), "Vendor") ? 2 : SameText(value->c_str(), "Customer:Job") ? 1 : 0;
+  return 0;
+}
+
+// Not built yet: hidden names and names in other currencies (the host keeps neither).
+long COLBWorkflowDataProvider::GetQualifiedNameForRecNum(uint32_t recNum, Util::TString& out,
+                                                         int32_t& timeStamp) {
+  out = Util::TString();
+  CName name(static_cast<int32_t>(recNum));
+  if (!name.IsValid()) return kProviderNameMissing;
+  out = name.GetQualifiedName();
+  if (out.IsEmpty() || name.GetName().IsEmpty()) return kProviderNameMissing;
+  timeStamp = name.GetTimeStamp();
+  return 0;
+}
+
+bool COLBWorkflowDataProvider::FindUSDollarCurrency(uint32_t& /*recNum*/) { return false; }

@@ -1,0 +1,292 @@
+// The provider's reading of transactions (downloaded rows, match candidates, register rows)
+// and the state it keeps of downloaded transactions once the user dealt with them.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/listlib.h"
+#include "host/olbstore.h"
+#include "host/olengine/caches.h"
+#include "host/preflib.h"
+#include "host/toollib/money.h"
+#include "host/trancore.h"
+#include "host/utilcore/dce.h"
+#include "host/utilcore/strings.h"
+
+#include "accounts/statement_rows.h"
+#include "bankfeeds/model/cell_format.h"
+#include "bankfeeds/provider/workflow_provider.h"
+#include "connect/bank_feeds_service.h"
+#include "core/web_connect_import.h"
+
+namespace {
+
+constexpr int32_t kAdvancedBankFeeds = 2;
+constexpr int16_t kServiceStatusDeleted = 5;
+
+Util::TString NameText(int32_t recNum) {
+  if (recNum <= 0) return Util::TString();
+  CName name(recNum);
+  return name.IsValid() ? name.GetQualifiedName() : Util::TString();
+}
+
+Util::TString AccountText(int32_t recNum) {
+  if (recNum <= 0) return Util::TString();
+  CAccnt account(recNum);
+  return account.IsValid() && !account.GetDeleted() ? account.GetQualifiedName() : Util::TString();
+}
+
+// What a register target shows beside its own fields: the name of its transaction (its first
+// line's), whether the transaction is split, and the account of its other line.
+struct TargetContext {
+  Util::TString transactionName;
+  bool split = false;
+  Util::TString otherAccount;
+};
+
+TargetContext ContextOf(const TargType& target) {
+  TargetContext context;
+  TransTag trans;
+  if (!trans.ReadTrans(target.GetTransNum(), 0, 0)) return context;
+  context.split = trans.GetNumTargets() > 2;
+  if (TargType* first = trans.GetTargetByIndex(0))
+    context.transactionName = NameText(first->GetName());
+  for (short i = 0; TargType* line = trans.GetTargetByIndex(i); ++i)
+    if (line->GetThisTarg() != target.GetThisTarg())
+      context.otherAccount = AccountText(line->GetAccnt());
+  return context;
+}
+
+// The fields a candidate and a register row read alike from their target.
+template <class Item>
+void FillFromTarget(Item& item, const TargType& target) {
+  item.amount = target.GetAmount();
+  item.date = target.GetDate();
+  item.number = target.GetDocument().c_str();
+  item.memo = target.GetStrMemo().c_str();
+  item.typeCode = static_cast<uint32_t>(target.GetType());
+  COLBWorkflowDataProvider::GetTxnTypeAbbreviation(target.GetType(), item.type);
+  item.id = static_cast<int32_t>(target.GetThisTarg());
+  item.secondId = target.GetTransNum();
+}
+
+// Whether the bank-feeds service serves the bank's transactions.
+bool IsFdpSupported(uint32_t bid) {
+  std::string value;
+  if (!FileSystem::DCE::GetValue2("OLBEWC_V2", "isFDPSupported", value)) return false;
+  (void)bid;  // the configuration holds one switch for every bank
+  return value == "1";
+}
+
+// A record number as the front end sends it: digits alone.
+bool ParseId(const char* text, uint32_t& id) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (*end || errno || text[0] == '-' || value > UINT32_MAX) return false;
+  id = static_cast<uint32_t>(value);
+  return true;
+}
+
+// Marks a target as matched with a downloaded transaction.
+class OLBWorkflowSetTargetAsDownloaded : public CTargChange::TargChangeUnit {
+ public:
+  bool Apply(TargType& target) override {
+    target.SetClearedState(kClearedDownloaded);
+    return true;
+  }
+};
+
+long MarkUnderLock(TargLock* lock, uint32_t recNum) {
+  bool landed = CTargChange::ExecuteChangeUnit(lock, new OLBWorkflowSetTargetAsDownloaded());
+  if (!landed) {
+    delete lock;
+    return kProviderChangeFailed;
+  }
+  PostMUTargChanged(recNum, 0);
+  delete lock;
+  return 0;
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data) {
+  data.ClearDownloadedTxns();
+  int32_t recNum = data.GetCurrentAccountRecNum();
+  CAccnt account(recNum, 1);
+  if (!account.IsValid()) return kProviderCannotReadDownloaded;
+  uint32_t bid = account.GetOnlineBankID();
+  char tpAccount[20] = {};
+  bool hasTpAccount = EBCache::GetTPAccountIdForExpWebConnect(recNum, tpAccount) && tpAccount[0];
+  if (EBCache::IsExpWebConnectPreferred(recNum) && IsFdpSupported(bid) && !hasTpAccount) {
+    // The service fills the collection itself; a failed download leaves it empty.
+    CBankFeedsService::Get().DownloadTransactions(recNum, bid, data);
+    return 0;
+  }
+  PrefsTag* prefs = PrefGetPrefHandle();
+  bool categorized =
+      prefs && prefs->GetBankFeedsMode() == kAdvancedBankFeeds && IsCategorizationEnabled();
+  OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
+  OnlineStmtTxTag row{};
+  for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+    if (row.MatchedStateType != kMatchStateUnmatched) continue;
+    CDownloadedTxnItem item;
+    item.date = row.TransDate;
+    item.postingDate = row.PostDate;
+    item.memo = Util::FieldText(row.Memo).c_str();
+    item.transactionType = static_cast<uint16_t>(row.TransactionType);
+    item.number = Util::FieldText(row.CheckNum).c_str();
+    item.payee = Util::FieldText(row.Payee).c_str();
+    item.id = static_cast<int32_t>(row.TxnId);
+    item.status = row.MatchedStateType;
+    item.amount = row.Amount;
+    if (categorized && row.UserAccountId != 0) {
+      CAccnt chosen(static_cast<int32_t>(row.UserAccountId), 1);
+      if (chosen.IsValid() && !chosen.GetIsHidden() && !chosen.GetDeleted())
+        item.matchingAccount = chosen.GetQualifiedName();
+    }
+    data.GetDownloadedTxnAddFlag(item, item.addFlag);
+    data.AddOrUpdateDownloadedTxn(item);
+  }
+  return 0;
+}
+
+long COLBWorkflowDataProvider::ReadAutoMatchLXTxnItemByTarg(const TargType* target,
+                                                            CLXTxnItem& item, bool& valid) {
+  if (!target) return 0;
+  if (target->GetClearedState() == kClearedDownloaded) {
+    valid = false;
+    return 0;
+  }
+  TargetContext context = ContextOf(*target);
+  FillFromTarget(item, *target);
+  item.readFlag = 1;
+  item.longName = context.transactionName;
+  item.payee = NameText(target->GetName());
+  if (item.payee.IsEmpty())
+    item.payee = item.longName;
+  else
+    item.longName = item.payee;
+  if (context.split) {
+    item.account = kSplitAccountText;
+    item.accountLongName = kSplitAccountText;
+  } else {
+    item.account = context.otherAccount;
+    item.accountLongName = context.otherAccount;
+  }
+  valid = true;
+  return 0;
+}
+
+// Not built yet: links of a transaction to other transactions (the host's register keeps
+// none, so no row is "Linked").
+long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* target,
+                                                           CLXRegisterTxnItem& item, bool& valid,
+                                                           COLBWorkflowData& data) {
+  if (!target) return 0;
+  if (target->GetClearedState() == kClearedDownloaded) {
+    valid = false;
+    return 0;
+  }
+  TargetContext context = ContextOf(*target);
+  FillFromTarget(item, *target);
+  item.account = context.split ? Util::TString(kSplitAccountText) : context.otherAccount;
+  item.split = OLBFormatBool(context.split);
+  item.transactionName = context.transactionName;
+  item.payee = NameText(target->GetName());
+  if (item.payee.IsEmpty()) item.payee = item.transactionName;
+  item.linked = OLBFormatBool(false);
+  item.matched = OLBFormatBool(data.IsMatchedLXTxn(item.id));
+  item.hide = OLBFormatBool(false);
+  valid = true;
+  return 0;
+}
+
+long COLBWorkflowDataProvider::ReadOpenBills(CLXOpenBillsCollection& /*bills*/,
+                                             CLXAPAccountCollection& /*apAccounts*/) {
+  return 0;
+}
+
+long COLBWorkflowDataProvider::ReadOpenARTransactions(CLXUndepositedFundsCollection& /*funds*/,
+                                                      CLXOpenInvoicesCollection& /*invoices*/) {
+  return 0;
+}
+
+// ---- downloaded-transaction state ---------------------------------------------------------
+
+long COLBWorkflowDataProvider::DeleteDownloadedTxnRecord(uint32_t id) {
+  return DMOnlineBanking::IDBOnlineBankingTxn::Delete(id).Succeeded() ? 0 : kProviderDeleteFailed;
+}
+
+long COLBWorkflowDataProvider::DeleteDownloadedTransaction(const std::vector<Util::TString>& ids) {
+  for (const Util::TString& text : ids) {
+    uint32_t id = 0;
+    // Only a record number is deleted: "12x" or "abc" is no row's id.
+    if (!ParseId(text.c_str(), id)) return kProviderDeleteFailed;
+    if (DeleteDownloadedTxnRecord(id) != 0) return kProviderDeleteFailed;
+  }
+  return 0;
+}
+
+long COLBWorkflowDataProvider::SaveDownloadedTxnAsMatched(int32_t accountRecNum,
+                                                          const CDownloadedTxnItem& item) {
+  DMOnlineBanking::IDBOnlineBankingTxn record;
+  // A row that is not stored is not written: its statement id and FITID would be lost.
+  if (item.id < 0 || !record.Load(static_cast<uint32_t>(item.id)).Succeeded())
+    return kProviderUpdateFailed;
+  uint32_t statementId = record.GetStatementId();
+  std::string fitid = record.GetFitid();
+  record.SetTransDate(DMDateType(item.date).GetString().c_str());
+  record.SetPostDate(DMDateType(item.postingDate).GetString().c_str());
+  record.SetAmountAmt(DMBalType(item.amount).GetString().c_str());
+  record.SetTransactionType(static_cast<int16_t>(item.transactionType));
+  record.SetCheckNum(item.number.c_str());
+  record.SetPayee(item.payee.c_str());
+  record.SetTxnId(static_cast<uint32_t>(item.id));
+  record.SetMatchedStateType(kMatchStateMatched);
+  record.SetMemo(item.memo.c_str());
+  record.SetAccountId(static_cast<uint32_t>(accountRecNum));
+  record.SetStatementId(statementId);
+  record.SetFitid(fitid.c_str());
+  return record.Update().Succeeded() ? 0 : kProviderUpdateFailed;
+}
+
+long COLBWorkflowDataProvider::UpdateIdxTransactionState(const std::vector<Util::TString>& ids,
+                                                         int16_t status) {
+  return CBankFeedsService::Get().UpdateIdxTransactionState(ids, status) ? 0
+                                                                         : kProviderUpdateFailed;
+}
+
+long COLBWorkflowDataProvider::UpdateIdxTransactionStateFive(
+    const std::vector<Util::TString>& ids) {
+  return UpdateIdxTransactionState(ids, kServiceStatusDeleted);
+}
+
+long COLBWorkflowDataProvider::SetListTargetAsDownloaded(TxListTag* list, uint32_t recNum) {
+  // Only a row of the list is marked: another record number locks and changes nothing.
+  if (!list) return kProviderChangeFailed;
+  long status = LockTarget(recNum, list);
+  if (status != 0) return status;
+  TargLock* lock = m_targetLocks.back().release();
+  m_targetLocks.pop_back();
+  return MarkUnderLock(lock, recNum);
+}
+
+long COLBWorkflowDataProvider::SetRegisterTargetAsDownloaded(uint32_t recNum) {
+  return SetListTargetAsDownloaded(m_registerList, recNum);
+}
+
+long COLBWorkflowDataProvider::SetAutoMatchTargetAsDownloaded(uint32_t recNum) {
+  return SetListTargetAsDownloaded(m_autoMatchList, recNum);
+}
+
+long COLBWorkflowDataProvider::SetTargetAsDownloadedByRecNum(uint32_t recNum) {
+  TargType target;
+  if (!target.ReadThis(recNum)) return kProviderChangeFailed;
+  LockReturnInfoType info;
+  TargLock* lock = TargLock::AcquireLock(&info, recNum, -2, 0, target.GetTransNum());
+  if (!lock) return kProviderChangeFailed;
+  return MarkUnderLock(lock, recNum);
+}

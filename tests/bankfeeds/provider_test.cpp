@@ -1,0 +1,476 @@
+// The bank-feeds data provider over a company file: the workflow the controller loads through
+// it, the register lists that report later changes (also a second session's), target locks,
+// downloaded-transaction state, lists, lookups and the notices that reach the controller.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/olbstore.h"
+#include "host/preflib.h"
+#include "host/trancore.h"
+#include "hostenv/hostenv.h"
+
+#include "bankfeeds/controller/workflow_controller.h"
+#include "bankfeeds/model/notify_sinks.h"
+#include "bankfeeds/provider/workflow_provider.h"
+#include "classic/matching_fixture.h"
+#include "core/download_notifications.h"
+
+namespace LxTest {
+namespace {
+
+// A change of a target's memo, as another window makes it.
+struct MemoChange : CTargChange::TargChangeUnit {
+  explicit MemoChange(const char* text) : memo(text) {}
+  bool Apply(TargType& t) override {
+    t.SetStrMemo(memo);
+    return true;
+  }
+  const char* memo;
+};
+
+class ProviderTest : public MatchingFixture {
+ protected:
+  void SetUp() override {
+    MatchingFixture::SetUp();
+    COLBWorkflowMasterController::DeleteInstance();
+    checking_ = MakeAccount("Checking");
+    rent_ = MakeAccount("Rent", kAccntTypeExpense);
+    landlord_ = MakeName("Harbor Rentals");
+  }
+  void TearDown() override {
+    COLBWorkflowMasterController::DeleteInstance();
+    MatchingFixture::TearDown();
+  }
+
+  static COLBWorkflowMasterController& Controller() {
+    return *COLBWorkflowMasterController::GetInstance();
+  }
+  static COLBWorkflowData& Data() { return *Controller().GetWorkflowData(); }
+  static COLBWorkflowDataProvider& Provider() { return Controller().GetProvider(); }
+
+  static std::vector<int32_t> CandidateIds() {
+    std::vector<int32_t> ids;
+    for (const auto& [amount, items] : Data().GetLXTxns()->GetBuckets())
+      for (const CLXTxnItem& item : items) ids.push_back(item.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  static std::vector<int32_t> RegisterIds() {
+    std::vector<int32_t> ids;
+    for (const CLXRegisterTxnItem& item : Data().GetLXRegisterTxns()->GetItems())
+      ids.push_back(item.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  static CLXRegisterTxnItem RegisterRow(uint32_t id) {
+    CLXRegisterTxnItem row;
+    EXPECT_EQ(Data().GetLXRegisterTxnByID(static_cast<int32_t>(id), row), 0) << id;
+    return row;
+  }
+
+  // A downloaded row stored for the account, by its matched state; answers its id.
+  static uint32_t Stored(int32_t account, DateType32 date, int64_t cents, const char* payee,
+                         uint16_t state = kMatchStateUnmatched) {
+    OnlineStmtTxTag row = MatchingFixture::Row(date, cents, payee, 1, "", "", state);
+    DMOnlineBanking::IDBOnlineBankingTxn record;
+    CopyTransactionToRecord(&row, CAccnt(account), &record);
+    record.SetStatementId(77);
+    record.SetFitid(("FIT" + std::to_string(row.TxnId)).c_str());
+    EXPECT_GE(record.Add().GetCode(), 0);
+    return row.TxnId;
+  }
+
+  int32_t checking_ = 0;
+  int32_t rent_ = 0;
+  int32_t landlord_ = 0;
+};
+
+TEST_F(ProviderTest, TheWorkflowLoadsUnmatchedRowsAndTheRegisterThroughTheLists) {
+  uint32_t open = Stored(checking_, Day(-5), -85000, "HARBOR RENTALS");
+  for (uint16_t state :
+       {kMatchStateAdded, kMatchStateMatched, kMatchStateNotRecorded, kMatchStateDeleted})
+    Stored(checking_, Day(-4), -100, "DEALT WITH", state);
+  uint32_t rent = MakeTxn(checking_, Day(-6), -85000, landlord_, "1042", "December rent",
+                          kClearedNot, {{rent_, 0, 85000}});
+  uint32_t split = MakeTxn(checking_, Day(-7), -3000, 0, "", "", kClearedNot,
+                           {{rent_, 0, 1000}, {rent_, 0, 2000}});
+  uint32_t matched = MakeTxn(checking_, Day(-5), -2000, 0, "", "", kClearedDownloaded);
+  uint32_t old = MakeTxn(checking_, Day(-200), -500);
+
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  ASSERT_EQ(Data().GetDownloadedTxns()->GetItems().size(), 1u);
+  EXPECT_EQ(Data().GetDownloadedTxns()->GetItems()[0].id, static_cast<int32_t>(open));
+  // Candidates lie inside the window (60 days before, 30 after); a target already matched to a
+  // downloaded row is neither a candidate nor a register row.
+  EXPECT_EQ(CandidateIds(),
+            (std::vector<int32_t>{static_cast<int32_t>(rent), static_cast<int32_t>(split)}));
+  EXPECT_EQ(RegisterIds(),
+            (std::vector<int32_t>{static_cast<int32_t>(rent), static_cast<int32_t>(split),
+                                  static_cast<int32_t>(old)}));
+  (void)matched;
+  CLXRegisterTxnItem row = RegisterRow(rent);
+  EXPECT_STREQ(row.payee.c_str(), "Harbor Rentals");
+  EXPECT_STREQ(row.account.c_str(), "Rent");
+  EXPECT_STREQ(row.type.c_str(), "CHK");
+  EXPECT_STREQ(row.split.c_str(), "FALSE");
+  EXPECT_STREQ(RegisterRow(split).account.c_str(), "-split-");
+  EXPECT_STREQ(RegisterRow(split).split.c_str(), "TRUE");
+  CLXTxnItem candidate;
+  ASSERT_EQ(Data().GetLXTxnItemByID(static_cast<int32_t>(split), candidate), 0);
+  EXPECT_STREQ(candidate.accountLongName.c_str(), "-split-");
+}
+
+TEST_F(ProviderTest, LaterChangesReachTheModelAlsoFromASecondSession) {
+  Stored(checking_, Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t first = MakeTxn(checking_, Day(-6), -85000, landlord_);
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  int32_t refreshes = Controller().GetFrontEndRefreshes();
+
+  uint32_t added = MakeTxn(checking_, Day(-3), -1999, landlord_, "", "added");
+  EXPECT_EQ(CandidateIds().size(), 2u);
+  EXPECT_STREQ(RegisterRow(added).memo.c_str(), "added");
+  EXPECT_GT(Controller().GetFrontEndRefreshes(), refreshes);
+
+  // Another user changes the memo of the first transaction.
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  {
+    LockReturnInfoType info;
+    std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, first, -1, 0, 0));
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(CTargChange::ExecuteChangeUnit(lock.get(), new MemoChange("changed by bob")));
+  }
+  Host::ActAsSession("");
+  EXPECT_STREQ(RegisterRow(first).memo.c_str(), "changed by bob");
+  CLXTxnItem candidate;
+  ASSERT_EQ(Data().GetLXTxnItemByID(static_cast<int32_t>(first), candidate), 0);
+  EXPECT_STREQ(candidate.memo.c_str(), "changed by bob");
+
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+  ASSERT_EQ(FillTEditBuffer(edit.get(), Target(added).GetTransNum(), 1, 0), 1);
+  ASSERT_EQ(DeleteTrans(edit.get()), 1);
+  EXPECT_EQ(CandidateIds(), (std::vector<int32_t>{static_cast<int32_t>(first)}));
+  EXPECT_EQ(RegisterIds(), (std::vector<int32_t>{static_cast<int32_t>(first)}));
+}
+
+TEST_F(ProviderTest, AMarkedTargetIsClearedAndLeavesTheCandidates) {
+  Stored(checking_, Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t rent = MakeTxn(checking_, Day(-6), -85000, landlord_);
+  uint32_t other = MakeTxn(MakeAccount("Savings"), Day(-6), -100);
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+
+  // A record number that is not a row of the list locks and changes nothing.
+  EXPECT_EQ(Provider().SetRegisterTargetAsDownloaded(other), kProviderChangeFailed);
+  EXPECT_EQ(Target(other).GetClearedState(), kClearedNot);
+
+  EXPECT_EQ(Provider().SetAutoMatchTargetAsDownloaded(rent), 0);
+  EXPECT_EQ(Target(rent).GetClearedState(), kClearedDownloaded);
+  EXPECT_TRUE(CandidateIds().empty());
+  EXPECT_TRUE(RegisterIds().empty());
+  EXPECT_EQ(Provider().SetTargetAsDownloadedByRecNum(other), 0);
+  EXPECT_EQ(Target(other).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(Provider().SetTargetAsDownloadedByRecNum(999999), kProviderChangeFailed);
+}
+
+TEST_F(ProviderTest, RefusedLocksAnswerTheirCodesAndEarlierLocksStayHeld) {
+  Stored(checking_, Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t a = MakeTxn(checking_, Day(-6), -100);
+  uint32_t held = MakeTxn(checking_, Day(-6), -200);
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType info;
+  std::unique_ptr<TargLock> bobs(TargLock::AcquireLock(&info, held, -1, 0, 0));
+  Host::ActAsSession("");
+  ASSERT_TRUE(bobs);
+
+  EXPECT_EQ(Provider().LockRegisterTarget(a), 0);
+  EXPECT_EQ(Provider().LockRegisterTarget(held), kProviderRecordInUse);
+  EXPECT_EQ(Provider().HeldTargetLocks(), 1u);
+  EXPECT_EQ(Provider().SetRegisterTargetAsDownloaded(held), kProviderRecordInUse);
+  EXPECT_EQ(Target(held).GetClearedState(), kClearedNot);
+  EXPECT_EQ(Provider().ReleaseTargetLocks(), 0);
+  EXPECT_EQ(Provider().HeldTargetLocks(), 0u);
+  EXPECT_EQ(Provider().ReleaseTargetLocks(), 0);
+}
+
+class MultiUserProviderTest : public ProviderTest {
+ protected:
+  void SetUp() override {
+    ProviderTest::SetUp();
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  }
+};
+
+TEST_F(MultiUserProviderTest, ARowChangedOrDeletedSinceTheListReadItIsRefused) {
+  Stored(checking_, Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t changed = MakeTxn(checking_, Day(-6), -100);
+  uint32_t deleted = MakeTxn(checking_, Day(-6), -200);
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  // The provider's own copy of the lists as they were read: another process wrote since.
+  COLBWorkflowDataProvider stale;
+  TCritType* criteria = nullptr;
+  COLBWorkFlowMatchingRuleEngine::GetRegisterCriteria(checking_, &criteria);
+  criteria->flags = 0;  // a list that does not follow the register
+  ASSERT_EQ(stale.OpenRegisterTxList(&criteria), 0);
+  delete criteria;
+  {
+    LockReturnInfoType info;
+    std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, changed, -1, 0, 0));
+    ASSERT_TRUE(CTargChange::ExecuteChangeUnit(lock.get(), new MemoChange("new")));
+  }
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+  ASSERT_EQ(FillTEditBuffer(edit.get(), Target(deleted).GetTransNum(), 1, 0), 1);
+  ASSERT_EQ(DeleteTrans(edit.get()), 1);
+  EXPECT_EQ(stale.LockRegisterTarget(changed), kProviderRecordChanged);
+  EXPECT_EQ(stale.LockRegisterTarget(deleted), kProviderRecordDeleted);
+  EXPECT_EQ(stale.ReleaseTargetLocks(), 0);
+}
+
+TEST_F(ProviderTest, DownloadedRowsAreDeletedOrStoredAsMatched) {
+  uint32_t twelve = Stored(checking_, Day(-5), -100, "ONE");
+  uint32_t kept = Stored(checking_, Day(-4), -200, "TWO");
+  EXPECT_EQ(Provider().DeleteDownloadedTransaction({}), 0);
+  EXPECT_EQ(Provider().DeleteDownloadedTransaction(
+                {std::to_string(twelve).c_str(), "-3", std::to_string(kept).c_str()}),
+            kProviderDeleteFailed);
+  DMOnlineBanking::IDBOnlineBankingTxn record;
+  EXPECT_FALSE(record.Load(twelve).Succeeded());
+  EXPECT_TRUE(record.Load(kept).Succeeded());
+  for (const char* bad : {"abc", "12x", ""})
+    EXPECT_EQ(Provider().DeleteDownloadedTransaction({bad}), kProviderDeleteFailed) << bad;
+
+  CDownloadedTxnItem item;
+  item.id = static_cast<int32_t>(kept);
+  item.date = Day(-3);
+  item.postingDate = Day(-2);
+  item.amount = BalType::FromCents(-250);
+  item.payee = "TWO RENAMED";
+  item.memo = "memo";
+  item.number = "17";
+  item.transactionType = 3;
+  EXPECT_EQ(Provider().SaveDownloadedTxnAsMatched(checking_, item), 0);
+  DMOnlineBanking::IDBOnlineBankingTxn saved;
+  ASSERT_TRUE(saved.Load(kept).Succeeded());
+  EXPECT_EQ(saved.GetMatchedStateType(), kMatchStateMatched);
+  EXPECT_STREQ(saved.GetPayee(), "TWO RENAMED");
+  EXPECT_STREQ(saved.GetAmountAmt(), "-2.50");
+  EXPECT_EQ(saved.GetStatementId(), 77u);
+  EXPECT_EQ(saved.GetFitid(), "FIT" + std::to_string(kept));
+  // A row that is not stored is not written as a new one.
+  item.id = 424242;
+  EXPECT_EQ(Provider().SaveDownloadedTxnAsMatched(checking_, item), kProviderUpdateFailed);
+  EXPECT_FALSE(saved.Load(424242).Succeeded());
+}
+
+TEST_F(ProviderTest, LookupsAnswerTheFrontEnd) {
+  struct {
+    int32_t code;
+    const char* text;
+  } abbreviations[] = {{1, "CC"}, {11, "CC CRED"},  {13, "CC CRED"}, {14, "BILLPMT"}, {27, ""},
+                       {29, ""},  {30, "LIAB CHK"}, {0, ""},         {31, ""}};
+  for (const auto& a : abbreviations) {
+    Util::TString out("x");
+    EXPECT_EQ(COLBWorkflowDataProvider::GetTxnTypeAbbreviation(a.code, out), 0);
+    EXPECT_STREQ(out.c_str(), a.text) << a.code;
+  }
+  Util::TString in("checking");
+  EXPECT_EQ(Provider().GetLXAccountIsBalanceSheet(in), 0);
+  EXPECT_STREQ(in.c_str(), "TRUE");
+  in = "Rent";
+  EXPECT_EQ(Provider().GetLXAccountIsBalanceSheet(in), 0);
+  EXPECT_STREQ(in.c_str(), "FALSE");
+  in = "Nowhere";
+  EXPECT_EQ(Provider().GetLXAccountIsBalanceSheet(in), kProviderUnknownAccount);
+  EXPECT_STREQ(in.c_str(), "FALSE");
+  in = "Checking";
+  EXPECT_EQ(Provider().GetLXAccountSpecialType(in), 0);
+  EXPECT_STREQ(in.c_str(), "RA_NONE");
+  in = "Nowhere";
+  EXPECT_EQ(Provider().GetLXAccountSpecialType(in), kProviderUnknownAccount);
+  EXPECT_STREQ(in.c_str(), "Nowhere");
+
+  // The uncategorized account is made when first asked for, then found.
+  Util::TString name;
+  bool created = false;
+  EXPECT_EQ(Provider().GetUncategorizedExpenseAccountName(name, created), 0);
+  EXPECT_TRUE(created);
+  EXPECT_STREQ(name.c_str(), "Uncategorized Expenses");
+  created = false;
+  EXPECT_EQ(Provider().GetUncategorizedExpenseAccountName(name, created), 0);
+  EXPECT_FALSE(created);
+  in = "Uncategorized Expenses";
+  EXPECT_EQ(Provider().GetLXAccountSpecialType(in), 0);
+  EXPECT_STREQ(in.c_str(), "RA_UNCATEXP");
+
+  COLBWorkflowDataProvider::FieldMap fields{{"DefaultView", ""}, {"ViewType", "vendor"}};
+  int16_t view = 99;
+  Provider().GetNewAccountView(fields, view);
+  EXPECT_EQ(view, 13);
+  Provider().GetNewNameView(fields, view);
+  EXPECT_EQ(view, 0);
+  Provider().GetNewNameType(fields, view);
+  EXPECT_EQ(view, 2);
+  Util::TString parent("untouched");
+  Provider().GetNewItemParentName(fields, parent);
+  EXPECT_STREQ(parent.c_str(), "untouched");
+
+  Util::TString qualified;
+  int32_t stamp = 0;
+  EXPECT_EQ(
+      Provider().GetQualifiedNameForRecNum(static_cast<uint32_t>(landlord_), qualified, stamp), 0);
+  EXPECT_STREQ(qualified.c_str(), "Harbor Rentals");
+  EXPECT_EQ(stamp, CName(landlord_).GetTimeStamp());
+  EXPECT_EQ(Provider().GetQualifiedNameForRecNum(999, qualified, stamp), kProviderNameMissing);
+  std::string longName(210, 'a');
+  Util::TString tooLong(longName.c_str());
+  EXPECT_EQ(Provider().GetAccountNumberForLXName(tooLong), 0);
+  EXPECT_EQ(tooLong.GetLength(), 210u);
+}
+
+TEST_F(ProviderTest, TheNamesDocumentIsEscapedTwice) {
+  MakeName("A&B <\"x\"> 'y'\x0C", kNameKindCustomer);
+  Util::TString document;
+  ASSERT_EQ(Provider().GetLXNamesXML("    ", document), 0);
+  const std::string expected =
+      "<OLBWorkflowDataType><ListOfLXNames>"
+      "<LXNames><LongName>Harbor Rentals</LongName><Name>Harbor Rentals</Name><Type>Vendor</Type>"
+      "<LXNamesIndexes>:Harbor Rentals</LXNamesIndexes></LXNames>"
+      "<LXNames><LongName>A&amp;amp;B &amp;lt;&amp;quot;x&amp;quot;&amp;gt; &amp;apos;y&amp;apos;"
+      ":::F</LongName><Name>A&amp;amp;B &amp;lt;&amp;quot;x&amp;quot;&amp;gt; "
+      "&amp;apos;y&amp;apos;:::F</Name><Type>Customer</Type><LXNamesIndexes>:A&amp;amp;B "
+      "&amp;lt;&amp;quot;x&amp;quot;&amp;gt; &amp;apos;y&amp;apos;:::F</LXNamesIndexes></LXNames>"
+      "<DictionaryLXNames><LongName order=\"0\" visible=\"TRUE\">LongName</LongName>"
+      "<Name order=\"0\" visible=\"TRUE\">Name</Name><Type order=\"0\" "
+      "visible=\"TRUE\">Type</Type></DictionaryLXNames></ListOfLXNames></OLBWorkflowDataType>";
+  EXPECT_EQ(std::string(document.c_str()), expected);
+}
+
+TEST_F(ProviderTest, AccountsCarryTheirNumbersAndANameFallsBackToItsLatestTransaction) {
+  CAccnt account(checking_);
+  account.SetNumber("1000");
+  ASSERT_TRUE(account.Save());
+  PrefsEntryOptions options = GetEntryOptions();
+  options.useANumbers = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  COLBWorkflowData data;
+  ASSERT_EQ(Provider().ReadLXAccounts(data), 0);
+  const CLXAccounts* numbered = nullptr;
+  for (const CLXAccounts& node : data.GetLXAccounts().GetAccountChildren())
+    if (node.GetLongName() == Util::TString("Checking")) numbered = &node;
+  ASSERT_TRUE(numbered);
+  // The qualified name does not show the number, so the name stays as it is.
+  EXPECT_STREQ(numbered->GetName().c_str(), "Checking");
+  EXPECT_STREQ(numbered->GetNamesIndex().c_str(), ":Checking:1000");
+  EXPECT_STREQ(numbered->GetType().c_str(), "Bank");
+
+  // Sub-accounts nest below their parent; a hidden one is missing with everything below it.
+  auto child = [](const char* name, int32_t parent, bool hidden = false) {
+    CAccnt sub;
+    sub.SetName(name);
+    sub.SetType(kAccntTypeExpense);
+    sub.SetParent(parent);
+    sub.SetHidden(hidden);
+    EXPECT_TRUE(sub.Save()) << name;
+    return sub.GetRecNum();
+  };
+  int32_t utilities = MakeAccount("Utilities", kAccntTypeExpense);
+  int32_t gas = child("Gas & Oil", utilities);
+  child("Meter", gas);
+  int32_t old = child("Old", utilities, true);
+  child("Below Old", old);
+  EXPECT_STREQ(CAccnt(gas).GetQualifiedName().c_str(), "Utilities:Gas & Oil");
+  ASSERT_EQ(Provider().ReadLXAccounts(data), 0);
+  const CLXAccounts* top = nullptr;
+  for (const CLXAccounts& node : data.GetLXAccounts().GetAccountChildren())
+    if (node.GetLongName() == Util::TString("Utilities")) top = &node;
+  ASSERT_TRUE(top);
+  EXPECT_STREQ(top->GetNamesIndex().c_str(), ":Utilities:Gas &amp;amp; Oil:Meter");
+  ASSERT_EQ(top->GetAccountChildren().size(), 1u);
+  const CLXAccounts& second = top->GetAccountChildren()[0];
+  EXPECT_STREQ(second.GetLongName().c_str(), "Utilities:Gas & Oil");
+  ASSERT_EQ(second.GetAccountChildren().size(), 1u);
+  EXPECT_STREQ(second.GetAccountChildren()[0].GetLongName().c_str(), "Utilities:Gas & Oil:Meter");
+
+  MakeTxn(checking_, Day(-30), -100, landlord_, "", "", kClearedNot,
+          {{MakeAccount("Storage"), 0, 100}});
+  MakeTxn(checking_, Day(-2), -100, landlord_, "", "", kClearedNot, {{rent_, 0, 100}});
+  CLXAccountAssociations associations;
+  EXPECT_EQ(Provider().ReadAccountAssociations("harbor rentals", false,
+                                               static_cast<uint32_t>(checking_), associations),
+            0);
+  EXPECT_EQ(associations.CountByName("harbor rentals"), 1);
+  OLBRows found;
+  associations.GetRows(found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_STREQ(found[0][1].c_str(), "Rent");
+  EXPECT_EQ(Provider().ReadAccountAssociations("Nobody", false, static_cast<uint32_t>(checking_),
+                                               associations),
+            kProviderUnknownName);
+}
+
+TEST_F(ProviderTest, ListPreferenceAndDownloadNoticesReachTheController) {
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  MakeName("New Vendor", kNameKindVendor);
+  CName gone(MakeName("Gone", kNameKindCustomer));
+  ASSERT_TRUE(gone.Delete());
+  CAccnt checking(checking_);
+  ASSERT_TRUE(checking.Save());
+  PrefsEntryOptions options = GetEntryOptions();
+  options.useClasses = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  options.crIsTab = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  ASSERT_TRUE(SetEntryOptions(options));  // no difference: no notice
+  CNotifyDataTranxDownloaded other(rent_);
+  CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&other);
+  CNotifyDataTranxDownloaded mine(checking_);
+  CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&mine);
+
+  struct Expected {
+    const char* kind;
+    const char* change;
+    const char* newName;
+    bool nameType;
+  } expected[] = {{"LXNamesList", "Added", "", true},
+                  {"LXNamesList", "Added", "", false},
+                  {"LXNamesList", "Deleted", "Gone", false},
+                  {"AccountsList", "Changed", "", false},
+                  {"Preferences", "", "", false},
+                  {"Preferences", "", "", false},
+                  {"DownloadedTransactions", "", "", false}};
+  const auto& notices = Controller().GetNotices();
+  ASSERT_EQ(notices.size(), std::size(expected));
+  for (size_t i = 0; i < notices.size(); ++i) {
+    EXPECT_EQ(notices[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(notices[i].changeType, expected[i].change) << i;
+    EXPECT_EQ(notices[i].newLongName, expected[i].newName) << i;
+    EXPECT_EQ(notices[i].nameType, expected[i].nameType) << i;
+  }
+  EXPECT_TRUE(Controller().NamesChanged());
+  // The constraints were read again.
+  const auto& constraints = Data().GetConstraints().GetMap();
+  auto tracking = constraints.find("UseClassTracking");
+  ASSERT_NE(tracking, constraints.end());
+  EXPECT_STREQ(tracking->second.c_str(), "TRUE");
+
+  // The preferences notice's rows say what the options are now.
+  COLBWorkflowDataChangeInfoPreferences notice;
+  notice.flags[1] = 1;
+  OLBRows noticeRows;
+  notice.GetRows(noticeRows);
+  ASSERT_EQ(noticeRows.size(), 8u);
+  EXPECT_STREQ(noticeRows[1][0].c_str(), "UseClassTracking");
+  EXPECT_STREQ(noticeRows[1][1].c_str(), "TRUE");
+  EXPECT_STREQ(noticeRows[0][1].c_str(), "FALSE");
+  Controller().CleanUpWorkflow();
+  MakeName("After", kNameKindVendor);
+  EXPECT_TRUE(Controller().GetNotices().empty());
+}
+
+}  // namespace
+}  // namespace LxTest
