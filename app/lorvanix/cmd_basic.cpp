@@ -1,17 +1,24 @@
 // The console's first commands: a new company file (start, sample), the module's host commands
 // (run) and its exit reminder.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/listlib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/codepage.h"
+#include "host/utilcore/strings.h"
 #include "hostenv/hostenv.h"
 
+#include "centre_window.h"
 #include "console.h"
 #include "sample_company.h"
 
 namespace {
+
+constexpr int kCommandOpenCentre = 757;
 
 int CmdStart(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
@@ -31,16 +38,34 @@ int CmdRun(Console& console, const std::vector<std::string>& args) {
     return kExitRefused;
   }
   CArguments arguments;
+  std::vector<std::unique_ptr<CAccnt>> accounts;  // the elements the arguments name
   for (size_t i = 1; i < args.size(); ++i) {
     size_t eq = args[i].find('=');
     if (eq == std::string::npos || eq == 0)
       return Fail("a host command's arguments are NAME=VALUE: " + args[i]);
-    arguments.PutString(args[i].substr(0, eq).c_str(), args[i].substr(eq + 1).c_str());
+    std::string name = args[i].substr(0, eq);
+    std::string value = args[i].substr(eq + 1);
+    if (Util::CompareStrings(name.c_str(), "Account", Util::kCaseInsensitive) == Util::kEqual) {
+      // An account argument is the account element of that name, as the host's menus pass it.
+      int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(value));
+      if (!recNum) return Fail("no account named " + value + " (lorvanix accounts lists them)");
+      accounts.push_back(std::make_unique<CAccnt>(recNum));
+      arguments.PutEdListElem("Account", accounts.back().get());
+      continue;
+    }
+    arguments.PutString(name.c_str(), value.c_str());
   }
   long result = LXCommands.Execute(args[0].c_str(), arguments);
   Host::PumpMessages();
   std::printf("%s returned %ld\n", args[0].c_str(), result);
-  console.ReportPostedCommands();
+  // A command given a bank asks the host to open the centre on it (command 757); the console
+  // does, as the host's menu would.
+  bool openCentre = false;
+  for (const Host::PostedCommand& c : Host::TakePostedCommands()) {
+    std::printf("posted host command %d (%d, %d)\n", c.command, c.arg1, c.arg2);
+    openCentre = openCentre || c.command == kCommandOpenCentre;
+  }
+  if (openCentre && arguments.Has("BID")) return RunCentre(console, "");
   return kExitDone;
 }
 
@@ -81,7 +106,9 @@ CommandRegistrar kBasicCommands({
     {150, "run", "NAME [ARG=VALUE...]", "runs one of the module's host commands",
      "Starts the module and runs the host command NAME with the arguments given as NAME=VALUE\n"
      "(lorvanix start lists the host commands), then prints what it returned, e.g.\n"
-     "  lorvanix --company my.lxc run online_signup\n",
+     "  lorvanix --company my.lxc run online_signup\n"
+     "An argument Account=NAME is the host account of that name; a command that asks the host\n"
+     "to open the centre on a bank (download_transactions BID=N) opens it, as centre does.\n",
      CompanyUse::kExisting, true, CmdRun},
     {160, "exit-reminders", "", "runs the module's exit reminder: may the host exit?",
      "Runs the reminder the host runs before it exits (unsent items, for one) and says whether\n"

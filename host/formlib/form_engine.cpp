@@ -770,6 +770,14 @@ void RunModal(HWND form) {
 
 }  // namespace
 
+void Host::RunWindow(HWND form) {
+  if (!FormWinIsOpen(form) || form->modal) return;
+  // Held busy so that a button which closes the window does not free it under the loop.
+  ++form->busy;
+  RunModal(form);
+  if (--form->busy == 0 && !form->open) Forms::DestroyWindow(form);
+}
+
 HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
                    HWND parent, bool modal, short* result,
                    const std::vector<FormBinding>& bindings) {

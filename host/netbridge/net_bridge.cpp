@@ -3,8 +3,11 @@
 // account from the service. The stand-in keeps no service: it answers from the debug INI
 // ([NetBridge] DeleteAccount=refuse makes every removal fail) and logs each call.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "host/olengine/net.h"
+#include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
@@ -42,4 +45,124 @@ extern "C" LX_EXPORT bool DeleteEWCAccount(const char* providerAccountId) {
   } catch (...) {
     return false;
   }
+}
+
+// ---- the bank-feeds service ------------------------------------------------------------------
+// The service is reached over HTTPS at lxw.ini [BankFeedsService] "Address" (an https address;
+// nothing is sent without one), trusted by the system's roots and by [WebServices]
+// "TrustedRootsFile". Its replies are JSON in UTF-8; the module takes the transactions as UTF-16
+// text, as the front end hands them over. The widgets are headless: the status widget reports a
+// connection when the debug INI's [NetBridge] StatusConnection is 1.
+
+namespace {
+
+using WideSink = void (*)(void* context, const char16_t* text, uint32_t length);
+using NarrowSink = void (*)(void* context, const char* text, uint32_t length);
+constexpr int32_t kNoAnswer = 0;
+constexpr int32_t kMaxTimeoutSeconds = 60;
+
+std::string ServiceAddress() {
+  char address[1024] = {};
+  _UtilGetPrivateProfileString("BankFeedsService", "Address", "", address, sizeof address,
+                               GetLXDataIniFileName());
+  std::string text = address;
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// A call of the service: its HTTP status (0 when it did not answer), the reply in reply.
+int32_t CallService(const std::string& path, const char* method, const std::string& body,
+                    std::string& reply) {
+  reply.clear();
+  std::string address = ServiceAddress();
+  if (address.empty()) {
+    Note("no bank-feeds service address is set; nothing was sent");
+    return kNoAnswer;
+  }
+  auto request = std::make_unique<VFNNetRequest>();
+  if (!request->SetURL((address + path).c_str())) return kNoAnswer;
+  OENetAddSystemRoots(*request);
+  char roots[1024] = {};
+  _UtilGetPrivateProfileString("WebServices", "TrustedRootsFile", "", roots, sizeof roots,
+                               GetLXDataIniFileName());
+  if (roots[0]) OENetAddRootsFromPemFile(*request, roots, 0);
+  request->SetHeaderLines({"Content-Type: application/json", "Accept: application/json"});
+  request->SetMethod(method);
+  if (!request->SetBody(body.data(), static_cast<uint32_t>(body.size()))) return kNoAnswer;
+  request->SetTimeouts(0, kMaxTimeoutSeconds * 1000);
+  OENetResult result = request->Send();
+  reply = result.body;
+  Note(std::string(method) + " " + path + ": " + std::to_string(result.httpStatus));
+  return result.httpStatus;
+}
+
+bool DebugFlag(const char* key) {
+  return _UtilGetPrivateProfileInt("NetBridge", key, 0, GetLXDebugIniFileName()) == 1;
+}
+
+}  // namespace
+
+extern "C" LX_EXPORT int32_t GetTransactionsRequest(int32_t recordNumber, uint32_t bid,
+                                                    WideSink sink, void* context) {
+  try {
+    std::string reply;
+    int32_t status = CallService(
+        "/v1/transactions?account=" + std::to_string(recordNumber) + "&bid=" + std::to_string(bid),
+        "GET", "", reply);
+    if (status == 200 && sink && !reply.empty()) {
+      std::u16string wide = Util::Utf8ToUtf16(reply);
+      sink(context, wide.data(), static_cast<uint32_t>(wide.size()));
+    }
+    return status;
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
+extern "C" LX_EXPORT int32_t SetFdpTransactionStatus(const char* request, NarrowSink sink,
+                                                     void* context) {
+  try {
+    std::string reply;
+    int32_t status = CallService("/v1/transactions/status", "POST", request ? request : "", reply);
+    if (status == 200 && sink && !reply.empty())
+      sink(context, reply.data(), static_cast<uint32_t>(reply.size()));
+    return status;
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
+extern "C" LX_EXPORT int32_t FireAcquireAccountsRequest() {
+  Note("FireAcquireAccountsRequest");
+  return 200;
+}
+
+extern "C" LX_EXPORT int32_t FireAcquireTransactionsRequest() {
+  Note("FireAcquireTransactionsRequest");
+  return 200;
+}
+
+extern "C" LX_EXPORT int32_t LaunchStatusWidget() {
+  Note("LaunchStatusWidget");
+  return 200;
+}
+
+extern "C" LX_EXPORT int32_t ClearAllWidgetResponse() {
+  Note("ClearAllWidgetResponse");
+  return 200;
+}
+
+extern "C" LX_EXPORT unsigned char HasStatusConnectionResponse() {
+  return DebugFlag("StatusConnection") ? 1 : 0;
+}
+
+extern "C" LX_EXPORT unsigned char ShowPromotionalMessage(unsigned char /*flag*/) {
+  bool shown = DebugFlag("PromotionalMessage");
+  Note(std::string("ShowPromotionalMessage: ") + (shown ? "shown" : "not shown"));
+  return shown ? 1 : 0;
+}
+
+extern "C" LX_EXPORT unsigned char CheckAndMsgIfAccountIsChangedtoEWC(uint32_t bid) {
+  Note("CheckAndMsgIfAccountIsChangedtoEWC " + std::to_string(bid));
+  return DebugFlag("AccountChangedToEWC") ? 1 : 0;
 }

@@ -168,5 +168,8 @@ OEBrenBrandDetails* OlBrandList::GetBrandDetails(uint32_t bid) {
   m_current.m_webConnect = profile.webConnectPreferred;
   m_current.m_brandName = profile.name;
   m_current.m_fiProfileUrl = profile.url;
+  m_current.m_csPhone = profile.customerServicePhone;
+  m_current.m_tsPhone = profile.technicalServicePhone;
+  m_current.m_url = profile.brandUrl;
   return &m_current;
 }

@@ -61,6 +61,9 @@ enum ProfileTag : uint16_t {
   kTagWebConnectCardSite = 35,
   kTagWebConnectInvestmentSite = 36,
   kTagSPMigrationStatus = 37,
+  kTagCSPhone = 38,
+  kTagTSPhone = 39,
+  kTagBrandUrl = 40,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -164,7 +167,10 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutText(kTagWebConnectBankingSite, p.webConnectBankingSite.c_str()) == kTagOk &&
          out.PutText(kTagWebConnectCardSite, p.webConnectCardSite.c_str()) == kTagOk &&
          out.PutText(kTagWebConnectInvestmentSite, p.webConnectInvestmentSite.c_str()) == kTagOk &&
-         out.PutI32(kTagSPMigrationStatus, p.spMigrationStatus) == kTagOk;
+         out.PutI32(kTagSPMigrationStatus, p.spMigrationStatus) == kTagOk &&
+         out.PutText(kTagCSPhone, p.customerServicePhone.c_str()) == kTagOk &&
+         out.PutText(kTagTSPhone, p.technicalServicePhone.c_str()) == kTagOk &&
+         out.PutText(kTagBrandUrl, p.brandUrl.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -294,6 +300,15 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagSPMigrationStatus:
         r = in.Read(p.spMigrationStatus);
+        break;
+      case kTagCSPhone:
+        r = ReadText(in, p.customerServicePhone);
+        break;
+      case kTagTSPhone:
+        r = ReadText(in, p.technicalServicePhone);
+        break;
+      case kTagBrandUrl:
+        r = ReadText(in, p.brandUrl);
         break;
       default:
         r = in.SkipTag();

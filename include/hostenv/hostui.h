@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/win.h"
+
 #include "hostenv/console_only.h"
 
 #pragma GCC visibility push(default)
@@ -90,6 +92,10 @@ class User {
   virtual ~User() = default;
   virtual Answer Ask(const Prompt& prompt) = 0;
 };
+
+// Puts a modeless form to the current user until it closes (the console's window loop);
+// the form is destroyed when it has closed. A form that is not open returns at once.
+void RunWindow(HWND form);
 
 // The current user; without one every question gets its cancel answer.
 void SetUser(User* user);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/toollib/dates.h"
 
@@ -13,10 +14,14 @@
 #include "accounts/mail_records.h"
 #include "accounts/recovery.h"
 #include "core/boundary.h"
+#include "core/module_queries.h"
+#include "core/string_lists.h"
 #include "lxonline/entry_points.h"
+#include "payments/email.h"
 
 namespace {
 
+constexpr short kWarnMessageTruncated = 41;
 constexpr MAIL_FLAGS kAllStates = kMailSaved | kMailSent | kMailReceived;
 
 std::string DateOf(const MailTimeStamp& stamp) {
@@ -107,6 +112,10 @@ int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const ch
     if (body.size() > std::min(limit, sizeof message.m_text - 1) ||
         title.size() > sizeof message.m_subject - 1)
       return kSaveMessageTooLong;
+    // A bank not served over OFX takes 18 lines of 60 characters at most.
+    bool truncated = false;
+    body = LXTextToNPCText(body, EBCache::IsBankOFX(bankName), limit, &truncated);
+    if (truncated) WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnMessageTruncated);
     std::snprintf(message.m_text, sizeof message.m_text, "%s", body.c_str());
     std::snprintf(message.m_subject, sizeof message.m_subject, "%s", title.c_str());
     std::snprintf(message.m_from, sizeof message.m_from, "%s", from ? from : "");

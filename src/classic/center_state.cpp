@@ -87,6 +87,7 @@ OnlineBankingType::~OnlineBankingType() {
   // A pending outbox update must not reach the data once it has gone.
   if (m_pendingUpdate) m_pendingUpdate->cancelled = 1;
   m_pendingUpdate = nullptr;
+  m_views.reset();
   for (TxListTag** list : {&m_paymentList, &m_transferList}) {
     if (*list) CloseTxList(*list);
     *list = nullptr;

@@ -25,8 +25,15 @@ class LXOnlineBanking {
   static uint32_t GetAdviseBID() { return m_adviseBID; }
   static void SetAdviseBID(uint32_t bid) { m_adviseBID = bid; }
   static void ResetAdviseBID() { m_adviseBID = 0; }
+  // Opens the centre of the company's bank-feeds mode; the flag has no effect.
+  static void OnlineBankingCenter(bool flag);
+  // True when the bridge's promotional message of the advanced bank feeds was shown in place
+  // of the centre.
+  static bool ShowPromotionalMessage(bool flag);
 
  private:
+  // 1 when the company file's "HIDE_AOLB_PROMOTIONAL_MESSAGE" is "true".
+  static int GetHidePromotionMessagePref();
   // The bank a caller wants preselected when a centre opens next; 0 none.
   static uint32_t m_adviseBID;
   // The bank selected for the centres; 0 none.
@@ -91,6 +98,10 @@ class OnlineBankingType {
   OnlineBankingType(const OnlineBankingType&) = delete;
   OnlineBankingType& operator=(const OnlineBankingType&) = delete;
 
+  // Whether the classic centre may open: takes exclusive use of context 1 and, without banks
+  // that have online accounts, tells the user or offers the sign-up.
+  unsigned char OKToOpen();
+
   // The pick list's value: the shown bank's index among the banks with online accounts.
   uint16_t m_selectedBank = 0;
   int16_t m_selectedInboxRow = 0;  // -1 none
@@ -119,6 +130,8 @@ class OnlineBankingType {
   uint8_t m_lockedItems = 0;   // locking an outbox item for sending failed
   uint8_t m_inboxChanged = 0;  // viewing an alert changed the alerts
   uint8_t refresh = 0;         // an inbox item asks the centre to rebuild its lists
+  // How the window's lists are shown and clicked; made by the window, gone with it.
+  std::shared_ptr<void> m_views;
 
  private:
   bool m_releasesCentreLock;

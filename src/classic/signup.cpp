@@ -7,17 +7,65 @@
 #include "host/formlib.h"
 #include "host/preflib.h"
 #include "host/toollib/strings.h"
+#include "host/uicmd.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
+#include "accounts/lock_manager.h"
+#include "accounts/recovery.h"
 #include "classic/center_state.h"
 #include "core/module_queries.h"
+#include "core/module_state.h"
 #include "core/string_lists.h"
 #include "setup/engine/setup_launch.h"
 
 namespace {
 
 constexpr int32_t kFeatureOnlineSetup = 69;
+constexpr int32_t kFeatureFIDirectory = 1072;
+constexpr int32_t kGettingStartedForm = 900;
+constexpr int32_t kObjHeading = 906;
+constexpr int32_t kObjTellMeMore = 901;
+constexpr int32_t kObjDirectory = 902;
+constexpr int32_t kObjInternetSetup = 905;
+constexpr int32_t kObjApplication = 106;
+constexpr int32_t kObjEnable = 107;
+constexpr int32_t kModeClassic = 1;
+
+// The help command of a topic; the classic centre's topics carry "OLBC".
+void ShowHelpTopic(const char* classicTopic, const char* otherTopic) {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  bool classic = prefs && prefs->GetBankFeedsMode() == kModeClassic;
+  std::string command = std::string("lxw:lxhelp?action=show&hapid=") +
+                        (classic ? classicTopic : otherTopic) + "&scope=topic&mode=default";
+  ExecuteCommand(command.c_str());
+}
+
+long GettingStartedProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
+  if (event == kFormEventInit) {
+    FormObjSendMessage(FormWinGetObjHandle(form, kObjHeading), kObjMsgSetFont,
+                       reinterpret_cast<intptr_t>(GetTollaFontBold()));
+  } else if (event == kFormEventButton) {
+    switch (object) {
+      case kObjApplication:
+      case kObjEnable:
+        new DelayedInterviewLaunch(static_cast<int16_t>(object), 0, 0, 0, 0);  // the queue owns it
+        break;
+      case kObjTellMeMore:
+        ShowHelpTopic("HAP_OLBC_INFO_ONLINEBANK_BUTTON", "HAP_OLB_INFO_ONLINEBANK_BUTTON");
+        break;
+      case kObjDirectory:
+        new DelayedFISelectLaunch(form);  // the queue owns it
+        break;
+      case kObjInternetSetup:
+        // Not built yet: the internet setup of product update.
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
 
 struct SetUpPromptData {
   short result;
@@ -52,6 +100,37 @@ extern "C" LX_EXPORT void OLSignUpOnlineBanking(unsigned char ask, unsigned char
   if (PrefGetPrefHandle()->GetUseMultiCurrency()) OneTimeMessage(nullptr, 2343);
   CountSignup();
   new DelayedInterviewLaunch(106, flag, useCase, accountRef, prompt);  // the queue owns it
+}
+
+extern "C" LX_EXPORT void LXOLSignupIntro() {
+  RecoverIfNeeded(nullptr);
+  if (HWND open = FindOurWindow(kWindowTypeForm, kGettingStartedForm, Module().instance)) {
+    WMSelectWindow(open);
+    return;
+  }
+  FormWinCreate(GetOnlineInstance(), kGettingStartedForm, GettingStartedProc, nullptr, nullptr,
+                nullptr, false, nullptr);
+}
+
+extern "C" LX_EXPORT void OLAboutOnlineBanking() {
+  ShowHelpTopic("HAP_OLBC_INFO_ONLINEBANK_MENU", "HAP_OLB_INFO_ONLINEBANK_MENU");
+}
+
+DelayedFISelectLaunch::DelayedFISelectLaunch(HWND window) : AppMsg(nullptr), m_window(window) {}
+
+void DelayedFISelectLaunch::ProcessMsg() {
+  if (ApproveLaunchFeature(kFeatureFIDirectory, 0, true).ApproveAll().Failed()) return;
+  if (!DoBrandingIfNecessary(1)) return;
+  HWND parent = nullptr;
+  if (OLBLockMgr::IsLocked()) {
+    OLBLockMgr::LockContext(LxEnumerations::kOLBContextFIInfoInternet);
+    parent = FormWinIsOpen(m_window) ? m_window : nullptr;
+  } else if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextFIInfoInternet, 0)) {
+    return;
+  }
+  (void)parent;
+  // Not built yet: the directory of financial institutions, shown under parent.
+  OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextFIInfoInternet);
 }
 
 extern "C" LX_EXPORT void OLSignUpOnlineBankingConfirmLXCC() {

@@ -2,16 +2,26 @@
 // module's own bank-feeds service.
 #include "connect/bank_feeds_service.h"
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
+#include "host/toollib/kill_switch.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/codepage.h"
 #include "host/utilcore/dce.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#include "bankfeeds/model/workflow_data.h"
+#include "connect/olb_bridge.h"
 #include "core/boundary.h"
 #include "core/log.h"
 
@@ -21,6 +31,8 @@ constexpr const char* kTuningSection = "AdvancedOnlineBanking";
 constexpr const char* kPartialKey = "NumberOfTxnToShowForPartaillyMatchedTab";
 constexpr uint32_t kDefaultPartialTxnToShow = 5;
 
+bool g_advancedRead = false;
+bool g_advancedEnabled = true;
 bool g_partialRead = false;
 uint32_t g_partialTxnToShow = kDefaultPartialTxnToShow;
 
@@ -61,21 +73,210 @@ extern "C" uint32_t GetNumberOFPartialTxnToShow() {
   return g_partialTxnToShow;
 }
 
+extern "C" bool IsAdvancedOnlineBankingEnabled() {
+  if (!g_advancedRead) {
+    g_advancedEnabled = Guarded(
+        LX_HERE, "AOLB::IsAdvancedOnlineBankingEnabled::Unable to read the switch", true, [] {
+          return KillSwitchHelper::getInstance()->IsFeatureEnabled("AdvancedOnlineBanking",
+                                                                   "FeatureEnabled");
+        });
+    g_advancedRead = true;
+  }
+  return g_advancedEnabled;
+}
+
 void ResetPartialTxnToShowForTest() {
+  g_advancedRead = false;
   g_partialRead = false;
   g_partialTxnToShow = kDefaultPartialTxnToShow;
 }
 
-bool CBankFeedsService::DownloadTransactions(int32_t accountRecNum, uint32_t /*bid*/,
-                                             COLBWorkflowData& /*data*/) {
-  if (accountRecNum < 0) return false;
-  LogProgress(LX_HERE, "IDX::DownloadTransactions starts");
-  return false;
+namespace {
+
+// A member read as a 16-bit signed number: decimal digits with nothing but white space
+// around them, in range.
+int16_t ReadInt16(const std::string& text) {
+  size_t start = text.find_first_not_of(" \t\r\n");
+  size_t end = text.find_last_not_of(" \t\r\n");
+  if (start == std::string::npos) throw std::invalid_argument("an empty number");
+  std::string digits = text.substr(start, end - start + 1);
+  size_t used = 0;
+  long value = std::stol(digits, &used, 10);
+  if (used != digits.size() || value < INT16_MIN || value > INT16_MAX)
+    throw std::invalid_argument("not a 16-bit number: " + digits);
+  return static_cast<int16_t>(value);
 }
 
-bool CBankFeedsService::UpdateIdxTransactionState(const std::vector<Util::TString>& /*ids*/,
-                                                  int16_t /*status*/) {
-  return false;
+// The reply's UTF-16 text as the wide JSON reader takes it: wchar_t holds 32 bits here, so
+// each surrogate pair becomes one character (a lone surrogate stays as it is).
+std::wstring ToWide(const std::u16string& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    out += static_cast<wchar_t>(c);
+  }
+  return out;
+}
+
+std::u16string ToUtf16(const std::wstring& text) {
+  std::u16string out;
+  for (wchar_t w : text) {
+    auto c = static_cast<char32_t>(w);
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+// Keeps the low byte of each unit, as the service's dates, amounts and ids are ASCII.
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) out += static_cast<char>(static_cast<uint32_t>(c) & 0xFF);
+  return out;
+}
+
+std::string Ansi(const std::wstring& text) { return Util::Utf16ToCp1252(ToUtf16(text)); }
+
+std::wstring Member(const boost::property_tree::wptree& o, const wchar_t* name) {
+  return o.get<std::wstring>(name);
+}
+
+}  // namespace
+
+bool ParseIdxTransactions(const std::u16string& text, COLBWorkflowData& data) {
+  LogTrace(LX_HERE, "IDX::ParseJsonResponse starts");
+  if (text.empty()) return false;
+  try {
+    boost::property_tree::wptree tree;
+    std::wistringstream in(ToWide(text));
+    boost::property_tree::json_parser::read_json(in, tree);
+    for (const auto& [key, element] : tree) {
+      CDownloadedTxnItem item;
+      item.transactionType =
+          static_cast<uint16_t>(ReadInt16(Narrow(Member(element, L"transactionType"))));
+      std::string posted = Narrow(Member(element, L"postedDate"));
+      if (posted.size() >= 10)
+        item.postingDate = DMDateType(posted.substr(0, 10).c_str()).GetDate();
+      std::string date = Narrow(Member(element, L"transDate"));
+      if (date.size() >= 10) item.date = DMDateType(date.substr(0, 10).c_str()).GetDate();
+      item.amount = DMBalType(Narrow(Member(element, L"amount")).c_str()).GetBalType();
+      item.number = Ansi(Member(element, L"checkNum")).c_str();
+      item.memo = Ansi(Member(element, L"memo")).c_str();
+      item.payee = Ansi(Member(element, L"name")).c_str();
+      Member(element, L"accountName");  // required; the workflow keeps its own account
+      std::string serviceId = Narrow(Member(element, L"transactionId"));
+      item.serviceTransactionId = serviceId.c_str();
+      item.id = data.ServiceTxnItemId(serviceId);
+      item.status = 0;
+      int flag = 0;
+      data.GetDownloadedTxnAddFlag(item, flag);
+      item.addFlag = flag;
+      data.AddOrUpdateDownloadedTxn(item);
+    }
+  } catch (const std::exception& e) {
+    LogError(LX_HERE, "IDX::CBankFeedsService::Unable to parse json response. Error : %s ",
+             e.what());
+    return false;
+  } catch (...) {
+    LogError(LX_HERE, "IDX::CBankFeedsService::Unable to parse json response");
+    return false;
+  }
+  LogTrace(LX_HERE, "IDX::ParseJsonResponse ends.");
+  return true;
+}
+
+std::string BuildIdxStatusRequest(const std::vector<Util::TString>& ids, int16_t status) {
+  std::string out = "[";
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"transactionId\":\"";
+    for (char c : std::string(ids[i].c_str())) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+        out += escaped;
+      } else {
+        out += c;
+      }
+    }
+    out += "\",\"transactionStatus\":" + std::to_string(status) + "}";
+  }
+  return out + "]";
+}
+
+bool ParseIdxStatusReply(const std::string& text, std::vector<int16_t>& statuses) {
+  try {
+    boost::property_tree::ptree tree;
+    std::istringstream in(text);
+    boost::property_tree::json_parser::read_json(in, tree);
+    for (const auto& [key, element] : tree)
+      statuses.push_back(ReadInt16(element.get<std::string>("transactionStatus")));
+  } catch (...) {
+    LogError(LX_HERE,
+             "IDX::CBankFeedsService::Unable to parse json response in ParseTxnUpdateJsonResponse");
+    return false;
+  }
+  return true;
+}
+
+bool CBankFeedsService::DownloadTransactions(int32_t accountRecNum, uint32_t bid,
+                                             COLBWorkflowData& data) {
+  if (accountRecNum < 0) return false;
+  LogProgress(LX_HERE, "IDX::DownloadTransactions starts");
+  std::u16string reply;
+  int32_t status = OLB_Bridge().GetTransactionsRequest(accountRecNum, bid, reply);
+  if (status != OLB_Bridge::kStatusOK) return false;
+  if (reply.empty()) return true;
+  if (!ParseIdxTransactions(reply, data)) {
+    LogError(LX_HERE, "IDX::DownloadTransactions::ParseJsonResponse failed");
+    return false;
+  }
+  return true;
+}
+
+bool CBankFeedsService::UpdateIdxTransactionState(const std::vector<Util::TString>& ids,
+                                                  int16_t status) {
+  std::string reply;
+  int32_t code = OLB_Bridge().SetFdpTransactionStatus(BuildIdxStatusRequest(ids, status), reply);
+  if (code != OLB_Bridge::kStatusOK) return false;
+  if (reply.empty()) return true;
+  std::vector<int16_t> statuses;
+  if (!ParseIdxStatusReply(reply, statuses)) {
+    LogError(LX_HERE, "IDX::ParseTxnUpdateJsonResponse failed");
+    return false;
+  }
+  for (int16_t s : statuses)
+    if (s == 0) return false;
+  return true;
+}
+
+void CBankFeedsService::FireAcquireAccountsRequest() { OLB_Bridge().FireAcquireAccountsRequest(); }
+
+void CBankFeedsService::FireAcquireTransactionsRequest() {
+  OLB_Bridge().FireAcquireTransactionsRequest();
+}
+
+void CBankFeedsService::LaunchStatusWidget() { OLB_Bridge().LaunchStatusWidget(); }
+
+bool CBankFeedsService::IsFdpSupported(uint32_t bid) {
+  return Guarded(LX_HERE, "IDX::IsFdpSupported::Unable to read DCE flag", false, [bid] {
+    // Read as the statement rows' test of the same bank reads it.
+    std::string key = std::to_string(bid) + ".isFDPSupported";
+    return bid != 0 && KillSwitchHelper::getInstance()->IsFeatureEnabled("OLBEWC_V2", key.c_str());
+  });
 }
 
 CBankFeedsService& CBankFeedsService::Get() { return *g_service; }

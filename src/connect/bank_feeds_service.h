@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/utilcore/tstring.h"
@@ -18,6 +19,8 @@ extern "C" LX_EXPORT uint32_t GetNumberOFPartialTxnToShow();
 // when above minimum, else fallback; a configuration text without a number logs logText.
 uint32_t ReadPartialMatchTuning(const char* key, uint32_t fallback, int32_t minimum,
                                 const char* logText);
+// The advanced bank feeds' kill switch: [AdvancedOnlineBanking] FeatureEnabled. Read once.
+extern "C" LX_EXPORT bool IsAdvancedOnlineBankingEnabled();
 // Tests read the tuning again, as a new process would.
 void ResetPartialTxnToShowForTest();
 
@@ -26,17 +29,31 @@ void ResetPartialTxnToShowForTest();
 class CBankFeedsService {
  public:
   virtual ~CBankFeedsService() = default;
-  // Fills the workflow data's downloaded transactions from the service; false for a negative
-  // record number or when the transfer failed. The module's own service answers false after
-  // its first log line.
-  // Not built yet: the transfer through the front-end bridge.
+  // Fills the workflow data's downloaded transactions from the service (through the .NET
+  // bridge); false for a negative record number, a failed call or a reply that does not read.
   virtual bool DownloadTransactions(int32_t accountRecNum, uint32_t bid, COLBWorkflowData& data);
-  // Reports the status (2 matched or recorded, 5 deleted) of the service's transactions; the
-  // module's own service answers false.
-  // Not built yet: the transfer through the front-end bridge.
+  // Reports the status (2 matched or recorded, 5 deleted) of the service's transactions; false
+  // when the call failed or the service answered a status of 0.
   virtual bool UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status);
+
+  // Start the bridge's acquisition of the service's accounts and transactions, and show its
+  // status widget; the bridge's results are dropped.
+  void FireAcquireAccountsRequest();
+  void FireAcquireTransactionsRequest();
+  void LaunchStatusWidget();
+  // Whether the bank is served by the bank-feeds data provider: the configuration value
+  // "isFDPSupported" of the bank under "OLBEWC_V2" is "1".
+  static bool IsFdpSupported(uint32_t bid);
 
   // The service in use; null puts the module's own back.
   static CBankFeedsService& Get();
   static void Install(CBankFeedsService* service);
 };
+
+// The service's transactions reply (a JSON array, UTF-16) into the workflow data's downloaded
+// transactions; what was read before a bad element stays. False when it does not read.
+bool ParseIdxTransactions(const std::u16string& text, COLBWorkflowData& data);
+// The status update's request: [{"transactionId":"...","transactionStatus":N},...].
+std::string BuildIdxStatusRequest(const std::vector<Util::TString>& ids, int16_t status);
+// The statuses of the status update's reply, in order.
+bool ParseIdxStatusReply(const std::string& text, std::vector<int16_t>& statuses);

@@ -1,16 +1,42 @@
 // "download_transactions". An account that is not online yet, or a call without a bank,
 // leads to the sign-up; the statement download itself goes through the going-online
-// controllers.
+// controllers, by Direct Connect or the bank's Web Connect page as the bank prefers.
 #include "connect/download_command.h"
 
+#include "host/appbase.h"
+#include "host/olengine/caches.h"
+#include "host/toollib/locks.h"
+
+#include "accounts/bank_internals.h"
+#include "accounts/outbox_items.h"
+#include "classic/center_messages.h"
 #include "classic/center_state.h"
 #include "classic/signup.h"
+#include "connect/direct_connect_controller.h"
 #include "core/log.h"
+
+namespace {
+
+constexpr int32_t kCentrePasses = 2;
+constexpr OLInterviewFIUseCase kUseCaseCard = 1;
+constexpr OLInterviewFIUseCase kUseCaseBank = 3;
+
+void DeleteOutboxItem(void* item) { delete static_cast<OutboxListItem*>(item); }
+
+}  // namespace
 
 bool IsDownloadAccountType(const CAccnt& account) {
   short type = account.GetType();
   return type == kAccntTypeBank || type == kAccntTypeCreditCard ||
          type == kAccntTypeOtherCurrentLiability;
+}
+
+bool SendByWebConnect(OLBItemList& /*outbox*/, BankInternals& bank) {
+  // Not built yet: the Web Connect road, which opens the bank's download page; until it comes
+  // the request is logged and nothing is sent.
+  LogProgress(LX_HERE, "OLB::download_transactions: %s is served through its web page",
+              bank.GetBankName());
+  return false;
 }
 
 long CDownloadTransactionsCmd::Execute(const CArguments& args, const LXCommandMap* /*map*/) {
@@ -28,11 +54,27 @@ long CDownloadTransactionsCmd::Execute(const CArguments& args, const LXCommandMa
 
 void CDownloadTransactionsCmd::ExecuteForAccount(const CAccnt& account) {
   if (!account.GetOnlineEnabled(false)) {
-    OLSignUpOnlineBanking(1, 1, account.GetType() == kAccntTypeCreditCard ? 1 : 3, 0, 0);
+    OLSignUpOnlineBanking(
+        1, 1, account.GetType() == kAccntTypeCreditCard ? kUseCaseCard : kUseCaseBank, 0, 0);
     return;
   }
-  LogProgress(LX_HERE, "OLB::download_transactions: statement of account %d requested",
-              account.GetRecNum());
+  BankInternals bank;
+  if (const char* name = EBCache::MapBIDToBankName(account.GetOnlineBankID()))
+    bank.SetBankName(name);
+  OLBItemList outbox;
+  auto* item = new StmtOutboxListItem(account);
+  LockReturnInfoType lock;
+  if (item->AcquireLock(&lock)) {
+    item->ToggleSelected();
+    outbox.Add(item, DeleteOutboxItem);
+  } else {
+    delete item;  // the send finds nothing ticked and says so
+  }
+  if (EBCache::IsWebConnectPreferred(account.GetRecNum()) || IsWebConnectMode()) {
+    SendByWebConnect(outbox, bank);
+  } else {
+    DirectConnectController::GoOnline(outbox, bank);
+  }
 }
 
 void CDownloadTransactionsCmd::ExecuteForBID(const CArguments& args) {
@@ -40,7 +82,8 @@ void CDownloadTransactionsCmd::ExecuteForBID(const CArguments& args) {
   int32_t bid = 0;
   if (args.GetInt("BID", bid) && bid != 0) {
     LXOnlineBanking::SetAdviseBID(static_cast<uint32_t>(bid));
+    new DelayedOLBCEntry(kCentrePasses);  // posted by its construction; the host frees it
     return;
   }
-  OLSignUpOnlineBanking(1, 1, 1, 0, 0);
+  OLSignUpOnlineBanking(1, 1, kUseCaseCard, 0, 0);
 }

@@ -16,3 +16,9 @@ class CDownloadTransactionsCmd : public LXCommand {
 };
 
 bool IsDownloadAccountType(const CAccnt& account);
+
+class BankInternals;
+class OLBItemList;
+// The Web Connect road of a send: the bank's download page for the ticked items; true when
+// the page was opened.
+bool SendByWebConnect(OLBItemList& outbox, BankInternals& bank);

@@ -14,6 +14,7 @@ constexpr short kWarnings = 107;            // warnings, and the Web Connect imp
 constexpr short kUnsendablePayments = 109;  // bill payments that cannot be sent
 constexpr short kPinTexts = 110;            // PIN entry and PIN change
 constexpr short kOnlinePayees = 111;        // setting up online payees; the bank's payee data
+constexpr short kEmailChecks = 112;         // the size checks of stored messages
 constexpr short kHostAccountTypes = 115;    // the names of host account types (bank, card ...)
 constexpr short kMultiUserMessages = 117;   // multi-user messages of online banking
 constexpr short kMarketingMessages = 118;   // the marketing-message index's names

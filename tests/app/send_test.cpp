@@ -154,3 +154,23 @@ TEST_F(SendConsoleTest, RefusedPaymentLeavesTheRegisterAsItWas) {
   EXPECT_EQ(Run("register Checking"), before);
   EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "Payment to Power Co for 12.00"));
 }
+
+TEST_F(SendConsoleTest, CentreSendsAMessageAndDownloadsTheStatementsFromItsWindow) {
+  std::ofstream(dir_.File("question.txt")) << "Why was I charged?\n";
+  Run("mail 'Test Bank' --compose Checking --subject 'Card fees' --text " +
+      LxTest::Quote(dir_.File("question.txt")));
+  std::ofstream(dir_.File("answers")) << "Send/Receive\nPIN=secret1\nClose\n";
+  RunResult centre =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " centre 'Test Bank'");
+  ASSERT_EQ(centre.status, 0) << centre.out << centre.err;
+  EXPECT_TRUE(HasLine(centre.out, {"[x]", "Card fees"})) << centre.out;
+  EXPECT_TRUE(HasLine(centre.out, {"[x]", "Download Bank Data for account: Checking"}))
+      << centre.out;
+  EXPECT_TRUE(Has(centre.out, "The online banking centre is closed.")) << centre.out;
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  LxTest::OfxServer::Request request = server_.Requests()[0];
+  EXPECT_EQ(request.Field("MAILTRNRQ", "MAILRQ/MAIL/SUBJECT"), "Card fees");
+  EXPECT_EQ(request.Count("STMTTRNRQ"), 2u);
+  std::string downloaded = Run("downloaded Checking");
+  EXPECT_FALSE(Has(downloaded, "No downloaded")) << downloaded;
+}

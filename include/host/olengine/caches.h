@@ -81,6 +81,10 @@ struct EBBankProfile {
   bool spChange = false;
   int32_t spMigrationType = 0;
   int32_t spMigrationStatus = 0;
+  // The branding's contacts: customer-service and technical-service phones, the bank's site.
+  std::string customerServicePhone;
+  std::string technicalServicePhone;
+  std::string brandUrl;
 };
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a

@@ -179,7 +179,9 @@ class OEBrenBrandDetails {
   bool IsWebConnectPreferred() const { return m_webConnect; }
   const std::string& GetBrenBrandName() const { return m_brandName; }
   const std::string& GetURL() const { return m_url; }
+  // The contacts the branding names; empty when it names none.
   const std::string& GetCSPhone() const { return m_csPhone; }
+  const std::string& GetTSPhone() const { return m_tsPhone; }
   const std::string& GetFIProfileURL() const { return m_fiProfileUrl; }
   // Whether the bank's requests go through a processing centre.
   short GetBrenNPCFlag() const { return m_npcFlag; }
@@ -203,10 +205,11 @@ class OEBrenBrandDetails {
  private:
   friend class OlBrandList;
   std::string m_billPayProcessor;
+  std::string m_csPhone;
+  std::string m_tsPhone;
+  std::string m_url;
   bool m_webConnect = false;
   std::string m_brandName;
-  std::string m_url;
-  std::string m_csPhone;
   std::string m_fiProfileUrl;
   short m_npcFlag = 0;
   bool m_hasSPChange = false;

@@ -145,6 +145,12 @@ int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& ite
   return 0;
 }
 
+int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
+  auto [it, added] = m_serviceTxnIds.emplace(serviceId, 0);
+  if (added) it->second = static_cast<int32_t>(m_serviceTxnIds.size()) + 1;
+  return it->second;
+}
+
 int32_t COLBWorkflowData::DeleteDownloadedTxn(int32_t id) {
   return EraseById(m_downloadedTxns->GetItems(), id, kWorkflowDownloadedNotFound);
 }

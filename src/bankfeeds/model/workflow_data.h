@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,9 @@ class COLBWorkflowData {
   int32_t GetDownloadedTxnByID(int32_t id, CDownloadedTxnItem& out) const;
   int32_t SetDownloadedTxnStatus(int32_t id, uint16_t status);
   int32_t GetDownloadedTxnAddFlag(const CDownloadedTxnItem& item, int& out) const;
+  // The item id of a bank-feeds service transaction: one given before, else the next (the first
+  // id of an empty map is 2), so a transaction downloaded again keeps its item.
+  int32_t ServiceTxnItemId(const std::string& serviceId);
 
   // ---- the register list of the manual match ----
   int32_t AddOrUpdateLXRegisterTxn(const CLXRegisterTxnItem& item);
@@ -175,4 +179,5 @@ class COLBWorkflowData {
   std::map<int32_t, std::vector<int32_t>> m_unmatchedPairs;
   Util::TString m_lastErrorText;
   PartialPairs m_noPairs;  // the empty range's home
+  std::map<std::string, int32_t> m_serviceTxnIds;
 };

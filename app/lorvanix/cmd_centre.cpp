@@ -1,0 +1,62 @@
+// "centre [BANK]": the online banking centre of the company's bank-feeds mode. The classic
+// centre is a window of the bank's inbox and outbox with its buttons (Send/Receive, Edit,
+// Delete, View, Contact Info, ...); the terminal or the answers file presses them and clicks
+// rows by number until the window is closed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/formlib.h"
+#include "host/olengine/caches.h"
+#include "host/utilcore/codepage.h"
+#include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
+
+#include "centre_window.h"
+#include "console.h"
+
+namespace {
+
+using OpenCentreFn = void (*)(const char* bankName);
+constexpr int32_t kCentreForm = 200;
+
+int CmdCentre(Console& console, const std::vector<std::string>& args) {
+  ParsedArgs parsed;
+  if (!ParseArgs("centre", args, {0, 1, {}}, parsed)) return kExitRefused;
+  std::string bank = parsed.words.empty() ? std::string() : parsed.words[0];
+  if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
+    return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
+  return RunCentre(console, bank);
+}
+
+CommandRegistrar kCentreCommands({
+    {340, "centre", "[BANK]", "opens the online banking centre, on the bank when one is named",
+     "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
+     "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
+     "it) and the items received (statements, messages, alerts), with the buttons Send/Receive,\n"
+     "Edit, Delete, View, Delete Received, Delete Checked, Contact Info and Close. The PIN of a\n"
+     "send is asked at the terminal without echo (or taken from --answers). It holds exclusive\n"
+     "use of the centre until it is closed.\n",
+     CompanyUse::kChanges, true, CmdCentre},
+});
+
+}  // namespace
+
+int RunCentre(Console& console, const std::string& bank) {
+  auto open = console.module().FindAs<OpenCentreFn>("LXBOpenOnlineBankingCenter");
+  if (!open) return Fail("the online module has no online banking centre");
+  std::string hostBank = Util::Utf8ToCp1252(bank);
+  open(hostBank.empty() ? nullptr : hostBank.c_str());
+  Host::PumpMessages();
+  HWND form = FindOurWindow(kWindowTypeForm, kCentreForm, console.module().Instance());
+  if (!form) {
+    console.ReportPostedCommands();
+    std::printf("The classic online banking centre is not open.\n");
+    return kExitDone;
+  }
+  Host::RunWindow(form);
+  Host::PumpMessages();
+  console.ReportPostedCommands();
+  std::printf("The online banking centre is closed.\n");
+  return kExitDone;
+}
