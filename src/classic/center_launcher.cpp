@@ -31,6 +31,7 @@
 #include "classic/center_window.h"
 #include "classic/signup.h"
 #include "classic/usage_event.h"
+#include "connect/advanced_bank_feeds.h"
 #include "connect/bank_feeds_service.h"
 #include "connect/olb_bridge.h"
 #include "core/boundary.h"

@@ -31,8 +31,6 @@ constexpr const char* kTuningSection = "AdvancedOnlineBanking";
 constexpr const char* kPartialKey = "NumberOfTxnToShowForPartaillyMatchedTab";
 constexpr uint32_t kDefaultPartialTxnToShow = 5;
 
-bool g_advancedRead = false;
-bool g_advancedEnabled = true;
 bool g_partialRead = false;
 uint32_t g_partialTxnToShow = kDefaultPartialTxnToShow;
 
@@ -73,20 +71,7 @@ extern "C" uint32_t GetNumberOFPartialTxnToShow() {
   return g_partialTxnToShow;
 }
 
-extern "C" bool IsAdvancedOnlineBankingEnabled() {
-  if (!g_advancedRead) {
-    g_advancedEnabled = Guarded(
-        LX_HERE, "AOLB::IsAdvancedOnlineBankingEnabled::Unable to read the switch", true, [] {
-          return KillSwitchHelper::getInstance()->IsFeatureEnabled("AdvancedOnlineBanking",
-                                                                   "FeatureEnabled");
-        });
-    g_advancedRead = true;
-  }
-  return g_advancedEnabled;
-}
-
 void ResetPartialTxnToShowForTest() {
-  g_advancedRead = false;
   g_partialRead = false;
   g_partialTxnToShow = kDefaultPartialTxnToShow;
 }

@@ -19,8 +19,6 @@ extern "C" LX_EXPORT uint32_t GetNumberOFPartialTxnToShow();
 // when above minimum, else fallback; a configuration text without a number logs logText.
 uint32_t ReadPartialMatchTuning(const char* key, uint32_t fallback, int32_t minimum,
                                 const char* logText);
-// The advanced bank feeds' kill switch: [AdvancedOnlineBanking] FeatureEnabled. Read once.
-extern "C" LX_EXPORT bool IsAdvancedOnlineBankingEnabled();
 // Tests read the tuning again, as a new process would.
 void ResetPartialTxnToShowForTest();
 
