@@ -49,7 +49,7 @@ void OLBUpdatePaymentInfoButton(HWND form, OnlineBankingType* data);
 void OLBSendAndReceive(HWND form, OnlineBankingType* data, const char* bank);
 // The bank's contacts from its branding, in an information message.
 void OLBShowContactInfo(const char* bank);
-// The .NET bridge's check that the bank's accounts moved to the bank-feeds service's Web
+// The front-end bridge's check that the bank's accounts moved to the bank-feeds service's Web
 // Connect (it tells the user itself); 0 when the bridge or its entry is missing.
 unsigned char OLBCheckAccountChangedToEWC(uint32_t bid);
 

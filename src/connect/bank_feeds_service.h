@@ -27,7 +27,7 @@ void ResetPartialTxnToShowForTest();
 class CBankFeedsService {
  public:
   virtual ~CBankFeedsService() = default;
-  // Fills the workflow data's downloaded transactions from the service (through the .NET
+  // Fills the workflow data's downloaded transactions from the service (through the front-end
   // bridge); false for a negative record number, a failed call or a reply that does not read.
   virtual bool DownloadTransactions(int32_t accountRecNum, uint32_t bid, COLBWorkflowData& data);
   // Reports the status (2 matched or recorded, 5 deleted) of the service's transactions; false

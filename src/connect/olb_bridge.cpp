@@ -1,4 +1,4 @@
-// Calls of the .NET bridge by name: the library is loaded from the module's folder for each
+// Calls of the front-end bridge by name: the library is loaded from the module's folder for each
 // call, as the bridge keeps no state the module relies on.
 #include "connect/olb_bridge.h"
 

@@ -1,4 +1,4 @@
-// The .NET bridge (the front-end bridge library, liblxnetbridge.so) as the centres and the
+// The front-end bridge (liblxnetbridge.so) as the centres and the
 // bank-feeds service call it: each call loads the library, looks its entry up, calls it and
 // lets the library go. A missing library or entry answers false, or status 0 with no reply.
 #pragma once
