@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace Util {
 namespace {
@@ -77,3 +78,43 @@ size_t TrimRight(char* chars) {
 }
 
 }  // namespace Util
+
+void Util::XMLDecode(std::string& text) {
+  static const std::pair<const char*, char> kNamed[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t end = text[i] == '&' ? text.find(';', i + 1) : std::string::npos;
+    if (end == std::string::npos || end - i > 8) {
+      out += text[i++];
+      continue;
+    }
+    std::string name = text.substr(i + 1, end - i - 1);
+    int code = -1;
+    for (const auto& [entity, c] : kNamed)
+      if (name == entity) code = static_cast<unsigned char>(c);
+    if (code < 0 && name.size() > 1 && name[0] == '#') {
+      bool hex = name[1] == 'x' || name[1] == 'X';
+      std::string digits = name.substr(hex ? 2 : 1);
+      bool ok = !digits.empty() && digits.size() <= 3;
+      int value = 0;
+      for (char d : digits) {
+        int v = d >= '0' && d <= '9'          ? d - '0'
+                : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                              : -1;
+        if (v < 0) ok = false;
+        value = value * (hex ? 16 : 10) + (v < 0 ? 0 : v);
+      }
+      if (ok && value > 0 && value <= 255) code = value;
+    }
+    if (code < 0) {
+      out += text[i++];
+      continue;
+    }
+    out += static_cast<char>(code);
+    i = end + 1;
+  }
+  text = std::move(out);
+}

@@ -273,3 +273,90 @@ TEST_F(XMLReaderTest, HostileDocumentsAreRefusedWithAClearReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Conditions and actions of a rule as "value=code" texts, in order.
+std::string Pairs(const CAliasTxnRule::Pairs& pairs) {
+  std::string text;
+  for (const auto& [value, code] : pairs)
+    text += std::string(value.c_str()) + "=" + std::to_string(static_cast<int32_t>(code)) + ";";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(XMLReaderTest, ARenamingRuleGivesItsIdConditionsAndActionsInOrder) {
+  CAliasTxnRule rule;
+  ASSERT_EQ(converter()->ParseConditionsXML(
+                "<TxnMappingRule Id=\"17\" RuleName=\"Rule-H-1\">\n"
+                "  <Conditions>\n"
+                "    <Condition NextLogicalOperator=\"OR\" operation=\"CONTAINS\" "
+                "type=\"Description\" value=\"COFFEE\"/>\n"
+                "    <!-- a comment adds nothing -->\n"
+                "    <Condition NextLogicalOperator=\"OR\" operation=\"Does Not Contain\" "
+                "type=\"Description\" value=\"a:::Fb\"/>\n"
+                "    <Condition NextLogicalOperator=\"OR\" operation=\"BEGINS\" type=\"Payee\" "
+                "value=\"X\"/>\n"
+                "  </Conditions>\n"
+                "  <Actions>\n"
+                "    <Action type=\"Rename\" value=\"Coffee Shop\"/>\n"
+                "    <Action type=\"SPLIT\" value=\"s\"/><Action type=\"Move\" value=\"m\"/>\n"
+                "  </Actions>\n"
+                "  <Actions><Action type=\"Rename\" value=\"never read\"/></Actions>\n"
+                "</TxnMappingRule>",
+                &rule),
+            0);
+  EXPECT_STREQ(rule.GetRuleId().c_str(), "17");
+  CAliasTxnRule::Pairs description, other;
+  rule.GetMatchConditions(description, true);
+  rule.GetMatchConditions(other, false);
+  EXPECT_EQ(Pairs(description), "COFFEE=2;a:::Fb=512;");
+  EXPECT_EQ(Pairs(other), "X=-1;");
+  EXPECT_EQ(Pairs(rule.GetActions()), "Coffee Shop=1;s=3;m=4;");
+}
+
+TEST_F(XMLReaderTest, KeywordsAndActionTypesHaveTheirCodes) {
+  struct Case {
+    const char* text;
+    int32_t operation;
+    int32_t action;
+  } cases[] = {{"MATCHES EXACTLY", 1, 4},
+               {"contains", 2, 4},
+               {"STARTS WITH", 4, 4},
+               {"ENDS WITH", 8, 4},
+               {"DOES NOT CONTAIN", 512, 4},
+               {"rEnAmE", -1, 1},
+               {"Categorize", -1, 2},
+               {"split", -1, 3},
+               {"", -1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(COLBWorkFlowXMLConverterRuleEngine::ConditionOperationFromKeyword(c.text),
+              c.operation);
+    EXPECT_EQ(COLBWorkFlowXMLConverterRuleEngine::ActionTypeFromText(c.text), c.action);
+  }
+}
+
+TEST_F(XMLReaderTest, RulesOutsideTheFormatAreRefused) {
+  const char* documents[] = {
+      "<TxnMappingRule Id=\"1\"/>",
+      "<TxnMappingRule RuleName=\"r\"><Conditions/><Actions/></TxnMappingRule>",
+      "<TxnMappingRule Id=\"1\"><Conditions/></TxnMappingRule>",
+      "<TxnMappingRule Id=\"1\"><Conditions><Condition type=\"Description\" value=\"v\"/>"
+      "</Conditions><Actions/></TxnMappingRule>",
+      "<TxnMappingRule Id=\"1\"><Conditions/><Actions><Action value=\"v\"/></Actions>"
+      "</TxnMappingRule>"};
+  for (const char* document : documents) {
+    SCOPED_TRACE(document);
+    CAliasTxnRule rule;
+    EXPECT_EQ(converter()->ParseConditionsXML(document, &rule), -131);
+  }
+  CAliasTxnRule placeholder;
+  EXPECT_EQ(converter()->ParseConditionsXML(
+                "<TxnMappingRule Id=\"ABM_ALIAS_ID_REPLACE_TAG\"><Conditions/><Actions/>"
+                "</TxnMappingRule>",
+                &placeholder),
+            0);
+  EXPECT_STREQ(placeholder.GetRuleId().c_str(), "ABM_ALIAS_ID_REPLACE_TAG");
+}

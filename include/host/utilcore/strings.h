@@ -21,6 +21,11 @@ const char* FindString(const char* chars, const char* sought, size_t start,
 // The last occurrence of c, or null.
 const char* ReverseFindCharacter(const char* chars, char c);
 // Removes white space in place; answers the new length.
+// Decodes in place the entities of XML text: the five named ones and numbered ones
+// ("&#183;", "&#xB7;") up to 255, as host text holds them. An entity it does not know is
+// kept as it stands.
+void XMLDecode(std::string& text);
+
 size_t TrimLeft(char* chars);
 size_t TrimRight(char* chars);
 

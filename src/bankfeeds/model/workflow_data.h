@@ -14,6 +14,7 @@
 #include "host/toollib/money.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/model/advanced_rules.h"
 #include "bankfeeds/model/alias_collections.h"
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/list_collections.h"
@@ -57,6 +58,7 @@ class COLBWorkflowData {
   using PartialRange = std::pair<PartialPairs::const_iterator, PartialPairs::const_iterator>;
 
   COLBWorkflowData();
+  ~COLBWorkflowData();
   COLBWorkflowData(const COLBWorkflowData&) = delete;
   COLBWorkflowData& operator=(const COLBWorkflowData&) = delete;
 
@@ -102,6 +104,21 @@ class COLBWorkflowData {
   // The renaming rules in use; borrowed, their owner keeps them.
   void SetRuleItemList(const std::vector<CAliasTxnRule*>& rules) { m_ruleItems = rules; }
   std::vector<CAliasTxnRule*>& GetRuleItemList() { return m_ruleItems; }
+
+  // ---- advanced rules: owned here; a rule removed, replaced or cleared is deleted ----
+  void AddAdvancedRule(CAdvancedRule* rule);
+  void RemoveAdvancedRule(const int32_t& id);
+  // Puts the rule in place of the first one of its id; without one nothing changes and the
+  // caller keeps the rule.
+  void ReplaceAdvancedRule(CAdvancedRule* rule);
+  // The last rule of the id, when it still names an element; else null.
+  CAdvancedRule* FindValidAdvancedRule(const int32_t& id);
+  // Brings the rule's names up to date from its record numbers; true while one of them
+  // still names a visible element.
+  bool AreAdvancedRuleItemsValid(CAdvancedRule* rule);
+  std::vector<CAdvancedRule*>& PurgeInvalidAdvancedRules();
+  // Deletes the rules held, then takes over those of the list.
+  void ClearAdvancedRules(std::vector<CAdvancedRule*>& rules);
 
   // ---- downloaded transactions ----
   int32_t AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& item);
@@ -165,6 +182,7 @@ class COLBWorkflowData {
   PartialPairs m_partialPairs;
   CAliases m_aliases;
   std::vector<CAliasTxnRule*> m_ruleItems;
+  std::vector<CAdvancedRule*> m_advancedRules;
   CLXAccounts m_accounts;
   CLXAccountAssociations m_associations;
   CLXAliasRules m_aliasRules;

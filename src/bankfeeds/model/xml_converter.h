@@ -186,9 +186,15 @@ class COLBWorkFlowXMLConverterRuleEngine {
   int32_t DoParseValues(const MSXML2::IXMLDOMElement& root, std::vector<Util::TString>& out);
   int32_t DoParseDataTable(const MSXML2::IXMLDOMElement& root, CDataTable& out);
   int32_t DoParseEdListItem(const MSXML2::IXMLDOMElement& root, stAddNewEdlistItem& out);
-  // A well-formed document answers -131.
-  // Not built yet: the renaming-rule grammar (it comes with the alias store).
+  // One "TxnMappingRule" element into the rule: its id, its conditions (the first child) and
+  // actions (the next one). A rule without either group, or without an attribute the format
+  // gives it, answers -131.
   int32_t DoParseConditionsXML(const MSXML2::IXMLDOMElement& root, CAliasTxnRule* rule);
+
+  // The code of a condition's operation keyword (letter case ignored), -1 for none.
+  static int32_t ConditionOperationFromKeyword(const Util::TString& keyword);
+  // The code of an action's type (letter case ignored), 4 for an unknown one.
+  static int32_t ActionTypeFromText(const Util::TString& type);
 
   int32_t ParseSrcTransactionNode(const MSXML2::IXMLDOMNode& node, stNewTransaction& out);
   int32_t ParseTargetTransactionNode(const MSXML2::IXMLDOMNode& node, stNewTransaction& out);

@@ -435,8 +435,116 @@ int32_t COLBWorkFlowXMLConverterRuleEngine::DoParseEdListItem(const MSXML2::IXML
   return result;
 }
 
-int32_t COLBWorkFlowXMLConverterRuleEngine::DoParseConditionsXML(
-    const MSXML2::IXMLDOMElement& /*root*/, CAliasTxnRule* /*rule*/) {
-  LogError(LX_HERE, "AOLB::DoParseConditionsXML: renaming-rule documents are not read yet");
-  return kWorkflowCannotReadTransaction;
+namespace {
+
+// The first element among the node and its following siblings (null when none): the groups of
+// a rule are found by position, and text between elements is not one of them.
+MSXML2::IXMLDOMNode FirstElementFrom(MSXML2::IXMLDOMNode node) {
+  while (node) {
+    MSXML2::DOMNodeType type = MSXML2::NODE_INVALID;
+    if (SUCCEEDED(node.get_nodeType(&type)) && type == MSXML2::NODE_ELEMENT) return node;
+    MSXML2::IXMLDOMNode next;
+    if (FAILED(node.get_nextSibling(&next))) return MSXML2::IXMLDOMNode();
+    node = next;
+  }
+  return node;
+}
+
+bool HasAttributes(const MSXML2::IXMLDOMNode& node) {
+  MSXML2::DOMNodeType type = MSXML2::NODE_INVALID;
+  return SUCCEEDED(node.get_nodeType(&type)) && type == MSXML2::NODE_ELEMENT;
+}
+
+}  // namespace
+
+int32_t COLBWorkFlowXMLConverterRuleEngine::ConditionOperationFromKeyword(
+    const Util::TString& keyword) {
+  static const std::pair<const char*, int32_t> kOperations[] = {{"MATCHES EXACTLY", 1},
+                                                                {"CONTAINS", 2},
+                                                                {"STARTS WITH", 4},
+                                                                {"ENDS WITH", 8},
+                                                                {"DOES NOT CONTAIN", 512}};
+  for (const auto& [text, code] : kOperations)
+    if (Named(keyword, text)) return code;
+  return -1;
+}
+
+int32_t COLBWorkFlowXMLConverterRuleEngine::ActionTypeFromText(const Util::TString& type) {
+  std::string lower(type.c_str());
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lower == "rename") return 1;
+  if (lower == "categorize") return 2;
+  if (lower == "split") return 3;
+  return 4;
+}
+
+int32_t COLBWorkFlowXMLConverterRuleEngine::DoParseConditionsXML(const MSXML2::IXMLDOMElement& root,
+                                                                 CAliasTxnRule* rule) {
+  if (rule == nullptr) return kWorkflowCannotReadTransaction;
+  rule->ClearAliases();
+  // An attribute the rules written here always carry; a document without it is refused.
+  auto attribute = [&](const MSXML2::IXMLDOMNode& node, const char* name, Util::TString& out) {
+    MSXML2::IXMLDOMNode item;
+    if (node.getNamedItem(name, &item) != S_OK || !item) {
+      Message(LX_HERE, std::string("AOLB::DoParseConditionsXML: missing attribute ") + name);
+      return false;
+    }
+    out = GetNodeTypeValue(item);
+    return true;
+  };
+  Util::TString id;
+  if (!attribute(root, "Id", id)) return kWorkflowCannotReadTransaction;
+  rule->SetRuleId(id);
+
+  MSXML2::IXMLDOMNode first;
+  if (FAILED(root.get_firstChild(&first))) {
+    Message(LX_HERE, "get_firstChild failed");
+    return 0;
+  }
+  MSXML2::IXMLDOMNode conditions = FirstElementFrom(first);
+  if (!conditions) {
+    Message(LX_HERE, "AOLB::DoParseConditionsXML: a rule without conditions and actions");
+    return kWorkflowCannotReadTransaction;
+  }
+  int32_t result = 0;
+  Walk walk = WalkChildren(conditions, result, [&](const MSXML2::IXMLDOMNode& child) -> int32_t {
+    if (!HasAttributes(child)) return 0;  // a comment or text adds nothing
+    GetNodeTagName(child);                // the element's name is not used
+    Util::TString operation, type, value;
+    if (!attribute(child, "operation", operation) || !attribute(child, "type", type) ||
+        !attribute(child, "value", value))
+      return kWorkflowCannotReadTransaction;
+    auto code = static_cast<uint32_t>(ConditionOperationFromKeyword(operation));
+    rule->AddMatchCondition(value, code,
+                            Util::CompareStrings(type.c_str(), "Description", 0) == Util::kEqual);
+    return 0;
+  });
+  if (walk == Walk::kStopped) return result;
+  if (walk == Walk::kNextSiblingFailed) return WalkFailure(walk, 0, "get_nextSibling failed");
+  if (walk == Walk::kFirstChildFailed) Verify(false, LX_HERE, "SUCCEEDED(hr)");
+
+  MSXML2::IXMLDOMNode afterConditions;
+  if (FAILED(conditions.get_nextSibling(&afterConditions))) {
+    Message(LX_HERE, "get_firstChild failed");
+    return 0;
+  }
+  MSXML2::IXMLDOMNode actions = FirstElementFrom(afterConditions);
+  if (!actions) {
+    Message(LX_HERE, "AOLB::DoParseConditionsXML: a rule without actions");
+    return kWorkflowCannotReadTransaction;
+  }
+  walk = WalkChildren(actions, result, [&](const MSXML2::IXMLDOMNode& child) -> int32_t {
+    if (!HasAttributes(child)) return 0;
+    GetNodeTagName(child);
+    Util::TString type, value;
+    if (!attribute(child, "type", type) || !attribute(child, "value", value))
+      return kWorkflowCannotReadTransaction;
+    rule->AddAction(value, static_cast<uint32_t>(ActionTypeFromText(type)));
+    return 0;
+  });
+  if (walk == Walk::kStopped) return result;
+  if (walk == Walk::kNextSiblingFailed) return WalkFailure(walk, 0, "get_nextSibling failed");
+  if (walk == Walk::kFirstChildFailed) Verify(false, LX_HERE, "SUCCEEDED(hr)");
+  return 0;  // later children of the rule are not read
 }
