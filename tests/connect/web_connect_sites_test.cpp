@@ -1,13 +1,12 @@
 // A bank's Web Connect site by feature, and by the kind of the bank's first account: banking,
 // credit card or investment, and the address left alone when the bank has no such account.
-#include "connect/web_connect_controller.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/olengine/caches.h"
 
+#include "connect/web_connect_controller.h"
 #include "support/module_fixture.h"
 
 namespace {
