@@ -153,6 +153,18 @@ class RegisterWriterTest : public MatchingFixture {
     return controller.GetProvider().CreateTransaction(*controller.GetWorkflowData(), record, out);
   }
 
+  // Another user, "bob", holds the transaction's lock of the given kind; the test's own session
+  // acts again afterwards. The session's name ends the hold with Host::EndSession.
+  static std::unique_ptr<TransLock> HeldByAnotherUser(int32_t trans, uint32_t recNum, int kind,
+                                                      std::string& session) {
+    session = Host::SimulateOtherSession("bob", ::getpid());
+    Host::ActAsSession(session);
+    LockReturnInfoType info;
+    std::unique_ptr<TransLock> held(
+        TransLock::AcquireLock(&info, 0, trans, -1, static_cast<int32_t>(recNum), kind));
+    Host::ActAsSession("");
+    return held;
+  }
   static std::vector<StoredLine> Lines(uint32_t recNum, int32_t* view = nullptr) {
     TargType first;
     EXPECT_TRUE(first.ReadThis(recNum)) << recNum;
@@ -639,13 +651,9 @@ TEST_F(BillPaymentTest, ACheckPaysTheBillForTheAmountAskedOrWhatIsOpen) {
 }
 
 TEST_F(BillPaymentTest, ABillAnotherUserHoldsIsNotPaid) {
-  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
-  Host::ActAsSession(bob);
-  LockReturnInfoType info;
-  std::unique_ptr<TransLock> held(
-      TransLock::AcquireLock(&info, 0, billTrans_, -1, static_cast<int32_t>(bill_), 9));
+  std::string bob;
+  std::unique_ptr<TransLock> held = HeldByAnotherUser(billTrans_, bill_, 9, bob);
   ASSERT_TRUE(held);
-  Host::ActAsSession("");
   std::string before = Host::CompanyDigest();
   Util::TString number;
   EXPECT_EQ(Record(checking_, Payment("30.00"), number), kProviderRecordLockError);
@@ -712,13 +720,9 @@ TEST_F(UndepositedFundsTest, ADepositTakesTheWaitingPaymentAfterItsOwnLinesOnce)
 }
 
 TEST_F(UndepositedFundsTest, APaymentAnotherUserHoldsIsNotDeposited) {
-  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
-  Host::ActAsSession(bob);
-  LockReturnInfoType info;
-  std::unique_ptr<TransLock> held(
-      TransLock::AcquireLock(&info, 0, paymentTrans_, -1, static_cast<int32_t>(payment_), 7));
+  std::string bob;
+  std::unique_ptr<TransLock> held = HeldByAnotherUser(paymentTrans_, payment_, 7, bob);
   ASSERT_TRUE(held);
-  Host::ActAsSession("");
   std::string before = Host::CompanyDigest();
   Util::TString number;
   EXPECT_EQ(Record(checking_, Deposit(), number), kProviderRecordLockError);
