@@ -14,12 +14,14 @@
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
 #include "host/toollib/progress.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "host/utilcore/memory.h"
 #include "host/utilcore/strings.h"
 
@@ -42,6 +44,13 @@ constexpr short kEntrySourceUsedTitle = 119;
 constexpr short kEntryRightsRefused = 125;
 constexpr short kEntrySameAccountTitle = 42;  // of the questions
 constexpr short kEntrySameAccount = 43;
+constexpr short kEntryAssignClassTitle = 44;
+constexpr short kEntryAssignClass = 45;
+constexpr short kHostDateWarnings = 6050;
+constexpr short kPastDateText = 73;
+constexpr short kFutureDateText = 74;
+constexpr short kPastDateQuestion = 75;
+constexpr short kFutureDateQuestion = 76;
 constexpr int32_t kMissingAccountMessage = 3810;
 constexpr int32_t kNoRecognisedMessage = 3811;
 constexpr int32_t kCreateAction = 1;
@@ -92,6 +101,27 @@ int32_t AccountNamed(const std::string& text) {
     if (Util::CompareStrings(CAccnt(recNum).GetName().c_str(), text.c_str(), 0) == Util::kEqual)
       return recNum;
   return 0;
+}
+
+// The host's question for a date more than so many days in the past or future; true for Yes.
+bool AskDateQuestion(short textEntry, short questionEntry, int days) {
+  HINSTANCE host = GetLXWinInstance();
+  char text[512] = "";
+  GetIndStringC(text, host, kHostDateWarnings, textEntry, sizeof text);
+  std::string count = std::to_string(days < 0 ? -days : days);
+  ParamString(text, sizeof text, count.c_str());
+  char question[1024] = "";
+  GetIndStringC(question, host, kHostDateWarnings, questionEntry, sizeof question);
+  ParamString(question, sizeof question, text);
+  return MessageContextContainer::YesNoMsgO(host, kHostDateWarnings, 0, question, 1, true) == 1;
+}
+
+bool AskClosedPeriod(DateType32 closing) {
+  char date[kDateTextSize] = "";
+  DateToString(date, closing, 2);
+  std::string text = std::string("This transaction is dated on or before the closing date (") +
+                     date + "), in a period whose books are closed. Record it anyway?";
+  return MessageContextContainer::YesNoMsgTextO("Closing date", text.c_str(), 0) == 1;
 }
 
 char* CellText(const std::string& text) {
@@ -358,13 +388,50 @@ bool CMultiTxnAddForm::Record() {
                                            kEntrySourceUsedTitle, out.data(), 1, false) != 1)
       return false;
   }
-  // Not built yet: classes (the host keeps none), so the class question is never asked.
+  // Not built yet: the PromptClasses preference and the Class column (lines recorded through
+  // the edit buffer carry no class), so every row has none and the question is asked whenever
+  // the company uses classes.
+  if (PrefGetPrefHandle()->GetUseClasses()) {
+    bool classless = false;
+    for (const MultiAddRow* r : marked) classless = classless || !CClass(r->cls).IsValid();
+    if (classless && MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                                        kEntryAssignClassTitle, kEntryAssignClass,
+                                                        1, false) != 1)
+      return false;
+  }
   ProcessTransactions(m_recorded, m_failed);
   return true;
 }
 
-// Not built yet: the company's closing date and the past- and future-date warning preferences
-// (the host keeps none), so no date warning is asked.
+// A date in the closed period, or beyond the past- or future-date warning's days from today,
+// is asked about once per batch; the answer holds for the batch's later rows of that kind.
+bool CMultiTxnAddForm::DateAccepted(DateType32 date) {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  DateType32 closing = prefs->GetCurrentClosingDate();
+  DateType32 today = GetSystemDate();
+  int kind;
+  if (!closing.IsNull() && DateCompare(date, closing) < 1)
+    kind = kDateClosed;
+  else if (prefs->GetPastDateWarningBit() &&
+           DateCompare(date, DateSub(today, prefs->GetDateWarningPast())) < 0)
+    kind = kDatePast;
+  else if (prefs->GetFutureDateWarningBit() &&
+           DateCompare(date, DateAdd(today, prefs->GetDateWarningFuture())) > 0)
+    kind = kDateFuture;
+  else
+    return true;
+  if (!m_asked[kind]) {
+    bool yes =
+        kind == kDateClosed ? AskClosedPeriod(closing)
+        : kind == kDatePast
+            ? AskDateQuestion(kPastDateText, kPastDateQuestion, prefs->GetDateWarningPast())
+            : AskDateQuestion(kFutureDateText, kFutureDateQuestion, prefs->GetDateWarningFuture());
+    m_answers[kind] = yes ? 0 : -1;
+    m_asked[kind] = 1;
+  }
+  return m_answers[kind] >= 0;
+}
+
 bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
   recorded = 0;
   failed = 0;
@@ -398,6 +465,8 @@ bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
         ++failed;
         continue;
     }
+    // A declined date leaves the row as it is, counted neither way.
+    if (!DateAccepted(row.TransDate)) continue;
     int32_t feature = TViewToFeature(view);
     bool known = false;
     bool ok = true;

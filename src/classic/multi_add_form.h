@@ -40,6 +40,7 @@ struct MultiAddRow {
   int32_t account = 0;  // the distribution line's account; 0 for none
   std::string depositText;
   std::string paymentText;
+  int32_t cls = 0;  // the class's record number; 0 for none
   int32_t propagated = 0;
 };
 
@@ -67,6 +68,7 @@ class CMultiTxnAddForm {
   void SelectAll(bool on);
   bool SetAccountFromText(const std::string& text);
   bool Record();
+  bool DateAccepted(DateType32 date);
 
   std::vector<MultiAddRow> m_rows;
   std::vector<OnlineStmtTxTag*> m_ineligible;
@@ -79,7 +81,9 @@ class CMultiTxnAddForm {
   int32_t m_failed = 0;
   std::unique_ptr<Table> m_table;
   std::unique_ptr<CIneligibleTxnList> m_ineligibleList;
-  // The date warnings' answers and whether each was asked in this batch.
+  // The date warnings' answers (0 accepted, -1 declined) and whether each was asked in this
+  // batch, by kind.
+  enum { kDateClosed = 0, kDateFuture = 1, kDatePast = 2 };
   int8_t m_answers[3] = {0, 0, 0};
   uint8_t m_asked[3] = {0, 0, 0};
 };

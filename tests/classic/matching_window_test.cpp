@@ -91,6 +91,12 @@ class MatchWindowSessionTest : public MatchingFixture {
     ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
   }
   bool Shown(const std::string& text) { return user_.Scripted().WasShown(text); }
+  size_t TimesShown(const std::string& text) {
+    size_t n = 0;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      for (const std::string& line : e.prompt.lines) n += line.find(text) != std::string::npos;
+    return n;
+  }
 
   ActingUser user_;
   int32_t checking_ = 0;
@@ -364,6 +370,61 @@ TEST_F(MatchWindowSessionTest, AddMultipleChecksAndRefusals) {
       Shown("0 transactions have been successfully added to the Register.\n2 transactions"));
   EXPECT_TRUE(Shown("'Create' access under Banking"));
   EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
+}
+
+// Each kind of date warning is asked once per batch; its answer holds for the batch's later rows
+// of that kind, and a declined row stays unmatched.
+TEST_F(MatchWindowSessionTest, AddMultipleAsksEachDateWarningOncePerBatch) {
+  DateType32 today = GetSystemDate();
+  struct Case {
+    const char* name;
+    bool past;
+    bool future;
+    int closingOffset;  // from today; 0 for no closing date
+    int oldOffset;      // the two rows that meet the warning
+    const char* answer;
+    const char* shown;
+    size_t matched;
+  };
+  const Case kCases[] = {
+      {"past declined", true, false, 0, -200, "No", "more than 90 days in the past", 1},
+      {"future accepted", false, true, 0, 60, "Yes", "more than 30 days in the future", 3},
+      {"closed period declined", true, false, -100, -200, "No", "on or before the closing date", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PrefGetPrefHandle()->SetDateWarnings(c.past, 90, c.future, 30);
+    PrefGetPrefHandle()->SetCurrentClosingDate(c.closingOffset ? DateAdd(today, c.closingOffset)
+                                                               : DateType32());
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(DateAdd(today, c.oldOffset), -700, ""));
+    StoreRow(account, Row(DateAdd(today, c.oldOffset + 1), -800, ""));
+    StoreRow(account, Row(DateAdd(today, -1), -900, ""));
+    user_.Scripted().ClearShown();
+    Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", c.answer, "Done"});
+    if (c.matched < 3) Answer({"Yes"});  // leaving rows unmatched is confirmed
+    Open(account);
+    EXPECT_EQ(TimesShown(c.shown), 1u);
+    EXPECT_EQ(user_.Scripted().Remaining(), 0u);
+    size_t matched = 0;
+    for (const auto& [payee, state] : Stored(account)) matched += state == kMatchStateMatched;
+    EXPECT_EQ(matched, c.matched);
+  }
+}
+
+TEST_F(MatchWindowSessionTest, AddMultipleAsksAboutRowsWithoutAClass) {
+  PrefsEntryOptions options = GetEntryOptions();
+  options.useClasses = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  Answer({"Add Multiple...", "3812=1 Office", "Record", "No", "Cancel", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("One or more selected transactions have not been assigned a class."));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
+
+  Answer({"Add Multiple...", "3812=1 Office", "Record", "Yes", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
 }
 
 TEST_F(MatchWindowSessionTest, NoRecognisedPayeeIsToldAtOnce) {
