@@ -29,6 +29,7 @@
 #include "classic/match_links.h"
 #include "classic/matching_state.h"
 #include "classic/matching_window.h"
+#include "core/date_warnings.h"
 #include "core/log.h"
 #include "core/module_queries.h"
 #include "core/string_lists.h"
@@ -46,11 +47,6 @@ constexpr short kEntrySameAccountTitle = 42;  // of the questions
 constexpr short kEntrySameAccount = 43;
 constexpr short kEntryAssignClassTitle = 44;
 constexpr short kEntryAssignClass = 45;
-constexpr short kHostDateWarnings = 6050;
-constexpr short kPastDateText = 73;
-constexpr short kFutureDateText = 74;
-constexpr short kPastDateQuestion = 75;
-constexpr short kFutureDateQuestion = 76;
 constexpr int32_t kMissingAccountMessage = 3810;
 constexpr int32_t kNoRecognisedMessage = 3811;
 constexpr int32_t kCreateAction = 1;
@@ -101,19 +97,6 @@ int32_t AccountNamed(const std::string& text) {
     if (Util::CompareStrings(CAccnt(recNum).GetName().c_str(), text.c_str(), 0) == Util::kEqual)
       return recNum;
   return 0;
-}
-
-// The host's question for a date more than so many days in the past or future; true for Yes.
-bool AskDateQuestion(short textEntry, short questionEntry, int days) {
-  HINSTANCE host = GetLXWinInstance();
-  char text[512] = "";
-  GetIndStringC(text, host, kHostDateWarnings, textEntry, sizeof text);
-  std::string count = std::to_string(days < 0 ? -days : days);
-  ParamString(text, sizeof text, count.c_str());
-  char question[1024] = "";
-  GetIndStringC(question, host, kHostDateWarnings, questionEntry, sizeof question);
-  ParamString(question, sizeof question, text);
-  return MessageContextContainer::YesNoMsgO(host, kHostDateWarnings, 0, question, 1, true) == 1;
 }
 
 bool AskClosedPeriod(DateType32 closing) {
@@ -421,11 +404,11 @@ bool CMultiTxnAddForm::DateAccepted(DateType32 date) {
   else
     return true;
   if (!m_asked[kind]) {
-    bool yes =
-        kind == kDateClosed ? AskClosedPeriod(closing)
-        : kind == kDatePast
-            ? AskDateQuestion(kPastDateText, kPastDateQuestion, prefs->GetDateWarningPast())
-            : AskDateQuestion(kFutureDateText, kFutureDateQuestion, prefs->GetDateWarningFuture());
+    bool yes = kind == kDateClosed ? AskClosedPeriod(closing)
+               : kind == kDatePast ? AskHostDateQuestion(kPastDateText, kPastDateQuestion,
+                                                         prefs->GetDateWarningPast())
+                                   : AskHostDateQuestion(kFutureDateText, kFutureDateQuestion,
+                                                         prefs->GetDateWarningFuture());
     m_answers[kind] = yes ? 0 : -1;
     m_asked[kind] = 1;
   }

@@ -13,6 +13,7 @@
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "core/date_warnings.h"
 
 namespace {
 
@@ -30,28 +31,9 @@ DateBatch& Batch() {
   return batch;
 }
 
-constexpr short kHostDateWarnings = 6050;
-constexpr short kPastText = 73;
-constexpr short kFutureText = 74;
-constexpr short kPastQuestion = 75;
-constexpr short kFutureQuestion = 76;
-
 const CBFunctor0 kNone;
 
 void SetSign(BalType& amount, bool minus) { amount.SetNegative(minus); }
-
-// Asks one date question of the host's list with the number of days; true for Yes.
-bool AskDateQuestion(short textEntry, short questionEntry, int days) {
-  HINSTANCE host = GetLXWinInstance();
-  char text[512] = "";
-  GetIndStringC(text, host, kHostDateWarnings, textEntry, sizeof text);
-  std::string count = std::to_string(days);
-  ParamString(text, sizeof text, count.c_str());
-  char question[1024] = "";
-  GetIndStringC(question, host, kHostDateWarnings, questionEntry, sizeof question);
-  ParamString(question, sizeof question, text);
-  return MessageContextContainer::YesNoMsgO(host, kHostDateWarnings, 0, question, 1, true) == 1;
-}
 
 }  // namespace
 
@@ -71,7 +53,7 @@ int32_t COLBWorkFlowValidationRuleEngine::DoValidateDates(DateType32 date) {
     int16_t days = prefs->GetDateWarningPast();
     if (DateCompare(date, DateSub(today, days)) < 0) {
       if (!batch.pastOpen) return batch.pastAnswer ? 0 : kDateWarningDeclined;
-      batch.pastAnswer = AskDateQuestion(kPastText, kPastQuestion, days);
+      batch.pastAnswer = AskHostDateQuestion(kPastDateText, kPastDateQuestion, days);
       batch.pastOpen = false;
       return batch.pastAnswer ? 0 : kDateWarningDeclined;
     }
@@ -80,7 +62,7 @@ int32_t COLBWorkFlowValidationRuleEngine::DoValidateDates(DateType32 date) {
     int16_t days = prefs->GetDateWarningFuture();
     if (DateCompare(date, DateAdd(today, days)) > 0) {
       if (!batch.futureOpen) return batch.futureAnswer ? 0 : kDateWarningDeclined;
-      batch.futureAnswer = AskDateQuestion(kFutureText, kFutureQuestion, days < 0 ? -days : days);
+      batch.futureAnswer = AskHostDateQuestion(kFutureDateText, kFutureDateQuestion, days);
       batch.futureOpen = false;
       return batch.futureAnswer ? 0 : kDateWarningDeclined;
     }
