@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ namespace {
 
 using ConnectTest::kBank;
 using ConnectTest::kBid;
+
+constexpr const char* kWebConnectPage = "https://bank.example/wc";
 
 class CenterWindowTest : public ConnectTest::Fixture {
  protected:
@@ -68,6 +71,25 @@ class CenterWindowTest : public ConnectTest::Fixture {
 
   static void WriteDataIni(const char* section, const char* key, const char* value) {
     _UtilWritePrivateProfileString(section, key, value, GetLXDataIniFileName());
+  }
+
+  // The bank's Web Connect page as the browser is asked to open it while act runs in Web
+  // Connect mode.
+  std::vector<std::string> PagesOpenedInWebConnectMode(const std::function<void()>& act) {
+    EBBankProfile bank = LxTest::BankProfile(kBid, kBank, true);
+    bank.url = server_.Url();
+    bank.webConnectBankingSite = kWebConnectPage;
+    EXPECT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    std::vector<std::string> opened;
+    Host::SetBrowserLauncher([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    SetWebConnectMode(true);
+    act();
+    SetWebConnectMode(false);
+    Host::SetBrowserLauncher(nullptr);
+    return opened;
   }
 };
 
@@ -244,24 +266,21 @@ TEST_F(CenterWindowTest, DownloadCommandWithABidOpensTheCentreTwoPassesLater) {
 }
 
 TEST_F(CenterWindowTest, DownloadCommandOfAWebConnectBankOpensItsPageAndDoesNotConnect) {
-  EBBankProfile bank = LxTest::BankProfile(kBid, kBank, true);
-  bank.url = server_.Url();
-  bank.webConnectBankingSite = "https://bank.example/wc";
-  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
-  std::vector<std::string> opened;
-  Host::SetBrowserLauncher([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
-  SetWebConnectMode(true);
   CAccnt checking(checking_);
   CArguments args;
   args.PutEdListElem("Account", &checking);
-  EXPECT_EQ(LXCommands.Execute("download_transactions", args), 0);
-  SetWebConnectMode(false);
-  Host::SetBrowserLauncher(nullptr);
-  EXPECT_EQ(opened, std::vector<std::string>{"https://bank.example/wc"});
+  EXPECT_EQ(PagesOpenedInWebConnectMode(
+                [&] { EXPECT_EQ(LXCommands.Execute("download_transactions", args), 0); }),
+            std::vector<std::string>{kWebConnectPage});
   EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(CenterWindowTest, SendReceiveOfAWebConnectBankOpensItsPageAndDoesNotConnect) {
+  ASSERT_TRUE(Launch());
+  EXPECT_EQ(PagesOpenedInWebConnectMode([] { Press(kCentreObjSend); }),
+            std::vector<std::string>{kWebConnectPage});
+  EXPECT_EQ(server_.RequestCount(), 0u);
+  EXPECT_TRUE(Centre());
 }
 
 // Express mode with a bank the bank-feeds service serves: signed in, the pass stops at the
