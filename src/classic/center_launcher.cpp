@@ -68,11 +68,7 @@ bool AlreadyOpen(int32_t mode) {
   return FindOurWindow(kWindowTypeForm, kCentreForm, Module().instance) != nullptr;
 }
 
-bool SignedIn() {
-  // Not built yet: the sign-in header of the maker's account; until it comes nobody is
-  // signed in.
-  return false;
-}
+bool SignedIn() { return !GetOAuth2HeaderCPP().empty(); }
 
 bool Connected() {
   // Not built yet: the system's test for a connection to the internet; until it comes the

@@ -13,7 +13,7 @@
 #include "classic/center_state.h"
 #include "classic/signup.h"
 #include "connect/direct_connect_controller.h"
-#include "core/log.h"
+#include "connect/web_connect_controller.h"
 
 namespace {
 
@@ -31,12 +31,8 @@ bool IsDownloadAccountType(const CAccnt& account) {
          type == kAccntTypeOtherCurrentLiability;
 }
 
-bool SendByWebConnect(OLBItemList& /*outbox*/, BankInternals& bank) {
-  // Not built yet: the Web Connect road, which opens the bank's download page; until it comes
-  // the request is logged and nothing is sent.
-  LogProgress(LX_HERE, "OLB::download_transactions: %s is served through its web page",
-              bank.GetBankName());
-  return false;
+bool SendByWebConnect(OLBItemList& outbox, BankInternals& bank) {
+  return WebConnectController::GoOnline(outbox, bank.GetBankName());
 }
 
 long CDownloadTransactionsCmd::Execute(const CArguments& args, const LXCommandMap* /*map*/) {

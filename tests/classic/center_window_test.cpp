@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,22 +14,28 @@
 #include "host/formlib.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
+#include "accounts/statement_rows.h"
 #include "center/master_controller.h"
 #include "classic/center_launcher.h"
 #include "classic/signup.h"
 #include "classic/usage_event.h"
+#include "connect/advanced_bank_feeds.h"
 #include "connect/connect_test_support.h"
 #include "connect/download_command.h"
+#include "connect/rest_client.h"
 #include "core/module_state.h"
 
 namespace {
 
 using ConnectTest::kBank;
 using ConnectTest::kBid;
+
+constexpr const char* kWebConnectPage = "https://bank.example/wc";
 
 class CenterWindowTest : public ConnectTest::Fixture {
  protected:
@@ -64,9 +72,29 @@ class CenterWindowTest : public ConnectTest::Fixture {
   static void WriteDataIni(const char* section, const char* key, const char* value) {
     _UtilWritePrivateProfileString(section, key, value, GetLXDataIniFileName());
   }
+
+  // The bank's Web Connect page as the browser is asked to open it while act runs in Web
+  // Connect mode.
+  std::vector<std::string> PagesOpenedInWebConnectMode(const std::function<void()>& act) {
+    EBBankProfile bank = LxTest::BankProfile(kBid, kBank, true);
+    bank.url = server_.Url();
+    bank.webConnectBankingSite = kWebConnectPage;
+    EXPECT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    std::vector<std::string> opened;
+    Host::SetBrowserLauncher([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    SetWebConnectMode(true);
+    act();
+    SetWebConnectMode(false);
+    Host::SetBrowserLauncher(nullptr);
+    return opened;
+  }
 };
 
 const DateType32 kDue(3, 15, 2027);
+const char kAnchor = 0;  // this binary's folder, the module's own bridge folder here
 
 }  // namespace
 
@@ -237,14 +265,56 @@ TEST_F(CenterWindowTest, DownloadCommandWithABidOpensTheCentreTwoPassesLater) {
   EXPECT_EQ(server_.RequestCount(), 0u);
 }
 
-TEST_F(CenterWindowTest, DownloadCommandOfAWebConnectBankDoesNotConnect) {
-  SetWebConnectMode(true);
+TEST_F(CenterWindowTest, DownloadCommandOfAWebConnectBankOpensItsPageAndDoesNotConnect) {
   CAccnt checking(checking_);
   CArguments args;
   args.PutEdListElem("Account", &checking);
-  EXPECT_EQ(LXCommands.Execute("download_transactions", args), 0);
-  SetWebConnectMode(false);
+  EXPECT_EQ(PagesOpenedInWebConnectMode(
+                [&] { EXPECT_EQ(LXCommands.Execute("download_transactions", args), 0); }),
+            std::vector<std::string>{kWebConnectPage});
   EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(CenterWindowTest, SendReceiveOfAWebConnectBankOpensItsPageAndDoesNotConnect) {
+  ASSERT_TRUE(Launch());
+  EXPECT_EQ(PagesOpenedInWebConnectMode([] { Press(kCentreObjSend); }),
+            std::vector<std::string>{kWebConnectPage});
+  EXPECT_EQ(server_.RequestCount(), 0u);
+  EXPECT_TRUE(Centre());
+}
+
+// Express mode with a bank the bank-feeds service serves: signed in, the pass stops at the
+// status widget's connection; nobody signed in, it asks the service for accounts and
+// transactions.
+TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
+  SetFeatBridgeFolder(LX_LIB_DIR);
+  SetNetBridgeFolder(LX_LIB_DIR);
+  WriteDataIni("OLBEWC_V2", (std::to_string(kBid) + ".isFDPSupported").c_str(), "1");
+  _UtilWritePrivateProfileString("NetBridge", "StatusConnection", "1", GetLXDebugIniFileName());
+  EBAcctSetupItem item{};
+  ASSERT_TRUE(EBCache::GetAcctSetupItem(checking_, item));
+  item.webConnectPreferred = kEBExpWebConnect;
+  std::snprintf(item.providerAccountId, sizeof item.providerAccountId, "%s", "fdp-checking");
+  EBCache::AddAcctInfo(item);
+  PrefGetPrefHandle()->SetBankFeedsMode(0);
+
+  auto launch = [] {
+    COLBCenterMasterController::GetInstance()->Reset();
+    Host::TakeLogLines();
+    LXOnlineBanking::OnlineBankingCenter(true);
+    EXPECT_TRUE(Host::LogContains("NetBridge: LaunchStatusWidget"));
+    EXPECT_EQ(COLBCenterMasterController::GetInstance()->LastRun(),
+              COLBCenterMasterController::Centre::kWPF);
+    return Host::LogContains("NetBridge: FireAcquireAccountsRequest");
+  };
+  EXPECT_TRUE(launch()) << "nobody signed in";
+
+  user_.Queue("User ID=someone\tAccess token=secret-token");
+  ASSERT_TRUE(XPPLoginAOLB(false, true, false, false, ""));
+  ASSERT_FALSE(GetOAuth2HeaderCPP().empty());
+  EXPECT_FALSE(launch()) << "signed in";
+  _UtilWritePrivateProfileString("NetBridge", "StatusConnection", nullptr, GetLXDebugIniFileName());
+  SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
 }
 
 namespace {
