@@ -336,65 +336,78 @@ void OLBAddOutboxMail(OnlineBankingType* data) {
 // ---- the list procedures
 // -------------------------------------------------------------------------
 
-int64_t OLBPaymentListProc(TxListTag* list, int32_t code, void* message, int64_t /*extra*/) {
-  return Guarded(LX_HERE, "OLB::OLBPaymentListProc", int64_t{0}, [&]() -> int64_t {
+namespace {
+
+// What an outbox list does with a register change reported to it: add, remove or update its
+// item, then redraw the outbox. Each list answers the codes with its own values.
+struct OutboxListActions {
+  const char* where;
+  void (*add)(OnlineBankingType*, const TargType&);
+  void (*remove)(OnlineBankingType*, const TargType&);
+  void (*update)(OnlineBankingType*, const TargType&);
+  int64_t removed;  // the answer to 258 and 265
+  int64_t updated;  // to 259
+  int64_t changed;  // to 266
+};
+
+int64_t OutboxListProc(const OutboxListActions& actions, TxListTag* list, int32_t code,
+                       void* message) {
+  return Guarded(LX_HERE, actions.where, int64_t{0}, [&]() -> int64_t {
     if (code < kFirstListCode || code > kLastListCode) return 0;
     if (code == kTxListSetUp || code == kTxListSetUpMore) return SetUpCriteria(code, message);
     OnlineBankingType* data = DataOfList(list);
     const auto* target = static_cast<const TargType*>(message);
     if (!data || !target) return 0;
     HWND form = static_cast<HWND>(TxListGetRefCon(list));
+    int64_t answer = 0;
     switch (code) {
       case 257:
       case 261:
       case 262:
-        OLBAddBillPaymentItem(data, *target);
+        actions.add(data, *target);
         break;
       case 258:
       case 265:
-        OLBRemoveItemOfTxn(data, *target);
+        actions.remove(data, *target);
+        answer = actions.removed;
         break;
       case 259:
       case 266:
-        OLBUpdatePaymentItem(data, *target);
+        actions.update(data, *target);
+        answer = code == 266 ? actions.changed : actions.updated;
         break;
       default:
         return 0;
     }
     FormMgrRefreshObj(form, kCentreObjOutbox);
-    return code == 266 ? 1 : 0;
+    return answer;
   });
 }
 
+}  // namespace
+
+int64_t OLBPaymentListProc(TxListTag* list, int32_t code, void* message, int64_t /*extra*/) {
+  static const OutboxListActions kPayments{"OLB::OLBPaymentListProc",
+                                           OLBAddBillPaymentItem,
+                                           OLBRemoveItemOfTxn,
+                                           OLBUpdatePaymentItem,
+                                           0,
+                                           0,
+                                           1};
+  return OutboxListProc(kPayments, list, code, message);
+}
+
 int64_t OLBTransferListProc(TxListTag* list, int32_t code, void* message, int64_t /*extra*/) {
-  return Guarded(LX_HERE, "OLB::OLBTransferListProc", int64_t{0}, [&]() -> int64_t {
-    if (code < kFirstListCode || code > kLastListCode) return 0;
-    if (code == kTxListSetUp || code == kTxListSetUpMore) return SetUpCriteria(code, message);
-    OnlineBankingType* data = DataOfList(list);
-    const auto* target = static_cast<const TargType*>(message);
-    if (!data || !target) return 0;
-    HWND form = static_cast<HWND>(TxListGetRefCon(list));
-    switch (code) {
-      case 257:
-      case 261:
-      case 262:
-        OLBAddTransferItems(data, *target);
-        FormMgrRefreshObj(form, kCentreObjOutbox);
-        return 0;
-      case 258:
-      case 265:
-        OLBRemoveItemByID(data, target->GetThisTarg());
-        FormMgrRefreshObj(form, kCentreObjOutbox);
-        return 1;
-      case 259:
-      case 266:
-        OLBUpdateTransferItem(data, *target);
-        FormMgrRefreshObj(form, kCentreObjOutbox);
-        return 1;
-      default:
-        return 0;
-    }
-  });
+  static const OutboxListActions kTransfers{"OLB::OLBTransferListProc",
+                                            OLBAddTransferItems,
+                                            [](OnlineBankingType* data, const TargType& target) {
+                                              OLBRemoveItemByID(data, target.GetThisTarg());
+                                            },
+                                            OLBUpdateTransferItem,
+                                            1,
+                                            1,
+                                            1};
+  return OutboxListProc(kTransfers, list, code, message);
 }
 
 int64_t OLBStopPaymentListProc(TxListTag* list, int32_t code, void* message, int64_t extra) {

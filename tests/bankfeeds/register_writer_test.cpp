@@ -51,7 +51,7 @@ struct LineSpec {
   std::string payment = "0.00";
 };
 
-struct DocSpec {
+struct TxnFields {
   std::string type = "Check";
   std::string amount = "50.00";
   std::string name;
@@ -66,7 +66,7 @@ std::string Element(const std::string& name, const std::string& value) {
   return "<" + name + ">" + value + "</" + name + ">";
 }
 
-std::string Doc(const DocSpec& d) {
+std::string Doc(const TxnFields& d) {
   std::string xml = "<LXTransaction><LXSrcTransaction>";
   xml += Element("LXTransactionType", d.type) + Element("SrcDate", d.date) +
          Element("SrcAmount", d.amount) + Element("SrcName", d.name) +
@@ -137,14 +137,14 @@ class RegisterWriterTest : public MatchingFixture {
   }
 
   // Records the document in the account's workflow; out gets the record number.
-  long Record(int32_t account, const DocSpec& spec, Util::TString& out) {
+  long Record(int32_t account, const TxnFields& fields, Util::TString& out) {
     auto& controller = Controller();
     if (!controller.GetWorkflowData() || controller.GetCurrentAccountRecNum() != account) {
       EXPECT_EQ(controller.StartWorkflow(account), 0);
     }
     stNewTransaction parsed;
     EXPECT_EQ(COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseTransaction(
-                  Util::TString(Doc(spec).c_str()), parsed),
+                  Util::TString(Doc(fields).c_str()), parsed),
               0);
     CNewLXTransaction record;
     COLBWorkFlowValidationRuleEngine writer;
@@ -209,20 +209,20 @@ TEST_F(RegisterWriterTest, EachKindBecomesARegisterTransactionWithItsSigns) {
     SCOPED_TRACE(c.type);
     int32_t account = this->*c.account;
     int32_t lineAccount = this->*c.line;
-    DocSpec spec;
-    spec.type = c.type;
-    spec.name = std::string(c.type) == "CC Payment" ? "" : "Harbor Rentals";
-    spec.number = "1042";
-    spec.memo = "June";
-    spec.lines = {{CAccnt(lineAccount).GetName().c_str(), "50.00", "", "", "line memo"}};
+    TxnFields fields;
+    fields.type = c.type;
+    fields.name = std::string(c.type) == "CC Payment" ? "" : "Harbor Rentals";
+    fields.number = "1042";
+    fields.memo = "June";
+    fields.lines = {{CAccnt(lineAccount).GetName().c_str(), "50.00", "", "", "line memo"}};
     Util::TString number;
-    ASSERT_EQ(Record(account, spec, number), 0)
+    ASSERT_EQ(Record(account, fields, number), 0)
         << Controller().GetWorkflowData()->GetLastErrorText().c_str();
     EXPECT_STREQ(Controller().GetWorkflowData()->GetLastErrorText().c_str(), "");
     int32_t view = 0;
     std::vector<StoredLine> lines = Lines(static_cast<uint32_t>(std::stoul(number.c_str())), &view);
     EXPECT_EQ(view, c.view);
-    int32_t payee = spec.name.empty() ? 0 : landlord_;
+    int32_t payee = fields.name.empty() ? 0 : landlord_;
     bool transfer = std::string(c.type) == "CC Payment";
     ASSERT_EQ(lines.size(), 2u);
     // A deposit does not read the number.
@@ -235,12 +235,12 @@ TEST_F(RegisterWriterTest, EachKindBecomesARegisterTransactionWithItsSigns) {
 }
 
 TEST_F(RegisterWriterTest, SplitLinesKeepClassesBillableStatusAndUncategorizedDefaults) {
-  DocSpec spec;
-  spec.name = "Harbor Rentals";
-  spec.amount = "80.00";
-  spec.lines = {{"Rent", "60.00", "Acme Client", "Office", "", "USER", "TRUE"}, {"", "20.00"}};
+  TxnFields fields;
+  fields.name = "Harbor Rentals";
+  fields.amount = "80.00";
+  fields.lines = {{"Rent", "60.00", "Acme Client", "Office", "", "USER", "TRUE"}, {"", "20.00"}};
   Util::TString number;
-  ASSERT_EQ(Record(checking_, spec, number), 0);
+  ASSERT_EQ(Record(checking_, fields, number), 0);
   std::vector<StoredLine> lines = Lines(static_cast<uint32_t>(std::stoul(number.c_str())));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].cents, -8000);
@@ -257,37 +257,37 @@ TEST_F(RegisterWriterTest, SplitLinesKeepClassesBillableStatusAndUncategorizedDe
   PrefsEntryOptions options = GetEntryOptions();
   options.requireAccnts = true;
   ASSERT_TRUE(SetEntryOptions(options));
-  spec.lines = {{"", "80.00"}};
-  EXPECT_EQ(Record(checking_, spec, number), kWriterLineRefused);
-  spec.expenseFlag = "TRUE";
-  EXPECT_EQ(Record(checking_, spec, number), 0);
+  fields.lines = {{"", "80.00"}};
+  EXPECT_EQ(Record(checking_, fields, number), kWriterLineRefused);
+  fields.expenseFlag = "TRUE";
+  EXPECT_EQ(Record(checking_, fields, number), 0);
 }
 
 TEST_F(RegisterWriterTest, RefusalsAnswerTheirCodesAndLeaveTheRegisterAlone) {
   struct Case {
     const char* what;
-    DocSpec spec;
+    TxnFields fields;
     int32_t RegisterWriterTest::*account;
     long code;
   };
   auto check = [](std::vector<LineSpec> lines) {
-    DocSpec d;
+    TxnFields d;
     d.lines = std::move(lines);
     return d;
   };
   auto kind = [](const char* type, std::vector<LineSpec> lines) {
-    DocSpec d;
+    TxnFields d;
     d.type = type;
     d.lines = std::move(lines);
     return d;
   };
-  DocSpec comma = check({{"Rent"}});
+  TxnFields comma = check({{"Rent"}});
   comma.amount = "1,050.00";
-  DocSpec badDate = check({{"Rent"}});
+  TxnFields badDate = check({{"Rent"}});
   badDate.date = "13/45/2026";
-  DocSpec unknownPayee = check({{"Rent"}});
+  TxnFields unknownPayee = check({{"Rent"}});
   unknownPayee.name = "Nobody";
-  DocSpec longNumber = check({{"Rent"}});
+  TxnFields longNumber = check({{"Rent"}});
   longNumber.number = std::string(21, '7');
   const Case kCases[] = {
       {"amount with a comma", comma, &RegisterWriterTest::checking_, kNewTxnAmountRefused},
@@ -325,17 +325,17 @@ TEST_F(RegisterWriterTest, RefusalsAnswerTheirCodesAndLeaveTheRegisterAlone) {
   std::string before = Host::CompanyDigest();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    DocSpec spec = c.spec;
-    if (std::string(c.what) == "bill payment") spec.name = "Harbor Rentals";
+    TxnFields fields = c.fields;
+    if (std::string(c.what) == "bill payment") fields.name = "Harbor Rentals";
     Util::TString number;
-    EXPECT_EQ(Record(this->*c.account, spec, number), c.code);
+    EXPECT_EQ(Record(this->*c.account, fields, number), c.code);
     EXPECT_STREQ(number.c_str(), "");
   }
   EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
 TEST_F(RegisterWriterTest, NumbersAreCutForJournalsOnly) {
-  DocSpec journal;
+  TxnFields journal;
   journal.type = "Journal MoneyOut";
   journal.number = "ADJ-2026-06-0001-EXTRA";  // 22 characters
   journal.lines = {{"Rent"}};
@@ -343,7 +343,7 @@ TEST_F(RegisterWriterTest, NumbersAreCutForJournalsOnly) {
   ASSERT_EQ(Record(checking_, journal, number), 0);
   EXPECT_EQ(Lines(static_cast<uint32_t>(std::stoul(number.c_str())))[0].document,
             "ADJ-2026-06-0001-EXT");
-  DocSpec deposit;
+  TxnFields deposit;
   deposit.type = "Deposit";
   deposit.number = std::string(30, '9');  // a deposit does not read it
   deposit.lines = {{"Sales", "50.00", "", "", "", "USER", "FALSE", std::string(25, '4')}};
@@ -354,13 +354,13 @@ TEST_F(RegisterWriterTest, NumbersAreCutForJournalsOnly) {
 
 TEST_F(RegisterWriterTest, TheClosingDateIsConfirmedOncePerBatch) {
   PrefGetPrefHandle()->SetCurrentClosingDate(DateType32(5, 31, 2026));
-  DocSpec spec;
-  spec.date = "05/20/2026";
-  spec.lines = {{"Rent"}};
+  TxnFields fields;
+  fields.date = "05/20/2026";
+  fields.lines = {{"Rent"}};
   Util::TString number;
   user_.Queue("Yes");
-  EXPECT_EQ(Record(checking_, spec, number), 0);
-  EXPECT_EQ(Record(checking_, spec, number), 0);  // no second question
+  EXPECT_EQ(Record(checking_, fields, number), 0);
+  EXPECT_EQ(Record(checking_, fields, number), 0);  // no second question
   EXPECT_EQ(user_.Shown().size(), 1u);
   EXPECT_TRUE(user_.WasShown("closing date"));
 
@@ -368,22 +368,22 @@ TEST_F(RegisterWriterTest, TheClosingDateIsConfirmedOncePerBatch) {
   user_.ClearShown();
   user_.Queue("No");
   std::string before = Host::CompanyDigest();
-  EXPECT_EQ(Record(checking_, spec, number), kWriterDateRefused);
-  EXPECT_EQ(Record(checking_, spec, number), kWriterDateRefused);  // refused without asking
+  EXPECT_EQ(Record(checking_, fields, number), kWriterDateRefused);
+  EXPECT_EQ(Record(checking_, fields, number), kWriterDateRefused);  // refused without asking
   EXPECT_EQ(user_.Shown().size(), 1u);
   EXPECT_EQ(Host::CompanyDigest(), before);
-  spec.date = "06/10/2026";  // after the closing date
-  EXPECT_EQ(Record(checking_, spec, number), 0);
+  fields.date = "06/10/2026";  // after the closing date
+  EXPECT_EQ(Record(checking_, fields, number), 0);
 }
 
 TEST_F(RegisterWriterTest, DateWarningsAskOnceAndTheirAnswerHoldsForTheBatch) {
   PrefGetPrefHandle()->SetDateWarnings(true, 30, true, 10);
-  DocSpec old;
+  TxnFields old;
   old.date = "03/01/2026";
   old.lines = {{"Rent"}};
-  DocSpec future = old;
+  TxnFields future = old;
   future.date = "07/30/2026";
-  DocSpec today = old;
+  TxnFields today = old;
   today.date = "06/15/2026";
   Util::TString number;
   user_.Queue("No");
@@ -410,10 +410,10 @@ TEST_F(RegisterWriterTest, DepositsAndBillPaymentsWaitForTheFeatureLockOfAnother
   CFeatureLock bills;
   ASSERT_TRUE(bills.AcquireLock(&info, GetLXWinInstance(), 6, 0));
   Host::ActAsSession("");
-  DocSpec deposit;
+  TxnFields deposit;
   deposit.type = "Deposit";
   deposit.lines = {{"Sales"}};
-  DocSpec payment;
+  TxnFields payment;
   payment.type = "BillPayment";
   payment.name = "Harbor Rentals";
   payment.lines = {{"Payables", "50.00", "", "", "", "BILL"}};
@@ -425,17 +425,18 @@ TEST_F(RegisterWriterTest, DepositsAndBillPaymentsWaitForTheFeatureLockOfAnother
 }
 
 TEST_F(RegisterWriterTest, AWriteRefusedAnywhereLeavesNothingOfTheTransaction) {
-  DocSpec spec;
-  spec.name = "Harbor Rentals";
-  spec.amount = "80.00";
-  spec.lines = {{"Rent", "60.00", "Acme Client", "Office", "", "USER", "TRUE"}, {"Rent", "20.00"}};
+  TxnFields fields;
+  fields.name = "Harbor Rentals";
+  fields.amount = "80.00";
+  fields.lines = {{"Rent", "60.00", "Acme Client", "Office", "", "USER", "TRUE"},
+                  {"Rent", "20.00"}};
   bool landed = false;
   for (int n = 1; !landed; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     std::string before = Host::CompanyDigest();
     Util::TString number;
     Host::FailNthWrite(n);
-    long result = Record(checking_, spec, number);
+    long result = Record(checking_, fields, number);
     bool failed = Host::InjectedWriteFailed();
     Host::FailNthWrite(0);
     if (failed) {
@@ -455,10 +456,10 @@ TEST_F(RegisterWriterTest, AWriteRefusedAnywhereLeavesNothingOfTheTransaction) {
 TEST_F(RegisterWriterTest, FormBuildsGiveUnsavedTransactions) {
   ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
   stNewTransaction parsed;
-  DocSpec spec;
-  spec.lines = {{"", "50.00"}};
+  TxnFields fields;
+  fields.lines = {{"", "50.00"}};
   ASSERT_EQ(COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseTransaction(
-                Util::TString(Doc(spec).c_str()), parsed),
+                Util::TString(Doc(fields).c_str()), parsed),
             0);
   CNewLXTransaction record;
   COLBWorkFlowValidationRuleEngine writer;
@@ -615,16 +616,16 @@ class BillPaymentTest : public RegisterWriterTest {
     bill_ = edit->GetTarget(0)->GetThisTarg();
     billTrans_ = edit->GetTrans()->GetNumber();
   }
-  DocSpec Payment(const char* amount) const {
-    DocSpec spec;
-    spec.type = "BillPayment";
-    spec.name = "Harbor Rentals";
-    spec.number = "2001";
+  TxnFields Payment(const char* amount) const {
+    TxnFields fields;
+    fields.type = "BillPayment";
+    fields.name = "Harbor Rentals";
+    fields.number = "2001";
     LineSpec line("Payables", "0.00", "", "", "", "BILL");
     line.recNum = std::to_string(bill_);
     line.payment = amount;
-    spec.lines = {line};
-    return spec;
+    fields.lines = {line};
+    return fields;
   }
   uint32_t bill_ = 0;
   int32_t billTrans_ = 0;
@@ -692,13 +693,13 @@ class UndepositedFundsTest : public RegisterWriterTest {
     payment_ = edit->GetTarget(0)->GetThisTarg();
     paymentTrans_ = edit->GetTrans()->GetNumber();
   }
-  DocSpec Deposit() const {
-    DocSpec spec;
-    spec.type = "Deposit";
+  TxnFields Deposit() const {
+    TxnFields fields;
+    fields.type = "Deposit";
     LineSpec waiting("", "40.00", "", "", "cheque 77", "UF");
     waiting.recNum = std::to_string(payment_);
-    spec.lines = {LineSpec("Sales", "10.00"), waiting};
-    return spec;
+    fields.lines = {LineSpec("Sales", "10.00"), waiting};
+    return fields;
   }
   int32_t funds_ = 0;
   uint32_t payment_ = 0;
@@ -756,14 +757,14 @@ class InvoiceDepositTest : public RegisterWriterTest {
     ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
     invoice_ = edit->GetTarget(0)->GetThisTarg();
   }
-  DocSpec Deposit() const {
-    DocSpec spec;
-    spec.type = "Deposit";
-    spec.amount = "60.00";
+  TxnFields Deposit() const {
+    TxnFields fields;
+    fields.type = "Deposit";
+    fields.amount = "60.00";
     LineSpec open("", "60.00", "", "", "June work", "OI", "FALSE", "CHK-3141");
     open.recNum = std::to_string(invoice_);
-    spec.lines = {open};
-    return spec;
+    fields.lines = {open};
+    return fields;
   }
   uint32_t invoice_ = 0;
 };
