@@ -64,6 +64,7 @@ enum ProfileTag : uint16_t {
   kTagCSPhone = 38,
   kTagTSPhone = 39,
   kTagBrandUrl = 40,
+  kTagPayeeSyncToken = 46,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -170,7 +171,8 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutI32(kTagSPMigrationStatus, p.spMigrationStatus) == kTagOk &&
          out.PutText(kTagCSPhone, p.customerServicePhone.c_str()) == kTagOk &&
          out.PutText(kTagTSPhone, p.technicalServicePhone.c_str()) == kTagOk &&
-         out.PutText(kTagBrandUrl, p.brandUrl.c_str()) == kTagOk;
+         out.PutText(kTagBrandUrl, p.brandUrl.c_str()) == kTagOk &&
+         out.PutText(kTagPayeeSyncToken, p.payeeSyncToken.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -309,6 +311,9 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagBrandUrl:
         r = ReadText(in, p.brandUrl);
+        break;
+      case kTagPayeeSyncToken:
+        r = ReadText(in, p.payeeSyncToken);
         break;
       default:
         r = in.SkipTag();

@@ -214,11 +214,20 @@ short BpPayment::IsTooLateToStop() const {
   return day == today && OlIsPastProcEndTime(GetAccountFrom()) ? 1 : 0;
 }
 
-// Not built yet: the payee's details from the engine's payee file; the payee is the host name
-// of that id.
+// The payee of that id (the host name's record number) as the payee file holds it: its name as
+// the bank knows it and the bank's id of its payee-list entry. A payee the file does not hold
+// keeps only its id.
 bool BpPayment::LoadPayeeInfo(int32_t payeeId) {
   m_payeeId = payeeId > 0 ? payeeId : 0;
-  return m_payeeId != 0;
+  if (m_payeeId == 0) return false;
+  BpPayee payee;
+  if (GetPayeeById(m_payeeId, &payee) == 1) {
+    m_standardName = payee.GetStandardName();
+    if (m_payeeName.IsEmpty())
+      m_payeeName = payee.GetStandardName().IsEmpty() ? payee.GetName() : payee.GetStandardName();
+    if (!payee.GetPayeeListID().IsEmpty()) m_payeeListId = payee.GetPayeeListID();
+  }
+  return true;
 }
 
 short OlXfer::WriteToTagBuff(TagBuff& buffer) const {

@@ -592,7 +592,11 @@ EBStatus LXBSession::SendSessions(short& anySucceeded, StretchyString& errorText
         manager->GetInitialBrandAndProfile(m_bid, params);
         break;
       case kLXSessionSend:
-        manager->StartSessions(m_bid, m_sendQ, m_pinList, params);
+        // The migration wizard's own send is a session of the provider change.
+        if (EBCache::MigrationInSession())
+          manager->StartSPChangeSession(m_bid, m_sendQ, m_pinList, params);
+        else
+          manager->StartSessions(m_bid, m_sendQ, m_pinList, params);
         releaseItemLocks();
         break;
       case kLXSessionRecovery:

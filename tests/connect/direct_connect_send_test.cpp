@@ -19,6 +19,7 @@
 #include "connect/direct_connect_controller.h"
 #include "core/online_manager.h"
 #include "hostenv/company_doors.h"
+#include "payments/alerts.h"
 #include "payments/bank_messages.h"
 #include "payments/online_payment.h"
 
@@ -430,4 +431,169 @@ TEST_F(DirectConnectSendTest, NothingTickedWithALocalFileAskedForRunsTheChecksBu
   EXPECT_EQ(server_.RequestCount(), 0u);
   EXPECT_EQ(Module().onlineManager->GetLocalSessionRequest(), 1) << "left for the local session";
   Module().onlineManager->SetLocalSessionRequest(0);
+}
+
+// ---- payees -----------------------------------------------------------------------------------
+
+namespace {
+
+using PayeeChange = LxTest::OfxServer::PayeeChange;
+
+BpPayee EnginePayee(int32_t id) {
+  BpPayee payee;
+  EXPECT_EQ(GetPayeeById(id, &payee), 1);
+  return payee;
+}
+
+// The payee as the bank listed it before, with a change of the client's to send.
+void MarkPayee(int32_t id, int send, const char* listId) {
+  BpPayee payee = EnginePayee(id);
+  payee.SetPayeeListID(OEString(listId));
+  payee.GetOfxPayee().SetSendStatus(static_cast<uint16_t>(send));
+  ASSERT_EQ(AddPayee(payee), 1);
+}
+
+LXBOnlineManager& Manager() { return *Module().onlineManager; }
+
+}  // namespace
+
+TEST_F(DirectConnectSendTest, PayeeChangesGoWithTheSendAndTheAnswersReachThePayeeFile) {
+  using Ofx = BpPayee::OfxPayee;
+  struct Case {
+    const char* name;
+    int send;
+    const char* listId;
+    int refusal;  // the bank's code, 0 accepted
+    const char* request;
+    const char* listIdAfter;  // nullptr: the payee is gone
+    int sendAfter;
+    const char* summary;
+  };
+  const Case kCases[] = {
+      {"added", Ofx::kSendAdd, "", 0, "PAYEETRNRQ", "LST-7", Ofx::kSendNothing,
+       "The payee Power Company was added."},
+      {"changed", Ofx::kSendModify, "LST-7", 0, "PAYEEMODTRNRQ", "LST-7", Ofx::kSendNothing,
+       "The changes to the payee Power Company were taken."},
+      {"a change the bank never listed goes as an addition", Ofx::kSendModify, "", 0, "PAYEETRNRQ",
+       "LST-7", Ofx::kSendNothing, "was added"},
+      {"deleted", Ofx::kSendDelete, "LST-7", 0, "PAYEEDELTRNRQ", nullptr, 0,
+       "The payee Power Company was deleted."},
+      {"refused", Ofx::kSendAdd, "", 10500, "PAYEETRNRQ", "", Ofx::kSendAdd,
+       "Payees in Illinois are not taken"},
+  };
+  const BpPayee original = EnginePayee(payee_);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(AddPayee(original), 1);
+    MarkPayee(payee_, c.send, c.listId);
+    for (const char* kind : {"PAYEETRNRQ", "PAYEEMODTRNRQ", "PAYEEDELTRNRQ"}) {
+      Answer how;
+      how.payeeListId = "LST-7";
+      how.payeeId = "PAY-7";
+      if (c.refusal) {
+        how.code = c.refusal;
+        how.message = "Payees in Illinois are not taken";
+      }
+      server_.SetInstructionAnswer(kind, how);
+    }
+    Transfer(500);  // something of the outbox to send with
+    size_t before = server_.RequestCount();
+    user_.Queue("PIN=secret1");
+    std::string text;
+    Send(&text);
+    ASSERT_EQ(server_.RequestCount(), before + 1) << text;
+    LxTest::OfxServer::Request request = server_.Requests().back();
+    EXPECT_EQ(request.Count(c.request), 1u) << text;
+    EXPECT_EQ(request.Count("PAYEESYNCRQ"), 1u) << "the bank's payee list comes along";
+    if (c.send != Ofx::kSendDelete) {
+      EXPECT_EQ(request.Field(c.request, c.send == Ofx::kSendAdd || !*c.listId
+                                             ? "PAYEERQ/PAYEE/POSTALCODE"
+                                             : "PAYEEMODRQ/PAYEE/POSTALCODE"),
+                "62701");
+    } else {
+      EXPECT_EQ(request.Field(c.request, "PAYEEDELRQ/PAYEELSTID"), "LST-7");
+    }
+    BpPayee after;
+    if (!c.listIdAfter) {
+      EXPECT_EQ(GetPayeeById(payee_, &after), 0) << "deleted at the bank, gone here";
+    } else {
+      ASSERT_EQ(GetPayeeById(payee_, &after), 1);
+      EXPECT_STREQ(after.GetPayeeListID().c_str(), c.listIdAfter);
+      EXPECT_EQ(after.GetOfxPayee().GetSendStatus(), c.sendAfter);
+      if (!c.refusal && std::string(c.request) == "PAYEETRNRQ") {
+        EXPECT_STREQ(after.GetBankPayeeID().c_str(), "PAY-7") << "an addition names the bank's id";
+      }
+    }
+    EXPECT_NE(text.find(c.summary), std::string::npos) << text;
+  }
+}
+
+TEST_F(DirectConnectSendTest, APayeeDeletedHereThatTheBankNeverListedGoesWithoutARequest) {
+  MarkPayee(payee_, BpPayee::OfxPayee::kSendDelete, "");
+  Transfer(500);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u) << text;
+  EXPECT_EQ(server_.Requests()[0].Count("PAYEEDELTRNRQ"), 0u);
+  BpPayee gone;
+  EXPECT_EQ(GetPayeeById(payee_, &gone), 0);
+}
+
+TEST_F(DirectConnectSendTest, TheBanksOwnPayeeChangesBecomePayeeAlertsOnce) {
+  MarkPayee(payee_, BpPayee::OfxPayee::kSendNothing, "LST-7");
+  PayeeChange changed;
+  changed.listId = "LST-7";
+  changed.name = "POWER COMPANY";
+  changed.addr1 = "PO Box 9";
+  changed.city = "Chicago";
+  changed.state = "IL";
+  changed.postalCode = "60601";
+  changed.phone = "3125550100";
+  server_.AddPayeeChange(changed);
+  PayeeChange added = changed;
+  added.kind = PayeeChange::Kind::kAdded;
+  added.listId = "LST-99";
+  added.name = "WATER WORKS";
+  server_.AddPayeeChange(added);
+  Transfer(500);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  EXPECT_EQ(server_.Requests().back().Field("PAYEESYNCRQ", "TOKEN"), "0");
+
+  BpPayee payee = EnginePayee(payee_);
+  EXPECT_STREQ(payee.GetAddress1().c_str(), "PO Box 9") << "the bank's data wait in the file";
+  EXPECT_STREQ(payee.GetCity().c_str(), "Chicago");
+  OLBPayeeAlert* modified = Manager().FindPayeeAlert(static_cast<uint32_t>(payee_));
+  ASSERT_NE(modified, nullptr) << text;
+  EXPECT_EQ(modified->GetIsModification(), 1);
+  EXPECT_EQ(modified->GetBankId(), ConnectTest::kBid);
+  EXPECT_EQ(modified->GetUserId(), "user1");
+  // The payee new to the client is kept under an id apart from the host's names.
+  int32_t fresh = 0;
+  ASSERT_TRUE(OpenPayeeFile(0));
+  BpPayee each;
+  while (GetNextPayee(&each))
+    if (each.GetPayeeListID() == OEString("LST-99")) fresh = each.GetPayeeId();
+  ClosePayeeFile();
+  ASSERT_GE(fresh, 10000);
+  OLBPayeeAlert* alien = Manager().FindPayeeAlert(static_cast<uint32_t>(fresh));
+  ASSERT_NE(alien, nullptr);
+  EXPECT_EQ(alien->GetIsModification(), 0);
+  EXPECT_EQ(alien->GetTitle(), "Payee named WATER WORKS detected");
+
+  // The next send asks from the token on: nothing again; the bank's deletion withdraws the
+  // alert of the payee.
+  PayeeChange deleted;
+  deleted.kind = PayeeChange::Kind::kDeleted;
+  deleted.listId = "LST-7";
+  server_.AddPayeeChange(deleted);
+  Transfer(600);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  EXPECT_EQ(server_.Requests().back().Field("PAYEESYNCRQ", "TOKEN"), "2");
+  EXPECT_EQ(Manager().FindPayeeAlert(static_cast<uint32_t>(payee_)), nullptr) << text;
+  EXPECT_NE(Manager().FindPayeeAlert(static_cast<uint32_t>(fresh)), nullptr);
+  EXPECT_TRUE(EnginePayee(payee_).GetPayeeListID().IsEmpty());
 }

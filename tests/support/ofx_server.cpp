@@ -182,7 +182,8 @@ std::string ServerTime() {
 
 bool IsInstructionRequest(const std::string& name) {
   for (const char* kind : {"PMTTRNRQ", "PMTMODTRNRQ", "PMTCANCTRNRQ", "PMTINQTRNRQ", "INTRATRNRQ",
-                           "MAILTRNRQ", "PMTMAILTRNRQ"})
+                           "MAILTRNRQ", "PMTMAILTRNRQ", "PAYEETRNRQ", "PAYEEMODTRNRQ",
+                           "PAYEEDELTRNRQ"})
     if (name == kind) return true;
   return false;
 }
@@ -241,6 +242,27 @@ Ofx::Element InstructionAnswerOf(const Ofx::Element& request,
     std::string due = request.TextAt("INTRARQ/XFERINFO/DTDUE");
     if (due.empty()) due = ServerTime().substr(0, 8);
     rs.Add(how.posted ? "DTPOSTED" : "DTXFERPRJ", due);
+  } else if (name == "PAYEETRNRQ" || name == "PAYEEMODTRNRQ") {
+    bool add = name == "PAYEETRNRQ";
+    const Ofx::Element* rq = request.Child(add ? "PAYEERQ" : "PAYEEMODRQ");
+    Ofx::Element& rs = answer.Add(add ? "PAYEERS" : "PAYEEMODRS");
+    rs.Add("PAYEELSTID", add ? (how.payeeListId.empty() ? "LST" + serverId.substr(3)
+                                                        : how.payeeListId)
+                             : request.TextAt("PAYEEMODRQ/PAYEELSTID"));
+    if (const Ofx::Element* payee = rq ? rq->Child("PAYEE") : nullptr) rs.Add(*payee);
+    if (add) {
+      Ofx::Element& extended = rs.Add("EXTDPAYEE");
+      extended.Add("PAYEEID", how.payeeId.empty() ? "P" + serverId.substr(3) : how.payeeId);
+      extended.Add("IDSCOPE", "USER");
+      extended.Add("NAME", how.payeeName.empty() ? request.TextAt("PAYEERQ/PAYEE/NAME")
+                                                 : how.payeeName);
+      extended.Add("DAYSTOPAY", std::to_string(how.daysToPay >= 0 ? how.daysToPay : 4));
+    }
+    if (rq)
+      for (const Ofx::Element& field : rq->Children())
+        if (field.Name() == "PAYACCT") rs.Add(field);
+  } else if (name == "PAYEEDELTRNRQ") {
+    answer.Add("PAYEEDELRS").Add("PAYEELSTID", request.TextAt("PAYEEDELRQ/PAYEELSTID"));
   } else if (name == "MAILTRNRQ" || name == "PMTMAILTRNRQ") {
     bool payment = name == "PMTMAILTRNRQ";
     Ofx::Element& rs = answer.Add(payment ? "PMTMAILRS" : "MAILRS");
@@ -689,6 +711,8 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
       Ofx::Element answer;
       if (IsInstructionRequest(element.Name())) {
         answer = AnswerInstruction(element);
+      } else if (element.Name() == "PAYEESYNCRQ") {
+        answer = AnswerPayeeList(element);
       } else {
         auto file = files.find(element.Name());
         const std::string& name = file == files.end() ? std::string() : file->second;
@@ -772,6 +796,40 @@ Ofx::Element OfxServer::AnswerInstruction(const Ofx::Element& request) {
   char id[16];
   std::snprintf(id, sizeof id, "SRV%05d", ++m_serverIds);
   return InstructionAnswerOf(request, how, id);
+}
+
+void OfxServer::AddPayeeChange(PayeeChange change) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_payeeChanges.push_back(std::move(change));
+}
+
+Ofx::Element OfxServer::AnswerPayeeList(const Ofx::Element& request) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  size_t from = 0;
+  std::string token = request.TextAt("TOKEN");
+  if (!token.empty() && token.find_first_not_of("0123456789") == std::string::npos)
+    from = std::min(static_cast<size_t>(std::stoul(token)), m_payeeChanges.size());
+  Ofx::Element answer("PAYEESYNCRS");
+  answer.Add("TOKEN", std::to_string(m_payeeChanges.size()));
+  for (size_t i = from; i < m_payeeChanges.size(); ++i) {
+    const PayeeChange& change = m_payeeChanges[i];
+    Ofx::Element& trn = answer.Add("PAYEETRNRS");
+    trn.Add("TRNUID", "SYNC" + std::to_string(i + 1));
+    trn.Add(StatusElement(0, "INFO", ""));
+    const char* kinds[] = {"PAYEERS", "PAYEEMODRS", "PAYEEDELRS"};
+    Ofx::Element& rs = trn.Add(kinds[static_cast<int>(change.kind)]);
+    rs.Add("PAYEELSTID", change.listId);
+    if (change.kind == PayeeChange::Kind::kDeleted) continue;
+    Ofx::Element& payee = rs.Add("PAYEE");
+    payee.Add("NAME", change.name);
+    payee.Add("ADDR1", change.addr1);
+    payee.Add("CITY", change.city);
+    payee.Add("STATE", change.state);
+    payee.Add("POSTALCODE", change.postalCode);
+    payee.Add("PHONE", change.phone);
+    if (!change.account.empty()) rs.Add("PAYACCT", change.account);
+  }
+  return answer;
 }
 
 }  // namespace LxTest

@@ -107,6 +107,23 @@ class OfxServer {
     bool posted = false;         // a transfer: DTPOSTED instead of DTXFERPRJ
   };
   void SetInstructionAnswer(const std::string& requestAggregate, InstructionAnswer answer);
+  // Payees (PAYEETRNRQ, PAYEEMODTRNRQ, PAYEEDELTRNRQ) are answered the same way: an addition
+  // gets a payee-list id (payeeListId, else one of the server's own) and the bank's payee id
+  // (payeeId, else its own). The bank's payee list (PAYEESYNCRQ) holds the changes the bank
+  // made itself, in order; its token is their count, so a client gets each change once.
+  struct PayeeChange {
+    enum class Kind { kAdded, kModified, kDeleted };
+    Kind kind = Kind::kModified;
+    std::string listId;
+    std::string name;
+    std::string addr1;
+    std::string city;
+    std::string state;
+    std::string postalCode;
+    std::string phone;
+    std::string account;
+  };
+  void AddPayeeChange(PayeeChange change);
 
   std::vector<Request> Requests() const;
   size_t RequestCount() const;
@@ -138,6 +155,7 @@ class OfxServer {
   void Serve(int fd);
   Answer Respond(Request& request);
   Ofx::Element AnswerInstruction(const Ofx::Element& request);
+  Ofx::Element AnswerPayeeList(const Ofx::Element& request);
   const Aggregates& Canned(const std::string& file);
   bool WaitDelay();
 
@@ -166,6 +184,7 @@ class OfxServer {
   std::vector<std::string> m_repeats;
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
   std::map<std::string, InstructionAnswer> m_instructionAnswers;
+  std::vector<PayeeChange> m_payeeChanges;
   int m_serverIds = 0;
 
   std::thread m_thread;

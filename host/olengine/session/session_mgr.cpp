@@ -46,6 +46,7 @@
 #include "olengine/session/instruction_parts.h"
 #include "olengine/session/ofx_billpay.h"
 #include "olengine/session/ofx_exchange.h"
+#include "olengine/session/ofx_payees.h"
 #include "olengine/session/recovery_records.h"
 #include "olengine/session/session_status.h"
 #include "olengine/statements/statement_store.h"
@@ -116,6 +117,8 @@ std::string RefusedText(const std::string& text, const OEMessageSetRs& set) {
 
 bool EBCache::MigrationInSession() { return g_migrationInSession; }
 
+void EBCache::MigrationInSession(bool inSession) { g_migrationInSession = inSession; }
+
 namespace OlSession {
 
 // One queued request on its way: what it asks and the item it answers for.
@@ -129,6 +132,8 @@ struct SessionPart {
   // A payment, transfer or message: what its answer is recorded into.
   bool isInstruction = false;
   OlSession::InstructionPart instruction;
+  // A payee's change or the bank's payee list: its answer goes to the payee file.
+  bool isPayee = false;
 };
 
 }  // namespace OlSession
@@ -382,8 +387,9 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
   // messages are not part of it: their own records keep them pending, and the next send
   // sends them again under the same transaction ids.
   bool tracked = trackInFlight && entry &&
-                 std::any_of(parts.begin(), parts.end(),
-                             [](const SessionPart& part) { return !part.isInstruction; });
+                 std::any_of(parts.begin(), parts.end(), [](const SessionPart& part) {
+                   return !part.isInstruction && !part.isPayee;
+                 });
   std::vector<std::string> inFlightUids;
   if (tracked) {
     OlRecovery::Connection inFlight;
@@ -393,7 +399,8 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     inFlight.sessionTime = Host::Now();
     inFlight.pinChange = !signOn.newPassword.empty();
     for (const SessionPart& part : parts) {
-      if (part.isInstruction) continue;
+      // Payments and payees keep their own marks until answered.
+      if (part.isInstruction || part.isPayee) continue;
       OlRecovery::Part kept;
       kept.kind = part.kind;
       kept.reference = part.reference;
@@ -514,7 +521,9 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       continue;
     }
     const OlSession::Response::Aggregate* reply = nullptr;
-    std::string answerName = part.isInstruction ? OlSession::AnswerName(part.request) : "";
+    std::string answerName = part.isInstruction ? OlSession::AnswerName(part.request)
+                             : part.isPayee     ? OlSession::PayeeAnswerName(part.request)
+                                                : "";
     for (const auto& a : answer.aggregates)
       if (a.trnUid == uid && a.tree.Name() != "PINCHTRNRS" &&
           (answerName.empty() || a.tree.Name() == answerName))
@@ -525,13 +534,28 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       fail(part.what, kEBStatusNotHandled, "The financial institution did not answer the request.");
       continue;
     }
+    if (part.isPayee) {
+      OlSession::PayeeOutcome outcome = OlSession::RecordPayeeAnswer(
+          bid, static_cast<OnlineQItemPayee&>(*part.item), reply->tree, reply->status);
+      part.item->SetStatus(outcome.status);
+      if (outcome.status != kEBStatusOk) {
+        fail(part.what, outcome.status, outcome.text);
+        continue;
+      }
+      anyTaken = true;
+      if (OnlineSummary* summary = Summary(); summary && !outcome.text.empty())
+        summary->AddItem(part.what, {outcome.text});
+      continue;
+    }
     if (part.isInstruction) {
       OlSession::AnswerOutcome outcome =
           OlSession::RecordAnswer(bid, part.instruction, reply->tree, reply->status);
       if (part.item) part.item->SetStatus(outcome.status);
       if (outcome.accepted) {
         anyTaken = true;
-        if (OnlineSummary* summary = Summary()) summary->AddItem(part.what, {outcome.text});
+        if (OnlineSummary* summary = Summary();
+            summary && !(part.item && part.item->AddToSummary(summary)))
+          summary->AddItem(part.what, {outcome.text});
       } else if (outcome.status == kEBStatusOk || outcome.status == kEBStatusNoErrorDialog) {
         if (OnlineSummary* summary = Summary()) summary->AddNotice(part.what, outcome.text);
       } else {
@@ -592,8 +616,8 @@ EBStatus Guard(const char* what, Body&& body) {
 
 // The request of a queued item, or why it cannot be sent: statements, payments, payment
 // inquiries, transfers, messages and the requests kept of an interrupted connection are sent;
-// any other kind ends with status 93 and its text.
-// Not built yet: the requests of online payees.
+// payees' changes and the bank's payee list are sent; any other kind ends with status 93 and its
+// text.
 bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
             EBAcctSetupItem& account, EBStatus& status, std::string& text) {
   part.item = &item;
@@ -611,6 +635,24 @@ bool PartOf(uint32_t bid, OnlineQItem& item, int64_t start, SessionPart& part,
     }
     for (const char* at : {"STMTRQ/BANKACCTFROM/ACCTID", "CCSTMTRQ/CCACCTFROM/ACCTID"})
       if (const Ofx::Element* id = part.request.aggregate.Find(at)) part.accountId = id->Text();
+    return true;
+  }
+  if (item.GetKind() == OnlineQItem::kPayee) {
+    auto& payee = static_cast<OnlineQItemPayee&>(item);
+    part.isPayee = true;
+    part.reference = static_cast<int32_t>(payee.GetPayeeID());
+    part.what = payee.GetPayeeID() == 0 ? std::string("Payee list")
+                                        : "Payee " + std::string(payee.GetName().c_str());
+    if (!OlSession::PayeeAccountOf(bid, account)) {
+      status = kEBStatusNotSetUp;
+      text = "No account is set up for online bill payment with this financial institution.";
+      return false;
+    }
+    payee.SetBankAndUser(bid, OEString(Util::FieldText(account.customerId).c_str()));
+    if (!OlSession::PayeeRequestOf(bid, payee, part.request, text)) {
+      status = kEBStatusNotHandled;
+      return false;
+    }
     return true;
   }
   if (OlSession::IsInstructionItem(item)) {
@@ -664,79 +706,103 @@ PinListItem* EntryFor(PinList* pins, uint32_t bid, const std::string& user,
 SessionMgr::SessionMgr() : m_impl(std::make_unique<SessionMgrImpl>()) {}
 SessionMgr::~SessionMgr() = default;
 
+namespace {
+
+// The send of a queue. With payees, the bank's payee changes and its payee list go with it,
+// first; a provider change's session sends what its caller queued and nothing more.
+EBStatus SendQueue(SessionMgrImpl& m, uint32_t bid, SendQ* sendQ, PinList* pins,
+                   const SessionParamBlock& params, bool payees) {
+  if (!sendQ || sendQ->IsEmpty())
+    return m.Record(bid, "Send", kEBStatusNothingToSend, GetEBStatusText(kEBStatusNothingToSend),
+                    false);
+  EBBankProfile bank;
+  if (!EBCache::GetBankProfile(bid, bank))
+    return m.Record(bid, "Send", kEBStatusBrokenLink,
+                    "Lorvanix does not know the financial institution of the queued requests.",
+                    false);
+  int32_t days = params.statementDays > 0 ? params.statementDays : kDefaultStatementDays;
+  int64_t start = Host::Now() - static_cast<int64_t>(days) * 86400;
+
+  struct Group {
+    PinListItem* entry;
+    std::vector<SessionPart> parts;
+  };
+  std::vector<Group> groups;
+  bool askedForPins = false;
+  if (payees) OlSession::QueuePayeeItems(bid, *sendQ);
+  std::vector<OnlineQItem*> items;
+  for (short i = 0; i < sendQ->NumItems(); ++i)
+    if (sendQ->GetItem(i)->GetKind() == OnlineQItem::kPayee) items.push_back(sendQ->GetItem(i));
+  for (short i = 0; i < sendQ->NumItems(); ++i)
+    if (sendQ->GetItem(i)->GetKind() != OnlineQItem::kPayee) items.push_back(sendQ->GetItem(i));
+  for (OnlineQItem* item : items) {
+    if (item->GetKind() == OnlineQItem::kFIList) continue;  // answered by GetFIList
+    SessionPart part;
+    EBAcctSetupItem account{};
+    EBStatus status = kEBStatusOk;
+    std::string text;
+    if (!PartOf(bid, *item, start, part, account, status, text)) {
+      item->SetStatus(status);
+      m.Record(bid, part.what, status, text, false);
+      continue;
+    }
+    std::string realm = OlSession::RealmOf(
+        bid, item->GetKind() == OnlineQItem::kPmt || item->GetKind() == OnlineQItem::kPmtInq ||
+                     item->GetKind() == OnlineQItem::kPayee
+                 ? "BILLPAYMSGSET"
+             : account.accountType == kEBCreditCard ? "CREDITCARDMSGSET"
+                                                    : "BANKMSGSET");
+    PinListItem* entry = EntryFor(pins, bid, Util::FieldText(account.customerId), realm);
+    if (entry && !entry->HasPin() && !askedForPins && m.Session()) {
+      askedForPins = true;
+      m.Session()->CollectPins(pins);
+    }
+    Group* group = nullptr;
+    for (Group& g : groups)
+      if (g.entry == entry) group = &g;
+    if (!group) {
+      groups.push_back({entry, {}});
+      group = &groups.back();
+    }
+    group->parts.push_back(std::move(part));
+  }
+  EBStatus status = kEBStatusOk;
+  m.trackInFlight = true;
+  for (Group& group : groups) {
+    if (!group.entry) {
+      m.FailParts(group.parts, kEBStatusCancelled, false);
+      status = m.Record(bid, "Send", kEBStatusCancelled, "No sign-on was given; nothing was sent.",
+                        false);
+      continue;
+    }
+    status = m.Exchange(bid, bank, group.entry, group.parts, "Send to " + bank.name);
+  }
+  m.trackInFlight = false;
+  return status;
+}
+
+}  // namespace
+
 EBStatus SessionMgr::StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins,
                                    const SessionParamBlock& params) {
   return Guard("StartSessions", [&] {
     g_migrationInSession = false;
-    SessionMgrImpl& m = *m_impl;
-    if (!sendQ || sendQ->IsEmpty())
-      return m.Record(bid, "Send", kEBStatusNothingToSend, GetEBStatusText(kEBStatusNothingToSend),
-                      false);
-    EBBankProfile bank;
-    if (!EBCache::GetBankProfile(bid, bank))
-      return m.Record(bid, "Send", kEBStatusBrokenLink,
-                      "Lorvanix does not know the financial institution of the queued requests.",
-                      false);
-    int32_t days = params.statementDays > 0 ? params.statementDays : kDefaultStatementDays;
-    int64_t start = Host::Now() - static_cast<int64_t>(days) * 86400;
-
-    struct Group {
-      PinListItem* entry;
-      std::vector<SessionPart> parts;
-    };
-    std::vector<Group> groups;
-    bool askedForPins = false;
-    for (short i = 0; i < sendQ->NumItems(); ++i) {
-      OnlineQItem* item = sendQ->GetItem(i);
-      if (item->GetKind() == OnlineQItem::kFIList) continue;  // answered by GetFIList
-      SessionPart part;
-      EBAcctSetupItem account{};
-      EBStatus status = kEBStatusOk;
-      std::string text;
-      if (!PartOf(bid, *item, start, part, account, status, text)) {
-        item->SetStatus(status);
-        m.Record(bid, part.what, status, text, false);
-        continue;
-      }
-      std::string realm = OlSession::RealmOf(
-          bid, item->GetKind() == OnlineQItem::kPmt || item->GetKind() == OnlineQItem::kPmtInq
-                   ? "BILLPAYMSGSET"
-               : account.accountType == kEBCreditCard ? "CREDITCARDMSGSET"
-                                                      : "BANKMSGSET");
-      PinListItem* entry = EntryFor(pins, bid, Util::FieldText(account.customerId), realm);
-      if (entry && !entry->HasPin() && !askedForPins && m.Session()) {
-        askedForPins = true;
-        m.Session()->CollectPins(pins);
-      }
-      Group* group = nullptr;
-      for (Group& g : groups)
-        if (g.entry == entry) group = &g;
-      if (!group) {
-        groups.push_back({entry, {}});
-        group = &groups.back();
-      }
-      group->parts.push_back(std::move(part));
-    }
-    EBStatus status = kEBStatusOk;
-    m.trackInFlight = true;
-    for (Group& group : groups) {
-      if (!group.entry) {
-        m.FailParts(group.parts, kEBStatusCancelled, false);
-        status = m.Record(bid, "Send", kEBStatusCancelled,
-                          "No sign-on was given; nothing was sent.", false);
-        continue;
-      }
-      status = m.Exchange(bid, bank, group.entry, group.parts, "Send to " + bank.name);
-    }
-    m.trackInFlight = false;
-    return status;
+    return SendQueue(*m_impl, bid, sendQ, pins, params, true);
   });
 }
 
-// Not built yet: the requests of a service-provider change.
+// The session of a provider change: the requests its caller queued (the stop requests of the
+// outstanding payments) go to the bank's current provider while the engine knows the session as
+// part of the migration; the payee list waits for the new provider.
 EBStatus SessionMgr::StartSPChangeSession(uint32_t bid, SendQ* sendQ, PinList* pins,
                                           const SessionParamBlock& params) {
-  return StartSessions(bid, sendQ, pins, params);
+  return Guard("StartSPChangeSession", [&] {
+    bool before = g_migrationInSession;
+    g_migrationInSession = true;
+    EBStatus status = SendQueue(*m_impl, bid, sendQ, pins, params, false);
+    g_migrationInSession = before;
+    return status;
+  });
 }
 
 namespace {

@@ -85,6 +85,8 @@ struct EBBankProfile {
   std::string customerServicePhone;
   std::string technicalServicePhone;
   std::string brandUrl;
+  // The token of the bank's payee list as last taken (empty: the whole list is asked for).
+  std::string payeeSyncToken;
 };
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a
@@ -155,6 +157,9 @@ class EBCache {
   static int32_t GetMaxEmailLength();
   // A bank's service provider changed during the current session run.
   static bool MigrationInSession();
+  // Set by the migration wizard around the sessions it runs: they are sessions of the
+  // provider change.
+  static void MigrationInSession(bool inSession);
   // The bank's routing number: its profile's, else that of its first account with one.
   static bool GetRoutingNumForBank(const char* name, char* out, size_t size);
   // The customer id of the bank's first account that has one.

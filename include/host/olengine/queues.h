@@ -26,6 +26,7 @@ enum SessionDataSrc : int32_t {
 
 class SendQ;
 class OEDataObj;
+class OnlineSummary;
 struct OlFIListEntry;
 // A bank of an FI list, as the FI-list request collects them.
 using BankInfoListRecord = OlFIListEntry;
@@ -139,6 +140,9 @@ class OnlineQItem {
   virtual short ProcessBeforeBlock() { return 1; }
   virtual short ProcessAfterBlock() { return 1; }
   virtual short RecordBeforeSend() { return 1; }
+  // Writes what the item has to say into the session summary once the bank took it; 0 when it
+  // writes nothing of its own (the engine then writes its line).
+  virtual short AddToSummary(OnlineSummary* /*summary*/) { return 0; }
 
  private:
   Kind m_kind;
@@ -254,9 +258,8 @@ class OnlineQItemPayee : public OnlineQItem {
   static constexpr OETagID kTagPayeeChanged = 530;
   static constexpr OETagID kTagPayeeNew = 532;
   static constexpr OETagID kTagPayeeDeleted = 524;
-  // Called for each payee of a payee answer; the engine's own does nothing with it.
-  // Not built yet: the engine sends no payee requests and reads no payee list of the bank, so
-  // only the host's own callers reach this so far.
+  // Called for each payee of the bank's payee list that the bank added, changed or deleted,
+  // after the payee file took the bank's data; the engine's own does nothing with it.
   virtual void NotifyClientNewPayee(BpPayee* /*payee*/, OETagID /*tag*/, short /*newPayee*/) {}
 
  private:
