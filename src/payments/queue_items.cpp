@@ -4,15 +4,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/appbase.h"
+#include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/sessions.h"
 #include "host/toollib/dates.h"
+#include "host/toollib/money.h"
+#include "host/toollib/strings.h"
 
 #include "accounts/mail_records.h"
 #include "core/boundary.h"
+#include "core/module_queries.h"
 #include "core/module_state.h"
+#include "core/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 
@@ -22,6 +28,10 @@ constexpr int16_t kMailStateSent = 1;
 // Payee ids from here on are the processing centre's own: a change to one is not the user's.
 constexpr int32_t kFirstCentrePayeeId = 10000;
 constexpr int32_t kOLEMailSent = 1;
+// A payment-inquiry message the bank acknowledged, and the summary's headings of the two.
+constexpr int16_t kMailStateAcknowledgement = 2;
+constexpr short kHeadingInquiry = 22323;
+constexpr short kHeadingAcknowledgement = 22322;
 
 // The stored message into the engine's form; false when it is not stored.
 bool ReadMessage(short type, uint32_t id, OEEmailMessage& message) {
@@ -81,6 +91,56 @@ short LXBOnlineQItemPIEmail::GetEmailMessage(OEEmailMessage& message) {
 short LXBOnlineQItemPIEmail::RecordEmailAnswer(EBStatus status, int64_t serverTime) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::RecordEmailAnswer", short{0}, [&] {
     return KeepAnswer(kMailTypePaymentInquiry, GetMailID(), status, serverTime);
+  });
+}
+
+short LXBOnlineQItemPIEmail::AddToSummary(OnlineSummary* summary) {
+  return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::AddToSummary", short{0}, [&]() -> short {
+    StoredMailRecord record;
+    if (!summary || !GetMailRecord(kMailTypePaymentInquiry, GetMailID(), record)) return 0;
+    short heading = record.state == kMailStateSent              ? kHeadingInquiry
+                    : record.state == kMailStateAcknowledgement ? kHeadingAcknowledgement
+                                                                : 0;
+    if (heading == 0) return 0;
+    std::vector<std::string> lines;
+    std::string text = record.text;
+    for (size_t at = 0; at <= text.size();) {
+      size_t end = text.find_first_of("\r\n", at);
+      if (end == std::string::npos) end = text.size();
+      if (end > at) lines.push_back(text.substr(at, end - at));
+      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    // The payment as the bank last answered it; without one, as the message names it.
+    LXBpPayment payment;
+    bool loaded =
+        record.registerId != 0 && VEBBillPay(nullptr).Get(record.registerId, &payment) != 0;
+    char amount[kMoneyTextSize] = {};
+    Money2Str(amount, BalType::FromCents(record.amountCents), kMoneyAbsolute);
+    // The payee as the message names it, else the payee of the register payment.
+    std::string payee = record.payee;
+    TargType target;
+    if (payee.empty() && record.registerId && target.ReadThis(record.registerId)) {
+      CName name(target.GetName());
+      if (name.IsValid()) payee = name.GetName().c_str();
+    }
+    lines.push_back("Payee: " + payee);
+    lines.push_back(std::string("Amount: ") + amount);
+    auto dateText = [](const OEDateTime& date) {
+      char shown[kDateTextSize] = {};
+      if (date.IsValid())
+        DateToString(shown, DateType32(date.GetMonth(), date.GetDay(), date.GetYear()), 2);
+      return std::string(shown);
+    };
+    char paid[kDateTextSize] = {};
+    std::string paymentDate = loaded && payment.GetPaymentDate().IsValid()
+                                  ? dateText(payment.GetPaymentDate())
+                                  : DateToString(paid, record.paymentDate, 2);
+    if (!paymentDate.empty()) lines.push_back("Payment date: " + paymentDate);
+    std::string processed = loaded ? dateText(payment.GetPaymentPrcDate()) : std::string();
+    if (!processed.empty()) lines.push_back("Processing date: " + processed);
+    summary->AddItem(
+        GetIndString(GetOnlineInstance(), StringList::kEngineMessages, heading).c_str(), lines);
+    return 1;
   });
 }
 

@@ -54,13 +54,14 @@ class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
 };
 
-// Not built yet: AddToSummary (the message under its heading with the payment's block in the
-// session summary) and FillPayeeName; the engine's summary has no payment block to write.
+// A payment-inquiry message also writes itself into the session summary: its text under the
+// heading of its state, followed by the payment it asks about.
 class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
  public:
   explicit LXBOnlineQItemPIEmail(uint32_t mailId) : OnlineQItemPIEmail(mailId) {}
   short GetEmailMessage(OEEmailMessage& message) override;
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
+  short AddToSummary(OnlineSummary* summary) override;
 };
 
 class LXBOnlineQItemUpdateReq : public OnlineQItemUpdateReq {

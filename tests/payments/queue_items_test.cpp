@@ -9,10 +9,12 @@
 #include "host/olengine/payees.h"
 #include "host/olengine/queues.h"
 
+#include "accounts/mail_records.h"
 #include "core/alert_list.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "payments/alerts.h"
+#include "payments/payment_inquiry.h"
 #include "payments/payments_test_support.h"
 
 namespace {
@@ -36,6 +38,8 @@ class PayeeQueueItemTest : public PaymentsTest::Fixture {
 
   LXBOnlineQItemPayee item_{0, OEString("")};
 };
+
+class PIEmailQueueItemTest : public PaymentsTest::Fixture {};
 
 }  // namespace
 
@@ -99,4 +103,40 @@ TEST_F(PayeeQueueItemTest, ASecondNoticeFilesNothingAndADeletionWithdrawsTheAler
   // A deletion of a payee without an alert files nothing.
   item_.NotifyClientNewPayee(&payee, 524, 0);
   EXPECT_EQ(Alerts().Count(), 0u);
+}
+
+// The payment-inquiry message of the send queue writes itself into the summary by its state:
+// its text, then the payment it asks about.
+TEST_F(PIEmailQueueItemTest, TheMessageAndItsPaymentGoUnderTheHeadingOfItsState) {
+  struct Case {
+    int16_t state;
+    const char* heading;  // nullptr: nothing written
+  };
+  const Case kCases[] = {{0, nullptr},
+                         {1, "E-mail message about payment:"},
+                         {2, "E-mail message about payment acknowledgement:"}};
+  CName payee = Vendor("Power Co");
+  TargType payment =
+      Payment(4250, kOnlineStateSent, payee.GetRecNum(), PaymentsTest::D(2027, 3, 15));
+  int64_t id = SavePaymentInquiry(PaymentsTest::kBank, payment, "Was it paid?\nThanks", 0);
+  ASSERT_GT(id, 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.state);
+    ASSERT_EQ(SetMailRecordState(kMailTypePaymentInquiry, static_cast<uint32_t>(id), c.state), 1);
+    LXBOnlineQItemPIEmail item(static_cast<uint32_t>(id));
+    OnlineSummary summary;
+    EXPECT_EQ(item.AddToSummary(&summary), c.heading ? 1 : 0);
+    EBStatus status = kEBStatusOk;
+    TagBuff record;
+    StretchyString text;
+    summary.BuildSummary(status, record, text);
+    std::string shown = text.c_str();
+    if (!c.heading) {
+      EXPECT_EQ(shown.find("Was it paid?"), std::string::npos) << shown;
+      continue;
+    }
+    for (const char* expected : {c.heading, "Was it paid?", "Thanks", "Payee: Power Co",
+                                 "Amount: 42.50", "Payment date: 03/15/2027"})
+      EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in\n" << shown;
+  }
 }
