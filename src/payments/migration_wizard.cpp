@@ -8,8 +8,11 @@
 //   the frame          DoMigrationWizard
 #include "payments/migration_wizard.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/listlib.h"
@@ -21,11 +24,16 @@
 #include "host/tracklib.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/bank_internals.h"
+#include "accounts/lock_manager.h"
 #include "accounts/number_validation.h"
+#include "accounts/outbox_items.h"
 #include "accounts/recovery.h"
 #include "core/account_map.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
+#include "core/module_state.h"
+#include "core/online_manager.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 
@@ -91,6 +99,28 @@ std::vector<TargType> PendingPayments(const std::string& bank) {
   return rows;
 }
 
+// The wizard's own send of the stop requests: exclusive use for the send (unless it is held
+// already), the bank's send queue, its PINs, the session; everything given back after.
+bool SendStops(BankInternals& send) {
+  LXBOnlineManager* manager = Module().onlineManager.get();
+  if (!manager) return false;
+  bool took = false;
+  if (!OLBLockMgr::IsLocked()) {
+    if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextDirectConnect, 0)) return false;
+    took = true;
+  }
+  char name[BankInternals::kBankNameSize] = {};
+  std::snprintf(name, sizeof name, "%s", send.GetBankName());
+  SendQ* sendQ = manager->SetBank(name);
+  bool sent = false;
+  if (sendQ && send.CreateSendQ(sendQ)) {
+    if (manager->CollectPins(1, 1, nullptr)) sent = send.SendItems() != 0;
+    manager->FreePinList();
+  }
+  if (took) OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextDirectConnect);
+  return sent;
+}
+
 struct PaneData {
   CWizOLMigration* wizard;
   uint16_t pane;
@@ -141,18 +171,39 @@ void OLBMigrationAlert::EnterNewUserId(const OEString& userId) {
 bool OLBMigrationAlert::IsNewUserIdValid() const { return GetNewUserId().size() <= kMaxUserId; }
 
 bool OLBMigrationAlert::CancelOutstandingPayments() {
-  bool any = false;
-  for (const TargType& payment : PendingPayments(GetFIName())) {
+  const std::string bank = GetFIName();
+  BankInternals send;
+  send.SetBankName(bank.c_str());
+  std::vector<std::unique_ptr<BillPaymentOutboxListItem>> stops;
+  LXBOnlineManager::SetMigrationSeen(0);
+  for (const TargType& payment : PendingPayments(bank)) {
     if (payment.GetOnlineState() != kOnlineStateSent ||
         OnlinePayment::IsPaymentInquiry(payment.GetThisTarg()))
       continue;
     OnlinePayment::MakeStopPayment(payment.GetThisTarg());
-    any = true;
+    auto item = std::make_unique<BillPaymentOutboxListItem>(payment);
+    LockReturnInfoType lock;
+    if (!item->AcquireLock(&lock)) continue;  // another user holds it: its stop waits
+    item->ToggleSelected();
+    item->SetCancel(1);
+    send.AddItem(item.get());
+    stops.push_back(std::move(item));
   }
-  // Not built yet: sending the stop requests from inside the wizard; they go with the bank's
-  // next Send, which the last pane starts.
-  if (any) SetCancelFailed(false);
-  return true;
+  if (stops.empty()) return true;
+  // The stop requests go now, in a session of the provider change, to the provider that has
+  // the payments.
+  EBCache::MigrationInSession(true);
+  bool sent = SendStops(send);
+  EBCache::MigrationInSession(false);
+  send.ClearItems();
+  for (auto& item : stops) item->ReleaseLock();
+  RecoveryInfo info;
+  if (LXBOnlineManager::GetMigrationSeen() || !GetRecoveryInfo(bank.c_str(), info))
+    SetCancelFailed(false);
+  else if (!sent)
+    SetCancelFailed(true);
+  LXBOnlineManager::SetMigrationSeen(0);
+  return sent;
 }
 
 bool OLBMigrationAlert::RecoverCancel() {

@@ -14,6 +14,8 @@
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 #include "payments/payments_test_support.h"
+#include "support/ofx_server.h"
+#include "support/root_list.h"
 
 namespace {
 
@@ -83,8 +85,23 @@ TEST_F(MigrationWizardTest, PanesFollowTheTypeAndThereIsNoWayBackFromTheLast) {
 }
 
 TEST_F(MigrationWizardTest, ThePaymentsTheOldProviderHoldsAreListedAndTheSentOnesStopped) {
+  // The old provider's server, which the stop requests go to from inside the wizard.
+  LxTest::OfxServer server;
+  ASSERT_TRUE(server.Started());
+  LxTest::InstalledRoots roots(dir_.File("install"), {{2001, server.CaDer()}});
+  EBBankProfile bank;
+  ASSERT_TRUE(EBCache::GetBankProfile(PaymentsTest::kBid, bank));
+  bank.url = server.Url();
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
   TargType sent = Payment(2500, kOnlineStateSent, 0, D(2027, 3, 20));
   StoreInstruction(sent, kTxTypeAtBank, D(2027, 3, 20));
+  {
+    BpPayment stored;
+    VEBBillPay store(nullptr);
+    ASSERT_EQ(store.Get(sent.GetThisTarg(), &stored), 1);
+    stored.SetServerID(OEString("SRV-1"));
+    ASSERT_EQ(store.Put(&stored), 1);
+  }
   TargType inquired = Payment(1500, kOnlineStateSent, 0, D(2027, 3, 21));
   StoreInstruction(inquired, kTxTypeAtBank | kTxTypeInquiryPending, D(2027, 3, 21));
   TargType unsent = Payment(500, kOnlineStateToSend, 0, D(2027, 3, 22));
@@ -94,9 +111,16 @@ TEST_F(MigrationWizardTest, ThePaymentsTheOldProviderHoldsAreListedAndTheSentOne
   wizard.GetNextPane(Wiz::kPaneIntro, to);
   EXPECT_EQ(to, Wiz::kPaneRedirect) << "payments wait to be redirected";
   EXPECT_EQ(wizard.GetPayments().size(), 3u);
+  user_.Queue("PIN=secret1");
   wizard.GetNextPane(Wiz::kPaneRedirect, to);
   EXPECT_EQ(to, Wiz::kPaneUserId);
-  EXPECT_TRUE(OnlinePayment::IsStopPaymentPending(sent.GetThisTarg()));
+  ASSERT_EQ(server.RequestCount(), 1u);
+  LxTest::OfxServer::Request request = server.Requests()[0];
+  EXPECT_EQ(request.Count("PMTCANCTRNRQ"), 1u) << "the sent payment alone is stopped";
+  EXPECT_EQ(request.Field("PMTCANCTRNRQ", "PMTCANCRQ/SRVRTID"), "SRV-1");
+  EXPECT_EQ(request.Count("PAYEESYNCRQ"), 0u) << "a provider change's session asks nothing else";
+  EXPECT_FALSE(EBCache::MigrationInSession());
+  EXPECT_FALSE(alert->IsCancelFailed());
   EXPECT_FALSE(OnlinePayment::IsStopPaymentPending(inquired.GetThisTarg()));
   EXPECT_FALSE(OnlinePayment::IsStopPaymentPending(unsent.GetThisTarg()));
 }
