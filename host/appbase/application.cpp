@@ -2,7 +2,10 @@
 // company file and the host's version.
 #include <sqlite3.h>
 
+#include <string>
+
 #include "host/appbase.h"
+#include "host/toollib/records.h"
 #include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
@@ -61,6 +64,27 @@ Util::Status ApproveLaunchFeature::ApproveAll() const {
 }
 
 bool SystemIsOpen() { return Host::CompanyIsOpen(); }
+
+namespace {
+constexpr char kCompanyNameKey[] = "company_name";
+}  // namespace
+
+std::string GetCompanyName() {
+  if (!Company::Db()) return "";
+  Company::Stmt read("SELECT value FROM meta WHERE key = ?");
+  read.BindText(1, kCompanyNameKey);
+  return read.Step() == SQLITE_ROW ? read.Text(0) : std::string();
+}
+
+bool Host::SetCompanyName(const std::string& name) {
+  if (!Company::Db()) return false;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  Company::Stmt put("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+  put.BindText(1, kCompanyNameKey);
+  put.BindText(2, name.c_str());
+  return write.End(put.Run());
+}
 
 bool IsWebConnectMode() { return g_webConnectMode; }
 

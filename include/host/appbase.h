@@ -192,6 +192,8 @@ bool IsWebConnectAutoCloseCheck();
 void SetWebConnectAutoCloseCheck(bool on);
 // Full path of the open company file ("" when none).
 const char* GetLXCurDataFSSpec();
+// The company's name as its company information holds it ("" when it names none).
+std::string GetCompanyName();
 // The host module's instance (its own resources).
 HINSTANCE GetLXWinInstance();
 
