@@ -61,6 +61,10 @@ int CmdPayees(Console& console, const std::vector<std::string>& args) {
       std::fprintf(stderr, "%s\n", Util::Cp1252ToUtf8(problems).c_str());
       return kExitRefused;
     }
+    if (added == -2)
+      return Fail(parsed.Value("--add") + " is being edited by " +
+                  (*problems ? Util::Cp1252ToUtf8(problems) : std::string("another user")) +
+                  "; try again when they are done");
     if (added < 0) return Fail("the payee " + parsed.Value("--add") + " could not be written");
     std::printf("%s is an online payee; the bank is told with the next send.\n",
                 parsed.Value("--add").c_str());
@@ -70,7 +74,11 @@ int CmdPayees(Console& console, const std::vector<std::string>& args) {
     auto remove = LX_MODULE_ENTRY(console.module(), LXBDeleteOnlinePayee);
     if (!remove) return Fail("the online module keeps no online payees");
     std::string name = Util::Utf8ToCp1252(parsed.Value("--delete"));
-    if (remove(name.c_str()) != 1) return Fail(parsed.Value("--delete") + " is no online payee");
+    int32_t removed = remove(name.c_str());
+    if (removed == -2)
+      return Fail(parsed.Value("--delete") +
+                  " is being edited by another user; try again when they are done");
+    if (removed != 1) return Fail(parsed.Value("--delete") + " is no online payee");
     std::printf("Deleted the online payee %s.\n", parsed.Value("--delete").c_str());
     return kExitDone;
   }

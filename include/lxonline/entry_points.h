@@ -311,11 +311,12 @@ struct LXBPayeeDetailsTag {
 };
 // Makes the name (a vendor, added when it does not exist) an online payee with the details:
 // 1 when written; 0 when the details do not pass the checks (problems, of problemsSize bytes,
-// names them); -1 when it could not be written.
+// names them); -1 when it could not be written; -2 when another user is editing the name
+// (problems then names that user).
 LX_EXPORT int32_t LXBAddOnlinePayee(const char* name, const LXBPayeeDetailsTag* details,
                                     char* problems, size_t problemsSize);
 // Deletes the name's online payee (at an OFX bank: sends its deletion). 1 done, 0 no such
-// online payee.
+// online payee, -2 another user is editing the name.
 LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name);
 // Each payee of the engine's payee file with the name it belongs to (empty for none) and
 // whether its record passes the checks. Answers the number listed, -1 when the file cannot be

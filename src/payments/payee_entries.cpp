@@ -5,6 +5,7 @@
 
 #include "host/listlib.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/locks.h"
 
 #include "core/boundary.h"
 #include "lxonline/entry_points.h"
@@ -25,11 +26,25 @@ extern "C" LX_EXPORT int32_t LXBAddOnlinePayee(const char* name, const LXBPayeeD
     if (problems && problemsSize) *problems = 0;
     if (!name || !*name || !details) return -1;
     CName payee;
-    if (!payee.StringToItem(name)) {
+    bool existing = payee.StringToItem(name);
+    if (!existing) {
       payee = CName();
       payee.SetName(name);
       payee.SetType(kVendor);
     }
+    // Another user editing the name keeps it as it is: its holder is named.
+    LockReturnInfoType lock;
+    if (existing && !payee.AcquireWriteLock(&lock)) {
+      if (problems && problemsSize)
+        std::snprintf(problems, problemsSize, "%s", WhoHasTheLock(lock).c_str());
+      return -2;
+    }
+    struct Unlock {
+      CName& name;
+      ~Unlock() {
+        if (name.IsWriteLocked()) name.ReleaseWriteLock();
+      }
+    } unlock{payee};
     NameDetails d = payee.GetDetails();
     d.address[0] = name;
     d.address[1] = Text(details->address);
@@ -49,6 +64,12 @@ extern "C" LX_EXPORT int32_t LXBAddOnlinePayee(const char* name, const LXBPayeeD
       return 0;
     }
     if (!payee.Save()) return -1;
+    // A new name is locked once it exists, for the payee's record.
+    if (!payee.IsWriteLocked() && !payee.AcquireWriteLock(&lock)) {
+      if (problems && problemsSize)
+        std::snprintf(problems, problemsSize, "%s", WhoHasTheLock(lock).c_str());
+      return -2;
+    }
     PayeeTag tag;
     ValidateOnlinePayee(kVendorList, payee, &tag, nullptr, nullptr);
     return WriteOnlinePayee(payee, tag, 0, 0, OEString()) ? 1 : -1;
@@ -59,7 +80,10 @@ extern "C" LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name) {
   return Guarded(LX_HERE, "OLB::LXBDeleteOnlinePayee", int32_t{-1}, [&]() -> int32_t {
     CName payee;
     if (!name || !payee.StringToItem(name) || !IsPayeeOnline(&payee)) return 0;
+    LockReturnInfoType lock;
+    if (!payee.AcquireWriteLock(&lock)) return -2;  // another user is editing the name
     DeletePayee(payee);
+    payee.ReleaseWriteLock();
     return 1;
   });
 }

@@ -174,3 +174,59 @@ TEST_F(SendConsoleTest, CentreSendsAMessageAndDownloadsTheStatementsFromItsWindo
   std::string downloaded = Run("downloaded Checking");
   EXPECT_FALSE(Has(downloaded, "No downloaded")) << downloaded;
 }
+
+TEST_F(SendConsoleTest, APayeeAddedHereAndChangedByTheBankIsRecordedFromItsAlert) {
+  LxTest::OfxServer::InstructionAnswer listed;
+  listed.payeeListId = "LST-GAS";
+  listed.payeeId = "GAS-1";
+  server_.SetInstructionAnswer("PAYEETRNRQ", listed);
+  Run("payees 'Test Bank' --add 'Gas Co' --address '1 Main St' --city Springfield --state IL "
+      "--zip 62701 --phone '(217) 555-0100' --account A-1");
+  Run("transfer 'Test Bank' --from Checking --to Savings --amount 10");
+  RunResult sent = Send("PIN=secret1\n");
+  ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+  EXPECT_TRUE(Has(sent.out, "The payee Gas Co was added.")) << sent.out;
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  EXPECT_EQ(server_.Requests()[0].Field("PAYEETRNRQ", "PAYEERQ/PAYEE/NAME"), "GAS CO");
+  EXPECT_EQ(server_.Requests()[0].Field("PAYEETRNRQ", "PAYEERQ/PAYACCT"), "A-1");
+
+  // The bank's processing centre moves the payee; the next send brings the change.
+  LxTest::OfxServer::PayeeChange moved;
+  moved.listId = "LST-GAS";
+  moved.name = "GAS CO";
+  moved.addr1 = "PO Box 77";
+  moved.city = "Chicago";
+  moved.state = "IL";
+  moved.postalCode = "60601";
+  moved.phone = "3125550100";
+  moved.account = "A-1";
+  server_.AddPayeeChange(moved);
+  Run("transfer 'Test Bank' --from Checking --to Savings --amount 11");
+  sent = Send("PIN=secret1\n");
+  ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+  std::string alerts = Run("alerts 'Test Bank'");
+  EXPECT_TRUE(HasLine(alerts, {"Modification to payee named GAS CO detected"})) << alerts;
+
+  // Handling it records the bank's address into the vendor, after asking.
+  // Its position in the listing: each alert is a line, its text indented below it.
+  int position = 0;
+  int number = 0;
+  for (size_t start = 0; start < alerts.size() && !number;) {
+    size_t end = alerts.find('\n', start);
+    if (end == std::string::npos) end = alerts.size();
+    std::string line = alerts.substr(start, end - start);
+    if (!line.empty() && line[0] != ' ') ++position;
+    if (line.find("Modification to payee named") != std::string::npos) number = position;
+    start = end + 1;
+  }
+  ASSERT_NE(number, 0) << alerts;
+  std::ofstream(dir_.File("answers")) << "OK\nYes\n";
+  RunResult handled = Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) +
+                               " alerts --handle " + std::to_string(number));
+  ASSERT_EQ(handled.status, 0) << handled.out << handled.err;
+  EXPECT_TRUE(Has(handled.out, "PO Box 77")) << handled.out;
+  EXPECT_TRUE(Has(handled.out, "The alert was acted on and deleted.")) << handled.out;
+  EXPECT_FALSE(Has(Run("alerts 'Test Bank'"), "Modification to payee")) << "handled once";
+  std::string payees = Run("payees 'Test Bank' --verify");
+  EXPECT_TRUE(HasLine(payees, {"valid", "Gas Co"})) << payees;
+}
