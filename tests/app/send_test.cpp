@@ -187,7 +187,7 @@ TEST_F(SendConsoleTest, APayeeAddedHereAndChangedByTheBankIsRecordedFromItsAlert
   ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
   EXPECT_TRUE(Has(sent.out, "The payee Gas Co was added.")) << sent.out;
   ASSERT_EQ(server_.RequestCount(), 1u);
-  EXPECT_EQ(server_.Requests()[0].Field("PAYEETRNRQ", "PAYEERQ/PAYEE/NAME"), "GAS CO");
+  EXPECT_EQ(server_.Requests()[0].Field("PAYEETRNRQ", "PAYEERQ/PAYEE/NAME"), "Gas Co");
   EXPECT_EQ(server_.Requests()[0].Field("PAYEETRNRQ", "PAYEERQ/PAYACCT"), "A-1");
 
   // The bank's processing centre moves the payee; the next send brings the change.
