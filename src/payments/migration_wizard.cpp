@@ -207,7 +207,9 @@ bool OLBMigrationAlert::CancelOutstandingPayments() {
 }
 
 bool OLBMigrationAlert::RecoverCancel() {
+  EBCache::MigrationInSession(true);
   RecoverStatus status = RecoverIfNeeded(GetFIName().c_str());
+  EBCache::MigrationInSession(false);
   if (status >= kRecoverFailed) return false;
   SetCancelFailed(false);
   return true;
@@ -228,9 +230,11 @@ void OLBMigrationAlert::FinishMigration() {
       change->WriteToVEB();
     }
   }
+  EBCache::MigrationInSession(true);
   OlBIDRequestList* requests = OlBIDRequestList::TheOlBIDRequestList();
   requests->AddBID(GetBankId());
   SetRefreshFailed(!requests->Save());
+  EBCache::MigrationInSession(false);
   SetProcessed(true);
   SetResolved(true);
   UpdateAccountsForMigration();

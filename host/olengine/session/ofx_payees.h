@@ -12,6 +12,7 @@
 #include "host/olengine/store.h"
 
 #include "olengine/ofx/ofx_element.h"
+#include "olengine/session/instruction_parts.h"
 #include "olengine/session/ofx_exchange.h"
 
 namespace OlSession {
@@ -31,11 +32,8 @@ bool PayeeRequestOf(uint32_t bid, OnlineQItemPayee& item, RequestPart& part, std
 // The name of the aggregate that answers a payee request ("PAYEESYNCRS" for the list).
 std::string PayeeAnswerName(const RequestPart& part);
 
-struct PayeeOutcome {
-  EBStatus status = kEBStatusOk;
-  bool accepted = false;
-  std::string text;  // the line of the summary, or the error
-};
+// What a payee answer came to, for the summary, as an instruction's answer tells it.
+using PayeeOutcome = AnswerOutcome;
 
 // The bank's answer to a payee item, written into the payee file.
 PayeeOutcome RecordPayeeAnswer(uint32_t bid, OnlineQItemPayee& item, const Ofx::Element& answer,
