@@ -181,9 +181,9 @@ std::string ServerTime() {
 }
 
 bool IsInstructionRequest(const std::string& name) {
-  for (const char* kind : {"PMTTRNRQ", "PMTMODTRNRQ", "PMTCANCTRNRQ", "PMTINQTRNRQ", "INTRATRNRQ",
-                           "MAILTRNRQ", "PMTMAILTRNRQ", "PAYEETRNRQ", "PAYEEMODTRNRQ",
-                           "PAYEEDELTRNRQ"})
+  for (const char* kind :
+       {"PMTTRNRQ", "PMTMODTRNRQ", "PMTCANCTRNRQ", "PMTINQTRNRQ", "INTRATRNRQ", "MAILTRNRQ",
+        "PMTMAILTRNRQ", "PAYEETRNRQ", "PAYEEMODTRNRQ", "PAYEEDELTRNRQ"})
     if (name == kind) return true;
   return false;
 }
@@ -246,16 +246,16 @@ Ofx::Element InstructionAnswerOf(const Ofx::Element& request,
     bool add = name == "PAYEETRNRQ";
     const Ofx::Element* rq = request.Child(add ? "PAYEERQ" : "PAYEEMODRQ");
     Ofx::Element& rs = answer.Add(add ? "PAYEERS" : "PAYEEMODRS");
-    rs.Add("PAYEELSTID", add ? (how.payeeListId.empty() ? "LST" + serverId.substr(3)
-                                                        : how.payeeListId)
-                             : request.TextAt("PAYEEMODRQ/PAYEELSTID"));
+    rs.Add("PAYEELSTID",
+           add ? (how.payeeListId.empty() ? "LST" + serverId.substr(3) : how.payeeListId)
+               : request.TextAt("PAYEEMODRQ/PAYEELSTID"));
     if (const Ofx::Element* payee = rq ? rq->Child("PAYEE") : nullptr) rs.Add(*payee);
     if (add) {
       Ofx::Element& extended = rs.Add("EXTDPAYEE");
       extended.Add("PAYEEID", how.payeeId.empty() ? "P" + serverId.substr(3) : how.payeeId);
       extended.Add("IDSCOPE", "USER");
-      extended.Add("NAME", how.payeeName.empty() ? request.TextAt("PAYEERQ/PAYEE/NAME")
-                                                 : how.payeeName);
+      extended.Add("NAME",
+                   how.payeeName.empty() ? request.TextAt("PAYEERQ/PAYEE/NAME") : how.payeeName);
       extended.Add("DAYSTOPAY", std::to_string(how.daysToPay >= 0 ? how.daysToPay : 4));
     }
     if (rq)
