@@ -101,7 +101,11 @@ void ReceivePayment(const OnlineStmtTxTag& row, const CAccnt& account) {
   OpenWindow(std::move(edit), kViewReceivePayment);
 }
 
-// Not built yet: the host's "to be printed" mark of a check written from a row with a number.
+// A check (or card charge) written from a row that has a number is marked to be printed.
+void MarkToBePrinted(TEditTag& edit, const OnlineStmtTxTag& row) {
+  edit.GetTrans()->GetMaster()->SetToBePrinted(row.CheckNum[0] != 0);
+}
+
 void BankCheck(const OnlineStmtTxTag& row, const CAccnt& account) {
   EditBuffer edit = NewBuffer(kViewCheck, row.TransDate);
   if (!Verify(edit != nullptr, LX_HERE, "NULL != hTEdit")) return;
@@ -112,6 +116,7 @@ void BankCheck(const OnlineStmtTxTag& row, const CAccnt& account) {
   first->SetStrMemo(row.Memo);
   first->SetDocument(row.CheckNum);
   edit->GetTarget(1)->SetAllAmounts(BalNegate(row.Amount));
+  MarkToBePrinted(*edit, row);
   OpenWindow(std::move(edit), kViewCheck);
 }
 
@@ -126,6 +131,7 @@ void CardCheck(const OnlineStmtTxTag& row, const CAccnt& account) {
   TargType* second = edit->GetTarget(1);
   second->SetAccnt(account.GetRecNum());
   second->SetAllAmounts(row.Amount);
+  MarkToBePrinted(*edit, row);
   OpenWindow(std::move(edit), kViewCheck);
 }
 
@@ -151,6 +157,7 @@ void CardCharge(const OnlineStmtTxTag& row, const CAccnt& account) {
   first->SetName(NameFor(row.Payee));
   first->SetDocument(row.CheckNum);
   edit->GetTarget(1)->SetAllAmounts(BalNegate(row.Amount));
+  MarkToBePrinted(*edit, row);
   OpenWindow(std::move(edit), kViewCardCharge);
 }
 
