@@ -44,6 +44,8 @@ class ActingUser : public Host::User {
     m_hookRound = round;
     m_hook = std::move(hook);
   }
+  // The rounds of the matching window answered so far.
+  int Rounds() const { return m_round; }
   Host::ScriptedUser& Scripted() { return m_scripted; }
 
  private:
@@ -244,6 +246,53 @@ TEST_F(MatchWindowSessionTest, RestoreLeavesTheRowUnmatched) {
   EXPECT_EQ(FindTargs(criteria).size(), 1u);  // the restored entry was never recorded
 }
 
+// Adding a row while an entry typed in the register waits asks Yes/No/Cancel: Yes records the
+// entry first, No drops it, Cancel adds nothing. An entry that is the row's own transaction is
+// only recorded, and the register events match it.
+TEST_F(MatchWindowSessionTest, AddOneWithAnEntryInProgressAsksYesNoOrCancel) {
+  struct Case {
+    const char* name;
+    int64_t typed;  // the amount of the entry the user typed
+    const char* answer;
+    uint16_t beta;
+    size_t recorded;
+  };
+  const Case kCases[] = {
+      {"yes records the entry, then adds", -9900, "Yes", kMatchStateMatched, 2},
+      {"no drops the entry, then adds", -9900, "No", kMatchStateMatched, 1},
+      {"cancel keeps the entry and adds nothing", -9900, "Cancel", kMatchStateUnmatched, 1},
+      {"yes on the row's own entry only records it", -4000, "Yes", kMatchStateMatched, 1},
+  };
+  PrefGetPrefHandle()->SetOlbAlwaysUseRegister(true);
+  MakeName("Alpha");
+  MakeName("Beta");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(Day(-2), -2500, "Alpha"));
+    StoreRow(account, Row(Day(-1), -4000, "Beta"));
+    user_.At(user_.Rounds() + 1, [&] {
+      HWND form = Matching().current->data->reg.form;
+      FormObjHandle regObj = FormWinGetObjHandle(form, kMatchObjRegister);
+      ASSERT_EQ(RegObjGotoTarget(regObj, UINT32_MAX, 1, 0, 0), 1);
+      TEditTag* edit = RegObjGetEdit(regObj);
+      edit->SetView(3);
+      edit->SetDate(Day(-1));
+      edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(c.typed));
+      RegObjSetEditChanged(regObj);
+    });
+    Answer({"303=2\tbutton=Add One to Register", c.answer, "Record", "Done", "Yes"});
+    Open(account);
+    EXPECT_TRUE(Shown("Do you want to record the transaction you are entering in the register"));
+    EXPECT_EQ(StateOf(account, "Alpha"), kMatchStateUnmatched);
+    EXPECT_EQ(StateOf(account, "Beta"), c.beta);
+    TargCriteria criteria;
+    criteria.account = account;
+    EXPECT_EQ(FindTargs(criteria).size(), c.recorded);
+  }
+}
+
 TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
   struct Case {
     const char* name;
@@ -284,6 +333,60 @@ TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
     Answer({"303=1\tbutton=Add One to Register", choice.c_str(), "Record", "Done"});
     Open(account);
     for (const std::string& line : c.lines) EXPECT_TRUE(Shown(line)) << line;
+  }
+}
+
+// A check written from a row with a number is recorded as still to be printed.
+TEST_F(MatchWindowSessionTest, CheckFromANumberedRowIsToBePrinted) {
+  MakeName("Hardware");
+  for (const char* number : {"1042", ""}) {
+    SCOPED_TRACE(std::string("number '") + number + "'");
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount((std::string("Checks ") + number).c_str());
+    StoreRow(account, Row(Day(-1), -2500, "Hardware", 1, number));
+    Answer({"303=1\tbutton=Add One to Register",
+            "Add the transaction=As a payment made by check, using the Write Checks "
+            "window\tbutton=OK",
+            "Record", "Done"});
+    Open(account);
+    bool printed = *number != 0;
+    EXPECT_EQ(Shown("To be printed"), printed);
+    TargCriteria criteria;
+    criteria.account = account;
+    std::vector<uint32_t> ids = FindTargs(criteria);
+    ASSERT_EQ(ids.size(), 1u);
+    TransTag trans;
+    ASSERT_EQ(trans.ReadTrans(Target(ids[0]).GetTransNum(), 0, 0), 1);
+    EXPECT_EQ(trans.GetMaster()->GetToBePrinted(), printed);
+  }
+}
+
+// The sort drop-down orders the downloaded rows by the column chosen.
+TEST_F(MatchWindowSessionTest, SortDropDownOrdersTheRows) {
+  struct Case {
+    const char* choice;
+    const char* order;  // the payees' initials as the window lists them after the choice
+  };
+  const Case kCases[] = {{"1", "CBA"}, {"2", "ABC"}, {"3", "BCA"}, {"4", "ABC"}, {"5", "CBA"}};
+  StoreRow(checking_, Row(Day(-1), -1000, "Alice", 1, "10"));
+  StoreRow(checking_, Row(Day(-2), -3000, "Bob", 1, "20"));
+  StoreRow(checking_, Row(Day(-3), -2000, "Carol", 1, "30"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("sort ") + c.choice);
+    user_.Scripted().ClearShown();
+    std::string pick = std::string("11921=") + c.choice + "\tbutton=Click Rows";
+    Answer({pick.c_str(), "Cancel"});
+    Open(checking_);
+    std::vector<const Host::Prompt*> rounds;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      if (e.prompt.formId == kMatchingForm) rounds.push_back(&e.prompt);
+    ASSERT_EQ(rounds.size(), 2u);
+    std::string order;
+    for (const std::string& line : rounds[1]->lines)
+      for (const char* payee : {"Alice", "Bob", "Carol"})
+        if (line.find(payee) != std::string::npos) order += payee[0];
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(Matching().sortColumn, std::atoi(c.choice));
   }
 }
 
