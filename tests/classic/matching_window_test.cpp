@@ -23,6 +23,7 @@
 #include "classic/download_xml.h"
 #include "classic/matching_state.h"
 #include "classic/multi_add_form.h"
+#include "core/download_notifications.h"
 #include "hostenv/company_doors.h"
 #include "matching_fixture.h"
 
@@ -388,6 +389,60 @@ TEST_F(MatchWindowSessionTest, SortDropDownOrdersTheRows) {
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(Matching().sortColumn, std::atoi(c.choice));
   }
+}
+
+// What the host tells an open window: rows downloaded for its account are added, a rename is
+// shown, a deletion closes the window (nothing written back). Other accounts' notices do nothing.
+TEST_F(MatchWindowSessionTest, NoticesWhileOpenReachTheWindow) {
+  MakeName("Alpha");
+  MakeName("Late");
+  int32_t other = MakeAccount("Savings");
+  OnlineStmtTxTag first = Row(Day(-2), -2500, "Alpha");
+  Util::CopyToField(first.Fitid, "F1");
+  StoreRow(checking_, first);
+  auto lastRound = [&] {
+    const Host::Prompt* last = nullptr;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      if (e.prompt.formId == kMatchingForm) last = &e.prompt;
+    std::string text = last ? last->title : "";
+    for (const std::string& line : last ? last->lines : std::vector<std::string>{})
+      text += "\n" + line;
+    return text;
+  };
+
+  user_.At(user_.Rounds() + 2, [&] {
+    OnlineStmtTxTag late = Row(Day(-1), -700, "Late");
+    Util::CopyToField(late.Fitid, "F2");
+    StoreRow(checking_, late);
+    CNotifyDataTranxDownloaded elsewhere(other);
+    CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&elsewhere);
+    CNotifyDataTranxDownloaded notice(checking_);
+    CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&notice);
+    CAccnt renamed(checking_);
+    renamed.SetName("Everyday Checking");
+    ASSERT_TRUE(renamed.Save());
+  });
+  Answer({"Click Rows", "Click Rows", "Cancel"});
+  Open(checking_);
+  std::string shown = lastRound();
+  EXPECT_NE(shown.find("Late"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Everyday Checking"), std::string::npos) << shown;
+
+  user_.At(user_.Rounds() + 2, [&] {
+    CAccnt gone(checking_);
+    int32_t kind = kEdListKindAccounts;
+    CNotifyDataEdListElementForUI notice;
+    notice.kind = kEdListNoticeDeleted;
+    notice.listKind = &kind;
+    notice.element = &gone;
+    CNotify<CNotifyDataEdListElementForUI>::NotifyAll(&notice);
+  });
+  Answer({"303=1\tbutton=Click Rows", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("Not Finished Matching"));
+  EXPECT_EQ(user_.Scripted().Remaining(), 1u);  // closed on the notice: "Done" fell void
+  EXPECT_EQ(StateOf(checking_, "Alpha"), kMatchStateUnmatched);
+  Answer({});
 }
 
 TEST_F(MatchWindowSessionTest, RegisterBoxIsStoredOnOkOnly) {
