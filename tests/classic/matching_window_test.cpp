@@ -15,6 +15,7 @@
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
@@ -583,6 +584,40 @@ TEST_F(MatchWindowSessionTest, AddMultipleAsksAboutRowsWithoutAClass) {
   Answer({"Add Multiple...", "3812=1 Office", "Record", "Yes", "Done", "Yes"});
   Open(checking_);
   EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+}
+
+// A class given to a row is recorded on both lines and read back with the transaction; with
+// the class prompt switched off a row without a class is recorded without the question.
+TEST_F(MatchWindowSessionTest, AddMultipleRecordsTheRowsClass) {
+  PrefsEntryOptions options = GetEntryOptions();
+  options.useClasses = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  CClass retail;
+  retail.SetName("Retail");
+  ASSERT_TRUE(retail.Save());
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  Answer({"Add Multiple...", "3812=1 Office\t3813=1 Nowhere", "OK", "3813=1 retail", "Record",
+          "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("There is no class named Nowhere."));
+  EXPECT_FALSE(Shown("have not been assigned a class"));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  std::vector<uint32_t> ids = FindTargs(criteria);
+  ASSERT_EQ(ids.size(), 1u);
+  TransTag trans;
+  ASSERT_EQ(trans.ReadTrans(Target(ids[0]).GetTransNum(), 0, 0), 1);
+  ASSERT_EQ(trans.GetNumTargets(), 2);
+  EXPECT_EQ(trans.GetTargetByIndex(0)->GetClass(), retail.GetRecNum());
+  EXPECT_EQ(trans.GetTargetByIndex(1)->GetClass(), retail.GetRecNum());
+
+  PrefGetPrefHandle()->SetPromptClasses(false);
+  StoreRow(checking_, Row(Day(-1), -800, ""));
+  Answer({"Add Multiple...", "3812=1 Office", "Record", "Done"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("have not been assigned a class"));
+  EXPECT_EQ(FindTargs(criteria).size(), 2u);
 }
 
 TEST_F(MatchWindowSessionTest, NoRecognisedPayeeIsToldAtOnce) {
