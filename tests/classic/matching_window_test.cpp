@@ -197,6 +197,24 @@ TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
   EXPECT_EQ(StateOf(checking_, "Check 1043"), kMatchStateUnmatched);
 }
 
+// Unmatching undoes the row's link whether the register pane shows the linked transaction (its
+// edit takes the target back) or another one (the link's lock does).
+TEST_F(MatchWindowSessionTest, UnmatchUnclearsTheTargetWhicheverThePaneShows) {
+  for (const char* pane : {"1", "2"}) {
+    SCOPED_TRACE(std::string("pane on row ") + pane);
+    int32_t account = MakeAccount((std::string("Undo ") + pane).c_str());
+    uint32_t linked = MakeTxn(account, Day(-200), -2500, 0, "1042");
+    uint32_t other = MakeTxn(account, Day(-100), -9900, 0, "");
+    StoreRow(account, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+    std::string unmatch = std::string("303=1\t11901=") + pane + "\tbutton=Unmatch";
+    Answer({"Show Matched=1", "303=1\t11901=1\tbutton=Match", unmatch.c_str(), "Done", "Yes"});
+    Open(account);
+    EXPECT_EQ(Target(linked).GetClearedState(), kClearedNot);
+    EXPECT_EQ(Target(other).GetClearedState(), kClearedNot);
+    EXPECT_EQ(StateOf(account, "Check 1042"), kMatchStateUnmatched);
+  }
+}
+
 TEST_F(MatchWindowSessionTest, TargetHeldByAnotherUserNamesThem) {
   OpenMultiUser();
   uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
