@@ -67,6 +67,8 @@ bool PrefsTag::GetOlbAlwaysUseRegister() const { return ReadInt("OlbAlwaysUseReg
 void PrefsTag::SetOlbAlwaysUseRegister(bool on) { Write("OlbAlwaysUseRegister", on ? "1" : "0"); }
 bool PrefsTag::GetPromptClasses() const { return ReadInt("PromptClasses", 1) != 0; }
 void PrefsTag::SetPromptClasses(bool on) { Write("PromptClasses", on ? "1" : "0"); }
+bool PrefsTag::GetAcceptsCreditCards() const { return ReadInt("AcceptsCreditCards", 0) != 0; }
+void PrefsTag::SetAcceptsCreditCards(bool on) { Write("AcceptsCreditCards", on ? "1" : "0"); }
 
 Util::TString PrefsTag::GetEmpID() const { return Util::TString(Read("EmployerId", "").c_str()); }
 void PrefsTag::SetEmpID(const char* id) { Write("EmployerId", id ? id : ""); }

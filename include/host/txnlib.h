@@ -374,6 +374,10 @@ constexpr int32_t kTxnViewPayment = 7;
 // Whether the target is a received payment's first line in Undeposited Funds that no deposit
 // has taken yet.
 bool IsUndepositedPayment(uint32_t target);
+// Whether the Make Deposits window would list payments waiting in Undeposited Funds: those of
+// every user (allUsers) and, with cardPayments, the card payments among them. The stand-in
+// keeps no payment methods, so both kinds are every undeposited payment.
+bool DepositFormShowsSomeUndepositedFunds(int32_t allUsers, int32_t cardPayments);
 
 // Type code (view) of an invoice: its first line is on an accounts-receivable account with
 // the customer, for the amount owed (positive).

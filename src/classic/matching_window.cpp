@@ -22,6 +22,7 @@
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
@@ -52,6 +53,7 @@ constexpr short kEntryMatchedAll = 103;
 constexpr short kEntryMatchReportTitle = 23;
 constexpr short kEntryNotFinishedTitle = 3;
 constexpr short kEntryNotFinished = 4;
+constexpr short kEntryNotFinishedCardDeposits = 40;
 constexpr short kEntryNotFinishedDeposits = 41;
 constexpr short kEntryInUseTitle = 1;
 constexpr short kEntryMatchesInUse = 61;
@@ -470,9 +472,15 @@ long MatchingQueryClose(HWND /*form*/, DownloadDataTag* data) {
     deposit = deposit || row.Amount > BalType();
   }
   if (!unmatched) return 1;
-  // Not built yet: the merchant service's and the deposit form's test for undeposited funds;
-  // an unmatched deposit gets the plain hint to use Make Deposits.
-  short entry = deposit ? kEntryNotFinishedDeposits : kEntryNotFinished;
+  // An unmatched deposit may be one of the payments waiting in Undeposited Funds: the text
+  // points to Make Deposits, and to card deposits when the company takes cards.
+  short entry = kEntryNotFinished;
+  PrefsTag* prefs = PrefGetPrefHandle();
+  if (deposit && prefs && prefs->GetAcceptsCreditCards() &&
+      DepositFormShowsSomeUndepositedFunds(1, 1))
+    entry = kEntryNotFinishedCardDeposits;
+  else if (deposit && DepositFormShowsSomeUndepositedFunds(1, 0))
+    entry = kEntryNotFinishedDeposits;
   short answer = MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
                                                     kEntryNotFinishedTitle, entry, 2, false);
   return answer == 1 ? 1 : 2;

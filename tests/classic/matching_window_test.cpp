@@ -215,6 +215,50 @@ TEST_F(MatchWindowSessionTest, UnmatchUnclearsTheTargetWhicheverThePaneShows) {
   }
 }
 
+// Closing with an unmatched deposit while payments wait in Undeposited Funds points to Make
+// Deposits, and to card deposits when the company accepts cards.
+TEST_F(MatchWindowSessionTest, NotFinishedTextFollowsUndepositedFunds) {
+  struct Case {
+    const char* name;
+    bool undeposited;
+    bool cards;
+    const char* hint;  // nullptr: the plain question
+  };
+  const Case kCases[] = {
+      {"nothing waits", false, true, nullptr},
+      {"payments wait", true, false, "Please consider choosing 'Make Deposits'"},
+      {"payments wait, cards taken", true, true, "deposits from credit card transactions"},
+  };
+  CAccnt funds;
+  funds.SetName("Undeposited Funds");
+  funds.SetType(kAccntTypeOtherCurrentLiability);
+  funds.SetSpecial(kSpecialUndepositedFunds);
+  ASSERT_TRUE(funds.Save());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    PrefGetPrefHandle()->SetAcceptsCreditCards(c.cards);
+    if (c.undeposited) {
+      std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+      edit->SetView(kTxnViewPayment);
+      edit->SetDate(Day(-3));
+      edit->SetTotTargets(1);
+      edit->GetTarget(0)->SetAccnt(funds.GetRecNum());
+      edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(5000));
+      ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    }
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(Day(-1), 5000, ""));
+    Answer({"Done", "No", "Cancel"});
+    Open(account);
+    EXPECT_TRUE(Shown("Are you sure you're finished?"));
+    EXPECT_EQ(Shown("This account contains some unmatched deposits."), c.hint != nullptr);
+    if (c.hint) {
+      EXPECT_TRUE(Shown(c.hint));
+    }
+  }
+}
+
 TEST_F(MatchWindowSessionTest, TargetHeldByAnotherUserNamesThem) {
   OpenMultiUser();
   uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
