@@ -430,4 +430,10 @@ class CBillPmtCheck : public CCheck {
   int32_t m_apAccount = 0;
 };
 
+// The Pay Bills window: lists the open bills (of the vendor only, when it is valid) and pays the
+// one the user chooses, in full, by a bill-payment check from the account, dated date and
+// numbered number (may be empty). 1 when a check was recorded; 0 when the user cancelled, no
+// bill is open or the check was refused.
+short DoPayBill(DateType32 date, const CAccnt& account, const char* number, const CName& vendor);
+
 #pragma GCC visibility pop

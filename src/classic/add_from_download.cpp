@@ -14,6 +14,7 @@
 #include "host/toollib/kill_switch.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 
 #include "classic/matching_state.h"
 #include "classic/matching_window.h"
@@ -161,12 +162,12 @@ void CardCharge(const OnlineStmtTxTag& row, const CAccnt& account) {
   OpenWindow(std::move(edit), kViewCardCharge);
 }
 
-// Not built yet: the host's Pay Bills window; the user is told to pay the bill there.
-void PayBills(const OnlineStmtTxTag& /*row*/) {
-  LXInfoMsgO(nullptr, LX_HERE,
-             "Pay the bill in the Pay Bills window, then match the payment to this downloaded "
-             "transaction.",
-             false);
+// The host's Pay Bills window over the bills of the row's payee: the payment it records is
+// heard by the matching window's register like any other.
+void PayBills(const OnlineStmtTxTag& row, const CAccnt& account) {
+  CName vendor;
+  if (row.Payee[0]) FindNameForPayee(vendor, row.Payee);
+  DoPayBill(row.TransDate, account, row.CheckNum, vendor);
 }
 
 }  // namespace
@@ -184,7 +185,7 @@ void AskForCreditActivity(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row
   int32_t choice = Ask(kAskCreditForm, 2, 3);
   if (choice == 2) return DownloadAddNewTrans(form, data, row, regObj);
   if (choice == 0) return BankCheck(*row, data->reg.account);
-  if (choice == 1) return PayBills(*row);
+  if (choice == 1) return PayBills(*row, data->reg.account);
 }
 
 void AskForCardPaymentActivity(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row,

@@ -508,6 +508,46 @@ TEST_F(MatchWindowSessionTest, NoticesWhileOpenReachTheWindow) {
   Answer({});
 }
 
+// Pay Bills lists the open bills of the row's payee; the one chosen is paid by a check from the
+// account, which the window's register hears and matches to the row.
+TEST_F(MatchWindowSessionTest, PayBillsPaysTheChosenBillAndMatchesTheRow) {
+  int32_t vendor = MakeName("Power Co");
+  int32_t other = MakeName("Water Co");
+  int32_t payables = MakeAccount("Payables", kAccntTypeAccountsPayable);
+  auto bill = [&](int32_t name, int64_t cents) {
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    edit->SetView(kTxnViewBill);
+    edit->SetDate(Day(-20));
+    edit->SetTotTargets(2);
+    edit->GetTarget(0)->SetAccnt(payables);
+    edit->GetTarget(0)->SetName(name);
+    edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(-cents));
+    edit->GetTarget(1)->SetAccnt(expenses_);
+    edit->GetTarget(1)->SetAllAmounts(BalType::FromCents(cents));
+    EXPECT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    return edit->GetTarget(0)->GetThisTarg();
+  };
+  uint32_t power = bill(vendor, 12000);
+  uint32_t water = bill(other, 3000);
+  StoreRow(checking_, Row(Day(-1), -12000, "Power Co", 1, "1050"));
+  Answer({"303=1\tbutton=Add One to Register",
+          "Add the transaction=As a payment for a previously created bill, using the Pay Bills "
+          "window\tbutton=OK",
+          "2112=1\tbutton=Pay Selected Bill", "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("Paid from Checking by check 1050"));
+  EXPECT_FALSE(Shown("Water Co"));  // another vendor's bill is not offered
+  EXPECT_TRUE(OpenTargetBalance(power, 1).IsEmpty());
+  EXPECT_EQ(OpenTargetBalance(water, 1).ToCents(), 3000);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  std::vector<uint32_t> ids = FindTargs(criteria);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(Target(ids[0]).GetAmount().ToCents(), -12000);
+  EXPECT_EQ(Target(ids[0]).GetDocument(), "1050");
+  EXPECT_EQ(StateOf(checking_, "Power Co"), kMatchStateMatched);
+}
+
 TEST_F(MatchWindowSessionTest, RegisterBoxIsStoredOnOkOnly) {
   StoreRow(checking_, Row(Day(-1), -2500, "x"));
   Answer({"303=1\tbutton=Add One to Register",
