@@ -90,8 +90,8 @@ short DoPayBill(DateType32 date, const CAccnt& account, const char* number, cons
     bill.ReadThis(bills[i].target);
     DateToString(due, bill.GetDate(), 2);
     Money2Str(amount, bills[i].open, 0);
-    std::string text = std::string(due) + "  " + CName(bills[i].vendor).GetName().c_str() +
-                       "  " + amount + " open";
+    std::string text = std::string(due) + "  " + CName(bills[i].vendor).GetName().c_str() + "  " +
+                       amount + " open";
     PickListAddItem(list.get(), static_cast<int32_t>(i + 1), text.c_str());
   }
   std::string text = std::string("Paid from ") + account.GetName().c_str();

@@ -299,15 +299,25 @@ long CMultiTxnAddForm::OnObjClick(int32_t object) {
   }
 }
 
-// "ROW ACCOUNT": the row's account becomes the account of that name.
-bool CMultiTxnAddForm::SetAccountFromText(const std::string& text) {
+// "ROW NAME": the index of the table's row (-1, told to the user, when there is no such row)
+// and the name after it.
+int32_t CMultiTxnAddForm::RowOfText(const std::string& text, const char* what,
+                                    std::string& name) const {
   size_t blank = text.find(' ');
   int32_t row = std::atoi(text.substr(0, blank).c_str()) - 1;
-  std::string name = blank == std::string::npos ? "" : text.substr(blank + 1);
-  if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) {
-    LXWarnMsgO(nullptr, LX_HERE, "Give the number of a row of the table, then the account.", false);
-    return false;
-  }
+  name = blank == std::string::npos ? "" : text.substr(blank + 1);
+  if (row >= 0 && static_cast<size_t>(row) < m_rows.size()) return row;
+  LXWarnMsgO(nullptr, LX_HERE,
+             (std::string("Give the number of a row of the table, then the ") + what + ".").c_str(),
+             false);
+  return -1;
+}
+
+// "ROW ACCOUNT": the row's account becomes the account of that name.
+bool CMultiTxnAddForm::SetAccountFromText(const std::string& text) {
+  std::string name;
+  int32_t row = RowOfText(text, "account", name);
+  if (row < 0) return false;
   int32_t account = AccountNamed(name);
   if (account == 0) {
     LXWarnMsgO(nullptr, LX_HERE, ("There is no account named " + name + ".").c_str(), false);
@@ -320,13 +330,9 @@ bool CMultiTxnAddForm::SetAccountFromText(const std::string& text) {
 }
 
 bool CMultiTxnAddForm::SetClassFromText(const std::string& text) {
-  size_t blank = text.find(' ');
-  int32_t row = std::atoi(text.substr(0, blank).c_str()) - 1;
-  std::string name = blank == std::string::npos ? "" : text.substr(blank + 1);
-  if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) {
-    LXWarnMsgO(nullptr, LX_HERE, "Give the number of a row of the table, then the class.", false);
-    return false;
-  }
+  std::string name;
+  int32_t row = RowOfText(text, "class", name);
+  if (row < 0) return false;
   CClass cls;
   if (name.empty() || cls.StringToItem(name.c_str(), 0, 0) != 1 || !cls.IsValid()) {
     LXWarnMsgO(nullptr, LX_HERE, ("There is no class named " + name + ".").c_str(), false);

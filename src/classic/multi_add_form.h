@@ -67,6 +67,7 @@ class CMultiTxnAddForm {
   class Table;
   static long FormProc(HWND form, short event, int32_t object, intptr_t param);
   void SelectAll(bool on);
+  int32_t RowOfText(const std::string& text, const char* what, std::string& name) const;
   bool SetAccountFromText(const std::string& text);
   // "ROW CLASS": the class of a row, by its name; false (the field stays) when not found.
   bool SetClassFromText(const std::string& text);

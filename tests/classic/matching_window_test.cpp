@@ -95,6 +95,13 @@ class MatchWindowSessionTest : public MatchingFixture {
     ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
   }
   bool Shown(const std::string& text) { return user_.Scripted().WasShown(text); }
+  // Reads the account's one register transaction; false when it has none or several.
+  static bool OnlyTransaction(int32_t account, TransTag& trans) {
+    TargCriteria criteria;
+    criteria.account = account;
+    std::vector<uint32_t> ids = FindTargs(criteria);
+    return ids.size() == 1 && trans.ReadTrans(Target(ids[0]).GetTransNum(), 0, 0) == 1;
+  }
   size_t TimesShown(const std::string& text) {
     size_t n = 0;
     for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
@@ -415,12 +422,8 @@ TEST_F(MatchWindowSessionTest, CheckFromANumberedRowIsToBePrinted) {
     Open(account);
     bool printed = *number != 0;
     EXPECT_EQ(Shown("To be printed"), printed);
-    TargCriteria criteria;
-    criteria.account = account;
-    std::vector<uint32_t> ids = FindTargs(criteria);
-    ASSERT_EQ(ids.size(), 1u);
     TransTag trans;
-    ASSERT_EQ(trans.ReadTrans(Target(ids[0]).GetTransNum(), 0, 0), 1);
+    ASSERT_TRUE(OnlyTransaction(account, trans));
     EXPECT_EQ(trans.GetMaster()->GetToBePrinted(), printed);
   }
 }
@@ -704,12 +707,8 @@ TEST_F(MatchWindowSessionTest, AddMultipleRecordsTheRowsClass) {
   EXPECT_TRUE(Shown("There is no class named Nowhere."));
   EXPECT_FALSE(Shown("have not been assigned a class"));
   EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
-  TargCriteria criteria;
-  criteria.account = checking_;
-  std::vector<uint32_t> ids = FindTargs(criteria);
-  ASSERT_EQ(ids.size(), 1u);
   TransTag trans;
-  ASSERT_EQ(trans.ReadTrans(Target(ids[0]).GetTransNum(), 0, 0), 1);
+  ASSERT_TRUE(OnlyTransaction(checking_, trans));
   ASSERT_EQ(trans.GetNumTargets(), 2);
   EXPECT_EQ(trans.GetTargetByIndex(0)->GetClass(), retail.GetRecNum());
   EXPECT_EQ(trans.GetTargetByIndex(1)->GetClass(), retail.GetRecNum());
@@ -719,6 +718,8 @@ TEST_F(MatchWindowSessionTest, AddMultipleRecordsTheRowsClass) {
   Answer({"Add Multiple...", "3812=1 Office", "Record", "Done"});
   Open(checking_);
   EXPECT_FALSE(Shown("have not been assigned a class"));
+  TargCriteria criteria;
+  criteria.account = checking_;
   EXPECT_EQ(FindTargs(criteria).size(), 2u);
 }
 
