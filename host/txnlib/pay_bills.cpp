@@ -7,6 +7,7 @@
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
@@ -67,7 +68,10 @@ bool PayBill(const OpenBill& bill, DateType32 date, const CAccnt& account, const
   if (number && *number && payment->SetNumber(number) < 0) return false;
   CTxnLine* line = payment->FindBillLine(bill.transaction);
   if (!line || payment->SetPayBillPayment(line, BalNegate(bill.open), false) < 0) return false;
-  return payment->ValidateForRecord(1, false) >= 0 && payment->save(1) >= 0;
+  // A check dated in the closed period is asked about, as the register asks.
+  DateType32 closing = PrefGetPrefHandle()->GetCurrentClosingDate();
+  bool closed = !closing.IsNull() && DateCompare(date, closing) < 1;
+  return payment->ValidateForRecord(1, closed) >= 0 && payment->save(1) >= 0;
 }
 
 }  // namespace
