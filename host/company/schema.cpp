@@ -199,6 +199,13 @@ CREATE TABLE IF NOT EXISTS name_details(
   first_name TEXT NOT NULL DEFAULT '', middle_name TEXT NOT NULL DEFAULT '',
   last_name TEXT NOT NULL DEFAULT '', name_on_check TEXT NOT NULL DEFAULT '');
 )sql",
+    // Beside a transaction's header: whether a check is still to be printed, and the class
+    // (a class-list record) of each of its lines that has one.
+    R"sql(
+CREATE TABLE IF NOT EXISTS reg_trans_print(number INTEGER PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS reg_target_class(
+  trans INTEGER NOT NULL, idx INTEGER NOT NULL, class INTEGER NOT NULL, PRIMARY KEY(trans, idx));
+)sql",
 };
 
 }  // namespace

@@ -751,6 +751,8 @@ void RunModal(HWND form) {
     if (!form->open) break;
     Host::Prompt prompt = Forms::ViewOf(form);
     Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
+    // A notice heard while the user was asked may have closed the form: the answer is void.
+    if (!form->open) break;
     if (!answer.given) {
       const Host::PromptButton* cancel = Host::CancelButton(prompt);
       if (!cancel) break;

@@ -51,6 +51,16 @@ short MessageContextContainer::YesNoMsgTextO(const char* title, const char* text
   return static_cast<short>(answer == 1 ? 1 : 0);
 }
 
+short MessageContextContainer::YesNoCancelMsgO(HINSTANCE instance, short list, short titleEntry,
+                                               short textEntry, short /*defaultButton*/) {
+  Util::TString title = GetIndString(instance, list, titleEntry);
+  Util::TString text = GetIndString(instance, list, textEntry);
+  return static_cast<short>(Forms::AskMessage(
+      title.c_str(), text.c_str(),
+      {{kAnswerYes, "Yes", true}, {kAnswerNo, "No", false}, {kAnswerCancel, "Cancel", false}},
+      kAnswerCancel));
+}
+
 void MessageContextContainer::InfoMsgTextO(const char* title, const char* text) {
   Forms::AskMessage(title ? title : "", text ? text : "", {{1, "OK", true}}, 1);
 }

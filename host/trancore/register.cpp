@@ -159,7 +159,11 @@ short TransTag::ReadTrans(int32_t number, int32_t /*flags*/, int32_t view) {
   TransState state = ReadTransState(number);
   m_master.SetDeliveryDate(state.deliveryDate);
   m_master.SetStatus(state.status);
-  for (TargType& t : m_targets) t.m_transmitMemo = state.transmitMemo;
+  m_master.SetToBePrinted(state.toBePrinted);
+  for (size_t i = 0; i < m_targets.size(); ++i) {
+    m_targets[i].m_transmitMemo = state.transmitMemo;
+    m_targets[i].m_class = i < state.classes.size() ? state.classes[i] : 0;
+  }
   m_number = number;
   return 1;
 }
@@ -273,6 +277,8 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
     state.deliveryDate = trans->m_master.GetDeliveryDate();
     state.status = trans->m_master.GetStatus();
     state.transmitMemo = trans->m_targets.front().m_transmitMemo;
+    state.toBePrinted = trans->m_master.GetToBePrinted();
+    for (const TargType& t : trans->m_targets) state.classes.push_back(t.m_class);
     ok = WriteTransState(number, state);
   }
   int32_t writeCount = 0;

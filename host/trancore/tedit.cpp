@@ -10,6 +10,7 @@
 #include "host/toollib/money.h"
 #include "host/toollib/records.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostui.h"
 
@@ -124,10 +125,13 @@ short EditNewTrans(TEditTag* edit, int32_t view) {
     if (line.GetName() > 0)
       text += ", to " + Util::Cp1252ToUtf8(CName(line.GetName()).GetName().c_str());
     if (!line.GetDocument().empty()) text += ", " + Util::Cp1252ToUtf8(line.GetDocument());
+    if (line.GetClass() > 0)
+      text += ", class " + Util::Cp1252ToUtf8(CClass(line.GetClass()).GetName().c_str());
     if (line.GetOnlineState() == kOnlineStateToSend) text += ", to be sent online";
     if (!line.GetStrMemo().empty()) text += " (" + Util::Cp1252ToUtf8(line.GetStrMemo()) + ")";
     prompt.lines.push_back(text);
   }
+  if (trans->GetMaster()->GetToBePrinted()) prompt.lines.push_back("To be printed");
   Host::PromptButton record;
   record.id = 1;
   record.text = "Record";

@@ -1,8 +1,10 @@
 // What the register keeps of a transaction beside its header row: the delivery date of a
-// payment, its status (stopped, void) and whether its memo goes to the bank.
+// payment, its status (stopped, void), whether its memo goes to the bank, whether a check is
+// still to be printed and the classes of its lines.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/toollib/dates.h"
 
@@ -10,6 +12,8 @@ struct TransState {
   DateType32 deliveryDate;
   int32_t status = 0;
   uint8_t transmitMemo = 0;
+  bool toBePrinted = false;
+  std::vector<int32_t> classes;  // by line index; 0 for a line without a class
 };
 
 // A transaction without a row reads as the default state.

@@ -704,6 +704,14 @@ bool IsUndepositedPayment(uint32_t target) {
   return q.Step() != SQLITE_ROW;
 }
 
+bool DepositFormShowsSomeUndepositedFunds(int32_t /*allUsers*/, int32_t /*cardPayments*/) {
+  TargCriteria criteria;
+  criteria.views = {kTxnViewPayment};
+  for (uint32_t target : FindTargs(criteria))
+    if (IsUndepositedPayment(target)) return true;
+  return false;
+}
+
 int32_t CDeposit::AddPaymentLine(uint32_t payment, CTxnLine** line) {
   if (line) *line = nullptr;
   if (!IsUndepositedPayment(payment)) return kTxnRefused;

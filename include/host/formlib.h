@@ -242,6 +242,13 @@ class MessageContextContainer {
                          short defaultButton, bool withHelp);
   // The same with texts given directly.
   static short YesNoMsgTextO(const char* title, const char* text, short defaultButton);
+  // A Yes/No/Cancel question whose title and text are entries of the string list: answers
+  // kAnswerYes, kAnswerNo or kAnswerCancel (also when nobody answers).
+  static constexpr short kAnswerNo = 0;
+  static constexpr short kAnswerYes = 1;
+  static constexpr short kAnswerCancel = 2;
+  static short YesNoCancelMsgO(HINSTANCE instance, short list, short titleEntry, short textEntry,
+                               short defaultButton);
   // A message with one OK button.
   static void InfoMsgTextO(const char* title, const char* text);
   // A message of the host's own kind: icon type (3 error, 4 information), button set and

@@ -41,6 +41,12 @@ class PrefsTag {
   // Adding a downloaded row goes straight to the register, without asking how (off by default).
   bool GetOlbAlwaysUseRegister() const;
   void SetOlbAlwaysUseRegister(bool on);
+  // With classes in use, recording lines without a class is questioned first (on by default).
+  bool GetPromptClasses() const;
+  void SetPromptClasses(bool on);
+  // The merchant service's word that the company accepts credit cards (off by default).
+  bool GetAcceptsCreditCards() const;
+  void SetAcceptsCreditCards(bool on);
   // The company's employer id (federal tax id), "" when none is recorded.
   Util::TString GetEmpID() const;
   void SetEmpID(const char* id);

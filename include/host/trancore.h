@@ -83,6 +83,10 @@ class TargType {
   // The transaction (master) the target belongs to.
   int32_t GetMasterNum() const { return m_transNum; }
   uint8_t GetClearedState() const { return m_cleared; }
+  // The line's class (a record of the class list), 0 when it has none. Kept with the
+  // transaction: a target read alone (ReadThis, lists) does not carry it; Read and ReadTrans do.
+  int32_t GetClass() const { return m_class; }
+  void SetClass(int32_t cls) { m_class = cls; }
   // Set on the first line of a transaction of several lines: the lines after it are chained
   // from its next-target number, each to the following one and the last back to the first.
   bool GetLinkedLines() const { return m_linkedLines; }
@@ -127,6 +131,7 @@ class TargType {
   uint8_t m_onlineFlags = 0;
   uint8_t m_transmitMemo = 0;
   uint8_t m_cleared = kClearedNot;
+  int32_t m_class = 0;
   bool m_linkedLines = false;
   uint32_t m_nextTarg = 0;
   std::string m_document;
@@ -233,6 +238,9 @@ class MasterType {
   void SetDeliveryDate(DateType32 date) { m_deliveryDate = date; }
   int32_t GetStatus() const { return m_status; }
   void SetStatus(int32_t status) { m_status = status; }
+  // A check still to be printed (the Write Checks window's mark); its number comes when printed.
+  bool GetToBePrinted() const { return m_toBePrinted; }
+  void SetToBePrinted(bool on) { m_toBePrinted = on; }
 
  private:
   friend class TransTag;
@@ -240,6 +248,7 @@ class MasterType {
   DateType32* m_date;
   DateType32 m_deliveryDate;
   int32_t m_status = kTransStatusNone;
+  bool m_toBePrinted = false;
 };
 
 // A register transaction as read: its number, view, date, the count of its writes (which

@@ -374,6 +374,10 @@ constexpr int32_t kTxnViewPayment = 7;
 // Whether the target is a received payment's first line in Undeposited Funds that no deposit
 // has taken yet.
 bool IsUndepositedPayment(uint32_t target);
+// Whether the Make Deposits window would list payments waiting in Undeposited Funds: those of
+// every user (allUsers) and, with cardPayments, the card payments among them. The stand-in
+// keeps no payment methods, so both kinds are every undeposited payment.
+bool DepositFormShowsSomeUndepositedFunds(int32_t allUsers, int32_t cardPayments);
 
 // Type code (view) of an invoice: its first line is on an accounts-receivable account with
 // the customer, for the amount owed (positive).
@@ -425,5 +429,11 @@ class CBillPmtCheck : public CCheck {
   void LoadOpenBills();
   int32_t m_apAccount = 0;
 };
+
+// The Pay Bills window: lists the open bills (of the vendor only, when it is valid) and pays the
+// one the user chooses, in full, by a bill-payment check from the account, dated date and
+// numbered number (may be empty). 1 when a check was recorded; 0 when the user cancelled, no
+// bill is open or the check was refused.
+short DoPayBill(DateType32 date, const CAccnt& account, const char* number, const CName& vendor);
 
 #pragma GCC visibility pop

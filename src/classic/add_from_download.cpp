@@ -14,6 +14,7 @@
 #include "host/toollib/kill_switch.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 
 #include "classic/matching_state.h"
 #include "classic/matching_window.h"
@@ -101,7 +102,11 @@ void ReceivePayment(const OnlineStmtTxTag& row, const CAccnt& account) {
   OpenWindow(std::move(edit), kViewReceivePayment);
 }
 
-// Not built yet: the host's "to be printed" mark of a check written from a row with a number.
+// A check (or card charge) written from a row that has a number is marked to be printed.
+void MarkToBePrinted(TEditTag& edit, const OnlineStmtTxTag& row) {
+  edit.GetTrans()->GetMaster()->SetToBePrinted(row.CheckNum[0] != 0);
+}
+
 void BankCheck(const OnlineStmtTxTag& row, const CAccnt& account) {
   EditBuffer edit = NewBuffer(kViewCheck, row.TransDate);
   if (!Verify(edit != nullptr, LX_HERE, "NULL != hTEdit")) return;
@@ -112,6 +117,7 @@ void BankCheck(const OnlineStmtTxTag& row, const CAccnt& account) {
   first->SetStrMemo(row.Memo);
   first->SetDocument(row.CheckNum);
   edit->GetTarget(1)->SetAllAmounts(BalNegate(row.Amount));
+  MarkToBePrinted(*edit, row);
   OpenWindow(std::move(edit), kViewCheck);
 }
 
@@ -126,6 +132,7 @@ void CardCheck(const OnlineStmtTxTag& row, const CAccnt& account) {
   TargType* second = edit->GetTarget(1);
   second->SetAccnt(account.GetRecNum());
   second->SetAllAmounts(row.Amount);
+  MarkToBePrinted(*edit, row);
   OpenWindow(std::move(edit), kViewCheck);
 }
 
@@ -151,15 +158,16 @@ void CardCharge(const OnlineStmtTxTag& row, const CAccnt& account) {
   first->SetName(NameFor(row.Payee));
   first->SetDocument(row.CheckNum);
   edit->GetTarget(1)->SetAllAmounts(BalNegate(row.Amount));
+  MarkToBePrinted(*edit, row);
   OpenWindow(std::move(edit), kViewCardCharge);
 }
 
-// Not built yet: the host's Pay Bills window; the user is told to pay the bill there.
-void PayBills(const OnlineStmtTxTag& /*row*/) {
-  LXInfoMsgO(nullptr, LX_HERE,
-             "Pay the bill in the Pay Bills window, then match the payment to this downloaded "
-             "transaction.",
-             false);
+// The host's Pay Bills window over the bills of the row's payee: the payment it records is
+// heard by the matching window's register like any other.
+void PayBills(const OnlineStmtTxTag& row, const CAccnt& account) {
+  CName vendor;
+  if (row.Payee[0]) FindNameForPayee(vendor, row.Payee);
+  DoPayBill(row.TransDate, account, row.CheckNum, vendor);
 }
 
 }  // namespace
@@ -177,7 +185,7 @@ void AskForCreditActivity(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row
   int32_t choice = Ask(kAskCreditForm, 2, 3);
   if (choice == 2) return DownloadAddNewTrans(form, data, row, regObj);
   if (choice == 0) return BankCheck(*row, data->reg.account);
-  if (choice == 1) return PayBills(*row);
+  if (choice == 1) return PayBills(*row, data->reg.account);
 }
 
 void AskForCardPaymentActivity(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row,

@@ -8,9 +8,11 @@
 
 #include "host/formlib.h"
 #include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
 #include "host/trancore.h"
 
 #include "classic/matching_state.h"
+#include "classic/matching_window.h"
 #include "classic/statement_lists.h"
 #include "core/log.h"
 
@@ -25,6 +27,33 @@ void SetListRowCount(DownloadDataTag* data) {
 void DownloadUnclearTarget(OnlineStmtLinkTag& link) {
   if (!Verify(link.pTargLock != nullptr, LX_HERE, "pLinkInfo->pTargLock != NULL")) return;
   CTargChange::ExecuteChangeUnit(link.pTargLock.get(), new SetTargetAsUncleared());
+}
+
+struct FreeEdit {
+  void operator()(TEditTag* edit) const { FreeTEdit(edit); }
+};
+
+// With the window's register pane showing the linked target, the target is taken back through
+// an edit of its transaction, as the pane's own edit would, so the pane shows it uncleared.
+// False when the pane shows another target (the link's lock does it then).
+bool UnclearThroughPane(HWND form, OnlineStmtLinkTag& link) {
+  FormObjHandle regObj = form ? FormWinGetObjHandle(form, kMatchObjRegister) : nullptr;
+  if (!regObj || !RegObjHasState(regObj) || RegObjGetCurTarget(regObj) != link.targNum)
+    return false;
+  TargType shown;
+  if (!shown.ReadThis(link.targNum)) return false;
+  std::unique_ptr<TEditTag, FreeEdit> edit(AllocTEdit(1));
+  if (!edit || FillTEditBuffer(edit.get(), shown.GetTransNum(), 1, 0) != 1) return false;
+  TargType* line = edit->GetTrans()->FindTarg(link.targNum);
+  if (!line) return false;
+  LockReturnInfoType info;
+  if (line->GetClearedState() == kClearedDownloaded && LockTEditForEditing(edit.get(), &info)) {
+    line->SetClearedState(kClearedNot);
+    if (TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) != 1)
+      LogError(LX_HERE, "OLB::the unmatched register transaction could not be written");
+  }
+  TEditReleaseAllLocks(edit.get());
+  return true;
 }
 
 }  // namespace
@@ -83,9 +112,6 @@ void LinkLockedTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row,
   if (updateWindow && form) FormMgrRefreshObj(form, kMatchObjStatementList);
 }
 
-// Not built yet: with a form whose register pane shows the linked target, the target is taken
-// back through the pane's edit buffer; without the register service's editing it goes through
-// the link's lock in every case.
 void DownloadUndoOneLink(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, uint32_t linkIndex,
                          unsigned char unclear) {
   OnlineStmtLinkList* links = row ? RowLinks(*row) : nullptr;
@@ -99,7 +125,7 @@ void DownloadUndoOneLink(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row,
   SetListRowCount(data);
   if (form) FormMgrRefreshObj(form, kMatchObjStatementList);
 
-  if (unclear && link.targNum != 0) DownloadUnclearTarget(link);
+  if (unclear && !UnclearThroughPane(form, link) && link.targNum != 0) DownloadUnclearTarget(link);
   RemoveRecNumFromList(data->linkedTargets.get(), link.targNum);
   RemoveRecNumFromList(data->excludedTargets.get(), link.targNum);
   link.pTargLock.reset();  // releases the target's write lock

@@ -41,6 +41,10 @@ constexpr short kDeletedTitle = 3;
 constexpr short kInUse = 62;
 constexpr short kChanged = 63;
 constexpr short kDeleted = 64;
+// The host's question of an entry left in the register (its own string list).
+constexpr short kHostQuestions = 4900;
+constexpr short kRecordEntryTitle = 1;
+constexpr short kRecordEntryText = 80;
 
 void Warn(short list, short entry) { WarnMsgO(GetOnlineInstance(), list, entry); }
 
@@ -201,11 +205,22 @@ void MatchingAdd(HWND form, DownloadDataTag* data) {
   if (AddedOrDeleted(*row)) return;
   FormObjHandle regObj = RegObj(form);
   if (RegObjEditInProgress(regObj)) {
-    // Not built yet: the host's Yes/No/Cancel question; Yes records the entry, No drops it.
-    short answer = MessageContextContainer::YesNoMsgTextO(
-        "Lorvanix", "Do you want to record the transaction you are entering in the register?", 1);
-    if (answer == 1) {
-      if (RegObjRecord(regObj) != 1) return;
+    // The entry being typed is compared with the row first: when it is the row's own
+    // transaction, recording it links the row through the register events and adds nothing.
+    MatchCode code = NO_MATCH;
+    if (TEditTag* edit = RegObjGetEdit(regObj); edit && edit->GetTarget(0)) {
+      TargType entry = *edit->GetTarget(0);
+      entry.SetDate(edit->GetTrans()->GetDate());
+      OnlineStmtTxTag registerRow = RegisterSide(entry, true);
+      TxListTag* list = MatchingRegisterList(data);
+      CTxnMatch match(form, data, list);
+      code = match.singleMatch(row, &registerRow, nullptr, list, -1, MATCH_MODE_NO_PAYEE);
+    }
+    short answer = MessageContextContainer::YesNoCancelMsgO(GetLXWinInstance(), kHostQuestions,
+                                                            kRecordEntryTitle, kRecordEntryText, 1);
+    if (answer == MessageContextContainer::kAnswerCancel) return;
+    if (answer == MessageContextContainer::kAnswerYes) {
+      if (RegObjRecord(regObj) != 1 || code == MATCH_YES) return;
     } else {
       ResetNotRecordedRows(data);
       RegObjRestore(regObj);

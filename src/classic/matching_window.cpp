@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
@@ -33,6 +35,7 @@
 #include "classic/statement_lists.h"
 #include "classic/txn_match.h"
 #include "core/boundary.h"
+#include "core/download_notifications.h"
 #include "core/log.h"
 #include "core/module_queries.h"
 #include "core/string_lists.h"
@@ -50,6 +53,7 @@ constexpr short kEntryMatchedAll = 103;
 constexpr short kEntryMatchReportTitle = 23;
 constexpr short kEntryNotFinishedTitle = 3;
 constexpr short kEntryNotFinished = 4;
+constexpr short kEntryNotFinishedCardDeposits = 40;
 constexpr short kEntryNotFinishedDeposits = 41;
 constexpr short kEntryInUseTitle = 1;
 constexpr short kEntryMatchesInUse = 61;
@@ -137,7 +141,88 @@ void MatchingHideRegister(HWND form, DownloadDataTag* data) {
   if (CDynamicPrefs* prefs = GetPDynPrefs()) prefs->SetMatchingView(false);
 }
 
-// Not built yet: the sort drop-down (the headless form shows no pick lists; rows go by date).
+// The account's name as the window's title ('&' shown as itself).
+void SetTitle(HWND form, const CAccnt& account) {
+  std::string title;
+  for (char c : std::string(account.GetName().c_str()))
+    title += c == '&' ? "&&" : std::string(1, c);
+  FormMgrSetObjTitle(form, kMatchObjTitle, title.c_str());
+}
+
+// The host's notices that reach an open window: rows downloaded for its account, and its
+// account saved (renamed) or deleted. One pair of sinks per window, from its creation to its
+// destruction.
+class OlMatchTranxDownloadedHandler : public CNotify<CNotifyDataTranxDownloaded> {
+ public:
+  explicit OlMatchTranxDownloadedHandler(HWND form) : m_form(form) {}
+  void OnNotify(const CNotifyDataTranxDownloaded* notice) override {
+    GuardedVoid(LX_HERE, "OLB::OlMatchTranxDownloadedHandler", [&] {
+      DownloadDataTag* data = DataOf(m_form);
+      if (!data || !notice || notice->GetAccountRecNum() != data->reg.account.GetRecNum()) return;
+      MatchingReloadRows(m_form, data);
+      if (data->showRegister) MatchingShowStatus(m_form, data);
+    });
+  }
+
+ private:
+  HWND m_form;
+};
+
+class OlMatchEdListChanged : public CNotify<CNotifyDataEdListElementForUI> {
+ public:
+  explicit OlMatchEdListChanged(HWND form) : m_form(form) {}
+  void OnNotify(const CNotifyDataEdListElementForUI* notice) override {
+    GuardedVoid(LX_HERE, "OLB::OlMatchEdListChanged", [&] {
+      DownloadDataTag* data = DataOf(m_form);
+      if (!data || !notice || !notice->element || !notice->listKind ||
+          *notice->listKind != kEdListKindAccounts ||
+          notice->element->GetRecNum() != data->reg.account.GetRecNum())
+        return;
+      CAccnt now(data->reg.account.GetRecNum());
+      if (notice->kind == kEdListNoticeDeleted || !now.IsValid() || now.GetDeleted()) {
+        FormWinAbort(m_form);  // nothing is written back for an account that is gone
+        return;
+      }
+      data->reg.account.SetName(now.GetName().c_str());
+      SetTitle(m_form, now);
+    });
+  }
+
+ private:
+  HWND m_form;
+};
+
+struct WindowSinks {
+  explicit WindowSinks(HWND form) : downloaded(form), edList(form) {}
+  OlMatchTranxDownloadedHandler downloaded;
+  OlMatchEdListChanged edList;
+};
+
+std::map<HWND, std::unique_ptr<WindowSinks>>& Sinks() {
+  static std::map<HWND, std::unique_ptr<WindowSinks>> sinks;
+  return sinks;
+}
+
+// The sort drop-down offers the sort columns by their numbers; the object owns the list.
+void InitSortChoices(HWND form, const DownloadDataTag& data) {
+  PickListHandle list = PickListNew();
+  if (!list) return;
+  for (int16_t column = kSortDate; column <= kSortStatus; ++column)
+    PickListAddItem(list, column, Text(StringList::kStatementSort, column).c_str());
+  FormMgrSetObjPickListHandle(form, kMatchObjSort, list);
+  FormObjSendMessage(FormWinGetObjHandle(form, kMatchObjSort), kObjMsgSetValue, data.sortColumn);
+}
+
+void SortChosen(HWND form, DownloadDataTag* data) {
+  auto column = static_cast<int16_t>(
+      FormObjSendMessage(FormWinGetObjHandle(form, kMatchObjSort), kObjMsgGetValue, 0));
+  if (column < kSortDate || column > kSortStatus) return;
+  data->sortColumn = column;
+  Matching().sortColumn = column;
+  SortDownloadRows(data);
+  RefreshRows(form, data);
+}
+
 void MatchingInitForm(HWND form, DownloadDataTag* data) {
   data->reg.form = form;
   const CAccnt& account = data->reg.account;
@@ -151,10 +236,8 @@ void MatchingInitForm(HWND form, DownloadDataTag* data) {
     data->statementList->SetColTitle(4, negative.c_str());
     data->statementList->SetColTitle(5, positive.c_str());
   }
-  std::string title;
-  for (char c : std::string(account.GetName().c_str()))
-    title += c == '&' ? "&&" : std::string(1, c);
-  FormMgrSetObjTitle(form, kMatchObjTitle, title.c_str());
+  SetTitle(form, account);
+  Sinks()[form] = std::make_unique<WindowSinks>(form);
   char date[32] = {};
   char money[kMoneyTextSize] = {};
   FormMgrSetObjTitle(form, kMatchObjStatementDate,
@@ -164,6 +247,7 @@ void MatchingInitForm(HWND form, DownloadDataTag* data) {
       (std::string("Balance = ") + Money2Str(money, data->statementBalance, 0)).c_str());
   SetCheck(form, kMatchObjShowMatched, data->showMatched != 0);
   SetCheck(form, kMatchObjShowRegister, data->showRegister != 0);
+  InitSortChoices(form, *data);
   data->notRecorded = 0;
   if (data->showRegister)
     MatchingShowRegister(form, data);
@@ -208,6 +292,7 @@ void MatchingAccepted(DownloadDataTag* data) {
 // A window closed without Done writes no row back; the register targets its links marked
 // are put back too, or they would stay cleared as downloaded with no row matched to them.
 void MatchingDestroyed(HWND form, DownloadDataTag* data) {
+  Sinks().erase(form);
   if (!data->writtenBack)
     for (OnlineStmtTxTag& row : data->rows)
       while (RowLinks(row) && !RowLinks(row)->links.empty())
@@ -314,8 +399,7 @@ void MatchingShowStatus(HWND form, DownloadDataTag* data) {
       Text(StringList::kOnlineTexts, kEntryMatchReportTitle).c_str(), text.c_str());
 }
 
-// Not built yet: the host's notices that call it (rows downloaded for the account while the
-// window is open), and those of the account renamed, recoloured or deleted.
+// Not built yet: the account's colour notice (the host keeps no account colours).
 void MatchingReloadRows(HWND form, DownloadDataTag* data) {
   int32_t added = 0;
   OnlineStmtTxTag row{};
@@ -388,9 +472,15 @@ long MatchingQueryClose(HWND /*form*/, DownloadDataTag* data) {
     deposit = deposit || row.Amount > BalType();
   }
   if (!unmatched) return 1;
-  // Not built yet: the merchant service's and the deposit form's test for undeposited funds;
-  // an unmatched deposit gets the plain hint to use Make Deposits.
-  short entry = deposit ? kEntryNotFinishedDeposits : kEntryNotFinished;
+  // An unmatched deposit may be one of the payments waiting in Undeposited Funds: the text
+  // points to Make Deposits, and to card deposits when the company takes cards.
+  short entry = kEntryNotFinished;
+  PrefsTag* prefs = PrefGetPrefHandle();
+  if (deposit && prefs && prefs->GetAcceptsCreditCards() &&
+      DepositFormShowsSomeUndepositedFunds(1, 1))
+    entry = kEntryNotFinishedCardDeposits;
+  else if (deposit && DepositFormShowsSomeUndepositedFunds(1, 0))
+    entry = kEntryNotFinishedDeposits;
   short answer = MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
                                                     kEntryNotFinishedTitle, entry, 2, false);
   return answer == 1 ? 1 : 2;
@@ -414,6 +504,9 @@ long MatchingFormProc(HWND form, short event, int32_t object, intptr_t /*param*/
         return 0;
       case kFormEventButton:
         return ObjectClicked(form, data, object);
+      case kFormEventValueChanged:
+        if (object == kMatchObjSort) SortChosen(form, data);
+        return 0;
       case kFormEventOK:
         // Done: a pending register entry is recorded first and the window stays.
         if (RegObjEditInProgress(RegObj(form))) {

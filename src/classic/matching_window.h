@@ -19,6 +19,7 @@ constexpr int32_t kMatchObjRestore = 11903;
 constexpr int32_t kMatchObjTitle = 11913;
 constexpr int32_t kMatchObjShowRegister = 325;
 constexpr int32_t kMatchObjShowMatched = 319;
+constexpr int32_t kMatchObjSort = 11921;
 constexpr int32_t kMatchObjStatementDate = 306;
 constexpr int32_t kMatchObjStatementBalance = 305;
 constexpr int32_t kMatchObjDone = 51;

@@ -136,6 +136,8 @@ class CMultiTxnAddForm::Table : public CTabList {
         return CellText(r.paymentText);
       case 5:
         return CellText(r.depositText);
+      case 6:
+        return CellText(r.cls ? CClass(r.cls).GetName().c_str() : "");
       default:
         return CellText("");
     }
@@ -222,6 +224,8 @@ long CMultiTxnAddForm::FormProc(HWND form, short event, int32_t object, intptr_t
     case kFormEventButton:
       return self->OnObjClick(object);
     case kFormEventValidate:
+      if (object == kMultiAddSetClass)
+        return self->SetClassFromText(FormMgrGetObjTitle(form, object)) ? 0 : 1;
       if (object != kMultiAddSetAccount) return 0;
       return self->SetAccountFromText(FormMgrGetObjTitle(form, object)) ? 0 : 1;
     default:
@@ -239,6 +243,11 @@ bool CMultiTxnAddForm::OnFormCreate(HWND form) {
   AmountColumnTitles(m_source.GetType(), negative, positive);
   m_table->SetColTitle(4, negative.c_str());
   m_table->SetColTitle(5, positive.c_str());
+  // The class column and its field only while the company uses classes.
+  if (PrefGetPrefHandle()->GetUseClasses())
+    m_table->SetColTitle(6, "Class");
+  else
+    FormMgrHideObj(form, kMultiAddSetClass);
   m_table->SetRowCount(static_cast<int32_t>(m_rows.size()));
   m_ineligibleList = std::make_unique<CIneligibleTxnList>(&m_ineligible);
   m_ineligibleList->SetUp(form, GetOnlineInstance(), m_source.GetType());
@@ -290,15 +299,25 @@ long CMultiTxnAddForm::OnObjClick(int32_t object) {
   }
 }
 
-// "ROW ACCOUNT": the row's account becomes the account of that name.
-bool CMultiTxnAddForm::SetAccountFromText(const std::string& text) {
+// "ROW NAME": the index of the table's row (-1, told to the user, when there is no such row)
+// and the name after it.
+int32_t CMultiTxnAddForm::RowOfText(const std::string& text, const char* what,
+                                    std::string& name) const {
   size_t blank = text.find(' ');
   int32_t row = std::atoi(text.substr(0, blank).c_str()) - 1;
-  std::string name = blank == std::string::npos ? "" : text.substr(blank + 1);
-  if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) {
-    LXWarnMsgO(nullptr, LX_HERE, "Give the number of a row of the table, then the account.", false);
-    return false;
-  }
+  name = blank == std::string::npos ? "" : text.substr(blank + 1);
+  if (row >= 0 && static_cast<size_t>(row) < m_rows.size()) return row;
+  LXWarnMsgO(nullptr, LX_HERE,
+             (std::string("Give the number of a row of the table, then the ") + what + ".").c_str(),
+             false);
+  return -1;
+}
+
+// "ROW ACCOUNT": the row's account becomes the account of that name.
+bool CMultiTxnAddForm::SetAccountFromText(const std::string& text) {
+  std::string name;
+  int32_t row = RowOfText(text, "account", name);
+  if (row < 0) return false;
   int32_t account = AccountNamed(name);
   if (account == 0) {
     LXWarnMsgO(nullptr, LX_HERE, ("There is no account named " + name + ".").c_str(), false);
@@ -307,6 +326,21 @@ bool CMultiTxnAddForm::SetAccountFromText(const std::string& text) {
   m_rows[static_cast<size_t>(row)].account = account;
   OnTableDataChanged(row, 3);
   FormMgrSetObjTitle(m_form, kMultiAddSetAccount, "");
+  return true;
+}
+
+bool CMultiTxnAddForm::SetClassFromText(const std::string& text) {
+  std::string name;
+  int32_t row = RowOfText(text, "class", name);
+  if (row < 0) return false;
+  CClass cls;
+  if (name.empty() || cls.StringToItem(name.c_str(), 0, 0) != 1 || !cls.IsValid()) {
+    LXWarnMsgO(nullptr, LX_HERE, ("There is no class named " + name + ".").c_str(), false);
+    return false;
+  }
+  m_rows[static_cast<size_t>(row)].cls = cls.GetRecNum();
+  FormMgrRefreshObj(m_form, kMultiAddTable);
+  FormMgrSetObjTitle(m_form, kMultiAddSetClass, "");
   return true;
 }
 
@@ -371,10 +405,7 @@ bool CMultiTxnAddForm::Record() {
                                            kEntrySourceUsedTitle, out.data(), 1, false) != 1)
       return false;
   }
-  // Not built yet: the PromptClasses preference and the Class column (lines recorded through
-  // the edit buffer carry no class), so every row has none and the question is asked whenever
-  // the company uses classes.
-  if (PrefGetPrefHandle()->GetUseClasses()) {
+  if (PrefGetPrefHandle()->GetUseClasses() && PrefGetPrefHandle()->GetPromptClasses()) {
     bool classless = false;
     for (const MultiAddRow* r : marked) classless = classless || !CClass(r->cls).IsValid();
     if (classless && MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
@@ -482,7 +513,10 @@ bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
     head->SetDocument(row.CheckNum);
     head->SetName(r.payee);
     head->SetClearedState(kClearedDownloaded);
+    int32_t cls = CClass(r.cls).IsValid() ? r.cls : 0;
+    head->SetClass(cls);
     TargType* line = edit->GetTarget(1);
+    line->SetClass(cls);
     if (r.account == m_source.GetRecNum())
       LogTrace(LX_HERE, "Failed to set account. Source account same as target ");
     line->SetAccnt(r.account);

@@ -26,6 +26,7 @@ constexpr int32_t kMultiAddTitle = 3805;
 constexpr int32_t kMultiAddIneligibleTitle = 3807;
 constexpr int32_t kMultiAddIneligibleText = 3808;
 constexpr int32_t kMultiAddSetAccount = 3812;
+constexpr int32_t kMultiAddSetClass = 3813;
 constexpr int32_t kMultiAddRecord = 11902;
 
 // Views of the transactions the form makes beside deposits, checks and card charges.
@@ -66,7 +67,10 @@ class CMultiTxnAddForm {
   class Table;
   static long FormProc(HWND form, short event, int32_t object, intptr_t param);
   void SelectAll(bool on);
+  int32_t RowOfText(const std::string& text, const char* what, std::string& name) const;
   bool SetAccountFromText(const std::string& text);
+  // "ROW CLASS": the class of a row, by its name; false (the field stays) when not found.
+  bool SetClassFromText(const std::string& text);
   bool Record();
   bool DateAccepted(DateType32 date);
 

@@ -23,6 +23,7 @@ constexpr short kLockActivities = 120;      // the activity that keeps exclusive
 constexpr short kAliases = 121;             // creating aliases and the Manage Aliases window
 constexpr short kWorkflowErrors = 132;      // the bank-feeds workflow's error texts
 constexpr short kCategorization = 133;      // downloaded transactions: status texts, categorization
+constexpr short kStatementSort = 315;       // the matching window's sort choices
 constexpr short kEngineLongTexts = 330;     // the online engine's longer texts
 constexpr short kServerAddresses = 1260;    // the built-in addresses of the maker's servers
 constexpr short kOnlineTypeItems = 1566;    // the review table's online type items

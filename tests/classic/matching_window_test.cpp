@@ -15,6 +15,7 @@
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
@@ -23,6 +24,7 @@
 #include "classic/download_xml.h"
 #include "classic/matching_state.h"
 #include "classic/multi_add_form.h"
+#include "core/download_notifications.h"
 #include "hostenv/company_doors.h"
 #include "matching_fixture.h"
 
@@ -44,6 +46,8 @@ class ActingUser : public Host::User {
     m_hookRound = round;
     m_hook = std::move(hook);
   }
+  // The rounds of the matching window answered so far.
+  int Rounds() const { return m_round; }
   Host::ScriptedUser& Scripted() { return m_scripted; }
 
  private:
@@ -91,6 +95,13 @@ class MatchWindowSessionTest : public MatchingFixture {
     ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
   }
   bool Shown(const std::string& text) { return user_.Scripted().WasShown(text); }
+  // Reads the account's one register transaction; false when it has none or several.
+  static bool OnlyTransaction(int32_t account, TransTag& trans) {
+    TargCriteria criteria;
+    criteria.account = account;
+    std::vector<uint32_t> ids = FindTargs(criteria);
+    return ids.size() == 1 && trans.ReadTrans(Target(ids[0]).GetTransNum(), 0, 0) == 1;
+  }
   size_t TimesShown(const std::string& text) {
     size_t n = 0;
     for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
@@ -193,6 +204,68 @@ TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
   EXPECT_EQ(StateOf(checking_, "Check 1043"), kMatchStateUnmatched);
 }
 
+// Unmatching undoes the row's link whether the register pane shows the linked transaction (its
+// edit takes the target back) or another one (the link's lock does).
+TEST_F(MatchWindowSessionTest, UnmatchUnclearsTheTargetWhicheverThePaneShows) {
+  for (const char* pane : {"1", "2"}) {
+    SCOPED_TRACE(std::string("pane on row ") + pane);
+    int32_t account = MakeAccount((std::string("Undo ") + pane).c_str());
+    uint32_t linked = MakeTxn(account, Day(-200), -2500, 0, "1042");
+    uint32_t other = MakeTxn(account, Day(-100), -9900, 0, "");
+    StoreRow(account, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+    std::string unmatch = std::string("303=1\t11901=") + pane + "\tbutton=Unmatch";
+    Answer({"Show Matched=1", "303=1\t11901=1\tbutton=Match", unmatch.c_str(), "Done", "Yes"});
+    Open(account);
+    EXPECT_EQ(Target(linked).GetClearedState(), kClearedNot);
+    EXPECT_EQ(Target(other).GetClearedState(), kClearedNot);
+    EXPECT_EQ(StateOf(account, "Check 1042"), kMatchStateUnmatched);
+  }
+}
+
+// Closing with an unmatched deposit while payments wait in Undeposited Funds points to Make
+// Deposits, and to card deposits when the company accepts cards.
+TEST_F(MatchWindowSessionTest, NotFinishedTextFollowsUndepositedFunds) {
+  struct Case {
+    const char* name;
+    bool undeposited;
+    bool cards;
+    const char* hint;  // nullptr: the plain question
+  };
+  const Case kCases[] = {
+      {"nothing waits", false, true, nullptr},
+      {"payments wait", true, false, "Please consider choosing 'Make Deposits'"},
+      {"payments wait, cards taken", true, true, "deposits from credit card transactions"},
+  };
+  CAccnt funds;
+  funds.SetName("Undeposited Funds");
+  funds.SetType(kAccntTypeOtherCurrentLiability);
+  funds.SetSpecial(kSpecialUndepositedFunds);
+  ASSERT_TRUE(funds.Save());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    PrefGetPrefHandle()->SetAcceptsCreditCards(c.cards);
+    if (c.undeposited) {
+      std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+      edit->SetView(kTxnViewPayment);
+      edit->SetDate(Day(-3));
+      edit->SetTotTargets(1);
+      edit->GetTarget(0)->SetAccnt(funds.GetRecNum());
+      edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(5000));
+      ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    }
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(Day(-1), 5000, ""));
+    Answer({"Done", "No", "Cancel"});
+    Open(account);
+    EXPECT_TRUE(Shown("Are you sure you're finished?"));
+    EXPECT_EQ(Shown("This account contains some unmatched deposits."), c.hint != nullptr);
+    if (c.hint) {
+      EXPECT_TRUE(Shown(c.hint));
+    }
+  }
+}
+
 TEST_F(MatchWindowSessionTest, TargetHeldByAnotherUserNamesThem) {
   OpenMultiUser();
   uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
@@ -244,6 +317,53 @@ TEST_F(MatchWindowSessionTest, RestoreLeavesTheRowUnmatched) {
   EXPECT_EQ(FindTargs(criteria).size(), 1u);  // the restored entry was never recorded
 }
 
+// Adding a row while an entry typed in the register waits asks Yes/No/Cancel: Yes records the
+// entry first, No drops it, Cancel adds nothing. An entry that is the row's own transaction is
+// only recorded, and the register events match it.
+TEST_F(MatchWindowSessionTest, AddOneWithAnEntryInProgressAsksYesNoOrCancel) {
+  struct Case {
+    const char* name;
+    int64_t typed;  // the amount of the entry the user typed
+    const char* answer;
+    uint16_t beta;
+    size_t recorded;
+  };
+  const Case kCases[] = {
+      {"yes records the entry, then adds", -9900, "Yes", kMatchStateMatched, 2},
+      {"no drops the entry, then adds", -9900, "No", kMatchStateMatched, 1},
+      {"cancel keeps the entry and adds nothing", -9900, "Cancel", kMatchStateUnmatched, 1},
+      {"yes on the row's own entry only records it", -4000, "Yes", kMatchStateMatched, 1},
+  };
+  PrefGetPrefHandle()->SetOlbAlwaysUseRegister(true);
+  MakeName("Alpha");
+  MakeName("Beta");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(Day(-2), -2500, "Alpha"));
+    StoreRow(account, Row(Day(-1), -4000, "Beta"));
+    user_.At(user_.Rounds() + 1, [&] {
+      HWND form = Matching().current->data->reg.form;
+      FormObjHandle regObj = FormWinGetObjHandle(form, kMatchObjRegister);
+      ASSERT_EQ(RegObjGotoTarget(regObj, UINT32_MAX, 1, 0, 0), 1);
+      TEditTag* edit = RegObjGetEdit(regObj);
+      edit->SetView(3);
+      edit->SetDate(Day(-1));
+      edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(c.typed));
+      RegObjSetEditChanged(regObj);
+    });
+    Answer({"303=2\tbutton=Add One to Register", c.answer, "Record", "Done", "Yes"});
+    Open(account);
+    EXPECT_TRUE(Shown("Do you want to record the transaction you are entering in the register"));
+    EXPECT_EQ(StateOf(account, "Alpha"), kMatchStateUnmatched);
+    EXPECT_EQ(StateOf(account, "Beta"), c.beta);
+    TargCriteria criteria;
+    criteria.account = account;
+    EXPECT_EQ(FindTargs(criteria).size(), c.recorded);
+  }
+}
+
 TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
   struct Case {
     const char* name;
@@ -285,6 +405,150 @@ TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
     Open(account);
     for (const std::string& line : c.lines) EXPECT_TRUE(Shown(line)) << line;
   }
+}
+
+// A check written from a row with a number is recorded as still to be printed.
+TEST_F(MatchWindowSessionTest, CheckFromANumberedRowIsToBePrinted) {
+  MakeName("Hardware");
+  for (const char* number : {"1042", ""}) {
+    SCOPED_TRACE(std::string("number '") + number + "'");
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount((std::string("Checks ") + number).c_str());
+    StoreRow(account, Row(Day(-1), -2500, "Hardware", 1, number));
+    Answer({"303=1\tbutton=Add One to Register",
+            "Add the transaction=As a payment made by check, using the Write Checks "
+            "window\tbutton=OK",
+            "Record", "Done"});
+    Open(account);
+    bool printed = *number != 0;
+    EXPECT_EQ(Shown("To be printed"), printed);
+    TransTag trans;
+    ASSERT_TRUE(OnlyTransaction(account, trans));
+    EXPECT_EQ(trans.GetMaster()->GetToBePrinted(), printed);
+  }
+}
+
+// The sort drop-down orders the downloaded rows by the column chosen.
+TEST_F(MatchWindowSessionTest, SortDropDownOrdersTheRows) {
+  struct Case {
+    const char* choice;
+    const char* order;  // the payees' initials as the window lists them after the choice
+  };
+  const Case kCases[] = {{"1", "CBA"}, {"2", "ABC"}, {"3", "BCA"}, {"4", "ABC"}, {"5", "CBA"}};
+  StoreRow(checking_, Row(Day(-1), -1000, "Alice", 1, "10"));
+  StoreRow(checking_, Row(Day(-2), -3000, "Bob", 1, "20"));
+  StoreRow(checking_, Row(Day(-3), -2000, "Carol", 1, "30"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("sort ") + c.choice);
+    user_.Scripted().ClearShown();
+    std::string pick = std::string("11921=") + c.choice + "\tbutton=Click Rows";
+    Answer({pick.c_str(), "Cancel"});
+    Open(checking_);
+    std::vector<const Host::Prompt*> rounds;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      if (e.prompt.formId == kMatchingForm) rounds.push_back(&e.prompt);
+    ASSERT_EQ(rounds.size(), 2u);
+    std::string order;
+    for (const std::string& line : rounds[1]->lines)
+      for (const char* payee : {"Alice", "Bob", "Carol"})
+        if (line.find(payee) != std::string::npos) order += payee[0];
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(Matching().sortColumn, std::atoi(c.choice));
+  }
+}
+
+// What the host tells an open window: rows downloaded for its account are added, a rename is
+// shown, a deletion closes the window (nothing written back). Other accounts' notices do nothing.
+TEST_F(MatchWindowSessionTest, NoticesWhileOpenReachTheWindow) {
+  MakeName("Alpha");
+  MakeName("Late");
+  int32_t other = MakeAccount("Savings");
+  OnlineStmtTxTag first = Row(Day(-2), -2500, "Alpha");
+  Util::CopyToField(first.Fitid, "F1");
+  StoreRow(checking_, first);
+  auto lastRound = [&] {
+    const Host::Prompt* last = nullptr;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      if (e.prompt.formId == kMatchingForm) last = &e.prompt;
+    std::string text = last ? last->title : "";
+    for (const std::string& line : last ? last->lines : std::vector<std::string>{})
+      text += "\n" + line;
+    return text;
+  };
+
+  user_.At(user_.Rounds() + 2, [&] {
+    OnlineStmtTxTag late = Row(Day(-1), -700, "Late");
+    Util::CopyToField(late.Fitid, "F2");
+    StoreRow(checking_, late);
+    CNotifyDataTranxDownloaded elsewhere(other);
+    CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&elsewhere);
+    CNotifyDataTranxDownloaded notice(checking_);
+    CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&notice);
+    CAccnt renamed(checking_);
+    renamed.SetName("Everyday Checking");
+    ASSERT_TRUE(renamed.Save());
+  });
+  Answer({"Click Rows", "Click Rows", "Cancel"});
+  Open(checking_);
+  std::string shown = lastRound();
+  EXPECT_NE(shown.find("Late"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Everyday Checking"), std::string::npos) << shown;
+
+  user_.At(user_.Rounds() + 2, [&] {
+    CAccnt gone(checking_);
+    int32_t kind = kEdListKindAccounts;
+    CNotifyDataEdListElementForUI notice;
+    notice.kind = kEdListNoticeDeleted;
+    notice.listKind = &kind;
+    notice.element = &gone;
+    CNotify<CNotifyDataEdListElementForUI>::NotifyAll(&notice);
+  });
+  Answer({"303=1\tbutton=Click Rows", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("Not Finished Matching"));
+  EXPECT_EQ(user_.Scripted().Remaining(), 1u);  // closed on the notice: "Done" fell void
+  EXPECT_EQ(StateOf(checking_, "Alpha"), kMatchStateUnmatched);
+  Answer({});
+}
+
+// Pay Bills lists the open bills of the row's payee; the one chosen is paid by a check from the
+// account, which the window's register hears and matches to the row.
+TEST_F(MatchWindowSessionTest, PayBillsPaysTheChosenBillAndMatchesTheRow) {
+  int32_t vendor = MakeName("Power Co");
+  int32_t other = MakeName("Water Co");
+  int32_t payables = MakeAccount("Payables", kAccntTypeAccountsPayable);
+  auto bill = [&](int32_t name, int64_t cents) {
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    edit->SetView(kTxnViewBill);
+    edit->SetDate(Day(-20));
+    edit->SetTotTargets(2);
+    edit->GetTarget(0)->SetAccnt(payables);
+    edit->GetTarget(0)->SetName(name);
+    edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(-cents));
+    edit->GetTarget(1)->SetAccnt(expenses_);
+    edit->GetTarget(1)->SetAllAmounts(BalType::FromCents(cents));
+    EXPECT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    return edit->GetTarget(0)->GetThisTarg();
+  };
+  uint32_t power = bill(vendor, 12000);
+  uint32_t water = bill(other, 3000);
+  StoreRow(checking_, Row(Day(-1), -12000, "Power Co", 1, "1050"));
+  Answer({"303=1\tbutton=Add One to Register",
+          "Add the transaction=As a payment for a previously created bill, using the Pay Bills "
+          "window\tbutton=OK",
+          "2112=1\tbutton=Pay Selected Bill", "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("Paid from Checking by check 1050"));
+  EXPECT_FALSE(Shown("Water Co"));  // another vendor's bill is not offered
+  EXPECT_TRUE(OpenTargetBalance(power, 1).IsEmpty());
+  EXPECT_EQ(OpenTargetBalance(water, 1).ToCents(), 3000);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  std::vector<uint32_t> ids = FindTargs(criteria);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(Target(ids[0]).GetAmount().ToCents(), -12000);
+  EXPECT_EQ(Target(ids[0]).GetDocument(), "1050");
+  EXPECT_EQ(StateOf(checking_, "Power Co"), kMatchStateMatched);
 }
 
 TEST_F(MatchWindowSessionTest, RegisterBoxIsStoredOnOkOnly) {
@@ -425,6 +689,38 @@ TEST_F(MatchWindowSessionTest, AddMultipleAsksAboutRowsWithoutAClass) {
   Answer({"Add Multiple...", "3812=1 Office", "Record", "Yes", "Done", "Yes"});
   Open(checking_);
   EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+}
+
+// A class given to a row is recorded on both lines and read back with the transaction; with
+// the class prompt switched off a row without a class is recorded without the question.
+TEST_F(MatchWindowSessionTest, AddMultipleRecordsTheRowsClass) {
+  PrefsEntryOptions options = GetEntryOptions();
+  options.useClasses = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  CClass retail;
+  retail.SetName("Retail");
+  ASSERT_TRUE(retail.Save());
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  Answer({"Add Multiple...", "3812=1 Office\t3813=1 Nowhere", "OK", "3813=1 retail", "Record",
+          "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("There is no class named Nowhere."));
+  EXPECT_FALSE(Shown("have not been assigned a class"));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+  TransTag trans;
+  ASSERT_TRUE(OnlyTransaction(checking_, trans));
+  ASSERT_EQ(trans.GetNumTargets(), 2);
+  EXPECT_EQ(trans.GetTargetByIndex(0)->GetClass(), retail.GetRecNum());
+  EXPECT_EQ(trans.GetTargetByIndex(1)->GetClass(), retail.GetRecNum());
+
+  PrefGetPrefHandle()->SetPromptClasses(false);
+  StoreRow(checking_, Row(Day(-1), -800, ""));
+  Answer({"Add Multiple...", "3812=1 Office", "Record", "Done"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("have not been assigned a class"));
+  TargCriteria criteria;
+  criteria.account = checking_;
+  EXPECT_EQ(FindTargs(criteria).size(), 2u);
 }
 
 TEST_F(MatchWindowSessionTest, NoRecognisedPayeeIsToldAtOnce) {
