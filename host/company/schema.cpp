@@ -199,6 +199,13 @@ CREATE TABLE IF NOT EXISTS name_details(
   first_name TEXT NOT NULL DEFAULT '', middle_name TEXT NOT NULL DEFAULT '',
   last_name TEXT NOT NULL DEFAULT '', name_on_check TEXT NOT NULL DEFAULT '');
 )sql",
+    // The supplies store's account and order ids of an account and the check number from
+    // which its checks are reordered.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_supplies(
+  recnum INTEGER PRIMARY KEY, km_account_id TEXT NOT NULL DEFAULT '',
+  km_order_id TEXT NOT NULL DEFAULT '', check_reorder TEXT NOT NULL DEFAULT '');
+)sql",
 };
 
 }  // namespace
