@@ -66,6 +66,7 @@ int CmdRun(Console& console, const std::vector<std::string>& args) {
     openCentre = openCentre || c.command == kCommandOpenCentre;
   }
   if (openCentre && arguments.Has("BID")) return RunCentre(console, "");
+  RunOpenCentre(console);  // online_banking_select opens it itself
   return kExitDone;
 }
 

@@ -16,6 +16,7 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/known_banks.h"
+#include "classic/center_state.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -130,11 +131,10 @@ TEST_F(ActivationInterviewTest, BothSubsectionsSetUpAnExistingAndANewAccount) {
   EXPECT_EQ(made.GetOnlineAccntType(), 1);  // savings
   EXPECT_EQ(LXBGetNumAllAccntsForBank(kBank), 2);
   // The finished interview opens the centre for the bank.
+  LXOnlineBanking::SetBID(0);
   Host::PumpMessages();
-  bool opened = false;
-  for (const Host::LogLine& line : Host::TakeLogLines())
-    opened = opened || line.text.find("online_banking_select?BID=90000") != std::string::npos;
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(LXOnlineBanking::GetBID(), 90000u);
+  EXPECT_FALSE(Host::LogContains("no host command runs"));
 }
 
 TEST_F(ActivationInterviewTest, LeaveKeepsThePageAndBackReturns) {
