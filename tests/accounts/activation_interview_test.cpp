@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "hostenv/hostenv.h"
@@ -37,6 +38,14 @@ class ActivationInterviewTest : public LxTest::ModuleFixture {
     LxTest::ModuleFixture::SetUp();
     AddBank(kBankBid, kBank, false);
     checking_ = NewAccount("Checking", kAccntTypeBank);
+  }
+  void TearDown() override {
+    // A finished interview opens the classic centre on the bank, once the messages ran.
+    Host::PumpMessages();
+    if (HWND centre = FindOurWindow(kWindowTypeForm, 200, LxTest::ModuleInstance()))
+      FormWinAbort(centre);
+    Host::PumpMessages();
+    LxTest::ModuleFixture::TearDown();
   }
 
   static void AddBank(uint32_t bid, const char* name, bool billPay, const char* site = nullptr) {
