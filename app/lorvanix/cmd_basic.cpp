@@ -66,6 +66,7 @@ int CmdRun(Console& console, const std::vector<std::string>& args) {
     openCentre = openCentre || c.command == kCommandOpenCentre;
   }
   if (openCentre && arguments.Has("BID")) return RunCentre(console, "");
+  RunOpenCentre(console);  // online_banking_select opens it itself
   return kExitDone;
 }
 
@@ -107,6 +108,7 @@ CommandRegistrar kBasicCommands({
      "Starts the module and runs the host command NAME with the arguments given as NAME=VALUE\n"
      "(lorvanix start lists the host commands), then prints what it returned, e.g.\n"
      "  lorvanix --company my.lxc run online_signup\n"
+     "  lorvanix --company my.lxc run online_banking_select BID=N\n"
      "An argument Account=NAME is the host account of that name; a command that asks the host\n"
      "to open the centre on a bank (download_transactions BID=N) opens it, as centre does.\n",
      CompanyUse::kExisting, true, CmdRun},

@@ -60,3 +60,22 @@ int RunCentre(Console& console, const std::string& bank) {
   std::printf("The online banking centre is closed.\n");
   return kExitDone;
 }
+
+bool RunOpenCentre(Console& console) {
+  HWND form = FindOurWindow(kWindowTypeForm, kCentreForm, console.module().Instance());
+  if (!form) return false;
+  Host::RunWindow(form);
+  Host::PumpMessages();
+  console.ReportPostedCommands();
+  std::printf("The online banking centre is closed.\n");
+  return true;
+}
+
+bool CloseOpenCentre(Console& console) {
+  HWND form = FindOurWindow(kWindowTypeForm, kCentreForm, console.module().Instance());
+  if (!form) return false;
+  FormWinAbort(form);
+  Host::PumpMessages();
+  std::printf("The online banking centre opened (lorvanix centre shows it).\n");
+  return true;
+}

@@ -13,6 +13,7 @@
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 
+#include "centre_window.h"
 #include "console.h"
 #include "lxonline/entry_points.h"
 
@@ -38,6 +39,7 @@ int CmdSetup(Console& console, const std::vector<std::string>& args) {
   setup(bid, 0, 0, 0);
   Host::PumpMessages();
   console.ReportPostedCommands();
+  CloseOpenCentre(console);  // the finished interview opens the centre on the bank
 
   // What the interview left: the online accounts of each bank.
   auto numBanks = LX_MODULE_ENTRY(console.module(), LXBGetNumBanks);

@@ -206,6 +206,13 @@ CREATE TABLE IF NOT EXISTS reg_trans_print(number INTEGER PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS reg_target_class(
   trans INTEGER NOT NULL, idx INTEGER NOT NULL, class INTEGER NOT NULL, PRIMARY KEY(trans, idx));
 )sql",
+    // The supplies store's account and order ids of an account and the check number from
+    // which its checks are reordered.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_supplies(
+  recnum INTEGER PRIMARY KEY, km_account_id TEXT NOT NULL DEFAULT '',
+  km_order_id TEXT NOT NULL DEFAULT '', check_reorder TEXT NOT NULL DEFAULT '');
+)sql",
 };
 
 }  // namespace

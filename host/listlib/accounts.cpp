@@ -19,6 +19,7 @@
 #include "listlib/list_notices.h"
 #include "listlib/online_info.h"
 #include "preflib/personal_values.h"
+#include "preflib/prefs_store.h"
 
 namespace {
 
@@ -253,6 +254,7 @@ void CAccnt::ReadDetails() {
   m_salesTax = false;
   m_currency = "USD";
   m_tpAccountId.clear();
+  ReadSupplies();
   Company::Stmt q(
       "SELECT sublevel, balance_date, currency, sales_tax, tp_account_id FROM account_setup "
       "WHERE recnum = ?");
@@ -273,7 +275,74 @@ bool CAccnt::WriteDetails(int32_t recNum) const {
       "sales_tax, tp_account_id) VALUES(?, ?, ?, ?, ?, ?)");
   w.Bind(1, recNum).Bind(2, m_sublevel).Bind(3, static_cast<int64_t>(m_balanceDate.GetValue()));
   w.BindText(4, m_currency.c_str()).Bind(5, m_salesTax).BindText(6, m_tpAccountId.c_str());
-  return w.Run();
+  return w.Run() && WriteSupplies(recNum);
+}
+
+// The supplies store's values beside the account; an account without a row has none.
+void CAccnt::ReadSupplies() {
+  m_kmAccountId.clear();
+  m_kmOrderId.clear();
+  m_checkReorder.clear();
+  Company::Stmt q(
+      "SELECT km_account_id, km_order_id, check_reorder FROM account_supplies WHERE recnum = ?");
+  q.Bind(1, m_recNum);
+  if (q.Step() != SQLITE_ROW) return;
+  m_kmAccountId = q.Text(0);
+  m_kmOrderId = q.Text(1);
+  m_checkReorder = q.Text(2);
+}
+
+bool CAccnt::WriteSupplies(int32_t recNum) const {
+  if (m_kmAccountId.empty() && m_kmOrderId.empty() && m_checkReorder.empty()) {
+    Company::Stmt d("DELETE FROM account_supplies WHERE recnum = ?");
+    return d.Bind(1, recNum).Run();
+  }
+  Company::Stmt w(
+      "INSERT OR REPLACE INTO account_supplies(recnum, km_account_id, km_order_id, "
+      "check_reorder) VALUES(?, ?, ?, ?)");
+  w.Bind(1, recNum).BindText(2, m_kmAccountId.c_str()).BindText(3, m_kmOrderId.c_str());
+  return w.BindText(4, m_checkReorder.c_str()).Run();
+}
+
+namespace {
+
+int32_t SetBounded(std::string& field, const char* value, size_t limit) {
+  std::string text = value ? value : "";
+  if (text.size() > limit) return 1;
+  field = std::move(text);
+  return 0;
+}
+
+constexpr const char* kOrderFromProductKey = "ORDER_CHECKS_FROM_PRODUCT";
+
+}  // namespace
+
+int32_t CAccnt::SetKMAccountId(const char* id) {
+  return SetBounded(m_kmAccountId, id, kMaxSuppliesIdLength);
+}
+
+int32_t CAccnt::SetKMOrderId(const char* id) {
+  return SetBounded(m_kmOrderId, id, kMaxSuppliesIdLength);
+}
+
+int32_t CAccnt::SetCheckReorderNumber(const char* number) {
+  return SetBounded(m_checkReorder, number, kMaxCheckReorderLength);
+}
+
+void CAccnt::SetOrderFromProduct() {
+  CompanyWriteScope write;
+  if (!write.Began()) return;
+  write.End(Prefs::WriteString(kOrderFromProductKey, "1"));
+}
+
+bool CAccnt::IsOrderFromProduct() { return Prefs::ReadString(kOrderFromProductKey, "0") == "1"; }
+
+BalType CAccnt::GetTotalEndingBal() const {
+  return BalType::FromCents(m_balance.ToCents() + GetEndingBal().ToCents());
+}
+
+bool PasswordShowBalances(const CAccnt& account) {
+  return FeaturePermissionAvailable(kFeatureAccountBalances, account.GetType(), 0);
 }
 
 bool CAccnt::Validate() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/utilcore/codepage.h"
+#include "host/utilcore/memory.h"
 
 BSTR SysAllocStringLen(const OLECHAR* text, uint32_t length) {
   if (length > (0x7FFFFFFFu - sizeof(uint32_t) - sizeof(OLECHAR)) / sizeof(OLECHAR)) return nullptr;
@@ -75,3 +76,7 @@ int32_t VarCmp(const VARIANT* left, const VARIANT* right, uint32_t /*locale*/, u
   int compared = a.compare(b);
   return compared < 0 ? VARCMP_LT : compared > 0 ? VARCMP_GT : VARCMP_EQ;
 }
+
+void* CoTaskMemAlloc(size_t size) { return Util::GetMemoryManager()->Allocate(size); }
+
+void CoTaskMemFree(void* block) { Util::GetMemoryManager()->Free(block); }

@@ -96,6 +96,10 @@ class CAbstractEdListElement {
   bool IsNotValid() const { return !IsValid(); }
   // True when the record number names a stored element of the list.
   bool VerifyRecNum() const { return m_recNum > 0 && IsValid(); }
+  // The element's id in exported data: its record number once stored, else 0.
+  int32_t GetExportableID() const {
+    return m_recNum > 0 && m_recNum != kNewElementRecNum ? m_recNum : 0;
+  }
   virtual short GetListType() const = 0;
 
   // Locks the element for writing by this user: state 3 when another user holds it, 5 when
@@ -243,10 +247,29 @@ class CAccnt : public CAbstractEdListElement {
   bool WriteToDisk(short kind);
   // Reads the stored account again; false when it cannot be read.
   bool InternalDataRefresh() { return Reload(); }
+  // The balance with every register line: the opening balance plus GetEndingBal.
+  BalType GetTotalEndingBal() const;
+
+  // The supplies store's account id and order id of the account (at most
+  // kMaxSuppliesIdLength characters) and the check number from which its checks are
+  // reordered (at most kMaxCheckReorderLength). A setter answers 0 when it took the value;
+  // a longer value is refused and the field stays as it was. Stored by WriteToDisk and Save.
+  const std::string& GetKMAccountId() const { return m_kmAccountId; }
+  int32_t SetKMAccountId(const char* id);
+  const std::string& GetKMOrderId() const { return m_kmOrderId; }
+  int32_t SetKMOrderId(const char* id);
+  const std::string& GetCheckReorderNumber() const { return m_checkReorder; }
+  int32_t SetCheckReorderNumber(const char* number);
+  // Whether the company orders its checks from within the program (a company preference);
+  // set once a supplies-store account id was given to an account.
+  static void SetOrderFromProduct();
+  static bool IsOrderFromProduct();
 
  private:
   void ReadDetails();
   bool WriteDetails(int32_t recNum) const;
+  void ReadSupplies();
+  bool WriteSupplies(int32_t recNum) const;
 
   bool m_valid = false;
   Util::TString m_name;
@@ -275,7 +298,20 @@ class CAccnt : public CAbstractEdListElement {
   DateType32 m_lastMatched;
   short m_special = kSpecialNone;
   Util::TString m_number;
+  std::string m_kmAccountId;
+  std::string m_kmOrderId;
+  std::string m_checkReorder;
 };
+
+constexpr size_t kMaxSuppliesIdLength = 64;
+constexpr size_t kMaxCheckReorderLength = 10;
+
+// The right to see account balances: the feature of the balances, the account's type as
+// its action. Balances are shown unless the current user's right for that type is refused.
+constexpr int32_t kFeatureAccountBalances = 1080;
+// The right to change the accounts list (action 1).
+constexpr int32_t kFeatureAccountsList = 1081;
+bool PasswordShowBalances(const CAccnt& account);
 
 constexpr short kListTypeNames = 2;
 

@@ -2,6 +2,7 @@
 // by one party and freed by the other through these calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,5 +46,10 @@ int32_t VarCmp(const VARIANT* left, const VARIANT* right, uint32_t locale, uint3
 
 // The automation error of an allocation that failed.
 constexpr int32_t E_OUTOFMEMORY = static_cast<int32_t>(0x8007000E);
+
+// Blocks that one party allocates and another frees, from the host's heap (so a test's
+// refused allocation refuses them too); null when out of memory. CoTaskMemFree ignores null.
+void* CoTaskMemAlloc(size_t size);
+void CoTaskMemFree(void* block);
 
 #pragma GCC visibility pop

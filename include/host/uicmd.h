@@ -187,4 +187,74 @@ class PrintGeneric {
   std::string m_outputPath;
 };
 
+// ---- the toolbar -----------------------------------------------------------------------------
+// A buffer of the host's data base, what the host's stored objects (its toolbar commands among
+// them) derive from.
+class DBBuf {
+ public:
+  virtual ~DBBuf() = default;
+  // When the buffer last changed; 0 for one never stored.
+  virtual int32_t GetModTime() const { return 0; }
+};
+
+// A command of the host's toolbar, of a batch command type: made by the toolbar handler of its
+// type, run when the user clicks its icon.
+class BatchCommand : public DBBuf {
+ public:
+  explicit BatchCommand(int32_t type) : m_type(type) {}
+  virtual void Run() = 0;
+  int32_t GetType() const { return m_type; }
+  virtual int32_t DefaultIconID() const { return 0; }
+  virtual int32_t DefaultFeatureArea() const { return 0; }
+  virtual int32_t GetIconType() const { return 0; }
+
+ private:
+  int32_t m_type;
+};
+
+// Makes the toolbar's commands of one batch command type. A handler is known to the toolbar
+// from its construction to its destruction.
+class TBarHandler {
+ public:
+  TBarHandler(int32_t type, int32_t description);
+  TBarHandler(const TBarHandler&) = delete;
+  TBarHandler& operator=(const TBarHandler&) = delete;
+  // A new command of the handler's type (the caller owns it); null when none can be made.
+  virtual BatchCommand* MakeCommand() = 0;
+  // The string of the host's toolbar texts that describes the command.
+  virtual int32_t GetDescription() const { return m_description; }
+  virtual bool IsAModalCommand() const { return false; }
+  virtual ~TBarHandler();
+  int32_t GetType() const { return m_type; }
+
+ private:
+  int32_t m_type;
+  int32_t m_description;
+};
+
+// The toolbar's handler of the batch command type; null when none is known.
+TBarHandler* FindToolbarHandler(int32_t type);
+
+// ---- "lxx:" documents ------------------------------------------------------------------------
+// A provider of a document the host's pages read by address: it sets buffer to a block of
+// CoTaskMemAlloc holding the document (its size bytes; a NUL after them or not, as the
+// provider says) and answers 0, or answers an error (E_OUTOFMEMORY) and leaves both alone.
+using LxxProvider = long (*)(const CArguments& args, char** buffer, uint32_t* size);
+
+class CLxxCommandsMgr {
+ public:
+  // Registers the provider of an address (letter case ignored); a later one replaces it.
+  void Add(const char* address, LxxProvider provider);
+  LxxProvider Find(const char* address) const;
+  // Runs the address's provider and hands the document over (the block freed): its answer,
+  // with document holding what it wrote; -1 for an address without a provider.
+  long Get(const char* address, const CArguments& args, std::string& document) const;
+
+ private:
+  std::vector<std::pair<std::string, LxxProvider>> m_providers;
+};
+
+// The host's manager of "lxx:" documents; null in a host without one.
+extern CLxxCommandsMgr* _PLxxCommandsMgr;
+
 #pragma GCC visibility pop

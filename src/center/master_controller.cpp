@@ -1,6 +1,8 @@
 // The centre controller is made on first use and kept until the module is unloaded.
 #include "center/master_controller.h"
 
+#include <utility>
+
 #include "core/log.h"
 
 COLBCenterMasterController* COLBCenterMasterController::GetInstance() {
@@ -34,4 +36,21 @@ void COLBCenterMasterController::Reset() {
   m_hasFdpBanks = false;
   m_display = true;
   m_acquireCompleted = false;
+}
+
+long COLBCenterMasterController::ExecuteCommand(const char* name, const _stXMLData* data) {
+  auto found = m_commands.find(name ? name : "");
+  if (found == m_commands.end()) {
+    LogError(LX_HERE, "OLB::centre: the front end has no command %s", name ? name : "");
+    return -1;
+  }
+  return found->second(data);
+}
+
+void COLBCenterMasterController::SetCommandHandler(const std::string& name,
+                                                   CommandHandler handler) {
+  if (handler)
+    m_commands[name] = std::move(handler);
+  else
+    m_commands.erase(name);
 }

@@ -4,6 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+// A text handed to the centre's front end: a block of CoTaskMemAlloc with exactly the text's
+// characters (no NUL after them) and their number.
+struct _stXMLData {
+  char* data = nullptr;
+  uint32_t size = 0;
+};
 
 class COLBCenterMasterController {
  public:
@@ -39,6 +49,17 @@ class COLBCenterMasterController {
   int32_t ShownCount() const { return m_shown; }
   // The centre was closed (and tests start over).
   void Reset();
+  // Tears the centre down: what it built and the front end's state.
+  void Cleanup() { m_running = Centre::kNone; }
+
+  // The front end's commands, run by name with one text: the handler's answer, -1 when the
+  // front end has no command of the name.
+  // Not built yet: the front end's own commands ("HandleFISelectionChange",
+  // "UpdateOnlineAccountsCollection", "RunGoOnline"); what the front end registers is run.
+  using CommandHandler = std::function<long(const _stXMLData* data)>;
+  long ExecuteCommand(const char* name, const _stXMLData* data);
+  // Registers (an empty handler removes) the front end's command of the name.
+  void SetCommandHandler(const std::string& name, CommandHandler handler);
 
  private:
   COLBCenterMasterController() = default;
@@ -49,4 +70,5 @@ class COLBCenterMasterController {
   bool m_acquireCompleted = false;
   Centre m_running = Centre::kNone;
   int32_t m_shown = 0;
+  std::map<std::string, CommandHandler> m_commands;
 };

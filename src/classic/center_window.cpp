@@ -17,6 +17,7 @@
 #include "host/olengine/profiles.h"
 #include "host/preflib.h"
 #include "host/toollib/strings.h"
+#include "host/uicmd.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/memory.h"
@@ -558,6 +559,10 @@ long OLBFormProc(HWND form, short event, int32_t object, intptr_t param) {
       case kCentreEventActivate:
         OLBFollowCurrentBank(form, data, false);
         return 0;
+      case kCentreEventReopenCommand:
+        // The host's command that reopens the window; the host owns it.
+        return g_olbcToolbarHandler ? reinterpret_cast<long>(g_olbcToolbarHandler->MakeCommand())
+                                    : 0;
       case kCentreEventMakeSinks:
         if (data && !data->m_listSink) {
           data->m_listSink = std::make_unique<OLBEdListChanged>(form);

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/known_banks.h"
+#include "classic/center_state.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -36,6 +38,14 @@ class ActivationInterviewTest : public LxTest::ModuleFixture {
     LxTest::ModuleFixture::SetUp();
     AddBank(kBankBid, kBank, false);
     checking_ = NewAccount("Checking", kAccntTypeBank);
+  }
+  void TearDown() override {
+    // A finished interview opens the classic centre on the bank, once the messages ran.
+    Host::PumpMessages();
+    if (HWND centre = FindOurWindow(kWindowTypeForm, 200, LxTest::ModuleInstance()))
+      FormWinAbort(centre);
+    Host::PumpMessages();
+    LxTest::ModuleFixture::TearDown();
   }
 
   static void AddBank(uint32_t bid, const char* name, bool billPay, const char* site = nullptr) {
@@ -130,11 +140,10 @@ TEST_F(ActivationInterviewTest, BothSubsectionsSetUpAnExistingAndANewAccount) {
   EXPECT_EQ(made.GetOnlineAccntType(), 1);  // savings
   EXPECT_EQ(LXBGetNumAllAccntsForBank(kBank), 2);
   // The finished interview opens the centre for the bank.
+  LXOnlineBanking::SetBID(0);
   Host::PumpMessages();
-  bool opened = false;
-  for (const Host::LogLine& line : Host::TakeLogLines())
-    opened = opened || line.text.find("online_banking_select?BID=90000") != std::string::npos;
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(LXOnlineBanking::GetBID(), 90000u);
+  EXPECT_FALSE(Host::LogContains("no host command runs"));
 }
 
 TEST_F(ActivationInterviewTest, LeaveKeepsThePageAndBackReturns) {

@@ -34,7 +34,8 @@ TEST_F(ConsoleTest, StartPrintsTheModulesCommandsAndTheFileOpensAgain) {
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "Company file " + Company() +
                            " is open; the online module registered these host commands:\n"
-                           "  matching\n  osu_link_geterror\n  online_signup\n"
+                           "  matching\n  osu_link_geterror\n  SetKMAccountUniqueID\n"
+                           "  SetCheckReorder\n  online_banking_select\n  online_signup\n"
                            "  download_transactions\n");
   RunResult sample = Lorvanix("--company " + Company() + " sample");
   ASSERT_EQ(sample.status, 0) << sample.err;
