@@ -6,6 +6,7 @@
 
 #include "host/olbstore.h"
 #include "host/rulestore.h"
+#include "host/toollib/dqe.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
 
@@ -54,6 +55,41 @@ Status CheckNewId(const char* table, int32_t id, const char* what) {
         .SetLongAttribute(DBMgr::kDMExtendedErrorName, DBMgr::kDMExtendedUniqueKey);
   return Status::GetSucceeded();
 }
+
+// The columns queries name, by their field numbers (rules table 0xB, conditions 0xA).
+[[maybe_unused]] const bool kQueryColumns = [] {
+  struct Column {
+    uint16_t table;
+    uint16_t field;
+    const char* name;
+    DQE::ColumnType type;
+  };
+  const Column kColumns[] = {
+      {0x000B, 0x0566, "RuleId", DQE::kInteger},
+      {0x000B, 0x0567, "RuleName", DQE::kText},
+      {0x000B, 0x0568, "RuleRank", DQE::kInteger},
+      {0x000B, 0x0161, "CustomerId", DQE::kInteger},
+      {0x000B, 0x0753, "VendorId", DQE::kInteger},
+      {0x000B, 0x01EB, "EmployeeId", DQE::kInteger},
+      {0x000B, 0x0448, "OtherId", DQE::kInteger},
+      {0x000B, 0x0734, "UserAccountId", DQE::kInteger},
+      {0x000B, 0x00FC, "ClassId", DQE::kInteger},
+      {0x000B, 0x0162, "CustomerJobId", DQE::kInteger},
+      {0x000B, 0x02BB, "IsActive", DQE::kBoolean},
+      {0x000B, 0x0569, "RuleType", DQE::kInteger},
+      {0x000B, 0x012A, "ConditionGroupingLogic", DQE::kInteger},
+      {0x000A, 0x012B, "ConditionId", DQE::kInteger},
+      {0x000A, 0x012C, "ConditionOperation", DQE::kInteger},
+      {0x000A, 0x012D, "ConditionType", DQE::kInteger},
+      {0x000A, 0x012E, "ConditionValue", DQE::kText},
+      {0x000A, 0x0566, "RuleId", DQE::kInteger},
+  };
+  bool ok = DQE::RegisterTable(0x000B, "adv_rules", "RuleId");
+  ok = DQE::RegisterTable(0x000A, "adv_rule_conditions", "ConditionId") && ok;
+  for (const Column& column : kColumns)
+    ok = DQE::RegisterColumn(column.table, column.field, column.name, column.type) && ok;
+  return ok;
+}();
 
 bool RuleExists(int32_t ruleId) {
   Company::Stmt q("SELECT 1 FROM adv_rules WHERE RuleId = ?");

@@ -4,6 +4,7 @@
 // nothing visible any more or have no conditions.
 //
 // Map: the transaction; filling the records; saving; deleting; reading.
+#include <exception>
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "host/listlib.h"
 #include "host/olbstore.h"
 #include "host/rulestore.h"
-#include "host/toollib/queries.h"
+#include "host/toollib/dqe.h"
 #include "host/toollib/records.h"
 #include "host/txnlib.h"
 #include "host/utilcore/status.h"
@@ -25,12 +26,12 @@ using DMAdvancedOlbRules::IDBAdvancedOlbRules;
 
 namespace {
 
-// A data-manager transaction over the open company file; null when there is none.
+// A data-manager transaction over the open company file, begun (a write, waiting for the
+// file's write lock); null when there is no file or it cannot begin.
 std::unique_ptr<DBMgr::DMTransaction> StartDMTransaction() {
-  if (!DBMgr::DBManager::GetActiveFileMgr()) return nullptr;
-  auto transaction = std::make_unique<DBMgr::DMTransaction>();
-  if (transaction->Begin().Failed()) return nullptr;
-  return transaction;
+  DBMgr::IDBFileMgr* manager = DBMgr::DBManager::GetActiveFileMgr();
+  if (!manager) return nullptr;
+  return std::unique_ptr<DBMgr::DMTransaction>(manager->BeginTransaction(0, 1));
 }
 
 void Abort(DBMgr::DMTransaction& transaction) {
@@ -389,7 +390,7 @@ enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::QueryAdvancedRules(
           removals.push_back(id);
           continue;
         }
-        rule->SetStatus(row->GetInt(10) != 0);
+        rule->SetStatus(row->GetBoolean(10));
         rule->m_ruleApplyType = row->GetSmallInt(11);
         rule->m_applyForAllCondition = row->GetSmallInt(12);
 
