@@ -53,7 +53,6 @@ TEST_F(RuleStoreTest, WritesInATransactionLandOnCommitOnly) {
   ASSERT_TRUE(read.Load(id).Succeeded());
   EXPECT_EQ(read.GetRuleName(), "Caf\xE9 \xB7");
   EXPECT_EQ(read.GetVendorId(), 7);
-  EXPECT_GT(id, undone);  // the id the aborted rule had is not handed out again
 }
 
 TEST_F(RuleStoreTest, IdsAreNeverUsedTwiceAndConditionsGoWithTheirRule) {
