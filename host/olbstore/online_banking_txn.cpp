@@ -14,6 +14,7 @@
 #include "host/utilcore/status.h"
 
 #include "company/company_file.h"
+#include "olbstore/dm_change.h"
 
 namespace DMOnlineBanking {
 namespace {
@@ -51,27 +52,8 @@ const std::string& LoadSql() {
   return sql;
 }
 
-Status Refused(const char* what) {
-  const char* why = Company::LastError();
-  return Status::Failure(DBMgr::kDMFileRefused, std::string(what) + ": " + (why ? why : ""));
-}
-
-// Runs one change in the caller's transaction, in the host transaction already open, or in
-// one of its own. A single statement is atomic, so inside an open transaction it needs no
-// level of its own.
-template <class Change>
-Status InTransaction(DMTransaction* transaction, Change change) {
-  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
-  if (transaction && !transaction->IsActive())
-    return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
-  if (transaction || Company::Depth() > 0) return change();
-  CompanyWriteScope write;
-  if (!write.Began()) return Refused("The change cannot begin");
-  Status status = change();
-  bool kept = write.End(status.Succeeded());
-  if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
-  return status;
-}
+using DMChange::InTransaction;
+using DMChange::Refused;
 
 // Dates are stored as the number YYYYMMDD, 0 for none.
 int32_t DateNumber(DateType32 date) {

@@ -11,36 +11,20 @@
 #include "host/utilcore/status.h"
 
 #include "company/company_file.h"
+#include "olbstore/dm_change.h"
 
 using DBMgr::DMTransaction;
 using Util::Status;
 
 namespace {
 
-Status Refused(const std::string& what) {
-  return Status::Failure(DBMgr::kDMFileRefused, what + ": " + Company::LastError());
-}
-
 Status NotFound(const char* what, int32_t id) {
   return Status::Failure(DBMgr::kDMRecordNotFound,
                          std::string("No ") + what + " has the id " + std::to_string(id) + ".");
 }
 
-// Runs the change inside the caller's transaction, the host transaction open, or a level of
-// its own.
-template <class Change>
-Status InTransaction(DMTransaction* transaction, Change change) {
-  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
-  if (transaction && !transaction->IsActive())
-    return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
-  if (transaction || Company::Depth() > 0) return change();
-  CompanyWriteScope write;
-  if (!write.Began()) return Refused("The change cannot begin");
-  Status status = change();
-  bool kept = write.End(status.Succeeded());
-  if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
-  return status;
-}
+using DMChange::InTransaction;
+using DMChange::Refused;
 
 // An id given to a new row must be one the table never handed out.
 Status CheckNewId(const char* table, int32_t id, const char* what) {
