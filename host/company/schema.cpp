@@ -213,6 +213,26 @@ CREATE TABLE IF NOT EXISTS account_supplies(
   recnum INTEGER PRIMARY KEY, km_account_id TEXT NOT NULL DEFAULT '',
   km_order_id TEXT NOT NULL DEFAULT '', check_reorder TEXT NOT NULL DEFAULT '');
 )sql",
+    // The bank-feeds centre's advanced rules and their conditions. Ids are never handed out
+    // twice (AUTOINCREMENT), and a rule's conditions go with it, so a rule made later cannot
+    // inherit the conditions of one deleted.
+    R"sql(
+CREATE TABLE IF NOT EXISTS adv_rules(
+  RuleId INTEGER PRIMARY KEY AUTOINCREMENT, RuleName TEXT NOT NULL DEFAULT '',
+  RuleRank INTEGER NOT NULL DEFAULT 0, CustomerId INTEGER NOT NULL DEFAULT 0,
+  VendorId INTEGER NOT NULL DEFAULT 0, EmployeeId INTEGER NOT NULL DEFAULT 0,
+  OtherId INTEGER NOT NULL DEFAULT 0, UserAccountId INTEGER NOT NULL DEFAULT 0,
+  ClassId INTEGER NOT NULL DEFAULT 0, CustomerJobId INTEGER NOT NULL DEFAULT 0,
+  BankAccountId INTEGER NOT NULL DEFAULT 0, IsActive INTEGER NOT NULL DEFAULT 0,
+  RuleType INTEGER NOT NULL DEFAULT 0, ConditionGroupingLogic INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS adv_rule_conditions(
+  ConditionId INTEGER PRIMARY KEY AUTOINCREMENT, RuleId INTEGER NOT NULL,
+  ConditionType INTEGER NOT NULL DEFAULT 0, ConditionOperation INTEGER NOT NULL DEFAULT 0,
+  ConditionValue TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS adv_rule_conditions_by_rule ON adv_rule_conditions(RuleId);
+CREATE TRIGGER IF NOT EXISTS adv_rule_conditions_go_with_their_rule AFTER DELETE ON adv_rules
+  BEGIN DELETE FROM adv_rule_conditions WHERE RuleId = old.RuleId; END;
+)sql",
 };
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 #include "host/olbstore.h"
 #include "host/toollib/dates.h"
+#include "host/toollib/dqe.h"
 #include "host/toollib/money.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
 
 #include "company/company_file.h"
+#include "olbstore/dm_change.h"
 
 namespace DMOnlineBanking {
 namespace {
@@ -50,27 +52,8 @@ const std::string& LoadSql() {
   return sql;
 }
 
-Status Refused(const char* what) {
-  const char* why = Company::LastError();
-  return Status::Failure(DBMgr::kDMFileRefused, std::string(what) + ": " + (why ? why : ""));
-}
-
-// Runs one change in the caller's transaction, in the host transaction already open, or in
-// one of its own. A single statement is atomic, so inside an open transaction it needs no
-// level of its own.
-template <class Change>
-Status InTransaction(DMTransaction* transaction, Change change) {
-  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
-  if (transaction && !transaction->IsActive())
-    return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
-  if (transaction || Company::Depth() > 0) return change();
-  CompanyWriteScope write;
-  if (!write.Began()) return Refused("The change cannot begin");
-  Status status = change();
-  bool kept = write.End(status.Succeeded());
-  if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
-  return status;
-}
+using DMChange::InTransaction;
+using DMChange::Refused;
 
 // Dates are stored as the number YYYYMMDD, 0 for none.
 int32_t DateNumber(DateType32 date) {
@@ -83,6 +66,37 @@ std::string DateText(int64_t number) {
   if (number <= 0 || number > 99991231 || !date.IsValid()) return "";
   return DMDateType(date).GetString().c_str();
 }
+
+// The columns queries name, by their field numbers: dates as YYYYMMDD, the amount in cents.
+[[maybe_unused]] const bool kQueryColumns = [] {
+  struct Column {
+    uint16_t field;
+    const char* name;
+    DQE::ColumnType type;
+  };
+  const Column kColumns[] = {
+      {0x04B4, "PostDate", DQE::kDate},
+      {0x06EF, "TransDate", DQE::kDate},
+      {0x006B, "Amount", DQE::kAmount},
+      {0x0422, "NpcSeqNum", DQE::kInteger},
+      {0x0706, "TransactionType", DQE::kInteger},
+      {0x00F8, "CheckNum", DQE::kText},
+      {0x046E, "Payee", DQE::kText},
+      {0x05D5, "SicCode", DQE::kInteger},
+      {0x0714, "TxnId", DQE::kInteger},
+      {0x0637, "StatementId", DQE::kInteger},
+      {0x03DE, "MatchedStateType", DQE::kInteger},
+      {0x024B, "Fitid", DQE::kText},
+      {0x0702, "TransactionSrc", DQE::kInteger},
+      {0x03E0, "Memo", DQE::kText},
+      {0x0025, "AccountId", DQE::kInteger},
+      {0x0734, "UserAccountId", DQE::kInteger},
+  };
+  bool ok = DQE::RegisterTable(0x0086, "olb_txn", "TxnId");
+  for (const Column& column : kColumns)
+    ok = DQE::RegisterColumn(0x0086, column.field, column.name, column.type) && ok;
+  return ok;
+}();
 
 Status NotFound(uint32_t txnId) {
   return Status::Failure(DBMgr::kDMRecordNotFound,

@@ -451,6 +451,19 @@ bool EdListQuickAddItem(CName& name, int8_t kind, const char* text);
 // change the text and saves or cancels. True when a name was made.
 bool EdListSetupItem(CName& name, int8_t kind, const char* text, EdListAddNewMiscData* misc);
 
+// The host's add-new step of a list (kListTypeAccounts, kListTypeNames, or the class list, 4):
+// its new-element window starts with the text of name (a buffer of kAddNewNameSize bytes),
+// under the parent when one is given (a text "Parent:Child" without one goes under the
+// parent it names), and the user may change the text, then saves or cancels. Accounts take
+// their type from the parent, else from the view (18 a bank account, 6 accounts payable,
+// else an expense account); in a numbered chart "1000 \xB7 Checking" is number and name. For
+// names, type is the name kind plus one, 0 asking the user the kind. Answers 1 when an
+// element was added (element is then the new one, name its text), 0 when nothing was.
+constexpr size_t kAddNewNameSize = 210;
+short EdListMaybeAddNewItem(CAbstractEdListElement& element, short listType, short type, short view,
+                            const void* extraData, char* name, const CAbstractEdListElement* parent,
+                            EdListAddNewMiscData* misc);
+
 // Takes the element's write lock: 1 when granted. The first tells the user why when refused.
 short EdListElementAcquireLock(CAbstractEdListElement& element);
 short EdListElementAcquireLockNoMsg(CAbstractEdListElement& element);

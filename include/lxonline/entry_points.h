@@ -263,6 +263,20 @@ LX_EXPORT int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* comman
 LX_EXPORT int32_t LXBFeedsRecordDocument(int32_t recordNumber, const char* document,
                                          LXBFeedsTextFn each, void* context);
 
+// ---- advanced rules (bankfeeds/provider/rules_console.cpp) --------------------------------
+// Saves the first rule of a rules document (UTF-8 JSON as the front end sends it: new with id
+// 0, else the stored rule of its id is changed) with its conditions, all or nothing. Answers 0
+// with the rule's id in storedId (-1 for a document without rules), -403 for a document that
+// cannot be read, -404 for a rule that is incomplete or names nothing of the lists, -405 when
+// the company file refused it.
+LX_EXPORT int32_t LXBAdvancedRulesSave(const char* document, int32_t* storedId);
+// Deletes the stored rule with its conditions: 0, -404 when no rule has the id, -405.
+LX_EXPORT int32_t LXBAdvancedRulesDelete(int32_t ruleId);
+// The stored rules that still name a visible element and have conditions (the others are
+// removed from the store), handed to each as lines (host text), or with asDocument as one
+// rules document (UTF-8 JSON). Answers their count, or -405.
+LX_EXPORT int32_t LXBAdvancedRulesList(int32_t asDocument, LXBFeedsTextFn each, void* context);
+
 // ---- alerts and payment dates (payments/payment_entries.cpp) -------------------------------
 // Lists the stored alerts in priority order: all of them, or those of the bank named (null or
 // empty: all). Answers the number listed; -1 when the bank is not known.

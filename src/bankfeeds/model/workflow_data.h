@@ -51,7 +51,6 @@ struct T_stPairMatchScores {
   uint8_t keep = 0;
 };
 
-// Not built yet: the advanced rules and their operations (they come with their store).
 class COLBWorkflowData {
  public:
   using PartialPairs = std::multimap<int32_t, int32_t>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/listlib.h"
+#include "host/txnlib.h"
 
 #include "bankfeeds/model/workflow_data.h"
 
@@ -38,8 +39,8 @@ CAdvancedRule* COLBWorkflowData::FindValidAdvancedRule(const int32_t& id) {
   return nullptr;
 }
 
-// Not built yet: classes keep their name and count as present (the host keeps no class list),
-// and names are never hidden (the host's names list has no hidden state).
+// Not built yet: hidden names (the host's names list has no hidden state; a deleted name is
+// gone).
 bool COLBWorkflowData::AreAdvancedRuleItemsValid(CAdvancedRule* rule) {
   if (rule == nullptr) return false;
   bool valid = false;
@@ -66,7 +67,16 @@ bool COLBWorkflowData::AreAdvancedRuleItemsValid(CAdvancedRule* rule) {
       rule->SetAccountRecNum(-1);
     }
   }
-  if (rule->GetClassRecNum() > 0) valid = true;
+  if (rule->GetClassRecNum() > 0) {
+    CClass cls(rule->GetClassRecNum(), 1);
+    if (cls.IsValid() && !cls.GetIsHidden()) {
+      rule->SetClass(cls.GetName());
+      valid = true;
+    } else {
+      rule->SetClass(Util::TString());
+      rule->SetClassRecNum(-1);
+    }
+  }
   name(rule->GetCustomerJobRecNum(), &CAdvancedRule::SetCustomerJob,
        &CAdvancedRule::SetCustomerJobRecNum);
   return valid;

@@ -16,10 +16,20 @@
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/list_collections.h"
 #include "bankfeeds/model/workflow_data.h"
+#include "bankfeeds/model/xml_converter.h"
 
 class CAliasTxnRule;
 class CNewLXTransaction;
 class CTransaction;
+namespace DBMgr {
+class DMTransaction;
+}
+namespace DMAdvancedOlbRules {
+class IDBAdvancedOlbRules;
+}
+namespace DMAdvancedOlbRuleConditions {
+class IDBAdvancedOlbRuleConditions;
+}
 
 // Workflow codes of the provider.
 constexpr long kProviderCannotReadDownloaded = -106;
@@ -192,12 +202,60 @@ class COLBWorkflowDataProvider {
   // Not built yet: the host's currency list; every amount is in US dollars (never found).
   bool FindUSDollarCurrency(uint32_t& recNum);
 
+  // ---- advanced rules (provider_rules.cpp) -----------------------------------------------
+  // The condition ids of a stored rule, each with whether the save being made keeps it.
+  using ExistingConditions = std::map<int32_t, bool>;
+  // Saves the first rule of the rules document (new, or changed when its id is above 0) with
+  // its conditions in one data-manager transaction; the vector holds the document's rules,
+  // the first with its ids as stored, and is emptied when the save fails. A document without
+  // rules stores nothing and answers the id -1.
+  enumAdvancedOLBWorkflow_Error AddOrModifyAdvancedRules(const Util::TString& document,
+                                                         int32_t* const storedId,
+                                                         std::vector<CAdvancedRule*>& rules,
+                                                         bool& isModify);
+  // Deletes the rules of the id-list document, with their conditions, all or none.
+  enumAdvancedOLBWorkflow_Error BatchDeleteAdvancedRules(const Util::TString& document,
+                                                         std::vector<int32_t>& ids);
+  enumAdvancedOLBWorkflow_Error DeleteAdvancedRule(int32_t ruleId);
+  // The stored rules (the caller owns them); rules that name nothing visible or have no
+  // conditions are left out and removed from the store.
+  enumAdvancedOLBWorkflow_Error QueryAllAdvancedRules(std::vector<CAdvancedRule*>& rules);
+  enumAdvancedOLBWorkflow_Error QueryAdvancedRules(std::vector<CAdvancedRule*>& rules, bool byId,
+                                                   uint32_t ruleId);
+  enumAdvancedOLBWorkflow_Error FilloutAdvancedRule(DMAdvancedOlbRules::IDBAdvancedOlbRules& record,
+                                                    CAdvancedRule* rule);
+  enumAdvancedOLBWorkflow_Error FilloutAdvancedRuleCondition(
+      DMAdvancedOlbRuleConditions::IDBAdvancedOlbRuleConditions& record,
+      CAdvancedRuleCondition* condition, int32_t ruleId);
+  enumAdvancedOLBWorkflow_Error GetExistingConditionIds(int32_t ruleId,
+                                                        ExistingConditions& existing);
+  static void FreeAdvancedRules(std::vector<CAdvancedRule*>& rules);
+
+  // ---- new list elements (provider_new_items.cpp) -----------------------------------------
+  // Check the typed name, then add the element through the host's add-new window; out is the
+  // new element's qualified name. 0, a validation code, or -299 when nothing was added.
+  long AddNewLXAccount(const stAddNewEdlistItem& request, Util::TString& out);
+  long AddNewLXClass(const stAddNewEdlistItem& request, Util::TString& out);
+  long AddNewLXName(const stAddNewEdlistItem& request, Util::TString& out);
+  long ValidateNewLXAccountName(const Util::TString& parent, const Util::TString& name);
+  long ValidateNewLXClassName(const Util::TString& parent, const Util::TString& name);
+  // Requested type: 0 any, else the host's name type plus one.
+  long ValidateNewLXNameName(const Util::TString& parent, const Util::TString& name,
+                             int16_t requestedType);
+  static void GetLastNamePart(const Util::TString& name, Util::TString& out);
+  static void StripAccountNumber(const Util::TString& part, Util::TString& out);
+  // names: each name followed by "::"; afterwards the missing ones, each after "::".
+  long ValidateLXNames(Util::TString& names);
+
  private:
   long OpenList(TxListTag*& slot, TCritType** criteria, TxListCallback callback);
   long LockTargets(TxListTag* list, const std::vector<uint32_t>& recNums);
   long LockTarget(uint32_t recNum, TxListTag* list);
   long SetListTargetAsDownloaded(TxListTag* list, uint32_t recNum);
   long UncategorizedAccountName(int32_t special, Util::TString& out, bool& created);
+  enumAdvancedOLBWorkflow_Error SaveAdvancedRule(CAdvancedRule& rule,
+                                                 DBMgr::DMTransaction& transaction, bool& isModify,
+                                                 int32_t& storedId);
 
   TxListTag* m_autoMatchList = nullptr;
   TxListTag* m_registerList = nullptr;

@@ -1,0 +1,115 @@
+// "rules [--add FILE | --delete ID | --list [--json]]": the advanced rules of the bank-feeds
+// centre. --add saves the first rule of a rules document (the JSON the front end sends: id 0
+// for a new rule, a stored rule's id to change it); a document that cannot be read, or a rule
+// that is incomplete, stores nothing.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/utilcore/codepage.h"
+
+#include "console.h"
+#include "output.h"
+
+namespace {
+
+// A rules document is one rule or a few; a bound keeps a wrong file out of memory.
+constexpr std::streamsize kMaxDocumentBytes = 4 << 20;
+
+std::string Refusal(int32_t result) {
+  switch (result) {
+    case -403:
+      return "the rules document cannot be read (not JSON, a key missing, a number or status "
+             "that does not convert): nothing was stored";
+    case -404:
+      return "the rule is incomplete (a name, a rank, its conditions with type, test and value) "
+             "or names no payee, account, class or customer:job of the company: nothing was "
+             "stored";
+    default:
+      return "the company file refused the change: nothing was stored (" + std::to_string(result) +
+             ")";
+  }
+}
+
+void PrintLine(void* /*context*/, const char* text) {
+  std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(text ? text : "")).c_str());
+}
+
+void PrintDocument(void* /*context*/, const char* text) { std::fputs(text ? text : "", stdout); }
+
+int Add(Console& console, const std::string& file) {
+  std::string refusal = ReadOnlyRefusal("rules --add");
+  if (!refusal.empty()) return Fail(refusal);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return Fail("cannot read " + file);
+  std::streamsize size = in.tellg();
+  if (size < 0) return Fail("cannot read " + file);
+  if (size > kMaxDocumentBytes) return Fail(file + " is larger than 4 MiB");
+  std::string document(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(document.data(), size)) return Fail("cannot read " + file);
+  auto save = LX_MODULE_ENTRY(console.module(), LXBAdvancedRulesSave);
+  if (!save) return Fail("the online module cannot keep advanced rules");
+  int32_t id = -1;
+  int32_t result = save(document.c_str(), &id);
+  if (result != 0) return Fail(Refusal(result));
+  if (id < 0)
+    std::printf("the document holds no rule: nothing was stored\n");
+  else
+    std::printf("rule %d saved\n", id);
+  return kExitDone;
+}
+
+int Delete(Console& console, const std::string& text) {
+  std::string refusal = ReadOnlyRefusal("rules --delete");
+  if (!refusal.empty()) return Fail(refusal);
+  char* end = nullptr;
+  long id = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || id <= 0 || id > INT32_MAX) return Fail("not a rule id: " + text);
+  auto remove = LX_MODULE_ENTRY(console.module(), LXBAdvancedRulesDelete);
+  if (!remove) return Fail("the online module cannot keep advanced rules");
+  int32_t result = remove(static_cast<int32_t>(id));
+  if (result == -404) return Fail("no rule has the id " + text);
+  if (result != 0) return Fail(Refusal(result));
+  std::printf("rule %ld deleted, with its conditions\n", id);
+  return kExitDone;
+}
+
+int List(Console& console, bool json) {
+  auto list = LX_MODULE_ENTRY(console.module(), LXBAdvancedRulesList);
+  if (!list) return Fail("the online module cannot keep advanced rules");
+  int32_t count = list(json ? 1 : 0, json ? PrintDocument : PrintLine, nullptr);
+  if (count < 0) return Fail("the rules cannot be read from the company file");
+  if (!json) std::printf("%d rule%s\n", count, count == 1 ? "" : "s");
+  return kExitDone;
+}
+
+int CmdRules(Console& console, const std::vector<std::string>& args) {
+  const char* usage = "rules [--add FILE or --delete ID or --list [--json]]";
+  if (args.empty()) return List(console, false);
+  if (args[0] == "--list" && args.size() <= 2) {
+    if (args.size() == 2 && args[1] != "--json") return Fail(usage);
+    return List(console, args.size() == 2);
+  }
+  if (args.size() != 2) return Fail(usage);
+  if (args[0] == "--add") return Add(console, args[1]);
+  if (args[0] == "--delete") return Delete(console, args[1]);
+  return Fail(usage);
+}
+
+CommandRegistrar kRulesCommands({
+    {470, "rules", "[--add FILE or --delete ID or --list [--json]]",
+     "lists the advanced rules of the bank-feeds centre, after saving or deleting one",
+     "An advanced rule gives the downloaded transactions that meet its conditions a payee,\n"
+     "account, class or customer:job. Listing drops (and removes from the company file) the\n"
+     "rules that name nothing visible any more or have no conditions.\n\n"
+     "options:\n"
+     "  --add FILE    saves the first rule of a rules document (JSON as the front end sends\n"
+     "                it: \"Id\" 0 for a new rule, a stored rule's id to change it)\n"
+     "  --delete ID   deletes the rule with its conditions\n"
+     "  --list        lists the rules (the default); --json writes the rules document\n",
+     CompanyUse::kExisting, true, CmdRules},
+});
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The console's view of the advanced rules: a rules document saved as the front end saves
+// it, a rule deleted by its id, and the stored rules listed, line by line or as the document
+// the front end gets.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/rulestore.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+
+#include "bankfeeds/model/advanced_rules.h"
+#include "bankfeeds/provider/workflow_provider.h"
+#include "core/boundary.h"
+#include "lxonline/entry_points.h"
+
+namespace {
+
+void Emit(LXBFeedsTextFn each, void* context, const std::string& line) {
+  if (each) each(context, line.c_str());
+}
+
+std::string Reference(const char* label, const Util::TString& name) {
+  return name.IsEmpty() ? "" : std::string("  ") + label + ": " + name.c_str();
+}
+
+void ListRules(const std::vector<CAdvancedRule*>& rules, LXBFeedsTextFn each, void* context) {
+  for (const CAdvancedRule* rule : rules) {
+    Emit(each, context,
+         "rule " + std::to_string(rule->GetId()) + ": " + rule->GetName().c_str() + " (rank " +
+             std::to_string(rule->GetRank()) + ", " + (rule->GetStatus() ? "active" : "inactive") +
+             ", apply type " + std::to_string(rule->m_ruleApplyType) + ", " +
+             (rule->m_applyForAllCondition == 2 ? "every condition" : "any condition") + ")");
+    std::string names =
+        Reference("payee", rule->GetPayeeName()) + Reference("account", rule->GetAccount()) +
+        Reference("class", rule->GetClass()) + Reference("customer:job", rule->GetCustomerJob());
+    Emit(each, context, " " + names);
+    for (const CAdvancedRuleCondition* c : rule->GetConditions())
+      Emit(each, context,
+           "  condition " + std::to_string(c->GetConditionId()) + ": type " +
+               std::to_string(c->m_conditionType) + ", test " +
+               std::to_string(c->m_conditionRuleType) + ", value " + c->GetValue().c_str());
+  }
+}
+
+}  // namespace
+
+// The console's entry points, declared in lxonline/entry_points.h.
+extern "C" LX_EXPORT int32_t LXBAdvancedRulesSave(const char* document, int32_t* storedId) {
+  return Guarded(LX_HERE, "AOLB::LXBAdvancedRulesSave",
+                 static_cast<int32_t>(kAdvancedRuleStoreFailed), [&]() -> int32_t {
+                   COLBWorkflowDataProvider provider;
+                   std::vector<CAdvancedRule*> rules;
+                   bool modified = false;
+                   int32_t id = -1;
+                   enumAdvancedOLBWorkflow_Error result = provider.AddOrModifyAdvancedRules(
+                       Util::TString(document ? document : ""), &id, rules, modified);
+                   COLBWorkflowDataProvider::FreeAdvancedRules(rules);
+                   if (result == kAdvancedRuleOk && storedId) *storedId = id;
+                   return result;
+                 });
+}
+
+extern "C" LX_EXPORT int32_t LXBAdvancedRulesDelete(int32_t ruleId) {
+  return Guarded(LX_HERE, "AOLB::LXBAdvancedRulesDelete",
+                 static_cast<int32_t>(kAdvancedRuleStoreFailed), [&]() -> int32_t {
+                   DMAdvancedOlbRules::IDBAdvancedOlbRules stored;
+                   Util::Status found = stored.Load(ruleId);
+                   if (found.GetCode() == DBMgr::kDMRecordNotFound) return kAdvancedRuleIncomplete;
+                   if (found.Failed()) return kAdvancedRuleStoreFailed;
+                   COLBWorkflowDataProvider provider;
+                   return provider.DeleteAdvancedRule(ruleId);
+                 });
+}
+
+extern "C" LX_EXPORT int32_t LXBAdvancedRulesList(int32_t asDocument, LXBFeedsTextFn each,
+                                                  void* context) {
+  return Guarded(
+      LX_HERE, "AOLB::LXBAdvancedRulesList", static_cast<int32_t>(kAdvancedRuleStoreFailed),
+      [&]() -> int32_t {
+        COLBWorkflowDataProvider provider;
+        std::vector<CAdvancedRule*> rules;
+        enumAdvancedOLBWorkflow_Error result = provider.QueryAllAdvancedRules(rules);
+        if (result == kAdvancedRuleOk && asDocument) {
+          Util::TString document;
+          result =
+              CAdvancedBankFeedsJSONConverterRuleEngine::GetInstance()->CreateJSONFromRuleObject(
+                  rules, document);
+          if (result == kAdvancedRuleOk) Emit(each, context, document.c_str());
+        } else if (result == kAdvancedRuleOk) {
+          ListRules(rules, each, context);
+        }
+        int32_t count = static_cast<int32_t>(rules.size());
+        COLBWorkflowDataProvider::FreeAdvancedRules(rules);
+        return result == kAdvancedRuleOk ? count : result;
+      });
+}
