@@ -1,0 +1,202 @@
+// The alias record over the company file's abmc_alias table: each operation is one statement
+// with bound values, so alias texts and rule documents never become statement text.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "host/aliasstore.h"
+#include "host/olbstore.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
+
+#include "company/company_file.h"
+
+namespace DMAlias {
+namespace {
+
+using DBMgr::DMTransaction;
+using Util::Status;
+
+constexpr const char* kColumns =
+    "alias_id, alias_abm_id, alias_name, alias_type_id, customer_id, vendor_id, employee_id, "
+    "other_id, timestamp_tms, modtimestamp_tms, cname_timestamp_tms, company_id, is_hidden, "
+    "is_deleted, is_delete_pending, LX_Conditions_Actions_XML";
+
+Status Refused(const char* what) {
+  const char* why = Company::LastError();
+  return Status::Failure(DBMgr::kDMFileRefused, std::string(what) + ": " + (why ? why : ""));
+}
+
+Status NotFound(int32_t id) {
+  return Status::Failure(DBMgr::kDMRecordNotFound,
+                         "No alias record has the id " + std::to_string(id) + ".");
+}
+
+// Runs one change in the caller's transaction, in the host transaction already open, or in one
+// of its own.
+template <class Change>
+Status InTransaction(DMTransaction* transaction, Change change) {
+  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
+  if (transaction && !transaction->IsActive())
+    return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
+  if (transaction || Company::Depth() > 0) return change();
+  CompanyWriteScope write;
+  if (!write.Began()) return Refused("The change cannot begin");
+  Status status = change();
+  bool kept = write.End(status.Succeeded());
+  if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
+  return status;
+}
+
+}  // namespace
+
+// The record's columns as statement values, and a stored row back into a record.
+class AliasRow {
+ public:
+  // Binds every column after the id and the key, from index first on.
+  static void BindValues(const IDBAlias& r, Company::Stmt& stmt, int first) {
+    stmt.Bind(first, r.m_aliasName)
+        .Bind(first + 1, static_cast<int64_t>(r.m_aliasTypeId))
+        .Bind(first + 2, static_cast<int64_t>(r.m_customerId))
+        .Bind(first + 3, static_cast<int64_t>(r.m_vendorId))
+        .Bind(first + 4, static_cast<int64_t>(r.m_employeeId))
+        .Bind(first + 5, static_cast<int64_t>(r.m_otherId))
+        .Bind(first + 6, r.m_timestamp)
+        .Bind(first + 7, r.m_modTimestamp)
+        .Bind(first + 8, r.m_cnameTimestamp)
+        .Bind(first + 9, static_cast<int64_t>(r.m_companyId))
+        .Bind(first + 10, static_cast<int64_t>(r.m_hidden ? 1 : 0))
+        .Bind(first + 11, static_cast<int64_t>(r.m_deleted ? 1 : 0))
+        .Bind(first + 12, static_cast<int64_t>(r.m_deletePending ? 1 : 0))
+        .Bind(first + 13, r.m_document);
+  }
+
+  static IDBAlias Read(const Company::Stmt& q) {
+    IDBAlias r;
+    r.m_aliasId = static_cast<int32_t>(q.Int(0));
+    r.m_abmId = q.Text(1);
+    r.m_aliasName = q.Text(2);
+    r.m_aliasTypeId = static_cast<uint32_t>(q.Int(3));
+    r.m_customerId = static_cast<int32_t>(q.Int(4));
+    r.m_vendorId = static_cast<int32_t>(q.Int(5));
+    r.m_employeeId = static_cast<int32_t>(q.Int(6));
+    r.m_otherId = static_cast<int32_t>(q.Int(7));
+    r.m_timestamp = q.Int(8);
+    r.m_modTimestamp = q.Int(9);
+    r.m_cnameTimestamp = q.Int(10);
+    r.m_companyId = static_cast<int32_t>(q.Int(11));
+    r.m_hidden = q.Int(12) != 0;
+    r.m_deleted = q.Int(13) != 0;
+    r.m_deletePending = q.Int(14) != 0;
+    r.m_document = q.IsNull(15) ? "" : q.Text(15);
+    return r;
+  }
+};
+
+Status IDBAlias::Add(DMTransaction* transaction) {
+  return InTransaction(transaction, [&] {
+    Company::Stmt w(
+        "INSERT INTO abmc_alias(alias_name, alias_type_id, customer_id, vendor_id, employee_id, "
+        "other_id, timestamp_tms, modtimestamp_tms, cname_timestamp_tms, company_id, is_hidden, "
+        "is_deleted, is_delete_pending, LX_Conditions_Actions_XML) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    AliasRow::BindValues(*this, w, 1);
+    if (!w.Run()) return Refused("The alias record cannot be added");
+    int32_t id = static_cast<int32_t>(Company::LastInsertRowId());
+    std::string key = "abm-" + std::to_string(id);
+    Company::Stmt k("UPDATE abmc_alias SET alias_abm_id = ? WHERE alias_id = ?");
+    if (!k.Bind(1, key).Bind(2, static_cast<int64_t>(id)).Run())
+      return Refused("The alias record cannot be added");
+    m_aliasId = id;
+    m_abmId = key;
+    return Status::GetSucceeded();
+  });
+}
+
+Status IDBAlias::Update(DMTransaction* transaction) {
+  if (m_aliasId < 0) return Status::Failure(DBMgr::kDMNoKey, "The alias record has no id.");
+  return InTransaction(transaction, [&] {
+    Company::Stmt w(
+        "UPDATE abmc_alias SET alias_name = ?, alias_type_id = ?, customer_id = ?, "
+        "vendor_id = ?, employee_id = ?, other_id = ?, timestamp_tms = ?, modtimestamp_tms = ?, "
+        "cname_timestamp_tms = ?, company_id = ?, is_hidden = ?, is_deleted = ?, "
+        "is_delete_pending = ?, LX_Conditions_Actions_XML = ? WHERE alias_id = ?");
+    AliasRow::BindValues(*this, w, 1);
+    w.Bind(15, static_cast<int64_t>(m_aliasId));
+    if (!w.Run()) return Refused("The alias record cannot be updated");
+    if (Company::Changes() == 0) return NotFound(m_aliasId);
+    return Status::GetSucceeded();
+  });
+}
+
+Status IDBAlias::Delete(int32_t aliasId, DMTransaction* transaction) {
+  return InTransaction(transaction, [&] {
+    Company::Stmt d("DELETE FROM abmc_alias WHERE alias_id = ?");
+    if (!d.Bind(1, static_cast<int64_t>(aliasId)).Run())
+      return Refused("The alias record cannot be deleted");
+    if (Company::Changes() == 0) return NotFound(aliasId);
+    return Status::GetSucceeded();
+  });
+}
+
+Status IDBAlias::Load(int32_t aliasId, DMTransaction* /*transaction*/) {
+  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
+  Company::Stmt q(
+      (std::string("SELECT ") + kColumns + " FROM abmc_alias WHERE alias_id = ?").c_str());
+  q.Bind(1, static_cast<int64_t>(aliasId));
+  int rc = q.Step();
+  if (rc == SQLITE_DONE) return NotFound(aliasId);
+  if (rc != SQLITE_ROW) return Refused("The alias record cannot be read");
+  *this = AliasRow::Read(q);
+  return Status::GetSucceeded();
+}
+
+Status FindAliases(const AliasFilter& filter, std::vector<IDBAlias>& out) {
+  out.clear();
+  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
+  // The statement text is made of fixed parts only; every value is bound.
+  static const char* const kIdColumns[] = {"customer_id", "vendor_id", "employee_id", "other_id"};
+  std::string sql = std::string("SELECT ") + kColumns + " FROM abmc_alias WHERE 1";
+  if (filter.nameRecNum > 0) {
+    if (filter.nameKind >= 0 && filter.nameKind <= 3) {
+      sql += std::string(" AND ") + kIdColumns[filter.nameKind] + " = ?1";
+    } else if (filter.nameKind < 0) {
+      sql += " AND (customer_id = ?1 OR vendor_id = ?1 OR employee_id = ?1 OR other_id = ?1)";
+    } else {
+      return Status::GetSucceeded();  // no id column of that kind
+    }
+  }
+  if (filter.byAliasName) sql += " AND alias_name = ?2";
+  if (!filter.types.empty()) sql += " AND alias_type_id IN (SELECT value FROM json_each(?3))";
+  switch (filter.document) {
+    case AliasFilter::Document::kNameAliases:
+      sql +=
+          " AND (LX_Conditions_Actions_XML IS NULL OR LX_Conditions_Actions_XML = '' OR "
+          "LX_Conditions_Actions_XML = ?4)";
+      break;
+    case AliasFilter::Document::kConverted:
+      sql += " AND LX_Conditions_Actions_XML = ?4";
+      break;
+    case AliasFilter::Document::kAny:
+      break;
+  }
+  sql += " ORDER BY alias_id";
+  Company::Stmt q(sql.c_str());
+  if (filter.nameRecNum > 0) q.Bind(1, static_cast<int64_t>(filter.nameRecNum));
+  if (filter.byAliasName) q.Bind(2, filter.aliasName);
+  if (!filter.types.empty()) {
+    std::vector<int64_t> types(filter.types.begin(), filter.types.end());
+    q.Bind(3, Company::JsonArray(types));
+  }
+  if (filter.document != AliasFilter::Document::kAny) q.BindText(4, kConvertedMark);
+  int rc;
+  while ((rc = q.Step()) == SQLITE_ROW) out.push_back(AliasRow::Read(q));
+  if (rc != SQLITE_DONE) {
+    out.clear();
+    return Refused("The alias records cannot be read");
+  }
+  return Status::GetSucceeded();
+}
+
+}  // namespace DMAlias
