@@ -1,12 +1,13 @@
 // The alias record over the company file's abmc_alias table: each operation is one statement
-// with bound values, so alias texts and rule documents never become statement text.
+// with bound values, so alias texts and rule documents never become statement text. Queries
+// read the table through the ids it registers.
 #include <sqlite3.h>
 
 #include <string>
-#include <vector>
 
 #include "host/aliasstore.h"
 #include "host/olbstore.h"
+#include "host/toollib/dqe.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
 
@@ -22,6 +23,33 @@ constexpr const char* kColumns =
     "alias_id, alias_abm_id, alias_name, alias_type_id, customer_id, vendor_id, employee_id, "
     "other_id, timestamp_tms, modtimestamp_tms, cname_timestamp_tms, company_id, is_hidden, "
     "is_deleted, is_delete_pending, LX_Conditions_Actions_XML";
+
+// The columns queries name, by their field numbers.
+[[maybe_unused]] const bool kQueryColumns = [] {
+  struct Column {
+    uint16_t field;
+    const char* name;
+    DQE::ColumnType type;
+  };
+  const Column kQueryable[] = {
+      {0x0060, "alias_abm_id", DQE::kText},
+      {0x0061, "alias_id", DQE::kInteger},
+      {0x0062, "alias_name", DQE::kText},
+      {0x0063, "alias_type_id", DQE::kInteger},
+      {0x0161, "customer_id", DQE::kInteger},
+      {0x0753, "vendor_id", DQE::kInteger},
+      {0x01EB, "employee_id", DQE::kInteger},
+      {0x0448, "other_id", DQE::kInteger},
+      {0x06E0, "timestamp_tms", DQE::kInteger},
+      {0x03FD, "modtimestamp_tms", DQE::kInteger},
+      {0x0106, "cname_timestamp_tms", DQE::kInteger},
+      {0x000B, "LX_Conditions_Actions_XML", DQE::kText},
+  };
+  bool ok = DQE::RegisterTable(0x000C, "abmc_alias", "alias_id");
+  for (const Column& column : kQueryable)
+    ok = DQE::RegisterColumn(0x000C, column.field, column.name, column.type) && ok;
+  return ok;
+}();
 
 Status Refused(const char* what) {
   const char* why = Company::LastError();
@@ -149,53 +177,6 @@ Status IDBAlias::Load(int32_t aliasId, DMTransaction* /*transaction*/) {
   if (rc == SQLITE_DONE) return NotFound(aliasId);
   if (rc != SQLITE_ROW) return Refused("The alias record cannot be read");
   *this = AliasRow::Read(q);
-  return Status::GetSucceeded();
-}
-
-Status FindAliases(const AliasFilter& filter, std::vector<IDBAlias>& out) {
-  out.clear();
-  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
-  // The statement text is made of fixed parts only; every value is bound.
-  static const char* const kIdColumns[] = {"customer_id", "vendor_id", "employee_id", "other_id"};
-  std::string sql = std::string("SELECT ") + kColumns + " FROM abmc_alias WHERE 1";
-  if (filter.nameRecNum > 0) {
-    if (filter.nameKind >= 0 && filter.nameKind <= 3) {
-      sql += std::string(" AND ") + kIdColumns[filter.nameKind] + " = ?1";
-    } else if (filter.nameKind < 0) {
-      sql += " AND (customer_id = ?1 OR vendor_id = ?1 OR employee_id = ?1 OR other_id = ?1)";
-    } else {
-      return Status::GetSucceeded();  // no id column of that kind
-    }
-  }
-  if (filter.byAliasName) sql += " AND alias_name = ?2";
-  if (!filter.types.empty()) sql += " AND alias_type_id IN (SELECT value FROM json_each(?3))";
-  switch (filter.document) {
-    case AliasFilter::Document::kNameAliases:
-      sql +=
-          " AND (LX_Conditions_Actions_XML IS NULL OR LX_Conditions_Actions_XML = '' OR "
-          "LX_Conditions_Actions_XML = ?4)";
-      break;
-    case AliasFilter::Document::kConverted:
-      sql += " AND LX_Conditions_Actions_XML = ?4";
-      break;
-    case AliasFilter::Document::kAny:
-      break;
-  }
-  sql += " ORDER BY alias_id";
-  Company::Stmt q(sql.c_str());
-  if (filter.nameRecNum > 0) q.Bind(1, static_cast<int64_t>(filter.nameRecNum));
-  if (filter.byAliasName) q.Bind(2, filter.aliasName);
-  if (!filter.types.empty()) {
-    std::vector<int64_t> types(filter.types.begin(), filter.types.end());
-    q.Bind(3, Company::JsonArray(types));
-  }
-  if (filter.document != AliasFilter::Document::kAny) q.BindText(4, kConvertedMark);
-  int rc;
-  while ((rc = q.Step()) == SQLITE_ROW) out.push_back(AliasRow::Read(q));
-  if (rc != SQLITE_DONE) {
-    out.clear();
-    return Refused("The alias records cannot be read");
-  }
   return Status::GetSucceeded();
 }
 

@@ -1,11 +1,11 @@
 // aliasstore: the bank-feeds alias table "abmc_alias" of the company file. One table holds
 // payee aliases of names and renaming rules; a record names its host name through the id
-// column of the name's kind. Ids are given by the store and never given again.
+// column of the name's kind. Ids are given by the store and never given again. Queries
+// (host/toollib/dqe.h) name its columns by the ids below.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "host/olbstore.h"
 #include "host/utilcore/status.h"
@@ -16,6 +16,21 @@ class AliasRow;
 }
 
 #pragma GCC visibility push(default)
+
+namespace DQE {
+constexpr uint32_t AliasAbmId = 0xC0060;           // text, the record's key in the store
+constexpr uint32_t AliasAliasId = 0xC0061;         // integer, the id
+constexpr uint32_t AliasAliasName = 0xC0062;       // text
+constexpr uint32_t AliasAliasTypeId = 0xC0063;     // integer
+constexpr uint32_t AliasCustomerId = 0xC0161;      // integer
+constexpr uint32_t AliasVendorId = 0xC0753;        // integer
+constexpr uint32_t AliasEmployeeId = 0xC01EB;      // integer
+constexpr uint32_t AliasOtherId = 0xC0448;         // integer
+constexpr uint32_t AliasTimestamp = 0xC06E0;       // integer, a host time
+constexpr uint32_t AliasModTimestamp = 0xC03FD;    // integer, a host time
+constexpr uint32_t AliasCnameTimestamp = 0xC0106;  // integer
+constexpr uint32_t AliasDocument = 0xC000B;        // text, LX_Conditions_Actions_XML
+}  // namespace DQE
 
 namespace DMAlias {
 
@@ -53,6 +68,7 @@ class IDBAlias {
   void SetLXConditionsActionsXML(const char* text) { m_document = text ? text : ""; }
   const std::string& GetLXConditionsActionsXML() const { return m_document; }
   // The record's text key in the store ("alias_abm_id"), given with its id.
+  void SetAliasAbmId(const char* key) { m_abmId = key ? key : ""; }
   const std::string& GetAliasAbmId() const { return m_abmId; }
 
   // Stores the record under a new id (read back with GetAliasId).
@@ -81,24 +97,6 @@ class IDBAlias {
   bool m_deletePending = false;
   std::string m_document;
 };
-
-// Which records a look-up of the table keeps; every part left at its default keeps all.
-struct AliasFilter {
-  enum class Document {
-    kAny,
-    kNameAliases,  // an empty document or the conversion mark: never a renaming rule
-    kConverted,    // the conversion mark only
-  };
-  int32_t nameRecNum = 0;  // > 0: records whose id column of any kind holds it
-  short nameKind = -1;     // 0 to 3 with nameRecNum: only the id column of that kind
-  bool byAliasName = false;
-  std::string aliasName;        // compared byte for byte
-  std::vector<uint32_t> types;  // any of them; empty for every type
-  Document document = Document::kAny;
-};
-
-// The records the filter keeps, in id order; values are bound, never statement text.
-Util::Status FindAliases(const AliasFilter& filter, std::vector<IDBAlias>& out);
 
 }  // namespace DMAlias
 

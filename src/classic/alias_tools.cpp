@@ -19,6 +19,7 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 
+#include "bankfeeds/provider/alias_queries.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "classic/alias_store.h"
 #include "core/boundary.h"
@@ -146,14 +147,14 @@ std::string PrintableAlias(const std::string& key) {
 
 // Whether the table holds the classic alias for the name already, from an earlier migration.
 bool Migrated(const std::string& text, int32_t recNum) {
-  DMAlias::AliasFilter filter;
+  AliasFilter filter;
   filter.nameRecNum = recNum;
   filter.byAliasName = true;
   filter.aliasName = text;
   filter.types = {kClassicAliasType};
-  filter.document = DMAlias::AliasFilter::Document::kNameAliases;
+  filter.document = AliasFilter::Document::kNameAliases;
   std::vector<DMAlias::IDBAlias> rows;
-  return DMAlias::FindAliases(filter, rows).Succeeded() && !rows.empty();
+  return FindAliases(filter, rows).Succeeded() && !rows.empty();
 }
 
 // A second run adds nothing: each classic alias is copied once.

@@ -1,19 +1,18 @@
 // The bank-feeds alias table: ids that are never given twice, updates and deletes of records
-// that are not there refused, and the look-ups by name, alias text, type and document.
+// that are not there refused, and queries that name its columns.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/aliasstore.h"
+#include "host/toollib/dqe.h"
 #include "hostenv/hostenv.h"
 
-#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {
 
-using DMAlias::AliasFilter;
 using DMAlias::IDBAlias;
 
 class AliasRecordTest : public LxTest::HostFixture {};
@@ -25,14 +24,6 @@ IDBAlias Record(const char* name, uint32_t type, int32_t vendor, const char* doc
   record.SetVendorId(vendor);
   record.SetLXConditionsActionsXML(document);
   return record;
-}
-
-std::vector<int32_t> Ids(const AliasFilter& filter) {
-  std::vector<IDBAlias> rows;
-  EXPECT_TRUE(DMAlias::FindAliases(filter, rows).Succeeded());
-  std::vector<int32_t> ids;
-  for (const IDBAlias& row : rows) ids.push_back(row.GetAliasId());
-  return ids;
 }
 
 TEST_F(AliasRecordTest, IdsAreNeverGivenTwiceAndAbsentRecordsAreRefused) {
@@ -57,39 +48,21 @@ TEST_F(AliasRecordTest, IdsAreNeverGivenTwiceAndAbsentRecordsAreRefused) {
   EXPECT_EQ(loaded.GetAliasName(), "C'; DROP TABLE abmc_alias; --");
 }
 
-TEST_F(AliasRecordTest, LookupsKeepWhatTheFilterAsks) {
-  IDBAlias records[] = {Record("A", 1, 5), Record("A", 16, 5),
-                        Record("NA", 2, 5, "<TxnMappingRule/>"),
-                        Record("A", 1, 6, DMAlias::kConvertedMark), Record("A", 1, 0)};
-  records[4].SetCustomerId(5);
+TEST_F(AliasRecordTest, QueriesNameTheTablesColumns) {
+  IDBAlias records[] = {Record("A", 1, 5), Record("B", 2, 5, "<TxnMappingRule/>"),
+                        Record("C", 4, 5, DMAlias::kConvertedMark), Record("D", 8, 6)};
   for (IDBAlias& r : records) ASSERT_TRUE(r.Add().Succeeded());
-  struct Case {
-    const char* what;
-    AliasFilter filter;
-    std::vector<int32_t> expected;
-  };
-  AliasFilter any;
-  AliasFilter ofFive;
-  ofFive.nameRecNum = 5;
-  AliasFilter vendorFive = ofFive;
-  vendorFive.nameKind = 1;
-  AliasFilter exactA = ofFive;
-  exactA.byAliasName = true;
-  exactA.aliasName = "A";
-  exactA.types = {1, 16};
-  AliasFilter nameAliases;
-  nameAliases.document = AliasFilter::Document::kNameAliases;
-  AliasFilter converted;
-  converted.document = AliasFilter::Document::kConverted;
-  const Case kCases[] = {
-      {"everything", any, {1, 2, 3, 4, 5}},         {"any id column", ofFive, {1, 2, 3, 5}},
-      {"the vendor column", vendorFive, {1, 2, 3}}, {"text and types", exactA, {1, 2, 5}},
-      {"never a rule", nameAliases, {1, 2, 4, 5}},  {"converted", converted, {4}},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Ids(c.filter), c.expected);
-  }
+  DQEWrapper query;
+  ASSERT_TRUE(query.SetSelect(DQE::AliasAliasName).Succeeded());
+  ASSERT_TRUE(query.SetSelect(DQE::AliasAbmId).Succeeded());
+  query.SetStatement(DQE::AliasDocument, DQE::kIsNull, "NULL");
+  query.SetStatement(DQE::AliasDocument, DQE::kEqual, DMAlias::kConvertedMark, DQE::kOr);
+  query.SetStatement(DQE::AliasVendorId, DQE::kEqual, 5);
+  ASSERT_TRUE(query.DoQuery().Succeeded());
+  std::vector<std::string> seen;
+  for (const DQEResult* row = query.Current(); row; row = query.Next())
+    seen.push_back(std::string(row->GetString(0).c_str()) + "/" + row->GetString(1).c_str());
+  EXPECT_EQ(seen, (std::vector<std::string>{"A/abm-1", "C/abm-3"}));
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/alias_collections.h"
+#include "bankfeeds/provider/alias_queries.h"
 #include "bankfeeds/provider/workflow_provider.h"
 
 namespace {
 
-using DMAlias::AliasFilter;
 using DMAlias::IDBAlias;
 
 constexpr uint32_t kTypeExactly = 1;
@@ -129,8 +129,7 @@ long COLBWorkflowDataProvider::FindAliasRecord(const stAliasRecord& record, int3
     filter.types = {record.aliasType};
   filter.document = AliasFilter::Document::kNameAliases;
   std::vector<IDBAlias> rows;
-  if (!DMAlias::FindAliases(filter, rows).Succeeded() || rows.empty())
-    return kProviderAliasStoreFailed;
+  if (!FindAliases(filter, rows).Succeeded() || rows.empty()) return kProviderAliasStoreFailed;
   out = rows.front();
   return 0;
 }
@@ -202,7 +201,7 @@ long COLBWorkflowDataProvider::QueryAliasRecords(AliasRecordList& out, const Uti
     query.aliasName = filter.c_str();
   }
   std::vector<IDBAlias> rows;
-  if (!DMAlias::FindAliases(query, rows).Succeeded()) return kProviderAliasStoreFailed;
+  if (!FindAliases(query, rows).Succeeded()) return kProviderAliasStoreFailed;
   for (const IDBAlias& row : rows) {
     int32_t recNum = NameRecNumOf(row);
     if (recNum == 0) {
@@ -241,7 +240,7 @@ long COLBWorkflowDataProvider::ReadAliasRecords(AliasRecordList& out, uint32_t m
 // A skipped record does not decide the answer: only a store that cannot be read fails it.
 long COLBWorkflowDataProvider::ReadAllAliasRecords(AliasRecordList& out) {
   std::vector<IDBAlias> rows;
-  if (!DMAlias::FindAliases(AliasFilter(), rows).Succeeded()) return kProviderAliasStoreFailed;
+  if (!FindAliases(AliasFilter(), rows).Succeeded()) return kProviderAliasStoreFailed;
   for (const IDBAlias& row : rows) {
     int32_t recNum = NameRecNumOf(row);
     if (recNum == 0) continue;
@@ -272,7 +271,7 @@ long COLBWorkflowDataProvider::ReadAliasRecordsForName(const Util::TString& qual
   filter.nameKind = nameType;
   filter.document = AliasFilter::Document::kNameAliases;
   std::vector<IDBAlias> rows;
-  if (!DMAlias::FindAliases(filter, rows).Succeeded()) return kProviderAliasStoreFailed;
+  if (!FindAliases(filter, rows).Succeeded()) return kProviderAliasStoreFailed;
   std::vector<int32_t> stale;
   for (const IDBAlias& row : rows) {
     if (row.GetCnameTimestampTms() != timeStamp) {
@@ -380,7 +379,7 @@ void DeleteAliasesOfName(int32_t recNum) {
   AliasFilter filter;
   filter.nameRecNum = recNum;
   std::vector<IDBAlias> rows;
-  if (!DMAlias::FindAliases(filter, rows).Succeeded()) return;
+  if (!FindAliases(filter, rows).Succeeded()) return;
   for (const IDBAlias& row : rows) {
     const int32_t id = row.GetAliasId();
     WriteAlone([id] { return IDBAlias::Delete(id); });

@@ -19,6 +19,7 @@
 
 #include "bankfeeds/model/alias_collections.h"
 #include "bankfeeds/model/xml_converter.h"
+#include "bankfeeds/provider/alias_queries.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "core/log.h"
 
@@ -265,10 +266,10 @@ long COLBWorkflowDataProvider::ReadTxnMappingRules(AliasRuleList& rules, Util::T
 }
 
 bool COLBWorkflowDataProvider::NeedsAliasConversion() {
-  DMAlias::AliasFilter filter;
-  filter.document = DMAlias::AliasFilter::Document::kConverted;
+  AliasFilter filter;
+  filter.document = AliasFilter::Document::kConverted;
   std::vector<IDBAlias> rows;
-  if (!DMAlias::FindAliases(filter, rows).Succeeded()) return false;  // nothing to read
+  if (!FindAliases(filter, rows).Succeeded()) return false;  // nothing to read
   return rows.empty();
 }
 
