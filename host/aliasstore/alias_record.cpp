@@ -12,6 +12,7 @@
 #include "host/utilcore/status.h"
 
 #include "company/company_file.h"
+#include "olbstore/dm_change.h"
 
 namespace DMAlias {
 namespace {
@@ -51,30 +52,9 @@ constexpr const char* kColumns =
   return ok;
 }();
 
-Status Refused(const char* what) {
-  const char* why = Company::LastError();
-  return Status::Failure(DBMgr::kDMFileRefused, std::string(what) + ": " + (why ? why : ""));
-}
-
 Status NotFound(int32_t id) {
   return Status::Failure(DBMgr::kDMRecordNotFound,
                          "No alias record has the id " + std::to_string(id) + ".");
-}
-
-// Runs one change in the caller's transaction, in the host transaction already open, or in one
-// of its own.
-template <class Change>
-Status InTransaction(DMTransaction* transaction, Change change) {
-  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
-  if (transaction && !transaction->IsActive())
-    return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
-  if (transaction || Company::Depth() > 0) return change();
-  CompanyWriteScope write;
-  if (!write.Began()) return Refused("The change cannot begin");
-  Status status = change();
-  bool kept = write.End(status.Succeeded());
-  if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
-  return status;
 }
 
 }  // namespace
@@ -123,19 +103,19 @@ class AliasRow {
 };
 
 Status IDBAlias::Add(DMTransaction* transaction) {
-  return InTransaction(transaction, [&] {
+  return DBMgr::RunChange(transaction, [&] {
     Company::Stmt w(
         "INSERT INTO abmc_alias(alias_name, alias_type_id, customer_id, vendor_id, employee_id, "
         "other_id, timestamp_tms, modtimestamp_tms, cname_timestamp_tms, company_id, is_hidden, "
         "is_deleted, is_delete_pending, LX_Conditions_Actions_XML) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     AliasRow::BindValues(*this, w, 1);
-    if (!w.Run()) return Refused("The alias record cannot be added");
+    if (!w.Run()) return DBMgr::RefusedChange("The alias record cannot be added");
     int32_t id = static_cast<int32_t>(Company::LastInsertRowId());
     std::string key = "abm-" + std::to_string(id);
     Company::Stmt k("UPDATE abmc_alias SET alias_abm_id = ? WHERE alias_id = ?");
     if (!k.Bind(1, key).Bind(2, static_cast<int64_t>(id)).Run())
-      return Refused("The alias record cannot be added");
+      return DBMgr::RefusedChange("The alias record cannot be added");
     m_aliasId = id;
     m_abmId = key;
     return Status::GetSucceeded();
@@ -144,7 +124,7 @@ Status IDBAlias::Add(DMTransaction* transaction) {
 
 Status IDBAlias::Update(DMTransaction* transaction) {
   if (m_aliasId < 0) return Status::Failure(DBMgr::kDMNoKey, "The alias record has no id.");
-  return InTransaction(transaction, [&] {
+  return DBMgr::RunChange(transaction, [&] {
     Company::Stmt w(
         "UPDATE abmc_alias SET alias_name = ?, alias_type_id = ?, customer_id = ?, "
         "vendor_id = ?, employee_id = ?, other_id = ?, timestamp_tms = ?, modtimestamp_tms = ?, "
@@ -152,17 +132,17 @@ Status IDBAlias::Update(DMTransaction* transaction) {
         "is_delete_pending = ?, LX_Conditions_Actions_XML = ? WHERE alias_id = ?");
     AliasRow::BindValues(*this, w, 1);
     w.Bind(15, static_cast<int64_t>(m_aliasId));
-    if (!w.Run()) return Refused("The alias record cannot be updated");
+    if (!w.Run()) return DBMgr::RefusedChange("The alias record cannot be updated");
     if (Company::Changes() == 0) return NotFound(m_aliasId);
     return Status::GetSucceeded();
   });
 }
 
 Status IDBAlias::Delete(int32_t aliasId, DMTransaction* transaction) {
-  return InTransaction(transaction, [&] {
+  return DBMgr::RunChange(transaction, [&] {
     Company::Stmt d("DELETE FROM abmc_alias WHERE alias_id = ?");
     if (!d.Bind(1, static_cast<int64_t>(aliasId)).Run())
-      return Refused("The alias record cannot be deleted");
+      return DBMgr::RefusedChange("The alias record cannot be deleted");
     if (Company::Changes() == 0) return NotFound(aliasId);
     return Status::GetSucceeded();
   });
@@ -175,7 +155,7 @@ Status IDBAlias::Load(int32_t aliasId, DMTransaction* /*transaction*/) {
   q.Bind(1, static_cast<int64_t>(aliasId));
   int rc = q.Step();
   if (rc == SQLITE_DONE) return NotFound(aliasId);
-  if (rc != SQLITE_ROW) return Refused("The alias record cannot be read");
+  if (rc != SQLITE_ROW) return DBMgr::RefusedChange("The alias record cannot be read");
   *this = AliasRow::Read(q);
   return Status::GetSucceeded();
 }

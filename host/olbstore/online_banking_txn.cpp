@@ -14,6 +14,7 @@
 #include "host/utilcore/status.h"
 
 #include "company/company_file.h"
+#include "olbstore/dm_change.h"
 
 namespace DMOnlineBanking {
 namespace {
@@ -49,28 +50,6 @@ const std::string& InsertSql() {
 const std::string& LoadSql() {
   static const std::string sql = "SELECT " + ColumnList() + " FROM olb_txn WHERE TxnId = ?";
   return sql;
-}
-
-Status Refused(const char* what) {
-  const char* why = Company::LastError();
-  return Status::Failure(DBMgr::kDMFileRefused, std::string(what) + ": " + (why ? why : ""));
-}
-
-// Runs one change in the caller's transaction, in the host transaction already open, or in
-// one of its own. A single statement is atomic, so inside an open transaction it needs no
-// level of its own.
-template <class Change>
-Status InTransaction(DMTransaction* transaction, Change change) {
-  if (!Company::Db()) return Status::Failure(DBMgr::kDMNoFile, "No company file is open.");
-  if (transaction && !transaction->IsActive())
-    return Status::Failure(DBMgr::kDMTransactionEnded, "The transaction is not open.");
-  if (transaction || Company::Depth() > 0) return change();
-  CompanyWriteScope write;
-  if (!write.Began()) return Refused("The change cannot begin");
-  Status status = change();
-  bool kept = write.End(status.Succeeded());
-  if (status.Succeeded() && !kept) return Refused("The change cannot be kept");
-  return status;
 }
 
 // Dates are stored as the number YYYYMMDD, 0 for none.
@@ -241,7 +220,7 @@ void IDBOnlineBankingTxn::ClearUserAccountId() {
 Util::Status IDBOnlineBankingTxn::Add(DMTransaction* transaction) {
   if (!(m_set & (1u << kTxnId)))
     return Status::Failure(DBMgr::kDMNoKey, "The downloaded transaction has no id.");
-  return InTransaction(transaction, [this] {
+  return DBMgr::RunChange(transaction, [this] {
     Company::Stmt insert(InsertSql().c_str());
     for (int column = 0; column < kColumnCount; ++column)
       OnlineBankingTxnRow::Bind(*this, insert, column + 1, column);
@@ -251,7 +230,8 @@ Util::Status IDBOnlineBankingTxn::Add(DMTransaction* transaction) {
       texts.Bind(1, static_cast<int64_t>(m_txnId))
           .BindUncopied(2, m_payeeAsSent)
           .BindUncopied(3, m_memoAsSent);
-      if (!texts.Run()) return Refused("The downloaded transaction's texts cannot be added");
+      if (!texts.Run())
+        return DBMgr::RefusedChange("The downloaded transaction's texts cannot be added");
     }
     if (rc == SQLITE_DONE) return Status::GetSucceeded();
     if ((rc & 0xFF) == SQLITE_CONSTRAINT)
@@ -259,7 +239,7 @@ Util::Status IDBOnlineBankingTxn::Add(DMTransaction* transaction) {
                  DBMgr::kDMUniqueKeyTaken,
                  "The downloaded transaction id " + std::to_string(m_txnId) + " is already stored.")
           .SetLongAttribute(DBMgr::kDMExtendedErrorName, DBMgr::kDMExtendedUniqueKey);
-    return Refused("The downloaded transaction cannot be added");
+    return DBMgr::RefusedChange("The downloaded transaction cannot be added");
   });
 }
 
@@ -280,13 +260,13 @@ Util::Status IDBOnlineBankingTxn::Update(DMTransaction* transaction) {
     return probe.Step() == SQLITE_ROW ? Status::GetSucceeded() : NotFound(m_txnId);
   }
   sql += " WHERE TxnId = ?";
-  return InTransaction(transaction, [this, &sql] {
+  return DBMgr::RunChange(transaction, [this, &sql] {
     Company::Stmt update(sql.c_str());
     int index = 1;
     for (int column = kTxnId + 1; column < kColumnCount; ++column)
       if (m_set & (1u << column)) OnlineBankingTxnRow::Bind(*this, update, index++, column);
     OnlineBankingTxnRow::Bind(*this, update, index, kTxnId);
-    if (!update.Run()) return Refused("The downloaded transaction cannot be updated");
+    if (!update.Run()) return DBMgr::RefusedChange("The downloaded transaction cannot be updated");
     return Company::Changes() > 0 ? Status::GetSucceeded() : NotFound(m_txnId);
   });
 }
@@ -298,10 +278,10 @@ Util::Status IDBOnlineBankingTxn::Delete(DMTransaction* transaction) {
 }
 
 Util::Status IDBOnlineBankingTxn::Delete(uint32_t txnId, DMTransaction* transaction) {
-  return InTransaction(transaction, [txnId] {
+  return DBMgr::RunChange(transaction, [txnId] {
     Company::Stmt erase("DELETE FROM olb_txn WHERE TxnId = ?");
     erase.Bind(1, static_cast<int64_t>(txnId));
-    if (!erase.Run()) return Refused("The downloaded transaction cannot be deleted");
+    if (!erase.Run()) return DBMgr::RefusedChange("The downloaded transaction cannot be deleted");
     return Company::Changes() > 0 ? Status::GetSucceeded() : NotFound(txnId);
   });
 }

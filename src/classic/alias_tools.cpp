@@ -171,27 +171,15 @@ Util::Status Migrate(IDBManager* database) {
     const short type = name.IsValid() ? name.GetType() : -1;
     const std::string text = PrintableAlias(key);
     DMAlias::IDBAlias row;
-    switch (type) {
-      case 0:
-      case 4:
-        row.SetCustomerId(recNum);
-        break;
-      case 1:
-        row.SetVendorId(recNum);
-        break;
-      case 2:
-        row.SetEmployeeId(recNum);
-        break;
-      case 3:
-        row.SetOtherId(recNum);
-        break;
-      default:
-        LogError(LX_HERE,
-                 "Invalid OLB alias name type = %d, encountered for name = %s, with alias = %s.",
-                 type, LoggedName(name.GetQualifiedName().c_str()).c_str(),
-                 LoggedName(key.c_str()).c_str());
-        continue;
+    // A name of kind 4 goes with the customers.
+    if (type < 0 || type > 4) {
+      LogError(LX_HERE,
+               "Invalid OLB alias name type = %d, encountered for name = %s, with alias = %s.",
+               type, LoggedName(name.GetQualifiedName().c_str()).c_str(),
+               LoggedName(key.c_str()).c_str());
+      continue;
     }
+    LinkAliasToName(row, type == 4 ? 0 : type, recNum);
     if (Migrated(text, recNum)) continue;
     const int64_t now = GetLXSystemTime();
     row.SetAliasName(text.c_str());

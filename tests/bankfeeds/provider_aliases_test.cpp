@@ -40,7 +40,10 @@ class ProviderAliasesTest : public MatchingFixture {
     euro.SetName("Euro Supplies");
     euro.SetCurrency("EUR");
     ASSERT_TRUE(euro.Save());
-    COLBWorkflowMasterController::DeleteInstance();  // without the notices of the set-up
+    COLBWorkflowMasterController::DeleteInstance();
+    // A workflow runs, so that the names list's notices reach the controller.
+    ASSERT_EQ(COLBWorkflowMasterController::GetInstance()->StartWorkflow(MakeAccount("Checking")),
+              0);
   }
   void TearDown() override {
     COLBWorkflowMasterController::DeleteInstance();
@@ -65,6 +68,11 @@ class ProviderAliasesTest : public MatchingFixture {
     std::vector<std::string> out;
     for (const auto& rule : rules) out.push_back(rule->GetRenameText().c_str());
     return out;
+  }
+  static bool StoredRuleRenamesTo(const std::string& name) {
+    for (const std::string& row : Host::CompanyTableRows("abmc_alias"))
+      if (row.find("Rename\" value=\"" + name + "\"") != std::string::npos) return true;
+    return false;
   }
   static std::vector<std::string> NoticeTypes() {
     std::vector<std::string> out;
@@ -159,11 +167,7 @@ TEST_F(ProviderAliasesTest, AMergeMovesAliasesAndRetargetsRules) {
   ASSERT_TRUE(CName::NameMerge(harbor_, property_));
   EXPECT_EQ(Aliases(), std::vector<std::string>{"HARBOR>Harbor Property"});
   EXPECT_EQ(RenameTargets(), std::vector<std::string>{"Harbor Property"});
-  // The stored rule itself now renames to the kept name and is linked to it.
-  bool linked = false;
-  for (const std::string& row : Host::CompanyTableRows("abmc_alias"))
-    if (row.find("Rename\" value=\"Harbor Property\"") != std::string::npos) linked = true;
-  EXPECT_TRUE(linked);
+  EXPECT_TRUE(StoredRuleRenamesTo("Harbor Property"));  // the stored rule itself
   EXPECT_EQ(NoticeTypes(), std::vector<std::string>{"Changed"});
 }
 
@@ -175,11 +179,9 @@ TEST_F(ProviderAliasesTest, ARenamedNameKeepsItsAliasesAndItsRulesFollow) {
   ASSERT_TRUE(name.Save());
   EXPECT_EQ(Aliases(), std::vector<std::string>{"HARBOR>Harbor Homes"});
   EXPECT_EQ(RenameTargets(), std::vector<std::string>{"Harbor Homes"});
-  bool stored = false;
-  for (const std::string& row : Host::CompanyTableRows("abmc_alias"))
-    if (row.find("Rename\" value=\"Harbor Homes\"") != std::string::npos) stored = true;
-  EXPECT_TRUE(stored);
-  EXPECT_EQ(NoticeTypes(), std::vector<std::string>{"Added"});
+  EXPECT_TRUE(StoredRuleRenamesTo("Harbor Homes"));
+  // The hook's notice, then the names list's own.
+  EXPECT_EQ(NoticeTypes(), (std::vector<std::string>{"Added", "Changed"}));
 }
 
 TEST_F(ProviderAliasesTest, ADeletedNameTakesItsAliasesAndRules) {
@@ -189,7 +191,7 @@ TEST_F(ProviderAliasesTest, ADeletedNameTakesItsAliasesAndRules) {
   ASSERT_TRUE(CName(harbor_).Delete());
   EXPECT_EQ(Host::CompanyTableRows("abmc_alias").size(), 1u);
   EXPECT_EQ(Aliases(), std::vector<std::string>{"PROP>Harbor Property"});
-  EXPECT_EQ(NoticeTypes(), std::vector<std::string>{"Deleted"});
+  EXPECT_EQ(NoticeTypes(), (std::vector<std::string>{"Deleted", "Deleted"}));
 }
 
 }  // namespace

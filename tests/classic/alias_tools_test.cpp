@@ -11,11 +11,11 @@
 #include "host/listlib.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/company_doors.h"
 #include "hostenv/hostenv.h"
 
 #include "classic/alias_store.h"
 #include "classic/matching_fixture.h"
+#include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 
 namespace {

@@ -74,6 +74,13 @@ Util::Status QueryOnce(const AliasFilter& filter, uint32_t idColumn, int64_t typ
 
 }  // namespace
 
+void LinkAliasToName(IDBAlias& record, short nameKind, int32_t recNum) {
+  record.SetCustomerId(nameKind == 0 ? recNum : 0);
+  record.SetVendorId(nameKind == 1 ? recNum : 0);
+  record.SetEmployeeId(nameKind == 2 ? recNum : 0);
+  record.SetOtherId(nameKind == 3 ? recNum : 0);
+}
+
 Util::Status FindAliases(const AliasFilter& filter, std::vector<IDBAlias>& out) {
   out.clear();
   std::vector<uint32_t> idColumns;

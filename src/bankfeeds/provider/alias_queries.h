@@ -24,5 +24,9 @@ struct AliasFilter {
   Document document = Document::kAny;
 };
 
+// Links the record to the name through the id column of its kind (0 customer, 1 vendor,
+// 2 employee, 3 other), the other three 0; a name of another kind leaves all four 0.
+void LinkAliasToName(DMAlias::IDBAlias& record, short nameKind, int32_t recNum);
+
 // The records the filter keeps, in id order.
 Util::Status FindAliases(const AliasFilter& filter, std::vector<DMAlias::IDBAlias>& out);

@@ -16,11 +16,14 @@
 
 namespace {
 
+// Only an open workflow has a front end to tell.
 void SendNamesNotice(const char* changeType) {
+  COLBWorkflowMasterController* controller = COLBWorkflowMasterController::GetInstance();
+  if (!controller->GetWorkflowData()) return;
   COLBWorkflowDataChangeInfoEdList notice;
   notice.SetKind("LXNamesList");
   notice.SetChangeType(changeType);
-  COLBWorkflowMasterController::GetInstance()->HandleDataChange(notice);
+  controller->HandleDataChange(notice);
 }
 
 // The host's names list calls these inside the write of its change, while the names are

@@ -55,27 +55,16 @@ int32_t NameRecNumOf(const IDBAlias& record) {
   return 0;
 }
 
-void SetNameId(IDBAlias& record, short nameType, int32_t recNum) {
-  record.SetCustomerId(0);
-  record.SetVendorId(0);
-  record.SetEmployeeId(0);
-  record.SetOtherId(0);
-  switch (nameType) {
-    case kNameKindCustomer:
-      record.SetCustomerId(recNum);
-      break;
-    case kNameKindVendor:
-      record.SetVendorId(recNum);
-      break;
-    case kNameKindEmployee:
-      record.SetEmployeeId(recNum);
-      break;
-    case kNameKindOther:
-      record.SetOtherId(recNum);
-      break;
-    default:
-      break;
-  }
+// A record as the provider hands it on, for the name of the qualified text.
+std::unique_ptr<stAliasRecord> NewAliasRecord(const IDBAlias& row, const Util::TString& name) {
+  auto record = std::make_unique<stAliasRecord>();
+  record->aliasName = row.GetAliasName().c_str();
+  record->aliasType = row.GetAliasTypeId();
+  record->name = name;
+  record->document = row.GetLXConditionsActionsXML().c_str();
+  record->recordKey = row.GetAliasAbmId().c_str();
+  record->aliasId = static_cast<uint32_t>(row.GetAliasId());
+  return record;
 }
 
 bool IsNameAliasDocument(const std::string& document) {
@@ -102,7 +91,7 @@ void COLBWorkflowDataProvider::FillAliasRecord(IDBAlias& out, const stAliasRecor
   out.SetLXConditionsActionsXML(record.document.c_str());
   out.SetAliasName(record.aliasName.c_str());
   out.SetModtimestampTms(now);
-  SetNameId(out, nameType, nameRecNum);
+  LinkAliasToName(out, nameType, nameRecNum);
   out.SetCnameTimestampTms(nameTimeStamp);
   out.SetAliasTypeId(record.aliasType);
   if (mode == kFillNew) {
@@ -180,7 +169,7 @@ long COLBWorkflowDataProvider::UpdateAlias(const stAliasRecord& oldRecord,
   record.SetLXConditionsActionsXML(newRecord.document.c_str());
   record.SetAliasName(newRecord.aliasName.c_str());
   record.SetModtimestampTms(GetLXSystemTime());
-  SetNameId(record, name.type, name.recNum);
+  LinkAliasToName(record, name.type, name.recNum);
   record.SetCnameTimestampTms(name.timeStamp);
   record.SetAliasTypeId(newRecord.aliasType);
   Util::Status status = record.Update();
@@ -216,14 +205,7 @@ long COLBWorkflowDataProvider::QueryAliasRecords(AliasRecordList& out, const Uti
       continue;
     }
     if (found != 0) continue;
-    auto record = std::make_unique<stAliasRecord>();
-    record->aliasName = row.GetAliasName().c_str();
-    record->aliasType = row.GetAliasTypeId();
-    record->name = qualified;
-    record->document = row.GetLXConditionsActionsXML().c_str();
-    record->recordKey = row.GetAliasAbmId().c_str();
-    record->aliasId = static_cast<uint32_t>(row.GetAliasId());
-    out.push_back(std::move(record));
+    out.push_back(NewAliasRecord(row, qualified));
   }
   if (problems) *problems = bad.size();
   if (mode == kReadRebuild)
@@ -248,14 +230,7 @@ long COLBWorkflowDataProvider::ReadAllAliasRecords(AliasRecordList& out) {
     int32_t stamp = 0;
     long found = GetQualifiedNameForRecNum(static_cast<uint32_t>(recNum), qualified, stamp);
     if (found != 0 && found != kProviderNotUsDollars) continue;
-    auto record = std::make_unique<stAliasRecord>();
-    record->aliasName = row.GetAliasName().c_str();
-    record->aliasType = row.GetAliasTypeId();
-    record->name = qualified;
-    record->document = row.GetLXConditionsActionsXML().c_str();
-    record->recordKey = row.GetAliasAbmId().c_str();
-    record->aliasId = static_cast<uint32_t>(row.GetAliasId());
-    out.push_back(std::move(record));
+    out.push_back(NewAliasRecord(row, qualified));
   }
   return 0;
 }
@@ -278,13 +253,7 @@ long COLBWorkflowDataProvider::ReadAliasRecordsForName(const Util::TString& qual
       stale.push_back(row.GetAliasId());
       continue;
     }
-    auto record = std::make_unique<stAliasRecord>();
-    record->aliasName = row.GetAliasName().c_str();
-    record->aliasType = row.GetAliasTypeId();
-    record->name = qualifiedName;
-    record->document = row.GetLXConditionsActionsXML().c_str();
-    record->aliasId = static_cast<uint32_t>(row.GetAliasId());
-    out.push_back(std::move(record));
+    out.push_back(NewAliasRecord(row, qualifiedName));
   }
   for (int32_t id : stale) DeleteAliasById(id);
   return 0;

@@ -118,30 +118,12 @@ void COLBWorkflowDataProvider::FillLXAliasRecord(IDBAlias& out, int64_t time,
   out.SetLXConditionsActionsXML(document.c_str());
   out.SetAliasName(aliasName.c_str());
   out.SetModtimestampTms(GetLXSystemTime());
-  out.SetCustomerId(0);
-  out.SetVendorId(0);
-  out.SetEmployeeId(0);
-  out.SetOtherId(0);
+  LinkAliasToName(out, -1, 0);
   if (aliasId != kNoAliasId) out.SetAliasId(aliasId);
   CName lookup;
   if (lookup.StringToItem(hostName.c_str(), 0, 0)) {
     CName name(lookup.GetRecNum());
-    switch (name.GetType()) {
-      case kNameKindCustomer:
-        out.SetCustomerId(name.GetRecNum());
-        break;
-      case kNameKindVendor:
-        out.SetVendorId(name.GetRecNum());
-        break;
-      case kNameKindEmployee:
-        out.SetEmployeeId(name.GetRecNum());
-        break;
-      case kNameKindOther:
-        out.SetOtherId(name.GetRecNum());
-        break;
-      default:
-        break;
-    }
+    LinkAliasToName(out, name.GetType(), name.GetRecNum());
     out.SetTimestampTms(name.GetTimeStamp());
     out.SetAliasTypeId(kRuleType);
   }
