@@ -10,22 +10,16 @@
 #include "host/aliasstore.h"
 #include "hostenv/hostenv.h"
 
+#include "support/alias_records.h"
 #include "support/host_fixture.h"
 
 namespace {
 
+using LxTest::AliasRecord;
+
 using DMAlias::IDBAlias;
 
 class AliasQueriesTest : public LxTest::HostFixture {};
-
-IDBAlias Record(const char* name, uint32_t type, int32_t vendor, const char* document = "") {
-  IDBAlias record;
-  record.SetAliasName(name);
-  record.SetAliasTypeId(type);
-  record.SetVendorId(vendor);
-  record.SetLXConditionsActionsXML(document);
-  return record;
-}
 
 std::vector<int32_t> Ids(const AliasFilter& filter) {
   std::vector<IDBAlias> rows;
@@ -36,9 +30,9 @@ std::vector<int32_t> Ids(const AliasFilter& filter) {
 }
 
 TEST_F(AliasQueriesTest, LookupsKeepWhatTheFilterAsks) {
-  IDBAlias records[] = {Record("A", 1, 5), Record("A", 16, 5),
-                        Record("NA", 2, 5, "<TxnMappingRule/>"),
-                        Record("A", 1, 6, DMAlias::kConvertedMark), Record("A", 1, 0)};
+  IDBAlias records[] = {AliasRecord("A", 1, 5), AliasRecord("A", 16, 5),
+                        AliasRecord("NA", 2, 5, "<TxnMappingRule/>"),
+                        AliasRecord("A", 1, 6, DMAlias::kConvertedMark), AliasRecord("A", 1, 0)};
   records[4].SetCustomerId(5);
   for (IDBAlias& r : records) ASSERT_TRUE(r.Add().Succeeded());
   struct Case {

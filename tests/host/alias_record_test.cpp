@@ -9,32 +9,26 @@
 #include "host/toollib/dqe.h"
 #include "hostenv/hostenv.h"
 
+#include "support/alias_records.h"
 #include "support/host_fixture.h"
 
 namespace {
+
+using LxTest::AliasRecord;
 
 using DMAlias::IDBAlias;
 
 class AliasRecordTest : public LxTest::HostFixture {};
 
-IDBAlias Record(const char* name, uint32_t type, int32_t vendor, const char* document = "") {
-  IDBAlias record;
-  record.SetAliasName(name);
-  record.SetAliasTypeId(type);
-  record.SetVendorId(vendor);
-  record.SetLXConditionsActionsXML(document);
-  return record;
-}
-
 TEST_F(AliasRecordTest, IdsAreNeverGivenTwiceAndAbsentRecordsAreRefused) {
-  IDBAlias first = Record("A", 1, 5);
-  IDBAlias second = Record("B", 2, 5);
+  IDBAlias first = AliasRecord("A", 1, 5);
+  IDBAlias second = AliasRecord("B", 2, 5);
   ASSERT_TRUE(first.Add().Succeeded());
   ASSERT_TRUE(second.Add().Succeeded());
   EXPECT_EQ(second.GetAliasId(), first.GetAliasId() + 1);
   EXPECT_EQ(second.GetAliasAbmId(), "abm-" + std::to_string(second.GetAliasId()));
   ASSERT_TRUE(IDBAlias::Delete(second.GetAliasId()).Succeeded());
-  IDBAlias third = Record("C", 2, 5);
+  IDBAlias third = AliasRecord("C", 2, 5);
   ASSERT_TRUE(third.Add().Succeeded());
   EXPECT_EQ(third.GetAliasId(), second.GetAliasId() + 1);  // the deleted id stays unused
 
@@ -49,8 +43,8 @@ TEST_F(AliasRecordTest, IdsAreNeverGivenTwiceAndAbsentRecordsAreRefused) {
 }
 
 TEST_F(AliasRecordTest, QueriesNameTheTablesColumns) {
-  IDBAlias records[] = {Record("A", 1, 5), Record("B", 2, 5, "<TxnMappingRule/>"),
-                        Record("C", 4, 5, DMAlias::kConvertedMark), Record("D", 8, 6)};
+  IDBAlias records[] = {AliasRecord("A", 1, 5), AliasRecord("B", 2, 5, "<TxnMappingRule/>"),
+                        AliasRecord("C", 4, 5, DMAlias::kConvertedMark), AliasRecord("D", 8, 6)};
   for (IDBAlias& r : records) ASSERT_TRUE(r.Add().Succeeded());
   DQEWrapper query;
   ASSERT_TRUE(query.SetSelect(DQE::AliasAliasName).Succeeded());
