@@ -3,7 +3,6 @@
 // declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end document through
 // the module's parse commands and prints the outcome and the reader's messages.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +12,11 @@
 #include "hostenv/hostenv.h"
 
 #include "console.h"
+#include "document_file.h"
 #include "output.h"
 
 namespace {
 
-// A document file is read whole, so a bound keeps a wrong file from filling the memory; the
-// module's reader bounds what it loads far below this.
-constexpr std::streamsize kMaxFileBytes = 64 << 20;
 constexpr int kReaderLevel = 5;
 constexpr int kErrorLevel = 4;
 
@@ -46,29 +43,9 @@ int WriteXml(Console& console, int32_t recNum, const std::string& which) {
   return kExitDone;
 }
 
-// Reads a front-end document file into host text; false after saying why.
-bool ReadDocument(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return Fail("cannot read " + file), false;
-  std::streamsize size = in.tellg();
-  if (size < 0) return Fail("cannot read " + file), false;
-  if (size > kMaxFileBytes) return Fail(file + " is larger than 64 MiB"), false;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return Fail("cannot read " + file), false;
-  std::string error;
-  size_t replaced = 0;
-  if (!Util::XMLDocumentToHostText(bytes, text, &replaced, error))
-    return Fail(file + ": " + error), false;
-  if (replaced)
-    std::printf("note: %zu character%s of the file cannot be held by host text and became '?'\n",
-                replaced, replaced == 1 ? "" : "s");
-  return true;
-}
-
 int Parse(Console& console, int32_t recNum, const std::string& file, const std::string& command) {
   std::string text;
-  if (!ReadDocument(file, text)) return kExitRefused;
+  if (!ReadDocumentFile(file, text)) return kExitRefused;
   auto parse = LX_MODULE_ENTRY(console.module(), LXBFeedsParseDocument);
   if (!parse) return Fail("the online module cannot read bank-feeds documents");
   Host::TakeLogLines();
@@ -89,7 +66,7 @@ int RecordFile(Console& console, int32_t recNum, const std::string& file) {
   std::string refusal = ReadOnlyRefusal("feeds --record");
   if (!refusal.empty()) return Fail(refusal);
   std::string text;
-  if (!ReadDocument(file, text)) return kExitRefused;
+  if (!ReadDocumentFile(file, text)) return kExitRefused;
   auto record = LX_MODULE_ENTRY(console.module(), LXBFeedsRecordDocument);
   if (!record) return Fail("the online module cannot record bank-feeds transactions");
   Host::TakeLogLines();

@@ -233,6 +233,27 @@ CREATE INDEX IF NOT EXISTS adv_rule_conditions_by_rule ON adv_rule_conditions(Ru
 CREATE TRIGGER IF NOT EXISTS adv_rule_conditions_go_with_their_rule AFTER DELETE ON adv_rules
   BEGIN DELETE FROM adv_rule_conditions WHERE RuleId = old.RuleId; END;
 )sql",
+    // The bank-feeds alias table: payee aliases and renaming rules, each linked to its host
+    // name through the id column of the name's kind; ids are never given twice. Beside it,
+    // what the names list keeps of a name besides its text: hidden, and its currency.
+    R"sql(
+CREATE TABLE IF NOT EXISTS abmc_alias(
+  alias_id INTEGER PRIMARY KEY AUTOINCREMENT, alias_abm_id TEXT NOT NULL DEFAULT '',
+  alias_name TEXT NOT NULL DEFAULT '', alias_type_id INTEGER NOT NULL DEFAULT 0,
+  customer_id INTEGER NOT NULL DEFAULT 0, vendor_id INTEGER NOT NULL DEFAULT 0,
+  employee_id INTEGER NOT NULL DEFAULT 0, other_id INTEGER NOT NULL DEFAULT 0,
+  timestamp_tms INTEGER NOT NULL DEFAULT 0, modtimestamp_tms INTEGER NOT NULL DEFAULT 0,
+  cname_timestamp_tms INTEGER NOT NULL DEFAULT 0, company_id INTEGER NOT NULL DEFAULT 0,
+  is_hidden INTEGER NOT NULL DEFAULT 0, is_deleted INTEGER NOT NULL DEFAULT 0,
+  is_delete_pending INTEGER NOT NULL DEFAULT 0, LX_Conditions_Actions_XML TEXT);
+CREATE INDEX IF NOT EXISTS abmc_alias_by_customer ON abmc_alias(customer_id);
+CREATE INDEX IF NOT EXISTS abmc_alias_by_vendor ON abmc_alias(vendor_id);
+CREATE INDEX IF NOT EXISTS abmc_alias_by_employee ON abmc_alias(employee_id);
+CREATE INDEX IF NOT EXISTS abmc_alias_by_other ON abmc_alias(other_id);
+CREATE TABLE IF NOT EXISTS name_states(
+  recnum INTEGER PRIMARY KEY, hidden INTEGER NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT 'USD');
+)sql",
 };
 
 }  // namespace

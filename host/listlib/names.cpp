@@ -168,8 +168,19 @@ bool CName::Read() {
   m_type = static_cast<short>(q.Int(1));
   m_timeStamp = static_cast<int32_t>(q.Int(2));
   m_details = ReadDetails(m_recNum);
+  ReadState();
   m_valid = true;
   return true;
+}
+
+void CName::ReadState() {
+  m_hidden = false;
+  m_currency = "USD";
+  Company::Stmt q("SELECT hidden, currency FROM name_states WHERE recnum = ?");
+  q.Bind(1, m_recNum);
+  if (q.Step() != SQLITE_ROW) return;
+  m_hidden = q.Int(0) != 0;
+  m_currency = q.Text(1);
 }
 
 short CName::StringToItem(const char* text, int mode, int /*flags*/) {
@@ -183,6 +194,7 @@ short CName::StringToItem(const char* text, int mode, int /*flags*/) {
   m_recNum = static_cast<int32_t>(q.Int(0));
   m_name = q.Text(1).c_str();
   m_type = static_cast<short>(q.Int(2));
+  ReadState();
   m_valid = true;
   return 1;
 }
@@ -224,6 +236,11 @@ bool CName::Save() {
     }
   }
   ok = ok && WriteDetails(recNum, m_details);
+  if (ok) {
+    Company::Stmt state(
+        "INSERT OR REPLACE INTO name_states(recnum, hidden, currency) VALUES(?, ?, ?)");
+    ok = state.Bind(1, recNum).Bind(2, m_hidden ? 1 : 0).Bind(3, m_currency).Run();
+  }
   if (ok)
     for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
       if (hooks->nameSaved) hooks->nameSaved(text.c_str());
@@ -251,6 +268,8 @@ bool CName::Delete() {
   bool ok = d.Bind(1, m_recNum).Run() && Company::Changes() != 0;
   Company::Stmt details("DELETE FROM name_details WHERE recnum = ?");
   ok = ok && details.Bind(1, m_recNum).Run();
+  Company::Stmt state("DELETE FROM name_states WHERE recnum = ?");
+  ok = ok && state.Bind(1, m_recNum).Run();
   if (!write.End(ok) || !ok) return false;
   ListNotices::Tell(kEdListNoticeDeleted, kEdListKindNames, false, *this);
   m_valid = false;
@@ -268,6 +287,8 @@ bool CName::NameMerge(int32_t from, int32_t into) {
       if (hooks->namesMerged) hooks->namesMerged(from, into);
   Company::Stmt gone("DELETE FROM names WHERE recnum = ?");
   ok = ok && gone.Bind(1, from).Run() && Company::Changes() != 0;
+  Company::Stmt state("DELETE FROM name_states WHERE recnum = ?");
+  ok = ok && state.Bind(1, from).Run();
   return write.End(ok) && ok;
 }
 

@@ -369,6 +369,15 @@ class CName : public CAbstractEdListElement {
   const std::string& GetAccountNumber() const { return m_details.accountNumber; }
   const std::string& GetNameOnCheck() const { return m_details.nameOnCheck; }
   int32_t GetTimeStamp() const { return m_timeStamp; }
+  // Hidden (inactive) names stay in the list; both are written by Save.
+  bool GetIsHidden() const { return m_hidden; }
+  void SetIsHidden(bool hidden) { m_hidden = hidden; }
+  // The name's currency ("USD" unless set).
+  const std::string& GetCurrency() const { return m_currency; }
+  void SetCurrency(const std::string& code) { m_currency = code; }
+  bool IsUSDCurrency() const { return m_currency == "USD"; }
+  // Deleted names leave the list, so a name read or found is never a deleted one.
+  bool GetDeleted() const { return false; }
   // Makes this the name whose text is the text (ignoring case); invalid when there is none.
   bool StringToItem(const char* text);
   // Reads the stored name of the record number again; invalid when it is gone.
@@ -393,11 +402,14 @@ class CName : public CAbstractEdListElement {
 
  private:
   bool Read();
+  void ReadState();
   bool m_valid = false;
   Util::TString m_name;
   NameDetails m_details;
   short m_type = 1;
   int32_t m_timeStamp = 0;
+  bool m_hidden = false;
+  std::string m_currency = "USD";
 };
 
 // The account a new transaction of the feature is drawn on (3: checks): the first bank account

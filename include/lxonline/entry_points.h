@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "host/listlib.h"
+#include "host/toollib/records.h"
+#include "host/utilcore/status.h"
 #include "host/win.h"
 
 // 0 banking (statements), 1 bill payment, 2 either; any other value matches nothing.
@@ -276,6 +278,23 @@ LX_EXPORT int32_t LXBAdvancedRulesDelete(int32_t ruleId);
 // removed from the store), handed to each as lines (host text), or with asDocument as one
 // rules document (UTF-8 JSON). Answers their count, or -405.
 LX_EXPORT int32_t LXBAdvancedRulesList(int32_t asDocument, LXBFeedsTextFn each, void* context);
+// ---- renaming rules of the bank-feeds alias store (bankfeeds/provider/rename_rules_entry.cpp)
+enum LXBRenameRulesAction : int32_t {
+  kLXBRulesList = 0,
+  kLXBRulesAdd = 1,
+  kLXBRulesEdit = 2,
+  kLXBRulesDelete = 3,
+  kLXBRulesConvert = 4,
+};
+// Results below 0 besides the workflow codes of the store and the rule reader.
+constexpr int32_t kLXBRulesOtherId = -2;  // the document's Id is not the rule edited
+constexpr int32_t kLXBRulesNoRule = -3;   // no stored renaming rule has the id
+// Adds a rule (a "TxnMappingRule" document in host text, as the front end sends it), edits
+// the rule of the id with the document, deletes the rule of the id, or converts the name
+// aliases into rules once; then hands every stored rule's document to each, one call per rule.
+// Answers 0 or the code of the action that failed.
+LX_EXPORT int32_t LXBRenameRules(int32_t action, int32_t id, const char* document,
+                                 LXBFeedsTextFn each, void* context);
 
 // ---- alerts and payment dates (payments/payment_entries.cpp) -------------------------------
 // Lists the stored alerts in priority order: all of them, or those of the bank named (null or
@@ -453,6 +472,13 @@ LX_EXPORT short LXBShowLastSummary(unsigned char print, char* path, uint32_t siz
 // name's text), each problem logged; with rebuild set the bad records are deleted as well. 1
 // when a problem was found.
 LX_EXPORT unsigned char VerifyOnlineBankingAliases(unsigned char rebuild);
+// The same check of the bank-feeds alias table: records of no name, or of a name deleted
+// since, are problems; with rebuild set they are deleted. 1 when a problem was found.
+LX_EXPORT unsigned char DBRVerifyOnlineBankingAliases(unsigned char rebuild);
+// Copies every classic alias of the open company file (the database named, which must be the
+// open one) into the bank-feeds alias table, once: an alias copied before is not copied again.
+// The status of the last copy (success when none was made); each failure is logged.
+LX_EXPORT Util::Status MigrateOLBAliasesToSchema(IDBManager* database);
 // Every valid alias of every name to the log; every entry of the alias index to the log.
 LX_EXPORT void DoOLBAliasDebugDump();
 LX_EXPORT void DoOLBAliasDebugRawIndexDump();

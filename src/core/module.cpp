@@ -13,6 +13,7 @@
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
 #include "bankfeeds/controller/workflow_controller.h"
+#include "bankfeeds/provider/name_hooks.h"
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
@@ -54,6 +55,7 @@ bool StartModule() {
   RegisterMatchingCommand();
   RegisterOsuLinkGetErrorCommand();
   OnlineBankingCenterInitMod();
+  RegisterBankFeedsNameHooks();
   LXCommands.Add(new LXGenericCommand(m.instance, "online_signup", OnlineSignupCommand));
   LXCommands.Add(new CDownloadTransactionsCmd(GetOnlineInstance(), "download_transactions"));
   LXKnownBidInfo::LXBIDsInit();
@@ -77,6 +79,7 @@ void StopModule() {
   OnlineCDS::UninitComponent();       // the host's context manager keeps no source that is gone
   EndDiscoveryMessages();
   OnlineBankingCenterTermMod();
+  UnregisterBankFeedsNameHooks();
   COLBWorkflowMasterController::DeleteInstance();
   COnlineProfile::Delete();
   COLBUpdateFIDIR::DeleteInstance();

@@ -436,13 +436,13 @@ TEST_F(ProviderTest, ListPreferenceAndDownloadNoticesReachTheController) {
     const char* change;
     const char* newName;
     bool nameType;
-  } expected[] = {{"LXNamesList", "Added", "", true},
-                  {"LXNamesList", "Added", "", false},
-                  {"LXNamesList", "Deleted", "Gone", false},
-                  {"AccountsList", "Changed", "", false},
-                  {"Preferences", "", "", false},
-                  {"Preferences", "", "", false},
-                  {"DownloadedTransactions", "", "", false}};
+  } expected[] = {
+      // Each name change: the names list's hook inside the write, then its notice.
+      {"LXNamesList", "Added", "", false},    {"LXNamesList", "Added", "", true},
+      {"LXNamesList", "Added", "", false},    {"LXNamesList", "Added", "", false},
+      {"LXNamesList", "Deleted", "", false},  {"LXNamesList", "Deleted", "Gone", false},
+      {"AccountsList", "Changed", "", false}, {"Preferences", "", "", false},
+      {"Preferences", "", "", false},         {"DownloadedTransactions", "", "", false}};
   const auto& notices = Controller().GetNotices();
   ASSERT_EQ(notices.size(), std::size(expected));
   for (size_t i = 0; i < notices.size(); ++i) {

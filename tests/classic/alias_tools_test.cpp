@@ -15,6 +15,7 @@
 
 #include "classic/alias_store.h"
 #include "classic/matching_fixture.h"
+#include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 
 namespace {
@@ -103,6 +104,56 @@ TEST_F(AliasToolsTest, PopulateDumpAndDeleteAll) {
   DoOLBAliasDebugDeleteAll();
   EXPECT_TRUE(OnlineBanking::AliasesOfName(acme).empty());
   EXPECT_TRUE(Index().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class FeedsAliasToolsTest : public AliasToolsTest {};
+
+// The classic aliases move into the bank-feeds table once, by the kind of their name, texts
+// printable; a name of another kind stays out with a log line.
+TEST_F(FeedsAliasToolsTest, MigrationCopiesEachClassicAliasOnce) {
+  int32_t acme = MakeName("Acme Supply");
+  int32_t staff = MakeName("Pat Doe", kNameKindEmployee);
+  int32_t odd = MakeName("Odd One");
+  Plant("acme\tsupply\xE9", acme, CName(acme).GetTimeStamp());
+  Plant("pat", staff, CName(staff).GetTimeStamp());
+  ASSERT_TRUE(Host::SetCompanyColumn("names", "type", "5", "recnum", odd));
+  Plant("odd", odd, 1);
+  Host::TakeLogLines();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_TRUE(MigrateOLBAliasesToSchema(DBMgr::DBManager::GetActiveFileMgr()).Succeeded());
+    std::vector<std::string> rows = Host::CompanyTableRows("abmc_alias");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].find("|'acme supply '|16|0|" + std::to_string(acme) + "|"), std::string::npos)
+        << rows[0];
+    EXPECT_NE(rows[1].find("|'pat'|16|0|0|" + std::to_string(staff) + "|"), std::string::npos)
+        << rows[1];
+  }
+  std::vector<std::string> errors = Lines(4);
+  ASSERT_EQ(errors.size(), 2u);  // once per run
+  EXPECT_EQ(errors[0].rfind("Invalid OLB alias name type = 5", 0), 0u) << errors[0];
+  EXPECT_FALSE(MigrateOLBAliasesToSchema(nullptr).Succeeded());
+}
+
+TEST_F(FeedsAliasToolsTest, TheTableCheckFindsAliasesOfGoneNamesAndRebuildDeletesThem) {
+  int32_t acme = MakeName("Acme Supply");
+  Plant("acme", acme, CName(acme).GetTimeStamp());
+  ASSERT_TRUE(MigrateOLBAliasesToSchema(DBMgr::DBManager::GetActiveFileMgr()).Succeeded());
+  EXPECT_EQ(DBRVerifyOnlineBankingAliases(0), 0);
+  ASSERT_TRUE(Host::SetCompanyColumn("abmc_alias", "vendor_id", "999999"));
+  Host::TakeLogLines();
+  EXPECT_EQ(DBRVerifyOnlineBankingAliases(0), 1);
+  EXPECT_EQ(Host::CompanyTableRows("abmc_alias").size(), 1u);
+  EXPECT_EQ(DBRVerifyOnlineBankingAliases(1), 1);
+  EXPECT_TRUE(Host::CompanyTableRows("abmc_alias").empty());
+  EXPECT_EQ(DBRVerifyOnlineBankingAliases(0), 0);
+  std::vector<std::string> done = Lines(1);
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done.back(), "Completed verification of online banking alias data.\n");
 }
 
 }  // namespace

@@ -152,6 +152,10 @@ long COLBWorkflowMasterController::HandleDataChange(const COLBWorkflowDataChange
   return 0;
 }
 
+long COLBWorkflowMasterController::HandleNameMerge(int32_t mergedAway, int32_t kept) {
+  return m_provider->HandleNameMerge(mergedAway, kept);
+}
+
 bool COLBWorkflowMasterController::IsTargetDownloaded(const TargType* target) const {
   return target && target->GetClearedState() == kClearedDownloaded;
 }

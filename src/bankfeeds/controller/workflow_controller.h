@@ -55,6 +55,8 @@ class COLBWorkflowMasterController {
   int32_t GetCurrentAccountRecNum() const;
   long GetCurrentAccountType(Util::TString& out) const;
   long HandleDataChange(const COLBWorkflowDataChangeInfo& info);
+  // The provider moves the aliases of the name merged away to the kept one.
+  long HandleNameMerge(int32_t mergedAway, int32_t kept);
   void SetPreferencesChanged(uint8_t flag) { m_preferencesChanged = flag; }
   uint8_t GetPreferencesChanged() const { return m_preferencesChanged; }
   bool IsTargetDownloaded(const TargType* target) const;

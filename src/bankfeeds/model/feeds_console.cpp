@@ -17,6 +17,7 @@
 #include "bankfeeds/model/schema_registry.h"
 #include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/model/xml_converter.h"
+#include "bankfeeds/provider/workflow_provider.h"
 #include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/string_lists.h"
@@ -66,7 +67,6 @@ void PrintMap(const Output& out, const OLBKeyValueMap& map) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-// Not built yet: the aliases of the alias store in the aliases document.
 int32_t WriteDocument(int32_t recNum, const std::string& which, Util::TString& document) {
   COLBWorkflowData data;
   int32_t status = LoadWorkflowData(recNum, data);
@@ -84,8 +84,13 @@ int32_t WriteDocument(int32_t recNum, const std::string& which, Util::TString& d
   if (which == "register")
     return converter->CreateCollectionXML(*data.GetLXRegisterTxns(), document);
   if (which == "candidates") return converter->CreateCollectionXML(*data.GetLXTxns(), document);
-  // The aliases document has the dictionaries and the rules list.
-  if (which == "aliases") return converter->CreateAliasesXML(false, data, document);
+  // The aliases document has the store's name aliases, converted or not, when there are any,
+  // then the dictionaries and the rules list.
+  if (which == "aliases") {
+    COLBWorkflowDataProvider& provider = COLBWorkflowMasterController::GetInstance()->GetProvider();
+    provider.ReadAliases(data.GetAliases(), false, true);
+    return converter->CreateAliasesXML(provider.HasAliases(), data, document);
+  }
   return kUnknownDocument;
 }
 

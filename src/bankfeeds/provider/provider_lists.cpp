@@ -359,7 +359,6 @@ long COLBWorkflowDataProvider::GetNewNameType(const FieldMap& fields, int16_t& o
   return 0;
 }
 
-// Not built yet: hidden names and names in other currencies (the host keeps neither).
 long COLBWorkflowDataProvider::GetQualifiedNameForRecNum(uint32_t recNum, Util::TString& out,
                                                          int32_t& timeStamp) {
   out = Util::TString();
@@ -368,6 +367,9 @@ long COLBWorkflowDataProvider::GetQualifiedNameForRecNum(uint32_t recNum, Util::
   out = name.GetQualifiedName();
   if (out.IsEmpty() || name.GetName().IsEmpty()) return kProviderNameMissing;
   timeStamp = name.GetTimeStamp();
+  if (name.GetDeleted()) return kProviderNameDeleted;
+  if (name.GetIsHidden()) return kProviderNameHidden;
+  if (!name.IsUSDCurrency()) return kProviderNotUsDollars;
   return 0;
 }
 

@@ -1,440 +1,353 @@
-// The advanced rules in the company file: a save writes a rule with its conditions in one
-// data-manager transaction, committed whole or aborted at the first failure; deletes take a
-// rule's conditions with it; a read drops (and removes from the store) the rules that name
-// nothing visible any more or have no conditions.
-//
-// Map: the transaction; filling the records; saving; deleting; reading.
-#include <exception>
+// The provider's renaming rules in the host's alias store: each rule is one record holding its
+// "TxnMappingRule" document, with the record's own id kept out of the stored text, linked to
+// the host name it renames payees to; and the one-time conversion of name aliases into rules.
+#include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "host/aliasstore.h"
 #include "host/listlib.h"
-#include "host/olbstore.h"
-#include "host/rulestore.h"
-#include "host/toollib/dqe.h"
+#include "host/toollib/dates.h"
 #include "host/toollib/records.h"
-#include "host/txnlib.h"
-#include "host/utilcore/status.h"
+#include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
+#include "host/xmltools.h"
 
-#include "bankfeeds/model/advanced_rules.h"
+#include "bankfeeds/model/alias_collections.h"
+#include "bankfeeds/model/xml_converter.h"
+#include "bankfeeds/provider/alias_queries.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "core/log.h"
 
-using DMAdvancedOlbRuleConditions::IDBAdvancedOlbRuleConditions;
-using DMAdvancedOlbRules::IDBAdvancedOlbRules;
-
 namespace {
 
-// A data-manager transaction over the open company file, begun (a write, waiting for the
-// file's write lock); null when there is no file or it cannot begin.
-std::unique_ptr<DBMgr::DMTransaction> StartDMTransaction() {
-  DBMgr::IDBFileMgr* manager = DBMgr::DBManager::GetActiveFileMgr();
-  if (!manager) return nullptr;
-  return std::unique_ptr<DBMgr::DMTransaction>(manager->BeginTransaction(0, 1));
+using DMAlias::IDBAlias;
+
+constexpr const char* kIdTag = "ABM_ALIAS_ID_REPLACE_TAG";
+constexpr const char* kRuleNameTag = "RuleName-Tag-To-Be-Replaced-Alpha";
+constexpr const char* kNoAliasName = "NA";
+// How the document builder opens a rename action.
+constexpr const char* kRenameActionOpening = "<Action type=\"Rename\" value=\"";
+constexpr uint32_t kRuleType = 2;
+constexpr long kRuleWriteFailed = -1;
+constexpr int32_t kNoAliasId = -1;
+constexpr size_t kMostRuleConditions = 10;
+constexpr size_t kMostRuleCharacters = 3600;
+
+void ReplaceAll(Util::TString& text, const char* sought, const char* replacement) {
+  TStringReplaceAll(text, sought, replacement, Util::kCaseSensitive);
 }
 
-void Abort(DBMgr::DMTransaction& transaction) {
-  if (transaction.IsActive()) transaction.Rollback();
+// The bare "TxnMappingRule" element of a document as the front end sends it: without the list
+// wrapper and without a declaration before it.
+Util::TString BareRule(const Util::TString& document) {
+  Util::TString copy = document;
+  ReplaceAll(copy, "<TxnMappingRules>", "");
+  ReplaceAll(copy, "</TxnMappingRules>", "");
+  std::string text = copy.c_str();
+  size_t start = text.find_first_not_of(" \t\r\n");
+  if (start != std::string::npos && text.compare(start, 5, "<?xml") == 0) {
+    size_t end = text.find("?>", start);
+    if (end != std::string::npos) text.erase(0, end + 2);
+  }
+  return Util::TString(text.c_str());
 }
 
-// A record already gone counts as deleted.
-bool Deleted(const Util::Status& status) {
-  return status.Succeeded() || status.GetCode() == DBMgr::kDMRecordNotFound;
+// The decimal id of a rule; false for anything but a signed 32-bit decimal number.
+bool RuleAliasId(const Util::TString& id, int32_t& out) {
+  const char* begin = id.c_str();
+  const char* end = begin + std::char_traits<char>::length(begin);
+  auto [at, error] = std::from_chars(begin, end, out);
+  return error == std::errc() && at == end && at != begin;
 }
 
-// The element of the record number, when it is neither hidden nor deleted: its qualified name.
-bool VisibleName(int32_t recNum, Util::TString& name) {
-  if (recNum <= 0) return false;
-  CName element(recNum);
-  if (!element.IsValid()) return false;
-  name = element.GetQualifiedName();
-  return true;
+// The rule element's Id attribute, as the front end wrote it, holds the tag from now on.
+void TagRuleId(Util::TString& document, const Util::TString& id) {
+  std::string text = document.c_str();
+  size_t element = text.find("<TxnMappingRule");
+  if (element == std::string::npos) return;
+  size_t close = text.find('>', element);
+  for (const char quote : {'"', '\''}) {
+    const std::string attribute = std::string("Id=") + quote + id.c_str() + quote;
+    size_t at = text.find(attribute, element);
+    if (at == std::string::npos || at > close) continue;
+    if (at > 0 && !std::isspace(static_cast<unsigned char>(text[at - 1]))) continue;
+    text.replace(at, attribute.size(), std::string("Id=\"") + kIdTag + "\"");
+    document = Util::TString(text.c_str());
+    return;
+  }
 }
 
-bool VisibleAccount(int32_t recNum, Util::TString& name) {
-  if (recNum <= 0) return false;
-  CAccnt account(recNum, 1);
-  if (!account.IsValid() || account.GetDeleted() || account.GetIsHidden()) return false;
-  name = account.GetQualifiedName();
-  return true;
+int32_t RuleParse(const Util::TString& document, CAliasTxnRule& rule) {
+  return COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseConditionsXML(document, &rule);
 }
 
-bool VisibleClass(int32_t recNum, Util::TString& name) {
-  if (recNum <= 0) return false;
-  CClass element(recNum, 1);
-  if (!element.IsValid() || element.GetIsHidden()) return false;
-  name = element.GetName();
-  return true;
+// A document text with the form feed and DC3 marked as the bank-feeds documents mark them.
+void MarkControls(Util::TString& text) {
+  ReplaceAll(text, "\x0C", ":::F");
+  ReplaceAll(text, "\x13", ":::DC3");
+}
+
+Util::TString Upper(const Util::TString& text) {
+  std::string out = text.c_str();
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return Util::TString(out.c_str());
 }
 
 }  // namespace
 
-// ---- filling the records ---------------------------------------------------------------------
-
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::FilloutAdvancedRule(
-    IDBAdvancedOlbRules& record, CAdvancedRule* rule) {
-  if (rule == nullptr) return kAdvancedRuleIncomplete;
-  if (rule->GetId() < 0) return kAdvancedRuleIncomplete;
-  if (rule->GetId() > 0) record.SetRuleId(rule->GetId());
-  if (rule->GetName().IsEmpty()) return kAdvancedRuleIncomplete;
-  record.SetRuleName(rule->GetName().c_str());
-  if (rule->GetRank() < 0) return kAdvancedRuleIncomplete;
-  record.SetRuleRank(rule->GetRank());
-
-  bool resolved = false;
-  record.SetCustomerId(0);
-  record.SetVendorId(0);
-  record.SetEmployeeId(0);
-  record.SetOtherId(0);
-  if (!rule->GetPayeeName().IsEmpty()) {
-    CName payee;
-    if (payee.StringToItem(rule->GetPayeeName().c_str(), 0, 0)) {
-      int32_t recNum = payee.GetRecNum();
-      rule->SetPayeeRecNum(recNum);
-      switch (payee.GetType()) {
-        case kNameKindCustomer:
-          record.SetCustomerId(recNum);
-          break;
-        case kNameKindVendor:
-          record.SetVendorId(recNum);
-          break;
-        case kNameKindEmployee:
-          record.SetEmployeeId(recNum);
-          break;
-        case kNameKindOther:
-          record.SetOtherId(recNum);
-          break;
-        default:
-          break;
-      }
-      resolved = true;
-    } else {
-      LogError(LX_HERE, "AOLB::FilloutAdvancedRule::Invalid Payee name: %s",
-               rule->GetPayeeName().c_str());
-      rule->SetPayeeName(Util::TString());
-    }
-  }
-
-  record.SetUserAccountId(0);
-  if (!rule->GetAccount().IsEmpty()) {
-    CAccnt account;
-    if (FindLXAccountByName(rule->GetAccount(), account)) {
-      rule->SetAccountRecNum(account.GetRecNum());
-      record.SetUserAccountId(account.GetRecNum());
-      resolved = true;
-    } else {
-      LogError(LX_HERE, "AOLB::FilloutAdvancedRule::Invalid Account name: %s",
-               rule->GetAccount().c_str());
-      rule->SetAccount(Util::TString());
-    }
-  }
-
-  record.SetClassId(0);
-  if (!rule->GetClass().IsEmpty()) {
-    CClass cls;
-    if (cls.StringToItem(rule->GetClass().c_str(), 0, 0)) {
-      rule->SetClassRecNum(cls.GetRecNum());
-      record.SetClassId(cls.GetRecNum());
-      resolved = true;
-    } else {
-      LogError(LX_HERE, "AOLB::FilloutAdvancedRule::Invalid Class name: %s",
-               rule->GetClass().c_str());
-      rule->SetClass(Util::TString());
-    }
-  }
-
-  record.SetCustomerJobId(0);
-  if (!rule->GetCustomerJob().IsEmpty()) {
-    CName job;
-    if (job.StringToItem(rule->GetCustomerJob().c_str(), 0, 0)) {
-      rule->SetCustomerJobRecNum(job.GetRecNum());
-      record.SetCustomerJobId(job.GetRecNum());
-      resolved = true;
-    } else {
-      LogError(LX_HERE, "AOLB::FilloutAdvancedRule::Invalid Customer Job name: %s",
-               rule->GetCustomerJob().c_str());
-      rule->SetCustomerJob(Util::TString());
-    }
-  }
-
-  if (!resolved) return kAdvancedRuleIncomplete;
-  record.SetBankAccountId(0);
-  record.SetIsActive(rule->GetStatus() ? 1 : 0);
-  if (rule->m_ruleApplyType == 0) return kAdvancedRuleIncomplete;
-  record.SetRuleType(static_cast<int16_t>(rule->m_ruleApplyType));
-  if (rule->m_applyForAllCondition == 0) return kAdvancedRuleIncomplete;
-  record.SetConditionGroupingLogic(static_cast<int16_t>(rule->m_applyForAllCondition));
-  return kAdvancedRuleOk;
+void COLBWorkflowDataProvider::EscapeXmlText(Util::TString& text) const {
+  ReplaceAll(text, "&", "&amp;");
+  ReplaceAll(text, "<", "&lt;");
+  ReplaceAll(text, ">", "&gt;");
+  ReplaceAll(text, "\"", "&quot;");
+  ReplaceAll(text, "'", "&apos;");
+  ReplaceAll(text, "\x0C", ":::F");
+  ReplaceAll(text, m_dc3, ":::DC3");
 }
 
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::FilloutAdvancedRuleCondition(
-    IDBAdvancedOlbRuleConditions& record, CAdvancedRuleCondition* condition, int32_t ruleId) {
-  if (condition == nullptr) return kAdvancedRuleIncomplete;
-  if (condition->GetConditionId() < 0) return kAdvancedRuleIncomplete;
-  if (condition->GetConditionId() >= 1) record.SetConditionId(condition->GetConditionId());
-  record.SetRuleId(ruleId);
-  if (condition->m_conditionType == 0) return kAdvancedRuleIncomplete;
-  record.SetConditionType(static_cast<int16_t>(condition->m_conditionType));
-  if (condition->m_conditionRuleType == 0) return kAdvancedRuleIncomplete;
-  record.SetConditionOperation(static_cast<int16_t>(condition->m_conditionRuleType));
-  if (condition->GetValue().IsEmpty()) return kAdvancedRuleIncomplete;
-  record.SetConditionValue(condition->GetValue().c_str());
-  return kAdvancedRuleOk;
+void COLBWorkflowDataProvider::FillLXAliasRecord(IDBAlias& out, int64_t time,
+                                                 const Util::TString& document,
+                                                 const Util::TString& hostName,
+                                                 const Util::TString& aliasName, int32_t aliasId) {
+  out.SetLXConditionsActionsXML(document.c_str());
+  out.SetAliasName(aliasName.c_str());
+  out.SetModtimestampTms(GetLXSystemTime());
+  LinkAliasToName(out, -1, 0);
+  if (aliasId != kNoAliasId) out.SetAliasId(aliasId);
+  CName lookup;
+  if (lookup.StringToItem(hostName.c_str(), 0, 0)) {
+    CName name(lookup.GetRecNum());
+    LinkAliasToName(out, name.GetType(), name.GetRecNum());
+    out.SetTimestampTms(name.GetTimeStamp());
+    out.SetAliasTypeId(kRuleType);
+  }
+  out.SetCnameTimestampTms(time);
+  out.SetIsHidden(false);
+  out.SetIsDeleted(false);
+  out.SetIsDeletePending(false);
+  out.SetCompanyId(0);
 }
 
-// ---- saving ----------------------------------------------------------------------------------
-
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::GetExistingConditionIds(
-    int32_t ruleId, ExistingConditions& existing) {
-  try {
-    DQEWrapper query;
-    if (query.SetSelect(DQE::AdvConditionConditionId).Failed() ||
-        query.SetStatement(DQE::AdvConditionRuleId, DQE::kEqual, ruleId).Failed() ||
-        query.DoQuery().Failed() || !query.ResultExists())
-      return kAdvancedRuleStoreFailed;
-    for (const DQEResult* row = query.First(); row; row = query.Next())
-      existing[static_cast<int32_t>(row->GetUnsignedLong(0))] = false;
-    return kAdvancedRuleOk;
-  } catch (const std::exception&) {
-    LogError(LX_HERE,
-             "AOLB::GetExistingConditionIds::failed to fetch condition ids for the passed rule "
-             "id ");
-    return kAdvancedRuleStoreFailed;
-  }
+// A new rule's document carries the front end's placeholder id; the store keeps its tag there
+// instead, so the rule reads back with the id of its record.
+long COLBWorkflowDataProvider::AddLXAliases(const Util::TString& document) {
+  Util::TString copy = BareRule(document);
+  auto rule = std::make_unique<CAliasTxnRule>();
+  if (int32_t parsed = RuleParse(copy, *rule)) return parsed;
+  TagRuleId(copy, rule->GetRuleId());
+  IDBAlias record;
+  FillLXAliasRecord(record, GetLXSystemTime(), copy, rule->GetRenameText(), kNoAliasName,
+                    kNoAliasId);
+  CompanyWriteScope write;
+  if (!write.Began()) return kRuleWriteFailed;
+  Util::Status status = record.Add();
+  if (!write.End(status.Succeeded()) || !status.Succeeded()) return kRuleWriteFailed;
+  m_newAliasRules.push_back(std::move(rule));
+  return 0;
 }
 
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::SaveAdvancedRule(
-    CAdvancedRule& rule, DBMgr::DMTransaction& transaction, bool& isModify, int32_t& storedId) {
-  if (rule.GetId() > 0) isModify = true;
-  IDBAdvancedOlbRules record;
-  enumAdvancedOLBWorkflow_Error result = FilloutAdvancedRule(record, &rule);
-  if (result != kAdvancedRuleOk) return result;
-  Util::Status written = isModify ? record.Update(&transaction) : record.Add(&transaction);
-  if (written.Failed()) return kAdvancedRuleStoreFailed;
-  storedId = record.GetRuleId();
-  rule.SetId(storedId);
-
-  std::vector<CAdvancedRuleCondition*> conditions = rule.GetConditions();
-  if (conditions.empty()) return kAdvancedRuleIncomplete;
-  ExistingConditions existing;
-  if (isModify) {
-    result = GetExistingConditionIds(storedId, existing);
-    if (result != kAdvancedRuleOk) return result;
-  }
-  for (CAdvancedRuleCondition* condition : conditions) {
-    // Only a condition of this rule is changed in place: any other id (one of another rule,
-    // or one a new rule brings along) would take a condition away from its own rule, so that
-    // condition is added with an id of its own.
-    bool update = isModify && condition->GetConditionId() >= 1 &&
-                  existing.count(condition->GetConditionId()) != 0;
-    if (!update && condition->GetConditionId() >= 1) condition->SetConditionId(0);
-    IDBAdvancedOlbRuleConditions conditionRecord;
-    result = FilloutAdvancedRuleCondition(conditionRecord, condition, storedId);
-    if (result != kAdvancedRuleOk) return result;
-    Util::Status stored =
-        update ? conditionRecord.Update(&transaction) : conditionRecord.Add(&transaction);
-    if (stored.Failed()) return kAdvancedRuleStoreFailed;
-    condition->SetConditionId(conditionRecord.GetConditionId());
-    if (update) existing[condition->GetConditionId()] = true;
-  }
-  if (isModify) {
-    for (const auto& [id, kept] : existing) {
-      if (kept) continue;
-      if (IDBAdvancedOlbRuleConditions::Delete(id, &transaction).Failed())
-        return kAdvancedRuleStoreFailed;
-    }
-  }
-  return kAdvancedRuleOk;
+long COLBWorkflowDataProvider::EditLXAlias(const Util::TString& document) {
+  return EditRule(document, nullptr);
 }
 
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::AddOrModifyAdvancedRules(
-    const Util::TString& document, int32_t* const storedId, std::vector<CAdvancedRule*>& rules,
-    bool& isModify) {
-  enumAdvancedOLBWorkflow_Error result =
-      CAdvancedBankFeedsJSONConverterRuleEngine::GetInstance()->ConvertJSONToRuleObject(document,
-                                                                                        rules);
-  if (result != kAdvancedRuleOk) {
-    FreeAdvancedRules(rules);
-    return result;
-  }
-  std::unique_ptr<DBMgr::DMTransaction> transaction = StartDMTransaction();
-  if (!transaction) {
-    LogError(LX_HERE, "AOLB::AddAdvancedRules::failed to get DMTransaction ");
-    FreeAdvancedRules(rules);
-    return kAdvancedRuleStoreFailed;
-  }
-  int32_t stored = -1;
-  // One rule is saved per document: later ones stay in the vector as they came.
-  if (!rules.empty()) result = SaveAdvancedRule(*rules.front(), *transaction, isModify, stored);
-  // A commit the company file refuses is no save.
-  if (result == kAdvancedRuleOk && transaction->Commit().Failed())
-    result = kAdvancedRuleStoreFailed;
-  if (result != kAdvancedRuleOk) {
-    Abort(*transaction);
-    FreeAdvancedRules(rules);
-    return result;
-  }
-  if (storedId) *storedId = stored;
-  return kAdvancedRuleOk;
+// linkedName, when given, is the name the record is linked to whatever the document's text.
+long COLBWorkflowDataProvider::EditRule(const Util::TString& document,
+                                        const Util::TString* linkedName) {
+  Util::TString copy = BareRule(document);
+  CAliasTxnRule rule;
+  if (int32_t parsed = RuleParse(copy, rule)) return parsed;
+  int32_t aliasId = 0;
+  if (!RuleAliasId(rule.GetRuleId(), aliasId)) return kRuleWriteFailed;
+  ReplaceAll(copy, std::to_string(aliasId).c_str(), kIdTag);
+  IDBAlias record;
+  FillLXAliasRecord(record, GetLXSystemTime(), copy,
+                    linkedName ? *linkedName : rule.GetRenameText(), kNoAliasName, aliasId);
+  CompanyWriteScope write;
+  if (!write.Began()) return kRuleWriteFailed;
+  Util::Status status = record.Update();
+  if (!write.End(status.Succeeded()) || !status.Succeeded()) return kRuleWriteFailed;
+  return 0;
 }
 
-// ---- deleting --------------------------------------------------------------------------------
-
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::BatchDeleteAdvancedRules(
-    const Util::TString& document, std::vector<int32_t>& ids) {
-  enumAdvancedOLBWorkflow_Error result =
-      CAdvancedBankFeedsJSONConverterRuleEngine::GetInstance()->GetRuleIdListFromJson(document,
-                                                                                      ids);
-  if (result != kAdvancedRuleOk) return result;
-  std::unique_ptr<DBMgr::DMTransaction> transaction = StartDMTransaction();
-  if (!transaction) {
-    LogError(LX_HERE, "AOLB::BatchDeleteAdvancedRules::failed to get DMTransaction ");
-    return kAdvancedRuleStoreFailed;
-  }
-  for (int32_t id : ids) {
-    if (!Deleted(IDBAdvancedOlbRules::Delete(id, transaction.get()))) {
-      Abort(*transaction);
-      return kAdvancedRuleStoreFailed;
-    }
-  }
-  if (transaction->Commit().Failed()) {
-    Abort(*transaction);
-    return kAdvancedRuleStoreFailed;
-  }
-  return kAdvancedRuleOk;
+long COLBWorkflowDataProvider::DeleteLXAlias(const Util::TString& document) {
+  CAliasTxnRule rule;
+  if (int32_t parsed = RuleParse(BareRule(document), rule)) return parsed;
+  int32_t aliasId = 0;
+  if (!RuleAliasId(rule.GetRuleId(), aliasId)) return kProviderAliasStoreFailed;
+  return DeleteAliasById(aliasId);
 }
 
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::DeleteAdvancedRule(int32_t ruleId) {
-  if (TransactionManager::BeginTransaction() != 0) return kAdvancedRuleStoreFailed;
-  // A delete that fails is told: the caller would otherwise drop a rule the store still holds.
-  bool deleted = Deleted(IDBAdvancedOlbRules::Delete(ruleId));
-  bool kept = TransactionManager::EndTransaction(deleted);
-  return deleted && kept ? kAdvancedRuleOk : kAdvancedRuleStoreFailed;
+// The closing quote belongs to the pattern, so a second rename whose value merely starts with
+// the old text keeps its value.
+void COLBWorkflowDataProvider::RetargetRenameAction(CAliasTxnRule& rule,
+                                                    const Util::TString& newName,
+                                                    Util::TString& document) {
+  const Util::TString oldText = rule.GetRenameText();
+  Util::TString oldEscaped = oldText;
+  Util::TString newEscaped = newName;
+  EscapeXmlText(oldEscaped);
+  EscapeXmlText(newEscaped);
+  const std::string opening = kRenameActionOpening;
+  ReplaceAll(document, (opening + oldEscaped.c_str() + "\"").c_str(),
+             (opening + newEscaped.c_str() + "\"").c_str());
+  rule.RemoveAction(oldText, kActionRename);
+  rule.AddAction(newName, kActionRename);
+  // A document whose rename action is written otherwise keeps its text, and its record still
+  // follows the name.
+  EditRule(document, &newName);
 }
 
-void COLBWorkflowDataProvider::FreeAdvancedRules(std::vector<CAdvancedRule*>& rules) {
-  for (CAdvancedRule* rule : rules) delete rule;
+// The stored document with the record's id standing where the store keeps its tag.
+Util::TString COLBWorkflowDataProvider::RestoredRuleDocument(const stAliasRecord& record) {
+  Util::TString copy = record.document;
+  ReplaceAll(copy, kIdTag, std::to_string(record.aliasId).c_str());
+  return copy;
+}
+
+void COLBWorkflowDataProvider::RetargetStoredRule(const stAliasRecord& record,
+                                                  const Util::TString& newName) {
+  Util::TString copy = RestoredRuleDocument(record);
+  CAliasTxnRule rule;
+  if (RuleParse(copy, rule) != 0) return;
+  RetargetRenameAction(rule, newName, copy);
+}
+
+// The id goes back into the document before it is parsed, so the rule in memory holds its
+// conditions and its rename text as the user wrote them.
+long COLBWorkflowDataProvider::ReadTxnMappingRules(AliasRuleList& rules, Util::TString& out) {
   rules.clear();
-}
-
-// ---- reading ---------------------------------------------------------------------------------
-
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::QueryAllAdvancedRules(
-    std::vector<CAdvancedRule*>& rules) {
-  rules.clear();
-  return QueryAdvancedRules(rules, false, 0);
-}
-
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::QueryAdvancedRules(
-    std::vector<CAdvancedRule*>& rules, bool byId, uint32_t ruleId) {
-  enumAdvancedOLBWorkflow_Error result = kAdvancedRuleOk;
-  std::vector<int32_t> removals;
-  try {
-    static const uint32_t kRuleColumns[] = {DQE::AdvRuleRuleId,
-                                            DQE::AdvRuleRuleRank,
-                                            DQE::AdvRuleRuleName,
-                                            DQE::AdvRuleCustomerId,
-                                            DQE::AdvRuleVendorId,
-                                            DQE::AdvRuleEmployeeId,
-                                            DQE::AdvRuleOtherId,
-                                            DQE::AdvRuleUserAccountId,
-                                            DQE::AdvRuleClassId,
-                                            DQE::AdvRuleCustomerJobId,
-                                            DQE::AdvRuleIsActive,
-                                            DQE::AdvRuleRuleType,
-                                            DQE::AdvRuleConditionGroupingLogic};
-    DQEWrapper query;
-    bool built = true;
-    for (uint32_t column : kRuleColumns) built = built && query.SetSelect(column).Succeeded();
-    if (byId)
-      built = built && query.SetStatement(DQE::AdvRuleRuleId, DQE::kEqual, ruleId).Succeeded();
-    if (!built || query.DoQuery().Failed()) {
-      LogError(LX_HERE, "AOLB::QueryAdvancedRules::Query Execution failed");
-      result = kAdvancedRuleStoreFailed;
-    } else if (query.ResultExists()) {
-      for (const DQEResult* row = query.First(); row; row = query.Next()) {
-        auto rule = std::make_unique<CAdvancedRule>();
-        auto id = static_cast<int32_t>(row->GetUnsignedLong(0));
-        rule->SetId(id);
-        rule->SetRank(row->GetInt(1));
-        rule->SetName(row->GetString(2));
-        bool referenced = false;
-        Util::TString name;
-        int32_t payee = 0;
-        for (int column = 3; column <= 6 && payee == 0; ++column) payee = row->GetInt(column);
-        if (VisibleName(payee, name)) {
-          rule->SetPayeeRecNum(payee);
-          rule->SetPayeeName(name);
-          referenced = true;
-        }
-        int32_t account = row->GetInt(7);
-        if (VisibleAccount(account, name)) {
-          rule->SetAccountRecNum(account);
-          rule->SetAccount(name);
-          referenced = true;
-        }
-        int32_t cls = row->GetInt(8);
-        if (VisibleClass(cls, name)) {
-          rule->SetClassRecNum(cls);
-          rule->SetClass(name);
-          referenced = true;
-        }
-        int32_t job = row->GetInt(9);
-        if (VisibleName(job, name)) {
-          rule->SetCustomerJobRecNum(job);
-          rule->SetCustomerJob(name);
-          referenced = true;
-        }
-        if (!referenced) {
-          removals.push_back(id);
-          continue;
-        }
-        rule->SetStatus(row->GetBoolean(10));
-        rule->m_ruleApplyType = row->GetSmallInt(11);
-        rule->m_applyForAllCondition = row->GetSmallInt(12);
-
-        DQEWrapper conditions;
-        if (conditions.SetSelect(DQE::AdvConditionConditionId).Failed() ||
-            conditions.SetSelect(DQE::AdvConditionType).Failed() ||
-            conditions.SetSelect(DQE::AdvConditionOperation).Failed() ||
-            conditions.SetSelect(DQE::AdvConditionValue).Failed() ||
-            conditions.SetStatement(DQE::AdvConditionRuleId, DQE::kEqual, id).Failed() ||
-            conditions.DoQuery().Failed()) {
-          LogError(LX_HERE,
-                   "AOLB::QueryAdvancedRules::Exception while fetching conditions for rule with "
-                   "ruleId = %d from database",
-                   id);
-          result = kAdvancedRuleStoreFailed;
-          break;
-        }
-        if (!conditions.ResultExists()) {
-          LogError(LX_HERE,
-                   "AOLB::QueryAdvancedRules::No conditions present for rule with ruleId = %ld",
-                   static_cast<long>(id));
-          removals.push_back(id);
-          continue;
-        }
-        for (const DQEResult* c = conditions.First(); c; c = conditions.Next()) {
-          auto condition = std::make_unique<CAdvancedRuleCondition>();
-          condition->SetConditionId(static_cast<int32_t>(c->GetUnsignedLong(0)));
-          condition->m_conditionType = c->GetSmallInt(1);
-          condition->m_conditionRuleType = c->GetSmallInt(2);
-          condition->SetValue(c->GetString(3));
-          rule->AddCondition(condition.release());
-        }
-        rules.push_back(rule.release());
-      }
+  AliasRecordList records;
+  long result = ReadAllAliasRecords(records);
+  std::string document = "<TxnMappingRules>";
+  for (const auto& record : records) {
+    const std::string stored = record->document.c_str();
+    if (stored.empty() || stored == DMAlias::kConvertedMark) continue;
+    Util::TString copy = RestoredRuleDocument(*record);
+    auto rule = std::make_unique<CAliasTxnRule>();
+    if (RuleParse(copy, *rule) != 0) {
+      LogError(LX_HERE, "AOLB::ReadTxnMappingRules: the rule of record %u cannot be read",
+               record->aliasId);
+      continue;
     }
-  } catch (const std::exception&) {
-    LogError(LX_HERE, "AOLB::QueryAdvancedRules::Exception while fetching rules from database");
-    result = kAdvancedRuleStoreFailed;
+    if (Util::CompareStrings(rule->GetRenameText().c_str(), record->name.c_str(), 0) !=
+        Util::kEqual)
+      RetargetRenameAction(*rule, record->name, copy);
+    rule->SetRuleText(copy);
+    document += copy.c_str();
+    rules.push_back(std::move(rule));
   }
-  // The store heals: what a read cannot use is removed, one host transaction each.
-  for (int32_t id : removals) {
-    if (TransactionManager::BeginTransaction() != 0) continue;
-    bool deleted = Deleted(IDBAdvancedOlbRules::Delete(id));
-    TransactionManager::EndTransaction(deleted);
-  }
+  document += "</TxnMappingRules>";
+  out = Util::TString(document.c_str());
   return result;
+}
+
+bool COLBWorkflowDataProvider::NeedsAliasConversion() {
+  AliasFilter filter;
+  filter.document = AliasFilter::Document::kConverted;
+  std::vector<IDBAlias> rows;
+  if (!FindAliases(filter, rows).Succeeded()) return false;  // nothing to read
+  return rows.empty();
+}
+
+long COLBWorkflowDataProvider::ConvertAliasesToTxnMappingRules(IOLBDataCollection& aliases,
+                                                               Util::TString& out) {
+  bool allStored = true;
+  return ConvertAliasRows(aliases, out, allStored);
+}
+
+long COLBWorkflowDataProvider::ConvertAliasRows(IOLBDataCollection& aliases, Util::TString& out,
+                                                bool& allStored) {
+  allStored = true;
+  OLBRows rows;
+  aliases.GetRows(rows);
+  if (rows.empty()) return 0;
+  const COLBColumnMap& columns = aliases.GetColumns();
+  const int nameColumn = columns.IndexOf("LXNameToDisplay");
+  const int ruleColumn = columns.IndexOf("Rule");
+  const int aliasColumn = columns.IndexOf("AliasName");
+  if (nameColumn < 0 || ruleColumn < 0 || aliasColumn < 0) return 0;
+  auto cell = [](const OLBRow& row, int column) {
+    return static_cast<size_t>(column) < row.size() ? row[column] : Util::TString();
+  };
+  std::map<Util::TString, std::vector<const OLBRow*>, OLBNoCaseLess> groups;
+  for (const OLBRow& row : rows) groups[cell(row, nameColumn)].push_back(&row);
+
+  std::string documents = out.c_str();
+  int32_t ruleNumber = 0;
+  for (const auto& [hostName, group] : groups) {
+    size_t next = 0;
+    while (next < group.size()) {
+      ++ruleNumber;
+      CLXXMLBuilder builder;
+      builder.AddAggregate("TxnMappingRule", {{"Id", kIdTag}, {"RuleName", kRuleNameTag}});
+      builder.AddAggregate("Conditions");
+      size_t conditions = 0;
+      while (next < group.size()) {
+        const OLBRow& row = *group[next++];
+        Util::TString operation = Upper(cell(row, ruleColumn));
+        Util::TString value = cell(row, aliasColumn);
+        for (Util::TString* text : {&operation, &value}) {
+          CLXXMLBuilder::ConvertReservedChars(*text);
+          MarkControls(*text);
+        }
+        builder.AddAggregate("Condition", {{"type", "Description"},
+                                           {"NextLogicalOperator", "OR"},
+                                           {"operation", operation},
+                                           {"value", value}});
+        builder.EndAggregate("Condition");
+        if (next >= group.size()) break;
+        if (builder.GetBuffer().GetBufferSize() > kMostRuleCharacters) break;
+        if (++conditions == kMostRuleConditions) break;
+      }
+      builder.EndAggregate("Conditions");
+      builder.AddAggregate("Actions");
+      Util::TString target = hostName;
+      EscapeXmlText(target);
+      builder.AddAggregate("Action", {{"type", "Rename"}, {"value", target}});
+      builder.EndAggregate("Action");
+      builder.EndAggregate("Actions");
+      builder.EndAggregate("TxnMappingRule");
+
+      Util::TString document(builder.GetBuffer().GetBufferPointer());
+      Util::TString ruleName(
+          ("Rule-" + std::string(hostName.c_str()) + "-" + std::to_string(ruleNumber)).c_str());
+      EscapeXmlText(ruleName);
+      ReplaceAll(document, kRuleNameTag, ruleName.c_str());
+      documents += document.c_str();
+
+      IDBAlias record;
+      FillLXAliasRecord(record, GetLXSystemTime(), document, hostName, ruleName, kNoAliasId);
+      CompanyWriteScope write;
+      Util::Status status = write.Began() ? record.Add() : Util::Status::Failure(-1, "");
+      if (!write.End(status.Succeeded()) || !status.Succeeded()) allStored = false;
+    }
+  }
+  out = Util::TString(documents.c_str());
+  return 0;
+}
+
+// The marks and the rules land together: a conversion that cannot store every rule is undone
+// whole, marks included, so the next run converts the aliases again instead of losing them.
+long COLBWorkflowDataProvider::ConvertAliasesOnce() {
+  if (!NeedsAliasConversion()) return 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return kProviderAliasStoreFailed;
+  CAliases aliases;
+  bool allStored = true;
+  ReadAliases(aliases, true, false, allStored);
+  OLBRows rows;
+  aliases.GetRows(rows);
+  if (allStored && !rows.empty()) {
+    Util::TString documents;
+    ConvertAliasRows(aliases, documents, allStored);
+  }
+  aliases.Clear();
+  if (!write.End(allStored) || !allStored) return kProviderAliasStoreFailed;
+  return 0;
 }

@@ -13,12 +13,12 @@
 #include "host/trancore.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/model/alias_collections.h"
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/list_collections.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"
 
-class CAliasTxnRule;
 class CNewLXTransaction;
 class CTransaction;
 namespace DBMgr {
@@ -30,6 +30,23 @@ class IDBAdvancedOlbRules;
 namespace DMAdvancedOlbRuleConditions {
 class IDBAdvancedOlbRuleConditions;
 }
+namespace DMAlias {
+class IDBAlias;
+}
+
+// One record of the alias store as the provider hands it on: a name alias (alias text, match
+// kind) or a renaming rule (alias name "NA" or the rule name, type 2, its document), with the
+// qualified name of the host name it is linked to.
+struct stAliasRecord {
+  Util::TString aliasName;
+  uint32_t aliasType = 0;
+  Util::TString name;
+  Util::TString document;
+  Util::TString recordKey;
+  uint32_t aliasId = 0;
+};
+using AliasRecordList = std::vector<std::unique_ptr<stAliasRecord>>;
+using AliasRuleList = std::vector<std::unique_ptr<CAliasTxnRule>>;
 
 // Workflow codes of the provider.
 constexpr long kProviderCannotReadDownloaded = -106;
@@ -38,6 +55,9 @@ constexpr long kProviderChangeFailed = -110;
 constexpr long kProviderDeleteFailed = -115;
 constexpr long kProviderUnknownName = -132;
 constexpr long kProviderUnknownAccount = -133;
+constexpr long kProviderAliasStoreFailed = -128;
+constexpr long kProviderAliasExists = -142;
+constexpr long kProviderAliasMissing = -143;
 constexpr long kProviderNameMissing = -144;
 constexpr long kProviderUpdateFailed = -147;
 constexpr long kProviderAssociationQueryFailed = -151;
@@ -59,6 +79,10 @@ constexpr long kProviderNotAttached = -186;
 
 // Longest full name a lookup takes.
 constexpr size_t kMaxLookupNameLength = 209;
+
+// Every alias record of the name (name aliases and renaming rules), each deleted in its own
+// write transaction: what the store does when the host deletes a name.
+void DeleteAliasesOfName(int32_t recNum);
 
 class COLBWorkflowDataProvider {
  public:
@@ -87,7 +111,9 @@ class COLBWorkflowDataProvider {
   size_t HeldTargetLocks() const { return m_targetLocks.size(); }
   bool HasAliases() const { return m_hasAliases; }
   void SetHasAliases(bool has) { m_hasAliases = has; }
-  std::vector<CAliasTxnRule*>& GetNewAliasRules() { return m_newAliasRules; }
+  // The rules stored by AddLXAliases since the controller last applied them; the provider
+  // keeps them until cleared.
+  const AliasRuleList& GetNewAliasRules() const { return m_newAliasRules; }
   void ClearNewAliasRules() { m_newAliasRules.clear(); }
   TxListTag* GetAutoMatchList() const { return m_autoMatchList; }
   TxListTag* GetRegisterList() const { return m_registerList; }
@@ -121,6 +147,63 @@ class COLBWorkflowDataProvider {
   long SetRegisterTargetAsDownloaded(uint32_t recNum);
   long SetAutoMatchTargetAsDownloaded(uint32_t recNum);
   long SetTargetAsDownloadedByRecNum(uint32_t recNum);
+
+  // ---- aliases of names -------------------------------------------------------------------
+  // Name aliases: 0, -142 (kept already), -143 (not kept), -144/-152/-153/-210 (the name), -128
+  // (the store refused) or the code of a write transaction that could not begin.
+  long AddAlias(const stAliasRecord& record);
+  long DeleteAlias(const stAliasRecord& record);
+  // Rewrites the record of the old values with the new; when none is kept, adds the new
+  // values if addIfMissing is 1, else -143.
+  long UpdateAlias(const stAliasRecord& oldRecord, const stAliasRecord& newRecord,
+                   uint32_t addIfMissing);
+  // The name aliases into the collection: with convert, those not yet converted, each then
+  // marked converted; without, the converted ones (and, with includeEmpty, the others too).
+  long ReadAliases(CAliases& aliases, bool convert, bool includeEmpty);
+  // The name aliases whose name is current (mode 5 verify, 6 rebuild: the same records).
+  // problems counts the records of no name or of a name deleted since; a rebuild deletes them.
+  long ReadAliasRecords(AliasRecordList& out, uint32_t mode, size_t* problems = nullptr);
+  // The name aliases of the name merged away move to the kept name; its renaming rules are
+  // pointed at the kept name.
+  long HandleNameMerge(int32_t mergedAway, int32_t kept);
+  long FindAliasRecord(const stAliasRecord& record, int32_t nameRecNum, DMAlias::IDBAlias& out);
+  static void FillAliasRecord(DMAlias::IDBAlias& out, const stAliasRecord& record,
+                              int32_t nameRecNum, short nameType, int32_t nameTimeStamp, int mode);
+  long DeleteAliasById(int32_t aliasId);
+  long AddAliasEntry(CAliases& aliases, int32_t nameRecNum, const Util::TString& alias,
+                     uint32_t type);
+  long QueryAliasRecords(AliasRecordList& out, const Util::TString& filter, uint32_t mode,
+                         size_t* problems = nullptr);
+  // Every record with a name that can be read (a name in another currency counts), rules and
+  // name aliases alike. 0, or -128 when the store cannot be read.
+  long ReadAllAliasRecords(AliasRecordList& out);
+  // The name aliases of one name; the stale ones are deleted.
+  long ReadAliasRecordsForName(const Util::TString& qualifiedName, int32_t recNum, short nameType,
+                               int32_t timeStamp, AliasRecordList& out);
+
+  // ---- renaming rules ------------------------------------------------------------------------
+  // One "TxnMappingRule" document each (a "TxnMappingRules" wrapper is dropped): 0, -1 when the
+  // store refused, or the parser's code before anything is written.
+  long AddLXAliases(const Util::TString& document);
+  long EditLXAlias(const Util::TString& document);
+  long DeleteLXAlias(const Util::TString& document);
+  // Every stored rule, and all of them as one "TxnMappingRules" document; a rule whose name got
+  // another text is pointed at it and stored again. A rule that does not parse is left out
+  // and logged. 0, or -128 when the store cannot be read.
+  long ReadTxnMappingRules(AliasRuleList& rules, Util::TString& out);
+  // True while no record carries the conversion mark.
+  bool NeedsAliasConversion();
+  // One rule record per group of at most 10 aliases of a host name; the documents in out.
+  long ConvertAliasesToTxnMappingRules(IOLBDataCollection& aliases, Util::TString& out);
+  // The one-time conversion as the controller runs it: read and mark the name aliases, then
+  // store their rules. Running it again converts nothing.
+  long ConvertAliasesOnce();
+  void FillLXAliasRecord(DMAlias::IDBAlias& out, int64_t time, const Util::TString& document,
+                         const Util::TString& hostName, const Util::TString& aliasName,
+                         int32_t aliasId);
+  void EscapeXmlText(Util::TString& text) const;
+  void RetargetRenameAction(CAliasTxnRule& rule, const Util::TString& newName,
+                            Util::TString& document);
 
   // ---- recording ---------------------------------------------------------------------------
   // Records the transaction by its type and answers its record number as decimal text; the
@@ -202,7 +285,7 @@ class COLBWorkflowDataProvider {
   // Not built yet: the host's currency list; every amount is in US dollars (never found).
   bool FindUSDollarCurrency(uint32_t& recNum);
 
-  // ---- advanced rules (provider_rules.cpp) -----------------------------------------------
+  // ---- advanced rules (provider_advanced_rules.cpp)------------------------------------------
   // The condition ids of a stored rule, each with whether the save being made keeps it.
   using ExistingConditions = std::map<int32_t, bool>;
   // Saves the first rule of the rules document (new, or changed when its id is above 0) with
@@ -248,6 +331,14 @@ class COLBWorkflowDataProvider {
   long ValidateLXNames(Util::TString& names);
 
  private:
+  long EditRule(const Util::TString& document, const Util::TString* linkedName);
+  static Util::TString RestoredRuleDocument(const stAliasRecord& record);
+  // Points the stored rule of the record at the name and stores it.
+  void RetargetStoredRule(const stAliasRecord& record, const Util::TString& newName);
+  // ReadAliases; allMarked tells whether every record read was marked converted.
+  long ReadAliases(CAliases& aliases, bool convert, bool includeEmpty, bool& allMarked);
+  // The conversion; allStored tells whether every rule was stored.
+  long ConvertAliasRows(IOLBDataCollection& aliases, Util::TString& out, bool& allStored);
   long OpenList(TxListTag*& slot, TCritType** criteria, TxListCallback callback);
   long LockTargets(TxListTag* list, const std::vector<uint32_t>& recNums);
   long LockTarget(uint32_t recNum, TxListTag* list);
@@ -276,5 +367,5 @@ class COLBWorkflowDataProvider {
   std::vector<std::unique_ptr<TargLock>> m_targetLocks;
   Util::TString m_nameTypeCaptions[5];
   char m_dc3[2] = {0x13, 0};
-  std::vector<CAliasTxnRule*> m_newAliasRules;
+  AliasRuleList m_newAliasRules;
 };
