@@ -199,6 +199,23 @@ CREATE TABLE IF NOT EXISTS name_details(
   first_name TEXT NOT NULL DEFAULT '', middle_name TEXT NOT NULL DEFAULT '',
   last_name TEXT NOT NULL DEFAULT '', name_on_check TEXT NOT NULL DEFAULT '');
 )sql",
+    // What the names list keeps besides a name's text and kind: the name above it (a job below
+    // its customer) with its depth, the hidden flag and the currency. A name without a row is a
+    // visible top-level name in US dollars.
+    R"sql(
+CREATE TABLE IF NOT EXISTS name_list_extras(
+  recnum INTEGER PRIMARY KEY, parent INTEGER NOT NULL DEFAULT 0,
+  sublevel INTEGER NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL DEFAULT 'USD');
+CREATE INDEX IF NOT EXISTS name_list_extras_by_parent ON name_list_extras(parent);
+)sql",
+    // The currency list, which always holds the US dollar.
+    R"sql(
+CREATE TABLE IF NOT EXISTS list_currencies(
+  recnum INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL COLLATE NOCASE UNIQUE,
+  name TEXT NOT NULL DEFAULT '');
+INSERT OR IGNORE INTO list_currencies(code, name) VALUES('USD', 'US Dollar');
+)sql",
 };
 
 }  // namespace

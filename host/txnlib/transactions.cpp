@@ -3,6 +3,7 @@
 // statuses in the same write of the company file, so that a refused write keeps nothing.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,6 +62,33 @@ bool CClass::Read() {
   m_hidden = q.Int(1) != 0;
   m_valid = true;
   return true;
+}
+
+Util::TString CClass::GetOwnName() const {
+  std::string name = m_name.c_str();
+  size_t colon = name.rfind(':');
+  return (colon == std::string::npos ? name : name.substr(colon + 1)).c_str();
+}
+
+short CClass::GetSublevel() const {
+  std::string name = m_name.c_str();
+  return static_cast<short>(std::count(name.begin(), name.end(), ':'));
+}
+
+std::vector<int32_t> CClass::GetChildren() const {
+  std::vector<int32_t> children;
+  if (!m_valid || !Company::Db()) return children;
+  std::string prefix = std::string(m_name.c_str()) + ":";
+  Company::Stmt q(
+      "SELECT recnum, name FROM list_classes WHERE deleted = 0 AND length(name) > ? AND "
+      "substr(name, 1, ?) = ? COLLATE NOCASE ORDER BY recnum");
+  q.Bind(1, static_cast<int64_t>(prefix.size()))
+      .Bind(2, static_cast<int64_t>(prefix.size()))
+      .Bind(3, prefix);
+  while (q.Step() == SQLITE_ROW)
+    if (q.Text(1).find(':', prefix.size()) == std::string::npos)
+      children.push_back(static_cast<int32_t>(q.Int(0)));
+  return children;
 }
 
 short CClass::StringToItem(const char* text, int mode, int /*flags*/) {

@@ -93,8 +93,16 @@ class CClass : public CAbstractEdListElement {
   explicit CClass(int32_t recNum, int feature = 0);
   bool IsValid() const override { return m_valid; }
   short GetListType() const override { return kListTypeClasses; }
+  // The class's qualified name ("Parent:Child"), which the list keeps.
   const Util::TString& GetName() const { return m_name; }
   void SetName(const char* name) { m_name = name; }
+  Util::TString GetQualifiedName() const { return m_name; }
+  // The class's own name: the text after the last ":".
+  Util::TString GetOwnName() const;
+  // The depth below the top (0 for a top-level class).
+  short GetSublevel() const;
+  // The classes directly below this one, in record-number order.
+  std::vector<int32_t> GetChildren() const;
   bool GetIsHidden() const { return m_hidden; }
   void SetHidden(bool hidden) { m_hidden = hidden; }
   // Search mode 0: the class whose name is the text, letter case ignored; 1 when found.

@@ -11,6 +11,7 @@
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "host/utilcore/strings.h"
 
 #include "bankfeeds/controller/workflow_controller.h"
@@ -126,7 +127,6 @@ void AddLXAccountChildren(const CAccnt& account, CLXAccounts& node, bool useNumb
 
 }  // namespace
 
-// Not built yet: accounts in other currencies (every account is in US dollars).
 long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
   PrefsTag* prefs = PrefGetPrefHandle();
   bool useNumbers = prefs && prefs->GetUseANumbers();
@@ -139,7 +139,8 @@ long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
     if (!account.IsValid() || account.GetDeleted() || account.GetSublevel() != 0) continue;
     if (account.GetSpecial() == kSpecialRetainedEarnings)
       data.SetRetainedEarningsAccountName(account.GetName());
-    if (account.GetIsHidden() || account.GetSpecial() == kSpecialUndepositedFunds ||
+    if (!CCurrency::IsUSDCurrency(account.GetCurrency().c_str()) || account.GetIsHidden() ||
+        account.GetSpecial() == kSpecialUndepositedFunds ||
         account.GetType() == kAccntTypeNonPosting)
       continue;
     root.AddChild(AccountNode(account, useNumbers, 0));
@@ -147,33 +148,128 @@ long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
   return 0;
 }
 
+namespace {
+
+// ":" and the escaped name of each visible child class, then that child's own, depth first.
+void AppendLXClassIndexes(const CClass& cls, std::string& index, int depth = 0) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : cls.GetChildren()) {
+    CClass child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    index += std::string(":") + Escaped(child.GetOwnName()).c_str();
+    AppendLXClassIndexes(child, index, depth + 1);
+  }
+}
+
+CLXClasses ClassNode(const CClass& cls) {
+  return CLXClasses(cls.GetOwnName(), cls.GetQualifiedName(), Util::TString());
+}
+
+// Every class below a hidden one is hidden too: each goes to the flat hidden list after its own
+// descendants. A visible child gets its index and children and goes below its parent.
+void AddLXClassChildren(const CClass& cls, CLXClasses& parent, CLXClasses& hidden, bool hiddenMode,
+                        int depth) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : cls.GetChildren()) {
+    CClass child(recNum);
+    if (!child.IsValid()) continue;
+    CLXClasses node = ClassNode(child);
+    if (hiddenMode || child.GetIsHidden()) {
+      AddLXClassChildren(child, node, hidden, true, depth + 1);
+      hidden.AddChild(node);
+      continue;
+    }
+    std::string index = std::string(":") + child.GetOwnName().c_str();
+    AppendLXClassIndexes(child, index);
+    node.SetNamesIndexFromStdString(index);
+    AddLXClassChildren(child, node, hidden, false, depth + 1);
+    parent.AddChild(node);
+  }
+}
+
+}  // namespace
+
 long COLBWorkflowDataProvider::ReadLXClasses(CLXClasses& visible, CLXClasses& hidden) {
   visible.ClearChildren();
   hidden.ClearChildren();
   visible.SetRoot();
   hidden.SetRoot();
+  EdListViewIter classes(kListTypeClasses);
+  for (int32_t recNum = classes.First(); recNum > 0; recNum = classes.Next()) {
+    CClass cls(recNum);
+    if (!cls.IsValid() || cls.GetSublevel() != 0) continue;
+    CLXClasses node = ClassNode(cls);
+    if (cls.GetIsHidden()) {
+      AddLXClassChildren(cls, node, hidden, true, 1);
+      hidden.AddChild(node);
+      continue;
+    }
+    std::string index = std::string(":") + cls.GetOwnName().c_str();
+    AppendLXClassIndexes(cls, index);
+    node.SetNamesIndexFromStdString(index);
+    AddLXClassChildren(cls, node, hidden, false, 1);
+    visible.AddChild(node);
+  }
   return 0;
 }
 
-// Not built yet: jobs below customers (every name is on the top level) and names in other
-// currencies (every name is in US dollars).
-long COLBWorkflowDataProvider::GetLXNamesXML(const std::string& /*indentUnit*/,
-                                             Util::TString& out) {
+namespace {
+
+// ":" and the escaped name of each visible job below the name, depth first.
+void AppendLXNameIndexes(const CName& name, std::string& index, int depth = 0) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : name.GetChildren()) {
+    CName child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    index += std::string(":") + Escaped(child.GetName()).c_str();
+    AppendLXNameIndexes(child, index, depth + 1);
+  }
+}
+
+void WriteLXNameXML(const COLBWorkflowDataProvider& provider, const CName& name,
+                    const std::string& indent, bool subLevel, std::string& xml) {
+  Util::TString own = Escaped(name.GetName());
+  xml += "<LXNames><LongName>";
+  xml += Escaped(name.GetQualifiedName()).c_str();
+  xml += "</LongName><Name>";
+  xml += indent;
+  xml += own.c_str();
+  xml += "</Name><Type>";
+  xml += provider.GetNameTypeText(name.GetType(), subLevel).c_str();
+  xml += "</Type><LXNamesIndexes>:";
+  std::string index = own.c_str();
+  AppendLXNameIndexes(name, index);
+  xml += index;
+  xml += "</LXNamesIndexes></LXNames>";
+}
+
+// The visible jobs below the name, each followed by its own, indented by their depth; a hidden
+// job is left out with everything below it. Currencies are not looked at below the top.
+void WriteLXNameChildrenXML(const COLBWorkflowDataProvider& provider, const CName& name,
+                            const std::string& unit, int depth, std::string& xml) {
+  if (depth > kMaxAccountDepth) return;
+  for (int32_t recNum : name.GetChildren()) {
+    CName child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    std::string indent;
+    for (int i = 0; i < depth; ++i) indent += unit;
+    WriteLXNameXML(provider, child, indent, true, xml);
+    WriteLXNameChildrenXML(provider, child, unit, depth + 1, xml);
+  }
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::GetLXNamesXML(const std::string& indentUnit, Util::TString& out) {
   std::string xml = "<OLBWorkflowDataType><ListOfLXNames>";
   EdListViewIter names(kListTypeNames);
   for (int32_t recNum = names.First(); recNum > 0; recNum = names.Next()) {
     CName name(recNum);
-    if (!name.IsValid()) continue;
-    Util::TString own = Escaped(name.GetName());
-    xml += "<LXNames><LongName>";
-    xml += Escaped(name.GetQualifiedName()).c_str();
-    xml += "</LongName><Name>";
-    xml += own.c_str();
-    xml += "</Name><Type>";
-    xml += GetNameTypeText(name.GetType()).c_str();
-    xml += "</Type><LXNamesIndexes>:";
-    xml += own.c_str();
-    xml += "</LXNamesIndexes></LXNames>";
+    if (!name.IsValid() || name.GetSublevel() != 0 || name.GetIsHidden() ||
+        !CCurrency::IsUSDCurrency(name.GetCurrency().c_str()))
+      continue;
+    WriteLXNameXML(*this, name, "", false, xml);
+    WriteLXNameChildrenXML(*this, name, indentUnit, 1, xml);
   }
   xml += "<DictionaryLXNames>";
   for (const char* column : {"LongName", "Name", "Type"})
@@ -227,7 +323,9 @@ long COLBWorkflowDataProvider::ReadAccountAssociations(const Util::TString& name
 
 long COLBWorkflowDataProvider::GetAccountNumberForLXName(Util::TString& inOut) {
   if (inOut.GetLength() > kMaxLookupNameLength) return 0;
-  inOut = Util::TString();
+  CName name;
+  inOut = name.StringToItem(inOut.c_str(), 0, 0) && name.IsValid() ? name.GetNoteOrAccNum()
+                                                                   : Util::TString();
   return 0;
 }
 
@@ -359,7 +457,8 @@ long COLBWorkflowDataProvider::GetNewNameType(const FieldMap& fields, int16_t& o
   return 0;
 }
 
-// Not built yet: hidden names and names in other currencies (the host keeps neither).
+// The host deletes a name outright (its record is gone, not marked), so a deleted name reads
+// as one without a name.
 long COLBWorkflowDataProvider::GetQualifiedNameForRecNum(uint32_t recNum, Util::TString& out,
                                                          int32_t& timeStamp) {
   out = Util::TString();
@@ -368,7 +467,17 @@ long COLBWorkflowDataProvider::GetQualifiedNameForRecNum(uint32_t recNum, Util::
   out = name.GetQualifiedName();
   if (out.IsEmpty() || name.GetName().IsEmpty()) return kProviderNameMissing;
   timeStamp = name.GetTimeStamp();
+  if (name.GetIsHidden()) return kProviderNameHidden;
+  if (!CCurrency::IsUSDCurrency(name.GetCurrency().c_str())) return kProviderNotUsDollars;
   return 0;
 }
 
-bool COLBWorkflowDataProvider::FindUSDollarCurrency(uint32_t& /*recNum*/) { return false; }
+bool COLBWorkflowDataProvider::FindUSDollarCurrency(uint32_t& recNum) {
+  EdListViewIter currencies(kListTypeCurrencies);
+  for (int32_t id = currencies.First(); id > 0; id = currencies.Next()) {
+    if (!CCurrency(id).IsUSDCurrency()) continue;
+    recNum = static_cast<uint32_t>(id);
+    return true;
+  }
+  return false;
+}

@@ -160,7 +160,6 @@ class COLBWorkflowDataProvider {
 
   // ---- reading lists -----------------------------------------------------------------------
   long ReadLXAccounts(COLBWorkflowData& data);
-  // Not built yet: the host's class list (both trees stay empty).
   long ReadLXClasses(CLXClasses& visible, CLXClasses& hidden);
   long GetLXNamesXML(const std::string& indentUnit, Util::TString& out);
   long ReadAccountAssociations(const Util::TString& name, bool prefill, uint32_t currentAccount,
@@ -170,7 +169,6 @@ class COLBWorkflowDataProvider {
   const Util::TString& GetNameTypeText(int32_t nameType, bool subLevel = false) const;
 
   // ---- lookups -------------------------------------------------------------------------------
-  // Not built yet: the note or account-number field of names (the answer is empty).
   long GetAccountNumberForLXName(Util::TString& inOut);
   long GetBankID(Util::TString& out, const char* bankName);
   long GetFILogoPath(Util::TString& out, const char* bankName);
@@ -189,7 +187,7 @@ class COLBWorkflowDataProvider {
   long GetNewNameView(const FieldMap& fields, int16_t& out);
   long GetNewNameType(const FieldMap& fields, int16_t& out);
   long GetQualifiedNameForRecNum(uint32_t recNum, Util::TString& out, int32_t& timeStamp);
-  // Not built yet: the host's currency list; every amount is in US dollars (never found).
+  // The record number of the US dollar in the host's currency list.
   bool FindUSDollarCurrency(uint32_t& recNum);
 
  private:
