@@ -119,6 +119,13 @@ bool CClass::Save() {
   return Read();
 }
 
+int32_t GetTargetClass(uint32_t target) {
+  if (!Company::Db()) return 0;
+  Company::Stmt q("SELECT class FROM reg_target_details WHERE id = ?");
+  q.Bind(1, static_cast<int64_t>(target));
+  return q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : 0;
+}
+
 int32_t TargIsReimb(const CAccnt& account, const CName& name, const CItem& /*item*/) {
   if (!account.IsValid() || !name.IsValid()) return -1;
   return IsExpenseType(account.GetType()) && name.GetType() == kNameKindCustomer ? 0 : -1;

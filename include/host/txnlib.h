@@ -391,6 +391,8 @@ constexpr int32_t kTxnViewInvoice = 4;
 // what payments paid of it; the empty amount for a target that is not a bill's or invoice's
 // first line.
 BalType OpenTargetBalance(uint32_t target, int flag);
+// The class of the target's line (0 for none).
+int32_t GetTargetClass(uint32_t target);
 
 // A customer's payment received: its source part the account it is deposited to (Undeposited
 // Funds), the customer and the amount; its line on the invoice's receivables account, paying

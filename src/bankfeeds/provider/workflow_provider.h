@@ -66,7 +66,7 @@ class COLBWorkflowDataProvider {
   void CloseMatchLists();
   long ReadAutoMatchLXTxnItemByRecNum(int32_t recNum, CLXTxnItem& item);
   long ReadLXTxnItemFromMaster(uint32_t recNum, CLXTxnItem& item);
-  // Not built yet: bills in the host's register (the answer stays as the caller set it).
+  // Whether the vendor has an open bill on a visible payables account.
   long HasOpenBillsForVendor(uint32_t vendorRecNum, bool& answer);
   long LockOpenBillTargets(const std::vector<uint32_t>& recNums);
   long LockOpenInvoiceTargets(const std::vector<uint32_t>& recNums);
@@ -96,11 +96,15 @@ class COLBWorkflowDataProvider {
   long ReadAutoMatchLXTxnItemByTarg(const TargType* target, CLXTxnItem& item, bool& valid);
   long ReadLXRegisterTxnItemByTarg(const TargType* target, CLXRegisterTxnItem& item, bool& valid,
                                    COLBWorkflowData& data);
-  // Not built yet: bills, invoices and Undeposited Funds in the host's register (the
-  // collections stay empty and the answer is 0).
+  // The open bills with the visible payables accounts; the payments waiting in Undeposited
+  // Funds and the open invoices. Each list stays open and reports later changes. 0 or -182.
   long ReadOpenBills(CLXOpenBillsCollection& bills, CLXAPAccountCollection& apAccounts);
   long ReadOpenARTransactions(CLXUndepositedFundsCollection& funds,
                               CLXOpenInvoicesCollection& invoices);
+  // Whether the record number is an item of the provider's list that is still open (the list
+  // is read first when none is open).
+  enum class OpenItemList { kOpenBills, kOpenInvoices, kUndepositedFunds };
+  bool IsOpenItemOfList(OpenItemList which, uint32_t recNum);
 
   // ---- downloaded-transaction state ------------------------------------------------------
   long DeleteDownloadedTxnRecord(uint32_t id);
@@ -192,10 +196,16 @@ class COLBWorkflowDataProvider {
 
  private:
   long OpenList(TxListTag*& slot, TCritType** criteria, TxListCallback callback);
+  // The open bills' record numbers, or their items, with the payables accounts.
+  long QueryOpenBills(CLXAPAccountCollection& apAccounts, std::vector<uint32_t>* recNums,
+                      CLXOpenBillsCollection* bills);
   long LockTargets(TxListTag* list, const std::vector<uint32_t>& recNums);
   long LockTarget(uint32_t recNum, TxListTag* list);
   long SetListTargetAsDownloaded(TxListTag* list, uint32_t recNum);
   long UncategorizedAccountName(int32_t special, Util::TString& out, bool& created);
+  long DepositPayment(uint32_t payment, bool justReceived, CTransaction& deposit,
+                      const Util::TString& memo, const Util::TString& number,
+                      const DateType32* date);
 
   TxListTag* m_autoMatchList = nullptr;
   TxListTag* m_registerList = nullptr;
