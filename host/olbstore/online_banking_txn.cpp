@@ -8,6 +8,7 @@
 
 #include "host/olbstore.h"
 #include "host/toollib/dates.h"
+#include "host/toollib/dqe.h"
 #include "host/toollib/money.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
@@ -83,6 +84,37 @@ std::string DateText(int64_t number) {
   if (number <= 0 || number > 99991231 || !date.IsValid()) return "";
   return DMDateType(date).GetString().c_str();
 }
+
+// The columns queries name, by their field numbers: dates as YYYYMMDD, the amount in cents.
+[[maybe_unused]] const bool kQueryColumns = [] {
+  struct Column {
+    uint16_t field;
+    const char* name;
+    DQE::ColumnType type;
+  };
+  const Column kColumns[] = {
+      {0x04B4, "PostDate", DQE::kDate},
+      {0x06EF, "TransDate", DQE::kDate},
+      {0x006B, "Amount", DQE::kAmount},
+      {0x0422, "NpcSeqNum", DQE::kInteger},
+      {0x0706, "TransactionType", DQE::kInteger},
+      {0x00F8, "CheckNum", DQE::kText},
+      {0x046E, "Payee", DQE::kText},
+      {0x05D5, "SicCode", DQE::kInteger},
+      {0x0714, "TxnId", DQE::kInteger},
+      {0x0637, "StatementId", DQE::kInteger},
+      {0x03DE, "MatchedStateType", DQE::kInteger},
+      {0x024B, "Fitid", DQE::kText},
+      {0x0702, "TransactionSrc", DQE::kInteger},
+      {0x03E0, "Memo", DQE::kText},
+      {0x0025, "AccountId", DQE::kInteger},
+      {0x0734, "UserAccountId", DQE::kInteger},
+  };
+  bool ok = DQE::RegisterTable(0x0086, "olb_txn", "TxnId");
+  for (const Column& column : kColumns)
+    ok = DQE::RegisterColumn(0x0086, column.field, column.name, column.type) && ok;
+  return ok;
+}();
 
 Status NotFound(uint32_t txnId) {
   return Status::Failure(DBMgr::kDMRecordNotFound,

@@ -1,10 +1,13 @@
 // The data manager's view of the open company file: the data version of its contents and
-// where its online data came from, kept in the file's meta table.
+// where its online data came from, kept in the file's meta table, and its data-manager
+// transactions.
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "host/olbstore.h"
 #include "host/toollib/records.h"
 #include "hostenv/hostenv.h"
 
@@ -13,7 +16,7 @@
 
 namespace {
 
-class ActiveFileManager final : public IDBManager {
+class ActiveFileManager final : public DBMgr::IDBFileMgr {
  public:
   uint32_t GetDataVersion() override {
     Company::Stmt q("SELECT value FROM meta WHERE key = 'data_version'");
@@ -37,6 +40,13 @@ class ActiveFileManager final : public IDBManager {
 
   uint32_t GetCurrentDataVersion() override { return static_cast<uint32_t>(Company::kDataVersion); }
 
+  DBMgr::DMTransaction* BeginTransaction(int kind, int /*wait*/) override {
+    if (kind != 0) return nullptr;  // only write transactions are offered
+    auto transaction = std::make_unique<DBMgr::DMTransaction>();
+    if (transaction->Begin().Failed()) return nullptr;
+    return transaction.release();  // from here the caller owns it
+  }
+
   bool OnlineDataFromOtherProduct() override {
     Company::Stmt q("SELECT value FROM meta WHERE key = 'online_origin'");
     return q.Step() == SQLITE_ROW && q.Text(0) == "other";
@@ -45,7 +55,7 @@ class ActiveFileManager final : public IDBManager {
 
 }  // namespace
 
-IDBManager* DBMgr::DBManager::GetActiveFileMgr() {
+DBMgr::IDBFileMgr* DBMgr::DBManager::GetActiveFileMgr() {
   static ActiveFileManager manager;
   return Host::CompanyIsOpen() ? &manager : nullptr;
 }

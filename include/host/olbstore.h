@@ -49,6 +49,7 @@ class DMTransaction {
   Util::Status Commit();
   // Undoes this transaction's changes, with those of any still open inside it.
   Util::Status Rollback();
+  Util::Status Abort() { return Rollback(); }
   bool IsActive() const;
 
  private:

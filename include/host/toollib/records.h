@@ -254,10 +254,21 @@ class IDBManager {
 };
 
 namespace DBMgr {
+class DMTransaction;
+
+// The open company file's manager as the data manager hands it out.
+class IDBFileMgr : public IDBManager {
+ public:
+  // A new data-manager transaction, already begun (kind 0, a write; wait 1, wait for the
+  // file's write lock), which the caller commits or aborts and then deletes; deleting one
+  // still open undoes its writes. Null when no transaction could begin.
+  virtual DMTransaction* BeginTransaction(int kind, int wait) = 0;
+};
+
 class DBManager {
  public:
   // The open company file's manager; null when no company file is open.
-  static IDBManager* GetActiveFileMgr();
+  static IDBFileMgr* GetActiveFileMgr();
 };
 }  // namespace DBMgr
 

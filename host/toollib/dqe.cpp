@@ -1,20 +1,24 @@
-// Data-manager queries over host tables: column ids map to the columns of the company file's
-// tables, each query becomes one statement with bound values, and statements are kept for
-// reuse, so a look-up repeated for every downloaded row costs no preparing.
+// Data-manager queries over host tables: column ids map, through the tables the host's stand-ins
+// register, to the columns of the company file's tables; each query becomes one statement with
+// bound values, and statements are kept for reuse, so a look-up repeated for every downloaded
+// row costs no preparing.
+#include "host/toollib/dqe.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
-#include "host/toollib/queries.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
 #include "host/utilcore/strings.h"
@@ -24,59 +28,57 @@
 
 namespace {
 
-enum Kind : int { kKindDate, kKindAmount, kKindInt, kKindText };
-
+// The registered tables. Tables and columns are only ever added, so an index once given
+// names the same column for the life of the process (the statement pool keys on indexes).
 struct ColumnInfo {
   uint16_t field;
-  const char* name;
-  Kind kind;
+  std::string name;
+  DQE::ColumnType type;
 };
 
 struct TableInfo {
   uint16_t number;
-  const char* name;
-  const char* key;  // the order of the result rows
-  const ColumnInfo* columns;
-  size_t count;
+  std::string name;
+  std::string key;  // orders what no sort orders; empty: the order rows were stored in
+  std::vector<ColumnInfo> columns;
 };
 
-// The downloaded-transaction table: dates as the number YYYYMMDD, the amount in cents.
-constexpr ColumnInfo kOnlineBankingTxnColumns[] = {
-    {0x04B4, "PostDate", kKindDate},
-    {0x06EF, "TransDate", kKindDate},
-    {0x006B, "Amount", kKindAmount},
-    {0x0422, "NpcSeqNum", kKindInt},
-    {0x0706, "TransactionType", kKindInt},
-    {0x00F8, "CheckNum", kKindText},
-    {0x046E, "Payee", kKindText},
-    {0x05D5, "SicCode", kKindInt},
-    {0x0714, "TxnId", kKindInt},
-    {0x0637, "StatementId", kKindInt},
-    {0x03DE, "MatchedStateType", kKindInt},
-    {0x024B, "Fitid", kKindText},
-    {0x0702, "TransactionSrc", kKindInt},
-    {0x03E0, "Memo", kKindText},
-    {0x0025, "AccountId", kKindInt},
-    {0x0734, "UserAccountId", kKindInt},
+struct Registry {
+  std::mutex lock;
+  std::deque<TableInfo> tables;
 };
 
-// Later tables add their row here.
-constexpr TableInfo kTables[] = {
-    {0x0086, "olb_txn", "TxnId", kOnlineBankingTxnColumns, std::size(kOnlineBankingTxnColumns)},
-};
+Registry& Tables() {
+  static Registry registry;
+  return registry;
+}
 
-const ColumnInfo* FindColumn(uint32_t id, int& table, int& index) {
-  for (size_t t = 0; t < std::size(kTables); ++t) {
-    if (kTables[t].number != id >> 16) continue;
-    for (size_t c = 0; c < kTables[t].count; ++c) {
-      if (kTables[t].columns[c].field == (id & 0xFFFF)) {
+bool PlainName(const char* name) {
+  if (!name || !*name || std::isdigit(static_cast<unsigned char>(*name))) return false;
+  size_t length = 0;
+  for (const char* c = name; *c; ++c, ++length) {
+    if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_') return false;
+  }
+  return length <= 64;
+}
+
+// The table and column indexes of id; false when no column has it.
+bool FindColumn(uint32_t id, int& table, int& index, DQE::ColumnType& type) {
+  Registry& registry = Tables();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  for (size_t t = 0; t < registry.tables.size(); ++t) {
+    const TableInfo& info = registry.tables[t];
+    if (info.number != id >> 16) continue;
+    for (size_t c = 0; c < info.columns.size(); ++c) {
+      if (info.columns[c].field == (id & 0xFFFF)) {
         table = static_cast<int>(t);
         index = static_cast<int>(c);
-        return &kTables[t].columns[c];
+        type = info.columns[c].type;
+        return true;
       }
     }
   }
-  return nullptr;
+  return false;
 }
 
 // Dates are stored as the number YYYYMMDD, 0 for none.
@@ -90,7 +92,45 @@ std::string Hex(uint32_t id) {
   return text;
 }
 
+bool SameText(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (std::toupper(static_cast<unsigned char>(*a)) !=
+        std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  }
+  return *a == *b;
+}
+
 }  // namespace
+
+bool DQE::RegisterTable(uint16_t table, const char* sqlName, const char* keyColumn) {
+  if (!PlainName(sqlName) || (keyColumn && !PlainName(keyColumn))) return false;
+  Registry& registry = Tables();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  for (const TableInfo& info : registry.tables) {
+    if (info.number == table || info.name == sqlName)
+      return info.number == table && info.name == sqlName &&
+             info.key == (keyColumn ? keyColumn : "");
+  }
+  registry.tables.push_back(TableInfo{table, sqlName, keyColumn ? keyColumn : "", {}});
+  return true;
+}
+
+bool DQE::RegisterColumn(uint16_t table, uint16_t field, const char* sqlName, ColumnType type) {
+  if (!PlainName(sqlName) || type < kDate || type > kBoolean) return false;
+  Registry& registry = Tables();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  for (TableInfo& info : registry.tables) {
+    if (info.number != table) continue;
+    for (const ColumnInfo& column : info.columns) {
+      if (column.field == field || column.name == sqlName)
+        return column.field == field && column.name == sqlName && column.type == type;
+    }
+    info.columns.push_back(ColumnInfo{field, sqlName, type});
+    return true;
+  }
+  return false;  // the table comes first
+}
 
 // One statement text: the query's table, selection, condition columns and whether it asks
 // only for existence, with the prepared statements of that text not in use. Shapes live as
@@ -225,6 +265,15 @@ uint32_t DQEResult::GetUnsignedLong(int column) const {
   return Has(column) ? static_cast<uint32_t>(sqlite3_column_int64(m_stmt, column)) : 0;
 }
 
+bool DQEResult::GetBoolean(int column) const {
+  if (!Has(column)) return false;
+  if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+    return sqlite3_column_int64(m_stmt, column) != 0;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+  return text && (SameText(text, "TRUE") || SameText(text, "T") || SameText(text, "Y") ||
+                  std::strcmp(text, "1") == 0);
+}
+
 Util::TString DQEResult::GetString(int column) const {
   if (!Has(column)) return Util::TString("");
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
@@ -263,81 +312,127 @@ Util::Status DQEWrapper::Refuse(int32_t code, const std::string& text) {
   return status;
 }
 
+Util::Status DQEWrapper::Place(const char* call, uint32_t id, int& index, int& type) {
+  int table = -1;
+  DQE::ColumnType columnType = DQE::kInteger;
+  std::string head = std::string(call) + "(" + Hex(id) + "): ";
+  if (!FindColumn(id, table, index, columnType))
+    return Refuse(DQE::kUnknownColumn, head + "no column has this id");
+  if (m_table >= 0 && table != m_table)
+    return Refuse(DQE::kOtherTable, head + "the column is of another table");
+  m_table = table;
+  type = columnType;
+  return Util::Status::GetSucceeded();
+}
+
 Util::Status DQEWrapper::SetTrans(DBMgr::DMTransaction* transaction) {
   m_transaction = transaction;  // one connection: the transaction's writes are seen anyway
   return Util::Status::GetSucceeded();
 }
 
 Util::Status DQEWrapper::SetSelect(uint32_t column) {
-  int table = -1;
   int index = -1;
-  if (!FindColumn(column, table, index))
-    return Refuse(DQE::kUnknownColumn, "No column has the id " + Hex(column) + ".");
-  if (m_table >= 0 && table != m_table)
-    return Refuse(DQE::kOtherTable, "The column " + Hex(column) + " is of another table.");
+  int type = 0;
+  Util::Status placed = Place("SetSelect", column, index, type);
+  if (placed.Failed()) return placed;
   if (m_selectCount == kMaxSelect)
-    return Refuse(DQE::kTooManyParts, "The query selects too many columns.");
-  m_table = table;
+    return Refuse(DQE::kTooManyParts, "SetSelect(" + Hex(column) + "): too many columns");
   m_select[m_selectCount++] = static_cast<int16_t>(index);
   return Util::Status::GetSucceeded();
 }
 
+Util::Status DQEWrapper::SetSort(uint32_t column, short direction) {
+  int index = -1;
+  int type = 0;
+  Util::Status placed = Place("SetSort", column, index, type);
+  if (placed.Failed()) return placed;
+  if (direction != DQE::kAscending && direction != DQE::kDescending)
+    return Refuse(DQE::kBadOperator, "SetSort(" + Hex(column) + "): no such direction");
+  if (m_sortCount == kMaxSort)
+    return Refuse(DQE::kTooManyParts, "SetSort(" + Hex(column) + "): too many sort columns");
+  m_sort[m_sortCount] = static_cast<int16_t>(index);
+  m_sortDirection[m_sortCount++] = direction;
+  return Util::Status::GetSucceeded();
+}
+
+// kind: the column type the value suits (kInteger for integers, kText for texts).
 Util::Status DQEWrapper::AddCondition(uint32_t column, short comparison, short combination,
                                       int kind, int64_t number, const char* text) {
-  int table = -1;
+  std::string head = "SetStatement(" + Hex(column) + "): ";
   int index = -1;
-  const ColumnInfo* info = FindColumn(column, table, index);
-  if (!info) return Refuse(DQE::kUnknownColumn, "No column has the id " + Hex(column) + ".");
-  if (m_table >= 0 && table != m_table)
-    return Refuse(DQE::kOtherTable, "The column " + Hex(column) + " is of another table.");
-  if (comparison != DQE::kEqual || (m_conditionCount > 0 && combination != DQE::kAnd))
-    return Refuse(DQE::kBadOperator, "Only equality joined by and is offered.");
-  if (kind != info->kind)
-    return Refuse(DQE::kBadValue, "The value does not suit the column " + Hex(column) + ".");
+  int type = 0;
+  Util::Status placed = Place("SetStatement", column, index, type);
+  if (placed.Failed()) return placed;
+  if (comparison != DQE::kEqual && comparison != DQE::kNotEqual && comparison != DQE::kIsNull)
+    return Refuse(DQE::kBadOperator, head + "no such comparison");
+  if (m_conditionCount > 0 && combination != DQE::kAnd && combination != DQE::kOr)
+    return Refuse(DQE::kBadOperator, head + "no such combination");
+  bool isText = text != nullptr;
+  if (comparison != DQE::kIsNull) {
+    if (type == DQE::kBoolean && kind == DQE::kText) {
+      // Truth values are stored as 1 and 0; hosts hand them over as "TRUE" and "FALSE".
+      if (SameText(text, "TRUE")) {
+        number = 1;
+      } else if (SameText(text, "FALSE")) {
+        number = 0;
+      } else {
+        return Refuse(DQE::kBadValue, head + "the value is no truth value");
+      }
+      isText = false;
+    } else if (type == DQE::kBoolean && kind == DQE::kInteger) {
+      number = number != 0;
+    } else if (kind != type) {
+      return Refuse(DQE::kBadValue, head + "the value does not suit the column");
+    }
+  }
   if (m_conditionCount == kMaxConditions)
-    return Refuse(DQE::kTooManyParts, "The query has too many conditions.");
-  m_table = table;
-  Condition& condition = m_conditions[m_conditionCount++];
+    return Refuse(DQE::kTooManyParts, head + "too many conditions");
+  Condition& condition = m_conditions[m_conditionCount];
   condition.column = index;
-  condition.isText = text != nullptr;
+  condition.comparison = comparison;
+  condition.combination = m_conditionCount == 0 ? DQE::kAnd : combination;
+  condition.isText = isText && comparison != DQE::kIsNull;
   condition.number = number;
-  if (text) condition.text = text;
+  condition.text = condition.isText ? text : "";
+  ++m_conditionCount;
   return Util::Status::GetSucceeded();
 }
 
 Util::Status DQEWrapper::SetStatement(uint32_t column, short comparison, int32_t value,
                                       short combination) {
-  return AddCondition(column, comparison, combination, kKindInt, value, nullptr);
+  return AddCondition(column, comparison, combination, DQE::kInteger, value, nullptr);
 }
 
 Util::Status DQEWrapper::SetStatement(uint32_t column, short comparison, uint32_t value,
                                       short combination) {
-  return AddCondition(column, comparison, combination, kKindInt, value, nullptr);
+  return AddCondition(column, comparison, combination, DQE::kInteger, value, nullptr);
 }
 
 Util::Status DQEWrapper::SetStatement(uint32_t column, short comparison, int64_t value,
                                       short combination) {
-  return AddCondition(column, comparison, combination, kKindInt, value, nullptr);
+  return AddCondition(column, comparison, combination, DQE::kInteger, value, nullptr);
 }
 
 Util::Status DQEWrapper::SetStatement(uint32_t column, short comparison, const char* value,
                                       short combination) {
-  if (!value) return Refuse(Util::kStatusNullParameter, "The text of a condition is null.");
-  return AddCondition(column, comparison, combination, kKindText, 0, value);
+  if (!value)
+    return Refuse(Util::kStatusNullParameter,
+                  "SetStatement(" + Hex(column) + "): the text of the condition is null");
+  return AddCondition(column, comparison, combination, DQE::kText, 0, value);
 }
 
 Util::Status DQEWrapper::SetStatement(uint32_t column, short comparison, DateType32 value,
                                       short combination) {
   if (!value.IsNull() && !value.IsValid())
-    return Refuse(DQE::kBadValue, "The date of a condition is not valid.");
-  return AddCondition(column, comparison, combination, kKindDate, DateNumber(value), nullptr);
+    return Refuse(DQE::kBadValue, "SetStatement(" + Hex(column) + "): the date is not valid");
+  return AddCondition(column, comparison, combination, DQE::kDate, DateNumber(value), nullptr);
 }
 
 Util::Status DQEWrapper::SetStatement(uint32_t column, short comparison, const BalType& value,
                                       short combination) {
   if (!ValidateAmount(value))
-    return Refuse(DQE::kBadValue, "The amount of a condition is not valid.");
-  return AddCondition(column, comparison, combination, kKindAmount, value.ToCents(), nullptr);
+    return Refuse(DQE::kBadValue, "SetStatement(" + Hex(column) + "): the amount is not valid");
+  return AddCondition(column, comparison, combination, DQE::kAmount, value.ToCents(), nullptr);
 }
 
 Util::Status DQEWrapper::DoQuery() {
@@ -345,43 +440,81 @@ Util::Status DQEWrapper::DoQuery() {
   m_found = false;
   if (m_refused.Failed()) return m_refused;
   if (m_selectCount == 0) return Util::Status::Failure(DQE::kNoSelection, "No column is selected.");
+  if (!Company::Db()) return Util::Status::Failure(DQE::kQueryFailed, "No company file is open.");
 
-  // The shape: table, existence, the selected columns, then the condition columns.
-  int32_t key[3 + kMaxSelect + kMaxConditions];
+  // The shape: table, existence, the selected columns, the conditions' columns, comparisons
+  // and combinations, then the sort.
+  int32_t key[4 + kMaxSelect + 3 * kMaxConditions + 2 * kMaxSort];
   size_t size = 0;
   key[size++] = m_table;
   key[size++] = m_existsOnly;
   key[size++] = m_selectCount;
   for (int i = 0; i < m_selectCount; ++i) key[size++] = m_select[i];
-  for (int i = 0; i < m_conditionCount; ++i) key[size++] = m_conditions[i].column;
+  for (int i = 0; i < m_conditionCount; ++i) {
+    key[size++] = m_conditions[i].column;
+    key[size++] = m_conditions[i].comparison;
+    key[size++] = m_conditions[i].combination;
+  }
+  key[size++] = m_sortCount;
+  for (int i = 0; i < m_sortCount; ++i) {
+    key[size++] = m_sort[i];
+    key[size++] = m_sortDirection[i];
+  }
   m_shape = Pool().Shape(key, size, [this] {
-    const TableInfo& table = kTables[m_table];
+    Registry& registry = Tables();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    const TableInfo& table = registry.tables[static_cast<size_t>(m_table)];
+    auto name = [&table](int index) { return table.columns[static_cast<size_t>(index)].name; };
     // An existence query reads no column: whether the index holds a match is the answer.
     std::string sql = m_existsOnly ? "SELECT 1" : "SELECT ";
     for (int i = 0; i < m_selectCount && !m_existsOnly; ++i) {
       if (i) sql += ", ";
-      sql += table.columns[m_select[i]].name;
+      sql += name(m_select[i]);
     }
     sql += " FROM ";
     sql += table.name;
+    // Read left to right: each condition joins the whole of what came before it.
+    std::string where;
     for (int i = 0; i < m_conditionCount; ++i) {
-      sql += i ? " AND " : " WHERE ";
-      sql += table.columns[m_conditions[i].column].name;
-      sql += " = ?";
+      const Condition& c = m_conditions[i];
+      std::string test = name(c.column);
+      if (c.comparison == DQE::kEqual) {
+        test += " = ?";
+      } else if (c.comparison == DQE::kNotEqual) {
+        test += " IS NOT ?";  // null differs from every value
+      } else if (table.columns[static_cast<size_t>(c.column)].type == DQE::kText) {
+        test = "(" + test + " IS NULL OR " + test + " = '')";
+      } else {
+        test += " IS NULL";
+      }
+      where =
+          i == 0 ? test : "(" + where + (c.combination == DQE::kOr ? " OR " : " AND ") + test + ")";
     }
-    sql += m_existsOnly ? " LIMIT 1" : std::string(" ORDER BY ") + table.key;
+    if (!where.empty()) sql += " WHERE " + where;
+    if (m_existsOnly) return sql + " LIMIT 1";
+    std::string order;
+    for (int i = 0; i < m_sortCount; ++i) {
+      if (i) order += ", ";
+      order += name(m_sort[i]);
+      order += m_sortDirection[i] == DQE::kDescending ? " DESC" : " ASC";
+    }
+    if (!table.key.empty()) order += (order.empty() ? "" : ", ") + table.key;
+    if (!order.empty()) sql += " ORDER BY " + order;
     return sql;
   });
 
   sqlite3_stmt* stmt = Pool().Take(*m_shape);
   if (!stmt) return Util::Status::Failure(DQE::kQueryFailed, Company::LastError());
+  int parameter = 0;
   for (int i = 0; i < m_conditionCount; ++i) {
     const Condition& c = m_conditions[i];
+    if (c.comparison == DQE::kIsNull) continue;
     if (c.isText) {
       // The text stays in the query, unchanged, for as long as the statement is its own.
-      sqlite3_bind_text(stmt, i + 1, c.text.data(), static_cast<int>(c.text.size()), SQLITE_STATIC);
+      sqlite3_bind_text(stmt, ++parameter, c.text.data(), static_cast<int>(c.text.size()),
+                        SQLITE_STATIC);
     } else {
-      sqlite3_bind_int64(stmt, i + 1, c.number);
+      sqlite3_bind_int64(stmt, ++parameter, c.number);
     }
   }
   m_row.m_stmt = stmt;
