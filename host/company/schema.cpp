@@ -216,6 +216,26 @@ CREATE TABLE IF NOT EXISTS list_currencies(
   name TEXT NOT NULL DEFAULT '');
 INSERT OR IGNORE INTO list_currencies(code, name) VALUES('USD', 'US Dollar');
 )sql",
+    // The accounts a name is usually booked to, with the prefill settings of each, and the
+    // register's named lines with the account of their transaction's other line, as the
+    // data manager's queries read them.
+    R"sql(
+CREATE TABLE IF NOT EXISTS name_account_associations(
+  name INTEGER NOT NULL, account INTEGER NOT NULL, force_prefill INTEGER NOT NULL DEFAULT 0,
+  count_before_prefill INTEGER NOT NULL DEFAULT 0, display_order INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(name, account));
+CREATE TRIGGER IF NOT EXISTS name_account_associations_go_with_their_name AFTER DELETE ON names
+  BEGIN DELETE FROM name_account_associations WHERE name = old.recnum; END;
+CREATE VIEW IF NOT EXISTS reg_named_lines AS
+SELECT s.id AS target, s.date AS date, o.account AS account, r.view AS view,
+  s.account AS source_account, 100 + n.type AS entity,
+  CASE n.type WHEN 0 THEN s.name ELSE 0 END AS customer,
+  CASE n.type WHEN 1 THEN s.name ELSE 0 END AS vendor,
+  CASE n.type WHEN 2 THEN s.name ELSE 0 END AS employee,
+  CASE n.type WHEN 3 THEN s.name ELSE 0 END AS other_name
+FROM reg_targets s JOIN reg_trans r ON r.number = s.trans JOIN names n ON n.recnum = s.name
+  JOIN reg_targets o ON o.trans = s.trans AND o.id <> s.id;
+)sql",
 };
 
 }  // namespace

@@ -119,6 +119,19 @@ bool CClass::Save() {
   return Read();
 }
 
+std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans) {
+  std::vector<int32_t> links;
+  if (!Company::Db()) return links;
+  Company::Stmt q(
+      "SELECT DISTINCT other.trans FROM reg_applied a "
+      "JOIN reg_targets own ON own.id = a.payer OR own.id = a.paid "
+      "JOIN reg_targets other ON (other.id = a.payer OR other.id = a.paid) AND "
+      "other.trans <> own.trans WHERE own.trans = ? ORDER BY other.trans");
+  q.Bind(1, trans);
+  while (q.Step() == SQLITE_ROW) links.push_back(static_cast<int32_t>(q.Int(0)));
+  return links;
+}
+
 int32_t GetTargetClass(uint32_t target) {
   if (!Company::Db()) return 0;
   Company::Stmt q("SELECT class FROM reg_target_details WHERE id = ?");

@@ -393,6 +393,10 @@ constexpr int32_t kTxnViewInvoice = 4;
 BalType OpenTargetBalance(uint32_t target, int flag);
 // The class of the target's line (0 for none).
 int32_t GetTargetClass(uint32_t target);
+// The transactions linked to the transaction: those whose lines it pays or deposits (a bill
+// payment's bills, a payment's invoice, a deposit's payments) and those that pay or deposit
+// its lines, each once, in number order.
+std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans);
 
 // A customer's payment received: its source part the account it is deposited to (Undeposited
 // Funds), the customer and the amount; its line on the invoice's receivables account, paying

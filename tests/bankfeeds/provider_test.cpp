@@ -3,11 +3,14 @@
 // downloaded-transaction state, lists, lookups and the notices that reach the controller.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/listlib.h"
 #include "host/olbstore.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/marketing.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
@@ -19,6 +22,7 @@
 #include "bankfeeds/provider/workflow_provider.h"
 #include "classic/matching_fixture.h"
 #include "core/download_notifications.h"
+#include "support/module_fixture.h"
 
 namespace LxTest {
 namespace {
@@ -551,6 +555,93 @@ TEST_F(ProviderTest, AccountsCarryTheirNumbersAndANameFallsBackToItsLatestTransa
   uint32_t usd = 0;
   ASSERT_TRUE(Provider().FindUSDollarCurrency(usd));
   EXPECT_STREQ(CCurrency(static_cast<int32_t>(usd)).GetCode().c_str(), "USD");
+}
+
+TEST_F(ProviderTest, AVendorsStoredAssociationsComeBeforeItsLatestTransaction) {
+  int32_t repairs = MakeAccount("Repairs", kAccntTypeExpense);
+  CAccnt euro;
+  euro.SetName("Euro Costs");
+  euro.SetType(kAccntTypeExpense);
+  euro.SetCurrency("EUR");
+  ASSERT_TRUE(euro.Save());
+  MakeTxn(checking_, Day(-2), -100, landlord_, "", "", kClearedNot, {{rent_, 0, 100}});
+  auto read = [this](bool prefill) {
+    CLXAccountAssociations out;
+    EXPECT_EQ(Provider().ReadAccountAssociations("Harbor Rentals", prefill,
+                                                 static_cast<uint32_t>(checking_), out),
+              0);
+    OLBRows rows;
+    out.GetRows(rows);
+    std::vector<std::string> accounts;
+    for (const OLBRow& row : rows)
+      accounts.push_back(std::string(row[1].c_str()) + "@" + row[0].c_str());
+    return accounts;
+  };
+  EXPECT_EQ(read(false), (std::vector<std::string>{"Rent@0"}));  // no association yet
+  const struct {
+    const char* what;
+    int32_t account;
+    bool force;
+    int32_t count;
+    bool prefill;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {"forced", repairs, true, 5, false, {"Repairs@7"}},
+      {"not forced, prefill off: the latest transaction", repairs, false, 0, false, {"Rent@0"}},
+      {"prefill on, still counting: nothing at all", repairs, false, 3, true, {}},
+      {"prefill on, count reached", repairs, false, 0, true, {"Repairs@7"}},
+      {"forced, another currency: nothing", euro.GetRecNum(), true, 0, false, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(NameAccountAssociations::Set(landlord_, repairs, false, 99, 1));
+    if (c.account != repairs) {
+      // Only the case's association: the Repairs row stays, never qualifying.
+      ASSERT_TRUE(NameAccountAssociations::Set(landlord_, c.account, c.force, c.count, 7));
+    } else {
+      ASSERT_TRUE(NameAccountAssociations::Set(landlord_, repairs, c.force, c.count, 7));
+    }
+    EXPECT_EQ(read(c.prefill), c.expected);
+    if (c.account != repairs) {
+      ASSERT_TRUE(NameAccountAssociations::Set(landlord_, c.account, false, 99, 2));
+    }
+  }
+
+  // A customer has no stored associations; a latest transaction of several lines gives none.
+  int32_t client = MakeName("Walk-in Client", kNameKindCustomer);
+  MakeTxn(checking_, Day(-1), 300, client, "", "", kClearedNot,
+          {{rent_, 0, -100}, {repairs, 0, -200}});
+  CLXAccountAssociations out;
+  EXPECT_EQ(Provider().ReadAccountAssociations("Walk-in Client", false,
+                                               static_cast<uint32_t>(checking_), out),
+            0);
+  EXPECT_EQ(out.CountByName("Walk-in Client"), 0);
+}
+
+TEST_F(ProviderTest, TheLogoPathIsTheStoredFileOnlyInTheBanksOwnFolder) {
+  ASSERT_NE(EBCache::AddBankProfile(BankProfile(4242, "Logo Bank")), kUnknownBankHandle);
+  std::string folder = std::filesystem::path(CompanyFile()).parent_path().string() + "/04242/";
+  const struct {
+    std::string stored;
+    std::string expected;
+  } kCases[] = {
+      {folder + "logo.PNG", folder + "logo.PNG"},
+      {folder + "../04243/logo.PNG", ""},
+      {"/tmp/logo.PNG", ""},
+      {"", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    MarketingFeature logo(4242, 13);
+    logo.SetLocalFile(c.stored.c_str());
+    ASSERT_TRUE(logo.WriteFeatureData());
+    Util::TString path("before");
+    EXPECT_EQ(Provider().GetFILogoPath(path, "Logo Bank"), 0);
+    EXPECT_EQ(std::string(path.c_str()), c.expected);
+  }
+  Util::TString path("before");
+  EXPECT_EQ(Provider().GetFILogoPath(path, "No Such Bank"), 0);
+  EXPECT_TRUE(path.IsEmpty());
 }
 
 TEST_F(ProviderTest, ListPreferenceAndDownloadNoticesReachTheController) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -504,6 +505,12 @@ TEST_F(RegisterWriterTest, DepositsAndBillPaymentsWaitForTheFeatureLockOfAnother
   Util::TString number;
   EXPECT_EQ(Record(checking_, deposit, number), kProviderFeatureLocked);
   EXPECT_EQ(Record(checking_, payment, number), kProviderFeatureLocked);
+  // An edition whose users may make deposits at the same time does not wait for them.
+  ASSERT_TRUE(Host::SetEditionMultiUserFeatures("MU_MakeDeposit"));
+  EXPECT_EQ(Record(checking_, deposit, number), 0);
+  EXPECT_EQ(Record(checking_, payment, number), kProviderFeatureLocked);
+  ASSERT_TRUE(Host::SetEditionMultiUserFeatures(""));
+  EXPECT_EQ(Record(checking_, deposit, number), kProviderFeatureLocked);
   Host::EndSession(bob);
   EXPECT_EQ(Record(checking_, deposit, number), 0);
 }
@@ -765,6 +772,21 @@ TEST_F(BillPaymentTest, TheProviderListsOpenBillsAndNoLongerOnceTheyArePaid) {
   EXPECT_FALSE(open);
 }
 
+TEST_F(BillPaymentTest, TheBillPaymentShowsInTheRegisterAsLinked) {
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, Payment("30.00"), number), 0);
+  TxnFields plain;
+  plain.lines = {{"Rent"}};
+  plain.memo = "plain check";
+  ASSERT_EQ(Record(checking_, plain, number), 0);
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  std::map<std::string, std::string> linked;
+  for (const CLXRegisterTxnItem& item :
+       Controller().GetWorkflowData()->GetLXRegisterTxns()->GetItems())
+    linked[item.number.c_str()] = item.linked.c_str();
+  EXPECT_EQ(linked, (std::map<std::string, std::string>{{"2001", "TRUE"}, {"", "FALSE"}}));
+}
+
 TEST_F(BillPaymentTest, ABillOnAHiddenPayablesAccountIsNeitherListedNorPaid) {
   CAccnt payables(payable_);
   payables.SetHidden(true);
@@ -939,6 +961,21 @@ TEST_F(InvoiceDepositTest, TheOpenInvoiceIsListedWithItsSignAndClass) {
   EXPECT_STREQ(invoice.amount.c_str(), "60.00");
   EXPECT_TRUE(invoice.paymentOrType.IsEmpty());
   EXPECT_TRUE(funds.GetItems().empty());
+  // With several currencies in use, a customer billed in another currency is not offered.
+  CName client(client_);
+  client.SetCurrency("EUR");
+  ASSERT_TRUE(client.Save());
+  CLXOpenInvoicesCollection single;
+  ASSERT_EQ(Controller().GetProvider().ReadOpenARTransactions(funds, single), 0);
+  EXPECT_EQ(single.GetItems().size(), 1u);
+  PrefGetPrefHandle()->SetUseMultiCurrency(true);
+  CLXOpenInvoicesCollection multi;
+  ASSERT_EQ(Controller().GetProvider().ReadOpenARTransactions(funds, multi), 0);
+  EXPECT_TRUE(multi.GetItems().empty());
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_NE(Record(checking_, Deposit(), number), 0);
+  EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
 TEST_F(InvoiceDepositTest, AWriteRefusedAnywhereLeavesNeitherPaymentNorDeposit) {

@@ -3,24 +3,30 @@
 // values.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
 #include "host/appbase.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/marketing.h"
 #include "host/preflib.h"
+#include "host/toollib/dqe.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
 #include "host/utilcore/strings.h"
 
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "core/log.h"
 #include "lxonline/entry_points.h"
+#include "payments/mkt_msg_index.h"
 
 namespace {
 
 constexpr short kAccountTypeCaptions = 1250;
+constexpr MarketingFeatureID kLogoFeature = 13;
 
 bool SameText(const char* a, const char* b) {
   return Util::CompareStrings(a, b, 0) == Util::kEqual;
@@ -280,43 +286,111 @@ long COLBWorkflowDataProvider::GetLXNamesXML(const std::string& indentUnit, Util
   return 0;
 }
 
-// Not built yet: the host's table of vendors' account associations (every name falls back to
-// its latest transaction in the account).
-long COLBWorkflowDataProvider::ReadAccountAssociations(const Util::TString& name, bool /*prefill*/,
+namespace {
+
+// The account of the name's latest line in the current account, when that line's transaction
+// has one other line on a visible US-dollar account that is not the current one.
+long ReadAccountAssociationsFromLastTxn(const Util::TString& name, uint32_t currentAccount,
+                                        CLXAccountAssociations& out) {
+  out.Clear();
+  CName found;
+  if (!found.StringToItem(name.c_str(), 0, 0)) return kProviderUnknownName;
+  uint32_t nameColumn = 0;
+  switch (found.GetType()) {
+    case kNameKindCustomer:
+      nameColumn = RegisterNamedLines::kCustomer;
+      break;
+    case kNameKindVendor:
+      nameColumn = RegisterNamedLines::kVendor;
+      break;
+    case kNameKindEmployee:
+      nameColumn = RegisterNamedLines::kEmployee;
+      break;
+    case kNameKindOther:
+      nameColumn = RegisterNamedLines::kOtherName;
+      break;
+    default:
+      return kProviderUnknownName;
+  }
+  DQEWrapper dqe;
+  for (uint32_t column : {RegisterNamedLines::kDate, RegisterNamedLines::kAccount,
+                          RegisterNamedLines::kTarget, RegisterNamedLines::kView})
+    dqe.SetSelect(column);
+  dqe.SetStatement(RegisterNamedLines::kEntity, DQE::kEqual,
+                   static_cast<int32_t>(100 + found.GetType()));
+  dqe.SetStatement(nameColumn, DQE::kEqual, found.GetRecNum(), DQE::kAnd);
+  dqe.SetStatement(RegisterNamedLines::kSourceAccount, DQE::kEqual, currentAccount, DQE::kAnd);
+  dqe.SetSort(RegisterNamedLines::kDate, DQE::kDescending);
+  dqe.SetSort(RegisterNamedLines::kTarget, DQE::kDescending);
+  if (!dqe.DoQuery().Succeeded() || !dqe.ResultExists() || !dqe.GetIsValid(0)) return 0;
+  int32_t account = dqe.GetInt(1);
+  TargType target;
+  TransTag trans;
+  if (!target.ReadThis(dqe.GetUnsignedLong(2)) || !trans.ReadTrans(target.GetTransNum(), 0, 0))
+    return 0;
+  // One line besides the named one.
+  if (trans.GetNumTargets() != 2) return 0;
+  CAccnt other(account);
+  if (!other.IsValid() || other.GetDeleted() || other.GetIsHidden() ||
+      account == static_cast<int32_t>(currentAccount) ||
+      !CCurrency::IsUSDCurrency(other.GetCurrency().c_str()))
+    return 0;
+  out.AddAssociation(name, other.GetQualifiedName(), "0");
+  return 0;
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::ReadAccountAssociations(const Util::TString& name, bool prefill,
                                                        uint32_t currentAccount,
                                                        CLXAccountAssociations& out) {
   if (name.GetLength() > kMaxLookupNameLength) return kProviderUnknownName;
-  CName found;
-  if (!FindLXNameByName(name, found)) return kProviderUnknownName;
-  if (found.GetType() < 0 || found.GetType() > 3) return kProviderUnknownName;
-  out.Clear();
-  // The name's latest transaction in the current account, when it has one other line.
-  TargCriteria criteria;
-  criteria.account = static_cast<int32_t>(currentAccount);
-  uint32_t latest = 0;
-  DateType32 latestDate;
-  for (uint32_t id : FindTargs(criteria)) {
-    TargType target;
-    if (!target.ReadThis(id) || target.GetName() != found.GetRecNum()) continue;
-    if (latest == 0 || !(target.GetDate() < latestDate)) {
-      latest = id;
-      latestDate = target.GetDate();
-    }
+  CName vendor;
+  if (!FindLXNameByName(name, vendor)) return kProviderUnknownName;
+  if (vendor.GetType() != kNameKindVendor)
+    return ReadAccountAssociationsFromLastTxn(name, currentAccount, out);
+  namespace A = NameAccountAssociations;
+  DQEWrapper dqe;
+  bool selected = true;
+  const std::pair<uint32_t, const char*> kColumns[] = {
+      {A::EDLAasEdlist_item_id, "dqe.SetSelect(DQE::EDLAasEdlist_item_id).Succeeded()"},
+      {A::EDLAasAccount_id, "dqe.SetSelect(DQE::EDLAasAccount_id).Succeeded()"},
+      {A::EDLAasForce_prefill_bool, "dqe.SetSelect(DQE::EDLAasForce_prefill_bool).Succeeded()"},
+      {A::EDLAasCount_to_use_before_prefill,
+       "dqe.SetSelect(DQE::EDLAasCount_to_use_before_prefill).Succeeded()"},
+      {A::EDLAasDisplay_order, "dqe.SetSelect(DQE::EDLAasDisplay_order).Succeeded()"}};
+  for (const auto& [column, expression] : kColumns) {
+    bool ok = dqe.SetSelect(column).Succeeded();
+    selected = ok && selected;
+    Verify(ok, LX_HERE, expression);
   }
-  if (latest == 0) return 0;
-  TargType target;
-  TransTag trans;
-  if (!target.ReadThis(latest) || !trans.ReadTrans(target.GetTransNum(), 0, 0)) return 0;
-  if (trans.GetNumTargets() != 2) return 0;
-  for (short i = 0; TargType* line = trans.GetTargetByIndex(i); ++i) {
-    if (line->GetThisTarg() == latest) continue;
-    CAccnt account(line->GetAccnt());
-    if (!account.IsValid() || account.GetDeleted() || account.GetIsHidden() ||
-        line->GetAccnt() == static_cast<int32_t>(currentAccount))
-      return 0;
-    out.AddAssociation(name, account.GetQualifiedName(), "0");
+  Util::Status status = dqe.SetStatement(A::EDLAasEdlist_item_id, DQE::kEqual, vendor.GetRecNum());
+  Verify(status.Succeeded(), LX_HERE,
+         "dqe.SetStatement(DQE::EDLAasEdlist_item_id, DQE::kEqual, vendorId).Succeeded()");
+  if (!selected || !status.Succeeded() || !dqe.DoQuery().Succeeded())
+    return kProviderAssociationQueryFailed;
+  bool cancelled = false;
+  for (const DQEResult* row = dqe.Current(); row; row = dqe.Next()) {
+    int32_t account = row->GetInt(1);
+    bool force = row->GetBoolean(2);
+    int32_t count = row->GetInt(3);
+    int32_t order = row->GetInt(4);
+    bool qualifies = force || (prefill && count == 0);
+    // With prefill on, any association of the vendor stands in for the fallback.
+    if (prefill) cancelled = true;
+    if (!qualifies) continue;
+    cancelled = true;
+    CAccnt associated(account);
+    if (!associated.IsValid() || associated.GetDeleted() ||
+        !CCurrency::IsUSDCurrency(associated.GetCurrency().c_str()) ||
+        !CCurrency::IsUSDCurrency(vendor.GetCurrency().c_str()))
+      continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", order);
+    out.AddAssociation(vendor.GetQualifiedName(), associated.GetQualifiedName(), text);
   }
-  return 0;
+  if (cancelled) return 0;
+  return ReadAccountAssociationsFromLastTxn(name, currentAccount, out);
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
@@ -336,13 +410,25 @@ long COLBWorkflowDataProvider::GetBankID(Util::TString& out, const char* bankNam
   return 0;
 }
 
-// Not built yet: the banks' logo files of the engine's marketing features (the path is empty).
+// The logo the marketing feature stored for the bank. The front end opens the file, so only
+// one that lies in the bank's own folder beside the company file is handed on.
 long COLBWorkflowDataProvider::GetFILogoPath(Util::TString& out, const char* bankName) {
-  GetPersistantID(bankName);
-  Util::TString path;
+  uint32_t bid = GetPersistantID(bankName);
+  MarketingFeature logo(bid, kLogoFeature);
+  logo.ReadFeatureData();
+  std::string path = logo.GetLocalFile().c_str();
+  std::string company = CompanyFolder();
+  if (bid == 0 || path.empty() || company.empty()) {
+    path.clear();
+  } else {
+    std::filesystem::path folder =
+        std::filesystem::path(company + FormatWithBid("%05d", bid)).lexically_normal();
+    if (std::filesystem::path(path).lexically_normal().parent_path() != folder) path.clear();
+  }
+  Util::TString text = path.c_str();
   // The front end reads a backslash of the path as four.
-  TStringReplaceAll(path, "\\", "\\\\\\\\", Util::kCaseInsensitive);
-  out = path;
+  TStringReplaceAll(text, "\\", "\\\\\\\\", Util::kCaseInsensitive);
+  out = text;
   return 0;
 }
 

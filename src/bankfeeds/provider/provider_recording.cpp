@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/appbase.h"
+#include "host/editioncore.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/records.h"
 #include "host/txnlib.h"
@@ -110,9 +111,11 @@ long COLBWorkflowDataProvider::CreateBillPayment(COLBWorkflowData& data, CNewLXT
 
 long COLBWorkflowDataProvider::CreateDeposit(COLBWorkflowData& data, CNewLXTransaction& record,
                                              Util::TString& out) {
-  // Not built yet: the edition's multi-user deposit query; every edition takes the lock.
+  // An edition whose users may make deposits at the same time takes no feature lock.
   CFeatureLock feature;
-  if (!TakeFeatureLock(feature, kFeatureMakeDeposit)) return kProviderFeatureLocked;
+  if (!CActiveSKU::Get().MultiUserFeatureQuery("MU_MakeDeposit") &&
+      !TakeFeatureLock(feature, kFeatureMakeDeposit))
+    return kProviderFeatureLocked;
   m_paymentsToDeposit.clear();
   // The payments received for the deposit's invoices land with the deposit or not at all.
   CompanyWriteScope write;

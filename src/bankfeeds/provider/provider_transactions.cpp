@@ -181,8 +181,6 @@ long COLBWorkflowDataProvider::ReadAutoMatchLXTxnItemByTarg(const TargType* targ
   return 0;
 }
 
-// Not built yet: links of a transaction to other transactions (the host's register keeps
-// none, so no row is "Linked").
 long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* target,
                                                            CLXRegisterTxnItem& item, bool& valid,
                                                            COLBWorkflowData& data) {
@@ -198,7 +196,9 @@ long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* targe
   item.transactionName = context.transactionName;
   item.payee = NameText(target->GetName());
   if (item.payee.IsEmpty()) item.payee = item.transactionName;
-  item.linked = OLBFormatBool(false);
+  // Linked to another transaction: a paid bill or invoice, a deposited payment, and those
+  // that paid or deposited them.
+  item.linked = OLBFormatBool(!ReadLinksTrans2Trans(target->GetTransNum()).empty());
   item.matched = OLBFormatBool(data.IsMatchedLXTxn(item.id));
   item.hide = OLBFormatBool(false);
   valid = true;
@@ -245,12 +245,15 @@ TxListTag* OpenItemsList(int32_t view, int32_t account, TxListCallback callback)
 
 // The first lines of the list that are still open (bills and invoices: an open balance;
 // payments: not yet deposited).
-std::vector<OpenItem> ReadOpenItems(TxListTag* list, bool payments) {
+// With several currencies in use, customers' items are offered in US dollars only.
+std::vector<OpenItem> ReadOpenItems(TxListTag* list, bool payments, bool usDollarsOnly = false) {
   std::vector<OpenItem> items;
   for (int32_t i = 0, n = TxListGetCount(list); i < n; ++i) {
     TargType target;
     if (!TxListTargRead(list, i, &target) || target.GetIndex() != 0) continue;
     uint32_t id = target.GetThisTarg();
+    if (usDollarsOnly && !CCurrency::IsUSDCurrency(CName(target.GetName()).GetCurrency().c_str()))
+      continue;
     OpenItem item;
     if (payments) {
       if (!IsUndepositedPayment(id)) continue;
@@ -276,6 +279,12 @@ std::vector<OpenItem> ReadOpenItems(TxListTag* list, bool payments) {
 }
 
 std::string RecNumText(uint32_t recNum) { return std::to_string(recNum); }
+
+bool UsDollarsOnly(COLBWorkflowDataProvider& provider) {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  uint32_t usd = 0;
+  return prefs && prefs->GetUseMultiCurrency() && provider.FindUSDollarCurrency(usd);
+}
 
 // A bill on a hidden payables account is not offered.
 bool OnVisibleAccount(uint32_t recNum) {
@@ -354,7 +363,8 @@ bool COLBWorkflowDataProvider::IsOpenItemOfList(OpenItemList which, uint32_t rec
   }
   if (!*slot) return false;
   bool payments = which == OpenItemList::kUndepositedFunds;
-  for (const OpenItem& item : ReadOpenItems(*slot, payments))
+  bool usDollarsOnly = which != OpenItemList::kOpenBills && UsDollarsOnly(*this);
+  for (const OpenItem& item : ReadOpenItems(*slot, payments, usDollarsOnly))
     if (item.recNum == recNum) return which != OpenItemList::kOpenBills || OnVisibleAccount(recNum);
   return false;
 }
@@ -378,7 +388,7 @@ long COLBWorkflowDataProvider::ReadOpenARTransactions(CLXUndepositedFundsCollect
     m_undepositedFundsList =
         OpenItemsList(kTxnViewPayment, undeposited.GetRecNum(), UndepositedFundsTxListProc);
   if (m_undepositedFundsList) {
-    for (const OpenItem& item : ReadOpenItems(m_undepositedFundsList, true)) {
+    for (const OpenItem& item : ReadOpenItems(m_undepositedFundsList, true, UsDollarsOnly(*this))) {
       COpenInvoiceItem payment;
       payment.recordNumber = RecNumText(item.recNum).c_str();
       payment.date = item.date;
@@ -394,7 +404,7 @@ long COLBWorkflowDataProvider::ReadOpenARTransactions(CLXUndepositedFundsCollect
   if (m_openInvoicesList) CloseTxList(m_openInvoicesList);
   m_openInvoicesList = OpenItemsList(kTxnViewInvoice, 0, OpenInvoicesTxListProc);
   if (!m_openInvoicesList) return kProviderNoOpenItemsList;
-  for (const OpenItem& item : ReadOpenItems(m_openInvoicesList, false)) {
+  for (const OpenItem& item : ReadOpenItems(m_openInvoicesList, false, UsDollarsOnly(*this))) {
     COpenInvoiceItem invoice;
     invoice.recordNumber = RecNumText(item.recNum).c_str();
     invoice.date = item.date;

@@ -81,7 +81,29 @@ int32_t Record(int32_t recNum, const char* document, LXBFeedsTextFn each, void* 
   return refused == static_cast<int>(total) ? -2 : -3;
 }
 
+int32_t RunCommand(int32_t recNum, const char* command, const char* argument, LXBFeedsTextFn each,
+                   void* context) {
+  if (!CAccnt(recNum).IsValid()) return kProviderUnknownAccount;
+  auto* controller = COLBWorkflowMasterController::GetInstance();
+  int32_t status = controller->StartWorkflow(recNum);
+  if (status != 0) return status;
+  Util::TString text(argument);
+  auto result = static_cast<int32_t>(controller->ExecuteCmd(command, text));
+  if (each) each(context, text.c_str());
+  controller->CleanUpWorkflow();
+  return result;
+}
+
 }  // namespace
+
+extern "C" LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
+                                                const char* argument, LXBFeedsTextFn each,
+                                                void* context) {
+  return Guarded(LX_HERE, "AOLB::LXBFeedsRunCommand", kWorkflowUnexpected, [&] {
+    return RunCommand(recordNumber, command ? command : "", argument ? argument : "", each,
+                      context);
+  });
+}
 
 extern "C" LX_EXPORT int32_t LXBFeedsRecordDocument(int32_t recordNumber, const char* document,
                                                     LXBFeedsTextFn each, void* context) {
