@@ -280,6 +280,19 @@ std::vector<OpenItem> ReadOpenItems(TxListTag* list, bool payments, bool usDolla
 
 std::string RecNumText(uint32_t recNum) { return std::to_string(recNum); }
 
+// A customer's open invoice or waiting payment as the front end lists it.
+COpenInvoiceItem CustomerItem(const OpenItem& item) {
+  COpenInvoiceItem out;
+  out.recordNumber = RecNumText(item.recNum).c_str();
+  out.date = item.date;
+  out.name = item.name;
+  out.number = item.number;
+  out.amount = item.amount;
+  out.memo = item.memo;
+  out.className = item.className;
+  return out;
+}
+
 bool UsDollarsOnly(COLBWorkflowDataProvider& provider) {
   PrefsTag* prefs = PrefGetPrefHandle();
   uint32_t usd = 0;
@@ -389,15 +402,8 @@ long COLBWorkflowDataProvider::ReadOpenARTransactions(CLXUndepositedFundsCollect
         OpenItemsList(kTxnViewPayment, undeposited.GetRecNum(), UndepositedFundsTxListProc);
   if (m_undepositedFundsList) {
     for (const OpenItem& item : ReadOpenItems(m_undepositedFundsList, true, UsDollarsOnly(*this))) {
-      COpenInvoiceItem payment;
-      payment.recordNumber = RecNumText(item.recNum).c_str();
-      payment.date = item.date;
-      payment.name = item.name;
-      payment.number = item.number;
-      payment.amount = item.amount;
+      COpenInvoiceItem payment = CustomerItem(item);
       payment.paymentOrType = item.type;
-      payment.memo = item.memo;
-      payment.className = item.className;
       funds.AddItem(payment);
     }
   }
@@ -405,15 +411,7 @@ long COLBWorkflowDataProvider::ReadOpenARTransactions(CLXUndepositedFundsCollect
   m_openInvoicesList = OpenItemsList(kTxnViewInvoice, 0, OpenInvoicesTxListProc);
   if (!m_openInvoicesList) return kProviderNoOpenItemsList;
   for (const OpenItem& item : ReadOpenItems(m_openInvoicesList, false, UsDollarsOnly(*this))) {
-    COpenInvoiceItem invoice;
-    invoice.recordNumber = RecNumText(item.recNum).c_str();
-    invoice.date = item.date;
-    invoice.name = item.name;
-    invoice.number = item.number;
-    invoice.amount = item.amount;
-    invoice.className = item.className;
-    invoice.memo = item.memo;
-    invoices.AddItem(invoice);
+    invoices.AddItem(CustomerItem(item));  // its payment stays empty
   }
   return 0;
 }
