@@ -1,7 +1,9 @@
 // "feeds ACCOUNT" lists the account's bank-feeds data as tables; "feeds ACCOUNT --xml
 // [DOCUMENT]" writes one of the account's bank-feeds documents to standard output (UTF-8,
 // declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end document through
-// the module's parse commands and prints the outcome and the reader's messages.
+// the module's parse commands and prints the outcome and the reader's messages; "feeds ACCOUNT
+// --record FILE" records a document's transactions and "--run CMD [--value TEXT]" runs one
+// command of the workflow controller's table, both as the front end would.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -89,6 +91,32 @@ int RecordFile(Console& console, int32_t recNum, const std::string& file) {
               std::to_string(status) + ")");
 }
 
+// The commands that may write the company file: recording, and the uncategorized accounts,
+// which are made when first asked for.
+bool MayWrite(const std::string& command) {
+  return command.rfind("Create", 0) == 0 ||
+         command.rfind("GetLXAccountNameForUncategorized", 0) == 0;
+}
+
+int RunCommand(Console& console, int32_t recNum, const std::string& command,
+               const std::string& value) {
+  if (MayWrite(command)) {
+    std::string refusal = ReadOnlyRefusal("feeds --run " + command);
+    if (!refusal.empty()) return Fail(refusal);
+  }
+  auto run = LX_MODULE_ENTRY(console.module(), LXBFeedsRunCommand);
+  if (!run) return Fail("the online module cannot run the front end's commands");
+  std::string reply;
+  int32_t status = run(recNum, Util::Utf8ToCp1252(command).c_str(),
+                       Util::Utf8ToCp1252(value).c_str(), Keep, &reply);
+  if (status == -103)
+    return Fail("the workflow controller has no command " + EscapeText(command, 60));
+  std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(reply)).c_str());
+  std::printf("result: %d\n", status);
+  std::fflush(stdout);
+  return status == 0 ? kExitDone : Fail("the command answered " + std::to_string(status));
+}
+
 struct Tables {
   std::string out;
   TextTable* table = nullptr;
@@ -145,7 +173,9 @@ int ListModel(Console& console, int32_t recNum) {
 
 int CmdFeeds(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("feeds", args, {1, 2, {"--parse", "--command", "--record"}, {"--xml"}}, parsed))
+  if (!ParseArgs("feeds", args,
+                 {1, 2, {"--parse", "--command", "--record", "--run", "--value"}, {"--xml"}},
+                 parsed))
     return kExitRefused;
   bool xml = parsed.Has("--xml");
   bool parse = parsed.Given("--parse");
@@ -160,9 +190,14 @@ int CmdFeeds(Console& console, const std::vector<std::string>& args) {
   bool record = parsed.Given("--record");
   if (record && (xml || parse || parsed.Given("--command") || parsed.words.size() > 1))
     return Fail("--record takes the account and the file alone");
+  bool run = parsed.Given("--run");
+  if (run && (xml || parse || record || parsed.Given("--command") || parsed.words.size() > 1))
+    return Fail("--run takes the account, the command and its --value alone");
+  if (!run && parsed.Given("--value")) return Fail("--value goes with --run");
   const std::string& name = parsed.words[0];
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  if (run) return RunCommand(console, recNum, parsed.Value("--run"), parsed.Value("--value"));
   if (record) return RecordFile(console, recNum, parsed.Value("--record"));
   if (xml) return WriteXml(console, recNum, parsed.words.size() > 1 ? parsed.words[1] : "workflow");
   if (!parse) {
@@ -174,7 +209,9 @@ int CmdFeeds(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kFeedsCommands({
-    {135, "feeds", "ACCOUNT [--xml [DOCUMENT] or --parse FILE [--command CMD] or --record FILE]",
+    {135, "feeds",
+     "ACCOUNT [--xml [DOCUMENT] or --parse FILE [--command CMD] or --record FILE or --run CMD "
+     "[--value TEXT]]",
      "lists the account's bank-feeds data, writes one of its documents, reads one of the front "
      "end or records its transactions",
      "Without options, lists the account's bank-feeds data as the centre loads it: the\n"
@@ -194,7 +231,11 @@ CommandRegistrar kFeedsCommands({
      "  --xml [DOCUMENT]   writes the document to standard output\n"
      "  --parse FILE       reads the front-end document in FILE\n"
      "  --command CMD      the front-end command whose parse reads it\n"
-     "  --record FILE      records the transactions of the document in FILE\n",
+     "  --record FILE      records the transactions of the document in FILE\n"
+     "  --run CMD          runs a command of the workflow controller, as the front end sends\n"
+     "                     it (GetLXClasses, GetLXNames, GetLXOpenAPTransactions,\n"
+     "                     GetAccountAssociationsForLXName ...), and prints its reply\n"
+     "  --value TEXT       the command's argument (a name, an account, a document)\n",
      CompanyUse::kExisting, true, CmdFeeds},
 });
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "company/company_file.h"
+#include "preflib/prefs_store.h"
 
 namespace {
 
@@ -97,6 +98,10 @@ bool ClearCompanyTable(const std::string& table) {
   if (!IsTable(table)) return false;
   Company::Stmt clear(("DELETE FROM " + Quoted(table)).c_str());
   return clear.Ok() && clear.Run();
+}
+
+bool SetEditionMultiUserFeatures(const std::string& features) {
+  return Prefs::WriteString("EditionMultiUserFeatures", features);
 }
 
 bool SetUserRight(const std::string& user, int32_t feature, int32_t action, bool allowed) {

@@ -234,8 +234,7 @@ CREATE TRIGGER IF NOT EXISTS adv_rule_conditions_go_with_their_rule AFTER DELETE
   BEGIN DELETE FROM adv_rule_conditions WHERE RuleId = old.RuleId; END;
 )sql",
     // The bank-feeds alias table: payee aliases and renaming rules, each linked to its host
-    // name through the id column of the name's kind; ids are never given twice. Beside it,
-    // what the names list keeps of a name besides its text: hidden, and its currency.
+    // name through the id column of the name's kind; ids are never given twice.
     R"sql(
 CREATE TABLE IF NOT EXISTS abmc_alias(
   alias_id INTEGER PRIMARY KEY AUTOINCREMENT, alias_abm_id TEXT NOT NULL DEFAULT '',
@@ -250,9 +249,43 @@ CREATE INDEX IF NOT EXISTS abmc_alias_by_customer ON abmc_alias(customer_id);
 CREATE INDEX IF NOT EXISTS abmc_alias_by_vendor ON abmc_alias(vendor_id);
 CREATE INDEX IF NOT EXISTS abmc_alias_by_employee ON abmc_alias(employee_id);
 CREATE INDEX IF NOT EXISTS abmc_alias_by_other ON abmc_alias(other_id);
-CREATE TABLE IF NOT EXISTS name_states(
-  recnum INTEGER PRIMARY KEY, hidden INTEGER NOT NULL DEFAULT 0,
+)sql",
+    // What the names list keeps besides a name's text and kind: the name above it (a job below
+    // its customer) with its depth, the hidden flag and the currency. A name without a row is a
+    // visible top-level name in US dollars.
+    R"sql(
+CREATE TABLE IF NOT EXISTS name_list_extras(
+  recnum INTEGER PRIMARY KEY, parent INTEGER NOT NULL DEFAULT 0,
+  sublevel INTEGER NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0,
   currency TEXT NOT NULL DEFAULT 'USD');
+CREATE INDEX IF NOT EXISTS name_list_extras_by_parent ON name_list_extras(parent);
+)sql",
+    // The currency list, which always holds the US dollar.
+    R"sql(
+CREATE TABLE IF NOT EXISTS list_currencies(
+  recnum INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL COLLATE NOCASE UNIQUE,
+  name TEXT NOT NULL DEFAULT '');
+INSERT OR IGNORE INTO list_currencies(code, name) VALUES('USD', 'US Dollar');
+)sql",
+    // The accounts a name is usually booked to, with the prefill settings of each, and the
+    // register's named lines with the account of their transaction's other line, as the
+    // data manager's queries read them.
+    R"sql(
+CREATE TABLE IF NOT EXISTS name_account_associations(
+  name INTEGER NOT NULL, account INTEGER NOT NULL, force_prefill INTEGER NOT NULL DEFAULT 0,
+  count_before_prefill INTEGER NOT NULL DEFAULT 0, display_order INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(name, account));
+CREATE TRIGGER IF NOT EXISTS name_account_associations_go_with_their_name AFTER DELETE ON names
+  BEGIN DELETE FROM name_account_associations WHERE name = old.recnum; END;
+CREATE VIEW IF NOT EXISTS reg_named_lines AS
+SELECT s.id AS target, s.date AS date, o.account AS account, r.view AS view,
+  s.account AS source_account, 100 + n.type AS entity,
+  CASE n.type WHEN 0 THEN s.name ELSE 0 END AS customer,
+  CASE n.type WHEN 1 THEN s.name ELSE 0 END AS vendor,
+  CASE n.type WHEN 2 THEN s.name ELSE 0 END AS employee,
+  CASE n.type WHEN 3 THEN s.name ELSE 0 END AS other_name
+FROM reg_targets s JOIN reg_trans r ON r.number = s.trans JOIN names n ON n.recnum = s.name
+  JOIN reg_targets o ON o.trans = s.trans AND o.id <> s.id;
 )sql",
 };
 

@@ -14,6 +14,7 @@
 #include "host/olengine/store.h"
 #include "host/preflib.h"
 #include "host/toollib/records.h"
+#include "host/txnlib.h"
 
 #include "company/company_file.h"
 #include "listlib/list_notices.h"
@@ -448,12 +449,27 @@ int32_t EdListViewIter::First() {
 }
 
 int32_t EdListViewIter::Next() {
-  if ((m_listType != kListTypeAccounts && m_listType != kListTypeNames) || m_current < 0) return -1;
-  Company::Stmt q(m_listType == kListTypeAccounts
-                      ? "SELECT recnum FROM accounts WHERE recnum > ? AND deleted = 0 ORDER BY "
-                        "recnum LIMIT 1"
-                      : "SELECT recnum FROM names WHERE recnum > ? AND deleted = 0 ORDER BY "
-                        "recnum LIMIT 1");
+  const char* sql = nullptr;
+  switch (m_listType) {
+    case kListTypeAccounts:
+      sql = "SELECT recnum FROM accounts WHERE recnum > ? AND deleted = 0 ORDER BY recnum LIMIT 1";
+      break;
+    case kListTypeNames:
+      sql = "SELECT recnum FROM names WHERE recnum > ? AND deleted = 0 ORDER BY recnum LIMIT 1";
+      break;
+    case kListTypeClasses:
+      sql =
+          "SELECT recnum FROM list_classes WHERE recnum > ? AND deleted = 0 ORDER BY recnum "
+          "LIMIT 1";
+      break;
+    case kListTypeCurrencies:
+      sql = "SELECT recnum FROM list_currencies WHERE recnum > ? ORDER BY recnum LIMIT 1";
+      break;
+    default:
+      break;
+  }
+  if (!sql || m_current < 0) return -1;
+  Company::Stmt q(sql);
   q.Bind(1, m_current);
   m_current = q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : -1;
   return m_current;

@@ -2,6 +2,7 @@
 // saving, deleting and merging with the modules told through their hooks, the names list's
 // settings and handler, quick add and the new-name window, and the name's edit window.
 #include <sqlite3.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -147,6 +148,57 @@ bool WriteDetails(int32_t recNum, NameDetails details) {
   return w.Run();
 }
 
+// Names nest at most so deep (a job's own jobs included).
+constexpr int kMaxNameDepth = 5;
+constexpr size_t kMaxNoteLength = 100;
+
+struct NameExtras {
+  int32_t parent = 0;
+  short sublevel = 0;
+  bool hidden = false;
+  std::string currency = "USD";
+};
+
+NameExtras ReadExtras(int32_t recNum) {
+  NameExtras extras;
+  Company::Stmt q(
+      "SELECT parent, sublevel, hidden, currency FROM name_list_extras WHERE recnum = ?");
+  q.Bind(1, recNum);
+  if (q.Step() != SQLITE_ROW) return extras;
+  extras.parent = static_cast<int32_t>(q.Int(0));
+  extras.sublevel = static_cast<short>(q.Int(1));
+  extras.hidden = q.Int(2) != 0;
+  extras.currency = q.Text(3);
+  return extras;
+}
+
+bool WriteExtras(int32_t recNum, const NameExtras& extras) {
+  Company::Stmt w(
+      "INSERT OR REPLACE INTO name_list_extras(recnum, parent, sublevel, hidden, currency) "
+      "VALUES(?, ?, ?, ?, ?)");
+  return w.Bind(1, recNum)
+      .Bind(2, extras.parent)
+      .Bind(3, extras.sublevel)
+      .Bind(4, extras.hidden ? 1 : 0)
+      .Bind(5, extras.currency)
+      .Run();
+}
+
+// True when the parent may take the name below it: a stored name that is not the name itself
+// nor below it, and not already at the deepest level.
+bool MayBeParent(int32_t parent, int32_t self) {
+  if (parent == 0) return true;
+  int32_t up = parent;
+  for (int depth = 0; up != 0; ++depth) {
+    if (depth >= kMaxNameDepth || (self > 0 && up == self)) return false;
+    Company::Stmt q("SELECT 1 FROM names WHERE recnum = ? AND deleted = 0");
+    q.Bind(1, up);
+    if (q.Step() != SQLITE_ROW) return false;
+    up = ReadExtras(up).parent;
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::string& CName::GetAddrLine(int line) const {
@@ -168,35 +220,71 @@ bool CName::Read() {
   m_type = static_cast<short>(q.Int(1));
   m_timeStamp = static_cast<int32_t>(q.Int(2));
   m_details = ReadDetails(m_recNum);
-  ReadState();
+  NameExtras extras = ReadExtras(m_recNum);
+  m_parent = extras.parent;
+  m_sublevel = extras.sublevel;
+  m_hidden = extras.hidden;
+  m_currency = extras.currency;
   m_valid = true;
   return true;
 }
 
-void CName::ReadState() {
-  m_hidden = false;
-  m_currency = "USD";
-  Company::Stmt q("SELECT hidden, currency FROM name_states WHERE recnum = ?");
+Util::TString CName::GetQualifiedName() const {
+  std::string qualified = m_name.c_str();
+  int32_t up = m_parent;
+  for (int depth = 0; up != 0 && depth < kMaxNameDepth; ++depth) {
+    Company::Stmt q("SELECT name FROM names WHERE recnum = ? AND deleted = 0");
+    q.Bind(1, up);
+    if (q.Step() != SQLITE_ROW) break;
+    qualified = q.Text(0) + ":" + qualified;
+    up = ReadExtras(up).parent;
+  }
+  return qualified.c_str();
+}
+
+void CName::SetParent(int32_t recNum) {
+  m_parent = recNum > 0 ? recNum : 0;
+  m_sublevel = 0;
+  if (m_parent == 0) return;
+  CName parent(m_parent);
+  m_sublevel = parent.IsValid() ? static_cast<short>(parent.GetSublevel() + 1) : 0;
+}
+
+std::vector<int32_t> CName::GetChildren() const {
+  std::vector<int32_t> children;
+  if (m_recNum <= 0) return children;
+  Company::Stmt q(
+      "SELECT e.recnum FROM name_list_extras e JOIN names n ON n.recnum = e.recnum "
+      "WHERE e.parent = ? AND n.deleted = 0 ORDER BY e.recnum");
   q.Bind(1, m_recNum);
-  if (q.Step() != SQLITE_ROW) return;
-  m_hidden = q.Int(0) != 0;
-  m_currency = q.Text(1);
+  while (q.Step() == SQLITE_ROW) children.push_back(static_cast<int32_t>(q.Int(0)));
+  return children;
+}
+
+Util::TString CName::GetNoteOrAccNum() const {
+  return m_details.accountNumber.substr(0, kMaxNoteLength).c_str();
 }
 
 short CName::StringToItem(const char* text, int mode, int /*flags*/) {
   m_valid = false;
   m_recNum = kNoRecord;
   if (mode != 0 || !text || !*text) return 0;
-  // Names have no sub-levels in this host, so a qualified name is the name itself.
-  Company::Stmt q("SELECT recnum, name, type FROM names WHERE name = ? AND deleted = 0");
-  q.BindText(1, text);
-  if (q.Step() != SQLITE_ROW) return 0;
-  m_recNum = static_cast<int32_t>(q.Int(0));
-  m_name = q.Text(1).c_str();
-  m_type = static_cast<short>(q.Int(2));
-  ReadState();
-  m_valid = true;
-  return 1;
+  // A name's text is unique in the list, so the text after the last ":" names the one element
+  // whose qualified name can be the text; a top-level name may hold a ":" of its own.
+  std::string whole = text;
+  size_t colon = whole.rfind(':');
+  for (const std::string& own :
+       {whole, colon == std::string::npos ? std::string() : whole.substr(colon + 1)}) {
+    if (own.empty()) continue;
+    int32_t recNum = NameWithText(own, 0);
+    if (recNum == 0) continue;
+    CName found(recNum);
+    if (!found.IsValid() || strcasecmp(found.GetQualifiedName().c_str(), whole.c_str()) != 0)
+      continue;
+    *this = found;
+    return 1;
+  }
+  return 0;
 }
 
 bool CName::FillListRecord() { return m_recNum > 0 && Read(); }
@@ -235,12 +323,10 @@ bool CName::Save() {
       if (ok) stamp = static_cast<int32_t>(q.Int(0));
     }
   }
+  ok = ok && MayBeParent(m_parent, recNum) &&
+       WriteExtras(recNum,
+                   {m_parent, m_sublevel, m_hidden, m_currency.empty() ? "USD" : m_currency});
   ok = ok && WriteDetails(recNum, m_details);
-  if (ok) {
-    Company::Stmt state(
-        "INSERT OR REPLACE INTO name_states(recnum, hidden, currency) VALUES(?, ?, ?)");
-    ok = state.Bind(1, recNum).Bind(2, m_hidden ? 1 : 0).Bind(3, m_currency).Run();
-  }
   if (ok)
     for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
       if (hooks->nameSaved) hooks->nameSaved(text.c_str());
@@ -262,14 +348,16 @@ bool CName::Delete() {
   Company::Stmt used("SELECT 1 FROM reg_targets WHERE name = ? LIMIT 1");
   used.Bind(1, m_recNum);
   if (used.Step() == SQLITE_ROW) return false;
+  // A name with jobs below it goes only after them.
+  if (!GetChildren().empty()) return false;
   for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
     if (hooks->nameDeleted) hooks->nameDeleted(m_recNum);
   Company::Stmt d("DELETE FROM names WHERE recnum = ?");
   bool ok = d.Bind(1, m_recNum).Run() && Company::Changes() != 0;
   Company::Stmt details("DELETE FROM name_details WHERE recnum = ?");
   ok = ok && details.Bind(1, m_recNum).Run();
-  Company::Stmt state("DELETE FROM name_states WHERE recnum = ?");
-  ok = ok && state.Bind(1, m_recNum).Run();
+  Company::Stmt extras("DELETE FROM name_list_extras WHERE recnum = ?");
+  ok = ok && extras.Bind(1, m_recNum).Run();
   if (!write.End(ok) || !ok) return false;
   ListNotices::Tell(kEdListNoticeDeleted, kEdListKindNames, false, *this);
   m_valid = false;
@@ -285,10 +373,12 @@ bool CName::NameMerge(int32_t from, int32_t into) {
   if (ok)
     for (const NameListHooks* hooks : std::vector<const NameListHooks*>(Hooks()))
       if (hooks->namesMerged) hooks->namesMerged(from, into);
+  Company::Stmt jobs("UPDATE name_list_extras SET parent = ? WHERE parent = ?");
+  ok = ok && jobs.Bind(1, into).Bind(2, from).Run();
   Company::Stmt gone("DELETE FROM names WHERE recnum = ?");
   ok = ok && gone.Bind(1, from).Run() && Company::Changes() != 0;
-  Company::Stmt state("DELETE FROM name_states WHERE recnum = ?");
-  ok = ok && state.Bind(1, from).Run();
+  Company::Stmt extras("DELETE FROM name_list_extras WHERE recnum = ?");
+  ok = ok && extras.Bind(1, from).Run();
   return write.End(ok) && ok;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 
 #include "company/company_file.h"
 #include "preflib/prefs_store.h"
@@ -78,6 +79,38 @@ Util::TString PrefsTag::GetHomeCurrency() const {
 void PrefsTag::SetHomeCurrency(const char* code) { Write("HomeCurrency", code ? code : "USD"); }
 
 bool CCurrency::IsUSDCurrency(const char* code) { return code && std::string(code) == "USD"; }
+
+CCurrency::CCurrency(int32_t recNum) : m_recNum(recNum) {
+  if (!Company::Db()) return;
+  Company::Stmt q("SELECT code, name FROM list_currencies WHERE recnum = ?");
+  q.Bind(1, recNum);
+  if (q.Step() != SQLITE_ROW) return;
+  m_code = q.Text(0);
+  m_name = q.Text(1);
+  m_valid = true;
+}
+
+int32_t CCurrency::AddToList(const char* code, const char* name) {
+  std::string text = code ? code : "";
+  if (text.empty() || text.size() > 3) return 0;
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return 0;
+  }
+  if (!Company::Db()) return 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
+  Company::Stmt w("INSERT OR IGNORE INTO list_currencies(code, name) VALUES(?, ?)");
+  bool ok = w.Bind(1, text).Bind(2, std::string(name ? name : "")).Run();
+  int32_t recNum = 0;
+  if (ok) {
+    Company::Stmt q("SELECT recnum FROM list_currencies WHERE code = ?");
+    q.Bind(1, text);
+    ok = q.Step() == SQLITE_ROW;
+    if (ok) recNum = static_cast<int32_t>(q.Int(0));
+  }
+  return write.End(ok) && ok ? recNum : 0;
+}
 
 namespace {
 

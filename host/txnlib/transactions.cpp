@@ -3,6 +3,7 @@
 // statuses in the same write of the company file, so that a refused write keeps nothing.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -63,6 +64,33 @@ bool CClass::Read() {
   return true;
 }
 
+Util::TString CClass::GetOwnName() const {
+  std::string name = m_name.c_str();
+  size_t colon = name.rfind(':');
+  return (colon == std::string::npos ? name : name.substr(colon + 1)).c_str();
+}
+
+short CClass::GetSublevel() const {
+  std::string name = m_name.c_str();
+  return static_cast<short>(std::count(name.begin(), name.end(), ':'));
+}
+
+std::vector<int32_t> CClass::GetChildren() const {
+  std::vector<int32_t> children;
+  if (!m_valid || !Company::Db()) return children;
+  std::string prefix = std::string(m_name.c_str()) + ":";
+  Company::Stmt q(
+      "SELECT recnum, name FROM list_classes WHERE deleted = 0 AND length(name) > ? AND "
+      "substr(name, 1, ?) = ? COLLATE NOCASE ORDER BY recnum");
+  q.Bind(1, static_cast<int64_t>(prefix.size()))
+      .Bind(2, static_cast<int64_t>(prefix.size()))
+      .Bind(3, prefix);
+  while (q.Step() == SQLITE_ROW)
+    if (q.Text(1).find(':', prefix.size()) == std::string::npos)
+      children.push_back(static_cast<int32_t>(q.Int(0)));
+  return children;
+}
+
 short CClass::StringToItem(const char* text, int mode, int /*flags*/) {
   m_valid = false;
   m_recNum = kNoRecord;
@@ -89,6 +117,26 @@ bool CClass::Save() {
   }
   if (!write.End(ok) || !ok) return false;
   return Read();
+}
+
+std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans) {
+  std::vector<int32_t> links;
+  if (!Company::Db()) return links;
+  Company::Stmt q(
+      "SELECT DISTINCT other.trans FROM reg_applied a "
+      "JOIN reg_targets own ON own.id = a.payer OR own.id = a.paid "
+      "JOIN reg_targets other ON (other.id = a.payer OR other.id = a.paid) AND "
+      "other.trans <> own.trans WHERE own.trans = ? ORDER BY other.trans");
+  q.Bind(1, trans);
+  while (q.Step() == SQLITE_ROW) links.push_back(static_cast<int32_t>(q.Int(0)));
+  return links;
+}
+
+int32_t GetTargetClass(uint32_t target) {
+  if (!Company::Db()) return 0;
+  Company::Stmt q("SELECT class FROM reg_target_details WHERE id = ?");
+  q.Bind(1, static_cast<int64_t>(target));
+  return q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : 0;
 }
 
 int32_t TargIsReimb(const CAccnt& account, const CName& name, const CItem& /*item*/) {

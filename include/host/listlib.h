@@ -353,8 +353,9 @@ class CName : public CAbstractEdListElement {
   bool IsValid() const override { return m_valid; }
   short GetListType() const override { return kListTypeNames; }
   const Util::TString& GetName() const { return m_name; }
-  // The name as the lists show it in full (names have no parents: the name itself).
-  Util::TString GetQualifiedName() const { return m_name; }
+  // The name as the lists show it in full: its parents' names and its own, joined by ":" (a job
+  // below its customer).
+  Util::TString GetQualifiedName() const;
   void SetName(const char* name) { m_name = name; }
   // 0 customer, 1 vendor, 2 employee, 3 other.
   short GetType() const { return m_type; }
@@ -369,13 +370,22 @@ class CName : public CAbstractEdListElement {
   const std::string& GetAccountNumber() const { return m_details.accountNumber; }
   const std::string& GetNameOnCheck() const { return m_details.nameOnCheck; }
   int32_t GetTimeStamp() const { return m_timeStamp; }
-  // Hidden (inactive) names stay in the list; both are written by Save.
+  // The name above this one (0 for a top-level name) and the depth below the top. Setting the
+  // parent sets the depth too: the parent's plus one, 0 without a stored parent. Written by
+  // Save with the hidden flag and the currency.
+  int32_t GetParent() const { return m_parent; }
+  void SetParent(int32_t recNum);
+  short GetSublevel() const { return m_sublevel; }
+  // The names directly below this one, in record-number order.
+  std::vector<int32_t> GetChildren() const;
   bool GetIsHidden() const { return m_hidden; }
-  void SetIsHidden(bool hidden) { m_hidden = hidden; }
-  // The name's currency ("USD" unless set).
+  void SetHidden(bool hidden) { m_hidden = hidden; }
+  // The currency the name is billed and paid in ("USD" unless set).
   const std::string& GetCurrency() const { return m_currency; }
   void SetCurrency(const std::string& code) { m_currency = code; }
   bool IsUSDCurrency() const { return m_currency == "USD"; }
+  // The note or the company's account number with the name, at most 100 characters.
+  Util::TString GetNoteOrAccNum() const;
   // Deleted names leave the list, so a name read or found is never a deleted one.
   bool GetDeleted() const { return false; }
   // Makes this the name whose text is the text (ignoring case); invalid when there is none.
@@ -396,18 +406,19 @@ class CName : public CAbstractEdListElement {
   static CName GetNameFromFormWin(HWND form);
 
   // ---- lookup by name (the bank-feeds model) ----
-  // Search mode 0: the name whose qualified name is the text, letter case ignored. Answers 1
-  // and becomes that name when found; 0, and not valid, when not.
+  // Search mode 0: the name whose qualified name is the text ("Customer:Job" for a job), letter
+  // case ignored. Answers 1 and becomes that name when found; 0, and not valid, when not.
   short StringToItem(const char* text, int mode, int flags);
 
  private:
   bool Read();
-  void ReadState();
   bool m_valid = false;
   Util::TString m_name;
   NameDetails m_details;
   short m_type = 1;
   int32_t m_timeStamp = 0;
+  int32_t m_parent = 0;
+  short m_sublevel = 0;
   bool m_hidden = false;
   std::string m_currency = "USD";
 };
@@ -503,7 +514,8 @@ struct CNotifyDataEdListElementForUI {
 template <>
 NotifyLinkedList* CNotify<CNotifyDataEdListElementForUI>::s_pNotifyList;
 
-// Walks the elements of a list in record-number order; -1 at the end.
+// Walks the elements of a list (accounts, names, classes or currencies) in record-number order;
+// -1 at the end.
 class EdListViewIter {
  public:
   explicit EdListViewIter(short listType);

@@ -82,9 +82,27 @@ class PrefsTag {
   void SetDateWarnings(bool past, int16_t pastDays, bool future, int16_t futureDays);
 };
 
+// The currency list: each currency by its code ("USD", "EUR"); the US dollar is always there.
+constexpr short kListTypeCurrencies = 8;
 class CCurrency {
  public:
+  CCurrency() = default;
+  explicit CCurrency(int32_t recNum);
   static bool IsUSDCurrency(const char* code);
+  bool IsUSDCurrency() const { return m_valid && IsUSDCurrency(m_code.c_str()); }
+  bool IsValid() const { return m_valid; }
+  int32_t GetRecNum() const { return m_recNum; }
+  const std::string& GetCode() const { return m_code; }
+  const std::string& GetName() const { return m_name; }
+  // Adds a currency of that code (at most 3 letters) to the list, or finds it there; 0 when
+  // the code is not one or the write failed.
+  static int32_t AddToList(const char* code, const char* name);
+
+ private:
+  int32_t m_recNum = 0;
+  bool m_valid = false;
+  std::string m_code;
+  std::string m_name;
 };
 
 // The company's entry options as one value.

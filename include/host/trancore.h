@@ -639,4 +639,39 @@ std::vector<uint32_t> RegObjTargets(FormObjHandle regObj);
 HWND RegOpenRegisterWindow(HINSTANCE instance, const CAccnt& account, const CName& name,
                            const void* settings, int32_t view, HWND parent);
 
+// ---- names' account associations ----------------------------------------------------------
+
+// The accounts a name is usually booked to, each with its prefill settings (forced, or after
+// so many uses) and its place in the list; and the register's named lines, each with the
+// account of its transaction's other line. The data manager's queries name their columns by
+// these ids (DQEWrapper).
+namespace NameAccountAssociations {
+constexpr uint32_t EDLAasEdlist_item_id = 0x00EA0001;
+constexpr uint32_t EDLAasAccount_id = 0x00EA0002;
+constexpr uint32_t EDLAasForce_prefill_bool = 0x00EA0003;
+constexpr uint32_t EDLAasCount_to_use_before_prefill = 0x00EA0004;
+constexpr uint32_t EDLAasDisplay_order = 0x00EA0005;
+// Records (or replaces) the association of the name with the account; false when either is
+// not stored or the write failed.
+bool Set(int32_t name, int32_t account, bool forcePrefill, int32_t countBeforePrefill,
+         int32_t displayOrder);
+}  // namespace NameAccountAssociations
+
+namespace RegisterNamedLines {
+// The line's name, by the kind of name (only the column of its kind holds it, the others 0).
+constexpr uint32_t kCustomer = 131425;
+constexpr uint32_t kVendor = 132947;
+constexpr uint32_t kEmployee = 131563;
+constexpr uint32_t kOtherName = 132168;
+// 100 plus the kind of the line's name.
+constexpr uint32_t kEntity = 132863;
+// The line's own account, its date and id, the account of another line of its transaction,
+// and the transaction's view.
+constexpr uint32_t kSourceAccount = 131109;
+constexpr uint32_t kDate = 132856;
+constexpr uint32_t kTarget = 132749;
+constexpr uint32_t kAccount = 132561;
+constexpr uint32_t kView = 132873;
+}  // namespace RegisterNamedLines
+
 #pragma GCC visibility pop

@@ -93,8 +93,16 @@ class CClass : public CAbstractEdListElement {
   explicit CClass(int32_t recNum, int feature = 0);
   bool IsValid() const override { return m_valid; }
   short GetListType() const override { return kListTypeClasses; }
+  // The class's qualified name ("Parent:Child"), which the list keeps.
   const Util::TString& GetName() const { return m_name; }
   void SetName(const char* name) { m_name = name; }
+  Util::TString GetQualifiedName() const { return m_name; }
+  // The class's own name: the text after the last ":".
+  Util::TString GetOwnName() const;
+  // The depth below the top (0 for a top-level class).
+  short GetSublevel() const;
+  // The classes directly below this one, in record-number order.
+  std::vector<int32_t> GetChildren() const;
   bool GetIsHidden() const { return m_hidden; }
   void SetHidden(bool hidden) { m_hidden = hidden; }
   // Search mode 0: the class whose name is the text, letter case ignored; 1 when found.
@@ -387,6 +395,12 @@ constexpr int32_t kTxnViewInvoice = 4;
 // what payments paid of it; the empty amount for a target that is not a bill's or invoice's
 // first line.
 BalType OpenTargetBalance(uint32_t target, int flag);
+// The class of the target's line (0 for none).
+int32_t GetTargetClass(uint32_t target);
+// The transactions linked to the transaction: those whose lines it pays or deposits (a bill
+// payment's bills, a payment's invoice, a deposit's payments) and those that pay or deposit
+// its lines, each once, in number order.
+std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans);
 
 // A customer's payment received: its source part the account it is deposited to (Undeposited
 // Funds), the customer and the amount; its line on the invoice's receivables account, paying

@@ -33,6 +33,9 @@ bool ClearCompanyTable(const std::string& table);
 // Grants or refuses the user an action of a program feature, as the administrator of the company
 // file would.
 bool SetUserRight(const std::string& user, int32_t feature, int32_t action, bool allowed);
+// The features (comma-separated, "MU_MakeDeposit") that the running edition lets users of a
+// shared company file do at the same time, as another edition would have them.
+bool SetEditionMultiUserFeatures(const std::string& features);
 
 }  // namespace Host
 

@@ -264,6 +264,11 @@ LX_EXPORT int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* comman
 // reader's code when the document is not a transaction document.
 LX_EXPORT int32_t LXBFeedsRecordDocument(int32_t recordNumber, const char* document,
                                          LXBFeedsTextFn each, void* context);
+// Runs a command of the workflow controller's command table, as the front end sends it, with
+// its argument (host text) in the account's workflow, and hands its reply to each in one
+// piece. Answers the command's workflow code (-103 for a command the table lacks).
+LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
+                                     const char* argument, LXBFeedsTextFn each, void* context);
 
 // ---- advanced rules (bankfeeds/provider/rules_console.cpp) --------------------------------
 // Saves the first rule of a rules document (UTF-8 JSON as the front end sends it: new with id

@@ -201,3 +201,26 @@ TEST_F(FeedsConsoleRunTest, RecordedTransactionsLandInTheRegisterAndRefusalsSayW
       Run({"feeds", "Checking", "--record", Save("bad.xml", "<T><LXSrcTransaction/></T>")});
   EXPECT_EQ(none.status, 2);
 }
+
+TEST_F(FeedsConsoleRunTest, ClassesAddedAtTheConsoleReachTheFrontEndsCommands) {
+  EXPECT_EQ(Run({"classes", "--add", "Region", "--add", "Region:East"}).status, 0);
+  EXPECT_EQ(Run({"classes", "--add", "Archive", "--hide", "Archive"}).status, 0);
+  RunResult orphan = Run({"classes", "--add", "Nowhere:West"});
+  EXPECT_EQ(orphan.status, 2) << orphan.out << orphan.err;
+  EXPECT_NE(orphan.err.find("add it first"), std::string::npos) << orphan.err;
+  EXPECT_EQ(Run({"classes", "--add", "Region"}).status, 2);  // there already
+  RunResult listed = Run({"classes"});
+  EXPECT_NE(listed.out.find("  Region\n    East\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("Archive (hidden)"), std::string::npos) << listed.out;
+
+  RunResult classes = Run({"feeds", "Checking", "--run", "GetLXClasses"});
+  EXPECT_EQ(classes.status, 0) << classes.out << classes.err;
+  EXPECT_NE(classes.out.find("<LongName>Region:East</LongName>"), std::string::npos) << classes.out;
+  EXPECT_EQ(classes.out.find("Archive"), std::string::npos) << classes.out;
+  RunResult special =
+      Run({"feeds", "Checking", "--run", "GetLXAccountSpecialType", "--value", "Nowhere"});
+  EXPECT_EQ(special.status, 2);
+  EXPECT_NE(special.out.find("An unknown Lorvanix account was used."), std::string::npos)
+      << special.out;
+  EXPECT_EQ(Run({"feeds", "Checking", "--run", "NoSuchCommand"}).status, 2);
+}

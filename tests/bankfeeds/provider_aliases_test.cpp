@@ -34,7 +34,7 @@ class ProviderAliasesTest : public MatchingFixture {
     property_ = MakeName("Harbor Property", kNameKindCustomer);
     CName hidden;
     hidden.SetName("Old Landlord");
-    hidden.SetIsHidden(true);
+    hidden.SetHidden(true);
     ASSERT_TRUE(hidden.Save());
     CName euro;
     euro.SetName("Euro Supplies");

@@ -108,7 +108,7 @@ TEST_F(RenamingRuleStoreTest, DamagedRulesAreRefusedOrSkipped) {
       Host::SetCompanyColumn("abmc_alias", "LX_Conditions_Actions_XML", "<broken", "alias_id", 1));
   CName zed;
   ASSERT_TRUE(zed.StringToItem("Zed & Co"));
-  zed.SetIsHidden(true);
+  zed.SetHidden(true);
   ASSERT_TRUE(zed.Save());
   AliasRuleList rules;
   Documents(rules);

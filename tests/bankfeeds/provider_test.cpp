@@ -3,20 +3,26 @@
 // downloaded-transaction state, lists, lookups and the notices that reach the controller.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/listlib.h"
 #include "host/olbstore.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/marketing.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "hostenv/hostenv.h"
 
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/notify_sinks.h"
+#include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "classic/matching_fixture.h"
 #include "core/download_notifications.h"
+#include "support/module_fixture.h"
 
 namespace LxTest {
 namespace {
@@ -326,6 +332,17 @@ TEST_F(ProviderTest, LookupsAnswerTheFrontEnd) {
   EXPECT_STREQ(qualified.c_str(), "Harbor Rentals");
   EXPECT_EQ(stamp, CName(landlord_).GetTimeStamp());
   EXPECT_EQ(Provider().GetQualifiedNameForRecNum(999, qualified, stamp), kProviderNameMissing);
+  CName landlord(landlord_);
+  NameDetails details = landlord.GetDetails();
+  details.accountNumber = "ACCT-778";
+  landlord.SetDetails(details);
+  ASSERT_TRUE(landlord.Save());
+  Util::TString named("harbor rentals");
+  EXPECT_EQ(Provider().GetAccountNumberForLXName(named), 0);
+  EXPECT_STREQ(named.c_str(), "ACCT-778");
+  named = "Nobody";
+  EXPECT_EQ(Provider().GetAccountNumberForLXName(named), 0);
+  EXPECT_TRUE(named.IsEmpty());
   std::string longName(210, 'a');
   Util::TString tooLong(longName.c_str());
   EXPECT_EQ(Provider().GetAccountNumberForLXName(tooLong), 0);
@@ -348,6 +365,122 @@ TEST_F(ProviderTest, TheNamesDocumentIsEscapedTwice) {
       "<Name order=\"0\" visible=\"TRUE\">Name</Name><Type order=\"0\" "
       "visible=\"TRUE\">Type</Type></DictionaryLXNames></ListOfLXNames></OLBWorkflowDataType>";
   EXPECT_EQ(std::string(document.c_str()), expected);
+}
+
+// A name below another (a job below its customer), hidden or in another currency.
+int32_t MakeListName(const char* text, short kind, int32_t parent, bool hidden = false,
+                     const char* currency = "USD") {
+  CName name;
+  name.SetName(text);
+  name.SetType(kind);
+  name.SetParent(parent);
+  name.SetHidden(hidden);
+  name.SetCurrency(currency);
+  EXPECT_TRUE(name.Save()) << text;
+  return name.GetRecNum();
+}
+
+TEST_F(ProviderTest, TheNamesDocumentNestsJobsAndLeavesOutHiddenAndForeignNames) {
+  int32_t customer = MakeListName("A&B", kNameKindCustomer, 0);
+  int32_t job = MakeListName("J", kNameKindCustomer, customer);
+  MakeListName("Phase 2", kNameKindCustomer, job);
+  int32_t hidden = MakeListName("Old Job", kNameKindCustomer, customer, true);
+  MakeListName("Below Old", kNameKindCustomer, hidden);
+  int32_t euro = MakeListName("Euro Client", kNameKindCustomer, 0, false, "EUR");
+  MakeListName("Euro Job", kNameKindCustomer, euro);
+  // Below the top the currency is not looked at.
+  int32_t pound = MakeListName("Pound Job", kNameKindCustomer, customer, false, "GBP");
+  MakeListName("Gone Vendor", kNameKindVendor, 0, true);
+
+  Util::TString document;
+  ASSERT_EQ(Provider().GetLXNamesXML("    ", document), 0);
+  auto element = [](const char* longName, const char* name, const char* type, const char* index) {
+    return std::string("<LXNames><LongName>") + longName + "</LongName><Name>" + name +
+           "</Name><Type>" + type + "</Type><LXNamesIndexes>" + index +
+           "</LXNamesIndexes></LXNames>";
+  };
+  const std::string expected =
+      "<OLBWorkflowDataType><ListOfLXNames>" +
+      element("Harbor Rentals", "Harbor Rentals", "Vendor", ":Harbor Rentals") +
+      element("A&amp;amp;B", "A&amp;amp;B", "Customer", ":A&amp;amp;B:J:Phase 2:Pound Job") +
+      element("A&amp;amp;B:J", "    J", "Job", ":J:Phase 2") +
+      element("A&amp;amp;B:J:Phase 2", "        Phase 2", "Job", ":Phase 2") +
+      element("A&amp;amp;B:Pound Job", "    Pound Job", "Job", ":Pound Job") +
+      "<DictionaryLXNames><LongName order=\"0\" visible=\"TRUE\">LongName</LongName>"
+      "<Name order=\"0\" visible=\"TRUE\">Name</Name><Type order=\"0\" "
+      "visible=\"TRUE\">Type</Type></DictionaryLXNames></ListOfLXNames></OLBWorkflowDataType>";
+  EXPECT_EQ(std::string(document.c_str()), expected);
+
+  // A job is found by its whole path; hidden and foreign names are refused where a name is
+  // checked or read back.
+  COLBWorkFlowValidationRuleEngine writer;
+  const struct {
+    const char* text;
+    int32_t recNum;
+    bool valid;
+    long readBack;
+  } kCases[] = {
+      {"a&b:j:phase 2", 0, true, 0},
+      {"A&B:Old Job", hidden, false, kProviderNameHidden},
+      {"Euro Client", euro, false, kProviderNotUsDollars},
+      {"A&B:Pound Job", pound, false, kProviderNotUsDollars},
+      {"J", job, false, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    Util::TString qualified;
+    EXPECT_EQ(writer.ValidateLXName(c.text, qualified), c.valid);
+    if (c.valid) {
+      EXPECT_STREQ(qualified.c_str(), "A&B:J:Phase 2");
+    }
+    if (c.recNum == 0) continue;
+    int32_t stamp = 0;
+    EXPECT_EQ(
+        Provider().GetQualifiedNameForRecNum(static_cast<uint32_t>(c.recNum), qualified, stamp),
+        c.readBack);
+  }
+  // A name with jobs below it stays until they go.
+  EXPECT_FALSE(CName(job).Delete());
+}
+
+TEST_F(ProviderTest, ClassesFormAVisibleTreeAndAFlatHiddenList) {
+  auto add = [](const char* name, bool hidden = false) {
+    CClass cls;
+    cls.SetName(name);
+    cls.SetHidden(hidden);
+    EXPECT_TRUE(cls.Save()) << name;
+  };
+  add("Region");
+  add("Region:East & West");
+  add("Region:East & West:Coast");
+  add("Region:Closed", true);
+  add("Region:Closed:Inner");
+  add("Archive", true);
+  add("Archive:Kept");
+  add("Plain");
+  CLXClasses visible;
+  CLXClasses hidden;
+  ASSERT_EQ(Provider().ReadLXClasses(visible, hidden), 0);
+  ASSERT_EQ(visible.GetChildren().size(), 2u);
+  const IOLBDataCollectionTreeNode& region = visible.GetChildren()[0];
+  EXPECT_STREQ(region.GetName().c_str(), "Region");
+  EXPECT_STREQ(region.GetNamesIndex().c_str(), ":Region:East &amp;amp; West:Coast");
+  ASSERT_EQ(region.GetChildren().size(), 1u);
+  const IOLBDataCollectionTreeNode& east = region.GetChildren()[0];
+  EXPECT_STREQ(east.GetName().c_str(), "East & West");
+  EXPECT_STREQ(east.GetLongName().c_str(), "Region:East & West");
+  ASSERT_EQ(east.GetChildren().size(), 1u);
+  EXPECT_STREQ(east.GetChildren()[0].GetLongName().c_str(), "Region:East & West:Coast");
+  EXPECT_STREQ(visible.GetChildren()[1].GetNamesIndex().c_str(), ":Plain");
+  // Each hidden class and every class below one, flat, each after its own descendants.
+  std::vector<std::string> flat;
+  for (const IOLBDataCollectionTreeNode& node : hidden.GetChildren()) {
+    flat.push_back(node.GetLongName().c_str());
+    EXPECT_TRUE(node.GetChildren().empty());
+    EXPECT_TRUE(node.GetNamesIndex().IsEmpty());
+  }
+  EXPECT_EQ(flat, (std::vector<std::string>{"Region:Closed:Inner", "Region:Closed", "Archive:Kept",
+                                            "Archive"}));
 }
 
 TEST_F(ProviderTest, AccountsCarryTheirNumbersAndANameFallsBackToItsLatestTransaction) {
@@ -411,6 +544,104 @@ TEST_F(ProviderTest, AccountsCarryTheirNumbersAndANameFallsBackToItsLatestTransa
   EXPECT_EQ(Provider().ReadAccountAssociations("Nobody", false, static_cast<uint32_t>(checking_),
                                                associations),
             kProviderUnknownName);
+  // A top-level account in another currency is left out of the tree.
+  CAccnt euro;
+  euro.SetName("Euro Bank");
+  euro.SetCurrency("EUR");
+  ASSERT_TRUE(euro.Save());
+  ASSERT_EQ(Provider().ReadLXAccounts(data), 0);
+  for (const CLXAccounts& node : data.GetLXAccounts().GetAccountChildren())
+    EXPECT_STRNE(node.GetLongName().c_str(), "Euro Bank");
+  uint32_t usd = 0;
+  ASSERT_TRUE(Provider().FindUSDollarCurrency(usd));
+  EXPECT_STREQ(CCurrency(static_cast<int32_t>(usd)).GetCode().c_str(), "USD");
+}
+
+TEST_F(ProviderTest, AVendorsStoredAssociationsComeBeforeItsLatestTransaction) {
+  int32_t repairs = MakeAccount("Repairs", kAccntTypeExpense);
+  CAccnt euro;
+  euro.SetName("Euro Costs");
+  euro.SetType(kAccntTypeExpense);
+  euro.SetCurrency("EUR");
+  ASSERT_TRUE(euro.Save());
+  MakeTxn(checking_, Day(-2), -100, landlord_, "", "", kClearedNot, {{rent_, 0, 100}});
+  auto read = [this](bool prefill) {
+    CLXAccountAssociations out;
+    EXPECT_EQ(Provider().ReadAccountAssociations("Harbor Rentals", prefill,
+                                                 static_cast<uint32_t>(checking_), out),
+              0);
+    OLBRows rows;
+    out.GetRows(rows);
+    std::vector<std::string> accounts;
+    for (const OLBRow& row : rows)
+      accounts.push_back(std::string(row[1].c_str()) + "@" + row[0].c_str());
+    return accounts;
+  };
+  EXPECT_EQ(read(false), (std::vector<std::string>{"Rent@0"}));  // no association yet
+  const struct {
+    const char* what;
+    int32_t account;
+    bool force;
+    int32_t count;
+    bool prefill;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {"forced", repairs, true, 5, false, {"Repairs@7"}},
+      {"not forced, prefill off: the latest transaction", repairs, false, 0, false, {"Rent@0"}},
+      {"prefill on, still counting: nothing at all", repairs, false, 3, true, {}},
+      {"prefill on, count reached", repairs, false, 0, true, {"Repairs@7"}},
+      {"forced, another currency: nothing", euro.GetRecNum(), true, 0, false, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(NameAccountAssociations::Set(landlord_, repairs, false, 99, 1));
+    if (c.account != repairs) {
+      // Only the case's association: the Repairs row stays, never qualifying.
+      ASSERT_TRUE(NameAccountAssociations::Set(landlord_, c.account, c.force, c.count, 7));
+    } else {
+      ASSERT_TRUE(NameAccountAssociations::Set(landlord_, repairs, c.force, c.count, 7));
+    }
+    EXPECT_EQ(read(c.prefill), c.expected);
+    if (c.account != repairs) {
+      ASSERT_TRUE(NameAccountAssociations::Set(landlord_, c.account, false, 99, 2));
+    }
+  }
+
+  // A customer has no stored associations; a latest transaction of several lines gives none.
+  int32_t client = MakeName("Walk-in Client", kNameKindCustomer);
+  MakeTxn(checking_, Day(-1), 300, client, "", "", kClearedNot,
+          {{rent_, 0, -100}, {repairs, 0, -200}});
+  CLXAccountAssociations out;
+  EXPECT_EQ(Provider().ReadAccountAssociations("Walk-in Client", false,
+                                               static_cast<uint32_t>(checking_), out),
+            0);
+  EXPECT_EQ(out.CountByName("Walk-in Client"), 0);
+}
+
+TEST_F(ProviderTest, TheLogoPathIsTheStoredFileOnlyInTheBanksOwnFolder) {
+  ASSERT_NE(EBCache::AddBankProfile(BankProfile(4242, "Logo Bank")), kUnknownBankHandle);
+  std::string folder = std::filesystem::path(CompanyFile()).parent_path().string() + "/04242/";
+  const struct {
+    std::string stored;
+    std::string expected;
+  } kCases[] = {
+      {folder + "logo.PNG", folder + "logo.PNG"},
+      {folder + "../04243/logo.PNG", ""},
+      {"/tmp/logo.PNG", ""},
+      {"", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    MarketingFeature logo(4242, 13);
+    logo.SetLocalFile(c.stored.c_str());
+    ASSERT_TRUE(logo.WriteFeatureData());
+    Util::TString path("before");
+    EXPECT_EQ(Provider().GetFILogoPath(path, "Logo Bank"), 0);
+    EXPECT_EQ(std::string(path.c_str()), c.expected);
+  }
+  Util::TString path("before");
+  EXPECT_EQ(Provider().GetFILogoPath(path, "No Such Bank"), 0);
+  EXPECT_TRUE(path.IsEmpty());
 }
 
 TEST_F(ProviderTest, ListPreferenceAndDownloadNoticesReachTheController) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,6 +402,90 @@ TEST_F(RegisterWriterTest, DateWarningsAskOnceAndTheirAnswerHoldsForTheBatch) {
   EXPECT_EQ(user_.Shown().size(), 3u);
 }
 
+TEST_F(RegisterWriterTest, TheCommandTableAnswersTheFrontEndsListAndLookupCommands) {
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  const struct {
+    const char* command;
+    const char* argument;
+    long result;
+    const char* reply;
+  } kCases[] = {
+      {"NoSuchCommand", "kept", -103, "kept"},
+      {"", "kept", -103, "kept"},
+      {"GetLXAccountSpecialType", "Checking", 0, "RA_NONE"},
+      {"GetLXAccountSpecialType", "Nowhere", kProviderUnknownAccount,
+       "An unknown Lorvanix account was used."},
+      {"GetLXAccountIsBalanceSheet", "Rent", 0, "FALSE"},
+      {"IsOpenBillsForVendor", "Nobody", kProviderUnknownName,
+       "An unknown Lorvanix name was used."},
+      {"IsOpenBillsForVendor", "Harbor Rentals", 0, "false"},
+      {"DidLXNamesChange", "", 0, "false"},
+      {"SetChangedLXNames", "as sent", 0, "as sent"},
+      {"DidLXNamesChange", "", 0, "true"},
+      {"DidLXNamesChange", "", 0, "true"},  // reading leaves the flag set
+      {"DidLXOpenAPTransactionsChange", "", 0, "false"},
+      {"GetLXAccountNameForUncategorizedIncome", "", 0, "Uncategorized Income::::CREATED"},
+      {"GetLXAccountNameForUncategorizedIncome", "", 0, "Uncategorized Income"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.argument);
+    Util::TString text(c.argument);
+    EXPECT_EQ(Controller().ExecuteCmd(c.command, text), c.result);
+    EXPECT_STREQ(text.c_str(), c.reply);
+  }
+  // The lists come back as the front end's documents.
+  const std::pair<const char*, const char*> kLists[] = {
+      {"GetLXClasses", "<LongName>Office</LongName>"},
+      {"GetLXNames", "<LongName>Acme Client</LongName>"},
+      {"GetLXAccounts", "<LongName>Uncategorized Income</LongName>"},
+      {"GetLXOpenAPTransactions", "<OLBWorkflowDataType>"},
+  };
+  for (const auto& [command, part] : kLists) {
+    SCOPED_TRACE(command);
+    Util::TString text;
+    ASSERT_EQ(Controller().ExecuteCmd(command, text), 0);
+    EXPECT_NE(std::string(text.c_str()).find(part), std::string::npos) << text.c_str();
+  }
+}
+
+TEST_F(RegisterWriterTest, OnlyASingleCreationOrAResetEndsABatchOfDateQuestions) {
+  PrefGetPrefHandle()->SetDateWarnings(true, 30, true, 10);
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  TxnFields old;
+  old.date = "03/01/2026";
+  old.lines = {{"Rent"}};
+  auto run = [](const char* command, const std::string& document) {
+    Util::TString text(document.c_str());
+    return Controller().ExecuteCmd(command, text);
+  };
+  const std::string two = "<LXTransactions>" + Doc(old) + Doc(old) + "</LXTransactions>";
+  user_.Queue("Yes");
+  EXPECT_EQ(run("CreateMultipleTransactions", two), 0);
+  EXPECT_EQ(user_.Shown().size(), 1u);
+  ASSERT_EQ(Controller().GetCreatedTransactions().size(), 2u);
+  for (const CCreatedTransactionRecord& created : Controller().GetCreatedTransactions()) {
+    EXPECT_EQ(created.result, 0);
+    EXPECT_FALSE(created.recNum.empty());
+  }
+  // A later batch command keeps the answer; a single creation uses it and then ends the batch.
+  EXPECT_EQ(run("CreateMultipleTransactions", two), 0);
+  EXPECT_EQ(run("CreateTransaction", Doc(old)), 0);
+  EXPECT_EQ(user_.Shown().size(), 1u);
+  user_.Queue("No");
+  EXPECT_EQ(run("CreateTransaction", Doc(old)), kWriterDateRefused);
+  EXPECT_EQ(user_.Shown().size(), 2u);
+  user_.Queue("Yes");
+  EXPECT_EQ(run("CreateMultipleTransactions", two), 0);
+  EXPECT_EQ(user_.Shown().size(), 3u);
+  EXPECT_EQ(run("CreateMultipleTransactions", two), 0);
+  EXPECT_EQ(user_.Shown().size(), 3u);
+  Util::TString none;
+  EXPECT_EQ(Controller().ExecuteCmd("ResetOneTimeMessage", none), 0);
+  user_.Queue("Yes");
+  EXPECT_EQ(run("CreateMultipleTransactions", two), 0);
+  EXPECT_EQ(user_.Shown().size(), 4u);
+}
+
 TEST_F(RegisterWriterTest, DepositsAndBillPaymentsWaitForTheFeatureLockOfAnotherUser) {
   std::string bob = Host::SimulateOtherSession("bob", ::getpid());
   Host::ActAsSession(bob);
@@ -420,6 +505,12 @@ TEST_F(RegisterWriterTest, DepositsAndBillPaymentsWaitForTheFeatureLockOfAnother
   Util::TString number;
   EXPECT_EQ(Record(checking_, deposit, number), kProviderFeatureLocked);
   EXPECT_EQ(Record(checking_, payment, number), kProviderFeatureLocked);
+  // An edition whose users may make deposits at the same time does not wait for them.
+  ASSERT_TRUE(Host::SetEditionMultiUserFeatures("MU_MakeDeposit"));
+  EXPECT_EQ(Record(checking_, deposit, number), 0);
+  EXPECT_EQ(Record(checking_, payment, number), kProviderFeatureLocked);
+  ASSERT_TRUE(Host::SetEditionMultiUserFeatures(""));
+  EXPECT_EQ(Record(checking_, deposit, number), kProviderFeatureLocked);
   Host::EndSession(bob);
   EXPECT_EQ(Record(checking_, deposit, number), 0);
 }
@@ -651,6 +742,65 @@ TEST_F(BillPaymentTest, ACheckPaysTheBillForTheAmountAskedOrWhatIsOpen) {
   EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
+TEST_F(BillPaymentTest, TheProviderListsOpenBillsAndNoLongerOnceTheyArePaid) {
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);  // the provider of the recordings below
+  COLBWorkflowDataProvider& provider = Controller().GetProvider();
+  CLXOpenBillsCollection bills;
+  CLXAPAccountCollection payables;
+  ASSERT_EQ(provider.ReadOpenBills(bills, payables), 0);
+  ASSERT_EQ(bills.GetItems().size(), 1u);
+  const COpenBillItem& bill = bills.GetItems()[0];
+  EXPECT_STREQ(bill.recordNumber.c_str(), std::to_string(bill_).c_str());
+  EXPECT_STREQ(bill.vendor.c_str(), "Harbor Rentals");
+  EXPECT_STREQ(bill.amountDue.c_str(), "100.00");
+  EXPECT_STREQ(bill.apAccount.c_str(), "Payables");
+  OLBRows rows;
+  payables.GetRows(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  bool open = false;
+  EXPECT_EQ(provider.HasOpenBillsForVendor(static_cast<uint32_t>(landlord_), open), 0);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(provider.HasOpenBillsForVendor(static_cast<uint32_t>(client_), open), 0);
+  EXPECT_FALSE(open);
+
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, Payment("0.00"), number), 0);
+  CLXOpenBillsCollection after;
+  ASSERT_EQ(provider.ReadOpenBills(after, payables), 0);
+  EXPECT_TRUE(after.GetItems().empty());
+  EXPECT_EQ(provider.HasOpenBillsForVendor(static_cast<uint32_t>(landlord_), open), 0);
+  EXPECT_FALSE(open);
+}
+
+TEST_F(BillPaymentTest, TheBillPaymentShowsInTheRegisterAsLinked) {
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, Payment("30.00"), number), 0);
+  TxnFields plain;
+  plain.lines = {{"Rent"}};
+  plain.memo = "plain check";
+  ASSERT_EQ(Record(checking_, plain, number), 0);
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  std::map<std::string, std::string> linked;
+  for (const CLXRegisterTxnItem& item :
+       Controller().GetWorkflowData()->GetLXRegisterTxns()->GetItems())
+    linked[item.number.c_str()] = item.linked.c_str();
+  EXPECT_EQ(linked, (std::map<std::string, std::string>{{"2001", "TRUE"}, {"", "FALSE"}}));
+}
+
+TEST_F(BillPaymentTest, ABillOnAHiddenPayablesAccountIsNeitherListedNorPaid) {
+  CAccnt payables(payable_);
+  payables.SetHidden(true);
+  ASSERT_TRUE(payables.Save());
+  CLXOpenBillsCollection bills;
+  CLXAPAccountCollection accounts;
+  ASSERT_EQ(Controller().GetProvider().ReadOpenBills(bills, accounts), 0);
+  EXPECT_TRUE(bills.GetItems().empty());
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_NE(Record(checking_, Payment("30.00"), number), 0);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+}
+
 TEST_F(BillPaymentTest, ABillAnotherUserHoldsIsNotPaid) {
   std::string bob;
   std::unique_ptr<TransLock> held = HeldByAnotherUser(billTrans_, bill_, 9, bob);
@@ -720,6 +870,25 @@ TEST_F(UndepositedFundsTest, ADepositTakesTheWaitingPaymentAfterItsOwnLinesOnce)
   EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
+TEST_F(UndepositedFundsTest, TheWaitingPaymentIsListedUntilItIsDeposited) {
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);  // the provider of the recordings below
+  COLBWorkflowDataProvider& provider = Controller().GetProvider();
+  CLXUndepositedFundsCollection funds;
+  CLXOpenInvoicesCollection invoices;
+  ASSERT_EQ(provider.ReadOpenARTransactions(funds, invoices), 0);
+  ASSERT_EQ(funds.GetItems().size(), 1u);
+  EXPECT_STREQ(funds.GetItems()[0].recordNumber.c_str(), std::to_string(payment_).c_str());
+  EXPECT_STREQ(funds.GetItems()[0].name.c_str(), "Acme Client");
+  EXPECT_STREQ(funds.GetItems()[0].amount.c_str(), "40.00");
+  EXPECT_STREQ(funds.GetItems()[0].paymentOrType.c_str(), "PMT");
+  EXPECT_TRUE(invoices.GetItems().empty());
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, Deposit(), number), 0);
+  CLXUndepositedFundsCollection after;
+  ASSERT_EQ(provider.ReadOpenARTransactions(after, invoices), 0);
+  EXPECT_TRUE(after.GetItems().empty());
+}
+
 TEST_F(UndepositedFundsTest, APaymentAnotherUserHoldsIsNotDeposited) {
   std::string bob;
   std::unique_ptr<TransLock> held = HeldByAnotherUser(paymentTrans_, payment_, 7, bob);
@@ -779,6 +948,34 @@ TEST_F(InvoiceDepositTest, TheInvoiceIsPaidThroughUndepositedFundsAndDepositedWi
   ASSERT_EQ(funds.FindSpecial(kSpecialUndepositedFunds, 1, 0, nullptr), 2);
   EXPECT_EQ(lines[1], (StoredLine{funds.GetRecNum(), client_, -6000, "June work", "CHK-3141"}));
   EXPECT_TRUE(OpenTargetBalance(invoice_, 1).IsEmpty());
+}
+
+TEST_F(InvoiceDepositTest, TheOpenInvoiceIsListedWithItsSignAndClass) {
+  CLXUndepositedFundsCollection funds;
+  CLXOpenInvoicesCollection invoices;
+  ASSERT_EQ(Controller().GetProvider().ReadOpenARTransactions(funds, invoices), 0);
+  ASSERT_EQ(invoices.GetItems().size(), 1u);
+  const COpenInvoiceItem& invoice = invoices.GetItems()[0];
+  EXPECT_STREQ(invoice.recordNumber.c_str(), std::to_string(invoice_).c_str());
+  EXPECT_STREQ(invoice.number.c_str(), "INV-9");
+  EXPECT_STREQ(invoice.amount.c_str(), "60.00");
+  EXPECT_TRUE(invoice.paymentOrType.IsEmpty());
+  EXPECT_TRUE(funds.GetItems().empty());
+  // With several currencies in use, a customer billed in another currency is not offered.
+  CName client(client_);
+  client.SetCurrency("EUR");
+  ASSERT_TRUE(client.Save());
+  CLXOpenInvoicesCollection single;
+  ASSERT_EQ(Controller().GetProvider().ReadOpenARTransactions(funds, single), 0);
+  EXPECT_EQ(single.GetItems().size(), 1u);
+  PrefGetPrefHandle()->SetUseMultiCurrency(true);
+  CLXOpenInvoicesCollection multi;
+  ASSERT_EQ(Controller().GetProvider().ReadOpenARTransactions(funds, multi), 0);
+  EXPECT_TRUE(multi.GetItems().empty());
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_NE(Record(checking_, Deposit(), number), 0);
+  EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
 TEST_F(InvoiceDepositTest, AWriteRefusedAnywhereLeavesNeitherPaymentNorDeposit) {

@@ -53,6 +53,7 @@ void COLBWorkflowMasterController::DeleteInstance() {
 
 COLBWorkflowMasterController::COLBWorkflowMasterController()
     : m_provider(std::make_unique<COLBWorkflowDataProvider>()) {
+  InsertCommands();
   // A new controller starts a new batch of date questions.
   COLBWorkFlowValidationRuleEngine::ResetDateBatch();
 }

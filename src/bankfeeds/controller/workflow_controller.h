@@ -1,11 +1,14 @@
 // The bank-feeds workflow controller as its data provider and the model's notices reach it:
 // one instance for the process, holding the current account's workflow data, the provider with
 // its open register lists, the notification sinks and the flags the front end asks about.
-// Not built yet: the command table behind the front end, the bridge and the container forms;
-// refreshes of the front end are counted, not sent.
+// The front end's commands run through its command table (workflow_commands.cpp).
+// Not built yet: the bridge with its shared buffer, the container forms and the commands of
+// matching, aliases and rules, the forms and the host's dialogs (the table answers -103 for
+// them); refreshes of the front end are counted, not sent.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,14 @@ class COLBWorkflowDataChangeInfo;
 class COLBWorkflowNotifySinks;
 
 // What a data-change notice said, as the controller keeps it for whoever looks.
+// How one transaction of the last creation command went: its result and, when recorded, its
+// record number; the error text the command answered for it.
+struct CCreatedTransactionRecord {
+  long result = 0;
+  std::string recNum;
+  std::string errorText;
+};
+
 struct CWorkflowNoticeRecord {
   std::string kind;
   std::string changeType;
@@ -77,9 +88,29 @@ class COLBWorkflowMasterController {
   // report: the flags, reset once read.
   bool DidOpenAPTransactionsChange();
   bool DidOpenARTransactionsChange();
+  // The same flags as the front end's "Did" commands read them, left as they are.
+  bool OpenAPTransactionsChanged() const { return m_openBillsChanged; }
+  bool OpenARTransactionsChanged() const {
+    return m_openInvoicesChanged || m_undepositedFundsChanged;
+  }
 
   // The front end's text test: whether the text holds the pattern, as it is written.
   bool DoesTextContain(const char* text, const char* pattern) const;
+
+  // ---- the front end's commands ------------------------------------------------------------
+  // Runs the command of the table with its text: the argument in, the reply out. A command the
+  // table lacks answers -103 and leaves the text as it was; any other non-zero result puts the
+  // workflow data's last error text, or else the code's own text, in its place.
+  long ExecuteCmd(const char* command, Util::TString& inOut);
+  bool HasCommand(const char* command) const;
+  // The text of a workflow code (the module's list of workflow errors); empty for none.
+  static Util::TString GetErrorText(long code);
+  using CommandHandler = long (*)(COLBWorkflowMasterController& controller, Util::TString& inOut);
+  // The transactions of the last creation command, in their order.
+  const std::vector<CCreatedTransactionRecord>& GetCreatedTransactions() const { return m_created; }
+  std::vector<CCreatedTransactionRecord>& CreatedTransactions() { return m_created; }
+  void SetNamesChanged(bool changed) { m_namesChanged = changed; }
+  void SetAccountsChanged(bool changed) { m_accountsChanged = changed; }
 
   // What reached the controller and what it would have told the front end.
   const std::vector<CWorkflowNoticeRecord>& GetNotices() const { return m_notices; }
@@ -92,6 +123,7 @@ class COLBWorkflowMasterController {
 
  private:
   COLBWorkflowMasterController();
+  void InsertCommands();
   void RefreshFrontEnd();
   void PostManualMatchRefresh();
 
@@ -111,6 +143,8 @@ class COLBWorkflowMasterController {
   int32_t m_refreshes = 0;
   int32_t m_manualMatchRefreshes = 0;
   std::vector<CWorkflowNoticeRecord> m_notices;
+  std::map<std::string, CommandHandler> m_commands;
+  std::vector<CCreatedTransactionRecord> m_created;
 };
 
 // The criteria of the provider's two match lists.

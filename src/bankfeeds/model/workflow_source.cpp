@@ -15,6 +15,8 @@
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 
+#include "accounts/account_queries.h"
+#include "accounts/enumeration.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/cell_format.h"
@@ -43,8 +45,8 @@ const char* AccountTypeName(short type) {
 
 class CHostWorkflowDataSource : public IWorkflowDataSource {
  public:
-  // The account's name, type, bank and number ending; no balances and no time of update.
-  // Not built yet: the balances and the time of the last update (the workflow controller's).
+  // The account's name, type, bank and number ending, the latest downloaded statement's
+  // balance with its date as the time of the last update, and the register's balance.
   int32_t ReadCurrentAccount(int32_t recNum, COLBWorkflowData& data) override;
   // Through the workflow controller's data provider: the downloaded rows from the store (or
   // the bank-feeds service), the register and the candidates through its register lists, the
@@ -73,8 +75,21 @@ int32_t CHostWorkflowDataSource::ReadCurrentAccount(int32_t recNum, COLBWorkflow
   Util::TString number;
   if (LXBGetAccountNumberEnding(recNum, ending, sizeof ending) && ending[0])
     number = (std::string("xxxx") + ending).c_str();
-  data.GetOnlineEnabledAccount().SetAccountInfo(name, name, type, bank ? bank : "", name, type, "",
-                                                "", OLBFormatLong(recNum), "", number);
+  // Balances as the account shows them: a liability's with its sign turned.
+  auto shown = [&account](const BalType& balance) {
+    return OLBFormatMoney(account.GetATypeSign() == -1 ? BalNegate(balance) : balance, false);
+  };
+  Util::TString online;
+  Util::TString updated;
+  LXBAccntStmtTag statement;
+  if (LXBGetAcctStmtByAcctRef(account, &statement) &&
+      !(statement.onlineBalanceDate == NullDate())) {
+    online = shown(statement.onlineBalance);
+    updated = OLBFormatDate(statement.onlineBalanceDate);
+  }
+  data.GetOnlineEnabledAccount().SetAccountInfo(name, name, type, bank ? bank : "", name, type,
+                                                online, updated, OLBFormatLong(recNum),
+                                                shown(account.GetEndingBal()), number);
   return 0;
 }
 

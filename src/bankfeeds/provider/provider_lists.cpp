@@ -3,23 +3,30 @@
 // values.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
 #include "host/appbase.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/marketing.h"
 #include "host/preflib.h"
+#include "host/toollib/dqe.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "host/utilcore/strings.h"
 
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "core/log.h"
 #include "lxonline/entry_points.h"
+#include "payments/mkt_msg_index.h"
 
 namespace {
 
 constexpr short kAccountTypeCaptions = 1250;
+constexpr MarketingFeatureID kLogoFeature = 13;
 
 bool SameText(const char* a, const char* b) {
   return Util::CompareStrings(a, b, 0) == Util::kEqual;
@@ -126,7 +133,6 @@ void AddLXAccountChildren(const CAccnt& account, CLXAccounts& node, bool useNumb
 
 }  // namespace
 
-// Not built yet: accounts in other currencies (every account is in US dollars).
 long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
   PrefsTag* prefs = PrefGetPrefHandle();
   bool useNumbers = prefs && prefs->GetUseANumbers();
@@ -139,7 +145,8 @@ long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
     if (!account.IsValid() || account.GetDeleted() || account.GetSublevel() != 0) continue;
     if (account.GetSpecial() == kSpecialRetainedEarnings)
       data.SetRetainedEarningsAccountName(account.GetName());
-    if (account.GetIsHidden() || account.GetSpecial() == kSpecialUndepositedFunds ||
+    if (!CCurrency::IsUSDCurrency(account.GetCurrency().c_str()) || account.GetIsHidden() ||
+        account.GetSpecial() == kSpecialUndepositedFunds ||
         account.GetType() == kAccntTypeNonPosting)
       continue;
     root.AddChild(AccountNode(account, useNumbers, 0));
@@ -147,33 +154,128 @@ long COLBWorkflowDataProvider::ReadLXAccounts(COLBWorkflowData& data) {
   return 0;
 }
 
+namespace {
+
+// ":" and the escaped name of each visible child class, then that child's own, depth first.
+void AppendLXClassIndexes(const CClass& cls, std::string& index, int depth = 0) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : cls.GetChildren()) {
+    CClass child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    index += std::string(":") + Escaped(child.GetOwnName()).c_str();
+    AppendLXClassIndexes(child, index, depth + 1);
+  }
+}
+
+CLXClasses ClassNode(const CClass& cls) {
+  return CLXClasses(cls.GetOwnName(), cls.GetQualifiedName(), Util::TString());
+}
+
+// Every class below a hidden one is hidden too: each goes to the flat hidden list after its own
+// descendants. A visible child gets its index and children and goes below its parent.
+void AddLXClassChildren(const CClass& cls, CLXClasses& parent, CLXClasses& hidden, bool hiddenMode,
+                        int depth) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : cls.GetChildren()) {
+    CClass child(recNum);
+    if (!child.IsValid()) continue;
+    CLXClasses node = ClassNode(child);
+    if (hiddenMode || child.GetIsHidden()) {
+      AddLXClassChildren(child, node, hidden, true, depth + 1);
+      hidden.AddChild(node);
+      continue;
+    }
+    std::string index = std::string(":") + child.GetOwnName().c_str();
+    AppendLXClassIndexes(child, index);
+    node.SetNamesIndexFromStdString(index);
+    AddLXClassChildren(child, node, hidden, false, depth + 1);
+    parent.AddChild(node);
+  }
+}
+
+}  // namespace
+
 long COLBWorkflowDataProvider::ReadLXClasses(CLXClasses& visible, CLXClasses& hidden) {
   visible.ClearChildren();
   hidden.ClearChildren();
   visible.SetRoot();
   hidden.SetRoot();
+  EdListViewIter classes(kListTypeClasses);
+  for (int32_t recNum = classes.First(); recNum > 0; recNum = classes.Next()) {
+    CClass cls(recNum);
+    if (!cls.IsValid() || cls.GetSublevel() != 0) continue;
+    CLXClasses node = ClassNode(cls);
+    if (cls.GetIsHidden()) {
+      AddLXClassChildren(cls, node, hidden, true, 1);
+      hidden.AddChild(node);
+      continue;
+    }
+    std::string index = std::string(":") + cls.GetOwnName().c_str();
+    AppendLXClassIndexes(cls, index);
+    node.SetNamesIndexFromStdString(index);
+    AddLXClassChildren(cls, node, hidden, false, 1);
+    visible.AddChild(node);
+  }
   return 0;
 }
 
-// Not built yet: jobs below customers (every name is on the top level) and names in other
-// currencies (every name is in US dollars).
-long COLBWorkflowDataProvider::GetLXNamesXML(const std::string& /*indentUnit*/,
-                                             Util::TString& out) {
+namespace {
+
+// ":" and the escaped name of each visible job below the name, depth first.
+void AppendLXNameIndexes(const CName& name, std::string& index, int depth = 0) {
+  if (depth >= kMaxAccountDepth) return;
+  for (int32_t recNum : name.GetChildren()) {
+    CName child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    index += std::string(":") + Escaped(child.GetName()).c_str();
+    AppendLXNameIndexes(child, index, depth + 1);
+  }
+}
+
+void WriteLXNameXML(const COLBWorkflowDataProvider& provider, const CName& name,
+                    const std::string& indent, bool subLevel, std::string& xml) {
+  Util::TString own = Escaped(name.GetName());
+  xml += "<LXNames><LongName>";
+  xml += Escaped(name.GetQualifiedName()).c_str();
+  xml += "</LongName><Name>";
+  xml += indent;
+  xml += own.c_str();
+  xml += "</Name><Type>";
+  xml += provider.GetNameTypeText(name.GetType(), subLevel).c_str();
+  xml += "</Type><LXNamesIndexes>:";
+  std::string index = own.c_str();
+  AppendLXNameIndexes(name, index);
+  xml += index;
+  xml += "</LXNamesIndexes></LXNames>";
+}
+
+// The visible jobs below the name, each followed by its own, indented by their depth; a hidden
+// job is left out with everything below it. Currencies are not looked at below the top.
+void WriteLXNameChildrenXML(const COLBWorkflowDataProvider& provider, const CName& name,
+                            const std::string& unit, int depth, std::string& xml) {
+  if (depth > kMaxAccountDepth) return;
+  for (int32_t recNum : name.GetChildren()) {
+    CName child(recNum);
+    if (!child.IsValid() || child.GetIsHidden()) continue;
+    std::string indent;
+    for (int i = 0; i < depth; ++i) indent += unit;
+    WriteLXNameXML(provider, child, indent, true, xml);
+    WriteLXNameChildrenXML(provider, child, unit, depth + 1, xml);
+  }
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::GetLXNamesXML(const std::string& indentUnit, Util::TString& out) {
   std::string xml = "<OLBWorkflowDataType><ListOfLXNames>";
   EdListViewIter names(kListTypeNames);
   for (int32_t recNum = names.First(); recNum > 0; recNum = names.Next()) {
     CName name(recNum);
-    if (!name.IsValid()) continue;
-    Util::TString own = Escaped(name.GetName());
-    xml += "<LXNames><LongName>";
-    xml += Escaped(name.GetQualifiedName()).c_str();
-    xml += "</LongName><Name>";
-    xml += own.c_str();
-    xml += "</Name><Type>";
-    xml += GetNameTypeText(name.GetType()).c_str();
-    xml += "</Type><LXNamesIndexes>:";
-    xml += own.c_str();
-    xml += "</LXNamesIndexes></LXNames>";
+    if (!name.IsValid() || name.GetSublevel() != 0 || name.GetIsHidden() ||
+        !CCurrency::IsUSDCurrency(name.GetCurrency().c_str()))
+      continue;
+    WriteLXNameXML(*this, name, "", false, xml);
+    WriteLXNameChildrenXML(*this, name, indentUnit, 1, xml);
   }
   xml += "<DictionaryLXNames>";
   for (const char* column : {"LongName", "Name", "Type"})
@@ -184,50 +286,120 @@ long COLBWorkflowDataProvider::GetLXNamesXML(const std::string& /*indentUnit*/,
   return 0;
 }
 
-// Not built yet: the host's table of vendors' account associations (every name falls back to
-// its latest transaction in the account).
-long COLBWorkflowDataProvider::ReadAccountAssociations(const Util::TString& name, bool /*prefill*/,
+namespace {
+
+// The account of the name's latest line in the current account, when that line's transaction
+// has one other line on a visible US-dollar account that is not the current one.
+long ReadAccountAssociationsFromLastTxn(const Util::TString& name, uint32_t currentAccount,
+                                        CLXAccountAssociations& out) {
+  out.Clear();
+  CName found;
+  if (!found.StringToItem(name.c_str(), 0, 0)) return kProviderUnknownName;
+  uint32_t nameColumn = 0;
+  switch (found.GetType()) {
+    case kNameKindCustomer:
+      nameColumn = RegisterNamedLines::kCustomer;
+      break;
+    case kNameKindVendor:
+      nameColumn = RegisterNamedLines::kVendor;
+      break;
+    case kNameKindEmployee:
+      nameColumn = RegisterNamedLines::kEmployee;
+      break;
+    case kNameKindOther:
+      nameColumn = RegisterNamedLines::kOtherName;
+      break;
+    default:
+      return kProviderUnknownName;
+  }
+  DQEWrapper dqe;
+  for (uint32_t column : {RegisterNamedLines::kDate, RegisterNamedLines::kAccount,
+                          RegisterNamedLines::kTarget, RegisterNamedLines::kView})
+    dqe.SetSelect(column);
+  dqe.SetStatement(RegisterNamedLines::kEntity, DQE::kEqual,
+                   static_cast<int32_t>(100 + found.GetType()));
+  dqe.SetStatement(nameColumn, DQE::kEqual, found.GetRecNum(), DQE::kAnd);
+  dqe.SetStatement(RegisterNamedLines::kSourceAccount, DQE::kEqual, currentAccount, DQE::kAnd);
+  dqe.SetSort(RegisterNamedLines::kDate, DQE::kDescending);
+  dqe.SetSort(RegisterNamedLines::kTarget, DQE::kDescending);
+  if (!dqe.DoQuery().Succeeded() || !dqe.ResultExists() || !dqe.GetIsValid(0)) return 0;
+  int32_t account = dqe.GetInt(1);
+  TargType target;
+  TransTag trans;
+  if (!target.ReadThis(dqe.GetUnsignedLong(2)) || !trans.ReadTrans(target.GetTransNum(), 0, 0))
+    return 0;
+  // One line besides the named one.
+  if (trans.GetNumTargets() != 2) return 0;
+  CAccnt other(account);
+  if (!other.IsValid() || other.GetDeleted() || other.GetIsHidden() ||
+      account == static_cast<int32_t>(currentAccount) ||
+      !CCurrency::IsUSDCurrency(other.GetCurrency().c_str()))
+    return 0;
+  out.AddAssociation(name, other.GetQualifiedName(), "0");
+  return 0;
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::ReadAccountAssociations(const Util::TString& name, bool prefill,
                                                        uint32_t currentAccount,
                                                        CLXAccountAssociations& out) {
   if (name.GetLength() > kMaxLookupNameLength) return kProviderUnknownName;
-  CName found;
-  if (!FindLXNameByName(name, found)) return kProviderUnknownName;
-  if (found.GetType() < 0 || found.GetType() > 3) return kProviderUnknownName;
-  out.Clear();
-  // The name's latest transaction in the current account, when it has one other line.
-  TargCriteria criteria;
-  criteria.account = static_cast<int32_t>(currentAccount);
-  uint32_t latest = 0;
-  DateType32 latestDate;
-  for (uint32_t id : FindTargs(criteria)) {
-    TargType target;
-    if (!target.ReadThis(id) || target.GetName() != found.GetRecNum()) continue;
-    if (latest == 0 || !(target.GetDate() < latestDate)) {
-      latest = id;
-      latestDate = target.GetDate();
-    }
+  CName vendor;
+  if (!FindLXNameByName(name, vendor)) return kProviderUnknownName;
+  if (vendor.GetType() != kNameKindVendor)
+    return ReadAccountAssociationsFromLastTxn(name, currentAccount, out);
+  namespace A = NameAccountAssociations;
+  DQEWrapper dqe;
+  bool selected = true;
+  const std::pair<uint32_t, const char*> kColumns[] = {
+      {A::EDLAasEdlist_item_id, "dqe.SetSelect(DQE::EDLAasEdlist_item_id).Succeeded()"},
+      {A::EDLAasAccount_id, "dqe.SetSelect(DQE::EDLAasAccount_id).Succeeded()"},
+      {A::EDLAasForce_prefill_bool, "dqe.SetSelect(DQE::EDLAasForce_prefill_bool).Succeeded()"},
+      {A::EDLAasCount_to_use_before_prefill,
+       "dqe.SetSelect(DQE::EDLAasCount_to_use_before_prefill).Succeeded()"},
+      {A::EDLAasDisplay_order, "dqe.SetSelect(DQE::EDLAasDisplay_order).Succeeded()"}};
+  for (const auto& [column, expression] : kColumns) {
+    bool ok = dqe.SetSelect(column).Succeeded();
+    selected = ok && selected;
+    Verify(ok, LX_HERE, expression);
   }
-  if (latest == 0) return 0;
-  TargType target;
-  TransTag trans;
-  if (!target.ReadThis(latest) || !trans.ReadTrans(target.GetTransNum(), 0, 0)) return 0;
-  if (trans.GetNumTargets() != 2) return 0;
-  for (short i = 0; TargType* line = trans.GetTargetByIndex(i); ++i) {
-    if (line->GetThisTarg() == latest) continue;
-    CAccnt account(line->GetAccnt());
-    if (!account.IsValid() || account.GetDeleted() || account.GetIsHidden() ||
-        line->GetAccnt() == static_cast<int32_t>(currentAccount))
-      return 0;
-    out.AddAssociation(name, account.GetQualifiedName(), "0");
+  Util::Status status = dqe.SetStatement(A::EDLAasEdlist_item_id, DQE::kEqual, vendor.GetRecNum());
+  Verify(status.Succeeded(), LX_HERE,
+         "dqe.SetStatement(DQE::EDLAasEdlist_item_id, DQE::kEqual, vendorId).Succeeded()");
+  if (!selected || !status.Succeeded() || !dqe.DoQuery().Succeeded())
+    return kProviderAssociationQueryFailed;
+  bool cancelled = false;
+  for (const DQEResult* row = dqe.Current(); row; row = dqe.Next()) {
+    int32_t account = row->GetInt(1);
+    bool force = row->GetBoolean(2);
+    int32_t count = row->GetInt(3);
+    int32_t order = row->GetInt(4);
+    bool qualifies = force || (prefill && count == 0);
+    // With prefill on, any association of the vendor stands in for the fallback.
+    if (prefill) cancelled = true;
+    if (!qualifies) continue;
+    cancelled = true;
+    CAccnt associated(account);
+    if (!associated.IsValid() || associated.GetDeleted() ||
+        !CCurrency::IsUSDCurrency(associated.GetCurrency().c_str()) ||
+        !CCurrency::IsUSDCurrency(vendor.GetCurrency().c_str()))
+      continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", order);
+    out.AddAssociation(vendor.GetQualifiedName(), associated.GetQualifiedName(), text);
   }
-  return 0;
+  if (cancelled) return 0;
+  return ReadAccountAssociationsFromLastTxn(name, currentAccount, out);
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
 
 long COLBWorkflowDataProvider::GetAccountNumberForLXName(Util::TString& inOut) {
   if (inOut.GetLength() > kMaxLookupNameLength) return 0;
-  inOut = Util::TString();
+  CName name;
+  inOut = name.StringToItem(inOut.c_str(), 0, 0) && name.IsValid() ? name.GetNoteOrAccNum()
+                                                                   : Util::TString();
   return 0;
 }
 
@@ -238,13 +410,25 @@ long COLBWorkflowDataProvider::GetBankID(Util::TString& out, const char* bankNam
   return 0;
 }
 
-// Not built yet: the banks' logo files of the engine's marketing features (the path is empty).
+// The logo the marketing feature stored for the bank. The front end opens the file, so only
+// one that lies in the bank's own folder beside the company file is handed on.
 long COLBWorkflowDataProvider::GetFILogoPath(Util::TString& out, const char* bankName) {
-  GetPersistantID(bankName);
-  Util::TString path;
+  uint32_t bid = GetPersistantID(bankName);
+  MarketingFeature logo(bid, kLogoFeature);
+  logo.ReadFeatureData();
+  std::string path = logo.GetLocalFile().c_str();
+  std::string company = CompanyFolder();
+  if (bid == 0 || path.empty() || company.empty()) {
+    path.clear();
+  } else {
+    std::filesystem::path folder =
+        std::filesystem::path(company + FormatWithBid("%05d", bid)).lexically_normal();
+    if (std::filesystem::path(path).lexically_normal().parent_path() != folder) path.clear();
+  }
+  Util::TString text = path.c_str();
   // The front end reads a backslash of the path as four.
-  TStringReplaceAll(path, "\\", "\\\\\\\\", Util::kCaseInsensitive);
-  out = path;
+  TStringReplaceAll(text, "\\", "\\\\\\\\", Util::kCaseInsensitive);
+  out = text;
   return 0;
 }
 
@@ -359,6 +543,8 @@ long COLBWorkflowDataProvider::GetNewNameType(const FieldMap& fields, int16_t& o
   return 0;
 }
 
+// The host deletes a name outright (its record is gone, not marked), so a deleted name reads
+// as one without a name.
 long COLBWorkflowDataProvider::GetQualifiedNameForRecNum(uint32_t recNum, Util::TString& out,
                                                          int32_t& timeStamp) {
   out = Util::TString();
@@ -373,4 +559,12 @@ long COLBWorkflowDataProvider::GetQualifiedNameForRecNum(uint32_t recNum, Util::
   return 0;
 }
 
-bool COLBWorkflowDataProvider::FindUSDollarCurrency(uint32_t& /*recNum*/) { return false; }
+bool COLBWorkflowDataProvider::FindUSDollarCurrency(uint32_t& recNum) {
+  EdListViewIter currencies(kListTypeCurrencies);
+  for (int32_t id = currencies.First(); id > 0; id = currencies.Next()) {
+    if (!CCurrency(id).IsUSDCurrency()) continue;
+    recNum = static_cast<uint32_t>(id);
+    return true;
+  }
+  return false;
+}

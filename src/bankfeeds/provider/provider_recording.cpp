@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/appbase.h"
+#include "host/editioncore.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/records.h"
 #include "host/txnlib.h"
@@ -110,9 +111,11 @@ long COLBWorkflowDataProvider::CreateBillPayment(COLBWorkflowData& data, CNewLXT
 
 long COLBWorkflowDataProvider::CreateDeposit(COLBWorkflowData& data, CNewLXTransaction& record,
                                              Util::TString& out) {
-  // Not built yet: the edition's multi-user deposit query; every edition takes the lock.
+  // An edition whose users may make deposits at the same time takes no feature lock.
   CFeatureLock feature;
-  if (!TakeFeatureLock(feature, kFeatureMakeDeposit)) return kProviderFeatureLocked;
+  if (!CActiveSKU::Get().MultiUserFeatureQuery("MU_MakeDeposit") &&
+      !TakeFeatureLock(feature, kFeatureMakeDeposit))
+    return kProviderFeatureLocked;
   m_paymentsToDeposit.clear();
   // The payments received for the deposit's invoices land with the deposit or not at all.
   CompanyWriteScope write;
@@ -216,9 +219,8 @@ long COLBWorkflowDataProvider::PayBillCheckUsingOpenBill(
   bool found = false;
   for (uint32_t bill : bills) {
     TargType target;
-    if (!target.ReadThis(bill) || target.GetType() != kTxnViewBill || target.GetIndex() != 0 ||
-        OpenTargetBalance(bill, 1).IsEmpty())
-      continue;  // no longer an open bill
+    if (!IsOpenItemOfList(OpenItemList::kOpenBills, bill) || !target.ReadThis(bill))
+      continue;  // not (or no longer) an open bill of the provider's list
     found = true;
     result = kProviderNotAttached;
     CTxnLine* line = payment->FindBillLine(target.GetTransNum());
@@ -262,9 +264,8 @@ long COLBWorkflowDataProvider::ReceivePaymentForOpenInvoice(uint32_t invoice, co
                                                             const Util::TString& memo,
                                                             const Util::TString& number) {
   TargType item;
-  if (!item.ReadThis(invoice) || item.GetType() != kTxnViewInvoice || item.GetIndex() != 0 ||
-      OpenTargetBalance(invoice, 1).IsEmpty())
-    return kProviderNotAttached;  // not (or no longer) an open invoice
+  if (!IsOpenItemOfList(OpenItemList::kOpenInvoices, invoice) || !item.ReadThis(invoice))
+    return kProviderNotAttached;  // not (or no longer) an open invoice of the provider's list
   TXNConfirm confirm;
   CTransaction* made = nullptr;
   if (CReceivedPayment::Create(&confirm, &made, kTxnFeatureRegister) < 0 || !made)
@@ -294,7 +295,7 @@ long COLBWorkflowDataProvider::MakeDepositsForUndepositedFundList(CTransaction& 
   std::vector<PaymentToDeposit> payments = std::move(m_paymentsToDeposit);
   m_paymentsToDeposit.clear();
   for (const PaymentToDeposit& p : payments)
-    if (long status = MakeDepositUsingUndepositedFund(p.payment, deposit, p.memo, p.number, date))
+    if (long status = DepositPayment(p.payment, true, deposit, p.memo, p.number, date))
       return status;
   return 0;
 }
@@ -307,9 +308,18 @@ long COLBWorkflowDataProvider::MakeDepositUsingUndepositedFund(uint32_t payment,
                                                                const Util::TString& memo,
                                                                const Util::TString& number,
                                                                const DateType32* date) {
+  return DepositPayment(payment, false, deposit, memo, number, date);
+}
+
+// A payment received for this deposit's invoice is not in the list read before it was made.
+long COLBWorkflowDataProvider::DepositPayment(uint32_t payment, bool justReceived,
+                                              CTransaction& deposit, const Util::TString& memo,
+                                              const Util::TString& number, const DateType32* date) {
   auto* target = dynamic_cast<CDeposit*>(&deposit);
   TargType source;
-  if (!target || !IsUndepositedPayment(payment) || !source.ReadThis(payment))
+  if (!target || !IsUndepositedPayment(payment) ||
+      (!justReceived && !IsOpenItemOfList(OpenItemList::kUndepositedFunds, payment)) ||
+      !source.ReadThis(payment))
     return kProviderNotAttached;
   LockReturnInfoType info;
   std::unique_ptr<TransLock> lock(TransLock::AcquireLock(

@@ -11,6 +11,7 @@
 #include "host/preflib.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "host/utilcore/dce.h"
 #include "host/utilcore/strings.h"
 
@@ -180,8 +181,6 @@ long COLBWorkflowDataProvider::ReadAutoMatchLXTxnItemByTarg(const TargType* targ
   return 0;
 }
 
-// Not built yet: links of a transaction to other transactions (the host's register keeps
-// none, so no row is "Linked").
 long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* target,
                                                            CLXRegisterTxnItem& item, bool& valid,
                                                            COLBWorkflowData& data) {
@@ -197,20 +196,223 @@ long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* targe
   item.transactionName = context.transactionName;
   item.payee = NameText(target->GetName());
   if (item.payee.IsEmpty()) item.payee = item.transactionName;
-  item.linked = OLBFormatBool(false);
+  // Linked to another transaction: a paid bill or invoice, a deposited payment, and those
+  // that paid or deposited them.
+  item.linked = OLBFormatBool(!ReadLinksTrans2Trans(target->GetTransNum()).empty());
   item.matched = OLBFormatBool(data.IsMatchedLXTxn(item.id));
   item.hide = OLBFormatBool(false);
   valid = true;
   return 0;
 }
 
-long COLBWorkflowDataProvider::ReadOpenBills(CLXOpenBillsCollection& /*bills*/,
-                                             CLXAPAccountCollection& /*apAccounts*/) {
+namespace {
+
+// An open item of the register as the front end lists it.
+struct OpenItem {
+  uint32_t recNum = 0;
+  Util::TString date;
+  Util::TString type;
+  Util::TString name;
+  Util::TString number;
+  Util::TString amount;
+  Util::TString memo;
+  Util::TString className;
+  Util::TString account;
+};
+
+Util::TString MoneyText(const BalType& amount, int32_t flags) {
+  char text[kMoneyTextSize] = {};
+  Money2Str(text, amount, flags);
+  return text;
+}
+
+Util::TString ClassText(uint32_t target) {
+  int32_t recNum = GetTargetClass(target);
+  if (recNum <= 0) return Util::TString();
+  CClass cls(recNum);
+  return cls.IsValid() ? cls.GetQualifiedName() : Util::TString();
+}
+
+// The list over the register's transactions of the view (every account, every date); it stays
+// open so that its callback reports later changes.
+TxListTag* OpenItemsList(int32_t view, int32_t account, TxListCallback callback) {
+  TCritType criteria;
+  criteria.search.account = account;
+  criteria.search.views = {view};
+  criteria.flags |= kCritFollowChanges;
+  return CreateTxList(&criteria, callback, nullptr, nullptr);
+}
+
+// The first lines of the list that are still open (bills and invoices: an open balance;
+// payments: not yet deposited).
+// With several currencies in use, customers' items are offered in US dollars only.
+std::vector<OpenItem> ReadOpenItems(TxListTag* list, bool payments, bool usDollarsOnly = false) {
+  std::vector<OpenItem> items;
+  for (int32_t i = 0, n = TxListGetCount(list); i < n; ++i) {
+    TargType target;
+    if (!TxListTargRead(list, i, &target) || target.GetIndex() != 0) continue;
+    uint32_t id = target.GetThisTarg();
+    if (usDollarsOnly && !CCurrency::IsUSDCurrency(CName(target.GetName()).GetCurrency().c_str()))
+      continue;
+    OpenItem item;
+    if (payments) {
+      if (!IsUndepositedPayment(id)) continue;
+      item.amount = MoneyText(target.GetAmount(), 0);
+    } else {
+      BalType open = OpenTargetBalance(id, 1);
+      if (open.IsEmpty()) continue;
+      item.amount = MoneyText(open, 0x400);
+    }
+    item.recNum = id;
+    item.date = OLBFormatDate(target.GetDate());
+    Util::TString type;
+    COLBWorkflowDataProvider::GetTxnTypeAbbreviation(target.GetType(), type);
+    item.type = type;
+    item.name = NameText(target.GetName());
+    item.number = target.GetDocument().c_str();
+    item.memo = target.GetStrMemo().c_str();
+    item.className = ClassText(id);
+    item.account = AccountText(target.GetAccnt());
+    items.push_back(item);
+  }
+  return items;
+}
+
+std::string RecNumText(uint32_t recNum) { return std::to_string(recNum); }
+
+// A customer's open invoice or waiting payment as the front end lists it.
+COpenInvoiceItem CustomerItem(const OpenItem& item) {
+  COpenInvoiceItem out;
+  out.recordNumber = RecNumText(item.recNum).c_str();
+  out.date = item.date;
+  out.name = item.name;
+  out.number = item.number;
+  out.amount = item.amount;
+  out.memo = item.memo;
+  out.className = item.className;
+  return out;
+}
+
+bool UsDollarsOnly(COLBWorkflowDataProvider& provider) {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  uint32_t usd = 0;
+  return prefs && prefs->GetUseMultiCurrency() && provider.FindUSDollarCurrency(usd);
+}
+
+// A bill on a hidden payables account is not offered.
+bool OnVisibleAccount(uint32_t recNum) {
+  TargType target;
+  if (!target.ReadThis(recNum)) return false;
+  CAccnt account(target.GetAccnt());
+  return account.IsValid() && !account.GetIsHidden();
+}
+
+}  // namespace
+
+long COLBWorkflowDataProvider::QueryOpenBills(CLXAPAccountCollection& apAccounts,
+                                              std::vector<uint32_t>* recNums,
+                                              CLXOpenBillsCollection* bills) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (account.IsValid() && !account.GetDeleted() && !account.GetIsHidden() &&
+        account.GetType() == kAccntTypeAccountsPayable)
+      apAccounts.AddAPAccount(account.GetName());
+  }
+  if (m_openBillsList) CloseTxList(m_openBillsList);
+  m_openBillsList = OpenItemsList(kTxnViewBill, 0, OpenBillsTxListProc);
+  if (!m_openBillsList) return kProviderNoOpenItemsList;
+  for (const OpenItem& item : ReadOpenItems(m_openBillsList, false)) {
+    if (!OnVisibleAccount(item.recNum)) continue;
+    if (recNums) recNums->push_back(item.recNum);
+    if (!bills) continue;
+    COpenBillItem bill;
+    bill.recordNumber = RecNumText(item.recNum).c_str();
+    bill.dueDate = item.date;
+    bill.vendor = item.name;
+    bill.number = item.number;
+    std::string amount = item.amount.c_str();
+    // The amount due is shown without a leading minus sign.
+    if (!amount.empty() && amount[0] == '-') amount.erase(0, 1);
+    bill.amountDue = amount.c_str();
+    bill.apAccount = item.account;
+    bills->AddItem(bill);
+  }
   return 0;
 }
 
-long COLBWorkflowDataProvider::ReadOpenARTransactions(CLXUndepositedFundsCollection& /*funds*/,
-                                                      CLXOpenInvoicesCollection& /*invoices*/) {
+long COLBWorkflowDataProvider::ReadOpenBills(CLXOpenBillsCollection& bills,
+                                             CLXAPAccountCollection& apAccounts) {
+  return QueryOpenBills(apAccounts, nullptr, &bills);
+}
+
+long COLBWorkflowDataProvider::HasOpenBillsForVendor(uint32_t vendorRecNum, bool& answer) {
+  CLXAPAccountCollection apAccounts;
+  std::vector<uint32_t> recNums;
+  if (long result = QueryOpenBills(apAccounts, &recNums, nullptr)) return result;
+  answer = false;
+  for (uint32_t recNum : recNums) {
+    TargType target;
+    if (target.ReadThis(recNum) && target.GetName() == static_cast<int32_t>(vendorRecNum))
+      answer = true;
+  }
+  return 0;
+}
+
+bool COLBWorkflowDataProvider::IsOpenItemOfList(OpenItemList which, uint32_t recNum) {
+  TxListTag** slot = which == OpenItemList::kOpenBills      ? &m_openBillsList
+                     : which == OpenItemList::kOpenInvoices ? &m_openInvoicesList
+                                                            : &m_undepositedFundsList;
+  // The list is read again when none is open yet (a recording without the centre's lists).
+  if (!*slot) {
+    if (which == OpenItemList::kOpenBills) {
+      CLXAPAccountCollection apAccounts;
+      QueryOpenBills(apAccounts, nullptr, nullptr);
+    } else {
+      CLXUndepositedFundsCollection funds;
+      CLXOpenInvoicesCollection invoices;
+      ReadOpenARTransactions(funds, invoices);
+    }
+  }
+  if (!*slot) return false;
+  bool payments = which == OpenItemList::kUndepositedFunds;
+  bool usDollarsOnly = which != OpenItemList::kOpenBills && UsDollarsOnly(*this);
+  for (const OpenItem& item : ReadOpenItems(*slot, payments, usDollarsOnly))
+    if (item.recNum == recNum) return which != OpenItemList::kOpenBills || OnVisibleAccount(recNum);
+  return false;
+}
+
+// The payments waiting in Undeposited Funds (a company without that account has none), then
+// the customers' open invoices; only a failure of the invoices is answered.
+long COLBWorkflowDataProvider::ReadOpenARTransactions(CLXUndepositedFundsCollection& funds,
+                                                      CLXOpenInvoicesCollection& invoices) {
+  CAccnt undeposited;
+  if (m_undepositedFundsList) CloseTxList(m_undepositedFundsList);
+  m_undepositedFundsList = nullptr;
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0 && !undeposited.IsValid();
+       recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (account.IsValid() && !account.GetDeleted() &&
+        account.GetSpecial() == kSpecialUndepositedFunds)
+      undeposited = account;
+  }
+  if (undeposited.IsValid())
+    m_undepositedFundsList =
+        OpenItemsList(kTxnViewPayment, undeposited.GetRecNum(), UndepositedFundsTxListProc);
+  if (m_undepositedFundsList) {
+    for (const OpenItem& item : ReadOpenItems(m_undepositedFundsList, true, UsDollarsOnly(*this))) {
+      COpenInvoiceItem payment = CustomerItem(item);
+      payment.paymentOrType = item.type;
+      funds.AddItem(payment);
+    }
+  }
+  if (m_openInvoicesList) CloseTxList(m_openInvoicesList);
+  m_openInvoicesList = OpenItemsList(kTxnViewInvoice, 0, OpenInvoicesTxListProc);
+  if (!m_openInvoicesList) return kProviderNoOpenItemsList;
+  for (const OpenItem& item : ReadOpenItems(m_openInvoicesList, false, UsDollarsOnly(*this))) {
+    invoices.AddItem(CustomerItem(item));  // its payment stays empty
+  }
   return 0;
 }
 

@@ -1,6 +1,6 @@
 // The console's way to record what the front end confirms: a document of one transaction, or
-// of several, recorded one after the other into the account's register as one batch of date
-// questions, each answered with its record number or its refusal.
+// of several, recorded through the workflow controller's creation commands into the account's
+// register as one batch of date questions, each answered with its record number or refusal.
 #include <string>
 #include <vector>
 
@@ -21,16 +21,13 @@
 
 namespace {
 
-std::string Refusal(long code, const COLBWorkflowData& data) {
-  std::string line = "refused: " + std::to_string(code);
-  Util::TString text;
-  // The error list holds the text of code -(N + 100) as entry N.
-  if (code < -100 && code > -32768 + 100 &&
-      text.LoadStringA(Module().instance, StringList::kWorkflowErrors,
-                       static_cast<short>(-code - 100)) &&
-      !text.IsEmpty())
-    line += std::string(" ") + text.c_str();
-  if (data.HasLastErrorText()) line += std::string(" (") + data.GetLastErrorText().c_str() + ")";
+std::string Refusal(const CCreatedTransactionRecord& outcome) {
+  std::string line = "refused: " + std::to_string(outcome.result);
+  Util::TString text = COLBWorkflowMasterController::GetErrorText(outcome.result);
+  if (!text.IsEmpty()) line += std::string(" ") + text.c_str();
+  // The host's own reason of a refused save, when it gave one.
+  if (!outcome.errorText.empty() && outcome.errorText != text.c_str())
+    line += " (" + outcome.errorText + ")";
   return line;
 }
 
@@ -41,47 +38,72 @@ int32_t Record(int32_t recNum, const char* document, LXBFeedsTextFn each, void* 
   CAccnt account(recNum);
   if (!account.IsValid()) return kProviderUnknownAccount;
   // One transaction, or a list of them, as the front end sends either.
-  std::vector<stNewTransaction> transactions;
   auto* converter = COLBWorkFlowXMLConverterRuleEngine::GetInstance();
   stNewTransaction one;
+  const char* command = "CreateTransaction";
   int32_t parsed = converter->ParseTransaction(document, one);
-  if (parsed == 0) {
-    transactions.push_back(std::move(one));
-  } else {
-    transactions.clear();
+  if (parsed != 0) {
+    std::vector<stNewTransaction> transactions;
     if (converter->ParseTransactions(document, transactions) != 0 || transactions.empty())
       return parsed;
+    command = "CreateMultipleTransactions";
   }
   auto* controller = COLBWorkflowMasterController::GetInstance();
   int32_t status = controller->StartWorkflow(recNum);
   if (status != 0) return status;
-  COLBWorkflowData& data = *controller->GetWorkflowData();
-  Util::TString accountName = account.GetQualifiedName();
-  // Each command is a batch of its own: a date answer never outlives it.
-  COLBWorkFlowValidationRuleEngine::ResetDateBatch();
+  // Each run of the console is a batch of its own, as the front end starts one.
+  Util::TString text;
+  controller->ExecuteCmd("ResetOneTimeMessage", text);
+  text = document;
+  controller->ExecuteCmd(command, text);
+  const auto& created = controller->GetCreatedTransactions();
   int refused = 0;
-  for (size_t i = 0; i < transactions.size(); ++i) {
-    COLBWorkFlowValidationRuleEngine writer;
-    CNewLXTransaction record;
-    data.SetLastErrorText("");
-    long result = writer.BuildNewLXTransaction(accountName, transactions[i], record);
-    Util::TString number;
-    if (result == 0) result = controller->GetProvider().CreateTransaction(data, record, number);
+  for (size_t i = 0; i < created.size(); ++i) {
     std::string prefix = "transaction " + std::to_string(i + 1) + ": ";
-    if (result == 0) {
-      say(prefix + "recorded " + number.c_str());
+    if (created[i].result == 0) {
+      say(prefix + "recorded " + created[i].recNum);
     } else {
       ++refused;
-      say(prefix + Refusal(result, data));
+      say(prefix + Refusal(created[i]));
     }
   }
-  COLBWorkFlowValidationRuleEngine::ResetDateBatch();
+  size_t total = created.size();
+  if (command != std::string("CreateTransaction")) {
+    std::vector<stNewTransaction> transactions;
+    converter->ParseTransactions(document, transactions);
+    // A transaction that cannot be built ends the batch: those after it are not tried.
+    for (size_t i = total; i < transactions.size(); ++i, ++refused)
+      say("transaction " + std::to_string(i + 1) + ": not tried after the one before");
+    total = transactions.size();
+  }
   controller->CleanUpWorkflow();
   if (refused == 0) return 0;
-  return refused == static_cast<int>(transactions.size()) ? -2 : -3;
+  return refused == static_cast<int>(total) ? -2 : -3;
+}
+
+int32_t RunCommand(int32_t recNum, const char* command, const char* argument, LXBFeedsTextFn each,
+                   void* context) {
+  if (!CAccnt(recNum).IsValid()) return kProviderUnknownAccount;
+  auto* controller = COLBWorkflowMasterController::GetInstance();
+  int32_t status = controller->StartWorkflow(recNum);
+  if (status != 0) return status;
+  Util::TString text(argument);
+  auto result = static_cast<int32_t>(controller->ExecuteCmd(command, text));
+  if (each) each(context, text.c_str());
+  controller->CleanUpWorkflow();
+  return result;
 }
 
 }  // namespace
+
+extern "C" LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
+                                                const char* argument, LXBFeedsTextFn each,
+                                                void* context) {
+  return Guarded(LX_HERE, "AOLB::LXBFeedsRunCommand", kWorkflowUnexpected, [&] {
+    return RunCommand(recordNumber, command ? command : "", argument ? argument : "", each,
+                      context);
+  });
+}
 
 extern "C" LX_EXPORT int32_t LXBFeedsRecordDocument(int32_t recordNumber, const char* document,
                                                     LXBFeedsTextFn each, void* context) {

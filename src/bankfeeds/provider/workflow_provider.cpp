@@ -217,10 +217,6 @@ long COLBWorkflowDataProvider::ReadLXTxnItemFromMaster(uint32_t recNum, CLXTxnIt
   return ReadAutoMatchLXTxnItemByTarg(&target, item, valid);
 }
 
-long COLBWorkflowDataProvider::HasOpenBillsForVendor(uint32_t /*vendorRecNum*/, bool& /*answer*/) {
-  return 0;
-}
-
 long COLBWorkflowDataProvider::LockTarget(uint32_t recNum, TxListTag* list) {
   int32_t index = FindEntry(list, recNum);
   // A record number that is not the list's locks nothing.

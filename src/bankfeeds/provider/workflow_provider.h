@@ -100,7 +100,7 @@ class COLBWorkflowDataProvider {
   void CloseMatchLists();
   long ReadAutoMatchLXTxnItemByRecNum(int32_t recNum, CLXTxnItem& item);
   long ReadLXTxnItemFromMaster(uint32_t recNum, CLXTxnItem& item);
-  // Not built yet: bills in the host's register (the answer stays as the caller set it).
+  // Whether the vendor has an open bill on a visible payables account.
   long HasOpenBillsForVendor(uint32_t vendorRecNum, bool& answer);
   long LockOpenBillTargets(const std::vector<uint32_t>& recNums);
   long LockOpenInvoiceTargets(const std::vector<uint32_t>& recNums);
@@ -132,11 +132,15 @@ class COLBWorkflowDataProvider {
   long ReadAutoMatchLXTxnItemByTarg(const TargType* target, CLXTxnItem& item, bool& valid);
   long ReadLXRegisterTxnItemByTarg(const TargType* target, CLXRegisterTxnItem& item, bool& valid,
                                    COLBWorkflowData& data);
-  // Not built yet: bills, invoices and Undeposited Funds in the host's register (the
-  // collections stay empty and the answer is 0).
+  // The open bills with the visible payables accounts; the payments waiting in Undeposited
+  // Funds and the open invoices. Each list stays open and reports later changes. 0 or -182.
   long ReadOpenBills(CLXOpenBillsCollection& bills, CLXAPAccountCollection& apAccounts);
   long ReadOpenARTransactions(CLXUndepositedFundsCollection& funds,
                               CLXOpenInvoicesCollection& invoices);
+  // Whether the record number is an item of the provider's list that is still open (the list
+  // is read first when none is open).
+  enum class OpenItemList { kOpenBills, kOpenInvoices, kUndepositedFunds };
+  bool IsOpenItemOfList(OpenItemList which, uint32_t recNum);
 
   // ---- downloaded-transaction state ------------------------------------------------------
   long DeleteDownloadedTxnRecord(uint32_t id);
@@ -253,7 +257,6 @@ class COLBWorkflowDataProvider {
 
   // ---- reading lists -----------------------------------------------------------------------
   long ReadLXAccounts(COLBWorkflowData& data);
-  // Not built yet: the host's class list (both trees stay empty).
   long ReadLXClasses(CLXClasses& visible, CLXClasses& hidden);
   long GetLXNamesXML(const std::string& indentUnit, Util::TString& out);
   long ReadAccountAssociations(const Util::TString& name, bool prefill, uint32_t currentAccount,
@@ -263,7 +266,6 @@ class COLBWorkflowDataProvider {
   const Util::TString& GetNameTypeText(int32_t nameType, bool subLevel = false) const;
 
   // ---- lookups -------------------------------------------------------------------------------
-  // Not built yet: the note or account-number field of names (the answer is empty).
   long GetAccountNumberForLXName(Util::TString& inOut);
   long GetBankID(Util::TString& out, const char* bankName);
   long GetFILogoPath(Util::TString& out, const char* bankName);
@@ -282,7 +284,7 @@ class COLBWorkflowDataProvider {
   long GetNewNameView(const FieldMap& fields, int16_t& out);
   long GetNewNameType(const FieldMap& fields, int16_t& out);
   long GetQualifiedNameForRecNum(uint32_t recNum, Util::TString& out, int32_t& timeStamp);
-  // Not built yet: the host's currency list; every amount is in US dollars (never found).
+  // The record number of the US dollar in the host's currency list.
   bool FindUSDollarCurrency(uint32_t& recNum);
 
   // ---- advanced rules (provider_advanced_rules.cpp)------------------------------------------
@@ -340,6 +342,9 @@ class COLBWorkflowDataProvider {
   // The conversion; allStored tells whether every rule was stored.
   long ConvertAliasRows(IOLBDataCollection& aliases, Util::TString& out, bool& allStored);
   long OpenList(TxListTag*& slot, TCritType** criteria, TxListCallback callback);
+  // The open bills' record numbers, or their items, with the payables accounts.
+  long QueryOpenBills(CLXAPAccountCollection& apAccounts, std::vector<uint32_t>* recNums,
+                      CLXOpenBillsCollection* bills);
   long LockTargets(TxListTag* list, const std::vector<uint32_t>& recNums);
   long LockTarget(uint32_t recNum, TxListTag* list);
   long SetListTargetAsDownloaded(TxListTag* list, uint32_t recNum);
@@ -347,6 +352,9 @@ class COLBWorkflowDataProvider {
   enumAdvancedOLBWorkflow_Error SaveAdvancedRule(CAdvancedRule& rule,
                                                  DBMgr::DMTransaction& transaction, bool& isModify,
                                                  int32_t& storedId);
+  long DepositPayment(uint32_t payment, bool justReceived, CTransaction& deposit,
+                      const Util::TString& memo, const Util::TString& number,
+                      const DateType32* date);
 
   TxListTag* m_autoMatchList = nullptr;
   TxListTag* m_registerList = nullptr;

@@ -150,7 +150,7 @@ bool COLBWorkFlowValidationRuleEngine::ValidateLXName(const Util::TString& text,
   if (length > 208) return false;
   CName name;
   if (!name.StringToItem(text.c_str(), 0, 0)) return false;
-  // Not built yet: hidden names and names in other currencies (the host keeps neither).
+  if (name.GetIsHidden() || !CCurrency::IsUSDCurrency(name.GetCurrency().c_str())) return false;
   qualified = name.GetQualifiedName();
   return true;
 }
