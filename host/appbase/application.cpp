@@ -38,6 +38,27 @@ std::string FeaturePermissionAreaName(int32_t feature) {
   return "";
 }
 
+const CUser* GetCurrentUser() {
+  static CUser current(0, "");
+  const std::string& name = Host::UserName();
+  int64_t id = 1;
+  if (Company::Db()) {
+    Company::Stmt find("SELECT id FROM users WHERE name = ?");
+    find.Bind(1, name);
+    if (find.Step() == SQLITE_ROW) {
+      id = find.Int(0);
+    } else if (Company::Begin()) {
+      Company::Stmt add("INSERT INTO users(name) VALUES(?)");
+      add.Bind(1, name);
+      bool added = add.Run();
+      if (added) id = Company::LastInsertRowId();
+      Company::End(added);
+    }
+  }
+  current = CUser(static_cast<int16_t>(id - 1), name);
+  return &current;
+}
+
 bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRefusal) {
   bool allowed = true;  // rights not recorded are granted, as to the file's administrator
   if (Company::Db()) {

@@ -199,6 +199,10 @@ CREATE TABLE IF NOT EXISTS name_details(
   first_name TEXT NOT NULL DEFAULT '', middle_name TEXT NOT NULL DEFAULT '',
   last_name TEXT NOT NULL DEFAULT '', name_on_check TEXT NOT NULL DEFAULT '');
 )sql",
+    // The users of the company file by name; a user's id is its row's id less one.
+    R"sql(
+CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
+)sql",
 };
 
 }  // namespace

@@ -132,6 +132,49 @@ extern "C" LX_EXPORT int32_t SetFdpTransactionStatus(const char* request, Narrow
   }
 }
 
+// The service's account replies come as UTF-16 text, as its transactions do.
+int32_t GetAccounts(const std::string& path, WideSink sink, void* context) {
+  try {
+    std::string reply;
+    int32_t status = CallService(path, "GET", "", reply);
+    if (status == 200 && sink && !reply.empty()) {
+      std::u16string wide = Util::Utf8ToUtf16(reply);
+      sink(context, wide.data(), static_cast<uint32_t>(wide.size()));
+    }
+    return status;
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
+extern "C" LX_EXPORT int32_t GetAccountForLxdtCoA(int32_t recordNumber, WideSink sink,
+                                                  void* context) {
+  return GetAccounts("/v1/accounts/" + std::to_string(recordNumber), sink, context);
+}
+
+extern "C" LX_EXPORT int32_t GetAllAccountsForRealm(WideSink sink, void* context) {
+  return GetAccounts("/v1/accounts", sink, context);
+}
+
+extern "C" LX_EXPORT int32_t AcquireAccountsRequest(const char* request) {
+  try {
+    std::string reply;
+    return CallService("/v1/accounts/acquire", "POST", request ? request : "", reply);
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
+extern "C" LX_EXPORT int32_t AcquireTransactionsRequest(int32_t recordNumber) {
+  try {
+    std::string reply;
+    return CallService("/v1/transactions/acquire?account=" + std::to_string(recordNumber), "POST",
+                       "", reply);
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
 extern "C" LX_EXPORT int32_t FireAcquireAccountsRequest() {
   Note("FireAcquireAccountsRequest");
   return 200;

@@ -317,6 +317,52 @@ TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
   SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
 }
 
+// The same pass online (the bank-feeds service's address answers: the loopback server) and
+// offline (no address): nobody signed in and no status connection, online asks to sign in and
+// opens nothing; signed in, online starts the service's acquisitions, offline does not.
+TEST_F(CenterWindowTest, BankFeedsPassOnlineAndOffline) {
+  SetFeatBridgeFolder(LX_LIB_DIR);
+  SetNetBridgeFolder(LX_LIB_DIR);
+  WriteDataIni("OLBEWC_V2", (std::to_string(kBid) + ".isFDPSupported").c_str(), "1");
+  EBAcctSetupItem item{};
+  ASSERT_TRUE(EBCache::GetAcctSetupItem(checking_, item));
+  item.webConnectPreferred = kEBExpWebConnect;
+  EBCache::AddAcctInfo(item);
+  PrefGetPrefHandle()->SetBankFeedsMode(0);
+  auto online = [this](bool on) {
+    _UtilWritePrivateProfileString("BankFeedsService", "Address",
+                                   on ? server_.Url("/").c_str() : nullptr, GetLXDataIniFileName());
+  };
+  auto launch = [this] {
+    COLBCenterMasterController::GetInstance()->Reset();
+    Host::TakeLogLines();
+    user_.ClearShown();
+    LXOnlineBanking::OnlineBankingCenter(true);
+  };
+  auto centre = [] { return COLBCenterMasterController::GetInstance()->LastRun(); };
+
+  online(false);
+  launch();
+  EXPECT_FALSE(user_.WasShown("You need to sign in to your Brenvo Account to access bank feeds"));
+  EXPECT_EQ(centre(), COLBCenterMasterController::Centre::kNone) << "offline: no centre either";
+  online(true);
+  user_.Queue("OK");
+  launch();
+  EXPECT_TRUE(user_.WasShown("You need to sign in to your Brenvo Account to access bank feeds"));
+  EXPECT_EQ(centre(), COLBCenterMasterController::Centre::kNone);
+  EXPECT_FALSE(Host::LogContains("NetBridge: FireAcquireAccountsRequest"));
+
+  user_.Queue("User ID=someone\tAccess token=secret-token");
+  ASSERT_TRUE(XPPLoginAOLB(false, true, false, false, ""));
+  launch();
+  EXPECT_TRUE(Host::LogContains("NetBridge: FireAcquireAccountsRequest")) << "signed in, online";
+  EXPECT_TRUE(Host::LogContains("NetBridge: FireAcquireTransactionsRequest"));
+  online(false);
+  launch();
+  EXPECT_FALSE(Host::LogContains("NetBridge: FireAcquireAccountsRequest")) << "offline";
+  SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
+}
+
 namespace {
 
 class CenterWithoutBanksTest : public LxTest::ModuleFixture {};
