@@ -246,7 +246,8 @@ COLBIdxAccountItem ReadAccount(const boost::property_tree::ptree& o, bool whole)
   if (std::string amount = text("balance"); !amount.empty())
     item.balance = DMBalType(amount.c_str()).GetBalType();
   auto copy = [&](const char* name, Util::TString& field) {
-    if (std::string value = text(name); !value.empty()) field = Util::TString(value.c_str());
+    if (std::string value = text(name); !value.empty())
+      field = Util::TString(Util::Utf8ToCp1252(value).c_str());
   };
   copy("bankName", item.bankName);
   copy("accountType", item.accountType);
@@ -268,11 +269,11 @@ boost::property_tree::ptree ReadJson(const std::string& text) {
   return tree;
 }
 
-// The account replies are UTF-16; their texts are kept in the host's code page.
+// The account replies are UTF-16, read as UTF-8; their texts are kept in the host's code page.
 template <class Parse>
 bool ReadAccounts(int32_t status, const std::u16string& reply, Parse&& parse, const char* failed) {
   if (status != OLB_Bridge::kStatusOK) return false;
-  std::string text = reply.empty() ? std::string() : Util::Utf16ToCp1252(reply);
+  std::string text = reply.empty() ? std::string() : Util::Utf16ToUtf8(reply);
   if (text.empty()) return true;
   if (!parse(text)) {
     LogError(LX_HERE, "%s", failed);

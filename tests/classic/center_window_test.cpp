@@ -327,6 +327,7 @@ TEST_F(CenterWindowTest, BankFeedsPassOnlineAndOffline) {
   EBAcctSetupItem item{};
   ASSERT_TRUE(EBCache::GetAcctSetupItem(checking_, item));
   item.webConnectPreferred = kEBExpWebConnect;
+  std::snprintf(item.providerAccountId, sizeof item.providerAccountId, "%s", "fdp-checking");
   EBCache::AddAcctInfo(item);
   PrefGetPrefHandle()->SetBankFeedsMode(0);
   auto online = [this](bool on) {

@@ -131,7 +131,7 @@ class BankFeedsLoopbackTest : public LxTest::ModuleFixture {
   static std::string Account(const std::string& recNum, const std::string& bankId = "19501",
                              const std::string& provider = "p1") {
     return "{\"coaRecNum\":\"" + recNum +
-           "\",\"lastTransactionDate\":\"03/01/2027\",\"balance\":\"1234.56\","
+           "\",\"lastTransactionDate\":\"2027-03-01\",\"balance\":\"1234.56\","
            "\"bankName\":\"Caf\\u00e9 Bank\",\"accountType\":\"CHECKING\","
            "\"maskedAccountNum\":\"xxxx6789\",\"bankId\":\"" +
            bankId + "\",\"numTxnsToReview\":3,\"providerId\":\"" + provider +
