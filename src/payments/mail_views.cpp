@@ -262,6 +262,15 @@ long EditableEmailView::EnableMenus() { return 0; }
 
 HWND HBMEditView::CreateWindow() {
   SetHelpTopics("HAP_OLBC_MESSAGE_CREATE_SEND", "HAP_OLB_MESSAGE_CREATE_SEND");
+  // A stored message keeps no bank in its view; its own addressee gives the bank whose
+  // accounts it may be about (with no bank there would be no account list and no window).
+  if (m_messageId != 0 && !m_bankName[0]) {
+    HBMailOutboxListItem message(m_messageId);
+    if (message.LoadMessage()) {
+      Copy(m_bankName, sizeof m_bankName, message.m_to);
+      m_bankId = GetPersistantID(m_bankName);
+    }
+  }
   auto* record = new EmailEditTag();
   record->view = this;
   record->banks = BankPickList();

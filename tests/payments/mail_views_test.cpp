@@ -234,3 +234,30 @@ TEST_F(MailViewsTest, TheAccountListIsTheBanksAndFollowsTheHostsAccounts) {
   FormWinAbort(form);
   EXPECT_FALSE(Locked());
 }
+
+TEST_F(MailViewsTest, AnUnsentMessageOpensForEditingAndIsChangedInPlace) {
+  HBMailOutboxListItem message;
+  std::snprintf(message.m_to, sizeof message.m_to, "%s", ConnectTest::kBank);
+  std::snprintf(message.m_from, sizeof message.m_from, "%s", "Pat");
+  std::snprintf(message.m_subject, sizeof message.m_subject, "%s", "Draft");
+  std::snprintf(message.m_text, sizeof message.m_text, "%s", "First words");
+  message.m_account = CAccnt(savings_, 1);
+  uint32_t id = message.SaveMessage();
+  ASSERT_NE(id, 0u);
+  std::string bank = ConnectTest::kBank;
+  HWND form = DisplayHomeBankingMsg(bank.data(), id);
+  ASSERT_TRUE(form);
+  EXPECT_EQ(FormWinGetFormId(form), kFormMessageToBank);
+  EXPECT_EQ(FormMgrGetObjTitle(form, 412), "Pat");
+  EXPECT_EQ(FormMgrGetObjTitle(form, 413), "Draft");
+  EXPECT_EQ(FormMgrGetObjTitle(form, 415), "First words");
+  EXPECT_TRUE(FormMgrIsObjEnabled(form, 420)) << "a message with text prints";
+  user_.Queue("Subject=Final\tbutton=OK");
+  Host::RunWindow(form);
+  HBMailOutboxListItem changed(id);
+  ASSERT_TRUE(changed.LoadMessage());
+  EXPECT_STREQ(changed.m_subject, "Final");
+  EXPECT_STREQ(changed.m_text, "First words");
+  EXPECT_EQ(changed.m_account.GetRecNum(), savings_) << "the message's own account stays";
+  EXPECT_EQ(Newest()->m_messageId, id) << "changed in place, no second message";
+}
