@@ -60,6 +60,17 @@ class MailViewsTest : public ConnectTest::Fixture {
     return found;
   }
 
+  // A message from Pat to the test bank about the account, kept to send; its id.
+  static uint32_t Kept(const char* subject, const char* text, int32_t account) {
+    HBMailOutboxListItem message;
+    std::snprintf(message.m_to, sizeof message.m_to, "%s", ConnectTest::kBank);
+    std::snprintf(message.m_from, sizeof message.m_from, "%s", "Pat");
+    std::snprintf(message.m_subject, sizeof message.m_subject, "%s", subject);
+    std::snprintf(message.m_text, sizeof message.m_text, "%s", text);
+    message.m_account = CAccnt(account, 1);
+    return message.SaveMessage();
+  }
+
   // A plain (not OFX) bank with a linked account that takes messages.
   void AddPlainBank() {
     EBBankProfile bank = LxTest::BankProfile(kPlainBid, kPlainBank, false, false);
@@ -145,13 +156,7 @@ TEST_F(MailViewsTest, PickingABankWithoutMessagesKeepsTheBank) {
 }
 
 TEST_F(MailViewsTest, ASentMessageOpensForReadingAndPrints) {
-  HBMailOutboxListItem message;
-  std::snprintf(message.m_to, sizeof message.m_to, "%s", ConnectTest::kBank);
-  std::snprintf(message.m_from, sizeof message.m_from, "%s", "Pat");
-  std::snprintf(message.m_subject, sizeof message.m_subject, "%s", "Card fee");
-  std::snprintf(message.m_text, sizeof message.m_text, "%s", "Please refund\nthe fee.");
-  message.m_account = CAccnt(checking_, 1);
-  uint32_t id = message.SaveMessage();
+  uint32_t id = Kept("Card fee", "Please refund\nthe fee.", checking_);
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(SetMailRecordState(kMailTypeHomeBanking, id, 1));  // sent
   std::string bank = ConnectTest::kBank;
@@ -236,13 +241,7 @@ TEST_F(MailViewsTest, TheAccountListIsTheBanksAndFollowsTheHostsAccounts) {
 }
 
 TEST_F(MailViewsTest, AnUnsentMessageOpensForEditingAndIsChangedInPlace) {
-  HBMailOutboxListItem message;
-  std::snprintf(message.m_to, sizeof message.m_to, "%s", ConnectTest::kBank);
-  std::snprintf(message.m_from, sizeof message.m_from, "%s", "Pat");
-  std::snprintf(message.m_subject, sizeof message.m_subject, "%s", "Draft");
-  std::snprintf(message.m_text, sizeof message.m_text, "%s", "First words");
-  message.m_account = CAccnt(savings_, 1);
-  uint32_t id = message.SaveMessage();
+  uint32_t id = Kept("Draft", "First words", savings_);
   ASSERT_NE(id, 0u);
   std::string bank = ConnectTest::kBank;
   HWND form = DisplayHomeBankingMsg(bank.data(), id);
