@@ -1,7 +1,9 @@
-// "mail BANK [--compose ACCOUNT --subject S --text FILE or --print N or --delete N]": the
-// messages exchanged with a bank by their id. --compose keeps a message about the account to
-// send with the next download (it shows in "outbox BANK"); --print writes the message to a PDF
-// file and says where; --delete deletes it after its question.
+// "mail BANK [--compose ACCOUNT --subject S --text FILE or --write or --view N or --print N or
+// --delete N]": the messages exchanged with a bank by their id. --compose keeps a message about
+// the account to send with the next download (it shows in "outbox BANK"); --write opens the
+// message window at the terminal; --view opens a message's window (one still to send for
+// editing, the others for reading); --print writes the message to a PDF file and says where;
+// --delete deletes it after its question.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
+#include "host/olengine/caches.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
 
 #include "console.h"
 #include "output.h"
@@ -19,6 +24,9 @@
 namespace {
 
 constexpr size_t kMaxTextFile = 64 * 1024;
+constexpr int32_t kBroadcastKind = 8;
+constexpr int32_t kInquiryKind = 3;
+using DisplayMessageFn = HWND (*)(char* bankName, uint32_t id);
 
 const char* StateName(int32_t state) {
   switch (state) {
@@ -91,24 +99,61 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
   }
 }
 
+// The kind of the bank's message of the id (-1 when there is none).
+int32_t KindOf(const ModuleLoader& m, const std::string& hostBank, uint32_t id) {
+  struct Found {
+    uint32_t id;
+    int32_t kind = -1;
+  } found{id};
+  auto list = LX_MODULE_ENTRY(m, LXBListBankMail);
+  if (!list) return -1;
+  list(
+      hostBank.c_str(),
+      [](void* context, uint32_t each, int32_t kind, int32_t, const char*, const char*) {
+        auto* f = static_cast<Found*>(context);
+        if (each == f->id) f->kind = kind;
+      },
+      &found);
+  return found.kind;
+}
+
+// Opens a message window of the module and puts it to the user until it is closed.
+int RunMessageWindow(Console& console, const char* entry, const std::string& hostBank,
+                     uint32_t id) {
+  auto display = console.module().FindAs<DisplayMessageFn>(entry);
+  if (!display) return Fail("the online module has no message windows");
+  std::string bank = hostBank;
+  HWND window = display(bank.data(), id);
+  Host::PumpMessages();
+  if (!window) return Fail("the message window did not open");
+  Host::RunWindow(window);
+  Host::PumpMessages();
+  std::printf("The message window is closed.\n");
+  return kExitDone;
+}
+
 int CmdMail(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
-  if (!ParseArgs("mail", args, {0, 1, {"--compose", "--subject", "--text", "--print", "--delete"}},
+  if (!ParseArgs("mail", args,
+                 {0,
+                  1,
+                  {"--compose", "--subject", "--text", "--print", "--delete", "--view"},
+                  {"--write"}},
                  parsed))
     return kExitRefused;
   if (parsed.words.empty()) return Fail("mail needs the name of a bank");
   const std::string& bank = parsed.words[0];
   int actions = 0;
   std::string action;
-  for (const char* option : {"--compose", "--print", "--delete"}) {
-    if (!parsed.Given(option)) continue;
+  for (const char* option : {"--compose", "--write", "--view", "--print", "--delete"}) {
+    if (!parsed.Given(option) && !parsed.Has(option)) continue;
     ++actions;
     action = option;
   }
-  if (actions > 1) return Fail("mail does one of --compose, --print and --delete");
+  if (actions > 1) return Fail("mail does one of --compose, --write, --view, --print and --delete");
   if (action != "--compose" && (parsed.Given("--subject") || parsed.Given("--text")))
     return Fail("--subject and --text go with --compose");
-  if (!action.empty() && action != "--print") {
+  if (!action.empty() && action != "--print" && action != "--view") {
     std::string refusal = ReadOnlyRefusal("mail " + action);
     if (!refusal.empty()) return Fail(refusal);
   }
@@ -118,6 +163,11 @@ int CmdMail(Console& console, const std::vector<std::string>& args) {
 
   std::string hostBank = Util::Utf8ToCp1252(bank);
   const ModuleLoader& m = console.module();
+  if (action == "--write") {
+    if (EBCache::MapBankNameToBID(hostBank.c_str()) == 0)
+      return Fail("there is no online bank named " + bank);
+    return RunMessageWindow(console, "DisplayHomeBankingMsg", hostBank, 0);
+  }
   if (action.empty()) {
     auto list = LX_MODULE_ENTRY(m, LXBListBankMail);
     if (!list) return Fail("the online module has no messages");
@@ -137,6 +187,17 @@ int CmdMail(Console& console, const std::vector<std::string>& args) {
   if (given.empty() || !end || *end || n == 0 || n > 0xFFFFFFFFul)
     return Fail("a message number is its id");
   uint32_t id = static_cast<uint32_t>(n);
+  if (action == "--view") {
+    if (EBCache::MapBankNameToBID(hostBank.c_str()) == 0)
+      return Fail("there is no online bank named " + bank);
+    int32_t kind = KindOf(m, hostBank, id);
+    if (kind < 0) return Fail(bank + " has no message " + std::to_string(id));
+    if (kind == kInquiryKind)
+      return Fail("a payment inquiry is shown by lorvanix inbox BANK --view");
+    return RunMessageWindow(
+        console, kind == kBroadcastKind ? "DisplayBroadcastMsg" : "DisplayHomeBankingMsg", hostBank,
+        id);
+  }
   auto print = LX_MODULE_ENTRY(m, LXBPrintBankMail);
   auto remove = LX_MODULE_ENTRY(m, LXBDeleteBankMail);
   if (!print || !remove) return Fail("the online module has no messages");
@@ -154,14 +215,20 @@ int CmdMail(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kMailCommands({
-    {134, "mail", "BANK [--compose ACCOUNT --subject S --text FILE or --print N or --delete N]",
-     "lists the messages with the bank, writes one, prints or deletes one",
+    {134, "mail",
+     "BANK [--compose ACCOUNT --subject S --text FILE or --write or --view N or --print N or "
+     "--delete N]",
+     "lists the messages with the bank, writes one, shows, prints or deletes one",
      "Without options the messages with the bank are listed by their id: saved to send, sent\n"
      "and received, then the broadcast messages.\n\n"
      "options:\n"
      "  --compose ACCOUNT   keeps a message about the account until the next download sends\n"
      "                      it (it shows in lorvanix outbox BANK); with --subject S, at most\n"
      "                      70 characters, and --text FILE, at most 2000\n"
+     "  --write             opens the message window: the bank, From, Subject, the account it\n"
+     "                      is about and the Message, then OK keeps it to send (Print prints)\n"
+     "  --view N            opens message N's window: one still to send for editing, the\n"
+     "                      others for reading\n"
      "  --print N           writes message N to a PDF file in the settings folder's Prints/\n"
      "                      folder and says where\n"
      "  --delete N          deletes message N after its question\n",

@@ -41,6 +41,27 @@ std::string FeaturePermissionAreaName(int32_t feature) {
   return "";
 }
 
+const CUser* GetCurrentUser() {
+  static CUser current(0, "");
+  const std::string& name = Host::UserName();
+  int64_t id = 1;
+  if (Company::Db()) {
+    Company::Stmt find("SELECT id FROM users WHERE name = ?");
+    find.Bind(1, name);
+    if (find.Step() == SQLITE_ROW) {
+      id = find.Int(0);
+    } else if (Company::Begin()) {
+      Company::Stmt add("INSERT INTO users(name) VALUES(?)");
+      add.Bind(1, name);
+      bool added = add.Run();
+      if (added) id = Company::LastInsertRowId();
+      Company::End(added);
+    }
+  }
+  current = CUser(static_cast<int16_t>(id - 1), name);
+  return &current;
+}
+
 bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRefusal) {
   bool allowed = true;  // rights not recorded are granted, as to the file's administrator
   if (Company::Db()) {
@@ -64,27 +85,6 @@ Util::Status ApproveLaunchFeature::ApproveAll() const {
 }
 
 bool SystemIsOpen() { return Host::CompanyIsOpen(); }
-
-namespace {
-constexpr char kCompanyNameKey[] = "company_name";
-}  // namespace
-
-std::string GetCompanyName() {
-  if (!Company::Db()) return "";
-  Company::Stmt read("SELECT value FROM meta WHERE key = ?");
-  read.BindText(1, kCompanyNameKey);
-  return read.Step() == SQLITE_ROW ? read.Text(0) : std::string();
-}
-
-bool Host::SetCompanyName(const std::string& name) {
-  if (!Company::Db()) return false;
-  CompanyWriteScope write;
-  if (!write.Began()) return false;
-  Company::Stmt put("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
-  put.BindText(1, kCompanyNameKey);
-  put.BindText(2, name.c_str());
-  return write.End(put.Run());
-}
 
 bool IsWebConnectMode() { return g_webConnectMode; }
 

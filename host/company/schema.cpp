@@ -287,6 +287,10 @@ SELECT s.id AS target, s.date AS date, o.account AS account, r.view AS view,
 FROM reg_targets s JOIN reg_trans r ON r.number = s.trans JOIN names n ON n.recnum = s.name
   JOIN reg_targets o ON o.trans = s.trans AND o.id <> s.id;
 )sql",
+    // The users of the company file by name; a user's id is its row's id less one.
+    R"sql(
+CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
+)sql",
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "host/appbase.h"
 #include "host/featbridge.h"
+#include "host/genprefstore.h"
 #include "host/olengine/net.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
@@ -177,6 +178,18 @@ SendRequestWithTimeoutAndGetHttpStatusCodeAndResponseHeaders(
                        std::string("featbridge: error in the web request: ") + e.what());
     return kFeatRequestNoAnswer;
   }
+}
+
+// The company file's realm id: the company preference "REALM_ID", "" when none is kept.
+extern "C" __attribute__((visibility("default"))) const char* GetRealmId() {
+  static std::string realm;
+  try {
+    Util::TString value;
+    realm = DBPreferences::GetCompanyDBPreference("REALM_ID", value).Failed() ? "" : value.c_str();
+  } catch (...) {
+    realm.clear();
+  }
+  return realm.c_str();
 }
 
 extern "C" __attribute__((visibility("default"))) const char* GetIAMUserId() {

@@ -741,6 +741,22 @@ void Press(HWND form, const FormObj& button) {
   }
 }
 
+// A window opened in front of the form (by one of its buttons) that nobody runs yet: the
+// user works in it before coming back to the form, as on a desktop.
+HWND OpenedInFront(HWND form) {
+  bool after = false;
+  HWND front = nullptr;
+  for (const auto& w : Windows()) {
+    if (w.get() == form) {
+      after = true;
+    } else if (after && w->open && !w->modal && !w->driven && w->busy == 0 &&
+               w->instance == form->instance) {
+      front = w.get();
+    }
+  }
+  return front;
+}
+
 // Puts the form to the user until it closes.
 void RunModal(HWND form) {
   Host::User* user = Host::GetUser();
@@ -749,6 +765,10 @@ void RunModal(HWND form) {
     // the form's procedure posted runs while the form is open, and may close it.
     Host::PumpMessages();
     if (!form->open) break;
+    if (HWND front = OpenedInFront(form)) {
+      Host::RunWindow(front);
+      continue;
+    }
     Host::Prompt prompt = Forms::ViewOf(form);
     Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
     // A notice heard while the user was asked may have closed the form: the answer is void.
@@ -905,6 +925,14 @@ void FormMgrShowObj(HWND form, int32_t object) {
 bool FormMgrIsObjEnabled(HWND form, int32_t object) {
   FormObj* o = FormWinGetObjHandle(form, object);
   return o && o->enabled;
+}
+
+void FOEditChangeMaxLen(HWND form, int32_t object, int32_t maxLength) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) {
+    o->def.maxLength = maxLength > 0 ? maxLength : 0;
+    if (maxLength > 0 && o->text.size() > static_cast<size_t>(maxLength))
+      o->text.resize(static_cast<size_t>(maxLength));
+  }
 }
 
 void FormMgrRefreshObj(HWND form, int32_t object) {

@@ -100,15 +100,12 @@ bool DebugFlag(const char* key) {
   return _UtilGetPrivateProfileInt("NetBridge", key, 0, GetLXDebugIniFileName()) == 1;
 }
 
-}  // namespace
-
-extern "C" LX_EXPORT int32_t GetTransactionsRequest(int32_t recordNumber, uint32_t bid,
-                                                    WideSink sink, void* context) {
+// A read of the service whose reply goes to the sink as UTF-16 text, as the front end hands
+// the service's transactions and accounts over.
+int32_t GetWide(const std::string& path, WideSink sink, void* context) {
   try {
     std::string reply;
-    int32_t status = CallService(
-        "/v1/transactions?account=" + std::to_string(recordNumber) + "&bid=" + std::to_string(bid),
-        "GET", "", reply);
+    int32_t status = CallService(path, "GET", "", reply);
     if (status == 200 && sink && !reply.empty()) {
       std::u16string wide = Util::Utf8ToUtf16(reply);
       sink(context, wide.data(), static_cast<uint32_t>(wide.size()));
@@ -119,6 +116,15 @@ extern "C" LX_EXPORT int32_t GetTransactionsRequest(int32_t recordNumber, uint32
   }
 }
 
+}  // namespace
+
+extern "C" LX_EXPORT int32_t GetTransactionsRequest(int32_t recordNumber, uint32_t bid,
+                                                    WideSink sink, void* context) {
+  return GetWide(
+      "/v1/transactions?account=" + std::to_string(recordNumber) + "&bid=" + std::to_string(bid),
+      sink, context);
+}
+
 extern "C" LX_EXPORT int32_t SetFdpTransactionStatus(const char* request, NarrowSink sink,
                                                      void* context) {
   try {
@@ -127,6 +133,34 @@ extern "C" LX_EXPORT int32_t SetFdpTransactionStatus(const char* request, Narrow
     if (status == 200 && sink && !reply.empty())
       sink(context, reply.data(), static_cast<uint32_t>(reply.size()));
     return status;
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
+extern "C" LX_EXPORT int32_t GetAccountForLxdtCoA(int32_t recordNumber, WideSink sink,
+                                                  void* context) {
+  return GetWide("/v1/accounts/" + std::to_string(recordNumber), sink, context);
+}
+
+extern "C" LX_EXPORT int32_t GetAllAccountsForRealm(WideSink sink, void* context) {
+  return GetWide("/v1/accounts", sink, context);
+}
+
+extern "C" LX_EXPORT int32_t AcquireAccountsRequest(const char* request) {
+  try {
+    std::string reply;
+    return CallService("/v1/accounts/acquire", "POST", request ? request : "", reply);
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
+extern "C" LX_EXPORT int32_t AcquireTransactionsRequest(int32_t recordNumber) {
+  try {
+    std::string reply;
+    return CallService("/v1/transactions/acquire?account=" + std::to_string(recordNumber), "POST",
+                       "", reply);
   } catch (...) {
     return kNoAnswer;
   }

@@ -77,6 +77,10 @@ Util::TString PrefsTag::GetHomeCurrency() const {
   return Util::TString(Read("HomeCurrency", "USD").c_str());
 }
 void PrefsTag::SetHomeCurrency(const char* code) { Write("HomeCurrency", code ? code : "USD"); }
+Util::TString PrefsTag::GetCompanyName() const {
+  return Util::TString(Read("CompanyName", "").c_str());
+}
+void PrefsTag::SetCompanyName(const char* name) { Write("CompanyName", name ? name : ""); }
 
 bool CCurrency::IsUSDCurrency(const char* code) { return code && std::string(code) == "USD"; }
 

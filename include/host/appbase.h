@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "host/utilcore/status.h"
 #include "host/utilcore/variant.h"
@@ -160,6 +161,23 @@ int32_t OpenSystem(int32_t mode);
 
 // ---- rights and modes -----------------------------------------------------------------------
 
+// A user of the company file. The company file keeps its users by name (the console's --user,
+// else the login name); each gets the next 16-bit id the first time it opens the file, the
+// first user 0.
+class CUser {
+ public:
+  CUser(int16_t id, std::string name) : m_id(id), m_name(std::move(name)) {}
+  int16_t GetUserID() const { return m_id; }
+  const std::string& GetName() const { return m_name; }
+
+ private:
+  int16_t m_id;
+  std::string m_name;
+};
+// The user of this session (user 0 while no company file is open or the file cannot record
+// a new user); valid until the next call.
+const CUser* GetCurrentUser();
+
 // Whether the current user may use the feature (action); with showRefusal set a refusal is
 // explained to the user.
 bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRefusal);
@@ -192,8 +210,6 @@ bool IsWebConnectAutoCloseCheck();
 void SetWebConnectAutoCloseCheck(bool on);
 // Full path of the open company file ("" when none).
 const char* GetLXCurDataFSSpec();
-// The company's name as its company information holds it ("" when it names none).
-std::string GetCompanyName();
 // The host module's instance (its own resources).
 HINSTANCE GetLXWinInstance();
 

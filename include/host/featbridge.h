@@ -45,6 +45,10 @@ using FeatSendRequestWithHeadersFn = int32_t (*)(const char* url, const char* bo
 // store holds one): nothing is signed in until the user signs in or the installation stores
 // a sign-in.
 constexpr const char* kFeatBridgeGetUserId = "GetIAMUserId";
+// The company file's realm id at the service (the company preference "REALM_ID"); "" when
+// the company file has none. The text stays valid until the next call.
+constexpr const char* kFeatBridgeGetRealmId = "GetRealmId";
+using FeatGetRealmIdFn = const char* (*)();
 constexpr const char* kFeatBridgeGetOAuth2Header = "GetOAuth2Header";
 constexpr const char* kFeatBridgeRefreshOAuth2Header = "RefreshOAuth2Header";
 constexpr const char* kFeatBridgePromptUserToLogin = "PromptUserToLogin";

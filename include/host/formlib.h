@@ -181,6 +181,8 @@ int32_t FormMgrGetFocusObj(HWND form);
 // texts (an absent one leaves its placeholder empty); object 0 is the form's title.
 void FormMgrInsertStrings(HWND form, int32_t object, const char* s1, const char* s2 = nullptr,
                           const char* s3 = nullptr);
+// The most characters the edit field takes from now on (0: no limit).
+void FOEditChangeMaxLen(HWND form, int32_t object, int32_t maxLength);
 // An account field shows the accounts of host type view - 1 (view 0: every account).
 void FOEditChangeView(HWND form, int32_t object, short view, short reserved);
 // Hides an object of a tab (the frame's tab control) and the place it takes there.

@@ -20,6 +20,11 @@ DWORD ICNeedsInternetSetup();
 // user said No or gave no answer, kICSetupFailed when the answer could not be recorded.
 DWORD ICRunInternetSetup(HWND window, int32_t flags, int32_t options);
 
+// Whether the computer reaches the internet as the bank-feeds service needs it: a connection
+// to the host and port of lxw.ini's [BankFeedsService] "Address" opens within three seconds.
+// FALSE without an address (the machine counts as offline); flags (when given) receive 0.
+BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved);
+
 // The system keeps the connection; these have nothing to do and answer 0 (success).
 DWORD ICSetStayConnected(int32_t stay);
 DWORD ICOpenInet();

@@ -53,6 +53,9 @@ class PrefsTag {
   // The company's home currency, "USD" unless set.
   Util::TString GetHomeCurrency() const;
   void SetHomeCurrency(const char* code);
+  // The company's name as the company file keeps it, "" when none is recorded.
+  Util::TString GetCompanyName() const;
+  void SetCompanyName(const char* name);
 
   // Entry options (all off in a new file). A change through SetEntryOptions is told to the
   // preferences' listeners with the options before and after it.

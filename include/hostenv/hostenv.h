@@ -109,8 +109,6 @@ void CloseCompany();
 OpenMode CompanyOpenMode();
 bool CompanyIsOpen();
 const std::string& CompanyPath();
-// Sets the company's name in the company information of the open file; false when refused.
-bool SetCompanyName(const std::string& name);
 // Why the open company file is open for reading only ("it is on a read-only file system");
 // empty when it can be written.
 const std::string& CompanyReadOnly();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
@@ -18,6 +19,7 @@
 #include "accounts/outbox_items.h"
 #include "accounts/outbox_messages.h"
 #include "accounts/statement_rows.h"
+#include "classic/center_lists.h"
 #include "classic/center_window.h"
 #include "classic/matching.h"
 #include "core/boundary.h"
@@ -273,8 +275,25 @@ DateType32 OLBAlertInboxListItem::GetListDate() {
   return m_alert ? m_alert->GetDate() : NullDate();
 }
 
-// Not built yet: rebuilding the classic centre's lists when its window is open (the window
-// is not built; the refresh flag tells the centre).
+namespace {
+
+// Rebuilds both lists of the open classic centre window once the handler that viewed the alert
+// has returned: the inbox being rebuilt holds the very item that asked for it.
+class DelayedRebuildCentreListsMsg : public AppMsg {
+ public:
+  void ProcessMsg() override {
+    GuardedVoid(LX_HERE, "OLB::DelayedRebuildCentreListsMsg", [] {
+      HWND form = FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance());
+      auto* data = static_cast<OnlineBankingType*>(FormWinGetDataHandle(form));
+      if (!data) return;
+      OLBBuildInboxList(form, data);
+      OLBBuildOutboxList(form, data);
+    });
+  }
+};
+
+}  // namespace
+
 void OLBAlertInboxListItem::View(int64_t context) {
   GuardedVoid(LX_HERE, "OLB::OLBAlertInboxListItem::View", [&] {
     if (!m_alert) return;
@@ -282,6 +301,8 @@ void OLBAlertInboxListItem::View(int64_t context) {
     if (m_alert->IsResolved()) {
       if (LXBOnlineManager* manager = Manager()) manager->RemoveAlert(m_alert);
       m_alert = nullptr;
+      if (FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance()))
+        new DelayedRebuildCentreListsMsg();  // posted by its construction; the host frees it
     }
     if (auto* centre = reinterpret_cast<OnlineBankingType*>(context)) centre->refresh = 1;
   });

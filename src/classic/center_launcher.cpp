@@ -11,6 +11,7 @@
 #include "host/formlib.h"
 #include "host/genprefstore.h"
 #include "host/listlib.h"
+#include "host/netclient.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/toollib/memory_failures.h"
@@ -71,9 +72,8 @@ bool AlreadyOpen(int32_t mode) {
 bool SignedIn() { return !GetOAuth2HeaderCPP().empty(); }
 
 bool Connected() {
-  // Not built yet: the system's test for a connection to the internet; until it comes the
-  // machine counts as offline.
-  return false;
+  DWORD flags = 0;
+  return InternetGetConnectedState(&flags, 0) != FALSE;
 }
 
 // The bank-feeds service's pass: false when the launch ends here (no centre opens).
@@ -159,8 +159,8 @@ template class CNotify<CNotifyNudgeHighlighter>;
 // ---- the launcher -----------------------------------------------------------------------------
 
 int16_t CurrentUserId() {
-  // Not built yet: the host's user list; the company file's one user is user 0.
-  return 0;
+  const CUser* user = GetCurrentUser();
+  return user ? user->GetUserID() : 0;
 }
 
 void LXOnlineBanking::OnlineBankingCenter(bool /*flag*/) {

@@ -214,8 +214,9 @@ void OLBBuildInboxList(HWND form, OnlineBankingType* data) {
       if (!unmatched && info.statementDeleted) return;
       if (unmatched) engine.SetAcctStmtDeleted(0, account.GetRecNum());
       if (EBCache::IsAcctCreditCard(account.GetRecNum())) {
-        data->m_inbox->Add(new CreditCardStmtInboxListItem(account, data->m_paymentDialogData),
-                           DeleteInboxItem);
+        data->m_inbox->Add(
+            new CreditCardStmtInboxListItem(account, data->m_paymentDialogData.get()),
+            DeleteInboxItem);
         cardStatement = true;
       } else {
         data->m_inbox->Add(new StmtInboxListItem(account), DeleteInboxItem);

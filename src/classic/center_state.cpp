@@ -10,6 +10,7 @@
 #include "host/win.h"
 
 #include "accounts/bank_internals.h"
+#include "accounts/inbox_items.h"
 #include "accounts/lock_manager.h"
 #include "classic/center_messages.h"
 
@@ -72,6 +73,7 @@ OnlineBankingType::OnlineBankingType(bool releasesCentreLock)
           Criteria({kViewBillPayment, kViewOnlineBillPayment}, kSelectorCentreLists, kTwoFlags)),
       m_thirdCriteria(Criteria({}, kSelectorThird, kOneFlag)),
       m_releasesCentreLock(releasesCentreLock) {
+  m_paymentDialogData = std::make_unique<CreditCardPaymentUIDataTag>();
   m_colours[0] = GetRGBForColor(kHostWindowFaceColour);
   m_colours[1] = GlueColorFromRGB(255, 255, 255);
   m_colours[2] = GlueColorFromRGB(0, 0, 0);

@@ -79,8 +79,8 @@ class OLBItemList {
 // bank context alone.
 // The live transaction lists of the bank's transfers and payments are the outbox's (made by
 // OLBBuildOutboxList), closed with the data; a pending outbox update is cancelled with it.
-// Not built yet: the credit-card payment dialog's data, which comes with the centre window;
-// the icons stay unloaded, as the headless host draws none.
+// The credit-card payment dialog's data comes with the record and goes with it; the icons
+// stay unloaded, as the headless host draws none.
 class OnlineBankingType {
  public:
   // The icons of the inbox rows, by resource id.
@@ -126,7 +126,8 @@ class OnlineBankingType {
   std::unique_ptr<CNotificationBase> m_emailSink;
   std::unique_ptr<CNotificationBase> m_paymentSink;
   DelayedUpdateOutboxMsg* m_pendingUpdate = nullptr;  // not owned
-  CreditCardPaymentUIDataTag* m_paymentDialogData = nullptr;
+  // Handed to every card statement of the inbox.
+  std::unique_ptr<CreditCardPaymentUIDataTag> m_paymentDialogData;
   uint8_t m_lockedItems = 0;   // locking an outbox item for sending failed
   uint8_t m_inboxChanged = 0;  // viewing an alert changed the alerts
   uint8_t refresh = 0;         // an inbox item asks the centre to rebuild its lists

@@ -11,6 +11,7 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
+#include "accounts/fi_selection.h"
 #include "accounts/lock_manager.h"
 #include "accounts/recovery.h"
 #include "classic/center_state.h"
@@ -18,6 +19,7 @@
 #include "core/module_state.h"
 #include "core/string_lists.h"
 #include "setup/engine/setup_launch.h"
+#include "update/update_commands.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ long GettingStartedProc(HWND form, short event, int32_t object, intptr_t /*param
         new DelayedFISelectLaunch(form);  // the queue owns it
         break;
       case kObjInternetSetup:
-        // Not built yet: the internet setup of product update.
+        OLUpdateConfigure();
         break;
       default:
         break;
@@ -128,8 +130,7 @@ void DelayedFISelectLaunch::ProcessMsg() {
   } else if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextFIInfoInternet, 0)) {
     return;
   }
-  (void)parent;
-  // Not built yet: the directory of financial institutions, shown under parent.
+  DoFISelection(FISelect::Select, parent);
   OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextFIInfoInternet);
 }
 

@@ -4,13 +4,16 @@
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "host/featbridge.h"
 #include "host/toollib/kill_switch.h"
 #include "host/toollib/money.h"
 #include "host/utilcore/codepage.h"
@@ -21,7 +24,9 @@
 #include "host/win.h"
 
 #include "bankfeeds/model/workflow_data.h"
+#include "center/center_data.h"
 #include "connect/olb_bridge.h"
+#include "connect/rest_client.h"
 #include "core/boundary.h"
 #include "core/log.h"
 
@@ -215,6 +220,137 @@ bool ParseIdxStatusReply(const std::string& text, std::vector<int16_t>& statuses
     return false;
   }
   return true;
+}
+
+namespace {
+
+// A record number or count: white space, an optional sign and digits; what follows the digits
+// is ignored. No digits, or a value beyond 32 bits, fails.
+int32_t ReadInt32(const std::string& text) {
+  size_t at = text.find_first_not_of(" \t\r\n\f\v");
+  if (at == std::string::npos) throw std::invalid_argument("an empty number");
+  size_t digits = at + ((text[at] == '+' || text[at] == '-') ? 1 : 0);
+  if (digits >= text.size() || !std::isdigit(static_cast<unsigned char>(text[digits])))
+    throw std::invalid_argument("not a number: " + text);
+  long long value = std::stoll(text.substr(at));
+  if (value < INT32_MIN || value > INT32_MAX) throw std::out_of_range("beyond 32 bits: " + text);
+  return static_cast<int32_t>(value);
+}
+
+COLBIdxAccountItem ReadAccount(const boost::property_tree::ptree& o, bool whole) {
+  COLBIdxAccountItem item;
+  auto text = [&](const char* name) { return o.get<std::string>(name); };
+  item.accountId = ReadInt32(text("coaRecNum"));
+  if (std::string date = text("lastTransactionDate"); !date.empty())
+    item.lastTransactionDate = DMDateType(date.c_str()).GetDate();
+  if (std::string amount = text("balance"); !amount.empty())
+    item.balance = DMBalType(amount.c_str()).GetBalType();
+  auto copy = [&](const char* name, Util::TString& field) {
+    if (std::string value = text(name); !value.empty())
+      field = Util::TString(Util::Utf8ToCp1252(value).c_str());
+  };
+  copy("bankName", item.bankName);
+  copy("accountType", item.accountType);
+  copy("maskedAccountNum", item.maskedAccountNum);
+  if (std::string bank = text("bankId"); !bank.empty()) item.bankId = ReadInt32(bank);
+  if (std::string count = text("numTxnsToReview"); !count.empty())
+    item.numTxnsToReview = ReadInt32(count);
+  if (whole) {
+    copy("providerId", item.providerId);
+    copy("fdpAccountId", item.fdpAccountId);
+  }
+  return item;
+}
+
+boost::property_tree::ptree ReadJson(const std::string& text) {
+  boost::property_tree::ptree tree;
+  std::istringstream in(text);
+  boost::property_tree::json_parser::read_json(in, tree);
+  return tree;
+}
+
+// The account replies are UTF-16, read as UTF-8; their texts are kept in the host's code page.
+template <class Parse>
+bool ReadAccounts(int32_t status, const std::u16string& reply, Parse&& parse, const char* failed) {
+  if (status != OLB_Bridge::kStatusOK) return false;
+  std::string text = reply.empty() ? std::string() : Util::Utf16ToUtf8(reply);
+  if (text.empty()) return true;
+  if (!parse(text)) {
+    LogError(LX_HERE, "%s", failed);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseIdxAccount(const std::string& text, COLBCenterData& data) {
+  try {
+    data.AddOrUpdateIdxAccount(ReadAccount(ReadJson(text), false));
+  } catch (const std::exception& e) {
+    LogError(LX_HERE,
+             "IDX::CBankFeedsService::Unable to parse json response in "
+             "ParseGetAccountJsonResponse. Error : %s ",
+             e.what());
+    return false;
+  }
+  return true;
+}
+
+bool ParseIdxAccounts(const std::string& text, COLBCenterData& data) {
+  try {
+    for (const auto& [key, element] : ReadJson(text))
+      data.AddOrUpdateIdxAccount(ReadAccount(element, true));
+  } catch (...) {
+    LogError(LX_HERE,
+             "IDX::CBankFeedsService::Unable to parse json response in "
+             "ParseGetAllAccountsJsonResponse");
+    return false;
+  }
+  return true;
+}
+
+bool CBankFeedsService::ReadOnlineAccount(int32_t accountRecNum, COLBCenterData& data) {
+  return Guarded(LX_HERE, "IDX::ReadOnlineAccount", false, [&] {
+    std::u16string reply;
+    int32_t status = OLB_Bridge().GetAccountForLxdtCoA(accountRecNum, reply);
+    return ReadAccounts(
+        status, reply, [&](const std::string& text) { return ParseIdxAccount(text, data); },
+        "IDX::ParseGetAccountJsonResponse failed");
+  });
+}
+
+bool CBankFeedsService::ReadOnlineAccounts(COLBCenterData& data) {
+  return Guarded(LX_HERE, "IDX::ReadOnlineAccounts", false, [&] {
+    std::u16string reply;
+    int32_t status = OLB_Bridge().GetAllAccountsForRealm(reply);
+    return ReadAccounts(
+        status, reply, [&](const std::string& text) { return ParseIdxAccounts(text, data); },
+        "IDX::ParseGetAllAccountsJsonResponse failed");
+  });
+}
+
+void CBankFeedsService::AcquireAccountsRequest(std::string request) {
+  OLB_Bridge().AcquireAccountsRequest(request);
+}
+
+void CBankFeedsService::AcquireTransactionsRequest(int32_t accountRecNum) {
+  OLB_Bridge().AcquireTransactionsRequest(accountRecNum);
+}
+
+std::string CBankFeedsService::GetRealmId() {
+  std::string realm;
+  try {
+    FeatBridgeForCall bridge;
+    if (!bridge.Loaded()) return realm;
+    auto get = bridge.Entry<FeatGetRealmIdFn>(kFeatBridgeGetRealmId);
+    if (!get) return realm;
+    const char* text = get();
+    if (text) realm = text;
+  } catch (...) {
+    LogProgress(LX_HERE, "IDX::Unble to get company file realm id");
+  }
+  return realm;
 }
 
 bool CBankFeedsService::DownloadTransactions(int32_t accountRecNum, uint32_t bid,

@@ -9,6 +9,7 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+class COLBCenterData;
 class COLBWorkflowData;
 
 // The largest number of partial matches kept per downloaded transaction: the data INI's
@@ -34,6 +35,15 @@ class CBankFeedsService {
   // when the call failed or the service answered a status of 0.
   virtual bool UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status);
 
+  // One account of the service (by the host account's record number) and every account of the
+  // company's realm into the centre's bank-feed accounts; false when the call failed or the
+  // reply does not read (the records read before a bad one stay).
+  bool ReadOnlineAccount(int32_t accountRecNum, COLBCenterData& data);
+  bool ReadOnlineAccounts(COLBCenterData& data);
+  // Ask the service to fetch the accounts of the request (a JSON array of record numbers) and
+  // the account's transactions; the bridge's results are dropped.
+  void AcquireAccountsRequest(std::string request);
+  void AcquireTransactionsRequest(int32_t accountRecNum);
   // Start the bridge's acquisition of the service's accounts and transactions, and show its
   // status widget; the bridge's results are dropped.
   void FireAcquireAccountsRequest();
@@ -42,6 +52,8 @@ class CBankFeedsService {
   // Whether the bank is served by the bank-feeds data provider: the configuration value
   // "isFDPSupported" of the bank under "OLBEWC_V2" is "1".
   static bool IsFdpSupported(uint32_t bid);
+  // The company file's realm id as the features bridge gives it; "" without the bridge.
+  static std::string GetRealmId();
 
   // The service in use; null puts the module's own back.
   static CBankFeedsService& Get();
@@ -55,3 +67,7 @@ bool ParseIdxTransactions(const std::u16string& text, COLBWorkflowData& data);
 std::string BuildIdxStatusRequest(const std::vector<Util::TString>& ids, int16_t status);
 // The statuses of the status update's reply, in order.
 bool ParseIdxStatusReply(const std::string& text, std::vector<int16_t>& statuses);
+// The service's account replies into the centre's records: one account (its first eight
+// members) or an array of them.
+bool ParseIdxAccount(const std::string& text, COLBCenterData& data);
+bool ParseIdxAccounts(const std::string& text, COLBCenterData& data);

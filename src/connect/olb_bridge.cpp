@@ -32,6 +32,10 @@ using WideSink = void (*)(void* context, const char16_t* text, uint32_t length);
 using NarrowSink = void (*)(void* context, const char* text, uint32_t length);
 using TransactionsFn = int32_t (*)(int32_t recNum, uint32_t bid, WideSink sink, void* context);
 using StatusFn = int32_t (*)(const char* request, NarrowSink sink, void* context);
+using AccountFn = int32_t (*)(int32_t recNum, WideSink sink, void* context);
+using AllAccountsFn = int32_t (*)(WideSink sink, void* context);
+using RequestFn = int32_t (*)(const char* request);
+using RecNumFn = int32_t (*)(int32_t recNum);
 
 template <class Text, class Char>
 void Keep(void* context, const Char* text, uint32_t length) {
@@ -76,4 +80,26 @@ int32_t OLB_Bridge::SetFdpTransactionStatus(const std::string& request, std::str
   return Call<StatusFn>("SetFdpTransactionStatus", 0, request.c_str(),
                         static_cast<NarrowSink>(&Keep<std::string, char>),
                         static_cast<void*>(&reply));
+}
+
+int32_t OLB_Bridge::GetAccountForLxdtCoA(int32_t accountRecNum, std::u16string& reply) {
+  reply.clear();
+  return Call<AccountFn>("GetAccountForLxdtCoA", 0, accountRecNum,
+                         static_cast<WideSink>(&Keep<std::u16string, char16_t>),
+                         static_cast<void*>(&reply));
+}
+
+int32_t OLB_Bridge::GetAllAccountsForRealm(std::u16string& reply) {
+  reply.clear();
+  return Call<AllAccountsFn>("GetAllAccountsForRealm", 0,
+                             static_cast<WideSink>(&Keep<std::u16string, char16_t>),
+                             static_cast<void*>(&reply));
+}
+
+int32_t OLB_Bridge::AcquireAccountsRequest(const std::string& request) {
+  return Call<RequestFn>("AcquireAccountsRequest", 0, request.c_str());
+}
+
+int32_t OLB_Bridge::AcquireTransactionsRequest(int32_t accountRecNum) {
+  return Call<RecNumFn>("AcquireTransactionsRequest", 0, accountRecNum);
 }

@@ -18,6 +18,12 @@ class OLB_Bridge {
   int32_t LaunchStatusWidget();
   // The service's transactions of the account as UTF-16 text; the status code.
   int32_t GetTransactionsRequest(int32_t accountRecNum, uint32_t bid, std::u16string& reply);
+  // One account of the service (the host account's record number) and every account of the
+  // company's realm, as UTF-16 JSON; the status code.
+  int32_t GetAccountForLxdtCoA(int32_t accountRecNum, std::u16string& reply);
+  int32_t GetAllAccountsForRealm(std::u16string& reply);
+  int32_t AcquireAccountsRequest(const std::string& request);
+  int32_t AcquireTransactionsRequest(int32_t accountRecNum);
   // The status update's reply (8-bit JSON); the status code.
   int32_t SetFdpTransactionStatus(const std::string& request, std::string& reply);
 };

@@ -11,6 +11,7 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/toollib/strings.h"
@@ -105,7 +106,7 @@ int64_t SavePaymentInquiry(const char* bankName, const TargType& payment,
     std::string text = message;
     if (text.back() != '\n') text += '\n';
     Copy(item.m_text, sizeof item.m_text, text, sizeof item.m_text - 1);
-    std::string company = GetCompanyName();
+    std::string company = PrefGetPrefHandle()->GetCompanyName().c_str();
     Copy(item.m_from, sizeof item.m_from, company.empty() ? std::string(kDefaultSender) : company,
          kAddressLength);
     Copy(item.m_subject, sizeof item.m_subject, Entry(kEntrySubject), kSubjectLength);

@@ -8,11 +8,13 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
+#include "host/netclient.h"
 #include "host/toollib/strings.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 
+#include "core/boundary.h"
 #include "core/module_queries.h"
 
 namespace {
@@ -80,4 +82,13 @@ long GetErrorLink(const CArguments& args, const LXCommandMap* /*map*/) {
   MessageContextContainer::LXMSG_MessageO(GetLXWinInstance(), nullptr, iconType, 3, 5100,
                                           "Lorvanix Update", text.c_str());
   return 0;
+}
+
+DWORD OLUpdateConfigure() {
+  return Guarded(LX_HERE, "OLB::OLUpdateConfigure", kICSetupFailed, [] {
+    constexpr int32_t kFeatureOnlineBanking = 68;
+    if (ApproveLaunchFeature(kFeatureOnlineBanking, 0, true).ApproveAll().Failed())
+      return kICUserCancelled;
+    return ICRunInternetSetup(WMFrontWindow(), 0, 0);
+  });
 }

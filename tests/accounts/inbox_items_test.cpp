@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/olbstore.h"
 #include "host/olengine/store.h"
 #include "host/preflib.h"
 #include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
 
 #include "accounts/inbox_list.h"
 #include "accounts/mail_records.h"
@@ -230,6 +232,8 @@ TEST_F(InboxItemsTest, MessagesListViewAndDeleteWithTheirQuestion) {
     EXPECT_TRUE(item.IsUnread());
     user_.ClearShown();
     item.View(reinterpret_cast<int64_t>(bank.data()));
+    // A message of the bank opens its reading window; the user reads and closes it.
+    if (HWND window = WMFrontWindow()) Host::RunWindow(window);
     EXPECT_TRUE(user_.WasShown(e.viewed));
     EXPECT_FALSE(item.IsUnread()) << "viewed, it reads as read";
   }

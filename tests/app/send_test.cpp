@@ -230,3 +230,31 @@ TEST_F(SendConsoleTest, APayeeAddedHereAndChangedByTheBankIsRecordedFromItsAlert
   std::string payees = Run("payees 'Test Bank' --verify");
   EXPECT_TRUE(HasLine(payees, {"valid", "Gas Co"})) << payees;
 }
+
+TEST_F(SendConsoleTest, AMessageWrittenInItsWindowIsSentAndReadBack) {
+  std::ofstream(dir_.File("write")) << "From=Pat\tSubject=Card fees\tMessage=Why was I charged?"
+                                       "\tbutton=OK\n";
+  RunResult written =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("write")) + " mail 'Test Bank' --write");
+  ASSERT_EQ(written.status, 0) << written.out << written.err;
+  EXPECT_TRUE(Has(written.out, "Vero Reviz Message")) << written.out;
+  EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "Card fees"));
+
+  RunResult sent = Send("PIN=secret1\n");
+  ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+  EXPECT_TRUE(Has(sent.out, "The financial institution received the message.")) << sent.out;
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  EXPECT_EQ(server_.Requests()[0].Field("MAILTRNRQ", "MAILRQ/MAIL/SUBJECT"), "Card fees");
+  EXPECT_EQ(server_.Requests()[0].Field("MAILTRNRQ", "MAILRQ/MAIL/FROM"), "Pat");
+
+  std::string listed = Run("mail 'Test Bank'");
+  EXPECT_TRUE(HasLine(listed, {"Card fees", "sent"})) << listed;
+  std::ofstream(dir_.File("read")) << "Close\n";
+  RunResult read =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("read")) + " mail 'Test Bank' --view 1");
+  ASSERT_EQ(read.status, 0) << read.out << read.err;
+  EXPECT_TRUE(Has(read.out, "Online Banking Message")) << read.out;
+  EXPECT_TRUE(Has(read.out, "Message from: Pat")) << read.out;
+  EXPECT_TRUE(Has(read.out, "Why was I charged?")) << read.out;
+  EXPECT_TRUE(Has(read.out, "The message window is closed.")) << read.out;
+}

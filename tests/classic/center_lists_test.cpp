@@ -137,6 +137,27 @@ TEST_F(CenterListsTest, BankPickListHoldsTheBanksWithAProfileAndShowsTheChosenOn
             (std::vector<std::string>{" Download Bank Data for account: Other Checking"}));
 }
 
+// An alert acted on and viewed goes from the open centre's inbox once the view has returned
+// (the inbox being rebuilt holds the item that was viewed).
+TEST_F(CenterListsTest, AnAlertResolvedWhileTheCentreIsOpenLeavesItsInbox) {
+  OLBAlert* alert = AddAlert(kBid, "Ours, to act on", false);
+  OnlineBankingType& centre = OpenCentre();
+  OLBBuildInboxList(form_, &centre);
+  ASSERT_TRUE(Lists(InboxTexts(), "Ours, to act on"));
+  alert->SetResolved(true);
+  size_t at = centre.m_inbox->Count();
+  for (size_t i = 0; i < centre.m_inbox->Count(); ++i)
+    if (static_cast<InboxListItem*>(centre.m_inbox->At(i))->GetItemKind() ==
+        InboxListItem::kInboxAlert)
+      at = i;
+  ASSERT_LT(at, centre.m_inbox->Count());
+  auto* viewed = static_cast<InboxListItem*>(centre.m_inbox->At(at));
+  viewed->View(reinterpret_cast<int64_t>(&centre));
+  ASSERT_EQ(centre.m_inbox->At(at), viewed) << "not rebuilt under the viewed item";
+  Host::PumpMessages();
+  EXPECT_FALSE(Lists(InboxTexts(), "Ours, to act on"));
+}
+
 TEST_F(CenterListsTest, InboxListsTheBanksOpenAlertsAndEveryBanksBroadcasts) {
   AddAlert(kBid, "Ours, open", false);
   AddAlert(kBid, "Ours, resolved", true);

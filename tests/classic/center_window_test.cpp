@@ -12,6 +12,7 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
+#include "host/netclient.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/files.h"
@@ -67,6 +68,20 @@ class CenterWindowTest : public ConnectTest::Fixture {
 
   static long Press(int32_t button, bool ctrl = false) {
     return OLBFormProc(Centre(), kFormEventButton, button, ctrl ? 1 : 0);
+  }
+
+  // Express mode, the checking account's bank served by the bank-feeds service through the
+  // build's bridges.
+  void ServeCheckingByBankFeeds() {
+    SetFeatBridgeFolder(LX_LIB_DIR);
+    SetNetBridgeFolder(LX_LIB_DIR);
+    WriteDataIni("OLBEWC_V2", (std::to_string(kBid) + ".isFDPSupported").c_str(), "1");
+    EBAcctSetupItem item{};
+    ASSERT_TRUE(EBCache::GetAcctSetupItem(checking_, item));
+    item.webConnectPreferred = kEBExpWebConnect;
+    std::snprintf(item.providerAccountId, sizeof item.providerAccountId, "%s", "fdp-checking");
+    EBCache::AddAcctInfo(item);
+    PrefGetPrefHandle()->SetBankFeedsMode(0);
   }
 
   static void WriteDataIni(const char* section, const char* key, const char* value) {
@@ -287,16 +302,8 @@ TEST_F(CenterWindowTest, SendReceiveOfAWebConnectBankOpensItsPageAndDoesNotConne
 // status widget's connection; nobody signed in, it asks the service for accounts and
 // transactions.
 TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
-  SetFeatBridgeFolder(LX_LIB_DIR);
-  SetNetBridgeFolder(LX_LIB_DIR);
-  WriteDataIni("OLBEWC_V2", (std::to_string(kBid) + ".isFDPSupported").c_str(), "1");
+  ASSERT_NO_FATAL_FAILURE(ServeCheckingByBankFeeds());
   _UtilWritePrivateProfileString("NetBridge", "StatusConnection", "1", GetLXDebugIniFileName());
-  EBAcctSetupItem item{};
-  ASSERT_TRUE(EBCache::GetAcctSetupItem(checking_, item));
-  item.webConnectPreferred = kEBExpWebConnect;
-  std::snprintf(item.providerAccountId, sizeof item.providerAccountId, "%s", "fdp-checking");
-  EBCache::AddAcctInfo(item);
-  PrefGetPrefHandle()->SetBankFeedsMode(0);
 
   auto launch = [] {
     COLBCenterMasterController::GetInstance()->Reset();
@@ -317,6 +324,45 @@ TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
   SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
 }
 
+// The same pass online (the bank-feeds service's address answers: the loopback server) and
+// offline (no address): nobody signed in and no status connection, online asks to sign in and
+// opens nothing; signed in, online starts the service's acquisitions, offline does not.
+TEST_F(CenterWindowTest, BankFeedsPassOnlineAndOffline) {
+  ASSERT_NO_FATAL_FAILURE(ServeCheckingByBankFeeds());
+  auto online = [this](bool on) {
+    _UtilWritePrivateProfileString("BankFeedsService", "Address",
+                                   on ? server_.Url("/").c_str() : nullptr, GetLXDataIniFileName());
+  };
+  auto launch = [this] {
+    COLBCenterMasterController::GetInstance()->Reset();
+    Host::TakeLogLines();
+    user_.ClearShown();
+    LXOnlineBanking::OnlineBankingCenter(true);
+  };
+  auto centre = [] { return COLBCenterMasterController::GetInstance()->LastRun(); };
+
+  online(false);
+  launch();
+  EXPECT_FALSE(user_.WasShown("You need to sign in to your Brenvo Account to access bank feeds"));
+  EXPECT_EQ(centre(), COLBCenterMasterController::Centre::kNone) << "offline: no centre either";
+  online(true);
+  user_.Queue("OK");
+  launch();
+  EXPECT_TRUE(user_.WasShown("You need to sign in to your Brenvo Account to access bank feeds"));
+  EXPECT_EQ(centre(), COLBCenterMasterController::Centre::kNone);
+  EXPECT_FALSE(Host::LogContains("NetBridge: FireAcquireAccountsRequest"));
+
+  user_.Queue("User ID=someone\tAccess token=secret-token");
+  ASSERT_TRUE(XPPLoginAOLB(false, true, false, false, ""));
+  launch();
+  EXPECT_TRUE(Host::LogContains("NetBridge: FireAcquireAccountsRequest")) << "signed in, online";
+  EXPECT_TRUE(Host::LogContains("NetBridge: FireAcquireTransactionsRequest"));
+  online(false);
+  launch();
+  EXPECT_FALSE(Host::LogContains("NetBridge: FireAcquireAccountsRequest")) << "offline";
+  SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
+}
+
 namespace {
 
 class CenterWithoutBanksTest : public LxTest::ModuleFixture {};
@@ -333,6 +379,22 @@ TEST_F(CenterWithoutBanksTest, NoOnlineAccountsOffersTheSetUpAndOpensNothingOnNo
   EXPECT_TRUE(user_.WasShown("You have not set up any accounts for online services."));
   EXPECT_FALSE(FindOurWindow(kWindowTypeForm, kCentreForm, Module().instance));
   EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+}
+
+TEST_F(CenterWithoutBanksTest, GettingStartedSetsUpTheInternetAndShowsTheInstitutions) {
+  _UtilWritePrivateProfileString("Internet", "Configured", "0", GetLXDataIniFileName());
+  LXOLSignupIntro();
+  HWND form = FindOurWindow(kWindowTypeForm, 900, Module().instance);
+  ASSERT_TRUE(form);
+  user_.Queue("Set up Internet Access");
+  user_.Queue("Yes");
+  user_.Queue("Financial Institutions");  // its list then goes without a choice
+  Host::RunWindow(form);
+  EXPECT_TRUE(user_.WasShown("Internet Connection Setup"));
+  EXPECT_EQ(ICNeedsInternetSetup(), 0u) << "the Yes was recorded";
+  EXPECT_TRUE(user_.WasShown("Financial Institution Selection"))
+      << "the directory of none asks a BID";
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextFIInfoInternet));
 }
 
 TEST_F(CenterWithoutBanksTest, GettingStartedOpensOnceAndItsEnableButtonPostsTheSetup) {

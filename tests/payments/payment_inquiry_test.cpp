@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "host/preflib.h"
+
 #include "accounts/lock_manager.h"
 #include "accounts/mail_records.h"
 #include "payments/online_payment.h"
@@ -74,7 +76,7 @@ TEST_F(PaymentInquiryTest, AnEmptyMessageIsAPlainInquiryAndATextIsStoredWithItsL
 }
 
 TEST_F(PaymentInquiryTest, TheSenderIsTheCompanysNameWhenItHasOne) {
-  ASSERT_TRUE(Host::SetCompanyName("Acme Tools & Dies"));
+  PrefGetPrefHandle()->SetCompanyName("Acme Tools & Dies");
   TargType payment = Payment(2500, kOnlineStateSent, 0, D(2027, 3, 15));
   int64_t id = SavePaymentInquiry(PaymentsTest::kBank, payment, "Where is it?", 0);
   ASSERT_GT(id, 0);
