@@ -635,16 +635,6 @@ HWND DisplayBroadcastMsg(char* bankName, uint32_t id) {
 // ---- payment inquiries
 // ----------------------------------------------------------------------------
 
-namespace {
-
-std::string BankOf(const char* bankName) { return bankName ? bankName : ""; }
-
-void Show(const std::string& title, const std::string& text) {
-  MessageContextContainer::InfoMsgTextO(title.c_str(), text.c_str());
-}
-
-}  // namespace
-
 // The inquiry windows live with the payment inquiries.
 HWND DisplayPaymentInquiryMsg(char* bankName, uint32_t id) {
   return OpenPaymentInquiryMsg(bankName, id);
