@@ -41,7 +41,8 @@ bool WriteSavedFiles(const std::vector<std::string>& files) {
   return Util::_LXWriteFileAtomically(SavedListPath().c_str(), text.data(), text.size());
 }
 
-int ImportOne(Console& console, const std::string& given);
+// Imports one file; a switch of the company file the import asks for is carried out once.
+int ImportOne(Console& console, const std::string& given, bool switchAllowed = true);
 
 int ImportSaved(Console& console) {
   std::vector<std::string> files = SavedFiles();
@@ -109,7 +110,7 @@ int CmdImport(Console& console, const std::vector<std::string>& args) {
   return ImportOne(console, parsed.words[0]);
 }
 
-int ImportOne(Console& console, const std::string& given) {
+int ImportOne(Console& console, const std::string& given, bool switchAllowed) {
   std::error_code ignored;
   std::filesystem::path path = std::filesystem::absolute(given, ignored);
   if (!std::filesystem::exists(path, ignored)) return Fail("there is no file " + given);
@@ -124,6 +125,20 @@ int ImportOne(Console& console, const std::string& given) {
   int32_t status = import(path.c_str(), result.data(), kResultSize);
   Host::PumpMessages();
   console.ReportPostedCommands();
+  std::string other;
+  if (Host::TakeCompanySwitch(other)) {
+    // The user named the company file the statement is for: the import above has ended and
+    // bound nothing, so this file closes and the statement file is imported into that one.
+    if (!switchAllowed) return Fail("the company file is switched once per import");
+    std::string error;
+    std::string from = Host::CompanyPath();
+    if (!console.SwitchCompany(other, "import", error))
+      return Fail("the company file " + other + " cannot be opened: " + error + "; nothing of " +
+                  given + " was imported");
+    std::printf("Closed %s and opened %s for %s.\n", from.c_str(), Host::CompanyPath().c_str(),
+                given.c_str());
+    return ImportOne(console, given, false);
+  }
   std::string text = PrintableSummary(result.data());
   int32_t ranStatus = status;
   int32_t stored = 0;

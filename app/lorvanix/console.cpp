@@ -170,6 +170,21 @@ void Console::StopModule() {
   m_module.Unload();
 }
 
+bool Console::SwitchCompany(const std::string& path, const std::string& changer,
+                            std::string& error) {
+  StopModule();
+  Host::CloseCompany();
+  m_options.company = path;
+  if (!OpenCompany(false, changer, error)) return false;
+  bool convert = Host::CompanyReadOnly().empty() && OnlineDataIsOlder();
+  if (!StartModule(error)) {
+    Host::CloseCompany();
+    return false;
+  }
+  if (convert) ConvertOnlineData();
+  return true;
+}
+
 void Console::ReportPostedCommands() {
   for (const Host::PostedCommand& c : Host::TakePostedCommands())
     std::printf("posted host command %d (%d, %d)\n", c.command, c.arg1, c.arg2);

@@ -45,6 +45,11 @@ class Console {
   bool StartModule(std::string& error);
   // Closes the company for the module, stops and unloads it.
   void StopModule();
+  // Goes over to another company file between commands' work: stops the module, closes the
+  // open file, opens path for changer and starts the module again on it (converting older
+  // online data as at the start). False, with the reason, when path cannot be opened; no
+  // company file is open then.
+  bool SwitchCompany(const std::string& path, const std::string& changer, std::string& error);
   // Whether the company file holds online data of an older release, to be converted by the
   // started module (ConvertOnlineData) before anything else uses it.
   bool OnlineDataIsOlder() const;

@@ -1,16 +1,26 @@
 // The host's frame as a headless host has it: the desktop put aside around a modal task, held
 // back reminders, the domain bar and menus (nothing to draw), and switching the company file,
-// which the console host does not do while the module runs.
+// which waits until the work that asked for it has ended.
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/diagnostics.h"
+#include "hostenv/hostenv.h"
 
 namespace {
 
 int g_desktopsSaved = 0;
+
+// A switch of the company file asked for while work runs on the open one.
+struct CompanySwitch {
+  bool closing = false;
+  std::string path;  // the file the user chose to open instead
+};
+CompanySwitch g_switch;
 int g_remindersHeld = 0;
 
 void Note(const std::string& text) {
@@ -52,15 +62,46 @@ void ShowOnlineBankingIfActive() {}
 
 void BuildAllMenus() {}
 
-// Not built yet: switching the company file inside a run; the console host opens one company
-// file per run, so the file stays open and no other is opened.
+// A company file cannot close under the work that asks for it: the running import holds the
+// file's exclusive use, caches and records. The close and the file the user chose are kept
+// here, and the frame (the console) carries them out once that work has ended
+// (Host::TakeCompanySwitch).
 bool CloseSystem(int32_t /*askSave*/, int32_t /*closeWindows*/, int32_t /*reserved*/,
                  int32_t /*notify*/) {
-  Note("the company file stays open: it is not switched while the module runs");
-  return false;
+  g_switch = CompanySwitch{};
+  if (!Host::CompanyIsOpen()) return false;
+  g_switch.closing = true;
+  Note("the company file closes once the running work has ended");
+  return true;
 }
 
-int32_t OpenSystem(int32_t /*mode*/) { return 1; }
+int32_t OpenSystem(int32_t /*mode*/) {
+  if (!g_switch.closing) return Host::CompanyIsOpen() ? 0 : 1;
+  char path[4096] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = "Company Files (*.lxc)\0*.lxc\0All Files (*.*)\0*.*\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrTitle = "Open a Company File";
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  std::error_code ignored;
+  // The file open now is no other file to go to.
+  if (!GetOpenFileNameA(&ofn) || std::filesystem::equivalent(path, Host::CompanyPath(), ignored)) {
+    g_switch = CompanySwitch{};
+    return 1;
+  }
+  g_switch.path = path;
+  return 0;
+}
+
+bool Host::TakeCompanySwitch(std::string& path) {
+  bool chosen = g_switch.closing && !g_switch.path.empty();
+  if (chosen) path = g_switch.path;
+  g_switch = CompanySwitch{};
+  return chosen;
+}
 
 void ExecuteCommandDelayed(const char* commandWithArguments) {
   new DelayedCommand(commandWithArguments ? commandWithArguments : "");  // the queue owns it

@@ -153,8 +153,8 @@ bool SPChangeInfo::WriteToVEB() {
   return EBCache::AddBankProfile(profile) != kUnknownBankHandle;
 }
 
-// Not built yet: the download of brandings; the details come from the bank's profile, and
-// nothing outside the tests hands a new branding to the adapter (NewBrandingInfo).
+// A bank's branding is kept in its profile: downloads (olengine/session/branding.cpp) write
+// it there, and the details are read back from it.
 OlBrandList* OlBrandList::TheOlBrandList() {
   static OlBrandList list;
   return &list;
@@ -166,7 +166,13 @@ OEBrenBrandDetails* OlBrandList::GetBrandDetails(uint32_t bid) {
   m_current = OEBrenBrandDetails();
   m_current.m_billPayProcessor = profile.billPayProcessor;
   m_current.m_webConnect = profile.webConnectPreferred;
-  m_current.m_brandName = profile.name;
+  m_current.m_brandName = profile.brandName.empty() ? profile.name : profile.brandName;
+  m_current.m_npcFlag = profile.brandNpcFlag;
+  if (!profile.spChangeIntro.empty() || !profile.spChangeFinish.empty()) {
+    m_current.m_hasSPChange = true;
+    m_current.m_spChangeIntro = profile.spChangeIntro;
+    m_current.m_spChangeFinish = profile.spChangeFinish;
+  }
   m_current.m_fiProfileUrl = profile.url;
   m_current.m_csPhone = profile.customerServicePhone;
   m_current.m_tsPhone = profile.technicalServicePhone;

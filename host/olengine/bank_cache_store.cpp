@@ -64,6 +64,10 @@ enum ProfileTag : uint16_t {
   kTagCSPhone = 38,
   kTagTSPhone = 39,
   kTagBrandUrl = 40,
+  kTagBrandName = 41,
+  kTagBrandNpcFlag = 42,
+  kTagSPChangeIntro = 43,
+  kTagSPChangeFinish = 44,
   kTagPayeeSyncToken = 46,
 };
 
@@ -172,7 +176,11 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutText(kTagCSPhone, p.customerServicePhone.c_str()) == kTagOk &&
          out.PutText(kTagTSPhone, p.technicalServicePhone.c_str()) == kTagOk &&
          out.PutText(kTagBrandUrl, p.brandUrl.c_str()) == kTagOk &&
-         out.PutText(kTagPayeeSyncToken, p.payeeSyncToken.c_str()) == kTagOk;
+         out.PutText(kTagPayeeSyncToken, p.payeeSyncToken.c_str()) == kTagOk &&
+         out.PutText(kTagBrandName, p.brandName.c_str()) == kTagOk &&
+         out.PutI16(kTagBrandNpcFlag, p.brandNpcFlag) == kTagOk &&
+         out.PutText(kTagSPChangeIntro, p.spChangeIntro.c_str()) == kTagOk &&
+         out.PutText(kTagSPChangeFinish, p.spChangeFinish.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -314,6 +322,18 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagPayeeSyncToken:
         r = ReadText(in, p.payeeSyncToken);
+        break;
+      case kTagBrandName:
+        r = ReadText(in, p.brandName);
+        break;
+      case kTagBrandNpcFlag:
+        r = in.Read(p.brandNpcFlag);
+        break;
+      case kTagSPChangeIntro:
+        r = ReadText(in, p.spChangeIntro);
+        break;
+      case kTagSPChangeFinish:
+        r = ReadText(in, p.spChangeFinish);
         break;
       default:
         r = in.SkipTag();

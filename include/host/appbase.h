@@ -155,8 +155,10 @@ void BuildAllMenus();
 
 // ---- switching the company file ------------------------------------------------------------
 // Closes the open company file (asking first where the host would); false when it stays open.
+// Asked for while work runs on the file, the close waits until that work has ended.
 bool CloseSystem(int32_t askSave, int32_t closeWindows, int32_t reserved, int32_t notify);
-// Lets the user open a company file: 0 when one is open afterwards.
+// Lets the user open a company file: 0 when one is open afterwards. After a close that waits,
+// 0 when the user chose another file, which opens when the close is carried out.
 int32_t OpenSystem(int32_t mode);
 
 // ---- rights and modes -----------------------------------------------------------------------

@@ -108,6 +108,10 @@ Util::Status OpenCompany(const std::string& path, bool createIfMissing,
 void CloseCompany();
 OpenMode CompanyOpenMode();
 bool CompanyIsOpen();
+// A switch of the company file that work on the open one asked for (CloseSystem, then the
+// user's choice in OpenSystem): true once, with the file to open, for the frame to close the
+// open file and open that one after the work has ended; false when none was chosen.
+bool TakeCompanySwitch(std::string& path);
 const std::string& CompanyPath();
 // Why the open company file is open for reading only ("it is on a read-only file system");
 // empty when it can be written.

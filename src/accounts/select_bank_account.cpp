@@ -203,9 +203,9 @@ short ShowNewAccountDialog(int* recNum, AccountData* data) {
                    {kBindRadio, kObjExisting, &record.create, 1}});
     PickListDelete(accounts);
     if (record.resultCode == kCreateNew) {
-      // The statement belongs to another company file: the user opens that one.
-      // Not built yet: importing the file again into the company file the user opens; this
-      // host opens one company file per run, so the switch is refused and nothing is bound.
+      // The statement belongs to another company file: the user opens that one. The running
+      // import holds this file, so the host switches files once it has ended and then imports
+      // the statement file again into the file opened.
       if (!CloseSystem(1, 1, 0, 1) || OpenSystem(0) != 0) {
         MessageContextContainer::LXMSG_MessageO(
             GetOnlineInstance(), WMFrontWindow(), 4, 3, 0, "Warning",

@@ -1,7 +1,8 @@
 // The profile-and-branding adapter. Server addresses resolve in order of precedence: the test
 // switch (test mode only), the accountant-access library (only an https address it gives is
-// taken), the host's configuration value, and the built-in address, which is a string list
-// of the module rather than a constant of the code.
+// taken), the host's configuration value (the branding server's enciphered under a key from
+// the settings), and the built-in address, which is a string list of the module rather than a
+// constant of the code.
 #include "core/prof_brand_adapter.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "host/appbase.h"
 #include "host/olengine/caches.h"
+#include "host/preflib.h"
 #include "host/toollib/strings.h"
 #include "host/utilcore/dce.h"
 #include "host/utilcore/files.h"
@@ -17,6 +19,7 @@
 #include "host/utilcore/ini.h"
 
 #include "core/boundary.h"
+#include "core/log.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
@@ -53,9 +56,37 @@ LXBTest* TestSwitches() {
   return test && test->IsQAMode() == 1 ? test : nullptr;
 }
 
-// The address of the kind by the order of precedence; the test switch given by ask.
+// The key the configured branding address is enciphered under: a setting, as the text the
+// deployment enciphered with, at least 32 characters.
+constexpr const char* kBrandingKeySection = "OFX";
+constexpr const char* kBrandingKeyName = "BrandingAddressKey";
+constexpr size_t kMinBrandingKeyLength = 32;
+constexpr size_t kMaxAddressLength = 2083;
+
+// The configured branding address: the cipher text of the stored personal data's cipher
+// under the key setting. False when there is no key or the text does not decipher to an
+// https address.
+bool DecipherBrandingAddress(const std::string& text, std::string& url) {
+  char key[256] = {};
+  DWORD length = _UtilGetPrivateProfileString(kBrandingKeySection, kBrandingKeyName, "", key,
+                                              sizeof key, GetLXDataIniFileName());
+  bool ok = false;
+  if (length >= kMinBrandingKeyLength && length < sizeof key - 1) {
+    char plain[kMaxAddressLength + 1] = {};
+    ok = DecryptSensitiveData(text.c_str(), text.size(), reinterpret_cast<unsigned char*>(key),
+                              length, plain, sizeof plain, 0, kAESModeDefault)
+             .Succeeded() &&
+         IsHttps(plain);
+    if (ok) url = plain;
+  }
+  WipeSensitiveBuffer(key, sizeof key);
+  return ok;
+}
+
+// The address of the kind by the order of precedence; the test switch given by ask. An
+// enciphered configuration value that cannot be read gives no address, rather than another.
 short Resolve(OEString& url, short (LXBTest::*testSwitch)(OEString&), int kind,
-              const char* configName, short builtIn) {
+              const char* configName, short builtIn, bool enciphered = false) {
   if (LXBTest* test = TestSwitches()) {
     OEString address;
     if ((test->*testSwitch)(address) && !address.IsEmpty()) {
@@ -69,6 +100,17 @@ short Resolve(OEString& url, short (LXBTest::*testSwitch)(OEString&), int kind,
     return 1;
   }
   std::string configured = FileSystem::DCE::GetValue(configName);
+  if (!configured.empty() && enciphered) {
+    std::string plain;
+    if (!DecipherBrandingAddress(configured, plain)) {
+      LogError(LX_HERE,
+               "OLB::GetBrandingServerURL: %s does not decipher to an https address under the "
+               "key [%s] %s",
+               configName, kBrandingKeySection, kBrandingKeyName);
+      return 0;
+    }
+    configured = plain;
+  }
   if (configured.empty())
     configured = GetIndString(GetOnlineInstance(), StringList::kServerAddresses, builtIn).c_str();
   if (configured.empty()) return 0;
@@ -126,12 +168,12 @@ int GetAcctAccessURL(int kind, OEString& url) {
 
 void SetAcctAccessFolder(const char* folder) { AcctAccessFolder() = folder ? folder : ""; }
 
-// Not built yet: the enciphered form of a branding address from the library or the
-// configuration (the engine has no string cipher); such a value is taken as a plain address.
+// The configured address comes enciphered; the built-in one is a plain setting, and the
+// library's answer is taken as a plain https address like its others.
 short LXBProfBrand::GetBrandingServerURL(OEString& url) {
   return Guarded(LX_HERE, "OLB::LXBProfBrand::GetBrandingServerURL", short{0}, [&] {
     return Resolve(url, &LXBTest::GetTestBrandingServerURL, kAcctAccessBranding,
-                   "ENCRYPTED_BRANDING_SERVER_URL_config", kBuiltInBranding);
+                   "ENCRYPTED_BRANDING_SERVER_URL_config", kBuiltInBranding, true);
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,32 @@ TEST_F(SelectBankAccountTest, ANameInUseKeepsTheDialogAndCancelImportsNothing) {
   user_.SetAffirmativeWhenEmpty(true);
   summary = Import({}, &status);
   EXPECT_NE(summary.find("No account of this company file is linked"), std::string::npos);
+}
+
+TEST_F(SelectBankAccountTest, AnotherCompanyFileIsOpenedOnlyAfterTheImportHasEnded) {
+  std::string other = dir_.File("other.lxc");
+  std::ofstream(other) << "";
+  int32_t status = -1;
+  std::string summary = Import({"Open Another Company File", other}, &status);
+  EXPECT_TRUE(user_.WasShown("Open a Company File"));
+  EXPECT_NE(summary.find("No account of this company file is linked"), std::string::npos)
+      << "nothing is bound in the file the statement is not for";
+  EXPECT_FALSE(LinkedTo(savings_, "000123456789"));
+  ASSERT_TRUE(Host::CompanyIsOpen()) << "the file stays open under the import";
+  std::string path;
+  ASSERT_TRUE(Host::TakeCompanySwitch(path));
+  EXPECT_EQ(path, other);
+  EXPECT_FALSE(Host::TakeCompanySwitch(path)) << "a switch is carried out once";
+
+  // No file chosen, or the file open now: the user is told, and nothing switches.
+  for (const std::string& answer : {std::string(""), CompanyFile()}) {
+    SCOPED_TRACE(answer);
+    user_.ClearShown();
+    Import({"Open Another Company File", answer}, &status);
+    EXPECT_TRUE(user_.WasShown(
+        "You have not opened any company file. The statement download will not be processed."));
+    EXPECT_FALSE(Host::TakeCompanySwitch(path));
+  }
 }
 
 }  // namespace

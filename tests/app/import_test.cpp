@@ -211,3 +211,44 @@ TEST_F(ImportConsoleTest, LongCardAccountIdsAreLinkedAndImportedWhole) {
 }
 
 }  // namespace
+
+// A statement file of another company file: the Select Bank Account dialog names that file,
+// the import into this one ends, and the statement is imported into the file named.
+TEST_F(ImportConsoleTest, AStatementForAnotherCompanyFileIsImportedIntoIt) {
+  std::string other = dir_.File("other.lxc");
+  auto inOther = [&](const std::string& args) {
+    std::string out = dir_.File("stdout"), err = dir_.File("stderr");
+    std::string command = std::string(LX_BIN_DIR) + "/lorvanix --yes --settings " +
+                          dir_.File("settings") + " --company " + other + " " + args +
+                          " </dev/null >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    return RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  };
+  ASSERT_EQ(inOther("sample").status, 0);
+  ASSERT_EQ(inOther("bank add 'Harbor Ledger Bank' --url https://ofx.harbor.test/ofx --org "
+                    "'Harbor Ledger Bank' --fid 4412")
+                .status,
+            0);
+  RunResult link = inOther(
+      "account link Checking --bank 'Harbor Ledger Bank' --acctid 000123456789 --bankid "
+      "123456780");
+  ASSERT_EQ(link.status, 0) << link.err;
+
+  std::string answers = dir_.File("answers.txt");
+  std::ofstream(answers) << "Open Another Company File\n" << other << "\n";
+  std::string out = dir_.File("stdout"), err = dir_.File("stderr");
+  std::string command = std::string(LX_BIN_DIR) + "/lorvanix --settings " + dir_.File("settings") +
+                        " --company " + dir_.File("company.lxc") + " --answers " + answers +
+                        " import '" + Data("bank_sgml_102.ofx") + "' </dev/null >" + out + " 2>" +
+                        err;
+  int raw = std::system(command.c_str());
+  std::string printed = Slurp(out), errors = Slurp(err);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << printed << errors;
+  EXPECT_NE(printed.find("and opened " + other), std::string::npos) << printed;
+  EXPECT_NE(printed.find("6 transactions downloaded"), std::string::npos) << printed;
+  RunResult listed = inOther("downloaded Checking");
+  EXPECT_NE(listed.out.find("6 downloaded transactions"), std::string::npos) << listed.out;
+  EXPECT_EQ(Lorvanix("downloaded Checking").out.find("6 downloaded transactions"),
+            std::string::npos)
+      << "nothing of it stays in the file it was not for";
+}

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/appbase.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
+#include "host/preflib.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
@@ -21,6 +24,8 @@
 #include "core/online_manager.h"
 #include "payments/alerts.h"
 #include "support/module_fixture.h"
+#include "support/ofx_server.h"
+#include "support/root_list.h"
 
 namespace {
 
@@ -39,6 +44,19 @@ class ProfBrandTest : public LxTest::ModuleFixture {
   }
   static void SetLibrary(const char* key, const char* value) {
     _UtilWritePrivateProfileString("AcctAccess", key, value, GetLXDebugIniFileName());
+  }
+  static void SetBrandingKey(const std::string& key) {
+    _UtilWritePrivateProfileString("OFX", "BrandingAddressKey", key.c_str(),
+                                   GetLXDataIniFileName());
+  }
+  // The address as a deployment enciphers it for its configuration.
+  static std::string Encipher(const std::string& url, const std::string& key) {
+    char out[1024] = {};
+    EXPECT_TRUE(EncryptSensitiveData(url.data(), url.size(),
+                                     reinterpret_cast<const unsigned char*>(key.data()), key.size(),
+                                     out, sizeof out, 0, kAESModeDefault)
+                    .Succeeded());
+    return out;
   }
   std::string Ask(short (LXBProfBrand::*get)(OEString&)) {
     OEString url;
@@ -83,6 +101,37 @@ TEST_F(ProfBrandTest, AddressesResolveInTheirOrderOfPrecedence) {
   EXPECT_EQ(Ask(&LXBProfBrand::GetFISelectURL), "https://test.example/select");
   LxTest::SetTestMode(false);
   EXPECT_EQ(Ask(&LXBProfBrand::GetFISelectURL), "https://accountant.example/select");
+}
+
+TEST_F(ProfBrandTest, TheConfiguredBrandingAddressDeciphersOnlyUnderTheKeySetting) {
+  const std::string kKey = "a key of the deployment, 32 chars+";
+  const std::string kOther = "another key of thirty-two chars..";
+  const std::string kUrl = "https://brand.example/ofx/branding";
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string value;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"the key it was enciphered with", kKey, Encipher(kUrl, kKey), kUrl.c_str()},
+      {"no key set", "", Encipher(kUrl, kKey), "(none)"},
+      {"a key too short", "short key", Encipher(kUrl, "short key"), "(none)"},
+      {"another key", kOther, Encipher(kUrl, kKey), "(none)"},
+      {"an address that is not https", kKey, Encipher("http://brand.example/ofx", kKey), "(none)"},
+      {"a plain address", kKey, kUrl, "(none)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetBrandingKey(c.key);
+    SetConfig("ENCRYPTED_BRANDING_SERVER_URL_config", c.value.c_str());
+    EXPECT_EQ(Ask(&LXBProfBrand::GetBrandingServerURL), c.expected);
+  }
+  EXPECT_TRUE(Host::LogContains("does not decipher"));
+  EXPECT_FALSE(Host::LogContains(kKey));
+  SetConfig("ENCRYPTED_BRANDING_SERVER_URL_config", "");
+  EXPECT_EQ(Ask(&LXBProfBrand::GetBrandingServerURL),
+            "https://branding.lorvanix.example/ofx/branding");
 }
 
 TEST_F(ProfBrandTest, TheShippedBrandingFileAndTheSignOnValues) {
@@ -204,4 +253,158 @@ TEST_F(BrandingChangeTest, AChangedPaymentDateModelOfANewProfileIsReported) {
   OlBrandDetails b = Branding("https://ofx.example/a", true);
   ASSERT_EQ(Adapter().NewBrandingInfo(nullptr, &b, kBid), 1);
   EXPECT_EQ(Adapter().NewProfileInfo(&two, &one, kBid, text), 1);
+}
+
+namespace {
+
+// A bank whose branding and profile really download from the loopback server, the branding
+// server named by the enciphered configuration value.
+class BrandingDownloadTest : public ProfBrandTest {
+ protected:
+  static constexpr uint32_t kBid = 19530;
+  static constexpr const char* kKey = "the deployment's branding key, 32+";
+
+  void SetUp() override {
+    ProfBrandTest::SetUp();
+    ASSERT_TRUE(server_.Started());
+    // The loopback server's root serves both as a branding root and as an OFX server root.
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        dir_.File("install"), std::vector<LxTest::InstalledRoots::Root>{{1001, server_.CaDer()},
+                                                                        {2001, server_.CaDer()}});
+    EBBankProfile bank = LxTest::BankProfile(kBid, "Harbour Bank", true);
+    bank.url = server_.Url("/ofx");
+    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    SetBrandingKey(kKey);
+    SetConfig("ENCRYPTED_BRANDING_SERVER_URL_config",
+              Encipher(server_.Url("/branding"), kKey).c_str());
+  }
+  void TearDown() override {
+    ProfBrandTest::TearDown();
+    roots_.reset();
+  }
+
+  void AnswerBranding(const std::string& brands) {
+    server_.SetAnswer("/branding", 200, "application/x-ofx",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\" "
+                      "OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n"
+                      "<OFX><BRANDMSGSRSV1>" +
+                          brands + "</BRANDMSGSRSV1></OFX>\n");
+  }
+
+  std::vector<int32_t> AlertKinds() {
+    std::vector<int32_t> kinds;
+    OLBAlertList& list = Module().onlineManager->GetAlertList();
+    for (size_t i = 0; i < list.Count(); ++i) kinds.push_back(list.At(i)->GetKind());
+    return kinds;
+  }
+
+  static EBBankProfile Bank() {
+    EBBankProfile bank;
+    EXPECT_TRUE(EBCache::GetBankProfile(kBid, bank));
+    return bank;
+  }
+
+  LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
+};
+
+}  // namespace
+
+TEST_F(BrandingDownloadTest, ANewBrandingMovesTheBankAndFilesItsProviderChangeOnce) {
+  AnswerBranding(
+      "<BRANDRS><BID>19531</BID><NAME>Someone Else</NAME></BRANDRS>"
+      "<BRANDRS><BID>19530</BID><NAME>Harbour Bank Online</NAME>"
+      "<URL>https://harbour.example/help</URL><FIPROFILEURL>" +
+      server_.Url("/ofx2") +
+      "</FIPROFILEURL><CSPHONE>800-555-0123</CSPHONE>"
+      "<SPCHANGE><MIGRATIONTYPE>2</MIGRATIONTYPE><INTRO>Your bank moves its online "
+      "service.</INTRO><FINISH>Done.</FINISH></SPCHANGE></BRANDRS>");
+  ASSERT_EQ(Module().onlineManager->StartBrandingSession(kBid), 1);
+  std::vector<LxTest::OfxServer::Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].path, "/branding?BID=19530");
+  EXPECT_EQ(requests[1].path, "/ofx2") << "the profile comes from the server the branding names";
+  EXPECT_EQ(requests[1].Count("PROFTRNRQ"), 1u);
+
+  EBBankProfile bank = Bank();
+  EXPECT_EQ(bank.name, "Harbour Bank") << "the bank keeps the name it is known by";
+  EXPECT_EQ(bank.brandName, "Harbour Bank Online");
+  EXPECT_EQ(bank.url, server_.Url("/ofx2"));
+  EXPECT_EQ(bank.customerServicePhone, "800-555-0123");
+  EXPECT_TRUE(bank.spChange);
+  EXPECT_EQ(bank.spMigrationType, 2);
+  EXPECT_EQ(bank.spMigrationStatus, 1);
+  ASSERT_EQ(AlertKinds(), std::vector<int32_t>{OLBAlert::kAlertMigration});
+  OLBMigrationAlert* alert = FindMigrationAlert(kBid);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->GetFIUrl(), "https://harbour.example/help");
+  EXPECT_EQ(alert->GetFIPhone(), "800-555-0123");
+
+  // The same branding again files nothing more.
+  ASSERT_EQ(Module().onlineManager->StartBrandingSession(kBid), 1);
+  EXPECT_EQ(AlertKinds().size(), 1u);
+}
+
+TEST_F(BrandingDownloadTest, ABrandingThatCannotBeHadLeavesTheBankAsItWas) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+  };
+  const Case kCases[] = {
+      {"not a branding document", 200, "<html>moved</html>"},
+      {"another bank's branding", 200, "<BRANDRS><BID>19531</BID><NAME>Else</NAME></BRANDRS>"},
+      {"a server error", 500, ""},
+      {"an address that is not https", 200,
+       "<BRANDRS><BID>19530</BID><FIPROFILEURL>http://plain.example/ofx</FIPROFILEURL>"
+       "<URL>javascript:alert(1)</URL></BRANDRS>"},
+  };
+  EBBankProfile before = Bank();
+  size_t sent = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.status == 200 && c.body.rfind("<BRANDRS>", 0) == 0) {
+      AnswerBranding(c.body);
+    } else {
+      server_.SetAnswer("/branding", c.status, "text/html", c.body);
+    }
+    ASSERT_EQ(Module().onlineManager->StartBrandingSession(kBid), 1);
+    sent += 2;
+    ASSERT_EQ(server_.RequestCount(), sent) << "the profile is asked for all the same";
+    EXPECT_EQ(server_.Requests().back().path, "/ofx");
+    EBBankProfile after = Bank();
+    EXPECT_EQ(after.url, before.url);
+    EXPECT_EQ(after.brandUrl, before.brandUrl);
+    EXPECT_FALSE(after.spChange);
+  }
+  EXPECT_TRUE(AlertKinds().empty());
+}
+
+TEST_F(BrandingDownloadTest, AProfileThatNamesAnotherPaymentDateModelFilesItsAlert) {
+  std::ifstream canned(std::string(LX_TEST_DATA_DIR) + "/ofxserver/profile_xml_211.ofx");
+  std::stringstream text;
+  text << canned.rdbuf();
+  std::string profile = text.str();
+  size_t at = profile.find("<DAYSWITH>");
+  ASSERT_NE(at, std::string::npos);
+  profile.insert(at, "<PMTDATEMODEL>1</PMTDATEMODEL>");
+  std::string file = dir_.File("profile_model.ofx");
+  std::ofstream(file) << profile;
+  server_.SetResponseFile("PROFTRNRQ", file);
+  AnswerBranding("");
+
+  // The bank had a profile naming the single-date model (profiles' 0, the host's 1).
+  EBBankProfile bank = Bank();
+  bank.hasFIProfile = true;
+  bank.billPayMsgSetVersion = 1;
+  bank.pmtDateModel = 1;
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  ASSERT_EQ(Module().onlineManager->StartBrandingSession(kBid), 1);
+  EXPECT_EQ(Bank().pmtDateModel, 2) << "profiles' 1 is the host's date as given";
+  EXPECT_EQ(AlertKinds(), std::vector<int32_t>{OLBAlert::kAlertGoodFund});
+
+  ASSERT_EQ(Module().onlineManager->StartBrandingSession(kBid), 1);
+  EXPECT_EQ(AlertKinds().size(), 1u) << "an unchanged model files nothing";
 }

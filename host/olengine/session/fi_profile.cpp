@@ -103,6 +103,13 @@ OEDayOfWeek DayOfWeek(const std::string& name, bool* known) {
   return kOEMonday;
 }
 
+// The payment-date models as profiles number them, and as the host (and the bank cache) does.
+struct ModelPair {
+  short profile;
+  int16_t host;
+};
+constexpr ModelPair kModels[] = {{0, 1}, {1, 2}, {2, 4}, {4, 5}};
+
 // The bill-pay values of a BILLPAYMSGSETV1 into the bank's profile.
 void TakeBillPayValues(const Ofx::Element& set, EBBankProfile& bank) {
   if (short days = DayCount(set, "DAYSWITH"); days != -1) bank.daysWith = days;
@@ -116,16 +123,23 @@ void TakeBillPayValues(const Ofx::Element& set, EBBankProfile& bank) {
     if (known && daysOff.size() < 7) daysOff.push_back(day);
   }
   bank.processingDaysOff = daysOff;
+  // The bank's payment-date model as profiles number it; a profile that names none, or a
+  // number no model has, keeps the model the bank has.
+  const std::string& model = set.TextAt("PMTDATEMODEL");
+  if (model.size() == 1) {
+    for (const ModelPair& pair : kModels)
+      if (model[0] - '0' == pair.profile) bank.pmtDateModel = pair.host;
+  }
 }
 
 // The profile response the engine keeps of the bank: its bill-pay message set and the
-// bank's payment-date model (0: the bank names none, so the set carries no model).
-// Not built yet: a payment-date model read from the downloaded profile itself; the bank's
-// model stays the one it was set up with, so a new profile reports no change of it.
+// bank's payment-date model in the profiles' numbering (none when the bank names none, or
+// one that profiles cannot name).
 OlProfileRs ProfileRsOf(const EBBankProfile& bank) {
   OlProfileRs rs;
   OEBillPayMessageSetV1 set;
-  if (bank.pmtDateModel != 0) set.SetPmtDateModel(bank.pmtDateModel);
+  for (const ModelPair& pair : kModels)
+    if (bank.pmtDateModel == pair.host) set.SetPmtDateModel(pair.profile);
   rs.SetBillPayMessageSetV1(bank.billPayMsgSetVersion, set);
   return rs;
 }

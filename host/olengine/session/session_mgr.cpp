@@ -42,6 +42,7 @@
 #include "hostenv/hostenv.h"
 
 #include "olengine/ofx/ofx_statement.h"
+#include "olengine/session/branding.h"
 #include "olengine/session/fi_profile.h"
 #include "olengine/session/instruction_parts.h"
 #include "olengine/session/ofx_billpay.h"
@@ -1041,10 +1042,25 @@ EBStatus SessionMgr::GetInitialBrandAndProfile(uint32_t bid, const SessionParamB
     if (!EBCache::GetBankProfile(bid, bank) || bank.url.empty())
       return m.Record(bid, "Financial institution information", kEBStatusBrokenLink,
                       "Lorvanix has no server address for the financial institution.", false);
+    // The branding first: it may name another server for the profile. A branding that
+    // cannot be had leaves the bank as it was and the profile is asked for all the same.
+    std::string problem;
+    bool brandingTaken = OlSession::DownloadBranding(bid, problem);
+    if (brandingTaken) {
+      EBCache::GetBankProfile(bid, bank);
+    } else {
+      Util::GetOps().Log(Util::kLevelInfo, Util::kEventFlow, LX_HERE,
+                         "OLEngine: branding of " + std::to_string(bid) + ": " + problem);
+    }
     std::vector<SessionPart> parts(1);
     parts[0].request = OlSession::ProfileRequest();
     parts[0].what = "Financial institution information";
-    return m.Exchange(bid, bank, nullptr, parts, "Financial institution information");
+    EBStatus status = m.Exchange(bid, bank, nullptr, parts, "Financial institution information");
+    OnlineSummary* summary = m.Summary();
+    if (brandingTaken && summary)
+      summary->AddItem("Financial institution branding",
+                       {"The branding of " + bank.name + " was updated."});
+    return status;
   });
 }
 

@@ -87,6 +87,13 @@ struct EBBankProfile {
   std::string brandUrl;
   // The token of the bank's payee list as last taken (empty: the whole list is asked for).
   std::string payeeSyncToken;
+  // What the bank's last downloaded branding named besides: the brand's name (empty: the
+  // bank's name serves), whether its requests go through a processing centre, and the texts
+  // of an announced provider change (both empty when none was announced).
+  std::string brandName;
+  int16_t brandNpcFlag = 0;
+  std::string spChangeIntro;
+  std::string spChangeFinish;
 };
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a
