@@ -70,13 +70,7 @@ class KeyVaultTest : public LxTest::HostFixture {
     return k;
   }
   // Runs SQL on the closed company file, as another program would.
-  void Sql(const std::string& sql) {
-    Host::CloseCompany();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(CompanyFile().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(db);
-  }
+  void Sql(const std::string& sql) { SqlOnClosedFile(sql); }
   // The same through a connection of its own while the host has the file open.
   void SqlBeside(const std::string& sql) {
     sqlite3* db = nullptr;

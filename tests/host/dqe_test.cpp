@@ -55,11 +55,7 @@ INSERT INTO dqe_probe VALUES(2, 'Ash', 1, NULL, '<Rule/>', 0);
 
   // Runs SQL on the closed company file, as another program would, and opens it again.
   void Sql(const std::string& sql) {
-    Host::CloseCompany();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(CompanyFile().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(db);
+    SqlOnClosedFile(sql);
     ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
   }
 

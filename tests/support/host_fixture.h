@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -64,6 +65,15 @@ class HostFixture : public ::testing::Test {
   void ReopenCompany() {
     Host::CloseCompany();
     ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false).Succeeded());
+  }
+
+  // Runs SQL on the company file as another program would; the file is left closed.
+  void SqlOnClosedFile(const std::string& sql) {
+    Host::CloseCompany();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(CompanyFile().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
   }
 
   TempDir dir_;
