@@ -41,11 +41,11 @@ const char* KindText(int8_t kind) {
 
 // Asks for the element's text: false when the user cancelled or gave no answer.
 bool AskText(const std::string& title, const std::string& under, const std::string& problem,
-             size_t maxLength, std::string& text) {
+             size_t maxLength, std::string& text, const char* underWord = "Subaccount of ") {
   Host::Prompt prompt;
   prompt.kind = Host::Prompt::Kind::kForm;
   prompt.title = title;
-  if (!under.empty()) prompt.lines.push_back("Subaccount of " + Util::Cp1252ToUtf8(under));
+  if (!under.empty()) prompt.lines.push_back(underWord + Util::Cp1252ToUtf8(under));
   if (!problem.empty()) prompt.lines.push_back(problem);
   Host::PromptField field;
   field.id = kNameField;
@@ -147,9 +147,18 @@ bool AddClass(CClass& out, std::string text, const CAbstractEdListElement* paren
   return false;
 }
 
-bool AddName(CName& out, short type, std::string text, EdListAddNewMiscData* misc) {
+// A name with a parent is a job: it goes below a customer (or a customer's job) and is of the
+// customer kind.
+bool AddName(CName& out, short type, std::string text, const CAbstractEdListElement* parent,
+             EdListAddNewMiscData* misc) {
   auto kind = static_cast<int8_t>(type - 1);
-  if (type == 0) {
+  const CName* customer = nullptr;
+  if (parent) {
+    customer = dynamic_cast<const CName*>(parent);
+    if (!customer || !customer->IsValid() || customer->GetType() != kNameKindCustomer) return false;
+    if (type != 0 && kind != kNameKindCustomer) return false;
+    kind = kNameKindCustomer;
+  } else if (type == 0) {
     EdListAddNewMiscData asked;
     kind = static_cast<int8_t>(
         GetNameListPtr()->Handler(0, kEdListCodeAskKind, text.c_str(), 0, misc ? misc : &asked));
@@ -158,11 +167,17 @@ bool AddName(CName& out, short type, std::string text, EdListAddNewMiscData* mis
   if (misc) misc->kind = kind;
   std::string problem;
   for (int round = 0; round < kRounds; ++round) {
-    if (!AskText(std::string("New ") + KindText(kind), "", problem, kMaxNameLength, text))
+    if (!AskText(customer ? "New Job" : std::string("New ") + KindText(kind),
+                 customer ? customer->GetQualifiedName().c_str() : "", problem, kMaxNameLength,
+                 text, "Job of "))
       return false;
     CName made;
     made.SetName(text.c_str());
     made.SetType(kind);
+    if (customer) {
+      made.SetParent(customer->GetRecNum());
+      made.SetCurrency(customer->GetCurrency());
+    }
     if (!text.empty() && made.Save()) {
       out = made;
       return true;
@@ -191,8 +206,7 @@ short EdListMaybeAddNewItem(CAbstractEdListElement& element, short listType, sho
     if (added) shown = cls->GetName().c_str();
   } else if (listType == kListTypeNames) {
     auto* person = dynamic_cast<CName*>(&element);
-    // Not built yet: jobs below customers (the names list keeps no sub-levels).
-    added = person && !parent && AddName(*person, type, text, misc);
+    added = person && AddName(*person, type, text, parent, misc);
     if (added) shown = person->GetName().c_str();
   }
   if (!added) return 0;

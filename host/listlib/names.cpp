@@ -148,8 +148,6 @@ bool WriteDetails(int32_t recNum, NameDetails details) {
   return w.Run();
 }
 
-// Names nest at most so deep (a job's own jobs included).
-constexpr int kMaxNameDepth = 5;
 constexpr size_t kMaxNoteLength = 100;
 
 struct NameExtras {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "host/genprefstore.h"
 #include "host/preflib.h"
 #include "host/toollib/records.h"
 
@@ -81,6 +82,12 @@ Util::TString PrefsTag::GetCompanyName() const {
   return Util::TString(Read("CompanyName", "").c_str());
 }
 void PrefsTag::SetCompanyName(const char* name) { Write("CompanyName", name ? name : ""); }
+
+Util::Status PrefsTag::ReadDBPreferences(const char* key, Util::TString& value) const {
+  Util::Status read = DBPreferences::GetCompanyDBPreference(key, value);
+  if (read.GetCode() == kStatusPreferenceNotFound) return Util::Status::GetSucceeded();
+  return read;
+}
 
 bool CCurrency::IsUSDCurrency(const char* code) { return code && std::string(code) == "USD"; }
 

@@ -322,6 +322,8 @@ constexpr int8_t kNameKindEmployee = 2;
 constexpr int8_t kNameKindOther = 3;
 // The longest name text the names list takes.
 constexpr size_t kMaxNameLength = 41;
+// Names nest at most so deep (a job's own jobs included).
+constexpr int kMaxNameDepth = 5;
 
 // A name of the names list. Names are unique ignoring case. A new name gets a time stamp that
 // stays with it through every save; a record number that a deleted name leaves free and a new

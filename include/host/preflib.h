@@ -56,6 +56,9 @@ class PrefsTag {
   // The company's name as the company file keeps it, "" when none is recorded.
   Util::TString GetCompanyName() const;
   void SetCompanyName(const char* name);
+  // The company-file preference of that key as a text (the store of genprefstore), "" when
+  // the file holds none. Fails, the value emptied, without a key or an open company file.
+  Util::Status ReadDBPreferences(const char* key, Util::TString& value) const;
 
   // Entry options (all off in a new file). A change through SetEntryOptions is told to the
   // preferences' listeners with the options before and after it.

@@ -250,4 +250,35 @@ TEST_F(AdvancedRuleListTest, TheWorkflowDataOwnsItsRulesAndRefreshesTheirNames) 
   EXPECT_TRUE(data.PurgeInvalidAdvancedRules().empty());
 }
 
+TEST_F(AdvancedRuleListTest, HiddenNamesDropOutAndJobsShowBelowTheirCustomers) {
+  int32_t customer = MakeName("Acme", kNameKindCustomer);
+  CName kitchen;
+  kitchen.SetName("Kitchen");
+  kitchen.SetType(kNameKindCustomer);
+  kitchen.SetParent(customer);
+  ASSERT_TRUE(kitchen.Save());
+  int32_t hidden = MakeName("Dormant Co");
+  CName dormant(hidden);
+  dormant.SetHidden(true);
+  ASSERT_TRUE(dormant.Save());
+
+  COLBWorkflowData data;
+  CAdvancedRule* mixed = ListRule(1, "mixed");
+  mixed->SetPayeeRecNum(hidden);
+  mixed->SetPayeeName("Dormant Co");
+  mixed->SetCustomerJobRecNum(kitchen.GetRecNum());
+  CAdvancedRule* onlyHidden = ListRule(2, "hidden job");
+  onlyHidden->SetCustomerJobRecNum(hidden);
+  data.AddAdvancedRule(mixed);
+  data.AddAdvancedRule(onlyHidden);
+
+  ASSERT_EQ(data.FindValidAdvancedRule(1), mixed);
+  EXPECT_TRUE(mixed->GetPayeeName().IsEmpty());
+  EXPECT_EQ(mixed->GetPayeeRecNum(), -1);
+  EXPECT_STREQ(mixed->GetCustomerJob().c_str(), "Acme:Kitchen");
+  std::vector<CAdvancedRule*>& kept = data.PurgeInvalidAdvancedRules();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], mixed);
+}
+
 }  // namespace

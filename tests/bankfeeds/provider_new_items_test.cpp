@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/preflib.h"
@@ -33,7 +34,19 @@ class NewItemsTest : public MatchingFixture {
     euro.SetName("Euro Bank");
     euro.SetCurrency("EUR");
     ASSERT_TRUE(euro.Save());
-    MakeName("Acme", kNameKindCustomer);
+    acme_ = MakeName("Acme", kNameKindCustomer);
+    CName kitchen;
+    kitchen.SetName("Kitchen");
+    kitchen.SetType(kNameKindCustomer);
+    kitchen.SetParent(acme_);
+    ASSERT_TRUE(kitchen.Save());
+    kitchen_ = kitchen.GetRecNum();
+    CName sleepy(MakeName("Sleepy", kNameKindCustomer));
+    sleepy.SetHidden(true);
+    ASSERT_TRUE(sleepy.Save());
+    CName euroCustomer(MakeName("Euro Co", kNameKindCustomer));
+    euroCustomer.SetCurrency("EUR");
+    ASSERT_TRUE(euroCustomer.Save());
     MakeName("Power Co", kNameKindVendor);
     MakeName("Pat", kNameKindEmployee);
     MakeName("Owner", kNameKindOther);
@@ -57,6 +70,8 @@ class NewItemsTest : public MatchingFixture {
 
   COLBWorkflowDataProvider provider_;
   int32_t utilities_ = 0;
+  int32_t acme_ = 0;
+  int32_t kitchen_ = 0;
 };
 
 TEST_F(NewItemsTest, AccountNamesAreCheckedByTheirPartsAndTheList) {
@@ -138,6 +153,14 @@ TEST_F(NewItemsTest, ClassAndNameChecks) {
       {"Power Co", "Job", 1, -195},  // a job under a vendor
       {"Nobody", "Job", 1, -192},
       {"Acme", "Job", 1, 0},
+      {"Acme", "kitchen", 1, -199},  // the job Acme:Kitchen exists
+      {"", "Acme:Kitchen", 0, -199},
+      {"Acme:Kitchen", "Tiles", 1, 0},
+      {"", "Sleepy", 0, -196},
+      {"", "Sleepy", 2, -204},  // the kind is told before the hidden state
+      {"", "Euro Co", 1, -210},
+      {"Sleepy", "Job", 1, -196},
+      {"Euro Co", "Job", 1, -210},
       {"", std::string(169, 'a') + ":" + std::string(39, 'b'), 0, 0},
       {"", std::string(170, 'a') + ":" + std::string(39, 'b'), 0, -192},
   };
@@ -203,9 +226,40 @@ TEST_F(NewItemsTest, ElementsAreAddedThroughTheAddNewWindow) {
   CName customer;
   ASSERT_TRUE(customer.StringToItem("Walk In", 0, 0));
   EXPECT_EQ(customer.GetType(), kNameKindCustomer);
-  // The names list keeps no jobs.
-  EXPECT_EQ(provider_.AddNewLXName(Request("Job", "Acme", "Customer:Job", "Customer:Job"), out),
-            -195);
+}
+
+TEST_F(NewItemsTest, JobsAreAddedBelowTheirCustomers) {
+  Util::TString out;
+  user_.Queue("button=OK");
+  ASSERT_EQ(provider_.AddNewLXName(Request("Bath", "Acme", "Customer:Job", "Customer:Job"), out),
+            0);
+  EXPECT_STREQ(out.c_str(), "Acme:Bath");
+  CName bath;
+  ASSERT_TRUE(bath.StringToItem("Acme:Bath", 0, 0));
+  EXPECT_EQ(bath.GetParent(), acme_);
+  EXPECT_EQ(bath.GetType(), kNameKindCustomer);
+  EXPECT_EQ(CName(acme_).GetChildren(), (std::vector<int32_t>{kitchen_, bath.GetRecNum()}));
+
+  // A job of a job, down to the deepest level the names list keeps.
+  std::string parent = "Acme:Kitchen";
+  for (const char* level : {"Floor", "Tiles", "Grout"}) {
+    user_.Queue("button=OK");
+    ASSERT_EQ(provider_.AddNewLXName(Request(level, parent.c_str(), "Customer:Job", ""), out), 0)
+        << level;
+    parent = out.c_str();
+  }
+  EXPECT_EQ(parent, "Acme:Kitchen:Floor:Tiles:Grout");
+  EXPECT_EQ(provider_.AddNewLXName(Request("Seal", parent.c_str(), "Customer:Job", ""), out), -195);
+
+  // The window itself takes no job below a vendor.
+  CName vendor;
+  ASSERT_TRUE(vendor.StringToItem("Power Co", 0, 0));
+  CName element;
+  char name[210] = "Meters";
+  EXPECT_EQ(EdListMaybeAddNewItem(element, kListTypeNames, 0, 2, nullptr, name, &vendor, nullptr),
+            0);
+  CName meters;
+  EXPECT_FALSE(meters.StringToItem("Meters"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/genprefstore.h"
 #include "host/listlib.h"
 #include "host/olbstore.h"
 #include "host/olengine/caches.h"
@@ -18,6 +19,7 @@
 
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/notify_sinks.h"
+#include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "classic/matching_fixture.h"
@@ -701,6 +703,28 @@ TEST_F(ProviderTest, ListPreferenceAndDownloadNoticesReachTheController) {
   Controller().CleanUpWorkflow();
   MakeName("After", kNameKindVendor);
   EXPECT_TRUE(Controller().GetNotices().empty());
+}
+
+TEST_F(ProviderTest, ExpensesAreBillableUnlessTheCompanyPreferenceIsZero) {
+  struct Case {
+    const char* stored;  // null: no preference stored
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {nullptr, "TRUE"}, {"", "TRUE"}, {"0", "FALSE"}, {"1", "TRUE"}, {"00", "TRUE"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    if (c.stored) {
+      ASSERT_TRUE(DBPreferences::SetCompanyDBPreference("EXPENSE_BILLABLE_COMPANY_PREF", c.stored)
+                      .Succeeded());
+    }
+    COLBWorkflowData data;
+    ASSERT_EQ(GetWorkflowDataSource().ReadConstraints(data), 0);
+    const auto& constraints = data.GetConstraints().GetMap();
+    auto billable = constraints.find("ExpenseBillable");
+    ASSERT_NE(billable, constraints.end());
+    EXPECT_STREQ(billable->second.c_str(), c.expected);
+  }
 }
 
 }  // namespace

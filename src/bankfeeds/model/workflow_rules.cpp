@@ -39,8 +39,6 @@ CAdvancedRule* COLBWorkflowData::FindValidAdvancedRule(const int32_t& id) {
   return nullptr;
 }
 
-// Not built yet: hidden names (the host's names list has no hidden state; a deleted name is
-// gone).
 bool COLBWorkflowData::AreAdvancedRuleItemsValid(CAdvancedRule* rule) {
   if (rule == nullptr) return false;
   bool valid = false;
@@ -48,7 +46,7 @@ bool COLBWorkflowData::AreAdvancedRuleItemsValid(CAdvancedRule* rule) {
                   void (CAdvancedRule::*setRecNum)(int32_t)) {
     if (recNum <= 0) return;
     CName element(recNum);
-    if (element.IsValid()) {
+    if (element.IsValid() && !element.GetDeleted() && !element.GetIsHidden()) {
       ((*rule).*setName)(element.GetQualifiedName());
       valid = true;
     } else {

@@ -55,8 +55,7 @@ class CHostWorkflowDataSource : public IWorkflowDataSource {
   int32_t ReadRegisterTransactions(COLBWorkflowData& data) override;
   int32_t ReadAccounts(COLBWorkflowData& data) override;
   int32_t ReadClasses(CLXClasses& root) override;
-  // The company's entry options; "ExpenseBillable" is "FALSE".
-  // Not built yet: billable expenses (the host keeps no such preference).
+  // The company's entry options, and "ExpenseBillable" from the company-file preference.
   int32_t ReadConstraints(COLBWorkflowData& data) override;
 };
 
@@ -113,6 +112,15 @@ int32_t CHostWorkflowDataSource::ReadClasses(CLXClasses& root) {
       COLBWorkflowMasterController::GetInstance()->GetProvider().ReadLXClasses(root, hidden));
 }
 
+// Billable expenses are on unless the company preference is "0"; an empty or missing one leaves
+// them on, an unreadable one turns them off.
+bool ExpensesBillable() {
+  Util::TString text;
+  if (PrefGetPrefHandle()->ReadDBPreferences("EXPENSE_BILLABLE_COMPANY_PREF", text).Failed())
+    return false;
+  return std::strcmp(text.c_str(), "0") != 0;
+}
+
 int32_t CHostWorkflowDataSource::ReadConstraints(COLBWorkflowData& data) {
   PrefsEntryOptions o = GetEntryOptions();
   const std::pair<const char*, bool> kConstraints[] = {
@@ -126,7 +134,7 @@ int32_t CHostWorkflowDataSource::ReadConstraints(COLBWorkflowData& data) {
       {"ShowLowestSubAccountName", o.showLowestSub},
       {"UseEnterAsTab", o.crIsTab},
       {"AutoPlaceDecimal", o.autoDecimal},
-      {"ExpenseBillable", false}};
+      {"ExpenseBillable", ExpensesBillable()}};
   for (const auto& [name, on] : kConstraints) data.SetConstraint(name, OLBFormatBool(on));
   return 0;
 }

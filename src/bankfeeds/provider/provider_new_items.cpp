@@ -117,8 +117,6 @@ long COLBWorkflowDataProvider::ValidateNewLXClassName(const Util::TString& paren
   return ValidateNewLXClassName(Util::TString(), Joined(parent, name));
 }
 
-// Not built yet: inactive names and names in other currencies (the names list keeps neither,
-// so -196 and -210 never come).
 long COLBWorkflowDataProvider::ValidateNewLXNameName(const Util::TString& parent,
                                                      const Util::TString& name,
                                                      int16_t requestedType) {
@@ -134,6 +132,8 @@ long COLBWorkflowDataProvider::ValidateNewLXNameName(const Util::TString& parent
   if (!parent.IsEmpty()) {
     if (!FindLXNameByName(parent, found)) return kNameLevels;
     if (found.GetType() != kNameKindCustomer) return kNoSubLevels;
+    if (found.GetIsHidden()) return kNameInactive;
+    if (!CCurrency::IsUSDCurrency(found.GetCurrency().c_str())) return kProviderNotUsDollars;
     return ValidateNewLXNameName(Util::TString(), Joined(parent, name), requestedType);
   }
   if (!FindLXNameByName(name, found)) return 0;
@@ -151,7 +151,9 @@ long COLBWorkflowDataProvider::ValidateNewLXNameName(const Util::TString& parent
         return kNameExists;
     }
   }
-  return kNameExists;
+  if (found.GetIsHidden()) return kNameInactive;
+  return CCurrency::IsUSDCurrency(found.GetCurrency().c_str()) ? kNameExists
+                                                               : kProviderNotUsDollars;
 }
 
 long COLBWorkflowDataProvider::ValidateLXNames(Util::TString& names) {
@@ -217,8 +219,6 @@ long COLBWorkflowDataProvider::AddNewLXClass(const stAddNewEdlistItem& request,
   return 0;
 }
 
-// Not built yet: jobs below customers (the names list keeps no sub-levels, so a parent name
-// answers -195).
 long COLBWorkflowDataProvider::AddNewLXName(const stAddNewEdlistItem& request, Util::TString& out) {
   Util::TString name, parentName;
   int16_t view = 2, type = 0;
@@ -228,16 +228,16 @@ long COLBWorkflowDataProvider::AddNewLXName(const stAddNewEdlistItem& request, U
   GetNewNameType(request.fields, type);
   long result = ValidateNewLXNameName(parentName, name, type);
   if (result != 0) return result;
+  CName parent;
   if (!parentName.IsEmpty()) {
-    CName parent;
     if (!FindLXNameByName(parentName, parent)) return kNameLevels;
-    return kNoSubLevels;
+    if (parent.GetSublevel() + 1 >= kMaxNameDepth) return kNoSubLevels;
   }
   CName element;
   EdListAddNewMiscData misc;
   NameBuffer buffer(name);
-  if (EdListMaybeAddNewItem(element, kListTypeNames, type, view, nullptr, buffer.bytes, nullptr,
-                            &misc) != 1)
+  if (EdListMaybeAddNewItem(element, kListTypeNames, type, view, nullptr, buffer.bytes,
+                            parentName.IsEmpty() ? nullptr : &parent, &misc) != 1)
     return kNotAdded;
   out = element.GetQualifiedName();
   return 0;
