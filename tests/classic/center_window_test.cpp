@@ -38,11 +38,14 @@ using ConnectTest::kBid;
 
 constexpr const char* kWebConnectPage = "https://bank.example/wc";
 
+const char kAnchor = 0;  // this binary's folder, the module's own bridge folder here
+
 class CenterWindowTest : public ConnectTest::Fixture {
  protected:
   void SetUp() override {
     ConnectTest::Fixture::SetUp();
     COLBCenterMasterController::GetInstance()->Reset();
+    SetNetBridgeFolder(LX_LIB_DIR);  // the express and advanced centres' front end
     PrefGetPrefHandle()->SetBankFeedsMode(1);
   }
 
@@ -50,6 +53,7 @@ class CenterWindowTest : public ConnectTest::Fixture {
     if (HWND form = Centre()) FormWinAbort(form);
     Host::PumpMessages();
     COLBCenterMasterController::GetInstance()->Reset();
+    SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
     ConnectTest::Fixture::TearDown();
   }
 
@@ -109,7 +113,6 @@ class CenterWindowTest : public ConnectTest::Fixture {
 };
 
 const DateType32 kDue(3, 15, 2027);
-const char kAnchor = 0;  // this binary's folder, the module's own bridge folder here
 
 }  // namespace
 
@@ -312,6 +315,8 @@ TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
     EXPECT_TRUE(Host::LogContains("NetBridge: LaunchStatusWidget"));
     EXPECT_EQ(COLBCenterMasterController::GetInstance()->LastRun(),
               COLBCenterMasterController::Centre::kWPF);
+    // The centre's window is closed again, so that the sign-in form is the one answered.
+    COLBCenterMasterController::GetInstance()->Reset();
     return Host::LogContains("NetBridge: FireAcquireAccountsRequest");
   };
   EXPECT_TRUE(launch()) << "nobody signed in";
@@ -319,6 +324,8 @@ TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
   user_.Queue("User ID=someone\tAccess token=secret-token");
   ASSERT_TRUE(XPPLoginAOLB(false, true, false, false, ""));
   ASSERT_FALSE(GetOAuth2HeaderCPP().empty());
+  // The centre read the bank's inbox, which reads the bank cache again from the company file.
+  ASSERT_NO_FATAL_FAILURE(ServeCheckingByBankFeeds());
   EXPECT_FALSE(launch()) << "signed in";
   _UtilWritePrivateProfileString("NetBridge", "StatusConnection", nullptr, GetLXDebugIniFileName());
   SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
