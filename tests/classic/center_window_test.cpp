@@ -370,6 +370,51 @@ TEST_F(CenterWindowTest, BankFeedsPassOnlineAndOffline) {
   SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
 }
 
+// The advanced centre's front end hears that its transaction list changed only while its
+// window is shown: not when it was built hidden, nor after it was closed.
+TEST_F(CenterWindowTest, TransactionListNoticeReachesOnlyAShownAdvancedCentre) {
+  COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+  const char* kHeard = "NetBridge: the advanced centre's transaction list changed";
+  for (bool display : {true, false}) {
+    SCOPED_TRACE(display);
+    centre->Reset();
+    centre->SetDisplay(display);
+    ASSERT_EQ(centre->RunAdvancedOLBCenter(nullptr, 0), 0);
+    ASSERT_TRUE(FormWinIsOpen(centre->AdvancedCentreWindow()));
+    Host::TakeLogLines();
+    EXPECT_EQ(centre->NotifyAdvancedTransactionListChanged(), 0);
+    EXPECT_EQ(Host::LogContains(kHeard), display);
+  }
+  centre->Reset();
+  ASSERT_EQ(centre->RunAdvancedOLBCenter(nullptr, 0), 0);
+  HWND window = centre->AdvancedCentreWindow();
+  user_.Queue("Close");
+  Host::RunWindow(window);
+  EXPECT_FALSE(centre->AdvancedCentreWindow());
+  EXPECT_FALSE(centre->IsAdvancedOLBCenterRunning());
+  Host::TakeLogLines();
+  EXPECT_EQ(centre->NotifyAdvancedTransactionListChanged(), 0);
+  EXPECT_FALSE(Host::LogContains(kHeard)) << "closed";
+}
+
+// A payment written to the register tells the open centre, which builds its outbox again:
+// the item the user unticked comes back ticked and the new payment is listed.
+TEST_F(CenterWindowTest, PaymentNoticeRebuildsTheOpenCentresOutbox) {
+  Payment(2500, kDue);
+  ASSERT_TRUE(Launch());
+  size_t before = Data()->m_outbox->Count();
+  ASSERT_GE(before, 1u);
+  auto first = [this] { return static_cast<OutboxListItem*>(Data()->m_outbox->At(0)); };
+  first()->SetSelected(false);
+  CNotifyDataEPmt other(1, 0);
+  CNotify<CNotifyDataEPmt>::NotifyAll(&other);
+  EXPECT_FALSE(first()->IsSelected()) << "only a change rebuilds it";
+
+  Payment(4000, kDue);
+  EXPECT_EQ(Data()->m_outbox->Count(), before + 1);
+  EXPECT_TRUE(first()->IsSelected()) << "rebuilt";
+}
+
 namespace {
 
 class CenterWithoutBanksTest : public LxTest::ModuleFixture {};
