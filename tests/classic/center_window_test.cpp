@@ -410,6 +410,14 @@ TEST_F(CenterWindowTest, PaymentNoticeRebuildsTheOpenCentresOutbox) {
   CNotify<CNotifyDataEPmt>::NotifyAll(&other);
   EXPECT_FALSE(first()->IsSelected()) << "only a change rebuilds it";
 
+  // While a send works through the outbox its items stay; the rebuild waits for the send.
+  Data()->m_sending = 1;
+  CNotifyDataEPmt changed(kEPmtChanged, 0);
+  CNotify<CNotifyDataEPmt>::NotifyAll(&changed);
+  EXPECT_FALSE(first()->IsSelected()) << "not rebuilt during the send";
+  EXPECT_EQ(Data()->m_outboxStale, 1);
+  Data()->m_sending = 0;
+
   Payment(4000, kDue);
   EXPECT_EQ(Data()->m_outbox->Count(), before + 1);
   EXPECT_TRUE(first()->IsSelected()) << "rebuilt";
