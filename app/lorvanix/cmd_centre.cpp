@@ -19,6 +19,8 @@ namespace {
 
 using OpenCentreFn = void (*)(const char* bankName);
 constexpr int32_t kCentreForm = 200;
+constexpr int32_t kFrontEndForm = 198;
+constexpr int32_t kAdvancedForm = 229;
 
 int CmdCentre(Console& console, const std::vector<std::string>& args) {
   ParsedArgs parsed;
@@ -36,7 +38,9 @@ CommandRegistrar kCentreCommands({
      "it) and the items received (statements, messages, alerts), with the buttons Send/Receive,\n"
      "Edit, Delete, View, Delete Received, Delete Checked, Contact Info and Close. The PIN of a\n"
      "send is asked at the terminal without echo (or taken from --answers). It holds exclusive\n"
-     "use of the centre until it is closed.\n",
+     "use of the centre until it is closed. In express mode the centre lists the banks with\n"
+     "online accounts, their accounts and how many items each has to send and has received; in\n"
+     "advanced mode each online account's bank-feeds transactions; Close closes it.\n",
      CompanyUse::kChanges, true, CmdCentre},
 });
 
@@ -49,9 +53,12 @@ int RunCentre(Console& console, const std::string& bank) {
   open(hostBank.empty() ? nullptr : hostBank.c_str());
   Host::PumpMessages();
   HWND form = FindOurWindow(kWindowTypeForm, kCentreForm, console.module().Instance());
+  // The express and advanced centres: the front end's window.
+  for (int32_t other : {kFrontEndForm, kAdvancedForm})
+    if (!form) form = FindOurWindow(kWindowTypeForm, other, console.module().Instance());
   if (!form) {
     console.ReportPostedCommands();
-    std::printf("The classic online banking centre is not open.\n");
+    std::printf("The online banking centre is not open.\n");
     return kExitDone;
   }
   Host::RunWindow(form);

@@ -19,3 +19,7 @@ void PostMUTargDeleted(uint32_t id) {
 template <>
 NotifyLinkedList* CNotify<CNotifyDataTransChanged>::s_pNotifyList = nullptr;
 template class CNotify<CNotifyDataTransChanged>;
+
+template <>
+NotifyLinkedList* CNotify<CNotifyDataEPmt>::s_pNotifyList = nullptr;
+template class CNotify<CNotifyDataEPmt>;

@@ -302,6 +302,7 @@ short TransTag::Record(TransTag* trans, TEditTag* /*edit*/, short /*flags*/, voi
   TargAccess::Chain(trans->m_targets.data(), trans->m_targets.size());
   TargAccess::SetOtherAccounts(trans->m_targets.data(), trans->m_targets.size());
   TargAccess::NoteRegisterWrite();
+  TargAccess::NoteEPmtWritten(trans->m_targets.front());
   return 1;
 }
 

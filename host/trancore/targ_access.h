@@ -19,6 +19,8 @@
 struct TargAccess {
   // Tells the open lists that follow the register that it was written.
   static void NoteRegisterWrite();
+  // Tells the sinks of electronic payments that the target, when it is one, was written.
+  static void NoteEPmtWritten(const TargType& t);
   static DateType32 DateOf(int64_t value) {
     auto v = static_cast<uint32_t>(value);
     return DateType32(static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF),

@@ -157,6 +157,15 @@ short TargType::Write(short /*flags*/, short /*mode*/) {
   return TargAccess::WriteHeld(*this);
 }
 
+// An electronic payment is a bill payment that goes online: one with an online state.
+void TargAccess::NoteEPmtWritten(const TargType& t) {
+  if ((t.m_view != kViewBillPayment && t.m_view != kViewOnlineBillPayment) ||
+      t.m_onlineState == kOnlineStateNone)
+    return;
+  CNotifyDataEPmt data(kEPmtChanged, t.m_id);
+  CNotify<CNotifyDataEPmt>::NotifyAll(&data);
+}
+
 bool TargAccess::UpdateLine(const TargType& t) {
   Company::Stmt w(
       "UPDATE reg_targets SET account = ?, name = ?, amount_cents = ?, date = ?, online_state = "
@@ -213,6 +222,7 @@ short TargAccess::WriteHeld(const TargType& t) {
   }
   if (!write.End(ok) || !ok) return 0;
   NoteRegisterWrite();
+  NoteEPmtWritten(t);
   return 1;
 }
 
@@ -285,5 +295,6 @@ bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
     return false;
   }
   if (!changed.empty()) TargAccess::NoteRegisterWrite();
+  for (uint32_t id : changed) TargAccess::NoteEPmtWritten(lines[id]);
   return true;
 }

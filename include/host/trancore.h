@@ -392,6 +392,24 @@ NotifyLinkedList* CNotify<CNotifyDataMUTarg>::s_pNotifyList;
 void PostMUTargChanged(uint32_t id, int32_t flags);
 void PostMUTargDeleted(uint32_t id);
 
+// ---- notices of electronic payments ----------------------------------------------------------
+
+// An electronic payment (an online bill payment) was written to the register: kind 0 when
+// its fields or online state changed. The payment's target id.
+constexpr uint32_t kEPmtChanged = 0;
+class CNotifyDataEPmt {
+ public:
+  CNotifyDataEPmt(uint32_t kind, uint32_t id) : m_kind(kind), m_id(id) {}
+  uint32_t GetKind() const { return m_kind; }
+  uint32_t GetID() const { return m_id; }
+
+ private:
+  uint32_t m_kind;
+  uint32_t m_id;
+};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataEPmt>::s_pNotifyList;
+
 // ---- live lists of register transactions ----------------------------------------------------
 // A list of the transactions its criteria finds, each by its first target, kept up to date
 // while it is open: its procedure hears of each transaction it finds when it is made, and,

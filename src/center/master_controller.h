@@ -1,12 +1,16 @@
 // The online banking centre's master controller: one instance for the life of the process.
 // It runs the express centre (its front end, or the host's native form) and the advanced
-// bank-feeds centre, and keeps the flags the launcher and the bank-feeds exports share.
+// bank-feeds centre, and keeps the flags the launcher and the bank-feeds exports share. The
+// front end lives in the bridge library, held loaded while a centre is open; each centre is a
+// modeless window of this module showing the lines the front end laid out.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+
+#include "host/win.h"
 
 // A text handed to the centre's front end: a block of CoTaskMemAlloc with exactly the text's
 // characters (no NUL after them) and their number.
@@ -26,11 +30,14 @@ class COLBCenterMasterController {
   bool GetRemindOnLeaving() const { return m_remindOnLeaving; }
   // Tells the advanced centre's front end that its transaction list changed, when its window
   // is shown. 0.
-  // Not built yet: the front end's bridge (nothing is sent).
-  long NotifyAdvancedTransactionListChanged() { return 0; }
+  long NotifyAdvancedTransactionListChanged();
 
-  bool IsWPFOLBCenterRunning() const { return m_running == Centre::kWPF; }
-  bool IsAdvancedOLBCenterRunning() const { return m_running == Centre::kAdvanced; }
+  // The centre's window exists and its running flag is set.
+  bool IsWPFOLBCenterRunning() const;
+  bool IsAdvancedOLBCenterRunning() const;
+  // The window exists and was shown (a run with the display flag clear builds it hidden).
+  bool IsCentreVisible() const;
+  bool IsAdvancedCentreVisible() const;
   void SetHasFdpBanks(bool has) { m_hasFdpBanks = has; }
   bool GetHasFdpBanks() const { return m_hasFdpBanks; }
   // While clear the run operations build their centre without showing it.
@@ -39,18 +46,29 @@ class COLBCenterMasterController {
   void SetAcquireTransactionCompleted(bool done) { m_acquireCompleted = done; }
   bool IsAcquireTransactionCompleted() const { return m_acquireCompleted; }
 
-  // Open the centre, or bring the open one up. text and flag are the callers' (null and 0).
-  // Not built yet: the centres' windows themselves; the headless host records which centre
-  // was built and whether it was shown.
-  void RunOLBCenter(const char* text, int32_t flag);
-  void RunWPFOLBCenter(const char* text, int32_t flag);
-  void RunAdvancedOLBCenter(const char* text, int32_t flag);
+  // Open the centre, or bring the open one up; text is not read, mode goes to the front end
+  // (callers pass null and 0). 0, -319 when the bridge cannot be loaded or has no front end,
+  // -308 when it lacks the centre's entry, -312 (the advanced centre) when no bank has online
+  // accounts. The express centre lists the banks with online accounts, their accounts and how
+  // many items each has to send and has received; the advanced one each online account's
+  // bank-feeds transactions, as the workflow controller loads them.
+  // Not built yet: the access gate of restricted editions, the advanced centre's US-dollar
+  // check and the account summary window.
+  long RunOLBCenter(const char* text, int32_t mode);
+  long RunWPFOLBCenter(const char* text, int32_t mode);
+  long RunAdvancedOLBCenter(const char* text, int32_t mode);
   Centre LastRun() const { return m_running; }
   int32_t ShownCount() const { return m_shown; }
-  // The centre was closed (and tests start over).
+  // The centre's window of the front end (198) or of the advanced centre (229); null when none.
+  HWND CentreWindow() const;
+  HWND AdvancedCentreWindow() const;
+  // The centre was closed (and tests start over): closes the windows, lets the bridge go.
   void Reset();
   // Tears the centre down: what it built and the front end's state.
   void Cleanup() { m_running = Centre::kNone; }
+  // A centre window is being destroyed: forgets it and, with no centre left, lets the bridge
+  // go.
+  void OnCenterFormDestroyed(HWND form);
 
   // The front end's commands, run by name with one text: the handler's answer, -1 when the
   // front end has no command of the name.
@@ -63,7 +81,18 @@ class COLBCenterMasterController {
 
  private:
   COLBCenterMasterController() = default;
-  void Run(Centre centre);
+  // Loads the bridge (when not held) and checks that it has a front end; 0 or -319.
+  long InitializeBridge();
+  void* BridgeEntry(const char* name) const;
+  // Hands the centre data to the front end's entry and shows its lines in a window of the
+  // form; 0 or -308.
+  long Open(Centre centre, const char* entry, const std::string& data, int32_t mode);
+  void ReleaseBridge();
+  void* m_bridge = nullptr;
+  HWND m_centreForm = nullptr;
+  HWND m_advancedForm = nullptr;
+  bool m_centreShown = false;
+  bool m_advancedShown = false;
   bool m_remindOnLeaving = true;
   bool m_hasFdpBanks = false;
   bool m_display = true;

@@ -131,6 +131,8 @@ class OnlineBankingType {
   uint8_t m_lockedItems = 0;   // locking an outbox item for sending failed
   uint8_t m_inboxChanged = 0;  // viewing an alert changed the alerts
   uint8_t refresh = 0;         // an inbox item asks the centre to rebuild its lists
+  uint8_t m_sending = 0;       // a send works through the outbox
+  uint8_t m_outboxStale = 0;   // a notice asked for the outbox while it was sent
   // How the window's lists are shown and clicked; made by the window, gone with it.
   std::shared_ptr<void> m_views;
 

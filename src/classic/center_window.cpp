@@ -188,21 +188,39 @@ void BuildInbox(HWND form, OnlineBankingType* data) {
 
 // ---- the sinks ---------------------------------------------------------------------------------
 
+// While a send works through the outbox its items must stay: a notice heard then marks the
+// outbox for the rebuild after the send.
+void RebuildOutbox(HWND form, OnlineBankingType* data) {
+  if (data->m_sending)
+    data->m_outboxStale = 1;
+  else
+    BuildOutbox(form, data);
+}
+
 class COLEMailHandler : public CNotify<CNotifyDataOLEMail> {
  public:
   explicit COLEMailHandler(HWND form) : m_form(form) {}
   void OnNotify(const CNotifyDataOLEMail* notice) override {
     OnlineBankingType* data = static_cast<OnlineBankingType*>(FormWinGetDataHandle(m_form));
     if (data && notice && notice->GetKind() >= 0 && notice->GetKind() <= 2)
-      BuildOutbox(m_form, data);
+      RebuildOutbox(m_form, data);
   }
 
  private:
   HWND m_form;
 };
 
-// Not built yet: the electronic-payment sink (CEPmtHandler), which waits for the host's
-// electronic-payment notices.
+class CEPmtHandler : public CNotify<CNotifyDataEPmt> {
+ public:
+  explicit CEPmtHandler(HWND form) : m_form(form) {}
+  void OnNotify(const CNotifyDataEPmt* notice) override {
+    OnlineBankingType* data = static_cast<OnlineBankingType*>(FormWinGetDataHandle(m_form));
+    if (data && notice && notice->GetKind() == kEPmtChanged) RebuildOutbox(m_form, data);
+  }
+
+ private:
+  HWND m_form;
+};
 
 class OLBEdListChanged : public CNotify<CNotifyDataEdListElement> {
  public:
@@ -465,16 +483,20 @@ void OLBSendAndReceive(HWND form, OnlineBankingType* data, const char* bank) {
   }
   if (OLBCheckAccountChangedToEWC(bid)) return;
   data->m_bankContext->SetBankName(bank);
+  data->m_sending = 1;
+  data->m_outboxStale = 0;
   bool sent = !EBCache::IsAnyAcctWebConnectPreferred(bid) && !IsWebConnectMode()
                   ? DirectConnectController::GoOnline(*data->m_outbox, *data->m_bankContext)
                   : SendByWebConnect(*data->m_outbox, *data->m_bankContext);
   // A send in multi-user mode may have closed every window, this one too.
   if (!FormWinIsOpen(form)) return;
+  data->m_sending = 0;
   if (sent) {
     BuildOutbox(form, data);
     BuildInbox(form, data);
     COnlineGVCache::UpdateTransactionsToSend(false, false);
   } else {
+    if (data->m_outboxStale) BuildOutbox(form, data);
     BuildInbox(form, data);
   }
 }
@@ -523,6 +545,7 @@ long OLBFormProc(HWND form, short event, int32_t object, intptr_t param) {
         if (data && !data->m_listSink) {
           data->m_listSink = std::make_unique<OLBEdListChanged>(form);
           data->m_emailSink = std::make_unique<COLEMailHandler>(form);
+          data->m_paymentSink = std::make_unique<CEPmtHandler>(form);
         }
         return 0;
       case kCentreEventClose:
@@ -567,6 +590,7 @@ long OLBFormProc(HWND form, short event, int32_t object, intptr_t param) {
         if (data && !data->m_listSink) {
           data->m_listSink = std::make_unique<OLBEdListChanged>(form);
           data->m_emailSink = std::make_unique<COLEMailHandler>(form);
+          data->m_paymentSink = std::make_unique<CEPmtHandler>(form);
         }
         return 0;
       case kCentreEventDeleteSinks:

@@ -18,11 +18,13 @@
 #include "host/preflib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/codepage.h"
+#include "host/utilcore/files.h"
 #include "host/utilcore/memory.h"
 #include "host/utilcore/variant.h"
 #include "host/xmltools.h"
 #include "hostenv/hostenv.h"
 
+#include "accounts/statement_rows.h"
 #include "center/master_controller.h"
 #include "classic/center_state.h"
 #include "hostenv/company_doors.h"
@@ -30,6 +32,8 @@
 #include "support/time_zone.h"
 
 namespace {
+
+const char kAnchor = 0;  // this binary's folder, where no bridge is
 
 constexpr uint32_t kBid = 4711;
 
@@ -57,11 +61,13 @@ class CenterCommandsTest : public LxTest::ModuleFixture {
   void SetUp() override {
     LxTest::ModuleFixture::SetUp();
     COLBCenterMasterController::GetInstance()->Reset();
+    SetNetBridgeFolder(LX_LIB_DIR);  // the express and advanced centres' front end
     LXOnlineBanking::ResetAdviseBID();
     LXOnlineBanking::SetBID(0);
   }
   void TearDown() override {
     COLBCenterMasterController::GetInstance()->Reset();
+    SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
     LxTest::ModuleFixture::TearDown();
   }
 };

@@ -12,10 +12,12 @@
 #include "host/appbase.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
+#include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
 #include "accounts/lock_manager.h"
+#include "accounts/statement_rows.h"
 #include "center/master_controller.h"
 #include "classic/center_commands.h"
 #include "classic/center_state.h"
@@ -25,6 +27,8 @@
 
 namespace {
 
+const char kAnchor = 0;  // this binary's folder, where no bridge is
+
 using Centre = COLBCenterMasterController::Centre;
 
 class CenterExportsTest : public LxTest::ModuleFixture {
@@ -32,12 +36,14 @@ class CenterExportsTest : public LxTest::ModuleFixture {
   void SetUp() override {
     LxTest::ModuleFixture::SetUp();
     Controller()->Reset();
+    SetNetBridgeFolder(LX_LIB_DIR);  // the express and advanced centres' front end
     PrefGetPrefHandle()->SetBankFeedsMode(0);
   }
   void TearDown() override {
     for (const char* name : kCommands) Controller()->SetCommandHandler(name, nullptr);
     Controller()->Reset();
     OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
+    SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
     LxTest::ModuleFixture::TearDown();
   }
   static COLBCenterMasterController* Controller() {
@@ -98,7 +104,7 @@ TEST_F(CenterExportsTest, RefreshIsRefusedInMultiUserMode) {
 TEST_F(CenterExportsTest, ResetShowsAgainAndTearsDownOnlyACentreThatIsNotRunning) {
   struct Case {
     const char* name;
-    void (COLBCenterMasterController::*run)(const char*, int32_t);
+    long (COLBCenterMasterController::*run)(const char*, int32_t);
     Centre after;
   };
   const Case kCases[] = {

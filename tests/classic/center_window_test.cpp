@@ -38,11 +38,14 @@ using ConnectTest::kBid;
 
 constexpr const char* kWebConnectPage = "https://bank.example/wc";
 
+const char kAnchor = 0;  // this binary's folder, the module's own bridge folder here
+
 class CenterWindowTest : public ConnectTest::Fixture {
  protected:
   void SetUp() override {
     ConnectTest::Fixture::SetUp();
     COLBCenterMasterController::GetInstance()->Reset();
+    SetNetBridgeFolder(LX_LIB_DIR);  // the express and advanced centres' front end
     PrefGetPrefHandle()->SetBankFeedsMode(1);
   }
 
@@ -50,6 +53,7 @@ class CenterWindowTest : public ConnectTest::Fixture {
     if (HWND form = Centre()) FormWinAbort(form);
     Host::PumpMessages();
     COLBCenterMasterController::GetInstance()->Reset();
+    SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
     ConnectTest::Fixture::TearDown();
   }
 
@@ -109,7 +113,6 @@ class CenterWindowTest : public ConnectTest::Fixture {
 };
 
 const DateType32 kDue(3, 15, 2027);
-const char kAnchor = 0;  // this binary's folder, the module's own bridge folder here
 
 }  // namespace
 
@@ -312,6 +315,8 @@ TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
     EXPECT_TRUE(Host::LogContains("NetBridge: LaunchStatusWidget"));
     EXPECT_EQ(COLBCenterMasterController::GetInstance()->LastRun(),
               COLBCenterMasterController::Centre::kWPF);
+    // The centre's window is closed again, so that the sign-in form is the one answered.
+    COLBCenterMasterController::GetInstance()->Reset();
     return Host::LogContains("NetBridge: FireAcquireAccountsRequest");
   };
   EXPECT_TRUE(launch()) << "nobody signed in";
@@ -319,6 +324,8 @@ TEST_F(CenterWindowTest, BankFeedsPassAcquiresOnlyWhenNobodyIsSignedIn) {
   user_.Queue("User ID=someone\tAccess token=secret-token");
   ASSERT_TRUE(XPPLoginAOLB(false, true, false, false, ""));
   ASSERT_FALSE(GetOAuth2HeaderCPP().empty());
+  // The centre read the bank's inbox, which reads the bank cache again from the company file.
+  ASSERT_NO_FATAL_FAILURE(ServeCheckingByBankFeeds());
   EXPECT_FALSE(launch()) << "signed in";
   _UtilWritePrivateProfileString("NetBridge", "StatusConnection", nullptr, GetLXDebugIniFileName());
   SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
@@ -361,6 +368,59 @@ TEST_F(CenterWindowTest, BankFeedsPassOnlineAndOffline) {
   launch();
   EXPECT_FALSE(Host::LogContains("NetBridge: FireAcquireAccountsRequest")) << "offline";
   SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
+}
+
+// The advanced centre's front end hears that its transaction list changed only while its
+// window is shown: not when it was built hidden, nor after it was closed.
+TEST_F(CenterWindowTest, TransactionListNoticeReachesOnlyAShownAdvancedCentre) {
+  COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+  const char* kHeard = "NetBridge: the advanced centre's transaction list changed";
+  for (bool display : {true, false}) {
+    SCOPED_TRACE(display);
+    centre->Reset();
+    centre->SetDisplay(display);
+    ASSERT_EQ(centre->RunAdvancedOLBCenter(nullptr, 0), 0);
+    ASSERT_TRUE(FormWinIsOpen(centre->AdvancedCentreWindow()));
+    Host::TakeLogLines();
+    EXPECT_EQ(centre->NotifyAdvancedTransactionListChanged(), 0);
+    EXPECT_EQ(Host::LogContains(kHeard), display);
+  }
+  centre->Reset();
+  ASSERT_EQ(centre->RunAdvancedOLBCenter(nullptr, 0), 0);
+  HWND window = centre->AdvancedCentreWindow();
+  user_.Queue("Close");
+  Host::RunWindow(window);
+  EXPECT_FALSE(centre->AdvancedCentreWindow());
+  EXPECT_FALSE(centre->IsAdvancedOLBCenterRunning());
+  Host::TakeLogLines();
+  EXPECT_EQ(centre->NotifyAdvancedTransactionListChanged(), 0);
+  EXPECT_FALSE(Host::LogContains(kHeard)) << "closed";
+}
+
+// A payment written to the register tells the open centre, which builds its outbox again:
+// the item the user unticked comes back ticked and the new payment is listed.
+TEST_F(CenterWindowTest, PaymentNoticeRebuildsTheOpenCentresOutbox) {
+  Payment(2500, kDue);
+  ASSERT_TRUE(Launch());
+  size_t before = Data()->m_outbox->Count();
+  ASSERT_GE(before, 1u);
+  auto first = [this] { return static_cast<OutboxListItem*>(Data()->m_outbox->At(0)); };
+  first()->SetSelected(false);
+  CNotifyDataEPmt other(1, 0);
+  CNotify<CNotifyDataEPmt>::NotifyAll(&other);
+  EXPECT_FALSE(first()->IsSelected()) << "only a change rebuilds it";
+
+  // While a send works through the outbox its items stay; the rebuild waits for the send.
+  Data()->m_sending = 1;
+  CNotifyDataEPmt changed(kEPmtChanged, 0);
+  CNotify<CNotifyDataEPmt>::NotifyAll(&changed);
+  EXPECT_FALSE(first()->IsSelected()) << "not rebuilt during the send";
+  EXPECT_EQ(Data()->m_outboxStale, 1);
+  Data()->m_sending = 0;
+
+  Payment(4000, kDue);
+  EXPECT_EQ(Data()->m_outbox->Count(), before + 1);
+  EXPECT_TRUE(first()->IsSelected()) << "rebuilt";
 }
 
 namespace {

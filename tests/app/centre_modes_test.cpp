@@ -1,0 +1,61 @@
+// The centre in each bank-feeds mode from the console: the express centre lists the bank's
+// accounts with what it has to send and has received, the advanced centre the accounts'
+// bank-feeds transactions; each is read and closed from the answers file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/console_run.h"
+
+namespace {
+
+using LxTest::RunResult;
+
+class CentreModesConsoleTest : public ::testing::Test {
+ protected:
+  RunResult Lorvanix(std::initializer_list<std::string> args) {
+    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
+    for (const std::string& a : args) text += " " + LxTest::Quote(a);
+    return LxTest::RunLorvanix(dir_, text);
+  }
+  void SetUp() override {
+    ASSERT_EQ(Lorvanix({"sample"}).status, 0);
+    for (auto args : {std::initializer_list<std::string>{"bank", "add", "Test Bank", "--url",
+                                                         "https://bank.test/ofx"},
+                      {"account", "link", "Checking", "--bank", "Test Bank", "--acctid",
+                       "1234567890", "--bankid", "121000248"}}) {
+      RunResult r = Lorvanix(args);
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+    }
+    std::ofstream(dir_.File("answers")) << "Close\n";
+  }
+
+  LxTest::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(CentreModesConsoleTest, EachModeOpensItsCentreAndClosesIt) {
+  struct Case {
+    const char* mode;
+    const char* line;
+  };
+  for (const Case& c : {Case{"express", "Test Bank: 0 items to send, 0 items received"},
+                        Case{"advanced",
+                             "Checking (Test Bank): 0 transactions downloaded, 0 "
+                             "matched, 0 to review"}}) {
+    SCOPED_TRACE(c.mode);
+    RunResult mode = Lorvanix({"feeds-mode", c.mode});
+    ASSERT_EQ(mode.status, 0) << mode.err;
+    EXPECT_EQ(mode.out, std::string("Bank-feeds mode: ") + c.mode + "\n");
+    RunResult centre = Lorvanix({"--answers", dir_.File("answers"), "centre"});
+    ASSERT_EQ(centre.status, 0) << centre.out << centre.err;
+    EXPECT_NE(centre.out.find(c.line), std::string::npos) << centre.out;
+    EXPECT_NE(centre.out.find("The online banking centre is closed."), std::string::npos)
+        << centre.out;
+  }
+  RunResult wrong = Lorvanix({"feeds-mode", "sideways"});
+  EXPECT_NE(wrong.status, 0);
+  EXPECT_NE(wrong.err.find("express, classic or advanced"), std::string::npos) << wrong.err;
+}
