@@ -12,9 +12,7 @@ using LxTest::RunResult;
 class AccountOnlineConsoleTest : public ::testing::Test {
  protected:
   RunResult Lorvanix(std::initializer_list<std::string> args) {
-    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
-    for (const std::string& a : args) text += " " + LxTest::Quote(a);
-    return LxTest::RunLorvanix(dir_, text);
+    return LxTest::RunOnCompany(dir_, args);
   }
   LxTest::TempDir dir_;
 };

@@ -15,9 +15,7 @@ using LxTest::RunResult;
 class CentreModesConsoleTest : public ::testing::Test {
  protected:
   RunResult Lorvanix(std::initializer_list<std::string> args) {
-    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
-    for (const std::string& a : args) text += " " + LxTest::Quote(a);
-    return LxTest::RunLorvanix(dir_, text);
+    return LxTest::RunOnCompany(dir_, args);
   }
   void SetUp() override {
     ASSERT_EQ(Lorvanix({"sample"}).status, 0);

@@ -42,9 +42,7 @@ class FeedsConsoleRunTest : public ::testing::Test {
   }
 
   RunResult Run(std::initializer_list<std::string> args) {
-    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
-    for (const std::string& a : args) text += " " + LxTest::Quote(a);
-    return RunLorvanix(dir_, text);
+    return LxTest::RunOnCompany(dir_, args);
   }
 
   std::string Save(const std::string& name, const std::string& bytes) {

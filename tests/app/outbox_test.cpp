@@ -17,9 +17,7 @@ class OutboxConsoleTest : public ::testing::Test {
  protected:
   // Runs lorvanix on the test's company file with the arguments (each one quoted).
   RunResult Lorvanix(std::initializer_list<std::string> args) {
-    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
-    for (const std::string& a : args) text += " " + LxTest::Quote(a);
-    return LxTest::RunLorvanix(dir_, text);
+    return LxTest::RunOnCompany(dir_, args);
   }
   void SetUp() override {
     ASSERT_EQ(Lorvanix({"sample"}).status, 0);

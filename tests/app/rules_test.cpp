@@ -26,9 +26,7 @@ class RulesConsoleTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(Run({"sample"}).status, 0); }
 
   RunResult Run(std::initializer_list<std::string> args) {
-    std::string text = "--company " + LxTest::Quote(dir_.File("company.lxc"));
-    for (const std::string& a : args) text += " " + LxTest::Quote(a);
-    return RunLorvanix(dir_, text);
+    return LxTest::RunOnCompany(dir_, args);
   }
   std::string Save(const std::string& bytes) {
     std::string path = dir_.File("rule.json");

@@ -56,6 +56,16 @@ inline RunResult RunLorvanix(const TempDir& dir, std::initializer_list<std::stri
   return RunLorvanix(dir, text);
 }
 
+// The same on the folder's company file ("company.lxc").
+inline std::string CompanyArgs(const TempDir& dir, std::initializer_list<std::string> args) {
+  std::string text = "--company " + Quote(dir.File("company.lxc"));
+  for (const std::string& a : args) text += " " + Quote(a);
+  return text;
+}
+inline RunResult RunOnCompany(const TempDir& dir, std::initializer_list<std::string> args) {
+  return RunLorvanix(dir, CompanyArgs(dir, args));
+}
+
 // The company data of the file at path as the test doors digest it, without who had it open
 // (every run records its session and removes it again) and without the counter of record
 // numbers (a run may reserve numbers it then leaves unused); "" when there is no such file.
