@@ -7,17 +7,14 @@
 
 #include "hostenv/hostui.h"
 
+#include "hostenv/internal.h"
+
 namespace Host {
 namespace {
 
 User* g_user = nullptr;
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
+std::string Trim(const std::string& s) { return Trimmed(s, " \t\r\n"); }
 
 // Button texts match ignoring case and the '&' of mnemonics.
 std::string Plain(const std::string& s) {

@@ -18,4 +18,11 @@ bool MakeDirectories(const std::string& dir);
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, int mode = 0644);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
+// The text without the characters of blanks at either end.
+inline std::string Trimmed(const std::string& text, const char* blanks = " \t") {
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 }  // namespace Host

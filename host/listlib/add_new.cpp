@@ -11,20 +11,17 @@
 #include "host/utilcore/codepage.h"
 #include "hostenv/hostui.h"
 
+#include "hostenv/internal.h"
+
 namespace {
+
+using Host::Trimmed;
 
 constexpr int kRounds = 16;
 constexpr int kNameField = 1;
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 constexpr size_t kMaxOwnName = 31;  // accounts and classes
-
-std::string Trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 const char* KindText(int8_t kind) {
   switch (kind) {

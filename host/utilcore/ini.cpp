@@ -17,12 +17,7 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
+std::string Trim(const std::string& s) { return Host::Trimmed(s, " \t\r"); }
 
 bool SameName(const std::string& a, const std::string& b) {
   return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kEqual;
