@@ -61,7 +61,8 @@ CommandRegistrar kRestCommands({
      "calls the maker's EWS service through the module's REST client",
      "PATH is below the service's base URL ([EWS] EWSEndPointURL), with the API key of the\n"
      "token store as the query, or a whole URL (sent without the key). Only https addresses\n"
-     "of the service domain are sent; anything else is refused before a connection is made.\n",
+     "of the service domain are sent; anything else is refused before a connection is made.\n"
+     "lorvanix rest token keeps the tokens the client signs in with.\n",
      CompanyUse::kExisting,
      true,
      CmdRest},
