@@ -14,13 +14,7 @@
 
 namespace {
 
-int AccountValidate(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("account validate", args,
-                 {0, 0, {"--routing", "--acctid", "--custid", "--bank"}, {"--billpay"}}, parsed))
-    return kExitRefused;
-  int given = parsed.Given("--routing") + parsed.Given("--acctid") + parsed.Given("--custid");
-  if (given != 1) return Fail("give one of --routing N, --acctid N and --custid N");
+int AccountValidate(Console& console, const ParsedArgs& parsed) {
   int32_t kind = parsed.Given("--routing") ? 0 : parsed.Given("--acctid") ? 1 : 2;
   const char* option = kind == 0 ? "--routing" : kind == 1 ? "--acctid" : "--custid";
   std::string number = Util::Utf8ToCp1252(parsed.Value(option));
@@ -47,11 +41,8 @@ int AccountValidate(Console& console, const std::vector<std::string>& args) {
   return kExitPartly;
 }
 
-int AccountSetOnline(Console& console, const std::vector<std::string>& args, bool online) {
-  const char* command = online ? "account activate" : "account deactivate";
-  ParsedArgs parsed;
-  if (!ParseArgs(command, args, {1, 1}, parsed)) return kExitRefused;
-  const std::string& name = parsed.words[0];
+int AccountSetOnline(Console& console, const ParsedArgs& args, bool online) {
+  const std::string name = args.Value("NAME");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
   auto set = LX_MODULE_ENTRY(console.module(), LXBSetAccountOnline);
@@ -74,33 +65,49 @@ int AccountSetOnline(Console& console, const std::vector<std::string>& args, boo
   }
 }
 
-int AccountDeactivate(Console& console, const std::vector<std::string>& args) {
+int AccountDeactivate(Console& console, const ParsedArgs& args) {
   return AccountSetOnline(console, args, false);
 }
 
-int AccountActivate(Console& console, const std::vector<std::string>& args) {
+int AccountActivate(Console& console, const ParsedArgs& args) {
   return AccountSetOnline(console, args, true);
 }
 
 CommandRegistrar kAccountOnlineCommands({
-    {62, "account validate", "--routing N or --acctid N or --custid N [--bank BANK] [--billpay]",
+    {62,
+     "account validate",
+     {Option("--routing", "N", "a routing number: nine digits").Required().OneOf(1),
+      Option("--acctid", "N", "an account number, by the rules of the bank named with --bank")
+          .Required()
+          .OneOf(1),
+      Option("--custid", "N", "a customer id, against the bank's other accounts (needs --bank)")
+          .Required()
+          .OneOf(1),
+      Option("--bank", "BANK", "the bank whose rules apply"),
+      Flag("--billpay", "the account number is for online bill payment too")},
      "checks a routing number, an account number or a customer id as account setup does",
      "Prints the verdict with the message the number is refused with (exit status 1 for an\n"
-     "invalid number).\n\n"
-     "options:\n"
-     "  --routing N   a routing number: nine digits\n"
-     "  --acctid N    an account number, by the rules of the bank named with --bank\n"
-     "  --custid N    a customer id, against the bank's other accounts (needs --bank)\n"
-     "  --bank BANK   the bank whose rules apply\n"
-     "  --billpay     the account number is for online bill payment too\n",
-     CompanyUse::kExisting, true, AccountValidate},
-    {64, "account deactivate", "NAME",
+     "invalid number).\n",
+     CompanyUse::kExisting,
+     true,
+     AccountValidate},
+    {64,
+     "account deactivate",
+     {Word("NAME").Required()},
      "switches the account's online part off, keeping its numbers",
      "Its last download date is kept for a later activation; an account of the bank-feeds\n"
      "provider is dropped through the bridge, and stays online when the bridge refuses.\n",
-     CompanyUse::kChanges, true, AccountDeactivate},
-    {66, "account activate", "NAME", "switches a deactivated account's online part on again",
-     "With the numbers the account keeps.\n", CompanyUse::kChanges, true, AccountActivate},
+     CompanyUse::kChanges,
+     true,
+     AccountDeactivate},
+    {66,
+     "account activate",
+     {Word("NAME").Required()},
+     "switches a deactivated account's online part on again",
+     "With the numbers the account keeps.\n",
+     CompanyUse::kChanges,
+     true,
+     AccountActivate},
 });
 
 }  // namespace

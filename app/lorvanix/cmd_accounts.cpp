@@ -66,9 +66,7 @@ std::string NumberEnding(Console& console, int32_t recNum) {
   return ending && ending(recNum, last, sizeof last) && last[0] ? last : "";
 }
 
-int CmdAccounts(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("accounts", args, {}, parsed)) return kExitRefused;
+int CmdAccounts(Console& /*console*/, const ParsedArgs& /*args*/) {
   TextTable table({{"Account"}, {"Type"}, {"Online"}, {"Bank"}});
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
@@ -92,15 +90,9 @@ bool AllOf(const std::string& text, const char* allowed) {
   return text.find_first_not_of(allowed) == std::string::npos;
 }
 
-int AccountAdd(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("account add", args, {1, 1, {"--type"}}, parsed)) return kExitRefused;
-  const std::string& given = parsed.words[0];
+int AccountAdd(Console& /*console*/, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("NAME");
   std::string typeName = parsed.Value("--type");
-  if (typeName.empty())
-    return Fail(
-        "account add needs --type: checking, savings, credit-card, money-market or "
-        "line-of-credit");
   const TypeName* type = nullptr;
   for (const TypeName& t : kTypes)
     if (typeName == t.option) type = &t;
@@ -148,12 +140,8 @@ std::string LinkError(int32_t result, const std::string& account, const std::str
   }
 }
 
-int AccountLink(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("account link", args,
-                 {1, 1, {"--bank", "--acctid", "--bankid"}, {"--move", "--bill-pay"}}, parsed))
-    return kExitRefused;
-  const std::string& name = parsed.words[0];
+int AccountLink(Console& console, const ParsedArgs& parsed) {
+  const std::string name = parsed.Value("NAME");
   std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
   std::string number = parsed.Value("--acctid");
   std::string routing = parsed.Value("--bankid");
@@ -224,10 +212,8 @@ int AccountLink(Console& console, const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-int AccountUnlink(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("account unlink", args, {1, 1}, parsed)) return kExitRefused;
-  const std::string& name = parsed.words[0];
+int AccountUnlink(Console& console, const ParsedArgs& parsed) {
+  const std::string name = parsed.Value("NAME");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
   CAccnt account(recNum);
@@ -254,29 +240,53 @@ int AccountUnlink(Console& console, const std::vector<std::string>& args) {
 static_assert(kMaxAccountNumberLength == 48, "the usage of account link names the limit");
 
 CommandRegistrar kAccountCommands({
-    {30, "accounts", "", "lists the host accounts with their type, online state and bank", "",
-     CompanyUse::kExisting, true, CmdAccounts},
-    {40, "account add", "NAME --type TYPE", "adds a host account of an online account type",
-     "options:\n"
-     "  --type TYPE   checking, savings, credit-card, money-market or line-of-credit\n",
-     CompanyUse::kChanges, false, AccountAdd},
-    {50, "account link", "NAME --bank BANK --acctid ACCT [--bankid ROUTING] [--move] [--bill-pay]",
+    {30,
+     "accounts",
+     {},
+     "lists the host accounts with their type, online state and bank",
+     "",
+     CompanyUse::kExisting,
+     true,
+     CmdAccounts},
+    {40,
+     "account add",
+     {Word("NAME").Required(),
+      Option("--type", "TYPE", "checking, savings, credit-card, money-market or line-of-credit")
+          .Required()},
+     "adds a host account of an online account type",
+     "",
+     CompanyUse::kChanges,
+     false,
+     AccountAdd},
+    {50,
+     "account link",
+     {Word("NAME").Required(),
+      Option("--bank", "BANK", "a bank that lorvanix banks lists").Required(),
+      Option("--acctid", "ACCT",
+             "the account number at the bank: 1 to 48 letters, digits or dashes")
+          .Required(),
+      Option("--bankid", "ROUTING",
+             "the bank id (routing number) of a bank account: at most 9 letters and digits, as "
+             "banks outside the US send them"),
+      Flag("--move", "moves the link when another account holds that number"),
+      Flag("--bill-pay",
+           "pays bills online from the account too (the bank needs a payment model first: "
+           "lorvanix payment model)")},
      "makes the account an online account at a recorded bank",
      "Statements of that account number (and routing number) are then stored for the account.\n"
-     "The account and routing numbers are kept enciphered.\n\n"
-     "options:\n"
-     "  --bank BANK        a bank that lorvanix banks lists\n"
-     "  --acctid ACCT      the account number at the bank: 1 to 48 letters, digits or dashes\n"
-     "  --bankid ROUTING   the bank id (routing number) of a bank account: at most 9 letters\n"
-     "                     and digits, as banks outside the US send them\n"
-     "  --move             moves the link when another account holds that number\n"
-     "  --bill-pay         pays bills online from the account too (the bank needs a payment\n"
-     "                     model first: lorvanix payment model)\n",
-     CompanyUse::kChanges, true, AccountLink},
-    {60, "account unlink", "NAME", "switches the account's online part off, after asking",
+     "The account and routing numbers are kept enciphered.\n",
+     CompanyUse::kChanges,
+     true,
+     AccountLink},
+    {60,
+     "account unlink",
+     {Word("NAME").Required()},
+     "switches the account's online part off, after asking",
      "Asks first; then the account is no longer an online account, its account number is\n"
      "forgotten, and its downloaded transactions stay. One write to the company file.\n",
-     CompanyUse::kChanges, true, AccountUnlink},
+     CompanyUse::kChanges,
+     true,
+     AccountUnlink},
 });
 
 }  // namespace

@@ -53,12 +53,10 @@ void ListAlert(void* context, int32_t kind, uint32_t bid, uint32_t date, const c
   if (!body.empty()) listing += "    " + body + "\n";
 }
 
-int CmdAlerts(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("alerts", args, {0, 1, {"--handle"}}, parsed)) return kExitRefused;
+int CmdAlerts(Console& console, const ParsedArgs& parsed) {
   auto list = LX_MODULE_ENTRY(console.module(), LXBListAlerts);
   if (!list) return Fail("the online module lists no alerts");
-  std::string given = parsed.words.empty() ? std::string() : parsed.words[0];
+  std::string given = parsed.Value("BANK");
   std::string bank = Util::Utf8ToCp1252(given);
   if (!bank.empty() && EBCache::MapBankNameToBID(bank.c_str()) == 0) {
     Fail("no online bank named " + given);
@@ -94,17 +92,21 @@ int CmdAlerts(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kAlertCommands({
-    {125, "alerts", "[BANK] [--handle N]",
+    {125,
+     "alerts",
+     {Word("BANK"),
+      Option("--handle", "N",
+             "opens the Nth alert of the listing as the inbox does: a payment status change voids "
+             "the payment, a payee alert records the bank's payee into a name; an alert acted on "
+             "is deleted")},
      "lists the alerts the banks sent, as the inbox orders them, or acts on one",
      "Each alert with its kind (service-provider or payment-processing change, payee, payment,\n"
      "payment status change, notice), its date, bank, title and text; an alert that holds\n"
      "back what is sent until it is read, and one acted on, say so. A BANK lists its alerts\n"
-     "alone.\n\n"
-     "options:\n"
-     "  --handle N  opens the Nth alert of the listing as the inbox does: a payment status\n"
-     "              change voids the payment, a payee alert records the bank's payee into a\n"
-     "              name; an alert acted on is deleted\n",
-     CompanyUse::kExisting, true, CmdAlerts},
+     "alone.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdAlerts},
 });
 
 }  // namespace

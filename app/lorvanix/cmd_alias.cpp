@@ -1,7 +1,7 @@
-// "alias NAME [--add TEXT | --delete TEXT | --rename NEW | --merge-into NAME | --delete-name]"
-// lists the aliases of a name of the names list (the texts under which it appears on bank
-// statements), after adding or deleting one, or after changing the name as the names list does.
-// Aliases are kept in lower case, at most 79 characters.
+// "alias NAME [--add TEXT or --delete TEXT or --rename NEW or --merge-into NAME or
+// --delete-name]" lists the aliases of a name of the names list (the texts under which it appears
+// on bank statements), after adding or deleting one, or after changing the name as the names list
+// does. Aliases are kept in lower case, at most 79 characters.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -68,34 +68,19 @@ int32_t ChangeName(CName& name, const std::string& option, const std::string& va
   return 0;
 }
 
-int CmdAlias(Console& console, const std::vector<std::string>& args) {
-  const char* usage =
-      "alias NAME [--add TEXT | --delete TEXT | --rename NEW | --merge-into NAME | --delete-name]";
-  if (args.empty() || args.size() > 3) return Fail(usage);
-  int32_t action = 0;
-  std::string text;
+int CmdAlias(Console& console, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("NAME");
+  int32_t action = parsed.Given("--add") ? 1 : parsed.Given("--delete") ? 2 : 0;
+  std::string text = parsed.Value(action == 1 ? "--add" : "--delete");
   std::string nameChange;
-  if (args.size() == 2) {
-    if (args[1] != "--delete-name") return Fail(usage);
-    nameChange = args[1];
-  } else if (args.size() == 3) {
-    if (args[1] == "--add")
-      action = 1;
-    else if (args[1] == "--delete")
-      action = 2;
-    else if (args[1] == "--rename" || args[1] == "--merge-into")
-      nameChange = args[1];
-    else
-      return Fail(usage);
-    text = args[2];
-  }
-  if (action != 0 || !nameChange.empty()) {
-    std::string refusal = ReadOnlyRefusal("alias " + args[1]);
-    if (!refusal.empty()) return Fail(refusal);
+  for (const char* option : {"--rename", "--merge-into", "--delete-name"}) {
+    if (!parsed.Given(option)) continue;
+    nameChange = option;
+    text = parsed.Value(option);
   }
   CName name;
-  if (!name.StringToItem(Util::Utf8ToCp1252(args[0]).c_str()))
-    return Fail("no name " + args[0] + " in the names list");
+  if (!name.StringToItem(Util::Utf8ToCp1252(given).c_str()))
+    return Fail("no name " + given + " in the names list");
   auto aliases = LX_MODULE_ENTRY(console.module(), LXBNameAliases);
   if (!aliases) return Fail("the online module cannot keep aliases");
   if (!nameChange.empty()) {
@@ -103,7 +88,7 @@ int CmdAlias(Console& console, const std::vector<std::string>& args) {
     int32_t remaining = ChangeName(name, nameChange, text, refused);
     if (refused) return kExitRefused;
     if (remaining == 0) {
-      std::printf("Deleted %s with its aliases and renaming rules.\n", args[0].c_str());
+      std::printf("Deleted %s with its aliases and renaming rules.\n", given.c_str());
       return kExitDone;
     }
     name = CName(remaining);
@@ -113,27 +98,32 @@ int CmdAlias(Console& console, const std::vector<std::string>& args) {
   std::printf("Aliases of %s:\n", Util::Cp1252ToUtf8(name.GetName().c_str()).c_str());
   int32_t result =
       aliases(name.GetRecNum(), action, Util::Utf8ToCp1252(text).c_str(), PrintAlias, nullptr);
-  if (result == kLXBAliasNotOfName) return Fail(text + " is not an alias of " + args[0]);
+  if (result == kLXBAliasNotOfName) return Fail(text + " is not an alias of " + given);
   if (result < 0) return Fail(Refusal(result, text));
   if (result == 0) std::printf("  (none)\n");
   return kExitDone;
 }
 
 CommandRegistrar kAliasCommands({
-    {116, "alias",
-     "NAME [--add TEXT or --delete TEXT or --rename NEW or --merge-into NAME or --delete-name]",
+    {116,
+     "alias",
+     {Word("NAME").Required(), Option("--add", "TEXT", "adds an alias first").OneOf(1).Writes(),
+      Option("--delete", "TEXT", "deletes an alias first").OneOf(1).Writes(),
+      Option("--rename", "NEW", "gives the name the text NEW first").OneOf(1).Writes(),
+      Option("--merge-into", "NAME", "merges the name into NAME first; NAME's aliases are listed")
+          .OneOf(1)
+          .Writes(),
+      Flag("--delete-name", "deletes the name with its aliases and renaming rules")
+          .OneOf(1)
+          .Writes()},
      "lists the aliases of a name, after adding or deleting one, or changes the name as the "
      "names list does",
      "The aliases of a name are the texts under which it appears on bank statements; they are\n"
      "kept in lower case, 79 characters at most. A change of the name itself reaches every\n"
-     "alias store and the bank-feeds renaming rules, as a change in the names list does.\n\n"
-     "options:\n"
-     "  --add TEXT          adds an alias first\n"
-     "  --delete TEXT       deletes an alias first\n"
-     "  --rename NEW        gives the name the text NEW first\n"
-     "  --merge-into NAME   merges the name into NAME first; NAME's aliases are listed\n"
-     "  --delete-name       deletes the name with its aliases and renaming rules\n",
-     CompanyUse::kExisting, true, CmdAlias},
+     "alias store and the bank-feeds renaming rules, as a change in the names list does.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdAlias},
 });
 
 }  // namespace

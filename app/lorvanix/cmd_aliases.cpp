@@ -1,5 +1,5 @@
-// "aliases --verify | --rebuild | --verify-feeds | --rebuild-feeds | --migrate | --dump |
-// --raw-dump | --delete-all | --populate" runs one of the module's tools over every alias of
+// "aliases --verify or --rebuild or --verify-feeds or --rebuild-feeds or --migrate or --dump or
+// --raw-dump or --delete-all or --populate" runs one of the module's tools over every alias of
 // the company file (the classic ones, or the bank-feeds table's) and prints the log lines it
 // wrote (alias and name texts masked, as the log keeps them).
 #include <cstdio>
@@ -23,18 +23,42 @@ void PrintLog() {
   }
 }
 
-int CmdAliases(Console& console, const std::vector<std::string>& args) {
-  const char* usage =
-      "aliases --verify | --rebuild | --verify-feeds | --rebuild-feeds | --migrate | --dump | "
-      "--raw-dump | --delete-all | --populate";
-  if (args.size() != 1) return Fail(usage);
-  const std::string& tool = args[0];
-  bool changes = tool == "--rebuild" || tool == "--rebuild-feeds" || tool == "--migrate" ||
-                 tool == "--delete-all" || tool == "--populate";
-  if (changes) {
-    std::string refusal = ReadOnlyRefusal("aliases " + tool);
-    if (!refusal.empty()) return Fail(refusal);
+// The tools by their option, in the order of the usage; those that write are refused up front
+// when the company file is open for reading only.
+struct Tool {
+  const char* option;
+  bool writes;
+  const char* help;
+};
+
+constexpr Tool kTools[] = {
+    {"--verify", false, "reports every bad alias record (exit status 1 when there is one)"},
+    {"--rebuild", true, "reports and deletes every bad alias record"},
+    {"--verify-feeds", false,
+     "reports bank-feeds aliases of no name or of a deleted name (status 1)"},
+    {"--rebuild-feeds", true, "deletes those bank-feeds aliases"},
+    {"--migrate", true, "copies the aliases into the bank-feeds alias table (once)"},
+    {"--dump", false, "lists every valid alias of every name"},
+    {"--raw-dump", false, "lists every entry of the alias index"},
+    {"--delete-all", true, "deletes every valid alias of every name"},
+    {"--populate", true,
+     "gives every name [debugging] OLBAliasesToAdd aliases of lxwdebug.ini (default 10): "
+     "a-NAME, b-NAME, ..."},
+};
+
+std::vector<Arg> ToolArgs() {
+  std::vector<Arg> args;
+  for (const Tool& t : kTools) {
+    Arg flag = Flag(t.option, t.help).Required().OneOf(1);
+    args.push_back(t.writes ? flag.Writes() : flag);
   }
+  return args;
+}
+
+int CmdAliases(Console& console, const ParsedArgs& parsed) {
+  std::string tool;
+  for (const Tool& t : kTools)
+    if (parsed.Has(t.option)) tool = t.option;
   Host::TakeLogLines();
   if (tool == "--verify" || tool == "--rebuild") {
     auto verify = LX_MODULE_ENTRY(console.module(), VerifyOnlineBankingAliases);
@@ -72,10 +96,8 @@ int CmdAliases(Console& console, const std::vector<std::string>& args) {
     run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugRawIndexDump);
   else if (tool == "--delete-all")
     run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugDeleteAll);
-  else if (tool == "--populate")
-    run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugPopulate);
   else
-    return Fail(usage);
+    run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugPopulate);
   if (!run) return Fail("the online module has no alias tool " + tool);
   run();
   PrintLog();
@@ -83,23 +105,10 @@ int CmdAliases(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kAliasesCommands({
-    {380, "aliases",
-     "--verify or --rebuild or --verify-feeds or --rebuild-feeds or --migrate or --dump or "
-     "--raw-dump or --delete-all or --populate",
+    {380, "aliases", ToolArgs(),
      "checks, repairs, moves, dumps, deletes or populates every alias of the company file",
      "Runs one tool over the alias records of the company file and prints the log lines it\n"
-     "wrote; alias and name texts are masked there, as in the log.\n\n"
-     "options:\n"
-     "  --verify       reports every bad alias record (exit status 1 when there is one)\n"
-     "  --rebuild      reports and deletes every bad alias record\n"
-     "  --verify-feeds reports bank-feeds aliases of no name or of a deleted name (status 1)\n"
-     "  --rebuild-feeds  deletes those bank-feeds aliases\n"
-     "  --migrate      copies the aliases into the bank-feeds alias table (once)\n"
-     "  --dump         lists every valid alias of every name\n"
-     "  --raw-dump     lists every entry of the alias index\n"
-     "  --delete-all   deletes every valid alias of every name\n"
-     "  --populate     gives every name [debugging] OLBAliasesToAdd aliases of lxwdebug.ini\n"
-     "                 (default 10): a-NAME, b-NAME, ...\n",
+     "wrote; alias and name texts are masked there, as in the log.\n",
      CompanyUse::kExisting, true, CmdAliases},
 });
 

@@ -53,9 +53,7 @@ std::vector<std::string> OnlineAccountsOf(Console& console, const char* bank) {
   return listed;
 }
 
-int CmdBanks(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("banks", args, {}, parsed)) return kExitRefused;
+int CmdBanks(Console& console, const ParsedArgs& /*args*/) {
   const ModuleLoader& m = console.module();
   auto numBanks = LX_MODULE_ENTRY(m, LXBGetNumBanks);
   auto nthBank = LX_MODULE_ENTRY(m, LXBGetNthBankName);
@@ -119,12 +117,8 @@ std::string Changes(const EBBankProfile& before, const EBBankProfile& after) {
   return changes;
 }
 
-int BankAdd(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("bank add", args, {1, 1, {"--url", "--org", "--fid", "--bid"}, {"--replace"}},
-                 parsed))
-    return kExitRefused;
-  const std::string& given = parsed.words[0];
+int BankAdd(Console& /*console*/, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("NAME");
   std::string name = Util::Utf8ToCp1252(given);
   if (name.empty() || name.size() > 64) return Fail("a bank's name has 1 to 64 characters");
   std::string url = parsed.Value("--url");
@@ -187,10 +181,8 @@ int BankAdd(Console& /*console*/, const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-int BankRemove(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("bank remove", args, {1, 1}, parsed)) return kExitRefused;
-  const std::string& given = parsed.words[0];
+int BankRemove(Console& console, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("NAME");
   std::string name = Util::Utf8ToCp1252(given);
   const char* known = EBCache::MapBIDToBankName(EBCache::MapBankNameToBID(name.c_str()));
   if (!known) {
@@ -232,22 +224,36 @@ int BankRemove(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kBankCommands({
-    {70, "banks", "", "lists the online banks with their server, services and online accounts",
-     "An account number is shown only by its last four digits.\n", CompanyUse::kExisting, true,
+    {70,
+     "banks",
+     {},
+     "lists the online banks with their server, services and online accounts",
+     "An account number is shown only by its last four digits.\n",
+     CompanyUse::kExisting,
+     true,
      CmdBanks},
-    {80, "bank add", "NAME --url URL [--org ORG] [--fid FID] [--bid N] [--replace]",
+    {80,
+     "bank add",
+     {Word("NAME").Required(),
+      Option("--url", "URL", "the https address of the bank's OFX server").Required(),
+      Option("--org", "ORG", "the bank's ORG, as its statements give it"),
+      Option("--fid", "FID", "the bank's FID, as its statements give it"),
+      Option("--bid", "N", "the bank's BID; without it the first free one from 90000 is taken"),
+      Flag("--replace", "records a bank of that name again: the values given replace its own")},
      "records an OFX bank in the company file's bank list",
-     "options:\n"
-     "  --url URL    the https address of the bank's OFX server\n"
-     "  --org ORG    the bank's ORG, as its statements give it\n"
-     "  --fid FID    the bank's FID, as its statements give it\n"
-     "  --bid N      the bank's BID; without it the first free one from 90000 is taken\n"
-     "  --replace    records a bank of that name again: the values given replace its own\n",
-     CompanyUse::kChanges, true, BankAdd},
-    {90, "bank remove", "NAME", "removes a bank and the online part of its accounts, after asking",
+     "",
+     CompanyUse::kChanges,
+     true,
+     BankAdd},
+    {90,
+     "bank remove",
+     {Word("NAME").Required()},
+     "removes a bank and the online part of its accounts, after asking",
      "Asks first; then the bank leaves the bank list and its accounts are no longer online\n"
      "accounts (their downloaded transactions stay). One write to the company file.\n",
-     CompanyUse::kChanges, true, BankRemove},
+     CompanyUse::kChanges,
+     true,
+     BankRemove},
 });
 
 }  // namespace

@@ -20,9 +20,7 @@ namespace {
 
 constexpr int kCommandOpenCentre = 757;
 
-int CmdStart(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("start", args, {}, parsed)) return kExitRefused;
+int CmdStart(Console& console, const ParsedArgs& /*args*/) {
   std::printf("Company file %s is open; the online module registered these host commands:\n",
               Host::CompanyPath().c_str());
   for (const std::string& name : LXCommands.NamesOf(console.module().Instance()))
@@ -30,21 +28,21 @@ int CmdStart(Console& console, const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-int CmdRun(Console& console, const std::vector<std::string>& args) {
-  if (args.empty()) return Fail("run needs the name of a host command (lorvanix start lists them)");
-  if (!LXCommands.Find(args[0].c_str())) {
-    Fail("no host command named " + args[0]);
+int CmdRun(Console& console, const ParsedArgs& args) {
+  const std::string command = args.Value("NAME");
+  if (!LXCommands.Find(command.c_str())) {
+    Fail("no host command named " + command);
     Advise("lorvanix --company FILE start lists the host commands");
     return kExitRefused;
   }
   CArguments arguments;
   std::vector<std::unique_ptr<CAccnt>> accounts;  // the elements the arguments name
-  for (size_t i = 1; i < args.size(); ++i) {
-    size_t eq = args[i].find('=');
+  for (const std::string& given : args.Values("ARG=VALUE")) {
+    size_t eq = given.find('=');
     if (eq == std::string::npos || eq == 0)
-      return Fail("a host command's arguments are NAME=VALUE: " + args[i]);
-    std::string name = args[i].substr(0, eq);
-    std::string value = args[i].substr(eq + 1);
+      return Fail("a host command's arguments are NAME=VALUE: " + given);
+    std::string name = given.substr(0, eq);
+    std::string value = given.substr(eq + 1);
     if (Util::CompareStrings(name.c_str(), "Account", Util::kCaseInsensitive) == Util::kEqual) {
       // An account argument is the account element of that name, as the host's menus pass it.
       int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(value));
@@ -55,9 +53,9 @@ int CmdRun(Console& console, const std::vector<std::string>& args) {
     }
     arguments.PutString(name.c_str(), value.c_str());
   }
-  long result = LXCommands.Execute(args[0].c_str(), arguments);
+  long result = LXCommands.Execute(command.c_str(), arguments);
   Host::PumpMessages();
-  std::printf("%s returned %ld\n", args[0].c_str(), result);
+  std::printf("%s returned %ld\n", command.c_str(), result);
   // A command given a bank asks the host to open the centre on it (command 757); the console
   // does, as the host's menu would.
   bool openCentre = false;
@@ -70,9 +68,7 @@ int CmdRun(Console& console, const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-int CmdExitReminders(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("exit-reminders", args, {}, parsed)) return kExitRefused;
+int CmdExitReminders(Console& console, const ParsedArgs& /*args*/) {
   auto reminder = LX_MODULE_ENTRY(console.module(), OnlineRemindersOnExit);
   if (!reminder) return Fail("the online module has no OnlineRemindersOnExit");
   bool mayExit = reminder() != 0;
@@ -82,9 +78,7 @@ int CmdExitReminders(Console& console, const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-int CmdSample(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("sample", args, {}, parsed)) return kExitRefused;
+int CmdSample(Console& /*console*/, const ParsedArgs& /*args*/) {
   std::string error;
   if (!FillSampleCompany(error)) return Fail(error);
   std::printf(
@@ -95,27 +89,47 @@ int CmdSample(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kBasicCommands({
-    {10, "start", "", "opens (or makes) the company file and lists the module's host commands",
+    {10,
+     "start",
+     {},
+     "opens (or makes) the company file and lists the module's host commands",
      "Opens the company file, making a new empty one when it is missing, loads and starts the\n"
      "online module, lists the host commands it registered and stops it again.\n",
-     CompanyUse::kCreates, true, CmdStart},
-    {20, "sample", "", "fills a new company file with the bundled sample accounts",
+     CompanyUse::kCreates,
+     true,
+     CmdStart},
+    {20,
+     "sample",
+     {},
+     "fills a new company file with the bundled sample accounts",
      "Makes the company file when it is missing and adds the sample accounts: Checking,\n"
      "Savings, Money Market, Business Visa, Fuel Card and Line of Credit, each with its online\n"
      "account type. A company file that has accounts already is refused.\n",
-     CompanyUse::kCreates, false, CmdSample},
-    {150, "run", "NAME [ARG=VALUE...]", "runs one of the module's host commands",
+     CompanyUse::kCreates,
+     false,
+     CmdSample},
+    {150,
+     "run",
+     {Word("NAME").Required(), Word("ARG=VALUE").Repeatable()},
+     "runs one of the module's host commands",
      "Starts the module and runs the host command NAME with the arguments given as NAME=VALUE\n"
      "(lorvanix start lists the host commands), then prints what it returned, e.g.\n"
      "  lorvanix --company my.lxc run online_signup\n"
      "  lorvanix --company my.lxc run online_banking_select BID=N\n"
      "An argument Account=NAME is the host account of that name; a command that asks the host\n"
      "to open the centre on a bank (download_transactions BID=N) opens it, as centre does.\n",
-     CompanyUse::kExisting, true, CmdRun},
-    {160, "exit-reminders", "", "runs the module's exit reminder: may the host exit?",
+     CompanyUse::kExisting,
+     true,
+     CmdRun},
+    {160,
+     "exit-reminders",
+     {},
+     "runs the module's exit reminder: may the host exit?",
      "Runs the reminder the host runs before it exits (unsent items, for one) and says whether\n"
      "the host may exit.\n",
-     CompanyUse::kExisting, true, CmdExitReminders},
+     CompanyUse::kExisting,
+     true,
+     CmdExitReminders},
 });
 
 }  // namespace

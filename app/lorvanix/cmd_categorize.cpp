@@ -41,11 +41,10 @@ std::map<uint32_t, Row> RowsOf(int32_t account) {
   return rows;
 }
 
-int CmdCategorize(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("categorize", args, {1, 1}, parsed)) return kExitRefused;
-  int32_t account = FindAccountNamed(parsed.words[0]);
-  if (account == 0) return Fail("there is no account " + parsed.words[0]);
+int CmdCategorize(Console& console, const ParsedArgs& args) {
+  const std::string given = args.Value("ACCOUNT");
+  int32_t account = FindAccountNamed(given);
+  if (account == 0) return Fail("there is no account " + given);
   auto categorize = LX_MODULE_ENTRY(console.module(), LXBCategorizeAll);
   if (!categorize) return Fail("the online module cannot categorize transactions");
   std::map<uint32_t, Row> before = RowsOf(account);
@@ -68,18 +67,23 @@ int CmdCategorize(Console& console, const std::vector<std::string>& args) {
         "failed); the host log says why, and what has no account is sent again next "
         "time");
   std::printf("%d downloaded transaction%s of %s categorized.\n", set, set == 1 ? "" : "s",
-              parsed.words[0].c_str());
+              given.c_str());
   return kExitDone;
 }
 
 CommandRegistrar kCategorizeCommands({
-    {302, "categorize", "ACCOUNT", "categorizes downloaded transactions by the web service",
+    {302,
+     "categorize",
+     {Word("ACCOUNT").Required()},
+     "categorizes downloaded transactions by the web service",
      "Sends every downloaded transaction that has no account yet to the categorization\n"
      "service (remote configuration [AdvancedOnlineBanking/CategorizationService]\n"
      "ServiceEndpoint, an https address of the service domain), signed in as the token store's\n"
      "user, in batches of 500, and stores the account of each proposed category (the first\n"
      "account when the category names none). Prints what the account's transactions got.\n",
-     CompanyUse::kChanges, true, CmdCategorize},
+     CompanyUse::kChanges,
+     true,
+     CmdCategorize},
 });
 
 }  // namespace

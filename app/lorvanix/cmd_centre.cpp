@@ -22,17 +22,18 @@ constexpr int32_t kCentreForm = 200;
 constexpr int32_t kFrontEndForm = 198;
 constexpr int32_t kAdvancedForm = 229;
 
-int CmdCentre(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("centre", args, {0, 1, {}}, parsed)) return kExitRefused;
-  std::string bank = parsed.words.empty() ? std::string() : parsed.words[0];
+int CmdCentre(Console& console, const ParsedArgs& args) {
+  std::string bank = args.Value("BANK");
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
   return RunCentre(console, bank);
 }
 
 CommandRegistrar kCentreCommands({
-    {340, "centre", "[BANK]", "opens the online banking centre, on the bank when one is named",
+    {340,
+     "centre",
+     {Word("BANK")},
+     "opens the online banking centre, on the bank when one is named",
      "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
      "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
      "it) and the items received (statements, messages, alerts), with the buttons Send/Receive,\n"
@@ -41,7 +42,9 @@ CommandRegistrar kCentreCommands({
      "use of the centre until it is closed. In express mode the centre lists the banks with\n"
      "online accounts, their accounts and how many items each has to send and has received; in\n"
      "advanced mode each online account's bank-feeds transactions; Close closes it.\n",
-     CompanyUse::kChanges, true, CmdCentre},
+     CompanyUse::kChanges,
+     true,
+     CmdCentre},
 });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// "classes [--add NAME[:SUB]] [--hide NAME] [--list]" keeps the company's class list, which the
-// bank-feeds documents show as two trees (visible classes nested, hidden ones flat). A class
+// "classes [--add NAME[:SUB]]... [--hide NAME]... [--list]" keeps the company's class list, which
+// the bank-feeds documents show as two trees (visible classes nested, hidden ones flat). A class
 // below another is written with its parent's full name and ":" ("Region:East"); its parent must
 // be in the list first.
 #include <cstdio>
@@ -49,22 +49,9 @@ std::string NameProblem(const std::string& name) {
   }
 }
 
-int CmdClasses(Console& /*console*/, const std::vector<std::string>& args) {
-  const char* usage = "classes [--add NAME[:SUB]] [--hide NAME] [--list]";
-  std::vector<std::string> added;
-  std::vector<std::string> hidden;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--add" || args[i] == "--hide") && i + 1 < args.size()) {
-      (args[i] == "--add" ? added : hidden).push_back(args[i + 1]);
-      ++i;
-    } else if (args[i] != "--list") {
-      return Fail(usage);
-    }
-  }
-  if (!added.empty() || !hidden.empty()) {
-    std::string refusal = ReadOnlyRefusal(added.empty() ? "classes --hide" : "classes --add");
-    if (!refusal.empty()) return Fail(refusal);
-  }
+int CmdClasses(Console& /*console*/, const ParsedArgs& args) {
+  std::vector<std::string> added = args.Values("--add");
+  std::vector<std::string> hidden = args.Values("--hide");
   for (const std::string& text : added) {
     if (std::string problem = NameProblem(text); !problem.empty()) return Fail(problem);
     std::string name = Util::Utf8ToCp1252(text);
@@ -95,17 +82,22 @@ int CmdClasses(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kClassesCommands({
-    {510, "classes", "[--add NAME[:SUB]] [--hide NAME] [--list]",
+    {510,
+     "classes",
+     {Option("--add", "NAME[:SUB]", "adds a class (NAME or PARENT:NAME)").Repeatable().Writes(),
+      Option("--hide", "NAME",
+             "hides a class; the documents list it, and every class below it, as hidden")
+          .Repeatable()
+          .Writes(),
+      Flag("--list", "lists the classes (also without options)")},
      "lists the company's classes, after adding or hiding some",
      "Classes sort transactions across accounts; the bank-feeds documents (feeds ACCOUNT --xml\n"
      "classes) show the visible ones as a tree and the hidden ones as a flat list. A class below\n"
      "another is named with its parent's full name and a colon (Region:East); the parent must be\n"
-     "in the list first. Each option may be given more than once.\n\n"
-     "options:\n"
-     "  --add NAME   adds a class (NAME or PARENT:NAME)\n"
-     "  --hide NAME  hides a class; the documents list it, and every class below it, as hidden\n"
-     "  --list       lists the classes (also without options)\n",
-     CompanyUse::kExisting, false, CmdClasses},
+     "in the list first. Each option may be given more than once.\n",
+     CompanyUse::kExisting,
+     false,
+     CmdClasses},
 });
 
 }  // namespace

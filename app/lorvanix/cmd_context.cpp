@@ -20,11 +20,8 @@ using ComponentFn = void (*)();
 constexpr const char* kInitComponent = "_ZN9OnlineCDS13InitComponentEv";
 constexpr const char* kUninitComponent = "_ZN9OnlineCDS15UninitComponentEv";
 
-int CmdContext(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("context", args, {0, 1, {}, {"--track"}}, parsed)) return kExitRefused;
-  std::string name =
-      parsed.words.empty() ? "OnlineBanking.GetNumBanksWithOnlineAccnts" : parsed.words[0];
+int CmdContext(Console& console, const ParsedArgs& parsed) {
+  std::string name = parsed.Value("NAME", "OnlineBanking.GetNumBanksWithOnlineAccnts");
   bool track = parsed.Has("--track");
   auto init = console.module().FindAs<ComponentFn>(kInitComponent);
   auto uninit = console.module().FindAs<ComponentFn>(kUninitComponent);
@@ -52,14 +49,17 @@ int CmdContext(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kContextCommands({
-    {142, "context", "[NAME] [--track]",
+    {142,
+     "context",
+     {Word("NAME"), Flag("--track",
+                         "the host asks for usage-tracking information and the line tracked is "
+                         "shown (usage tracking is on with [Tracking] Enabled=1 in lxw.ini)")},
      "asks the host's context manager for a value of the module's online data source",
      "NAME is OnlineBanking.GetNumBanksWithOnlineAccnts (the default), the number of banks with\n"
-     "online accounts; another name is answered \"Unknown Value\" (-5100).\n\n"
-     "options:\n"
-     "  --track   the host asks for usage-tracking information and the line tracked is shown\n"
-     "            (usage tracking is on with [Tracking] Enabled=1 in lxw.ini)\n",
-     CompanyUse::kExisting, true, CmdContext},
+     "online accounts; another name is answered \"Unknown Value\" (-5100).\n",
+     CompanyUse::kExisting,
+     true,
+     CmdContext},
 });
 
 }  // namespace

@@ -18,9 +18,7 @@ const char* GroupName(int32_t group) {
   return group >= 0 && group <= 4 ? kNames[group] : "?";
 }
 
-int CmdDiscovery(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("discovery", args, {0, 0, {}, {"--direct"}}, parsed)) return kExitRefused;
+int CmdDiscovery(Console& console, const ParsedArgs& parsed) {
   bool direct = parsed.Has("--direct");
   auto run = LX_MODULE_ENTRY(console.module(), LXBRunDiscoveryOffer);
   if (!run) return Fail("the online module has no discovery messages");
@@ -41,14 +39,16 @@ int CmdDiscovery(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kDiscoveryCommands({
-    {137, "discovery", "[--direct]",
+    {137,
+     "discovery",
+     {Flag("--direct", "the link as it is, not through the host's browser")},
      "makes the bill-pay discovery offer shown before an online payment",
      "Shows the company's customer group and its experiment group (drawn once from a random\n"
      "source and kept in the settings), the pop-up with its message and, when the user ticks\n"
-     "\"learn more\", the link the host opens afterwards.\n\n"
-     "options:\n"
-     "  --direct   the link as it is, not through the host's browser\n",
-     CompanyUse::kExisting, true, CmdDiscovery},
+     "\"learn more\", the link the host opens afterwards.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdDiscovery},
 });
 
 }  // namespace

@@ -20,10 +20,8 @@ namespace {
 
 constexpr uint32_t kResultSize = 32000;
 
-int CmdDownload(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("download", args, {1, 1, {"--user"}}, parsed)) return kExitRefused;
-  const std::string& name = parsed.words[0];
+int CmdDownload(Console& console, const ParsedArgs& parsed) {
+  const std::string name = parsed.Value("NAME");
   std::string user = Util::Utf8ToCp1252(parsed.Value("--user"));
   if (user.size() > 32) return Fail("a user ID has at most 32 characters");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
@@ -75,14 +73,19 @@ int CmdDownload(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kDownloadCommands({
-    {120, "download", "NAME [--user ID]", "downloads the account's statement from its bank",
+    {120,
+     "download",
+     {Word("NAME").Required(),
+      Option("--user", "ID",
+             "the user ID the bank's sign-on takes (kept for the bank's accounts)")},
+     "downloads the account's statement from its bank",
      "Queues a statement request for the online account and sends it to its bank's OFX\n"
      "server; the PIN is asked at the terminal without echo (or taken from --answers). With\n"
      "[Online] SessionType=Local in lxw.ini it asks for an OFX file instead. A connection an\n"
-     "earlier run left interrupted is completed first, with the same requests.\n\n"
-     "options:\n"
-     "  --user ID   the user ID the bank's sign-on takes (kept for the bank's accounts)\n",
-     CompanyUse::kChanges, true, CmdDownload},
+     "earlier run left interrupted is completed first, with the same requests.\n",
+     CompanyUse::kChanges,
+     true,
+     CmdDownload},
 });
 
 }  // namespace

@@ -88,11 +88,8 @@ std::string IsoDate(int32_t day) {
   return text;
 }
 
-int CmdDownloaded(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("downloaded", args, {1, 1, {"--from", "--to"}, {"--unmatched", "--csv"}}, parsed))
-    return kExitRefused;
-  const std::string& name = parsed.words[0];
+int CmdDownloaded(Console& console, const ParsedArgs& parsed) {
+  const std::string name = parsed.Value("NAME");
   int32_t from = 0;
   int32_t to = 99991231;
   for (const char* option : {"--from", "--to"}) {
@@ -158,17 +155,19 @@ int CmdDownloaded(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kDownloadedCommands({
-    {110, "downloaded", "NAME [--unmatched] [--from DATE] [--to DATE] [--csv]",
+    {110,
+     "downloaded",
+     {Word("NAME").Required(), Flag("--unmatched", "only those not matched to the register yet"),
+      Option("--from", "DATE", "only those posted on or after DATE (YYYY-MM-DD or MM/DD/YYYY)"),
+      Option("--to", "DATE", "only those posted on or before DATE"),
+      Flag("--csv", "comma-separated values for a spreadsheet, with a header line")},
      "lists the account's downloaded transactions with a total",
      "In date order, then in their statement's order: date, amount, type, check number, payee,\n"
      "memo and match state, and the total of those shown. Payee and memo are as the bank sent\n"
-     "them, in any script.\n\n"
-     "options:\n"
-     "  --unmatched   only those not matched to the register yet\n"
-     "  --from DATE   only those posted on or after DATE (YYYY-MM-DD or MM/DD/YYYY)\n"
-     "  --to DATE     only those posted on or before DATE\n"
-     "  --csv         comma-separated values for a spreadsheet, with a header line\n",
-     CompanyUse::kExisting, true, CmdDownloaded},
+     "them, in any script.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdDownloaded},
 });
 
 }  // namespace

@@ -65,8 +65,6 @@ int Parse(Console& console, int32_t recNum, const std::string& file, const std::
 }
 
 int RecordFile(Console& console, int32_t recNum, const std::string& file) {
-  std::string refusal = ReadOnlyRefusal("feeds --record");
-  if (!refusal.empty()) return Fail(refusal);
   std::string text;
   if (!ReadDocumentFile(file, text)) return kExitRefused;
   auto record = LX_MODULE_ENTRY(console.module(), LXBFeedsRecordDocument);
@@ -171,47 +169,37 @@ int ListModel(Console& console, int32_t recNum) {
   return kExitDone;
 }
 
-int CmdFeeds(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("feeds", args,
-                 {1, 2, {"--parse", "--command", "--record", "--run", "--value"}, {"--xml"}},
-                 parsed))
-    return kExitRefused;
-  bool xml = parsed.Has("--xml");
-  bool parse = parsed.Given("--parse");
-  if (xml && parse) {
-    Fail("feeds takes --xml or --parse, not both");
-    std::fprintf(stderr, "%s\n", UsageLine(*FindCommand("feeds")).c_str());
-    return kExitRefused;
-  }
-  if (parse && parsed.words.size() > 1)
-    return Fail("a document name goes with --xml; --parse reads the file given to it");
-  if (xml && parsed.Given("--command")) return Fail("--command goes with --parse");
-  bool record = parsed.Given("--record");
-  if (record && (xml || parse || parsed.Given("--command") || parsed.words.size() > 1))
-    return Fail("--record takes the account and the file alone");
-  bool run = parsed.Given("--run");
-  if (run && (xml || parse || record || parsed.Given("--command") || parsed.words.size() > 1))
-    return Fail("--run takes the account, the command and its --value alone");
-  if (!run && parsed.Given("--value")) return Fail("--value goes with --run");
-  const std::string& name = parsed.words[0];
+int CmdFeeds(Console& console, const ParsedArgs& parsed) {
+  const std::string name = parsed.Value("ACCOUNT");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
-  if (run) return RunCommand(console, recNum, parsed.Value("--run"), parsed.Value("--value"));
-  if (record) return RecordFile(console, recNum, parsed.Value("--record"));
-  if (xml) return WriteXml(console, recNum, parsed.words.size() > 1 ? parsed.words[1] : "workflow");
-  if (!parse) {
-    if (parsed.words.size() > 1) return Fail("a document name goes with --xml");
-    if (parsed.Given("--command")) return Fail("--command goes with --parse");
-    return ListModel(console, recNum);
-  }
-  return Parse(console, recNum, parsed.Value("--parse"), parsed.Value("--command"));
+  if (parsed.Given("--run"))
+    return RunCommand(console, recNum, parsed.Value("--run"), parsed.Value("--value"));
+  if (parsed.Given("--record")) return RecordFile(console, recNum, parsed.Value("--record"));
+  if (parsed.Has("--xml")) return WriteXml(console, recNum, parsed.Value("DOCUMENT", "workflow"));
+  if (parsed.Given("--parse"))
+    return Parse(console, recNum, parsed.Value("--parse"), parsed.Value("--command"));
+  return ListModel(console, recNum);
 }
 
 CommandRegistrar kFeedsCommands({
-    {135, "feeds",
-     "ACCOUNT [--xml [DOCUMENT] or --parse FILE [--command CMD] or --record FILE or --run CMD "
-     "[--value TEXT]]",
+    {135,
+     "feeds",
+     {Word("ACCOUNT").Required(),
+      Flag("--xml", "writes the document DOCUMENT to standard output").OneOf(1),
+      Word("DOCUMENT").With("--xml"),
+      Option("--parse", "FILE", "reads the front-end document in FILE").OneOf(1),
+      Option("--command", "CMD", "the front-end command whose parse reads it").With("--parse"),
+      Option("--record", "FILE", "records the transactions of the document in FILE")
+          .OneOf(1)
+          .Writes(),
+      Option("--run", "CMD",
+             "runs a command of the workflow controller, as the front end sends it "
+             "(GetLXClasses, GetLXNames, GetLXOpenAPTransactions, "
+             "GetAccountAssociationsForLXName ...), and prints its reply")
+          .OneOf(1),
+      Option("--value", "TEXT", "the command's argument (a name, an account, a document)")
+          .With("--run")},
      "lists the account's bank-feeds data, writes one of its documents, reads one of the front "
      "end or records its transactions",
      "Without options, lists the account's bank-feeds data as the centre loads it: the\n"
@@ -226,17 +214,10 @@ CommandRegistrar kFeedsCommands({
      "--record records the transactions of a front-end document (one transaction, or a list of\n"
      "them) into the account's register, each in one write of the company file, and prints each\n"
      "one's record number or refusal with its code and text; register ACCOUNT shows them. Exit\n"
-     "status 1: some were refused, 2: none was recorded.\n\n"
-     "options:\n"
-     "  --xml [DOCUMENT]   writes the document to standard output\n"
-     "  --parse FILE       reads the front-end document in FILE\n"
-     "  --command CMD      the front-end command whose parse reads it\n"
-     "  --record FILE      records the transactions of the document in FILE\n"
-     "  --run CMD          runs a command of the workflow controller, as the front end sends\n"
-     "                     it (GetLXClasses, GetLXNames, GetLXOpenAPTransactions,\n"
-     "                     GetAccountAssociationsForLXName ...), and prints its reply\n"
-     "  --value TEXT       the command's argument (a name, an account, a document)\n",
-     CompanyUse::kExisting, true, CmdFeeds},
+     "status 1: some were refused, 2: none was recorded.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdFeeds},
 });
 
 }  // namespace

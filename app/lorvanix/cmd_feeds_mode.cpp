@@ -12,15 +12,13 @@ namespace {
 
 const char* const kModes[] = {"express", "classic", "advanced"};
 
-int CmdFeedsMode(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("feeds-mode", args, {0, 1, {}}, parsed)) return kExitRefused;
+int CmdFeedsMode(Console& /*console*/, const ParsedArgs& args) {
   PrefsTag* prefs = PrefGetPrefHandle();
   if (!prefs) return Fail("the company's preferences cannot be read");
-  if (!parsed.words.empty()) {
+  if (args.Given("MODE")) {
     int32_t mode = -1;
     for (int32_t m = 0; m < 3; ++m)
-      if (parsed.words[0] == kModes[m]) mode = m;
+      if (args.Value("MODE") == kModes[m]) mode = m;
     if (mode < 0) return Fail("the bank-feeds mode is express, classic or advanced");
     prefs->SetBankFeedsMode(mode);
   }
@@ -30,13 +28,17 @@ int CmdFeedsMode(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kFeedsModeCommands({
-    {540, "feeds-mode", "[MODE]",
+    {540,
+     "feeds-mode",
+     {Word("MODE")},
      "shows the company's bank-feeds mode, after setting it to MODE (express, classic or "
      "advanced)",
      "The mode decides which centre \"centre\" opens: express (the banks' accounts with what\n"
      "each has to send and has received), classic (the bank's inbox and outbox window) or\n"
      "advanced (the accounts' bank-feeds transactions).\n",
-     CompanyUse::kChanges, false, CmdFeedsMode},
+     CompanyUse::kChanges,
+     false,
+     CmdFeedsMode},
 });
 
 }  // namespace

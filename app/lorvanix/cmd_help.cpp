@@ -8,36 +8,38 @@
 
 namespace {
 
-int CmdHelp(Console& /*console*/, const std::vector<std::string>& args) {
-  if (args.empty()) {
+int CmdHelp(Console& /*console*/, const ParsedArgs& args) {
+  std::vector<std::string> asked;
+  for (const char* word : {"COMMAND", "SUBCOMMAND"})
+    if (args.Given(word)) asked.push_back(args.Value(word));
+  if (asked.empty()) {
     Page(GeneralHelp());
     return kExitDone;
   }
   size_t words = 0;
-  const CommandSpec* command = FindCommand(args, words);
-  if (command && words == args.size()) {
+  const CommandSpec* command = FindCommand(asked, words);
+  if (command && words == asked.size()) {
     Page(CommandHelp(*command));
     return kExitDone;
   }
-  std::vector<const CommandSpec*> subcommands = SubcommandsOf(args[0]);
-  if (!command && args.size() == 1 && !subcommands.empty()) {
-    std::string text;
-    for (size_t i = 0; i < subcommands.size(); ++i)
-      text += (i ? "\n" : "") + CommandHelp(*subcommands[i]);
-    Page(text);
+  if (!command && asked.size() == 1 && !SubcommandsOf(asked[0]).empty()) {
+    Page(SubcommandsHelp(asked[0]));
     return kExitDone;
   }
-  std::string asked;
-  for (const std::string& a : args) asked += (asked.empty() ? "" : " ") + a;
-  Fail("no command " + asked + " to explain");
+  Fail("no command " + asked[0] + (asked.size() > 1 ? " " + asked[1] : "") + " to explain");
   Advise("lorvanix --help lists the commands");
   return kExitRefused;
 }
 
 CommandRegistrar kHelpCommands({
-    {1000, "help", "[COMMAND]", "prints this list, or the usage and options of one command",
+    {1000,
+     "help",
+     {Word("COMMAND"), Word("SUBCOMMAND")},
+     "prints this list, or the usage and options of one command",
      "Nothing is opened or written; \"lorvanix COMMAND --help\" does the same.\n",
-     CompanyUse::kNone, false, CmdHelp},
+     CompanyUse::kNone,
+     false,
+     CmdHelp},
 });
 
 }  // namespace

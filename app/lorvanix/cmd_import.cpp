@@ -98,16 +98,10 @@ int SaveForLater(Console& console, const std::string& given) {
   }
 }
 
-int CmdImport(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("import", args, {0, 1, {}, {"--later", "--saved"}}, parsed)) return kExitRefused;
-  if (parsed.Has("--saved")) {
-    if (!parsed.words.empty() || parsed.Has("--later")) return Fail("import --saved takes no file");
-    return ImportSaved(console);
-  }
-  if (parsed.words.empty()) return Fail("import needs the FILE to import");
-  if (parsed.Has("--later")) return SaveForLater(console, parsed.words[0]);
-  return ImportOne(console, parsed.words[0]);
+int CmdImport(Console& console, const ParsedArgs& parsed) {
+  if (parsed.Has("--saved")) return ImportSaved(console);
+  if (parsed.Has("--later")) return SaveForLater(console, parsed.Value("FILE"));
+  return ImportOne(console, parsed.Value("FILE"));
 }
 
 int ImportOne(Console& console, const std::string& given, bool switchAllowed) {
@@ -180,16 +174,22 @@ int ImportOne(Console& console, const std::string& given, bool switchAllowed) {
 }
 
 CommandRegistrar kImportCommands({
-    {100, "import", "[--later] FILE or --saved", "imports a Web Connect (OFX) statement file",
+    {100,
+     "import",
+     {Word("FILE").Required().OneOf(1),
+      Flag("--later",
+           "asks first whether to import now or save the file for a later import (the file is "
+           "moved where the user says and kept on the list)")
+          .With("FILE"),
+      Flag("--saved", "imports the files kept for later that are still there").Required().OneOf(1)},
+     "imports a Web Connect (OFX) statement file",
      "Any OFX statement file, SGML or XML. Each statement of a linked account is stored whole\n"
      "or not at all; transactions stored before are left out. The summary says what was added,\n"
      "what was already there and what was skipped and why. Exit status 1: some statements\n"
-     "were imported and others not; 2: nothing was imported.\n"
-     "options:\n"
-     "  --later   asks first whether to import now or save the file for a later import (the\n"
-     "            file is moved where the user says and kept on the list)\n"
-     "  --saved   imports the files kept for later that are still there\n",
-     CompanyUse::kChanges, true, CmdImport},
+     "were imported and others not; 2: nothing was imported.\n",
+     CompanyUse::kChanges,
+     true,
+     CmdImport},
 });
 
 }  // namespace

@@ -56,13 +56,8 @@ bool ParseNumber(const std::string& text, int32_t& number) {
   return true;
 }
 
-int CmdInbox(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("inbox", args, {0, 1, {"--view", "--delete"}}, parsed)) return kExitRefused;
-  if (parsed.words.empty()) return Fail("inbox needs the name of a bank");
-  const std::string& bank = parsed.words[0];
-  if (parsed.Given("--view") && parsed.Given("--delete"))
-    return Fail("inbox takes one of --view and --delete");
+int CmdInbox(Console& console, const ParsedArgs& parsed) {
+  const std::string bank = parsed.Value("BANK");
   std::string action = parsed.Given("--view")     ? "--view"
                        : parsed.Given("--delete") ? "--delete"
                                                   : "";
@@ -86,10 +81,6 @@ int CmdInbox(Console& console, const std::vector<std::string>& args) {
     Page("Inbox of " + bank + ":\n" + listing);
     return kExitDone;
   }
-  if (action == "--delete") {
-    std::string refusal = ReadOnlyRefusal("inbox --delete");
-    if (!refusal.empty()) return Fail(refusal);
-  }
   auto view = LX_MODULE_ENTRY(m, LXBViewInboxItem);
   auto remove = LX_MODULE_ENTRY(m, LXBDeleteInboxItem);
   if (!view || !remove) return Fail("the online module has no inbox");
@@ -101,14 +92,21 @@ int CmdInbox(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kInboxCommands({
-    {132, "inbox", "BANK [--view N or --delete N]", "lists what the bank has sent",
+    {132,
+     "inbox",
+     {Word("BANK", "the name of a bank").Required(),
+      Option("--view", "N", "shows item N (a message is then read)").OneOf(1),
+      Option("--delete", "N",
+             "deletes item N after its question (a statement's transactions count as matched "
+             "then)")
+          .OneOf(1)
+          .Writes()},
+     "lists what the bank has sent",
      "Downloaded statements with their balance, messages, answers to payment inquiries,\n"
-     "broadcasts and alerts, each with its number, kind, date, text and whether it is new.\n\n"
-     "options:\n"
-     "  --view N     shows item N (a message is then read)\n"
-     "  --delete N   deletes item N after its question (a statement's transactions count as\n"
-     "               matched then)\n",
-     CompanyUse::kExisting, true, CmdInbox},
+     "broadcasts and alerts, each with its number, kind, date, text and whether it is new.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdInbox},
 });
 
 }  // namespace

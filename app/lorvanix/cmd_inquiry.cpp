@@ -15,9 +15,8 @@ namespace {
 constexpr size_t kStatusSize = 256;
 constexpr size_t kMaxText = 1080;
 
-int CmdInquiry(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("inquiry", args, {1, 1, {"--payment", "--text"}}, parsed)) return kExitRefused;
+int CmdInquiry(Console& console, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("BANK");
   const std::string id = parsed.Value("--payment");
   if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos)
     return Fail("inquiry needs --payment N, the register id of a sent bill payment");
@@ -26,33 +25,36 @@ int CmdInquiry(Console& console, const std::vector<std::string>& args) {
     return Fail("an inquiry's text has at most " + std::to_string(kMaxText) + " characters");
   auto inquire = LX_MODULE_ENTRY(console.module(), LXBPaymentInquiry);
   if (!inquire) return Fail("the online module sends no payment inquiries");
-  std::string bank = Util::Utf8ToCp1252(parsed.words[0]);
+  std::string bank = Util::Utf8ToCp1252(given);
   char status[kStatusSize] = {};
   int64_t saved =
       inquire(bank.c_str(), static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10)),
               text.c_str(), status, sizeof status);
-  if (saved == -2) return Fail("no sent bill payment " + id + " at " + parsed.words[0]);
+  if (saved == -2) return Fail("no sent bill payment " + id + " at " + given);
   if (saved == -3) return Fail("a stop payment is pending for payment " + id);
   if (saved < 0) return Fail("the inquiry could not be saved");
   std::printf("%s\n", Util::Cp1252ToUtf8(status).c_str());
   if (saved)
     std::printf("Inquiry message %lld about payment %s waits to be sent to %s.\n",
-                static_cast<long long>(saved), id.c_str(), parsed.words[0].c_str());
+                static_cast<long long>(saved), id.c_str(), given.c_str());
   else
     std::printf("A payment inquiry about payment %s waits to be sent to %s.\n", id.c_str(),
-                parsed.words[0].c_str());
+                given.c_str());
   return kExitDone;
 }
 
 CommandRegistrar kInquiryCommands({
-    {362, "inquiry", "BANK --payment N [--text T]",
+    {362,
+     "inquiry",
+     {Word("BANK").Required(),
+      Option("--payment", "N", "the register id of a sent bill payment at the bank").Required(),
+      Option("--text", "T", "the message, at most 1080 characters")},
      "asks the bank about a sent bill payment, with or without a message",
      "Shows the payment's status and queues the inquiry for the bank's next send: without\n"
-     "--text a plain inquiry on the payment, with it a message of the text.\n\n"
-     "options:\n"
-     "  --payment N  the register id of a sent bill payment at the bank\n"
-     "  --text T     the message, at most 1080 characters\n",
-     CompanyUse::kChanges, true, CmdInquiry},
+     "--text a plain inquiry on the payment, with it a message of the text.\n",
+     CompanyUse::kChanges,
+     true,
+     CmdInquiry},
 });
 
 }  // namespace

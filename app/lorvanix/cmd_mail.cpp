@@ -132,31 +132,11 @@ int RunMessageWindow(Console& console, const char* entry, const std::string& hos
   return kExitDone;
 }
 
-int CmdMail(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("mail", args,
-                 {0,
-                  1,
-                  {"--compose", "--subject", "--text", "--print", "--delete", "--view"},
-                  {"--write"}},
-                 parsed))
-    return kExitRefused;
-  if (parsed.words.empty()) return Fail("mail needs the name of a bank");
-  const std::string& bank = parsed.words[0];
-  int actions = 0;
+int CmdMail(Console& console, const ParsedArgs& parsed) {
+  const std::string bank = parsed.Value("BANK");
   std::string action;
-  for (const char* option : {"--compose", "--write", "--view", "--print", "--delete"}) {
-    if (!parsed.Given(option) && !parsed.Has(option)) continue;
-    ++actions;
-    action = option;
-  }
-  if (actions > 1) return Fail("mail does one of --compose, --write, --view, --print and --delete");
-  if (action != "--compose" && (parsed.Given("--subject") || parsed.Given("--text")))
-    return Fail("--subject and --text go with --compose");
-  if (!action.empty() && action != "--print" && action != "--view") {
-    std::string refusal = ReadOnlyRefusal("mail " + action);
-    if (!refusal.empty()) return Fail(refusal);
-  }
+  for (const char* option : {"--compose", "--write", "--view", "--print", "--delete"})
+    if (parsed.Given(option)) action = option;
   if (action == "--compose")
     return Compose(console, bank, parsed.Value("--compose"), parsed.Value("--subject"),
                    parsed.Value("--text"));
@@ -215,24 +195,39 @@ int CmdMail(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kMailCommands({
-    {134, "mail",
-     "BANK [--compose ACCOUNT --subject S --text FILE or --write or --view N or --print N or "
-     "--delete N]",
+    {134,
+     "mail",
+     {Word("BANK", "the name of a bank").Required(),
+      Option("--compose", "ACCOUNT",
+             "keeps a message about the account until the next download sends it (it shows in "
+             "lorvanix outbox BANK)")
+          .OneOf(1)
+          .Writes(),
+      Option("--subject", "S", "the subject of the message --compose keeps, at most 70 characters")
+          .Required()
+          .With("--compose"),
+      Option("--text", "FILE", "the file of its text, at most 2000 characters")
+          .Required()
+          .With("--compose"),
+      Flag("--write",
+           "opens the message window: the bank, From, Subject, the account it is about and the "
+           "Message, then OK keeps it to send (Print prints)")
+          .OneOf(1)
+          .Writes(),
+      Option("--view", "N",
+             "opens message N's window: one still to send for editing, the others for reading")
+          .OneOf(1),
+      Option("--print", "N",
+             "writes message N to a PDF file in the settings folder's Prints/ folder and says "
+             "where")
+          .OneOf(1),
+      Option("--delete", "N", "deletes message N after its question").OneOf(1).Writes()},
      "lists the messages with the bank, writes one, shows, prints or deletes one",
      "Without options the messages with the bank are listed by their id: saved to send, sent\n"
-     "and received, then the broadcast messages.\n\n"
-     "options:\n"
-     "  --compose ACCOUNT   keeps a message about the account until the next download sends\n"
-     "                      it (it shows in lorvanix outbox BANK); with --subject S, at most\n"
-     "                      70 characters, and --text FILE, at most 2000\n"
-     "  --write             opens the message window: the bank, From, Subject, the account it\n"
-     "                      is about and the Message, then OK keeps it to send (Print prints)\n"
-     "  --view N            opens message N's window: one still to send for editing, the\n"
-     "                      others for reading\n"
-     "  --print N           writes message N to a PDF file in the settings folder's Prints/\n"
-     "                      folder and says where\n"
-     "  --delete N          deletes message N after its question\n",
-     CompanyUse::kExisting, true, CmdMail},
+     "and received, then the broadcast messages.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdMail},
 });
 
 }  // namespace

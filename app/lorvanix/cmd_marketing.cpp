@@ -40,11 +40,9 @@ const char* OutcomeText(MktMsgItemReport::Outcome outcome) {
   return "";
 }
 
-int CmdMarketing(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("marketing", args, {1, 1, {}, {"--refresh"}}, parsed)) return kExitRefused;
+int CmdMarketing(Console& /*console*/, const ParsedArgs& parsed) {
   bool refresh = parsed.Has("--refresh");
-  const std::string& bank = parsed.words[0];
+  const std::string bank = parsed.Value("BANK");
   uint32_t bid = EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str());
   if (!bid) return Fail("no online bank named " + bank);
 
@@ -74,15 +72,18 @@ int CmdMarketing(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kMarketingCommands({
-    {136, "marketing", "BANK [--refresh]", "brings the bank's marketing messages up to date",
+    {136,
+     "marketing",
+     {Word("BANK").Required(), Flag("--refresh", "fetches the index even when it has not expired")},
+     "brings the bank's marketing messages up to date",
      "Names the primary bank for marketing, fetches the bank's index mkx<BID>.ini beside the\n"
      "company file from the marketing server when it has expired (never later than 90 days on),\n"
      "reads it, and fetches each item's content into the folder <BID> beside the company file.\n"
      "An item whose content name would leave that folder is refused and named. Exit status 1:\n"
-     "an item was refused or could not be fetched.\n\n"
-     "options:\n"
-     "  --refresh   fetches the index even when it has not expired\n",
-     CompanyUse::kChanges, true, CmdMarketing},
+     "an item was refused or could not be fetched.\n",
+     CompanyUse::kChanges,
+     true,
+     CmdMarketing},
 });
 
 }  // namespace

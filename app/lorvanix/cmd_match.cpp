@@ -36,45 +36,26 @@ bool Number(const std::string& text, int32_t& value) {
   return value > 0;
 }
 
-int CmdMatch(Console& console, const std::vector<std::string>& args) {
-  const char* usage = "match ACCOUNT [--auto [--as-of DATE] | --link ROW --to TXN | --unlink ROW]";
-  if (args.empty()) return Fail(usage);
-  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
-  if (!account) return Fail("no account named " + args[0]);
-  int32_t action = kLXBMatchList;
+int CmdMatch(Console& console, const ParsedArgs& args) {
+  const std::string given = args.Value("ACCOUNT");
+  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(given));
+  if (!account) return Fail("no account named " + given);
+  int32_t action = args.Has("--auto")       ? kLXBMatchAuto
+                   : args.Given("--link")   ? kLXBMatchLink
+                   : args.Given("--unlink") ? kLXBMatchUnlink
+                                            : kLXBMatchList;
   int32_t row = 0;
   int32_t trans = 0;
-  std::string asOf;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    bool hasValue = i + 1 < args.size();
-    if (flag == "--auto") {
-      action = kLXBMatchAuto;
-    } else if (flag == "--as-of" && hasValue) {
-      asOf = args[++i];
-    } else if (flag == "--link" && hasValue) {
-      action = kLXBMatchLink;
-      if (!Number(args[++i], row)) return Fail("--link needs the number of a row of the list");
-    } else if (flag == "--to" && hasValue) {
-      if (!Number(args[++i], trans)) return Fail("--to needs a register transaction number");
-    } else if (flag == "--unlink" && hasValue) {
-      action = kLXBMatchUnlink;
-      if (!Number(args[++i], row)) return Fail("--unlink needs the number of a row of the list");
-    } else {
-      return Fail(usage);
-    }
-  }
-  if (action == kLXBMatchLink && trans == 0) return Fail("--link ROW needs --to TXN");
-  if (action != kLXBMatchList) {
-    std::string refusal = ReadOnlyRefusal(action == kLXBMatchAuto   ? "match --auto"
-                                          : action == kLXBMatchLink ? "match --link"
-                                                                    : "match --unlink");
-    if (!refusal.empty()) return Fail(refusal);
-  }
-  if (!asOf.empty()) {
+  if (action == kLXBMatchLink && !Number(args.Value("--link"), row))
+    return Fail("--link needs the number of a row of the list");
+  if (action == kLXBMatchLink && !Number(args.Value("--to"), trans))
+    return Fail("--to needs a register transaction number");
+  if (action == kLXBMatchUnlink && !Number(args.Value("--unlink"), row))
+    return Fail("--unlink needs the number of a row of the list");
+  if (args.Given("--as-of")) {
     DateType32 day;
-    if (action != kLXBMatchAuto || !ParseDate(asOf, day))
-      return Fail("--as-of DATE goes with --auto");
+    if (!ParseDate(args.Value("--as-of"), day))
+      return Fail("--as-of takes a date as YYYY-MM-DD or MM/DD/YYYY");
     // Noon of that day, so the day is the same in every time zone of the host.
     int64_t seconds =
         (static_cast<int64_t>(Date2JDate(day)) - Date2JDate(DateType32(1, 1, 1970))) * 86400 +
@@ -89,11 +70,11 @@ int CmdMatch(Console& console, const std::vector<std::string>& args) {
   Host::SetClock(0);
   switch (result) {
     case kLXBMatchNoAccount:
-      return Fail("no account named " + args[0]);
+      return Fail("no account named " + given);
     case kLXBMatchNoRow:
       return Fail("there is no row " + std::to_string(row) + " in the list");
     case kLXBMatchNoTransaction:
-      return Fail("transaction " + std::to_string(trans) + " is not in the register of " + args[0]);
+      return Fail("transaction " + std::to_string(trans) + " is not in the register of " + given);
     case kLXBMatchInUse:
       return Fail("the account or the transaction is in use by another user");
     case kLXBMatchRefused:
@@ -110,20 +91,31 @@ int CmdMatch(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kMatchCommands({
-    {114, "match", "ACCOUNT [--auto [--as-of DATE] or --link ROW --to TXN or --unlink ROW]",
+    {114,
+     "match",
+     {Word("ACCOUNT").Required(),
+      Flag("--auto",
+           "matches them to the register first (amount, check number, 29 days apart at most, "
+           "payee or alias; register transactions of the last 90 days, and not more than 60 "
+           "before the earliest download) and says why each matched or did not")
+          .OneOf(1)
+          .Writes(),
+      Option("--as-of", "DATE", "runs it as if today were DATE").With("--auto"),
+      Option("--link", "ROW",
+             "matches row ROW to register transaction TXN by hand (their amounts and numbers "
+             "must agree)")
+          .OneOf(1)
+          .Writes(),
+      Option("--to", "TXN", "the register transaction of --link").Required().With("--link"),
+      Option("--unlink", "ROW", "undoes a match; the register transaction is not cleared again")
+          .OneOf(1)
+          .Writes()},
      "matches the account's downloaded transactions to its register",
      "Lists the account's downloaded transactions in date order with their match state and\n"
-     "the register transaction each is matched to.\n\n"
-     "options:\n"
-     "  --auto            matches them to the register first (amount, check number, 29 days\n"
-     "                    apart at most, payee or alias; register transactions of the last 90\n"
-     "                    days, and not more than 60 before the earliest download) and says\n"
-     "                    why each matched or did not\n"
-     "  --as-of DATE      with --auto: runs it as if today were DATE\n"
-     "  --link ROW --to TXN  matches row ROW to register transaction TXN by hand (their\n"
-     "                    amounts and numbers must agree)\n"
-     "  --unlink ROW      undoes a match; the register transaction is not cleared again\n",
-     CompanyUse::kExisting, true, CmdMatch},
+     "the register transaction each is matched to.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdMatch},
 });
 
 }  // namespace

@@ -11,20 +11,23 @@
 
 namespace {
 
-int CmdMatching(Console& console, const std::vector<std::string>& args) {
-  if (args.size() != 1) return Fail("matching ACCOUNT");
-  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
-  if (!account) return Fail("no account named " + args[0]);
+int CmdMatching(Console& console, const ParsedArgs& args) {
+  const std::string given = args.Value("ACCOUNT");
+  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(given));
+  if (!account) return Fail("no account named " + given);
   std::string refusal = ReadOnlyRefusal("matching");
   if (!refusal.empty()) return Fail(refusal);
   auto open = LX_MODULE_ENTRY(console.module(), LXBOpenMatchingWindow);
   if (!open) return Fail("the online module has no matching window");
-  if (open(account) != 0) return Fail("no account named " + args[0]);
+  if (open(account) != 0) return Fail("no account named " + given);
   return kExitDone;
 }
 
 CommandRegistrar kMatchingCommands({
-    {320, "matching", "ACCOUNT", "opens the account's matching window",
+    {320,
+     "matching",
+     {Word("ACCOUNT").Required()},
+     "opens the account's matching window",
      "Shows the account's register and its unmatched downloaded transactions, matches them\n"
      "automatically and reports the result, then lets you work row by row:\n"
      "  303=N            clicks downloaded row N (11901=N: register row N)\n"
@@ -35,7 +38,9 @@ CommandRegistrar kMatchingCommands({
      "  Add Multiple...  adds every row whose payee is known at once\n"
      "  Done             writes the matches back; Cancel drops them\n"
      "Several answers on one line are separated by tabs (303=2<TAB>11901=1<TAB>button=Match).\n",
-     CompanyUse::kExisting, true, CmdMatching},
+     CompanyUse::kExisting,
+     true,
+     CmdMatching},
 });
 
 }  // namespace

@@ -12,32 +12,36 @@
 
 namespace {
 
-int CmdMigrate(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("migrate", args, {1, 1}, parsed)) return kExitRefused;
-  std::string bank = Util::Utf8ToCp1252(parsed.words[0]);
+int CmdMigrate(Console& console, const ParsedArgs& args) {
+  const std::string given = args.Value("BANK");
+  std::string bank = Util::Utf8ToCp1252(given);
   if (EBCache::MapBankNameToBID(bank.c_str()) == 0) {
-    Fail("no online bank named " + parsed.words[0]);
+    Fail("no online bank named " + given);
     Advise("lorvanix banks lists the banks");
     return kExitRefused;
   }
   auto migrate = LX_MODULE_ENTRY(console.module(), LXBMigrateBank);
   if (!migrate) return Fail("the online module runs no migration wizard");
   int32_t done = migrate(bank.c_str());
-  if (done < 0) return Fail(parsed.words[0] + " announces no change of its service provider");
+  if (done < 0) return Fail(given + " announces no change of its service provider");
   std::printf(done ? "The online service update of %s is done; the next send completes it.\n"
                    : "The online service update of %s waits; lorvanix migrate resumes it.\n",
-              parsed.words[0].c_str());
+              given.c_str());
   return kExitDone;
 }
 
 CommandRegistrar kMigrateCommands({
-    {361, "migrate", "BANK", "walks through a bank's change of its online service provider",
+    {361,
+     "migrate",
+     {Word("BANK").Required()},
+     "walks through a bank's change of its online service provider",
      "The wizard of the bank's service-provider change, one pane at a time: what changed, a\n"
      "new user id when the provider may have given one, the payments the old provider holds\n"
      "(stopped, to be sent again through the new one), and Finish, which makes the change\n"
      "current; the bank's accounts take the user id. Leaving the wizard keeps its place.\n",
-     CompanyUse::kChanges, true, CmdMigrate},
+     CompanyUse::kChanges,
+     true,
+     CmdMigrate},
 });
 
 }  // namespace

@@ -63,12 +63,10 @@ void HoldUntilInputEnds(void* data) {
   }
 }
 
-int CmdOnlineLock(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("online-lock", args, {0, 1}, parsed)) return kExitRefused;
-  const Context* context = FindContext(parsed.words.empty() ? "direct-connect" : parsed.words[0]);
+int CmdOnlineLock(Console& console, const ParsedArgs& args) {
+  const Context* context = FindContext(args.Value("CONTEXT", "direct-connect"));
   if (!context) {
-    Fail("unknown context " + parsed.words[0]);
+    Fail("unknown context " + args.Value("CONTEXT"));
     Advise("lorvanix online-lock --help names the contexts");
     return kExitRefused;
   }
@@ -103,9 +101,14 @@ const std::string kDetails = [] {
 }();
 
 CommandRegistrar kOnlineLockCommands({
-    {140, "online-lock", "[CONTEXT]",
-     "takes exclusive use of online banking until standard input ends", kDetails.c_str(),
-     CompanyUse::kChanges, true, CmdOnlineLock},
+    {140,
+     "online-lock",
+     {Word("CONTEXT")},
+     "takes exclusive use of online banking until standard input ends",
+     kDetails.c_str(),
+     CompanyUse::kChanges,
+     true,
+     CmdOnlineLock},
 });
 
 }  // namespace

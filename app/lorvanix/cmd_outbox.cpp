@@ -53,10 +53,8 @@ void PrintItem(void* context, const char* text, int32_t kind, int32_t selected) 
                    KindName(kind) + ")\n";
 }
 
-int CmdOutbox(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("outbox", args, {1, 1, {"--add-statement"}}, parsed)) return kExitRefused;
-  const std::string& bank = parsed.words[0];
+int CmdOutbox(Console& console, const ParsedArgs& parsed) {
+  const std::string bank = parsed.Value("BANK");
   std::string account = parsed.Value("--add-statement");
   if (parsed.Given("--add-statement") && account.empty())
     return Fail("--add-statement takes one account name");
@@ -87,13 +85,16 @@ int CmdOutbox(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kOutboxCommands({
-    {130, "outbox", "BANK [--add-statement ACCOUNT]",
+    {130,
+     "outbox",
+     {Word("BANK").Required(), Option("--add-statement", "ACCOUNT",
+                                      "adds a statement request for the account to this listing")},
      "lists the requests waiting to be sent to the bank",
      "Payments and transfers of its accounts with their cancellations and inquiries, and\n"
-     "saved messages, each ticked [x] when it goes with the next send.\n\n"
-     "options:\n"
-     "  --add-statement ACCOUNT   adds a statement request for the account to this listing\n",
-     CompanyUse::kExisting, true, CmdOutbox},
+     "saved messages, each ticked [x] when it goes with the next send.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdOutbox},
 });
 
 }  // namespace

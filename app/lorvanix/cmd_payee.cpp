@@ -34,16 +34,8 @@ bool ParseDays(const std::string& text, int16_t& days) {
   return true;
 }
 
-int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("payee", args,
-                 {1,
-                  1,
-                  {"--bank", "--days-with", "--days-to-pay", "--address", "--city", "--state",
-                   "--zip", "--phone", "--payee-account"}},
-                 parsed))
-    return kExitRefused;
-  const std::string& given = parsed.words[0];
+int CmdPayee(Console& /*console*/, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("NAME");
   int16_t daysWith = -1;
   int16_t daysToPay = -1;
   if (parsed.Given("--days-with") && !ParseDays(parsed.Value("--days-with"), daysWith))
@@ -51,7 +43,6 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
   if (parsed.Given("--days-to-pay") && !ParseDays(parsed.Value("--days-to-pay"), daysToPay))
     return Fail("--days-to-pay takes 0 to 60 business days");
   std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
-  if (bank.empty()) return Fail("payee needs --bank BANK, the bank that pays it");
   // Where the bank sends the payments, as its bill-payment requests name it.
   struct AddressOption {
     const char* name;
@@ -120,24 +111,26 @@ int CmdPayee(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kPayeeCommands({
-    {127, "payee",
-     "NAME --bank BANK [--days-with N] [--days-to-pay N] [--address A] [--city C] [--state S] "
-     "[--zip Z] [--phone P] [--payee-account N]",
+    {127,
+     "payee",
+     {Word("NAME").Required(),
+      Option("--bank", "BANK", "the bank that pays it: one that lorvanix banks lists").Required(),
+      Option("--days-with", "N",
+             "business days between the bank's withdrawal and the payee's receipt, 0 to 60 "
+             "(kept when not given)"),
+      Option("--days-to-pay", "N", "business days the payee needs to receive a payment, 0 to 60"),
+      Option("--address", "A", "its street address (32 characters at most)"),
+      Option("--city", "C", "its city"), Option("--state", "S", "its state"),
+      Option("--zip", "Z", "its ZIP code"), Option("--phone", "P", "its telephone"),
+      Option("--payee-account", "N", "your account number with the payee, kept enciphered")},
      "records a payee of online bill payment, its lead days at the bank and where it is paid",
      "The payee is added to the company file as a vendor when it is new; its lead days at the\n"
      "bank are what the payment-date rules take (lorvanix payment dates), its address and your\n"
-     "account number with it what the bank's bill-payment requests name.\n\n"
-     "options:\n"
-     "  --bank BANK          the bank that pays it: one that lorvanix banks lists\n"
-     "  --days-with N        business days between the bank's withdrawal and the payee's\n"
-     "                       receipt, 0 to 60 (kept when not given)\n"
-     "  --days-to-pay N      business days the payee needs to receive a payment, 0 to 60\n"
-     "  --address A          its street address (32 characters at most)\n"
-     "  --city C, --state S, --zip Z, --phone P\n"
-     "                       its city, state, ZIP code and telephone\n"
-     "  --payee-account N    your account number with the payee, kept enciphered\n"
-     "(the address fields given replace those kept; the others stay)\n",
-     CompanyUse::kChanges, true, CmdPayee},
+     "account number with it what the bank's bill-payment requests name. The address fields\n"
+     "given replace those kept; the others stay.\n",
+     CompanyUse::kChanges,
+     true,
+     CmdPayee},
 });
 
 }  // namespace

@@ -25,24 +25,14 @@ void ListPayee(void* context, int32_t id, const char* name, const char* payee, i
   listing += line + owner + "  as " + EscapeText(Util::Cp1252ToUtf8(payee)) + "\n";
 }
 
-int CmdPayees(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("payees", args,
-                 {1,
-                  1,
-                  {"--add", "--delete", "--address", "--address2", "--city", "--state", "--zip",
-                   "--phone", "--account"},
-                  {"--verify"}},
-                 parsed))
-    return kExitRefused;
-  std::string bank = Util::Utf8ToCp1252(parsed.words[0]);
+int CmdPayees(Console& console, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("BANK");
+  std::string bank = Util::Utf8ToCp1252(given);
   if (EBCache::MapBankNameToBID(bank.c_str()) == 0) {
-    Fail("no online bank named " + parsed.words[0]);
+    Fail("no online bank named " + given);
     Advise("lorvanix banks lists the banks");
     return kExitRefused;
   }
-  if (parsed.Given("--add") && parsed.Given("--delete"))
-    return Fail("payees takes --add or --delete, not both");
   if (parsed.Given("--add")) {
     auto add = LX_MODULE_ENTRY(console.module(), LXBAddOnlinePayee);
     if (!add) return Fail("the online module keeps no online payees");
@@ -96,22 +86,34 @@ int CmdPayees(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kPayeesCommands({
-    {360, "payees",
-     "BANK [--add NAME --address A [--address2 A] --city C --state S --zip Z --phone P --account "
-     "N] "
-     "[--delete NAME] [--verify]",
+    {360,
+     "payees",
+     {Word("BANK").Required(),
+      Option("--add", "NAME",
+             "makes the vendor NAME (added when it does not exist) an online payee with the "
+             "address given, once the address passes the bank's checks")
+          .OneOf(1),
+      Option("--address", "A", "the street line").Required().With("--add"),
+      Option("--address2", "A", "a second street line").With("--add"),
+      Option("--city", "C", "the city").Required().With("--add"),
+      Option("--state", "S", "the state, two letters").Required().With("--add"),
+      Option("--zip", "Z", "the ZIP code, NNNNN or NNNNN-NNNN").Required().With("--add"),
+      Option("--phone", "P", "ten digits, with blanks, '-', '(' and ')' as you like")
+          .Required()
+          .With("--add"),
+      Option("--account", "N", "the account number the payee knows you by")
+          .Required()
+          .With("--add"),
+      Option("--delete", "NAME", "deletes its online payee (at an OFX bank with the next send)")
+          .OneOf(1),
+      Flag("--verify", "lists each payee of the payee file (also without options)").OneOf(1)},
      "makes a vendor an online payee, deletes one, or checks the payee file",
-     "--add NAME makes the vendor NAME (added when it does not exist) an online payee with the\n"
-     "address given, once the address passes the bank's checks; each problem is named.\n"
-     "--delete NAME deletes its online payee (at an OFX bank with the next send). Without\n"
-     "either, or with --verify, each payee of the payee file is listed with its name and\n"
-     "whether its record passes the checks.\n\n"
-     "options:\n"
-     "  --address A   the street line; --address2 a second line\n"
-     "  --city C, --state S (two letters), --zip Z (NNNNN or NNNNN-NNNN)\n"
-     "  --phone P     ten digits, with blanks, '-', '(' and ')' as you like\n"
-     "  --account N   the account number the payee knows you by\n",
-     CompanyUse::kChanges, true, CmdPayees},
+     "--add names each problem of the address the bank's checks find. Without --add or\n"
+     "--delete, each payee of the payee file is listed with its name and whether its record\n"
+     "passes the checks.\n",
+     CompanyUse::kChanges,
+     true,
+     CmdPayees},
 });
 
 }  // namespace

@@ -90,12 +90,8 @@ std::string CutoffText(int16_t minutes) {
   return text;
 }
 
-int PaymentModel(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("payment model", args, {2, 2, {"--days-with", "--days-to-pay", "--cutoff"}},
-                 parsed))
-    return kExitRefused;
-  const std::string& given = parsed.words[0];
+int PaymentModel(Console& console, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("BANK");
   std::string bank = Util::Utf8ToCp1252(given);
   EBBankProfile profile;
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
@@ -105,7 +101,8 @@ int PaymentModel(Console& console, const std::vector<std::string>& args) {
     return kExitRefused;
   }
   int model = 0;
-  if (!ParseNumber(parsed.words[1], 1, 5, model)) return Fail("a payment-date model is 1 to 5");
+  if (!ParseNumber(parsed.Value("MODEL"), 1, 5, model))
+    return Fail("a payment-date model is 1 to 5");
   int number = 0;
   for (const char* option : {"--days-with", "--days-to-pay"}) {
     if (!parsed.Given(option)) continue;
@@ -195,13 +192,8 @@ void SetClockTo(DateType32 today, int minutes) {
   Host::SetClock(_LXmktime64(now));
 }
 
-int PaymentDatesCommand(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("payment dates", args,
-                 {1, 1, {"--payee", "--date", "--account", "--today", "--time"}, {"--process"}},
-                 parsed))
-    return kExitRefused;
-  const std::string& given = parsed.words[0];
+int PaymentDatesCommand(Console& console, const ParsedArgs& parsed) {
+  const std::string given = parsed.Value("BANK");
   std::string bank = Util::Utf8ToCp1252(given);
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
   if (bid == 0) {
@@ -265,31 +257,38 @@ int PaymentDatesCommand(Console& console, const std::vector<std::string>& args) 
 }
 
 CommandRegistrar kPaymentCommands({
-    {126, "payment model", "BANK MODEL [--days-with N] [--days-to-pay N] [--cutoff TIME]",
+    {126,
+     "payment model",
+     {Word("BANK").Required(), Word("MODEL", "the payment-date model, 1 to 5").Required(),
+      Option("--days-with", "N",
+             "the bank's business days between withdrawal and receipt, 0 to 60"),
+      Option("--days-to-pay", "N", "the days to pay of payees with none of their own, 0 to 60"),
+      Option("--cutoff", "TIME",
+             "the time of day (HH:MM) after which today is no longer a processing day, or none")},
      "sets the payment-date model by which the bank pays bills online",
      "The bank pays bills online by payment-date model 1 to 5, with its lead days and daily\n"
      "cut-off time, as its bill-pay profile says (README: Payment dates). A change of model\n"
-     "that the user must hear of files a payment-processing change alert (lorvanix alerts).\n\n"
-     "options:\n"
-     "  --days-with N        the bank's business days between withdrawal and receipt, 0 to 60\n"
-     "  --days-to-pay N      the days to pay of payees with none of their own, 0 to 60\n"
-     "  --cutoff TIME        the time of day (HH:MM) after which today is no longer a processing\n"
-     "                       day, or none\n",
-     CompanyUse::kChanges, true, PaymentModel},
-    {128, "payment dates",
-     "BANK --payee NAME [--date D] [--process] [--account ACCOUNT] [--today D] [--time HH:MM]",
+     "that the user must hear of files a payment-processing change alert (lorvanix alerts).\n",
+     CompanyUse::kChanges,
+     true,
+     PaymentModel},
+    {128,
+     "payment dates",
+     {Word("BANK").Required(),
+      Option("--payee", "NAME", "a payee that lorvanix payee recorded").Required(),
+      Option("--date", "D", "the date asked for: YYYY-MM-DD or MM/DD/YYYY"),
+      Flag("--process", "D is the processing date, not the delivery date"),
+      Option("--account", "ACCOUNT",
+             "the account that pays (by default the bank's first account linked with --bill-pay)"),
+      Option("--today", "D", "answer as if the clock said that day"),
+      Option("--time", "HH:MM", "answer as if the clock said that time of day")},
      "gives the valid processing and delivery dates of a payment to the payee",
      "The dates of a payment asked for on D (today when none is given), as its delivery date\n"
      "or with --process as its processing date, and the warning the payment form shows when a\n"
-     "date is moved. Nothing is written.\n\n"
-     "options:\n"
-     "  --payee NAME         a payee that lorvanix payee recorded\n"
-     "  --date D             the date asked for: YYYY-MM-DD or MM/DD/YYYY\n"
-     "  --process            D is the processing date, not the delivery date\n"
-     "  --account ACCOUNT    the account that pays (by default the bank's first account linked\n"
-     "                       with --bill-pay)\n"
-     "  --today D, --time HH:MM   answer as if the clock said so\n",
-     CompanyUse::kExisting, true, PaymentDatesCommand},
+     "date is moved. Nothing is written.\n",
+     CompanyUse::kExisting,
+     true,
+     PaymentDatesCommand},
 });
 
 }  // namespace

@@ -20,16 +20,9 @@ using DescribeFn = BOOL (*)(const char* file, char** listing);
 using IsKnownGroupFn = BOOL (*)(const char* name);
 using FreeFn = void (*)(char* block);
 
-int CmdProductInfo(Console& console, const std::vector<std::string>& args) {
-  std::string file, check;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--file" || args[i] == "--check") && i + 1 < args.size()) {
-      (args[i] == "--file" ? file : check) = args[i + 1];
-      ++i;
-    } else {
-      return Fail("product-info [--file PATH] [--check NAME]");
-    }
-  }
+int CmdProductInfo(Console& console, const ParsedArgs& args) {
+  std::string file = args.Value("--file");
+  std::string check = args.Value("--check");
   std::string error;
   if (!console.module().Load(DefaultModulePath(), error)) return Fail(error);
   auto describe = console.module().FindAs<DescribeFn>("LXProductInfoDescribe");
@@ -56,19 +49,22 @@ int CmdProductInfo(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kProductInfoCommands({
-    {180, "product-info", "[--file PATH] [--check NAME]",
+    {180,
+     "product-info",
+     {Option("--file", "PATH", "the product metadata file to read"),
+      Option("--check", "NAME",
+             "says whether NAME is one of its edition groups: exit status 0 when it is, 1 when it "
+             "is not")},
      "reads the product metadata file and lists its groups, products and channels",
      "Reads the product metadata file as the module does: lxm3t2.dat in the current folder,\n"
      "else in the common-files folder the registry names (CommonFilesPath of\n"
      "HKEY_LOCAL_MACHINE\\Software\\Brenvo\\LorvanixCommon), or PATH. Its public key is the\n"
      "settings folder's product_metadata.key, or the file lxw.ini names in [ProductMetadata]\n"
      "KeyFile. Lists its groups (the flavour names), products, attributes, channels and\n"
-     "countries; a file that does not read is refused with where it was looked for.\n\n"
-     "options:\n"
-     "  --file PATH    the product metadata file to read\n"
-     "  --check NAME   says whether NAME is one of its edition groups: exit status 0 when it\n"
-     "                 is, 1 when it is not\n",
-     CompanyUse::kNone, false, CmdProductInfo},
+     "countries; a file that does not read is refused with where it was looked for.\n",
+     CompanyUse::kNone,
+     false,
+     CmdProductInfo},
 });
 
 }  // namespace

@@ -1,15 +1,8 @@
 // "protect|unprotect --tag T [options] IN OUT": runs the module's content engine on a whole
 // file, for tests and support. OUT is written only when the engine succeeds, and then whole
 // (a temporary file renamed into place); damaged or unreadable content leaves no OUT and is
-// reported with the engine's status.
-//   --tag T            the content tag (0xCABEEF21, ...; 1 reads it from the content)
-//   --version N        the content version of the header (default 1)
-//   --provider P       toolkit (AES-128), toolkit256, cbc or gcm (CNG AES-256)
-//   --iv HEX           setting 1, the IV
-//   --key-file FILE    setting 2, the symmetric key material (the file's bytes)
-//   --rsa-key FILE     an RSA key, base64 of its BER (PEM is read too)
-//   --product-key FILE a product key file: its public key's shares
-//   --modulus-bits N   the RSA modulus size when it is not 1024
+// reported with the engine's status. The IV is the engine's setting 1, the key file's bytes
+// its setting 2.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -107,118 +100,98 @@ bool WriteWhole(const std::string& path, const uint8_t* data, uint32_t length) {
   return true;
 }
 
-int Run(Console& console, const std::vector<std::string>& args, bool protect) {
-  const char* usage =
-      protect ? "protect --tag T [options] IN OUT" : "unprotect --tag T [options] IN OUT";
-  std::map<std::string, std::string> options;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].rfind("--", 0) == 0) {
-      if (i + 1 >= args.size()) return Fail(args[i] + " needs a value");
-      options[args[i]] = args[i + 1];
-      ++i;
-    } else {
-      files.push_back(args[i]);
-    }
-  }
+int Run(Console& console, const ParsedArgs& options, bool protect) {
   uint32_t tag = 0, version = 1, bits = 0;
-  if (files.size() != 2 || !options.count("--tag")) return Fail(usage);
-  if (!Number(options["--tag"], &tag)) return Fail("--tag is a number: 0xCABEEF21, 1, ...");
-  if (options.count("--version") && !Number(options["--version"], &version))
+  if (!Number(options.Value("--tag"), &tag)) return Fail("--tag is a number: 0xCABEEF21, 1, ...");
+  if (options.Given("--version") && !Number(options.Value("--version"), &version))
     return Fail("--version is a number");
-  if (options.count("--modulus-bits") && !Number(options["--modulus-bits"], &bits))
+  if (options.Given("--modulus-bits") && !Number(options.Value("--modulus-bits"), &bits))
     return Fail("--modulus-bits is a number");
   int32_t provider = -1;
-  if (options.count("--provider")) {
+  if (options.Given("--provider")) {
     const std::map<std::string, int32_t> kProviders = {
         {"toolkit", -1}, {"toolkit256", 1}, {"cbc", 2}, {"gcm", 3}};
-    auto found = kProviders.find(options["--provider"]);
+    auto found = kProviders.find(options.Value("--provider"));
     if (found == kProviders.end()) return Fail("--provider is toolkit, toolkit256, cbc or gcm");
     provider = found->second;
   }
+  const std::string in = options.Value("IN");
+  const std::string out = options.Value("OUT");
   std::vector<uint8_t> iv, key, data;
-  if (options.count("--iv") && !Hex(options["--iv"], &iv)) return Fail("--iv is hexadecimal");
-  if (options.count("--key-file") && !ReadFile(options["--key-file"], &key))
-    return Fail("cannot read " + options["--key-file"]);
+  if (options.Given("--iv") && !Hex(options.Value("--iv"), &iv)) return Fail("--iv is hexadecimal");
+  if (options.Given("--key-file") && !ReadFile(options.Value("--key-file"), &key))
+    return Fail("cannot read " + options.Value("--key-file"));
   for (const char* file : {"--rsa-key", "--product-key"}) {
     struct stat st {};
-    if (options.count(file) && ::stat(options[file].c_str(), &st) != 0)
-      return Fail("no file " + options[file]);
+    if (options.Given(file) && ::stat(options.Value(file).c_str(), &st) != 0)
+      return Fail("no file " + options.Value(file));
   }
   struct stat st {};
-  if (::stat(files[0].c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return Fail("no file " + files[0]);
-  if (static_cast<size_t>(st.st_size) > kMaxInput) return Fail(files[0] + " is larger than 64 MiB");
-  if (!ReadFile(files[0], &data)) return Fail("cannot read " + files[0]);
+  if (::stat(in.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail("no file " + in);
+  if (static_cast<size_t>(st.st_size) > kMaxInput) return Fail(in + " is larger than 64 MiB");
+  if (!ReadFile(in, &data)) return Fail("cannot read " + in);
 
   std::string error;
   if (!console.module().Load(DefaultModulePath(), error)) return Fail(error);
   auto run = console.module().FindAs<RunFn>("LXSecureContentRun");
   auto release = console.module().FindAs<FreeFn>("LXSecureContentFree");
   if (!run || !release) return Fail("the online module has no content engine");
-  uint8_t* out = nullptr;
+  uint8_t* written = nullptr;
   uint32_t length = 0;
-  const std::string rsa = options["--rsa-key"], product = options["--product-key"];
+  const std::string rsa = options.Value("--rsa-key"), product = options.Value("--product-key");
   int32_t status =
       run(protect ? 1 : 0, tag, version, provider, bits, iv.data(),
           static_cast<uint32_t>(iv.size()), key.data(), static_cast<uint32_t>(key.size()),
           rsa.empty() ? nullptr : rsa.c_str(), product.empty() ? nullptr : product.c_str(),
-          data.data(), static_cast<uint32_t>(data.size()), &out, &length);
+          data.data(), static_cast<uint32_t>(data.size()), &written, &length);
   if (status != kSuccess) {
     std::fprintf(stderr, "lorvanix: %s refused %s: status %d, %s; %s was not written\n",
-                 protect ? "protect" : "unprotect", files[0].c_str(), status, Meaning(status),
-                 files[1].c_str());
+                 protect ? "protect" : "unprotect", in.c_str(), status, Meaning(status),
+                 out.c_str());
     return kExitRefused;
   }
-  bool written = WriteWhole(files[1], out, length);
-  release(out);
-  if (!written) return Fail("cannot write " + files[1]);
-  std::printf("%s %s into %s (%u bytes)\n", protect ? "protected" : "unprotected", files[0].c_str(),
-              files[1].c_str(), length);
+  bool whole = WriteWhole(out, written, length);
+  release(written);
+  if (!whole) return Fail("cannot write " + out);
+  std::printf("%s %s into %s (%u bytes)\n", protect ? "protected" : "unprotected", in.c_str(),
+              out.c_str(), length);
   return kExitDone;
 }
 
-int CmdProtect(Console& console, const std::vector<std::string>& args) {
-  return Run(console, args, true);
-}
+int CmdProtect(Console& console, const ParsedArgs& args) { return Run(console, args, true); }
 
-int CmdUnprotect(Console& console, const std::vector<std::string>& args) {
-  return Run(console, args, false);
-}
+int CmdUnprotect(Console& console, const ParsedArgs& args) { return Run(console, args, false); }
 
-constexpr const char* kContentOptions =
-    "options:\n"
-    "  --tag T             the content tag (0xCABEEF21, ...; 1 reads it from the content)\n"
-    "  --version N         the content version of the header (default 1)\n"
-    "  --provider P        toolkit (AES-128), toolkit256, cbc or gcm (the system's AES-256)\n"
-    "  --iv HEX            the IV\n"
-    "  --key-file FILE     the symmetric key material (the file's bytes)\n"
-    "  --rsa-key FILE      an RSA key, base64 of its BER (PEM is read too)\n"
-    "  --product-key FILE  a product key file: its public key's shares\n"
-    "  --modulus-bits N    the RSA modulus size when it is not 1024\n";
+// The two commands take the same arguments.
+const std::vector<Arg> kContentArgs = {
+    Option("--tag", "T", "the content tag (0xCABEEF21, ...; 1 reads it from the content)")
+        .Required(),
+    Option("--version", "N", "the content version of the header (default 1)"),
+    Option("--provider", "P", "toolkit (AES-128), toolkit256, cbc or gcm (the system's AES-256)"),
+    Option("--iv", "HEX", "the IV"),
+    Option("--key-file", "FILE", "the symmetric key material (the file's bytes)"),
+    Option("--rsa-key", "FILE", "an RSA key, base64 of its BER (PEM is read too)"),
+    Option("--product-key", "FILE", "a product key file: its public key's shares"),
+    Option("--modulus-bits", "N", "the RSA modulus size when it is not 1024"),
+    Word("IN").Required(),
+    Word("OUT").Required(),
+};
 
 std::string ContentDetails(const char* what) {
   return std::string(what) +
          " IN with the content engine, for tests and support. OUT is written only when the\n"
          "engine succeeds, and then whole; content it refuses (damaged, the wrong key, key\n"
-         "material missing) leaves no OUT and is reported with the engine's status.\n\n" +
-         kContentOptions;
+         "material missing) leaves no OUT and is reported with the engine's status.\n";
 }
 
 const std::string kProtectDetails = ContentDetails("Protects");
 const std::string kUnprotectDetails = ContentDetails("Unprotects");
 
 CommandRegistrar kProtectCommands({
-    {190, "protect",
-     "--tag T [--version N] [--provider P] [--iv HEX] [--key-file FILE] [--rsa-key FILE] "
-     "[--product-key FILE] [--modulus-bits N] IN OUT",
-     "runs the content engine on a file: protects it", kProtectDetails.c_str(), CompanyUse::kNone,
-     false, CmdProtect},
-    {200, "unprotect",
-     "--tag T [--version N] [--provider P] [--iv HEX] [--key-file FILE] [--rsa-key FILE] "
-     "[--product-key FILE] [--modulus-bits N] IN OUT",
-     "runs the content engine on a file: unprotects it", kUnprotectDetails.c_str(),
-     CompanyUse::kNone, false, CmdUnprotect},
+    {190, "protect", kContentArgs, "runs the content engine on a file: protects it",
+     kProtectDetails.c_str(), CompanyUse::kNone, false, CmdProtect},
+    {200, "unprotect", kContentArgs, "runs the content engine on a file: unprotects it",
+     kUnprotectDetails.c_str(), CompanyUse::kNone, false, CmdUnprotect},
 });
 
 }  // namespace

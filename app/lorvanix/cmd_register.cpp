@@ -122,30 +122,12 @@ bool PayeeName(const std::string& text, bool moneyIn, int32_t& recNum, std::stri
   return true;
 }
 
-int AddTransaction(int32_t account, const std::vector<std::string>& args) {
-  std::string date;
-  std::string amount;
-  std::string payee;
-  std::string number;
-  std::string memo;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    if (flag == "--add") continue;
-    if (i + 1 >= args.size()) return Fail(flag + " needs a value");
-    const std::string& value = args[++i];
-    if (flag == "--date")
-      date = value;
-    else if (flag == "--amount")
-      amount = value;
-    else if (flag == "--payee")
-      payee = Util::Utf8ToCp1252(value);
-    else if (flag == "--number")
-      number = value;
-    else if (flag == "--memo")
-      memo = Util::Utf8ToCp1252(value);
-    else
-      return Fail("unknown option " + flag);
-  }
+int AddTransaction(int32_t account, const ParsedArgs& args) {
+  std::string date = args.Value("--date");
+  std::string amount = args.Value("--amount");
+  std::string payee = Util::Utf8ToCp1252(args.Value("--payee"));
+  std::string number = args.Value("--number");
+  std::string memo = Util::Utf8ToCp1252(args.Value("--memo"));
   DateType32 day;
   if (!ParseDate(date, day)) return Fail("--date YYYY-MM-DD (or MM/DD/YYYY) is needed");
   DMBalType money(amount.c_str());
@@ -179,33 +161,36 @@ int AddTransaction(int32_t account, const std::vector<std::string>& args) {
   return ListRegister(account);
 }
 
-int CmdRegister(Console& /*console*/, const std::vector<std::string>& args) {
-  if (args.empty()) return Fail("register ACCOUNT [--add --date D --amount A [--payee P] ...]");
-  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(args[0]));
-  if (!account) return Fail("no account named " + args[0]);
-  if (args.size() == 1) return ListRegister(account);
-  if (args[1] != "--add") return Fail("register ACCOUNT [--add ...]: unknown option " + args[1]);
-  std::string refusal = ReadOnlyRefusal("register --add");
-  if (!refusal.empty()) return Fail(refusal);
+int CmdRegister(Console& /*console*/, const ParsedArgs& args) {
+  const std::string given = args.Value("ACCOUNT");
+  int32_t account = FindAccountNamed(Util::Utf8ToCp1252(given));
+  if (!account) return Fail("no account named " + given);
+  if (!args.Has("--add")) return ListRegister(account);
   return AddTransaction(account, args);
 }
 
 CommandRegistrar kRegisterCommands({
-    {112, "register", "ACCOUNT [--add --date D --amount A [--payee P] [--number N] [--memo M]]",
+    {112,
+     "register",
+     {Word("ACCOUNT").Required(),
+      Flag("--add",
+           "records a transaction first: a check for money out, a deposit for money in (a charge "
+           "or credit on a card account); a payee that is not a name yet becomes one")
+          .Writes(),
+      Option("--date", "D", "its date (YYYY-MM-DD or MM/DD/YYYY)").Required().With("--add"),
+      Option("--amount", "A", "its amount, other than zero (-850.00 out, 2450 in)")
+          .Required()
+          .With("--add"),
+      Option("--payee", "P", "its payee").With("--add"),
+      Option("--number", "N", "its check number (20 characters at most)").With("--add"),
+      Option("--memo", "M", "its memo (300 characters at most)").With("--add")},
      "lists the account's register, after recording a transaction in it",
      "Lists the account's register in date order: transaction number, date, number, payee,\n"
      "memo, amount, whether it is matched to a downloaded transaction, and the online state of\n"
-     "a payment or transfer (to send, sent, pending at the bank, held by the bank, void).\n\n"
-     "options:\n"
-     "  --add         records a transaction first: a check for money out, a deposit for money\n"
-     "                in (a charge or credit on a card account); a payee that is not a name\n"
-     "                yet becomes one\n"
-     "  --date D      its date (YYYY-MM-DD or MM/DD/YYYY)\n"
-     "  --amount A    its amount, other than zero (-850.00 out, 2450 in)\n"
-     "  --payee P     its payee\n"
-     "  --number N    its check number (20 characters at most)\n"
-     "  --memo M      its memo (300 characters at most)\n",
-     CompanyUse::kExisting, true, CmdRegister},
+     "a payment or transfer (to send, sent, pending at the bank, held by the bank, void).\n",
+     CompanyUse::kExisting,
+     true,
+     CmdRegister},
 });
 
 }  // namespace

@@ -30,9 +30,7 @@ bool UserAgrees(const std::string& company) {
   return answer.given && answer.button == 1;
 }
 
-int CmdRekey(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("rekey", args, {}, parsed)) return kExitRefused;
+int CmdRekey(Console& console, const ParsedArgs& /*args*/) {
   const std::string& company = Host::CompanyPath();
   // Another process with the file open could write values under the old key meanwhile.
   if (console.options().multiUser)
@@ -64,13 +62,18 @@ int CmdRekey(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kRekeyCommands({
-    {170, "rekey", "", "enciphers every personal value again under a new data access key",
+    {170,
+     "rekey",
+     {},
+     "enciphers every personal value again under a new data access key",
      "Asks first; then every account number, user id and stored PIN of the company file is\n"
      "enciphered again with a new key, in one write transaction with the switch to the new\n"
      "key: when any record cannot be converted, the failed steps are named and the old key\n"
      "stays in force. The new key is kept in the key file beside the company file; back it up\n"
      "together with the company file. The file must not be shared (no --multi-user).\n",
-     CompanyUse::kChanges, true, CmdRekey},
+     CompanyUse::kChanges,
+     true,
+     CmdRekey},
 });
 
 }  // namespace

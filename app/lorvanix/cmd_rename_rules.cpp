@@ -1,4 +1,4 @@
-// "rename-rules [--list | --add FILE | --edit ID FILE | --delete ID | --convert]" keeps the
+// "rename-rules [--list or --add FILE or --edit ID FILE or --delete ID or --convert]" keeps the
 // bank-feeds renaming rules of the company file as the front end's rules list sends them: one
 // "TxnMappingRule" document per file; then lists every stored rule.
 #include <cstdio>
@@ -47,30 +47,23 @@ bool RuleId(const std::string& text, int32_t& id) {
   return id > 0;
 }
 
-int CmdRenameRules(Console& console, const std::vector<std::string>& args) {
-  const char* usage =
-      "rename-rules [--list | --add FILE | --edit ID FILE | --delete ID | --convert]";
+int CmdRenameRules(Console& console, const ParsedArgs& args) {
   int32_t action = kLXBRulesList;
   int32_t id = 0;
   std::string file;
-  if (args.empty() || (args.size() == 1 && args[0] == "--list")) {
-    action = kLXBRulesList;
-  } else if (args.size() == 2 && args[0] == "--add") {
+  if (args.Given("--add")) {
     action = kLXBRulesAdd;
-    file = args[1];
-  } else if (args.size() == 3 && args[0] == "--edit" && RuleId(args[1], id)) {
+    file = args.Value("--add");
+  } else if (args.Given("--edit")) {
     action = kLXBRulesEdit;
-    file = args[2];
-  } else if (args.size() == 2 && args[0] == "--delete" && RuleId(args[1], id)) {
+    file = args.Value("FILE");
+    if (!RuleId(args.Value("--edit"), id)) return Fail("--edit takes the id of a rule: 1, 2, ...");
+  } else if (args.Given("--delete")) {
     action = kLXBRulesDelete;
-  } else if (args.size() == 1 && args[0] == "--convert") {
+    if (!RuleId(args.Value("--delete"), id))
+      return Fail("--delete takes the id of a rule: 1, 2, ...");
+  } else if (args.Has("--convert")) {
     action = kLXBRulesConvert;
-  } else {
-    return Fail(usage);
-  }
-  if (action != kLXBRulesList) {
-    std::string refusal = ReadOnlyRefusal("rename-rules " + args[0]);
-    if (!refusal.empty()) return Fail(refusal);
   }
   std::string document;
   if (!file.empty() && !ReadDocumentFile(file, document)) return kExitRefused;
@@ -84,17 +77,24 @@ int CmdRenameRules(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kRenameRulesCommands({
-    {460, "rename-rules", "[--list or --add FILE or --edit ID FILE or --delete ID or --convert]",
+    {460,
+     "rename-rules",
+     {Flag("--list", "lists the stored rules (the default)").OneOf(1),
+      Option("--add", "FILE", "stores a new rule").OneOf(1).Writes(),
+      Option("--edit", "ID", "rewrites rule ID from FILE (the document's Id must be ID)")
+          .OneOf(1)
+          .Writes(),
+      Word("FILE").Required().With("--edit"),
+      Option("--delete", "ID", "deletes rule ID").OneOf(1).Writes(),
+      Flag("--convert", "turns the names' aliases into rules, once per company file")
+          .OneOf(1)
+          .Writes()},
      "keeps the bank-feeds renaming rules, then lists them",
      "A renaming rule gives downloaded payees that meet its conditions the name of the names\n"
-     "list it renames to. FILE holds one TxnMappingRule document as the front end sends it.\n\n"
-     "options:\n"
-     "  --list           lists the stored rules (the default)\n"
-     "  --add FILE       stores a new rule\n"
-     "  --edit ID FILE   rewrites rule ID (the document's Id must be ID)\n"
-     "  --delete ID      deletes rule ID\n"
-     "  --convert        turns the names' aliases into rules, once per company file\n",
-     CompanyUse::kExisting, true, CmdRenameRules},
+     "list it renames to. FILE holds one TxnMappingRule document as the front end sends it.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdRenameRules},
 });
 
 }  // namespace

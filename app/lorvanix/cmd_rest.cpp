@@ -20,9 +20,8 @@ void PrintReply(void* /*context*/, const char* body) {
   if (body && *body) std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(body)).c_str());
 }
 
-int CmdToken(const std::vector<std::string>& args) {
-  if (args.size() > 2) return Fail("usage: lorvanix rest token [NAME]");
-  std::string name = args.size() == 2 ? args[1] : "PayrollService";
+int CmdToken(Console& /*console*/, const ParsedArgs& args) {
+  std::string name = args.Value("NAME", "PayrollService");
   std::fprintf(stderr, "Token for %s: ", name.c_str());
   std::string token;
   if (!ReadTerminalLine(token, true)) return Fail("no token was given");
@@ -33,16 +32,13 @@ int CmdToken(const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-int CmdRest(Console& console, const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "token") return CmdToken(args);
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--body"))
-    return Fail("usage: lorvanix rest METHOD PATH [--body TEXT] or rest token [NAME]");
+int CmdRest(Console& console, const ParsedArgs& args) {
   auto call = LX_MODULE_ENTRY(console.module(), LXBRestCall);
   if (!call) return Fail("the online module has no REST client");
-  std::string body = args.size() == 4 ? args[3] : "";
+  std::string body = args.Value("--body");
   const char* headers = body.empty() ? "" : "Content-Type: application/json\n";
-  int32_t result =
-      call(args[0].c_str(), args[1].c_str(), body.c_str(), headers, PrintReply, nullptr);
+  int32_t result = call(args.Value("METHOD").c_str(), args.Value("PATH").c_str(), body.c_str(),
+                        headers, PrintReply, nullptr);
   switch (result) {
     case 1:
       return kExitDone;
@@ -58,16 +54,27 @@ int CmdRest(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kRestCommands({
-    {146, "rest", "METHOD PATH [--body TEXT] or token [NAME]",
-     "calls the maker's EWS service through the module's REST client, or keeps its token",
+    {146,
+     "rest",
+     {Word("METHOD").Required(), Word("PATH").Required(),
+      Option("--body", "TEXT", "the request's body, sent as JSON")},
+     "calls the maker's EWS service through the module's REST client",
      "PATH is below the service's base URL ([EWS] EWSEndPointURL), with the API key of the\n"
      "token store as the query, or a whole URL (sent without the key). Only https addresses\n"
      "of the service domain are sent; anything else is refused before a connection is made.\n"
-     "\"rest token [NAME]\" keeps a token in the host's token store (read without echo;\n"
-     "PayrollService by default), in a file only its owner may read.\n\n"
-     "options:\n"
-     "  --body TEXT   the request's body, sent as JSON\n",
-     CompanyUse::kExisting, true, CmdRest},
+     "lorvanix rest token keeps the tokens the client signs in with.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdRest},
+    {147,
+     "rest token",
+     {Word("NAME")},
+     "keeps a token of the host's token store for the REST client",
+     "Reads the token without echo and keeps it under NAME (PayrollService by default), in a\n"
+     "file only its owner may read; an empty token removes it.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdToken},
 });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// "rules [--add FILE | --delete ID | --list [--json]]": the advanced rules of the bank-feeds
+// "rules [--add FILE or --delete ID or --list [--json]]": the advanced rules of the bank-feeds
 // centre. --add saves the first rule of a rules document (the JSON the front end sends: id 0
 // for a new rule, a stored rule's id to change it); a document that cannot be read, or a rule
 // that is incomplete, stores nothing.
@@ -39,8 +39,6 @@ void PrintLine(void* /*context*/, const char* text) {
 void PrintDocument(void* /*context*/, const char* text) { std::fputs(text ? text : "", stdout); }
 
 int Add(Console& console, const std::string& file) {
-  std::string refusal = ReadOnlyRefusal("rules --add");
-  if (!refusal.empty()) return Fail(refusal);
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return Fail("cannot read " + file);
   std::streamsize size = in.tellg();
@@ -62,8 +60,6 @@ int Add(Console& console, const std::string& file) {
 }
 
 int Delete(Console& console, const std::string& text) {
-  std::string refusal = ReadOnlyRefusal("rules --delete");
-  if (!refusal.empty()) return Fail(refusal);
   char* end = nullptr;
   long id = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end || id <= 0 || id > INT32_MAX) return Fail("not a rule id: " + text);
@@ -85,31 +81,30 @@ int List(Console& console, bool json) {
   return kExitDone;
 }
 
-int CmdRules(Console& console, const std::vector<std::string>& args) {
-  const char* usage = "rules [--add FILE or --delete ID or --list [--json]]";
-  if (args.empty()) return List(console, false);
-  if (args[0] == "--list" && args.size() <= 2) {
-    if (args.size() == 2 && args[1] != "--json") return Fail(usage);
-    return List(console, args.size() == 2);
-  }
-  if (args.size() != 2) return Fail(usage);
-  if (args[0] == "--add") return Add(console, args[1]);
-  if (args[0] == "--delete") return Delete(console, args[1]);
-  return Fail(usage);
+int CmdRules(Console& console, const ParsedArgs& args) {
+  if (args.Given("--add")) return Add(console, args.Value("--add"));
+  if (args.Given("--delete")) return Delete(console, args.Value("--delete"));
+  return List(console, args.Has("--json"));
 }
 
 CommandRegistrar kRulesCommands({
-    {470, "rules", "[--add FILE or --delete ID or --list [--json]]",
+    {470,
+     "rules",
+     {Option("--add", "FILE",
+             "saves the first rule of a rules document (JSON as the front end sends it: \"Id\" 0 "
+             "for a new rule, a stored rule's id to change it)")
+          .OneOf(1)
+          .Writes(),
+      Option("--delete", "ID", "deletes the rule with its conditions").OneOf(1).Writes(),
+      Flag("--list", "lists the rules (the default)").OneOf(1),
+      Flag("--json", "writes the rules document").With("--list")},
      "lists the advanced rules of the bank-feeds centre, after saving or deleting one",
      "An advanced rule gives the downloaded transactions that meet its conditions a payee,\n"
      "account, class or customer:job. Listing drops (and removes from the company file) the\n"
-     "rules that name nothing visible any more or have no conditions.\n\n"
-     "options:\n"
-     "  --add FILE    saves the first rule of a rules document (JSON as the front end sends\n"
-     "                it: \"Id\" 0 for a new rule, a stored rule's id to change it)\n"
-     "  --delete ID   deletes the rule with its conditions\n"
-     "  --list        lists the rules (the default); --json writes the rules document\n",
-     CompanyUse::kExisting, true, CmdRules},
+     "rules that name nothing visible any more or have no conditions.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdRules},
 });
 
 }  // namespace

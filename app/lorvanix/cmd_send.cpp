@@ -34,18 +34,12 @@ void PrintItem(void* context, const char* text, int32_t /*kind*/, int32_t select
               start == std::string::npos ? "" : line.substr(start).c_str());
 }
 
-int CmdSend(Console& console, const std::vector<std::string>& args) {
-  const char* usage = "send BANK [--user ID]";
-  if (args.empty() || args[0].rfind("--", 0) == 0) return Fail(usage);
-  std::string user;
-  for (size_t i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    if (args[i] != "--user") return Fail("unknown option " + args[i] + " of send");
-    user = Util::Utf8ToCp1252(args[i + 1]);
-  }
+int CmdSend(Console& console, const ParsedArgs& args) {
+  const std::string given = args.Value("BANK");
+  std::string user = Util::Utf8ToCp1252(args.Value("--user"));
   if (user.size() > 32) return Fail("a user ID has at most 32 characters");
-  std::string bank = Util::Utf8ToCp1252(args[0]);
-  if (EBCache::MapBankNameToBID(bank.c_str()) == 0) return Fail("no online bank named " + args[0]);
+  std::string bank = Util::Utf8ToCp1252(given);
+  if (EBCache::MapBankNameToBID(bank.c_str()) == 0) return Fail("no online bank named " + given);
   const ModuleLoader& m = console.module();
   auto send = m.FindAs<SendToBankFn>("LXBSendToBank");
   auto changeId = m.FindAs<ChangeCustomerIdFn>("LXBChangeSSNForAccntsAtBank");
@@ -58,26 +52,30 @@ int CmdSend(Console& console, const std::vector<std::string>& args) {
   Host::PumpMessages();  // the centre opens once the send has returned
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());
-  if (sent < 0) return Fail(args[0] + " has no online accounts; link one with account link first");
+  if (sent < 0) return Fail(given + " has no online accounts; link one with account link first");
   if (sent == 0)
-    return Fail("Send to " + args[0] + " did not complete" +
+    return Fail("Send to " + given + " did not complete" +
                 (text.empty() ? std::string(".") : ": " + text));
-  std::printf("Send to %s completed.\n", args[0].c_str());
+  std::printf("Send to %s completed.\n", given.c_str());
   if (!text.empty()) std::printf("%s\n", text.c_str());
   return kExitDone;
 }
 
 CommandRegistrar kSendCommands({
-    {138, "send", "BANK [--user ID]",
+    {138,
+     "send",
+     {Word("BANK").Required(),
+      Option("--user", "ID",
+             "the customer id at the bank (32 characters at most), kept for its accounts")},
      "sends what waits in the bank's outbox and takes in its answers",
      "The bank's Send/Receive: the statement requests of its accounts and the payments,\n"
      "transfers and messages waiting for it, each ticked when it is free, go in one session\n"
      "after the going-online checks; the bank's answers update the register (a refused item\n"
      "stays as it was, to send again) and the session's summary is printed. The PIN is asked\n"
-     "at the terminal without echo (or taken from --answers).\n\n"
-     "options:\n"
-     "  --user ID  the customer id at the bank (32 characters at most), kept for its accounts\n",
-     CompanyUse::kChanges, true, CmdSend},
+     "at the terminal without echo (or taken from --answers).\n",
+     CompanyUse::kChanges,
+     true,
+     CmdSend},
 });
 
 }  // namespace

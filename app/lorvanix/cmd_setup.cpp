@@ -1,4 +1,4 @@
-// "setup [BANK | --bid N]" runs the module's "Online Banking Setup Interview" page by page at
+// "setup [BANK or --bid N]" runs the module's "Online Banking Setup Interview" page by page at
 // the terminal (or from --answers): each page is printed with its fields and buttons, and the
 // answer names the fields and the button. Leaving keeps the pages' data in the company file,
 // so the next run resumes where the user left. At the end the accounts of the bank are shown
@@ -19,20 +19,19 @@
 
 namespace {
 
-int CmdSetup(Console& console, const std::vector<std::string>& args) {
+int CmdSetup(Console& console, const ParsedArgs& args) {
   ULONG bid = 0;
-  if (args.size() == 2 && args[0] == "--bid") {
+  if (args.Given("--bid")) {
+    const std::string text = args.Value("--bid");
     char* end = nullptr;
-    unsigned long value = std::strtoul(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end != '\0' || value == 0 || value > 0xFFFFFFFFul)
+    unsigned long value = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value == 0 || value > 0xFFFFFFFFul)
       return Fail("--bid takes a number");
     bid = static_cast<ULONG>(value);
-  } else if (args.size() == 1) {
+  } else if (args.Given("BANK")) {
     auto idOf = LX_MODULE_ENTRY(console.module(), GetPersistantID);
-    bid = idOf ? idOf(Util::Utf8ToCp1252(args[0]).c_str()) : 0;
-    if (bid == 0) return Fail("no online bank named " + args[0]);
-  } else if (!args.empty()) {
-    return Fail("setup [BANK or --bid N]");
+    bid = idOf ? idOf(Util::Utf8ToCp1252(args.Value("BANK")).c_str()) : 0;
+    if (bid == 0) return Fail("no online bank named " + args.Value("BANK"));
   }
   auto setup = LX_MODULE_ENTRY(console.module(), LorvanixOnlineSetup);
   if (!setup) return Fail("the online module has no setup interview");
@@ -68,14 +67,18 @@ int CmdSetup(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kSetupCommands({
-    {95, "setup", "[BANK or --bid N]",
+    {95,
+     "setup",
+     {Word("BANK").OneOf(1), Option("--bid", "N", "preselects the bank of that BID").OneOf(1)},
      "runs the Online Banking Setup Interview page by page: sets up a bank's accounts for online "
      "banking",
      "Prints each page with its texts, fields and buttons; an answer is a button's text, or the\n"
      "page's fields by their labels (NAME=VALUE, separated by tabs) ending with button=TEXT.\n"
      "BANK (or --bid N) preselects the bank. Leave asks first; the next run resumes on the page\n"
      "that was left. At the end it lists the accounts set up for online banking.\n",
-     CompanyUse::kChanges, true, CmdSetup},
+     CompanyUse::kChanges,
+     true,
+     CmdSetup},
 });
 
 }  // namespace

@@ -9,9 +9,7 @@
 
 namespace {
 
-int CmdSummary(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("summary", args, {0, 0, {}, {"--print"}}, parsed)) return kExitRefused;
+int CmdSummary(Console& console, const ParsedArgs& parsed) {
   bool print = parsed.Has("--print");
   auto show = LX_MODULE_ENTRY(console.module(), LXBShowLastSummary);
   if (!show) return Fail("the online module cannot show summaries");
@@ -28,11 +26,14 @@ int CmdSummary(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kSummaryCommands({
-    {122, "summary", "[--print]", "shows the summary of the company file's last online session",
-     "In its window, with Print and Close; --print writes it to a PDF file and says where.\n\n"
-     "options:\n"
-     "  --print   prints the summary to a PDF file\n",
-     CompanyUse::kExisting, true, CmdSummary},
+    {122,
+     "summary",
+     {Flag("--print", "prints the summary to a PDF file")},
+     "shows the summary of the company file's last online session",
+     "In its window, with Print and Close; --print writes it to a PDF file and says where.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdSummary},
 });
 
 }  // namespace

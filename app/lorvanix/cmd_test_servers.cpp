@@ -30,15 +30,12 @@ bool IsAddressKey(const std::string& key) {
   return key != "ConnlogLevel" && key != "SkipSecureURL";
 }
 
-int CmdTestServers(Console& console, const std::vector<std::string>& args) {
+int CmdTestServers(Console& console, const ParsedArgs& args) {
   auto keys = console.module().FindAs<SwitchKeysFn>(kSwitchKeys);
   auto launch = console.module().FindAs<LaunchFn>(kLaunch);
   auto enabled = console.module().FindAs<IsEnabledFn>(kIsEnabled);
   if (!keys || !launch || !enabled) return Fail("the online module has no test-server switch");
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--set" || i + 1 >= args.size())
-      return Fail("usage: lorvanix test-servers [--set KEY=VALUE]...");
-    std::string pair = args[++i];
+  for (const std::string& pair : args.Values("--set")) {
     size_t eq = pair.find('=');
     std::string name = pair.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : pair.substr(eq + 1);
@@ -68,14 +65,17 @@ int CmdTestServers(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kTestServerCommands({
-    {144, "test-servers", "[--set KEY=VALUE]...",
+    {144,
+     "test-servers",
+     {Option("--set", "KEY=VALUE", "writes one of the six keys first (an address only as https)")
+          .Repeatable()},
      "shows the test-server switch and its six keys of lxw.ini, after setting one",
      "Shows the switch's dialog (Enable, Disable, OK) and then the state of its six keys. The\n"
      "switch is on when all six are set; the engine follows the test addresses only in a test\n"
-     "installation, and TLS verification stays on.\n\n"
-     "options:\n"
-     "  --set KEY=VALUE   writes one of the six keys first (an address only as https)\n",
-     CompanyUse::kExisting, true, CmdTestServers},
+     "installation, and TLS verification stays on.\n",
+     CompanyUse::kExisting,
+     true,
+     CmdTestServers},
 });
 
 }  // namespace

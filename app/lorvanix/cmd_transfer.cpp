@@ -16,31 +16,19 @@
 
 namespace {
 
-int CmdTransfer(Console& /*console*/, const std::vector<std::string>& args) {
-  const char* usage = "transfer BANK --from ACCOUNT --to ACCOUNT --amount A";
-  if (args.empty() || args[0].rfind("--", 0) == 0) return Fail(usage);
-  std::string fromName, toName;
+int CmdTransfer(Console& /*console*/, const ParsedArgs& args) {
+  const std::string given = args.Value("BANK");
+  std::string fromName = Util::Utf8ToCp1252(args.Value("--from"));
+  std::string toName = Util::Utf8ToCp1252(args.Value("--to"));
   int64_t cents = 0;
-  for (size_t i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return Fail("missing value after " + args[i]);
-    const std::string& value = args[i + 1];
-    if (args[i] == "--from") {
-      fromName = Util::Utf8ToCp1252(value);
-    } else if (args[i] == "--to") {
-      toName = Util::Utf8ToCp1252(value);
-    } else if (args[i] == "--amount") {
-      if (!ParseAmount(value, cents)) return Fail("an amount is a positive number: " + value);
-    } else {
-      return Fail("unknown option " + args[i] + " of transfer");
-    }
-  }
-  if (fromName.empty() || toName.empty() || cents == 0) return Fail(usage);
-  uint32_t bid = EBCache::MapBankNameToBID(Util::Utf8ToCp1252(args[0]).c_str());
-  if (bid == 0) return Fail("no online bank named " + args[0]);
+  if (!ParseAmount(args.Value("--amount"), cents))
+    return Fail("an amount is a positive number: " + args.Value("--amount"));
+  uint32_t bid = EBCache::MapBankNameToBID(Util::Utf8ToCp1252(given).c_str());
+  if (bid == 0) return Fail("no online bank named " + given);
   int32_t from = OnlineAccountAtBank(fromName, bid, false);
   int32_t to = OnlineAccountAtBank(toName, bid, false);
   if (!from || !to)
-    return Fail("both accounts must be online accounts at " + args[0] + ": " +
+    return Fail("both accounts must be online accounts at " + given + ": " +
                 Util::Cp1252ToUtf8(from ? toName : fromName));
   if (from == to) return Fail("a transfer needs two different accounts");
   DateType32 today = GetSystemDate();
@@ -59,20 +47,23 @@ int CmdTransfer(Console& /*console*/, const std::vector<std::string>& args) {
   Money2Str(amount, BalType::FromCents(cents), 0);
   std::printf("Transfer %u of %s from %s to %s waits to be sent to %s.\n", recorded.GetThisTarg(),
               amount, Util::Cp1252ToUtf8(fromName).c_str(), Util::Cp1252ToUtf8(toName).c_str(),
-              args[0].c_str());
+              given.c_str());
   return kExitDone;
 }
 
 CommandRegistrar kTransferCommands({
-    {131, "transfer", "BANK --from ACCOUNT --to ACCOUNT --amount A",
+    {131,
+     "transfer",
+     {Word("BANK").Required(),
+      Option("--from", "ACCOUNT", "the account the money leaves, online at the bank").Required(),
+      Option("--to", "ACCOUNT", "the account it goes to, online at the bank").Required(),
+      Option("--amount", "A", "the amount, more than zero").Required()},
      "queues an online transfer between two accounts of the bank for its next send",
      "Records a transfer dated today in the register, waiting in the outbox until lorvanix\n"
-     "send; the bank is asked to make it the next business day.\n\n"
-     "options:\n"
-     "  --from ACCOUNT  the account the money leaves, online at the bank\n"
-     "  --to ACCOUNT    the account it goes to, online at the bank\n"
-     "  --amount A      the amount, more than zero\n",
-     CompanyUse::kChanges, true, CmdTransfer},
+     "send; the bank is asked to make it the next business day.\n",
+     CompanyUse::kChanges,
+     true,
+     CmdTransfer},
 });
 
 }  // namespace

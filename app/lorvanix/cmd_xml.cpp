@@ -12,10 +12,8 @@
 
 namespace {
 
-int CmdXml(Console& /*console*/, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("xml", args, {1, 1, {}, {"--utf8"}}, parsed)) return kExitRefused;
-  const std::string& which = parsed.words[0];
+int CmdXml(Console& /*console*/, const ParsedArgs& parsed) {
+  const std::string which = parsed.Value("DOCUMENT");
   const char* address = which == "accounts"       ? "lxx://Lists/Accounts.xml"
                         : which == "pvs-accounts" ? "lxx://Lists/PVSAccounts.xml"
                                                   : nullptr;
@@ -40,16 +38,19 @@ int CmdXml(Console& /*console*/, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kXmlCommands({
-    {480, "xml", "accounts or pvs-accounts [--utf8]",
+    {480,
+     "xml",
+     {Word("DOCUMENT").Required().Shown("accounts or pvs-accounts"),
+      Flag("--utf8", "converts the document to UTF-8 for the terminal (its declaration says so)")},
      "prints an account document the centre serves to the host's pages",
      "accounts is lxx://Lists/Accounts.xml: the bank, credit-card and current-liability\n"
      "accounts with their balances (where the user may see them) and their online state;\n"
      "pvs-accounts is lxx://Lists/PVSAccounts.xml: the same accounts with their supplies-store\n"
      "ids. The document is printed as served, in Windows-1252 as it declares, e.g.\n"
-     "  lorvanix --company my.lxc xml accounts | xmllint --noout -\n\n"
-     "options:\n"
-     "  --utf8   converts the document to UTF-8 for the terminal (its declaration says so)\n",
-     CompanyUse::kExisting, true, CmdXml},
+     "  lorvanix --company my.lxc xml accounts | xmllint --noout -\n",
+     CompanyUse::kExisting,
+     true,
+     CmdXml},
 });
 
 }  // namespace

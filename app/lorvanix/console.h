@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,17 +74,103 @@ enum class CompanyUse {
   kCreates,   // made when missing (start, sample)
 };
 
+// One argument of a command, as its usage shows it, its help explains it and the parser checks
+// it: a word in its place ("NAME"), an option with a value ("--url URL") or a flag
+// ("--replace"). The builders below make one; the modifiers return a changed copy.
+struct Arg {
+  enum class Kind : uint8_t { kWord, kValue, kFlag };
+  Kind kind = Kind::kWord;
+  const char* name = "";    // "NAME", "--url": what the command asks the parsed values for
+  const char* value = "";   // an option's value as the usage names it ("URL"); a word's usage
+                            // text where it is not its name ("accounts or pvs-accounts")
+  const char* help = "";    // its line of "COMMAND --help"
+  bool required = false;    // in a group: one of the group is; with an anchor: when it is given
+  bool repeatable = false;  // an option given again adds a value; the last word takes the rest
+  bool writes = false;      // given, it changes the company file: refused up front when read only
+  int group = 0;            // the arguments of one group (1, 2, ...) exclude each other
+  const char* with = "";    // the argument it goes with ("--to" with "--link"), refused alone
+
+  constexpr Arg Required() const {
+    Arg a = *this;
+    a.required = true;
+    return a;
+  }
+  constexpr Arg Repeatable() const {
+    Arg a = *this;
+    a.repeatable = true;
+    return a;
+  }
+  constexpr Arg Writes() const {
+    Arg a = *this;
+    a.writes = true;
+    return a;
+  }
+  constexpr Arg OneOf(int g) const {
+    Arg a = *this;
+    a.group = g;
+    return a;
+  }
+  constexpr Arg With(const char* anchor) const {
+    Arg a = *this;
+    a.with = anchor;
+    return a;
+  }
+  constexpr Arg Shown(const char* usage) const {
+    Arg a = *this;
+    a.value = usage;
+    return a;
+  }
+};
+
+// An optional word; Required() makes it needed.
+constexpr Arg Word(const char* name, const char* help = "") {
+  Arg a;
+  a.name = name;
+  a.help = help;
+  return a;
+}
+constexpr Arg Option(const char* name, const char* value, const char* help) {
+  Arg a;
+  a.kind = Arg::Kind::kValue;
+  a.name = name;
+  a.value = value;
+  a.help = help;
+  return a;
+}
+constexpr Arg Flag(const char* name, const char* help) {
+  Arg a;
+  a.kind = Arg::Kind::kFlag;
+  a.name = name;
+  a.help = help;
+  return a;
+}
+
+// What the parser found: each argument given by its name, with its values in the order given.
+class ParsedArgs {
+ public:
+  bool Given(const std::string& name) const { return m_given.count(name) != 0; }
+  bool Has(const std::string& flag) const { return Given(flag); }
+  // The (first) value of an option or word, or fallback when it was not given.
+  std::string Value(const std::string& name, const std::string& fallback = "") const;
+  // Every value of a repeatable option or word, in the order given.
+  std::vector<std::string> Values(const std::string& name) const;
+  void Add(const std::string& name, const std::string& value) { m_given[name].push_back(value); }
+
+ private:
+  std::map<std::string, std::vector<std::string>> m_given;
+};
+
 // One command of the console. Each cmd_*.cpp file registers its own with a CommandRegistrar;
 // the order key places them in the help and the README's table (gaps of 10 leave room).
 struct CommandSpec {
   int order;
   const char* name;         // one word, or a word and its subcommand ("bank add")
-  const char* arguments;    // as its usage line shows them after the name ("" for none)
+  std::vector<Arg> args;    // its arguments, in the order its usage shows them
   const char* description;  // one line, as the help and the README's table give it
-  const char* details;      // what "COMMAND --help" adds: what it does, its options ("" none)
+  const char* details;      // what "COMMAND --help" says before its options ("" none)
   CompanyUse company;
-  bool module;  // the module is started for it
-  int (*run)(Console& console, const std::vector<std::string>& args);  // an exit status
+  bool module;                                           // the module is started for it
+  int (*run)(Console& console, const ParsedArgs& args);  // an exit status
 };
 
 struct CommandRegistrar {
@@ -100,33 +185,30 @@ const CommandSpec* FindCommand(const std::vector<std::string>& line, size_t& wor
 const CommandSpec* FindCommand(const std::string& name);
 // The commands whose name starts with the word and a subcommand ("bank" gives "bank add" ...).
 std::vector<const CommandSpec*> SubcommandsOf(const std::string& word);
+// The arguments as the usage shows them, from the table: "NAME --url URL [--replace]".
+std::string Synopsis(const CommandSpec& command);
 // "usage: lorvanix [OPTIONS] NAME ARGUMENTS".
 std::string UsageLine(const CommandSpec& command);
 // The list of every command, with the options of lorvanix itself and the exit statuses.
 std::string GeneralHelp();
-// One command's usage, description and details.
+// One command's usage, description, details and the help lines of its arguments.
 std::string CommandHelp(const CommandSpec& command);
+// The help of every subcommand of the word ("bank"), one after another.
+std::string SubcommandsHelp(const std::string& word);
 
-// The arguments of one command, as its usage gives them: words, options with a value, flags.
-struct ArgRules {
-  size_t minWords = 0;
-  size_t maxWords = 0;
-  std::initializer_list<const char*> valued = {};  // "--url"
-  std::initializer_list<const char*> flags = {};   // "--replace"
-};
-struct ParsedArgs {
-  std::vector<std::string> words;
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
-  bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
-  // The option's value, or fallback when it was not given.
-  std::string Value(const std::string& option, const std::string& fallback = "") const;
-  bool Given(const std::string& option) const { return values.count(option) != 0; }
-};
-// False when the arguments do not fit the rules: what was wrong and the command's usage are
-// then on standard error. command is the command's name as registered.
-bool ParseArgs(const char* command, const std::vector<std::string>& args, const ArgRules& rules,
-               ParsedArgs& parsed);
+enum class ParseOutcome { kParsed, kHelp, kRefused };
+// Checks the command's arguments against its table once: unknown options, missing values,
+// words too many or missing, arguments that exclude each other or go with another. kHelp when
+// --help or -h stands among its options; kRefused with the one thing that was wrong in error.
+ParseOutcome ParseArgs(const CommandSpec& command, const std::vector<std::string>& args,
+                       ParsedArgs& parsed, std::string& error);
+// What the parsed command line changes, as a refusal names it when the company file is open
+// for reading only: the command itself when it changes the file, else the command and the first
+// argument given that writes ("inbox --delete"); "" for none.
+std::string Changer(const CommandSpec& command, const ParsedArgs& parsed);
+// What is wrong with the command's table of arguments (a name twice, an anchor that is not
+// there, a group of one...); "" when it is sound.
+std::string ArgTableProblem(const CommandSpec& command);
 
 // A date given as YYYY-MM-DD or MM/DD/YYYY, as YYYYMMDD; 0 when it is not a date.
 int32_t ParseDateArgument(const std::string& text);
@@ -145,8 +227,9 @@ bool ParseAmount(const std::string& text, int64_t& cents);
 // the default; true for Yes.
 bool Confirm(const std::string& title, const std::string& question);
 // Why a change is refused before anything is asked or sent, when the open company file is open
-// for reading only ("" when it can be written): for a command that changes it only with some of
-// its options (inbox --delete), as the table refuses a kChanges command up front.
+// for reading only ("" when it can be written): for a change that depends on what an option
+// names (feeds --run CMD); the table refuses a kChanges command, and an option that writes, up
+// front.
 std::string ReadOnlyRefusal(const std::string& changer);
 // A refusal or failure: one clear line on standard error; answers kExitRefused.
 int Fail(const std::string& message);

@@ -76,7 +76,7 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The command's arguments ask for its help (before any "--").
+// The words after a word with subcommands ask for its help (before any "--").
 bool AsksForHelp(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--") return false;
@@ -96,6 +96,10 @@ int Run(Options options) {
       Advise(kSeeHelp);
       return kExitRefused;
     }
+    if (AsksForHelp(options.words)) {
+      Page(SubcommandsHelp(word));
+      return kExitDone;
+    }
     std::string names;
     for (const CommandSpec* c : subcommands)
       names += (names.empty() ? "" : ", ") + std::string(c->name).substr(word.size() + 1);
@@ -104,11 +108,21 @@ int Run(Options options) {
     for (const CommandSpec* c : subcommands) std::fprintf(stderr, "%s\n", UsageLine(*c).c_str());
     return kExitRefused;
   }
-  std::vector<std::string> args(options.words.begin() + static_cast<long>(nameWords),
-                                options.words.end());
-  if (AsksForHelp(args)) {
-    Page(CommandHelp(*command));
-    return kExitDone;
+  std::vector<std::string> words(options.words.begin() + static_cast<long>(nameWords),
+                                 options.words.end());
+  // The arguments are checked before anything is opened: a wrong call touches no file.
+  ParsedArgs args;
+  std::string error;
+  switch (ParseArgs(*command, words, args, error)) {
+    case ParseOutcome::kHelp:
+      Page(CommandHelp(*command));
+      return kExitDone;
+    case ParseOutcome::kRefused:
+      Fail(error);
+      std::fprintf(stderr, "%s\n", UsageLine(*command).c_str());
+      return kExitRefused;
+    case ParseOutcome::kParsed:
+      break;
   }
   if (command->company == CompanyUse::kNone) {
     // Such a command may still read the settings folder (its registry, its keys).
@@ -134,10 +148,8 @@ int Run(Options options) {
   if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
   if (!options.userName.empty()) Host::SetUserName(Util::Utf8ToCp1252(options.userName));
   Console console(options);
-  std::string error;
   if (!console.SetUpUser(error)) return Fail(error);
-  std::string changer = command->company == CompanyUse::kChanges ? command->name : "";
-  if (!console.OpenCompany(create, changer, error)) return Fail(error);
+  if (!console.OpenCompany(create, Changer(*command, args), error)) return Fail(error);
   // Online data of an older release is converted by the module before any command uses it; a
   // file open for reading only keeps it as it is.
   bool convert = Host::CompanyReadOnly().empty() && console.OnlineDataIsOlder();

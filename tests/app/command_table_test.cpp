@@ -1,6 +1,7 @@
-// The console's one table of commands against the README's table and the program's help, and
-// the parts of its output that a test cannot reach through a terminal or a full disk: escaping,
-// comma-separated values and the reasons for a refused write.
+// The console's one table of commands against the README's table and the program's help, the
+// argument rules each command declares there and the parser that checks a command line against
+// them, and the parts of its output that a test cannot reach through a terminal or a full disk:
+// escaping, comma-separated values and the reasons for a refused write.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -115,7 +116,8 @@ TEST(CommandTableTest, TheReadmesTableIsTheConsolesTable) {
   for (size_t i = 0; i < commands.size(); ++i) {
     const CommandSpec& c = commands[i];
     SCOPED_TRACE(c.name);
-    std::string usage = std::string(c.name) + (*c.arguments ? std::string(" ") + c.arguments : "");
+    std::string synopsis = Synopsis(c);
+    std::string usage = std::string(c.name) + (synopsis.empty() ? "" : " " + synopsis);
     EXPECT_EQ(readme[i].command, usage) << "row " << i + 1 << " of the README's table";
     EXPECT_EQ(readme[i].description, c.description) << "row " << i + 1;
   }
@@ -154,6 +156,179 @@ TEST(CommandTableTest, TheProgramsHelpComesFromTheTableAndOpensNothing) {
     EXPECT_EQ(help.err, "");
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+}
+
+TEST(CommandTableTest, EveryCommandDeclaresItsArgumentsSoundlyAndExplainsEachOption) {
+  for (const CommandSpec& c : Commands()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ArgTableProblem(c), "");
+    std::string help = CommandHelp(c);
+    size_t explained = std::min(help.find("\narguments:\n"), help.find("\noptions:\n"));
+    for (const Arg& a : c.args) {
+      if (!*a.help) continue;
+      bool word = a.kind == Arg::Kind::kWord;
+      std::string label = word && *a.value ? a.value : a.name;
+      if (!word && *a.value) label += std::string(" ") + a.value;
+      EXPECT_NE(help.find("\n  " + label + " ", explained), std::string::npos) << a.name;
+    }
+    // The lines made from the help texts fit a terminal.
+    if (explained == std::string::npos) continue;
+    std::istringstream lines(help.substr(explained));
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+TEST(CommandTableTest, ATableThatCannotBeParsedIsNamed) {
+  struct Case {
+    const char* what;
+    std::vector<Arg> args;
+    const char* problem;
+  };
+  const Case kCases[] = {
+      {"an anchor that is not there",
+       {Option("--to", "TXN", "t").With("--link")},
+       "--to goes with --link, which is not there"},
+      {"a group of one", {Flag("--auto", "a").OneOf(1)}, "--auto is alone in its group"},
+      {"a group required in part",
+       {Flag("--a", "a").OneOf(1).Required(), Flag("--b", "b").OneOf(1)},
+       "--a's group is required in part"},
+      {"a needed word after one that is not",
+       {Word("BANK"), Word("MODEL").Required()},
+       "MODEL is needed after a word that is not"},
+      {"a repeatable word before another",
+       {Word("ARG").Repeatable(), Word("FILE")},
+       "ARG is repeatable but not the last word"},
+      {"an option without its value's name",
+       {Option("--url", "", "u")},
+       "--url takes a value without naming it"},
+      {"an option without help", {Flag("--csv", "")}, "--csv has no help line"},
+      {"the option that asks for the help",
+       {Flag("--help", "h")},
+       "--help cannot be an option of a command"},
+      {"a name twice", {Word("NAME"), Flag("--x", "x"), Word("NAME")}, "NAME is declared twice"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CommandSpec spec{1, "broken", c.args, "", "", CompanyUse::kNone, false, nullptr};
+    EXPECT_EQ(ArgTableProblem(spec), c.problem);
+  }
+}
+
+TEST(CommandTableTest, TheParserChecksACommandLineOnceAgainstTheTable) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> args;
+    std::string outcome;  // "" parsed, "help", else the one error
+    std::vector<std::pair<const char*, const char*>> values = {};  // values joined by "|"
+  };
+  const Case kCases[] = {
+      {"bank add",
+       {"River", "--url", "https://ofx.river.test/", "--replace"},
+       "",
+       {{"NAME", "River"}, {"--url", "https://ofx.river.test/"}, {"--replace", ""}}},
+      {"bank add", {"River"}, "bank add needs --url URL"},
+      {"bank add", {"River", "--url"}, "--url needs a value"},
+      {"bank add", {"River", "--url", "a", "--url", "b"}, "--url is given twice"},
+      {"bank add", {"River", "--url", "a", "--bogus"}, "unknown option --bogus of bank add"},
+      {"bank add",
+       {"River", "--url", "a", "--yes"},
+       "--yes is an option of lorvanix itself: give it before the command"},
+      {"accounts", {"extra"}, "accounts takes no arguments; \"extra\" is not one"},
+      {"import", {"a.ofx", "b.ofx"}, "too many arguments for import: \"b.ofx\""},
+      // A word is asked for as its help describes it.
+      {"inbox", {}, "inbox needs the name of a bank"},
+      {"transfer", {"River", "--amount", "5"}, "transfer needs --from ACCOUNT --to ACCOUNT"},
+      // Groups: one of them at most, and one at least where the group is required.
+      {"import", {}, "import needs FILE or --saved"},
+      {"import", {"a.ofx", "--saved"}, "import takes FILE or --saved, not both"},
+      {"feeds",
+       {"Checking", "--xml", "--parse", "f.xml"},
+       "feeds takes --xml or --parse, not both"},
+      {"account validate", {}, "account validate needs --routing N or --acctid N or --custid N"},
+      // What goes with another: refused alone, and its anchor refused without what it takes.
+      {"import", {"--later", "--saved"}, "--later goes with FILE"},
+      {"feeds", {"Checking", "register"}, "DOCUMENT goes with --xml"},
+      {"feeds", {"Checking", "--xml", "register"}, "", {{"DOCUMENT", "register"}}},
+      {"match", {"Checking", "--as-of", "2026-12-01"}, "--as-of goes with --auto"},
+      {"match", {"Checking", "--link", "3"}, "--link takes --to TXN"},
+      {"mail",
+       {"Bank", "--compose", "Checking", "--text", "t.txt"},
+       "--compose takes --subject S and --text FILE"},
+      {"payees",
+       {"Bank", "--add", "Gas Co", "--city", "Springfield"},
+       "--add takes --address A, --city C, --state S, --zip Z, --phone P and --account N"},
+      {"rename-rules", {"--edit", "3"}, "--edit takes FILE"},
+      {"rename-rules", {"rule.xml"}, "FILE goes with --edit"},
+      // A value is taken as it stands, even one that starts with a dash.
+      {"register",
+       {"Checking", "--add", "--date", "2026-12-01", "--amount", "-850.00"},
+       "",
+       {{"--amount", "-850.00"}}},
+      {"pay",
+       {"Bank", "--payee", "Power Co", "--amount", "5", "--date", "2026-12-01", "--memo", "-h"},
+       "",
+       {{"--memo", "-h"}}},
+      // --help wins over a fault before it; after "--" everything is a word.
+      {"downloaded", {"Checking", "--bogus", "--help"}, "help"},
+      {"downloaded", {"Checking", "--", "--csv"}, "too many arguments for downloaded: \"--csv\""},
+      // Repeatable options and a repeatable last word keep every value in order.
+      {"classes",
+       {"--add", "Region", "--hide", "Old", "--add", "Region:East"},
+       "",
+       {{"--add", "Region|Region:East"}, {"--hide", "Old"}}},
+      {"run",
+       {"online_signup", "A=1", "B=2"},
+       "",
+       {{"NAME", "online_signup"}, {"ARG=VALUE", "A=1|B=2"}}},
+      {"help", {"account", "link"}, "", {{"COMMAND", "account"}, {"SUBCOMMAND", "link"}}},
+  };
+  for (const Case& c : kCases) {
+    std::string line = c.command;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    const CommandSpec* command = FindCommand(c.command);
+    ASSERT_NE(command, nullptr);
+    ParsedArgs parsed;
+    std::string error;
+    ParseOutcome outcome = ParseArgs(*command, c.args, parsed, error);
+    if (c.outcome == "help") {
+      EXPECT_EQ(outcome, ParseOutcome::kHelp);
+      continue;
+    }
+    EXPECT_EQ(error, c.outcome);
+    EXPECT_EQ(outcome, c.outcome.empty() ? ParseOutcome::kParsed : ParseOutcome::kRefused);
+    for (const auto& [name, values] : c.values) {
+      std::string joined;
+      for (const std::string& v : parsed.Values(name)) joined += (joined.empty() ? "" : "|") + v;
+      EXPECT_TRUE(parsed.Given(name)) << name;
+      EXPECT_EQ(joined, values) << name;
+    }
+  }
+}
+
+TEST(CommandTableTest, WhatACommandLineChangesIsNamedForAFileOpenForReadingOnly) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> args;
+    const char* changer;
+  };
+  const Case kCases[] = {
+      {"bank add", {"River", "--url", "https://ofx.river.test/"}, "bank add"},
+      {"inbox", {"Bank", "--delete", "1"}, "inbox --delete"},
+      {"inbox", {"Bank", "--view", "1"}, ""},
+      {"classes", {"--hide", "Old"}, "classes --hide"},
+      {"match", {"Checking", "--link", "3", "--to", "7"}, "match --link"},
+      {"downloaded", {"Checking"}, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    const CommandSpec* command = FindCommand(c.command);
+    ASSERT_NE(command, nullptr);
+    ParsedArgs parsed;
+    std::string error;
+    ASSERT_EQ(ParseArgs(*command, c.args, parsed, error), ParseOutcome::kParsed) << error;
+    EXPECT_EQ(Changer(*command, parsed), c.changer);
+  }
 }
 
 TEST(ConsoleOutputTest, TextsFromFilesAreEscapedAndCut) {

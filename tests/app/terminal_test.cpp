@@ -105,9 +105,11 @@ TEST_F(TerminalTest, AFileTheDiskWillNotLetBeWrittenIsNamedWithTheReason) {
     EXPECT_NE(r.err.find("lorvanix: the company file " + copy + " is read-only\n"),
               std::string::npos)
         << r.err;
-    // What would change it is refused before a question is asked or a bank is called.
+    // What would change it is refused before a question is asked or a bank is called, as is
+    // an option that writes of a command that otherwise reads.
     for (const char* change : {"account unlink Checking", "bank remove 'Sample Bank'",
-                               "download Checking", "online-lock"}) {
+                               "download Checking", "online-lock", "inbox 'Sample Bank' --delete 1",
+                               "register Checking --add --date 2026-12-01 --amount 5"}) {
       SCOPED_TRACE(change);
       RunResult refused = Lorvanix(change, copy);
       EXPECT_EQ(refused.status, 2);
