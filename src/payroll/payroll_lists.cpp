@@ -331,6 +331,8 @@ void COLPayroll::UpdateInbox(HWND manager) {
 
 void COLPayroll::SyncServiceMessages() {
   if (!m_messageList) return;
+  // The list as the library holds it now (a send may have changed it).
+  m_messageList->Init();
   for (const PSMessage& message : StoredMessages()) {
     if (message.m_kind != kPayrollKindServiceMessage) continue;
     int32_t index = m_messageList->GetMessageIndex(message.m_messageId);

@@ -13,8 +13,8 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
-#include "hostenv/payroll_doors.h"
 
+#include "hostenv/payroll_doors.h"
 #include "lxonline/payroll_entry_points.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"

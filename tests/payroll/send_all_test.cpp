@@ -7,8 +7,8 @@
 
 #include "host/paysvc.h"
 #include "host/preflib.h"
-#include "hostenv/company_doors.h"
 
+#include "hostenv/company_doors.h"
 #include "payroll/send_window.h"
 #include "payroll_fixture.h"
 
@@ -102,8 +102,9 @@ TEST_F(SendAllTest, EachFailedAnswerLeavesTheDataToSendAndFallsBackToUsageData) 
     EXPECT_TRUE(ExistPaychecksToSend());
     EXPECT_TRUE(Shows(centre_, " Send payroll data: 2 paychecks for $4,025.50"));
     EXPECT_TRUE(user_.WasShown(c.told));
-    EXPECT_TRUE(Host::LogContains("LX - Send Center: Send data failed, trying to send using "
-                                  "usage data."));
+    EXPECT_TRUE(
+        Host::LogContains("LX - Send Center: Send data failed, trying to send using "
+                          "usage data."));
     // The notice goes out after a failed send as well.
     EXPECT_EQ(sink_.count, ++notices);
   }

@@ -1,18 +1,19 @@
 // Opening the send centre: each refusal opens nothing, the PIN creation loop, an open centre
 // brought forward, the E-File & Pay tab, the connection check.
+#include "payroll/send_window.h"
+
 #include <unistd.h>
 
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "host/formlib.h"
 #include "host/toollib/locks.h"
-#include "hostenv/company_doors.h"
 
 #include "connect/rest_client.h"
-#include "payroll/send_window.h"
+#include "hostenv/company_doors.h"
 #include "payroll_fixture.h"
 
 namespace LxTest {
@@ -63,7 +64,8 @@ TEST_F(SendWindowTest, EachRefusalOpensNothing) {
     user_.ClearShown();
     Host::SetPayrollServiceValue("Feature.35", "0");
     Host::SetPayrollServiceValue("Disabled", "0");
-    for (auto [feature, action] : std::initializer_list<std::pair<int, int>>{{68, 0}, {41, 0}, {16, 5}})
+    for (auto [feature, action] :
+         std::initializer_list<std::pair<int, int>>{{68, 0}, {41, 0}, {16, 5}})
       Host::SetUserRight("Admin", feature, action, true);
     c.arrange();
     RunCentre();
@@ -124,6 +126,19 @@ TEST_F(SendWindowTest, WithoutPayrollDataTheLandingPageComesFirst) {
       EXPECT_TRUE(Shows(centre_, c.serviceId));
     }
   }
+}
+
+TEST_F(SendWindowTest, ClosingEndsTheWindowBeforeItsPageAndFreesItsObjectOnce) {
+  // Told of its end first, the window leaves its page's last events nothing to act on: the
+  // payroll object goes once, with the window object (the sanitizers see a second free), and
+  // only a centre that sent asks for the tax tables then.
+  int updates = TaxTableUpdateCount();
+  QueueClose();
+  RunCentre();
+  EXPECT_EQ(TaxTableUpdateCount(), updates);
+  EXPECT_EQ(Host::PayrollPatchChecks() > 0, true);
+  OtherUsersLock after(kPayrollLock);
+  EXPECT_TRUE(after.held);
 }
 
 TEST_F(SendWindowTest, SecondOpeningBringsTheOpenCentreForward) {
