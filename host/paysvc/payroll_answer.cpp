@@ -9,34 +9,12 @@
 
 #include "host/utilcore/codepage.h"
 
+#include "common/json_depth.h"
+
 namespace PaySvc {
 namespace {
 
 using nlohmann::json;
-
-// The deepest nesting of arrays and objects, read before the text is parsed so that no
-// parse recurses past the bound.
-int Depth(const std::string& text) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 // Reads one answer; each check names what it refused.
 class Reader {
@@ -141,7 +119,7 @@ bool ReadPayrollAnswer(const std::string& text, PayrollAnswer& answer, std::stri
   answer = PayrollAnswer();
   Reader r(why);
   if (text.size() > kMaxAnswerSize) return r.Fail("the answer is larger than 1 MB");
-  if (Depth(text) > kMaxAnswerDepth) return r.Fail("the answer is nested too deeply");
+  if (Json::NestingDepth(text) > kMaxAnswerDepth) return r.Fail("the answer is nested too deeply");
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return r.Fail("the answer is not JSON");
   if (!doc.is_object()) return r.Fail("the answer is not a JSON object");

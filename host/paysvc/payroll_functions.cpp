@@ -28,20 +28,14 @@
 #include "preflib/personal_values.h"
 #include "uicmd/host_commands.h"
 
+using PaySvc::Log;
+using PaySvc::Tell;
+
 namespace {
 
 constexpr int32_t kTimeoutMs = 60000;
 int g_taxTableUpdates = 0;
 int g_patchChecks = 0;
-
-void Tell(const std::string& text) {
-  Forms::AskMessage("Payroll Service", text, {{1, "OK", true}}, 1);
-}
-
-void Log(int level, const std::string& text) {
-  Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
-                     LX_HERE, "PayrollService: " + text);
-}
 
 std::string Masked(const std::string& id) {
   return id.size() <= 4 ? id : std::string(id.size() - 4, '*') + id.substr(id.size() - 4);
@@ -144,6 +138,15 @@ OENetResult Post(const std::string& url, const std::string& body) {
                             std::to_string(result.httpStatus) +
                             (result.Succeeded() ? "" : " (" + result.errorText + ")"));
   return result;
+}
+
+void Tell(const std::string& text) {
+  Forms::AskMessage("Payroll Service", text, {{1, "OK", true}}, 1);
+}
+
+void Log(int level, const std::string& text) {
+  Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
+                     LX_HERE, "PayrollService: " + text);
 }
 
 void NotePatchCheck() { ++g_patchChecks; }

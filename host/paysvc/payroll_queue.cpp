@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/formlib.h"
 #include "host/olengine/net.h"
 #include "host/paysvc.h"
 #include "host/preflib.h"
@@ -23,13 +22,14 @@
 #include "host/utilcore/ini.h"
 
 #include "company/company_file.h"
-#include "formlib/messages.h"
 #include "paysvc/payroll_answer.h"
 #include "paysvc/payroll_exchange.h"
 #include "paysvc/payroll_record.h"
 #include "preflib/personal_values.h"
 
 using Line = COnlineSendManager::SummaryLineType;
+using PaySvc::Log;
+using PaySvc::Tell;
 
 namespace {
 
@@ -81,15 +81,6 @@ std::string LineText(Line line, size_t count, int64_t cents) {
     default:
       return " Send payroll data: " + Count(count, "item", "items");
   }
-}
-
-void Tell(const std::string& text) {
-  Forms::AskMessage("Payroll Service", text, {{1, "OK", true}}, 1);
-}
-
-void Log(int level, const std::string& text) {
-  Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
-                     LX_HERE, "PayrollService: " + text);
 }
 
 bool ValidLine(int64_t line) {
@@ -185,22 +176,26 @@ Util::TString COnlinePayroll::GetRequestDetail(COnlineSendManager::ItemType type
   return Util::TString(detail.c_str());
 }
 
+const PayrollResponse* COnlinePayroll::Response(int32_t type, int32_t responseType,
+                                                short index) const {
+  auto it = m_responses.find({type, responseType});
+  if (it == m_responses.end() || index < 0 || static_cast<size_t>(index) >= it->second.size())
+    return nullptr;
+  return &it->second[static_cast<size_t>(index)];
+}
+
 Util::TString COnlinePayroll::GetResponseSummary(COnlineSendManager::ItemType type,
                                                  COnlineSendManager::ItemType responseType,
                                                  short index) const {
-  auto it = m_responses.find({type, responseType});
-  if (it == m_responses.end() || index < 0 || static_cast<size_t>(index) >= it->second.size())
-    return Util::TString();
-  return it->second[static_cast<size_t>(index)].summary;
+  const PayrollResponse* response = Response(type, responseType, index);
+  return response ? response->summary : Util::TString();
 }
 
 Util::TString COnlinePayroll::GetResponseDetail(COnlineSendManager::ItemType type,
                                                 COnlineSendManager::ItemType responseType,
                                                 short index) const {
-  auto it = m_responses.find({type, responseType});
-  if (it == m_responses.end() || index < 0 || static_cast<size_t>(index) >= it->second.size())
-    return Util::TString();
-  return it->second[static_cast<size_t>(index)].detail;
+  const PayrollResponse* response = Response(type, responseType, index);
+  return response ? response->detail : Util::TString();
 }
 
 Util::TString COnlinePayroll::GetVendorResponseSummary() const {

@@ -117,6 +117,7 @@ class COnlinePayroll {
   void CheckForPatches(int32_t kind);
 
  private:
+  const PayrollResponse* Response(int32_t type, int32_t responseType, short index) const;
   struct QueueItem {
     int64_t id;
     COnlineSendManager::SummaryLineType line;

@@ -60,10 +60,31 @@ struct Wiped {
 
 void Warn(short entry) { WarnMsgO(GetOnlineInstance(), StringList::kPayrollTexts, entry); }
 
+// What both prompts answer alike: confirmed, asked whether changed, asked whether to close;
+// false for another event.
+bool CommonEvent(short event, intptr_t param, uint8_t& accepted, long& answer) {
+  switch (event) {
+    case kFormEventClosedOK:
+      accepted = 1;
+      answer = 0;
+      return true;
+    case kEventIsDirty:
+      answer = 1;
+      return true;
+    case kFormEventQueryClose:
+      answer = param == 0 ? 1 : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 long PaySvcPinFormProc(HWND form, short event, int32_t object, intptr_t param) {
   return Guarded(LX_HERE, "LX - Send Center: PaySvcPinFormProc", 0L, [&]() -> long {
     auto* buffer = static_cast<PinBuffer*>(FormProcGetDataHandle(form));
     if (!buffer) return 0;
+    long answer = 0;
+    if (CommonEvent(event, param, buffer->accepted, answer)) return answer;
     switch (event) {
       case kFormEventInit:
         buffer->accepted = 0;
@@ -80,13 +101,6 @@ long PaySvcPinFormProc(HWND form, short event, int32_t object, intptr_t param) {
           return 1;
         }
         return 0;
-      case kFormEventClosedOK:
-        buffer->accepted = 1;
-        return 0;
-      case kEventIsDirty:
-        return 1;
-      case kFormEventQueryClose:
-        return param == 0 ? 1 : 0;
       // The headless engine clicks the link as a button.
       case kEventLinkClicked:
       case kFormEventButton:
@@ -103,30 +117,21 @@ long AuthorizationFormProc(HWND form, short event, int32_t /*object*/, intptr_t 
   return Guarded(LX_HERE, "LX - Send Center: AuthorizationFormProc", 0L, [&]() -> long {
     auto* buffer = static_cast<AuthorizationBuffer*>(FormProcGetDataHandle(form));
     if (!buffer) return 0;
-    switch (event) {
-      case kFormEventInit: {
-        FormObjHandle label = FormWinGetObjHandle(form, kObjChanges);
-        const char* format =
-            label ? reinterpret_cast<const char*>(FormObjSendMessage(label, kObjMsgGetText, 0))
-                  : nullptr;
-        std::string text = format ? std::string(format).substr(0, kMaxLabel) : std::string();
-        Util::TString shown;
-        // The requested changes are the format's argument, never a format of their own.
-        shown.Format(text.c_str(), buffer->changes);
-        FormObjSendMessage(label, kObjMsgSetText, reinterpret_cast<intptr_t>(shown.c_str()));
-        buffer->accepted = 0;
-        return 0;
-      }
-      case kFormEventClosedOK:
-        buffer->accepted = 1;
-        return 0;
-      case kEventIsDirty:
-        return 1;
-      case kFormEventQueryClose:
-        return param == 0 ? 1 : 0;
-      default:
-        return 0;
+    long answer = 0;
+    if (CommonEvent(event, param, buffer->accepted, answer)) return answer;
+    if (event == kFormEventInit) {
+      FormObjHandle label = FormWinGetObjHandle(form, kObjChanges);
+      const char* format =
+          label ? reinterpret_cast<const char*>(FormObjSendMessage(label, kObjMsgGetText, 0))
+                : nullptr;
+      std::string text = format ? std::string(format).substr(0, kMaxLabel) : std::string();
+      Util::TString shown;
+      // The requested changes are the format's argument, never a format of their own.
+      shown.Format(text.c_str(), buffer->changes);
+      FormObjSendMessage(label, kObjMsgSetText, reinterpret_cast<intptr_t>(shown.c_str()));
+      buffer->accepted = 0;
     }
+    return 0;
   });
 }
 
