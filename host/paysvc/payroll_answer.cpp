@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/preflib.h"
 #include "host/utilcore/codepage.h"
 
 #include "common/json_depth.h"
@@ -97,6 +98,27 @@ class Reader {
   std::string& m_why;
 };
 
+// The host text as a JSON string, escaped, appended to out (which has the room: it does not
+// move, leaving no copy behind).
+void AppendJsonText(std::string& out, const std::string& cp1252) {
+  std::string utf8 = Util::Cp1252ToUtf8(cp1252);
+  out += '"';
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  WipeSensitiveBuffer(utf8.data(), utf8.size());
+}
+
 }  // namespace
 
 std::string BuildSendRequest(const std::string& serviceId, const std::string& pin,
@@ -108,11 +130,20 @@ std::string BuildSendRequest(const std::string& serviceId, const std::string& pi
                     {"line", item.line},
                     {"description", Util::Cp1252ToUtf8(item.description)},
                     {"amountCents", item.amountCents}});
-  json request = {{"serviceId", serviceId},
-                  {"pin", Util::Cp1252ToUtf8(pin)},
-                  {"company", company},
-                  {"requests", json::array({{{"type", type}, {"items", list}}})}};
-  return request.dump();
+  json rest = {{"company", company},
+               {"requests", json::array({{{"type", type}, {"items", list}}})}};
+  // The ID and the PIN are written here, not by the JSON library, so that no copy of them is
+  // left behind unwiped; the caller wipes the request.
+  std::string tail = "," + rest.dump().substr(1);
+  std::string body;
+  // Each host character is at most three bytes of UTF-8, each byte at most six escaped.
+  body.reserve(32 + 18 * (serviceId.size() + pin.size()) + tail.size());
+  body = "{\"serviceId\":";
+  AppendJsonText(body, serviceId);
+  body += ",\"pin\":";
+  AppendJsonText(body, pin);
+  body += tail;
+  return body;
 }
 
 bool ReadPayrollAnswer(const std::string& text, PayrollAnswer& answer, std::string& why) {

@@ -17,7 +17,7 @@
 namespace Host {
 
 bool AddPayrollItem(int32_t line, const std::string& description, int64_t amountCents) {
-  if (!Company::Db() || line < 0 || line > 8 || line == 3) return false;
+  if (!Company::Db() || line < 0 || line > 8 || line == 3 || line == 4) return false;
   Company::Stmt w("INSERT INTO payroll_items(line, description, amount_cents) VALUES(?, ?, ?)");
   return w.Bind(1, line).Bind(2, description).Bind(3, amountCents).Run();
 }

@@ -118,8 +118,14 @@ std::string ServiceAddress() {
   return text;
 }
 
+// A request whose copy of the body (which may hold the PIN) is wiped with it.
+class WipedRequest : public VFNNetRequest {
+ public:
+  ~WipedRequest() override { WipeSensitiveBuffer(m_body.data(), m_body.size()); }
+};
+
 OENetResult Post(const std::string& url, const std::string& body) {
-  VFNNetRequest request;
+  WipedRequest request;
   OENetResult refused;
   refused.error = OENetError::kBadAddress;
   refused.errorText = "the payroll service's address is not an https address.";

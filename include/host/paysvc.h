@@ -16,6 +16,9 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+// Host-internal, named by the contract only as a friend: not exported.
+struct PayrollSend;
+
 #pragma GCC visibility push(default)
 
 class COnlineSendManager {

@@ -15,7 +15,8 @@
 
 namespace Host {
 
-// Payroll data of a summary line other than the paychecks line (3), waiting to be sent.
+// Payroll data of a summary line (0 to 8, but the paychecks line 3 and the unused 4), waiting
+// to be sent.
 bool AddPayrollItem(int32_t line, const std::string& description, int64_t amountCents);
 // A value of the company's payroll service record: "ServiceKind" ("DIY" ...), "Disabled",
 // "DirectDepositApplied", "TaxTableVersion", "ShowDDAndUsageData", "ShowDD4V",

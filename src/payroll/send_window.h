@@ -30,8 +30,9 @@ enum OL_SEND_TAB : int32_t { kSendTabPayroll = 0, kSendTabEFilePay = 1 };
 // What the window answers when it is asked whether it may close.
 enum FormQueryCloseActionType : int32_t { kFormQueryCloseAllow = 0 };
 
-// The news that payroll data was sent (carries nothing).
-class CNotifySentOnlinePayroll {};
+// The news that payroll data was sent (carries nothing). Visible, so that the sink list of its
+// notification, which sinks of other binaries join, is exported.
+class __attribute__((visibility("default"))) CNotifySentOnlinePayroll {};
 template <>
 NotifyLinkedList* CNotify<CNotifySentOnlinePayroll>::s_pNotifyList;
 
