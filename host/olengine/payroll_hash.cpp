@@ -48,12 +48,6 @@ std::string ToHex(const unsigned char* data, size_t size) {
   return text;
 }
 
-struct Value {
-  long iterations = 0;
-  std::vector<unsigned char> salt;
-  std::vector<unsigned char> key;
-};
-
 // The installation's value; false when there is none or it is not one.
 bool ReadValue(Value& value) {
   std::string path = FilePath();
@@ -63,8 +57,22 @@ bool ReadValue(Value& value) {
   char buffer[kMaxFileSize + 1] = {};
   size_t n = std::fread(buffer, 1, kMaxFileSize + 1, in);
   std::fclose(in);
-  if (n == 0 || n > kMaxFileSize) return false;
-  std::string line(buffer, n);
+  return ParseValue(std::string(buffer, n), value);
+}
+
+bool Derive(const char* code, const std::vector<unsigned char>& salt, long iterations,
+            unsigned char* key) {
+  return PKCS5_PBKDF2_HMAC(code, static_cast<int>(std::strlen(code)), salt.data(),
+                           static_cast<int>(salt.size()), static_cast<int>(iterations),
+                           EVP_sha256(), static_cast<int>(kKeySize), key) == 1;
+}
+
+}  // namespace
+
+bool ParseValue(const std::string& text, Value& value) {
+  value = Value();
+  if (text.empty() || text.size() > kMaxFileSize) return false;
+  std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   std::vector<std::string> parts;
   for (size_t start = 0;;) {
@@ -81,15 +89,6 @@ bool ReadValue(Value& value) {
          value.salt.size() >= 16 && value.salt.size() <= 64 && Hex(parts[3], value.key) &&
          value.key.size() == kKeySize;
 }
-
-bool Derive(const char* code, const std::vector<unsigned char>& salt, long iterations,
-            unsigned char* key) {
-  return PKCS5_PBKDF2_HMAC(code, static_cast<int>(std::strlen(code)), salt.data(),
-                           static_cast<int>(salt.size()), static_cast<int>(iterations),
-                           EVP_sha256(), static_cast<int>(kKeySize), key) == 1;
-}
-
-}  // namespace
 
 std::string FilePath() { return Host::InstallDir() + "/share/lorvanix/payroll-debug.auth"; }
 
