@@ -31,6 +31,20 @@ constexpr int kClose = 51;
 constexpr int kPrint = 420;
 constexpr int kMaxCentrePrompts = 8;
 
+// The prompt's lines, each line of a text on its own.
+void PrintLines(const Host::Prompt& prompt) {
+  for (const std::string& text : prompt.lines) {
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start || end < text.size())
+        std::printf("%s\n", EscapeText(text.substr(start, end - start)).c_str());
+      start = end + 1;
+    }
+  }
+}
+
 // The rows the prompt's list offers (0 when it shows none).
 int RowsOf(const Host::Prompt& prompt, int list) {
   for (const Host::PromptField& f : prompt.fields) {
@@ -82,7 +96,7 @@ class CentreDriver : public Host::User {
       return answer;
     }
     std::printf("%s\n", prompt.title.c_str());
-    for (const std::string& line : prompt.lines) std::printf("%s\n", EscapeText(line).c_str());
+    PrintLines(prompt);
     return Press(kClose);
   }
 
@@ -92,7 +106,7 @@ class CentreDriver : public Host::User {
       m_printed = true;
       return Press(kPrint);
     }
-    for (const std::string& line : prompt.lines) std::printf("%s\n", EscapeText(line).c_str());
+    PrintLines(prompt);
     return Press(kClose);
   }
 

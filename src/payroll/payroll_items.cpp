@@ -229,7 +229,7 @@ short PSOutboxItem::GetItemKind() {
     case kRequestVendorPayments:
       return 10;
     case kRequestPayrollData:
-      return 11;
+      return kPayrollOutboxKindPayrollData;
     default:
       return 9;
   }

@@ -20,6 +20,8 @@ constexpr short kPayrollMailStore = 2000;
 // Kinds of a stored payroll message (and of an inbox row).
 constexpr int32_t kPayrollKindServiceMessage = 8;
 constexpr int32_t kPayrollKindWarning = 11;
+// The outbox row kind of payroll data.
+constexpr short kPayrollOutboxKindPayrollData = 11;
 // Directions of a stored payroll message.
 constexpr int16_t kPayrollCopyOfOutboxRow = 0;
 constexpr int16_t kPayrollReceived = 2;

@@ -248,7 +248,7 @@ void COLPayroll::GetOutboxListText(PayrollRowRequest& request) {
   char own[kOutboxListTextSize] = {};
   row->GetListText(own);
   std::string text = own;
-  if (row->GetItemKind() == 11) {
+  if (row->GetItemKind() == kPayrollOutboxKindPayrollData) {
     if (row->m_summaryBuilt) {
       text += row->m_summary;
     } else {

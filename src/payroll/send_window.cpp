@@ -52,7 +52,7 @@ constexpr short kTextCreatePin = 60;
 constexpr short kTextPayrollTab = 11;
 // A user who keeps asking to create the PIN without ever making one is let through after this
 // many rounds, so that an answer given to every question cannot hold the host for ever.
-constexpr int kMaxPinRounds = 10;
+constexpr int kMaxPinRounds = 3;
 constexpr const char* kLandingCommand =
     "lxw:PayrollOnlineOfflineLanding?Action=CLOUDS&AccessPoint=LaunchSendCenter";
 
