@@ -2,16 +2,21 @@
 // of its December, written in one transaction. The register holds most of what the bundled
 // sample statement (samples/sample-statement.lxo) downloads, a check the bank has not cashed
 // yet, and lacks the bank's own fees and interest; its transfer to savings has neither payee
-// nor memo yet.
+// nor memo yet. Its payroll has two paychecks and a state tax item waiting to be sent to the
+// payroll service (DIY, with the company's legal address and a payroll service ID).
 #include "sample_company.h"
 
 #include <memory>
 
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/toollib/records.h"
 #include "host/trancore.h"
+#include "hostenv/hostenv.h"
+
+#include "hostenv/payroll_doors.h"
 
 namespace {
 
@@ -76,6 +81,25 @@ bool AddSampleTransaction(int32_t account, const SampleTransaction& sample) {
   return TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) == 1;
 }
 
+struct SamplePaycheck {
+  const char* employee;
+  int64_t cents;
+};
+
+constexpr SamplePaycheck kSamplePaychecks[] = {{"Ana Ruiz", 215000}, {"Ben Okafor", 187550}};
+
+bool AddSamplePayroll() {
+  for (const SamplePaycheck& p : kSamplePaychecks)
+    if (!Host::AddUnsentPaycheck(p.employee, p.cents)) return false;
+  PrefGetPrefHandle()->SetLegalAddress("12 Harbor Street", "", "Portland", 38, "97204");
+  return Host::AddPayrollItem(1, "State unemployment tax, December", 0) &&
+         Host::SetPayrollServiceValue("ServiceKind", "DIY") &&
+         Host::SetPayrollServiceValue("ShowDDAndUsageData", "1") &&
+         Host::SetPayrollServiceValue("ServiceStatus.1.4", "1") &&
+         Host::SetPayrollServiceValue("TaxTableVersion", "26.1") &&
+         Host::SetPayrollServiceId("PS-10042");
+}
+
 }  // namespace
 
 bool FillSampleCompany(std::string& error) {
@@ -108,6 +132,11 @@ bool FillSampleCompany(std::string& error) {
       error = "the sample register cannot be written";
       return false;
     }
+  }
+  if (!AddSamplePayroll()) {
+    write.End(false);
+    error = "the sample payroll cannot be written";
+    return false;
   }
   if (!write.Commit()) {
     error = "the company file cannot be written";

@@ -167,6 +167,8 @@ void MorphURL(std::string& url) {
   url = b == std::string::npos ? std::string() : url.substr(b, e - b + 1);
 }
 
+int32_t CloseTargetBrowserWindows(const char* /*targetName*/) { return 0; }
+
 namespace Host {
 
 void SetBrowserLauncher(std::function<bool(const std::string& url)> launcher) {

@@ -291,6 +291,27 @@ FROM reg_targets s JOIN reg_trans r ON r.number = s.trans JOIN names n ON n.recn
     R"sql(
 CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);
 )sql",
+    // The payroll library's data: the company's payroll service record (texts by key; the
+    // service ID enciphered), payroll data other than paychecks waiting to be sent (each of a
+    // line of the send summary), and the payroll service's messages (kind 0 service messages,
+    // 1 promotional ones; dates as host date values, 0 none; contexts a mask of the windows
+    // they are for; a message the service sent again is known by its key).
+    R"sql(
+CREATE TABLE IF NOT EXISTS payroll_service(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS payroll_items(
+  id INTEGER PRIMARY KEY, line INTEGER NOT NULL, description TEXT NOT NULL,
+  amount_cents INTEGER NOT NULL DEFAULT 0, sent INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS payroll_messages(
+  id INTEGER PRIMARY KEY, kind INTEGER NOT NULL DEFAULT 0, unique_id INTEGER NOT NULL DEFAULT 0,
+  header TEXT NOT NULL DEFAULT '', file_name TEXT NOT NULL DEFAULT '',
+  body TEXT NOT NULL DEFAULT '', link TEXT NOT NULL DEFAULT '',
+  first_date INTEGER NOT NULL DEFAULT 0, second_date INTEGER NOT NULL DEFAULT 0,
+  contexts INTEGER NOT NULL DEFAULT 3, read INTEGER NOT NULL DEFAULT 0,
+  presented INTEGER NOT NULL DEFAULT 0, display_index INTEGER NOT NULL DEFAULT -1,
+  service_key TEXT NOT NULL DEFAULT '');
+CREATE UNIQUE INDEX IF NOT EXISTS payroll_messages_by_key
+  ON payroll_messages(kind, service_key) WHERE service_key <> '';
+)sql",
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The running edition's multi-user features: the names the company file's preference
-// "EditionMultiUserFeatures" lists, separated by commas.
+// The running edition's multi-user features and behaviours: the names the company file's
+// preferences "EditionMultiUserFeatures" and "EditionBehaviorKeys" list, separated by commas.
 #include <string>
 
 #include "host/editioncore.h"
@@ -11,8 +11,20 @@ CActiveSKU& CActiveSKU::Get() {
   return sku;
 }
 
+namespace {
+
+bool Listed(const char* preference, const char* name) {
+  if (!name || !*name) return false;
+  std::string list = "," + Prefs::ReadString(preference, "") + ",";
+  return list.find("," + std::string(name) + ",") != std::string::npos;
+}
+
+}  // namespace
+
 bool CActiveSKU::MultiUserFeatureQuery(const char* feature) const {
-  if (!feature || !*feature) return false;
-  std::string list = "," + Prefs::ReadString("EditionMultiUserFeatures", "") + ",";
-  return list.find("," + std::string(feature) + ",") != std::string::npos;
+  return Listed("EditionMultiUserFeatures", feature);
+}
+
+bool CActiveSKU::GetEditionBehaviorKey(const char* key) const {
+  return Listed("EditionBehaviorKeys", key);
 }

@@ -12,6 +12,7 @@
 #include "host/appbase.h"
 #include "host/featbridge.h"
 #include "host/genprefstore.h"
+#include "host/netclient.h"
 #include "host/olengine/net.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
@@ -265,6 +266,14 @@ extern "C" __attribute__((visibility("default"))) bool PromptUserToLogin(
   }
 }
 
+extern "C" __attribute__((visibility("default"))) unsigned char GetInternetConnectedStateBridge() {
+  try {
+    return InternetServiceReachable("PayrollService") ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 static_assert(
     std::is_same_v<decltype(&SendRequestWithTimeoutAndGetHttpStausCode), FeatSendRequestFn>,
     "the export has the contract's type");
@@ -279,3 +288,6 @@ static_assert(std::is_same_v<decltype(&RefreshOAuth2Header), FeatRefreshOAuth2He
               "the contract's type");
 static_assert(std::is_same_v<decltype(&PromptUserToLogin), FeatPromptUserToLoginFn>,
               "the contract's type");
+static_assert(
+    std::is_same_v<decltype(&GetInternetConnectedStateBridge), FeatGetInternetConnectedStateFn>,
+    "the contract's type");

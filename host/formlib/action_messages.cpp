@@ -46,6 +46,7 @@ const std::vector<ActionMessage>& ActionMessages() {
       {15154, "Name Not Found", {{52, "Set Up", true}, {kCancelAction, "Cancel", false}}},
       {3810, "Select Account", {{kCancelAction, "OK", true}}},
       {3811, "Select Account", {{kCancelAction, "OK", true}}},
+      {3284, "Unable to send data", {{35, "Create PIN", true}, {kCancelAction, "Skip", false}}},
   };
   return messages;
 }

@@ -5,7 +5,8 @@
 //
 //   windows            MakeWindow, Send, Destroy, the window list
 //   bindings           loading and storing bound values, Bind
-//   the user's view    ViewOf: texts, fields, choices, lists, tables, buttons
+//   the user's view    ViewOf: texts, fields, choices, lists, tables, buttons, a tab strip's
+//                      page (the strips themselves are sub_tabs.cpp)
 //   answers            ApplyFields, Press, RunModal
 //   the contract       FormWinCreate ... WMFrontChildWindow
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/toollib/strings.h"
@@ -546,6 +548,8 @@ void Bind(HWND form, const std::vector<FormBinding>& bindings) {
     if (!o) continue;
     if (b.kind == kBindTable)
       SetUpTable(form, *o, b);
+    else if (b.kind == kBindSubTab)
+      BindSubTab(form, *o, b);
     else
       Load(form, *o);
   }
@@ -553,21 +557,36 @@ void Bind(HWND form, const std::vector<FormBinding>& bindings) {
 
 void DestroyWindow(HWND form) {
   Send(form, kFormEventDestroy, 0);
-  for (FormObj& o : form->objects) o.table.reset();  // tables free their rows first
+  DestroyPages(form);  // told after their window
+  for (FormObj& o : form->objects) {
+    o.table.reset();  // tables free their rows first
+    // A typed secret does not outlive its form.
+    if (o.def.kind == "password") WipeSensitiveBuffer(o.text.data(), o.text.size());
+  }
   Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
 }
 
-Host::Prompt ViewOf(HWND form) {
-  Host::Prompt p;
-  p.kind = Host::Prompt::Kind::kForm;
-  p.formId = form->formId;
-  p.title = Util::Cp1252ToUtf8(form->title);
-  p.focus = form->focus;
-  bool haveDefault = false;
+}  // namespace Forms
+
+namespace {
+
+// The form's objects as the user sees them, a tab strip with its page.
+void AddObjects(HWND form, Host::Prompt& p, bool& haveDefault) {
   Host::PromptField* choice = nullptr;
   for (FormObj& o : form->objects) {
     if (o.def.kind != "radio") choice = nullptr;
     if (!o.visible) continue;
+    if (o.subTab) {
+      std::string tabs;
+      for (const SubTabTag::Tab& t : o.subTab->tabs) {
+        if (t.removed) continue;
+        std::string title = Shown(t.title);
+        tabs += (tabs.empty() ? "" : "  ") + (t.id == o.subTab->active ? "[" + title + "]" : title);
+      }
+      if (!tabs.empty()) p.lines.push_back(tabs);
+      if (o.subTab->page && o.subTab->page->open) AddObjects(o.subTab->page, p, haveDefault);
+      continue;
+    }
     if (o.def.kind == "text" && !o.text.empty()) {
       p.lines.push_back(Util::Cp1252ToUtf8(o.text));
     } else if (IsList(o)) {
@@ -606,11 +625,28 @@ Host::Prompt ViewOf(HWND form) {
       p.buttons.push_back(b);
     }
   }
+}
+
+}  // namespace
+
+namespace Forms {
+
+Host::Prompt ViewOf(HWND form) {
+  Host::Prompt p;
+  p.kind = Host::Prompt::Kind::kForm;
+  p.formId = form->formId;
+  p.title = Util::Cp1252ToUtf8(form->title);
+  p.focus = form->focus;
+  bool haveDefault = false;
+  AddObjects(form, p, haveDefault);
   // A form that shows a list but has no default button: an answer that only clicks rows
   // presses nothing (the terminal's Enter after the rows, or a line of rows alone).
   bool clickable = false;
-  for (const FormObj& o : form->objects)
-    clickable = clickable || (o.visible && o.enabled && IsList(o) && o.list->GetRowCount() > 0);
+  std::vector<HWND> shown = PagesOf(form);
+  shown.push_back(form);
+  for (HWND w : shown)
+    for (const FormObj& o : w->objects)
+      clickable = clickable || (o.visible && o.enabled && IsList(o) && o.list->GetRowCount() > 0);
   if (!haveDefault && clickable) {
     p.buttons.push_back({kClickRowsButton, "Click Rows", true, false});
     haveDefault = true;
@@ -630,7 +666,8 @@ Host::Prompt ViewOf(HWND form) {
   return p;
 }
 
-bool ApplyFields(HWND form, const Host::Answer& answer) {
+// The answer's fields and cells, all of them the form's own.
+static bool ApplyFieldsOf(HWND form, const Host::Answer& answer) {
   for (const auto& [id, value] : answer.fields) {
     FormObj* o = Find(form, id);
     if (o && o->def.kind == "choice") {
@@ -712,6 +749,21 @@ bool ApplyFields(HWND form, const Host::Answer& answer) {
   return true;
 }
 
+bool ApplyFields(HWND form, const Host::Answer& answer) {
+  if (PagesOf(form).empty()) return ApplyFieldsOf(form, answer);
+  // A window with a page: each field goes to the form whose object it names, in order.
+  for (const auto& field : answer.fields) {
+    Host::Answer one;
+    one.given = answer.given;
+    one.fields.push_back(field);
+    if (!ApplyFieldsOf(OwnerOfObject(form, field.first), one) || !form->open) return false;
+  }
+  Host::Answer cells;
+  cells.given = answer.given;
+  cells.cells = answer.cells;
+  return ApplyFieldsOf(form, cells) && form->open;
+}
+
 }  // namespace Forms
 
 namespace {
@@ -782,9 +834,10 @@ void RunModal(HWND form) {
       if (!form->open) return;
       continue;
     }
-    FormObj* pressed = Forms::Find(form, answer.button);
+    HWND owner = Forms::OwnerOfObject(form, answer.button);
+    FormObj* pressed = Forms::Find(owner, answer.button);
     if (pressed && IsButton(*pressed) && pressed->enabled && pressed->visible)
-      Press(form, *pressed);
+      Press(owner, *pressed);
     if (!answer.given && form->open) break;  // no answer and the cancel button did not close it
   }
   if (form->open) FormWinAbort(form);  // the user left, or the form never closed
@@ -811,6 +864,7 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
   Forms::Send(form, kFormEventInit, 0);
   if (form->open) Forms::Send(form, kFormEventGetData, 0);
   if (form->open) Forms::Send(form, kFormEventFirstIdle, 0);
+  if (form->open) Forms::EnterStartTabs(form);
   --form->busy;
   if (!modal) {
     if (!form->open) {
@@ -1030,7 +1084,7 @@ void FormWinHideObj(HWND form, int32_t object) { FormMgrHideObj(form, object); }
 
 HWND WMFrontWindow() {
   for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
-    if ((*it)->open) return it->get();
+    if ((*it)->open && !(*it)->strip) return it->get();  // a page is part of its window
   return nullptr;
 }
 
@@ -1119,6 +1173,7 @@ LXWindowRect WMGetScreenRect() { return {0, 0, 1920, 1080}; }
 HWND WMGetParent(HWND window) { return FormWinIsOpen(window) ? window->parent : nullptr; }
 
 void WMSelectWindow(HWND window) {
+  if (FormWinIsOpen(window) && window->strip) window = window->strip->form;
   auto& windows = Windows();
   for (auto it = windows.begin(); it != windows.end(); ++it) {
     if (it->get() != window || !window->open) continue;

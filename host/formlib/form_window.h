@@ -37,6 +37,24 @@ struct TollaTableTag {
   ~TollaTableTag();
 };
 
+// A tab strip of a form: its tabs (the "tab" objects after it), the active one and the
+// sub-form that shows its page.
+struct SubTabTag {
+  struct Tab {
+    int32_t id = 0;
+    std::string title;
+    int32_t formId = 0;
+    bool removed = false;
+  };
+  HWND__* form = nullptr;
+  int32_t object = 0;
+  SubTabProcPtr proc = nullptr;
+  void* data = nullptr;
+  std::vector<Tab> tabs;
+  int32_t active = 0;
+  HWND__* page = nullptr;  // the active tab's sub-form, among the windows
+};
+
 struct FormObj {
   Forms::ObjectDef def;
   std::string text;
@@ -52,7 +70,8 @@ struct FormObj {
   std::unique_ptr<TollaTableTag> table;
   std::unique_ptr<PickList> pickList;  // a list the object took (FormMgrSetObjPickListHandle)
   uint32_t flags = 0;
-  CTabList* list = nullptr;  // borrowed: the list that draws a list object
+  CTabList* list = nullptr;           // borrowed: the list that draws a list object
+  std::unique_ptr<SubTabTag> subTab;  // a tab strip bound to its procedure
 };
 
 struct HWND__ {
@@ -72,7 +91,8 @@ struct HWND__ {
   bool accepted = false;
   int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
   int32_t focus = 0;
-  bool driven = false;  // shown by another engine (the interview's pages), which ends it
+  bool driven = false;         // shown by another engine (the interview's pages), which ends it
+  SubTabTag* strip = nullptr;  // a sub-form: the tab strip whose page it is
   LXWindowRect rect{100, 100, 740, 580};
 
   HWND__() = default;
@@ -101,5 +121,14 @@ Host::Prompt ViewOf(HWND form);
 // Applies the fields and table cells of an answer in order, sending each its events. False
 // when a value was refused (the object keeps its value) or the form closed meanwhile.
 bool ApplyFields(HWND form, const Host::Answer& answer);
+
+// Tab strips (sub_tabs.cpp): a strip bound to an object of the form; the start tabs of the
+// form's strips entered; the form that owns an object of the id (the form itself, else the
+// page of one of its strips); the open pages of the form's strips; a page's destruction.
+void BindSubTab(HWND form, FormObj& object, const FormBinding& binding);
+void EnterStartTabs(HWND form);
+HWND OwnerOfObject(HWND form, int32_t id);
+std::vector<HWND> PagesOf(HWND form);
+void DestroyPages(HWND form);
 
 }  // namespace Forms

@@ -81,6 +81,13 @@ void WarnMsgO(HINSTANCE instance, short list, short entry, const char* param) {
   Forms::AskMessage("Warning", text.c_str(), {{1, "OK", true}}, 1);
 }
 
+void LXWarnMsgWithTitle02(HINSTANCE instance, short list, short titleEntry, short textEntry) {
+  Util::TString title = GetIndString(instance, list, titleEntry);
+  Util::TString text = GetIndString(instance, list, textEntry);
+  Forms::AskMessage(title.IsEmpty() ? "Warning" : title.c_str(), text.c_str(), {{1, "OK", true}},
+                    1);
+}
+
 void LXWarnMsgO(int32_t number) {
   Util::TString text = GetIndString(GetLXWinInstance(), 4000, static_cast<short>(number));
   if (text.IsEmpty()) text.Format("Lorvanix warning %d.", number);

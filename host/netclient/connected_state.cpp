@@ -64,8 +64,12 @@ bool Connects(const addrinfo& a) {
 
 BOOL InternetGetConnectedState(DWORD* flags, DWORD /*reserved*/) {
   if (flags) *flags = 0;
+  return InternetServiceReachable("BankFeedsService");
+}
+
+BOOL InternetServiceReachable(const char* section) {
   char address[1024] = {};
-  _UtilGetPrivateProfileString("BankFeedsService", "Address", "", address, sizeof address,
+  _UtilGetPrivateProfileString(section ? section : "", "Address", "", address, sizeof address,
                                GetLXDataIniFileName());
   std::string host;
   std::string port;
@@ -77,8 +81,8 @@ BOOL InternetGetConnectedState(DWORD* flags, DWORD /*reserved*/) {
   bool reached = false;
   for (addrinfo* a = found; a && !reached; a = a->ai_next) reached = Connects(*a);
   freeaddrinfo(found);
-  Util::GetOps().Log(
-      Util::kLevelInfo, Util::kEventFlow, LX_HERE,
-      std::string("the bank-feeds service is ") + (reached ? "" : "not ") + "reachable");
+  Util::GetOps().Log(Util::kLevelInfo, Util::kEventFlow, LX_HERE,
+                     std::string("the service of [") + (section ? section : "") + "] is " +
+                         (reached ? "" : "not ") + "reachable");
   return reached ? TRUE : FALSE;
 }

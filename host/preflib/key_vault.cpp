@@ -34,6 +34,7 @@
 
 #include "company/company_file.h"
 #include "listlib/online_info.h"
+#include "paysvc/payroll_record.h"
 #include "preflib/prefs_store.h"
 
 namespace {
@@ -628,7 +629,9 @@ Util::Status ChangeDataAccessKey(const DataAccessKeyReEncipher& reencipher) {
   bool hostValues = false;
   {
     CompanyWriteScope write;
-    hostValues = write.Began() && ListLib::ReEncipherOnlineInfo(oldKey, kDataAccessKeySize, newKey);
+    hostValues = write.Began() &&
+                 ListLib::ReEncipherOnlineInfo(oldKey, kDataAccessKeySize, newKey) &&
+                 PaySvc::ReEncipherServiceId(oldKey, kDataAccessKeySize, newKey);
     bool ok = hostValues && reencipher(oldKey, static_cast<uint32_t>(kDataAccessKeySize), newKey);
     if (ok) ok = RecordDataAccessKeyChange().Succeeded();
     committed = write.Began() && write.End(ok);

@@ -83,6 +83,27 @@ Util::TString PrefsTag::GetCompanyName() const {
 }
 void PrefsTag::SetCompanyName(const char* name) { Write("CompanyName", name ? name : ""); }
 
+Util::TString PrefsTag::GetLegalAddr1() const { return Read("LegalAddr1", "").c_str(); }
+Util::TString PrefsTag::GetLegalAddr2() const { return Read("LegalAddr2", "").c_str(); }
+Util::TString PrefsTag::GetLegalCity() const { return Read("LegalCity", "").c_str(); }
+int16_t PrefsTag::GetLegalState() const {
+  int64_t state = ReadInt("LegalState", 0);
+  return state > 0 && state <= 0x7FFF ? static_cast<int16_t>(state) : 0;
+}
+Util::TString PrefsTag::GetLegalZip() const { return Read("LegalZip", "").c_str(); }
+
+void PrefsTag::SetLegalAddress(const char* addr1, const char* addr2, const char* city,
+                               int16_t state, const char* zip) {
+  // The address is one change: all of it or nothing.
+  if (!Company::Begin()) return;
+  bool written = Prefs::WriteString("LegalAddr1", addr1 ? addr1 : "") &&
+                 Prefs::WriteString("LegalAddr2", addr2 ? addr2 : "") &&
+                 Prefs::WriteString("LegalCity", city ? city : "") &&
+                 Prefs::WriteString("LegalState", std::to_string(state)) &&
+                 Prefs::WriteString("LegalZip", zip ? zip : "");
+  Company::End(written);
+}
+
 Util::Status PrefsTag::ReadDBPreferences(const char* key, Util::TString& value) const {
   Util::Status read = DBPreferences::GetCompanyDBPreference(key, value);
   if (read.GetCode() == kStatusPreferenceNotFound) return Util::Status::GetSucceeded();

@@ -12,6 +12,8 @@
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
 
+#include "uicmd/host_commands.h"
+
 LXCommandMap LXCommands;
 
 namespace {
@@ -156,9 +158,42 @@ long RunHostBrowser(const CArguments& args) {
 
 }  // namespace
 
+namespace HostCommands {
+
+namespace {
+
+std::vector<std::pair<std::string, Handler>>& Handlers() {
+  static std::vector<std::pair<std::string, Handler>> handlers;
+  return handlers;
+}
+
+}  // namespace
+
+void Register(const char* name, Handler handler) {
+  if (!name || !handler) return;
+  for (auto& [known, h] : Handlers()) {
+    if (SameName(known, name)) {
+      h = handler;
+      return;
+    }
+  }
+  Handlers().emplace_back(name, handler);
+}
+
+Handler Find(const char* name) {
+  if (!name) return nullptr;
+  for (const auto& [known, h] : Handlers())
+    if (SameName(known, name)) return h;
+  return nullptr;
+}
+
+}  // namespace HostCommands
+
 long ExecuteCommand(const char* name, const CArguments& args) {
-  if (name && !LXCommands.Find(name) && std::string(name) == "lxbrowser")
-    return RunHostBrowser(args);
+  if (name && !LXCommands.Find(name)) {
+    if (std::string(name) == "lxbrowser") return RunHostBrowser(args);
+    if (HostCommands::Handler handler = HostCommands::Find(name)) return handler(args);
+  }
   return LXCommands.Execute(name, args);
 }
 

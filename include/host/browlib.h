@@ -93,5 +93,8 @@ class LXWebBrowser {
 int32_t GetIEVersion(int32_t which);
 // The address as the browser takes it: blanks around it removed.
 void MorphURL(std::string& url);
+// Closes the host's browser windows of the target name; answers how many were closed (always
+// 0 here: the host opens no browser windows of its own).
+int32_t CloseTargetBrowserWindows(const char* targetName);
 
 #pragma GCC visibility pop

@@ -10,6 +10,12 @@ class CActiveSKU {
   // ("MU_MakeDeposit": make deposits): the edition's own answer, which the company file
   // keeps. False for a feature the edition does not name.
   bool MultiUserFeatureQuery(const char* feature) const;
+  // Whether the edition has the behaviour of the key: the names the company file's preference
+  // "EditionBehaviorKeys" lists, separated by commas. False for a key it does not list.
+  bool GetEditionBehaviorKey(const char* key) const;
 };
+
+// The behaviour key of the basic-payroll edition.
+constexpr const char* kEditionBasicPayroll = "EBK_BasicPayroll";
 
 #pragma GCC visibility pop

@@ -52,6 +52,10 @@ using FeatGetRealmIdFn = const char* (*)();
 constexpr const char* kFeatBridgeGetOAuth2Header = "GetOAuth2Header";
 constexpr const char* kFeatBridgeRefreshOAuth2Header = "RefreshOAuth2Header";
 constexpr const char* kFeatBridgePromptUserToLogin = "PromptUserToLogin";
+// Whether the computer is online for the payroll service: 1 when a connection to the host and
+// port of lxw.ini's [PayrollService] "Address" opens within three seconds, else 0.
+constexpr const char* kFeatBridgeGetInternetConnectedState = "GetInternetConnectedStateBridge";
+using FeatGetInternetConnectedStateFn = unsigned char (*)();
 // The signed-in user's id; "" when nobody is signed in. The text stays valid until the next
 // call into the bridge.
 using FeatGetUserIdFn = const char* (*)();

@@ -19,6 +19,7 @@ struct FormObj;
 struct PickList;
 struct TollaTableTag;
 struct LXDrawRec;
+struct SubTabTag;
 
 #pragma GCC visibility push(default)
 
@@ -65,6 +66,11 @@ using PickListHandle = PickList*;
 using TollaTableProc = int64_t (*)(TollaTableTag* table, short message, intptr_t argument,
                                    void* data);
 
+// A tab strip's procedure: (strip, message, tab id, parameter) -> result; see the tab strip's
+// messages.
+using SubTabHandle = SubTabTag*;
+using SubTabProcPtr = long (*)(SubTabHandle strip, short message, int32_t tab, intptr_t param);
+
 // A binding of a form object to caller data. The form reads the data when it opens and
 // writes each change into it.
 struct FormBinding {
@@ -74,6 +80,7 @@ struct FormBinding {
   uint32_t size;
   PickListHandle list = nullptr;       // kBindPickList: the items offered (the caller keeps it)
   TollaTableProc tableProc = nullptr;  // kBindTable: the table's procedure, size its row size
+  SubTabProcPtr subTabProc = nullptr;  // kBindSubTab: the strip's procedure, target its data
 };
 constexpr short kBindText = 47;  // a text field bound to a character buffer of size bytes
 // A check box bound through a binder (target: an FOBinderBase made with new, which the form
@@ -196,6 +203,43 @@ void FOPickSelChange(HWND form, int32_t object, short hostType);
 HWND WMFrontWindow();
 HWND WMFrontChildWindow();
 
+// ---- tab strips and their sub-forms ----------------------------------------------------------
+// A tab strip ("tabs" in the form resource, its "tab" objects after it, each naming the form
+// of its page with form=N) shows one page at a time: the sub-form of the active tab, a form of
+// its own inside the window, whose objects the user sees and uses with the window's. The strip
+// is bound with kBindSubTab (target: the strip's data, subTabProc its procedure). Once the
+// window has had its first events, the strip asks its procedure for the start tab (message 2,
+// answering the index among the tabs left) and enters it: message 0 with the tab's id and
+// param a FormProcPtr* that receives the sub-form's procedure (answering 0, or no procedure,
+// leaves the page empty). The sub-form then gets kFormEventSubFormInit (param: the sub-form)
+// and the first events of a form. A sub-form is its own form manager: FormMgrGetWindow gives
+// its window. The window's destruction is told to the window first, then to its sub-forms.
+constexpr short kBindSubTab = 80;
+constexpr short kSubTabMsgGetSubFormProc = 0;
+constexpr short kSubTabMsgGetStartTab = 2;
+constexpr short kFormEventSubFormInit = 79;
+
+SubTabHandle FOSubTabGetSubTabHandle(HWND form, int32_t object);
+void* FOSubGetDataHandle(SubTabHandle strip);
+// Removes a tab (a removed tab cannot be entered); false for a tab the strip lacks.
+bool FOSubTabRemoveTab(SubTabHandle strip, int32_t tab);
+// Sets a tab's title (title type 1: the text on the tab).
+void FOSubTabSetTitle(SubTabHandle strip, int32_t tab, short titleType, const char* title);
+std::string FOSubTabGetTitle(SubTabHandle strip, int32_t tab);
+// Enters the tab (the page shown before is destroyed); redraw unused.
+void FOSubTabSetActiveTab(SubTabHandle strip, int32_t tab, bool redraw);
+// The active tab's id, 0 for none.
+int32_t FOSubTabGetActiveTab(SubTabHandle strip);
+// The tab strip that holds a sub-form and the tab strip's window; null for a form that is not
+// a sub-form.
+SubTabHandle SubFormGetParentObjHandle(HWND subForm);
+HWND FOSubGetWindow(SubTabHandle strip);
+// Binds a sub-form's objects to data (as FormWinCreate's bindings); false for no sub-form.
+bool SubFormSetOffsets(HWND subForm, const std::vector<FormBinding>& bindings);
+// The window of a form manager: the window itself, or the window that holds a sub-form; null
+// for a form that is not open (the handle is checked, as the engine checks handles).
+HWND FormMgrGetWindow(HWND manager);
+
 // ---- colours ----------------------------------------------------------------------------------
 // A colour of the host: three 16-bit channels (an 8-bit value v is v * 257).
 struct GlueColorTag {
@@ -261,6 +305,8 @@ class MessageContextContainer {
 
 // A warning whose text is an entry of the module's string list; "%1" takes the parameter.
 void WarnMsgO(HINSTANCE instance, short list, short entry, const char* param = nullptr);
+// A warning whose title and text are entries of the module's string list.
+void LXWarnMsgWithTitle02(HINSTANCE instance, short list, short titleEntry, short textEntry);
 // A host warning by number (the host's own texts).
 void LXWarnMsgO(int32_t number);
 // A host message shown once per company file.

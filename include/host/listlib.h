@@ -534,4 +534,8 @@ class EdListViewIter {
 // enciphered; none is enciphered twice. False when one could not be.
 bool EncipherAccountsOnlineInfo();
 
+// Whether every payroll item that names a state has its state id (with fix set, the payroll
+// data is given them first); the payroll data of this host always has them.
+bool LXPayItemsHaveStateID(bool fix);
+
 #pragma GCC visibility pop

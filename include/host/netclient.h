@@ -24,6 +24,8 @@ DWORD ICRunInternetSetup(HWND window, int32_t flags, int32_t options);
 // to the host and port of lxw.ini's [BankFeedsService] "Address" opens within three seconds.
 // FALSE without an address (the machine counts as offline); flags (when given) receive 0.
 BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved);
+// The same for the service whose address is "Address" of the INI section ("PayrollService").
+BOOL InternetServiceReachable(const char* section);
 
 // The system keeps the connection; these have nothing to do and answer 0 (success).
 DWORD ICSetStayConnected(int32_t stay);

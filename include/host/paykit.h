@@ -9,4 +9,18 @@ bool PromptUserToSendPaychecks(bool fromSendCenter);
 // the host may go on. Today it shows nothing and answers 1.
 unsigned char MessageUserOnAssistedFileCreate();
 
+// The employees of the company's payroll, as a payroll object keeps them for its life (feature
+// type 1: those paid through the payroll service).
+class CPayrollEmployee {
+ public:
+  explicit CPayrollEmployee(int featureType);
+  ~CPayrollEmployee();
+  int GetFeatureType() const { return m_featureType; }
+  // The number of employees with paychecks in the company file.
+  int GetCount() const;
+
+ private:
+  int m_featureType;
+};
+
 #pragma GCC visibility pop

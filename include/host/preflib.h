@@ -56,6 +56,16 @@ class PrefsTag {
   // The company's name as the company file keeps it, "" when none is recorded.
   Util::TString GetCompanyName() const;
   void SetCompanyName(const char* name);
+  // The company's legal address (the legal information of My Company): two lines, the city,
+  // the state by its number in the host's list of states (0 none) and the zip code; "" (0)
+  // where none is recorded.
+  Util::TString GetLegalAddr1() const;
+  Util::TString GetLegalAddr2() const;
+  Util::TString GetLegalCity() const;
+  int16_t GetLegalState() const;
+  Util::TString GetLegalZip() const;
+  void SetLegalAddress(const char* addr1, const char* addr2, const char* city, int16_t state,
+                       const char* zip);
   // The company-file preference of that key as a text (the store of genprefstore), "" when
   // the file holds none. Fails, the value emptied, without a key or an open company file.
   Util::Status ReadDBPreferences(const char* key, Util::TString& value) const;
@@ -162,6 +172,13 @@ class CDynamicPrefs {
 };
 
 CDynamicPrefs* GetPDynPrefs();
+
+// Whether the company has the data of a payroll service (its payroll service ID): false means
+// no payroll service PIN was created for it yet.
+bool HasPayrollData();
+// Brings the payroll service messages' fields of older company files to the current layout;
+// false when that cannot be done (no company file is open).
+bool ConvertPSMSFields();
 
 // ---- the data access key and the cipher of stored personal data ---------------------------
 // The data access key of a company file is made at random when the file is first opened and

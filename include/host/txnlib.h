@@ -450,4 +450,11 @@ class CBillPmtCheck : public CCheck {
 // bill is open or the check was refused.
 short DoPayBill(DateType32 date, const CAccnt& account, const char* number, const CName& vendor);
 
+// The confirmation of paychecks to send to the payroll service, shown after the current
+// handler: set while it is queued, cleared by whoever takes the send over.
+class DelayedDisplayConfirmationAndSendToBrenvoDialog {
+ public:
+  static bool m_isQueued;
+};
+
 #pragma GCC visibility pop

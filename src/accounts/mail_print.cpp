@@ -42,27 +42,6 @@ constexpr uint16_t kFieldAmount = 426;
 constexpr uint16_t kFieldDelivery = 427;
 constexpr uint16_t kFieldInquiryText = 415;
 
-// The fields of one job while they are gathered.
-class PrintFields {
- public:
-  PrintFields() { m_data.reserve(static_cast<size_t>(std::max(0, EBCache::GetMaxEmailLength()))); }
-  void Add(uint16_t field, const std::string& text) {
-    size_t length = std::min<size_t>(text.size() + 1, 0xFFFF);
-    if (!AddDataToPrint(m_descriptors, m_data, text.c_str(), static_cast<uint16_t>(length), field,
-                        kPrintText))
-      m_failed = true;
-  }
-  // Places the fields in the job's item block; their number, or 0 when they do not fit.
-  short Place(PrintGeneric& job) {
-    return m_failed ? 0 : job.PlaceDataItems(m_descriptors, m_data);
-  }
-
- private:
-  std::vector<PrintItemDescriptor> m_descriptors;
-  std::vector<uint8_t> m_data;
-  bool m_failed = false;
-};
-
 std::string Formatted(short entry, const char* a) {
   char text[kOutboxListTextSize] = {};
   FormatOutboxText(text, StringList::kOnlineTexts, entry, a);
@@ -76,6 +55,21 @@ std::string DateText(const MailTimeStamp& stamp) {
 }
 
 }  // namespace
+
+PrintFields::PrintFields() {
+  m_data.reserve(static_cast<size_t>(std::max(0, EBCache::GetMaxEmailLength())));
+}
+
+void PrintFields::Add(uint16_t field, const std::string& text) {
+  size_t length = std::min<size_t>(text.size() + 1, 0xFFFF);
+  if (!AddDataToPrint(m_descriptors, m_data, text.c_str(), static_cast<uint16_t>(length), field,
+                      kPrintText))
+    m_failed = true;
+}
+
+short PrintFields::Place(PrintGeneric& job) {
+  return m_failed ? 0 : job.PlaceDataItems(m_descriptors, m_data);
+}
 
 PrintBroadcast::PrintBroadcast(BroadcastMailOutboxListItem* item)
     : PrintGeneric(kPrintFormBroadcast, 11, 17, kReportBroadcast, 1, 0, 3000, 0, 1, 1,

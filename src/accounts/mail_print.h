@@ -2,11 +2,27 @@
 // and a payment inquiry, each the host's report form of its kind filled with the message.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/uicmd.h"
 
 #include "accounts/outbox_items.h"
+
+// The text fields of one job while they are gathered, then placed in its item block.
+class PrintFields {
+ public:
+  PrintFields();
+  void Add(uint16_t field, const std::string& text);
+  // Places the fields in the job's item block; their number, or 0 when they do not fit.
+  short Place(PrintGeneric& job);
+
+ private:
+  std::vector<PrintItemDescriptor> m_descriptors;
+  std::vector<uint8_t> m_data;
+  bool m_failed = false;
+};
 
 // The report forms and report ids of the three jobs.
 constexpr int32_t kPrintFormBroadcast = 1835741;

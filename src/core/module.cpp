@@ -24,6 +24,7 @@
 #include "core/online_profile.h"
 #include "core/system_handler.h"
 #include "payments/discovery_opportunity.h"
+#include "payroll/send_window.h"
 #include "setup/engine/fi_directory_update.h"
 #include "update/update_commands.h"
 
@@ -59,6 +60,7 @@ bool StartModule() {
   LXCommands.Add(new LXGenericCommand(m.instance, "online_signup", OnlineSignupCommand));
   LXCommands.Add(new CDownloadTransactionsCmd(GetOnlineInstance(), "download_transactions"));
   LXKnownBidInfo::LXBIDsInit();
+  PayrollInitMod();
   return true;
 }
 
@@ -83,6 +85,7 @@ void StopModule() {
   COLBWorkflowMasterController::DeleteInstance();
   COnlineProfile::Delete();
   COLBUpdateFIDIR::DeleteInstance();
+  PayrollTermMod();
 }
 
 }  // namespace
