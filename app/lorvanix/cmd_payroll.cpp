@@ -131,31 +131,15 @@ int RunMessagesWindow(Console& console) {
   return kExitDone;
 }
 
-int CmdPayroll(Console& console, const std::vector<std::string>& args) {
-  ParsedArgs parsed;
-  if (!ParseArgs("payroll", args,
-                 {0, 0, {"--view", "--print", "--delete"}, {"--send", "--details", "--messages"}},
-                 parsed))
-    return kExitRefused;
+int CmdPayroll(Console& console, const ParsedArgs& args) {
   std::string action;
-  int actions = 0;
-  for (const char* option :
-       {"--send", "--details", "--view", "--print", "--delete", "--messages"}) {
-    if (!parsed.Given(option) && !parsed.Has(option)) continue;
-    ++actions;
-    action = option;
-  }
-  if (actions > 1)
-    return Fail("payroll does one of --send, --details, --view, --print, --delete and --messages");
-  if (action == "--send" || action == "--delete") {
-    std::string refusal = ReadOnlyRefusal("payroll " + action);
-    if (!refusal.empty()) return Fail(refusal);
-  }
+  for (const char* option : {"--send", "--details", "--view", "--print", "--delete", "--messages"})
+    if (args.Has(option)) action = option;
   if (action == "--messages") return RunMessagesWindow(console);
   int row = 0;
-  if (parsed.Given(action)) {
+  if (action == "--view" || action == "--print" || action == "--delete") {
     char* end = nullptr;
-    const std::string& given = parsed.Value(action);
+    const std::string given = args.Value(action);
     long n = std::strtol(given.c_str(), &end, 10);
     if (given.empty() || !end || *end || n < 1 || n > 100000)
       return Fail("an item received is given by its number in the list (1 for the first)");
@@ -190,21 +174,26 @@ int CmdPayroll(Console& console, const std::vector<std::string>& args) {
 }
 
 CommandRegistrar kPayrollCommands({
-    {139, "payroll", "[--send or --details or --view N or --print N or --delete N or --messages]",
+    {139,
+     "payroll",
+     {Flag("--send",
+           "presses Send All: the payroll data goes to the payroll service (the PIN is asked "
+           "without echo), and its answer shows among the items received")
+          .OneOf(1)
+          .Writes(),
+      Flag("--details", "shows the details of the payroll data waiting to be sent").OneOf(1),
+      Option("--view", "N", "shows item received N (a service message in a message box)").OneOf(1),
+      Option("--print", "N", "writes item received N to a PDF file and says where").OneOf(1),
+      Option("--delete", "N", "deletes item received N after its question").OneOf(1).Writes(),
+      Flag("--messages", "opens the payroll messages window at the terminal").OneOf(1)},
      "shows the payroll send centre's tab, after sending or acting on an item",
      "Opens the payroll send centre (Send/Receive Data) on its payroll tab and prints it: the\n"
      "items received from the payroll service (its answers and messages, numbered, \"new\"\n"
      "beside a service message not read yet) and the items to send (the payroll data that\n"
-     "waits). The payroll service is lxw.ini's [PayrollService] Address (https).\n\n"
-     "options:\n"
-     "  --send       presses Send All: the payroll data goes to the payroll service (the PIN\n"
-     "               is asked without echo), and its answer shows among the items received\n"
-     "  --details    shows the details of the payroll data waiting to be sent\n"
-     "  --view N     shows item received N (a service message in a message box)\n"
-     "  --print N    writes item received N to a PDF file and says where\n"
-     "  --delete N   deletes item received N after its question\n"
-     "  --messages   opens the payroll messages window at the terminal\n",
-     CompanyUse::kExisting, true, CmdPayroll},
+     "waits). The payroll service is lxw.ini's [PayrollService] Address (https).\n",
+     CompanyUse::kExisting,
+     true,
+     CmdPayroll},
 });
 
 }  // namespace
