@@ -16,7 +16,7 @@
 #include "host/trancore.h"
 #include "hostenv/hostenv.h"
 
-#include "hostenv/payroll_doors.h"
+#include "hostenv/payroll_data.h"
 
 namespace {
 

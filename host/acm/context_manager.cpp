@@ -7,7 +7,6 @@
 #include "host/acm.h"
 #include "host/utilcore/registrar.h"
 #include "host/utilcore/variant.h"
-#include "hostenv/hostenv.h"
 
 namespace {
 
@@ -93,15 +92,3 @@ IAppContextManager* GetAppContextManager() {
 }
 
 }  // namespace ACM
-
-namespace Host {
-
-void SetAppContextManagerAvailable(bool available) {
-  Util::SystemObjectRegistrar& registrar = Util::SystemObjectRegistrar::instance();
-  if (available)
-    registrar.Register(ACM::kAppContextManagerName, &TheContextManager());
-  else
-    registrar.Unregister(ACM::kAppContextManagerName);
-}
-
-}  // namespace Host

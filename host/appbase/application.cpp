@@ -50,12 +50,12 @@ const CUser* GetCurrentUser() {
     find.Bind(1, name);
     if (find.Step() == SQLITE_ROW) {
       id = find.Int(0);
-    } else if (Company::Begin()) {
+    } else if (CompanyWriteScope write; write.Began()) {
       Company::Stmt add("INSERT INTO users(name) VALUES(?)");
       add.Bind(1, name);
       bool added = add.Run();
       if (added) id = Company::LastInsertRowId();
-      Company::End(added);
+      write.End(added);
     }
   }
   current = CUser(static_cast<int16_t>(id - 1), name);

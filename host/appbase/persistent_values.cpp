@@ -15,11 +15,12 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/door_hooks.h"
 #include "hostenv/internal.h"
 
-namespace {
+bool (*DoorHooks::refuseValueStores)() = nullptr;
 
-bool g_failStores = false;
+namespace {
 
 std::string ValuesFile() { return Host::SettingsDir() + "/values.ini"; }
 std::string TokensFile() { return Host::SettingsDir() + "/authtokens"; }
@@ -57,7 +58,9 @@ bool ReadTokens(std::vector<std::pair<std::string, std::string>>& tokens) {
 
 CPersistentAggregateValueManager* CPersistentAggregateValueManager::Create(const char* name,
                                                                            int32_t /*kind*/) {
-  if (g_failStores || !name || !*name || Host::SettingsDir().empty()) return nullptr;
+  if ((DoorHooks::refuseValueStores && DoorHooks::refuseValueStores()) || !name || !*name ||
+      Host::SettingsDir().empty())
+    return nullptr;
   if (!Host::MakeDirectories(Host::SettingsDir())) return nullptr;
   return new CPersistentAggregateValueManager(name);
 }
@@ -120,12 +123,6 @@ CAccessGlobalValueCache::CAccessGlobalValueCache()
 CAccessGlobalValueCache::~CAccessGlobalValueCache() {
   CPersistentAggregateValueManager::Destroy(m_manager);
 }
-
-namespace Host {
-
-void FailAggregateValueStores(bool fail) { g_failStores = fail; }
-
-}  // namespace Host
 
 // ---- tokens --------------------------------------------------------------------------------
 

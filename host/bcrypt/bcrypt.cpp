@@ -12,10 +12,12 @@
 #include <mutex>
 #include <new>
 #include <set>
-#include <string>
 #include <vector>
 
-#include "hostenv/cng_doors.h"
+#include "hostenv/door_hooks.h"
+
+bool (*DoorHooks::cngGate)(const char* function, NTSTATUS* status) = nullptr;
+ULONG (*DoorHooks::cngBlockLength)() = nullptr;
 
 namespace {
 
@@ -52,21 +54,10 @@ constexpr BCRYPT_AUTH_TAG_LENGTHS_STRUCT kGcmTagLengths = {12, 16, 1};
 
 std::mutex g_mutex;
 std::set<const Object*> g_live;
-struct Failure {
-  std::string function;
-  int countdown = 0;
-  NTSTATUS status = STATUS_SUCCESS;
-} g_failure;
-ULONG g_blockLength = 0;
 
-// Whether the test door fails this call; the status it answers then.
+// Whether a test's door fails this call; the status it answers then.
 bool Injected(const char* function, NTSTATUS* status) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_failure.function != function || g_failure.countdown <= 0) return false;
-  if (--g_failure.countdown != 0) return false;
-  *status = g_failure.status;
-  g_failure.function.clear();
-  return true;
+  return DoorHooks::cngGate && DoorHooks::cngGate(function, status);
 }
 
 template <typename T>
@@ -260,20 +251,6 @@ void BCRYPT_INIT_AUTH_MODE_INFO(BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO& info) {
   info.dwInfoVersion = BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO_VERSION;
 }
 
-namespace Host {
-
-void CngFailCall(const std::string& function, int nth, NTSTATUS status) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_failure = {function, function.empty() ? 0 : nth, status};
-}
-
-void CngReportBlockLength(ULONG length) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_blockLength = length;
-}
-
-}  // namespace Host
-
 extern "C" {
 
 NTSTATUS BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE* algorithm, const WCHAR* algorithmId,
@@ -300,10 +277,8 @@ NTSTATUS BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE* algorithm, const WCHAR* 
   if (made == nullptr) return STATUS_NO_MEMORY;
   made->type = Type::kAlgorithm;
   made->kind = kind;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (kind == Kind::kAes && g_blockLength != 0) made->blockLength = g_blockLength;
-  }
+  ULONG reported = DoorHooks::cngBlockLength ? DoorHooks::cngBlockLength() : 0;
+  if (kind == Kind::kAes && reported != 0) made->blockLength = reported;
   Register(made);
   *algorithm = made;
   return STATUS_SUCCESS;

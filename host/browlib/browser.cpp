@@ -8,40 +8,32 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <deque>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "host/browlib.h"
 #include "host/utilcore/diagnostics.h"
-#include "hostenv/hostenv.h"
+
+#include "hostenv/door_hooks.h"
 
 extern char** environ;
+
+bool (*DoorHooks::launchBrowser)(const std::string& url) = nullptr;
+bool (*DoorHooks::nextBrowsing)(Browsing& browsing) = nullptr;
+void (*DoorHooks::navigated)(const std::string& address) = nullptr;
 
 namespace {
 
 constexpr int32_t kBrowserVersion = 1100;
 constexpr size_t kMaxUrl = 8192;
 
-std::function<bool(const std::string&)>& Launcher() {
-  static std::function<bool(const std::string&)> launcher;
-  return launcher;
+// The next browsing that watches its navigations; false when none waits (a host without an
+// embedded browser has none of its own).
+bool TakeBrowsing(DoorHooks::Browsing& browsing) {
+  return DoorHooks::nextBrowsing && DoorHooks::nextBrowsing(browsing);
 }
 
-struct Script {
-  std::vector<Host::BrowserEvent> events;
-  int result;
-};
-
-std::deque<Script>& Scripts() {
-  static std::deque<Script> scripts;
-  return scripts;
-}
-
-std::vector<std::string>& Navigations() {
-  static std::vector<std::string> navigations;
-  return navigations;
+void NoteNavigation(const std::string& address) {
+  if (DoorHooks::navigated) DoorHooks::navigated(address);
 }
 
 void Log(const std::string& text) {
@@ -92,7 +84,7 @@ bool OpenInUserBrowser(const std::string& url) {
     Log("refused to open an address that is not https");
     return false;
   }
-  bool opened = Launcher() ? Launcher()(url) : RunXdgOpen(url);
+  bool opened = DoorHooks::launchBrowser ? DoorHooks::launchBrowser(url) : RunXdgOpen(url);
   Log(opened ? "a site was opened in the user's browser" : "the user's browser did not start");
   return opened;
 }
@@ -112,17 +104,16 @@ AppShellBrowserBuilder& AppShellBrowserBuilder::SetStringArgument(const char* ke
 int AppShellBrowserBuilder::StartCEFBrowsing(
     const char* /*url*/, int32_t /*flags*/, int32_t /*reserved*/,
     const std::vector<std::pair<std::string, std::string>>& /*arguments*/) {
-  if (Scripts().empty() || !m_callback) {
+  DoorHooks::Browsing script;
+  if (!m_callback || !TakeBrowsing(script)) {
     Log("there is no embedded browser for " + m_name);
     return 1;
   }
-  Script script = Scripts().front();
-  Scripts().pop_front();
   AppShellBrowser browser;
-  for (const Host::BrowserEvent& e : script.events) {
-    std::string address = e.address;
-    m_callback(e.event, address, &browser, m_reference);
-    if (e.event == kCEFEventNavigate) Navigations().push_back(address);
+  for (const auto& [event, given] : script.events) {
+    std::string address = given;
+    m_callback(event, address, &browser, m_reference);
+    if (event == kCEFEventNavigate) NoteNavigation(address);
   }
   return script.result;
 }
@@ -141,24 +132,22 @@ int LXWebBrowser::StartBrowsing(const char* url, int32_t /*width*/, int32_t /*he
                                 int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {
   std::string address = url ? url : "";
   if (!m_callback) return OpenInUserBrowser(address) ? 1 : 0;
-  if (Scripts().empty()) {
+  DoorHooks::Browsing script;
+  if (!TakeBrowsing(script)) {
     Log("the browser window " + std::to_string(m_windowId) + " cannot watch its navigations here");
     return -1;
   }
-  Script script = Scripts().front();
-  Scripts().pop_front();
-  for (const Host::BrowserEvent& e : script.events) {
-    std::string target = e.address;
+  for (const auto& [event, given] : script.events) {
+    std::string target = given;
     int go = m_callback(
-        e.event, e.address.empty() && e.event != kBrowserEventBeforeNavigate ? nullptr : &target,
-        this);
-    if (e.event == kBrowserEventBeforeNavigate && go) Navigations().push_back(target);
+        event, given.empty() && event != kBrowserEventBeforeNavigate ? nullptr : &target, this);
+    if (event == kBrowserEventBeforeNavigate && go) NoteNavigation(target);
   }
   return script.result;
 }
 
 int32_t GetIEVersion(int32_t /*which*/) {
-  return Launcher() || OnPath("xdg-open") ? kBrowserVersion : 0;
+  return DoorHooks::launchBrowser || OnPath("xdg-open") ? kBrowserVersion : 0;
 }
 
 void MorphURL(std::string& url) {
@@ -168,21 +157,3 @@ void MorphURL(std::string& url) {
 }
 
 int32_t CloseTargetBrowserWindows(const char* /*targetName*/) { return 0; }
-
-namespace Host {
-
-void SetBrowserLauncher(std::function<bool(const std::string& url)> launcher) {
-  Launcher() = std::move(launcher);
-}
-
-void QueueBrowserNavigation(const std::vector<BrowserEvent>& events, int result) {
-  Scripts().push_back({events, result});
-}
-
-std::vector<std::string> TakeBrowserNavigations() {
-  std::vector<std::string> taken;
-  taken.swap(Navigations());
-  return taken;
-}
-
-}  // namespace Host

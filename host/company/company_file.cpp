@@ -22,8 +22,11 @@
 
 #include "company/schema.h"
 #include "company/sessions.h"
+#include "hostenv/door_hooks.h"
 #include "hostenv/internal.h"
 #include "preflib/prefs_store.h"
+
+int (*DoorHooks::writeGate)() = nullptr;
 
 namespace Company {
 namespace {
@@ -39,9 +42,6 @@ struct Connection {
   std::string path;
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache;
   int depth = 0;
-  int failCountdown = 0;
-  bool failFired = false;  // the write set to fail has been refused
-  Host::WriteFailure failKind = Host::WriteFailure::kIoError;
   Host::OpenMode mode = Host::OpenMode::kSingleUser;
   std::string readOnly;  // why the file is open for reading only; empty when it is not
   Host::StoreCause readOnlyCause = Host::StoreCause::kNone;
@@ -85,13 +85,6 @@ void NoteWriteFailure(int rc, int systemErrno) {
   c.writeRc = rc;
   c.writeErrno = systemErrno;
   c.writeMessage = c.db ? sqlite3_errmsg(c.db) : "";
-}
-
-bool WriteRefused() {
-  Connection& c = Conn();
-  if (c.failCountdown <= 0 || --c.failCountdown != 0) return false;
-  c.failFired = true;
-  return true;
 }
 
 // The first column of the first row; rc receives SQLite's result (SQLITE_ROW, SQLITE_DONE or
@@ -294,10 +287,12 @@ Stmt& Stmt::BindNull(int index) {
 int Stmt::Step() {
   if (!m_stmt) return SQLITE_MISUSE;
   bool write = !sqlite3_stmt_readonly(m_stmt);
-  if (write && WriteRefused()) {
-    int rc = Conn().failKind == Host::WriteFailure::kDiskFull ? SQLITE_FULL : SQLITE_IOERR;
-    NoteWriteFailure(rc, rc == SQLITE_FULL ? ENOSPC : EIO);
-    return rc;
+  if (write && DoorHooks::writeGate) {
+    int refused = DoorHooks::writeGate();
+    if (refused != SQLITE_OK) {
+      NoteWriteFailure(refused, refused == SQLITE_FULL ? ENOSPC : EIO);
+      return refused;
+    }
   }
   int rc = sqlite3_step(m_stmt);
   if (write && rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT &&
@@ -556,14 +551,6 @@ StoreCause CompanyStoreCause() {
   if (c.readOnlyCause != StoreCause::kNone) return c.readOnlyCause;
   return c.writeRc == SQLITE_OK ? StoreCause::kNone : Company::KindOf(c.writeRc, c.writeErrno);
 }
-
-void FailNthWrite(int n, WriteFailure kind) {
-  Company::Conn().failCountdown = n;
-  Company::Conn().failFired = false;
-  Company::Conn().failKind = kind;
-}
-
-bool InjectedWriteFailed() { return Company::Conn().failFired; }
 
 }  // namespace Host
 

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "host/toollib/records.h"
+
 #include "company/company_file.h"
 
 namespace Company {
@@ -325,7 +327,8 @@ bool UpgradeSchema(bool fresh, std::string& error) {
     if (read.Step() == SQLITE_ROW) version = std::stoll(read.Text(0));
   }
   for (int64_t step = version; step < SchemaVersion(); ++step) {
-    if (!Begin()) {
+    CompanyWriteScope upgrade;
+    if (!upgrade.Began()) {
       error = LastError();
       return false;
     }
@@ -340,7 +343,7 @@ bool UpgradeSchema(bool fresh, std::string& error) {
            Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     }
     if (!ok) error = LastError();
-    if (!End(ok)) {
+    if (!upgrade.End(ok)) {
       if (error.empty()) error = LastError();
       return false;
     }

@@ -25,7 +25,7 @@ namespace {
 struct SessionState {
   SessionRef own;
   std::string acting;               // the session locks are taken for; "" is our own
-  std::set<std::string> simulated;  // sessions a test recorded for other processes
+  std::set<std::string> simulated;  // sessions recorded for other processes by this one
   bool blocked = false;             // the last open was refused because of another session
   Host::SessionInfo blocker;
 };
@@ -54,55 +54,9 @@ const std::string& ThisHost() {
   return host;
 }
 
-// The start time of the process now running under pid (clock ticks after boot, field 22 of
-// /proc/PID/stat); -1 when no process runs under it. A zombie has ended already.
-int64_t ProcessStartTime(int64_t pid) {
-  if (pid <= 0) return -1;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return -1;
-  // The command name (field 2) may hold spaces and parentheses; the fields after it do not.
-  size_t close = line.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream rest(line.substr(close + 1));
-  std::string field;
-  for (int n = 3; rest >> field; ++n) {
-    if (n == 3 && (field == "Z" || field == "X")) return -1;
-    if (n == 22) {
-      try {
-        return std::stoll(field);
-      } catch (const std::exception&) {
-        return -1;
-      }
-    }
-  }
-  return -1;
-}
-
 int64_t OwnStartTime() {
   static const int64_t start = ProcessStartTime(::getpid());
   return start;
-}
-
-std::string RandomId() {
-  unsigned char bytes[16] = {};
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (got < sizeof bytes) {
-    std::ifstream urandom("/dev/urandom", std::ios::binary);
-    urandom.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-  }
-  std::string id;
-  char hex[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(hex, sizeof hex, "%02x", b);
-    id += hex;
-  }
-  return id;
 }
 
 bool IsLive(const SessionRow& row) {
@@ -141,6 +95,59 @@ std::vector<SessionRow> ReadSessions(const char* where = "", int64_t number = 0)
   return rows;
 }
 
+std::string Describe(const SessionRow& row) {
+  return Util::Cp1252ToUtf8(row.user) + " (process " + std::to_string(row.pid) + " on " + row.host +
+         ")";
+}
+
+}  // namespace
+
+// The start time of the process now running under pid (clock ticks after boot, field 22 of
+// /proc/PID/stat); -1 when no process runs under it. A zombie has ended already.
+int64_t ProcessStartTime(int64_t pid) {
+  if (pid <= 0) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // The command name (field 2) may hold spaces and parentheses; the fields after it do not.
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 1));
+  std::string field;
+  for (int n = 3; rest >> field; ++n) {
+    if (n == 3 && (field == "Z" || field == "X")) return -1;
+    if (n == 22) {
+      try {
+        return std::stoll(field);
+      } catch (const std::exception&) {
+        return -1;
+      }
+    }
+  }
+  return -1;
+}
+
+std::string RandomId() {
+  unsigned char bytes[16] = {};
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < sizeof bytes) {
+    std::ifstream urandom("/dev/urandom", std::ios::binary);
+    urandom.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  }
+  std::string id;
+  char hex[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", b);
+    id += hex;
+  }
+  return id;
+}
+
 bool DeleteSession(int64_t number) {
   BookStmt locks("DELETE FROM mu_locks WHERE session = ?");
   BookStmt session("DELETE FROM mu_sessions WHERE number = ?");
@@ -158,13 +165,6 @@ bool InsertSession(const std::string& id, const std::string& user, int64_t pid, 
   *number = LastInsertRowId();
   return true;
 }
-
-std::string Describe(const SessionRow& row) {
-  return Util::Cp1252ToUtf8(row.user) + " (process " + std::to_string(row.pid) + " on " + row.host +
-         ")";
-}
-
-}  // namespace
 
 namespace {
 
@@ -256,7 +256,8 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
   s.acting.clear();
   s.blocked = false;
   // One write transaction: two processes opening at once see each other.
-  if (!Begin()) {
+  CompanyWriteScope write;
+  if (!write.Began()) {
     error = "The company file " + path + " is busy: " + LastError() + ".";
     return false;
   }
@@ -284,13 +285,13 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
                       "; it can be opened in single-user mode only when nobody else has it open."
                 : "The company file " + path + " is in use by " + Describe(*blocker) +
                       " in single-user mode; nobody else can open it until it is closed there.";
-    End(ok);  // the sessions found dead stay removed
+    write.End(ok);  // the sessions found dead stay removed
     return false;
   }
   SessionRef me{0, RandomId()};
   ok =
       ok && InsertSession(me.id, Host::UserName(), ::getpid(), OwnStartTime(), !single, &me.number);
-  if (!End(ok) || !ok) {
+  if (!write.End(ok) || !ok) {
     error = "The company file " + path + " cannot be opened: it cannot record who has it open (" +
             WriteFailureCause() + ").";
     return false;
@@ -304,7 +305,8 @@ void EndOwnSession() {
   if (Db() && !s.own.id.empty()) {
     // What was left unfinished is undone by the close anyway; the session must go with it.
     while (Depth() > 0) End(false);
-    if (Begin()) End(DeleteSession(s.own.number));
+    CompanyWriteScope write;
+    if (write.Began()) write.End(DeleteSession(s.own.number));
   }
   s.own = SessionRef{};
   s.acting.clear();
@@ -324,6 +326,12 @@ std::string SessionUser(int64_t number) {
   return q.Step() == SQLITE_ROW ? q.Text(0) : "";
 }
 
+void MarkForeignSession(const std::string& id) { State().simulated.insert(id); }
+
+void SetActingSession(const std::string& id) { State().acting = id; }
+
+const std::string& OwnSessionId() { return State().own.id; }
+
 bool RemoveIfDead(int64_t number) {
   std::vector<SessionRow> rows = ReadSessions(" WHERE number = ?", number);
   if (rows.empty()) return true;
@@ -335,41 +343,7 @@ bool RemoveIfDead(int64_t number) {
 
 namespace Host {
 
-std::string SimulateOtherSession(const std::string& userName, int64_t pid, OpenMode mode,
-                                 int64_t startTime) {
-  if (!Company::Db()) return "";
-  std::string id = Company::RandomId();
-  int64_t start = startTime >= 0 ? startTime : Company::ProcessStartTime(pid);
-  int64_t number = 0;
-  CompanyWriteScope write;
-  if (!write.Began()) return "";
-  bool ok = Company::InsertSession(id, userName, pid, start, mode == OpenMode::kMultiUser, &number);
-  if (!write.End(ok) || !ok) return "";
-  Company::State().simulated.insert(id);
-  return id;
-}
-
-void ActAsSession(const std::string& sessionId) { Company::State().acting = sessionId; }
-
-void EndSession(const std::string& sessionId) {
-  Company::SessionState& s = Company::State();
-  if (sessionId == s.own.id) {
-    Company::EndOwnSession();
-    return;
-  }
-  CompanyWriteScope write;
-  if (!write.Began()) return;
-  int64_t number = 0;
-  {
-    Company::BookStmt q("SELECT number FROM mu_sessions WHERE id = ?");
-    q.Bind(1, sessionId);
-    if (q.Step() == SQLITE_ROW) number = q.Int(0);
-  }
-  write.End(number == 0 || Company::DeleteSession(number));
-  if (s.acting == sessionId) s.acting.clear();
-}
-
-std::string CurrentSessionId() { return Company::State().own.id; }
+std::string CurrentSessionId() { return Company::OwnSessionId(); }
 
 std::vector<SessionInfo> OtherSessions() {
   std::vector<SessionInfo> others;
@@ -390,14 +364,6 @@ bool LastOpenBlocker(SessionInfo& session) {
   const Company::SessionState& s = Company::State();
   if (s.blocked) session = s.blocker;
   return s.blocked;
-}
-
-int64_t UnusedPid() {
-  // Process ids stay below pid_max, so pid_max itself never names a process.
-  std::ifstream in("/proc/sys/kernel/pid_max");
-  int64_t pidMax = 0;
-  if (!(in >> pidMax) || pidMax <= 1) pidMax = 4194304;
-  return pidMax;
 }
 
 }  // namespace Host

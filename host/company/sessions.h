@@ -30,6 +30,25 @@ std::string SessionUser(int64_t number);
 // Removes the session when its process is gone (with its locks); true when no live session
 // of that number is left.
 bool RemoveIfDead(int64_t number);
+// This process's session in the open file ("" when none is open).
+const std::string& OwnSessionId();
+
+// The parts of the bookkeeping that record sessions, which the tests' doors (host/doors/) also
+// use to record sessions of other processes. The start time of the process now running under
+// pid (clock ticks after boot); -1 when none runs under it.
+int64_t ProcessStartTime(int64_t pid);
+// A new session id: 32 hexadecimal digits of random bytes.
+std::string RandomId();
+// Records a session on this machine; its number into *number.
+bool InsertSession(const std::string& id, const std::string& user, int64_t pid, int64_t startTime,
+                   bool multiUser, int64_t* number);
+// Removes the session of that number with its locks.
+bool DeleteSession(int64_t number);
+// A session recorded for another process under this process's pid: never taken for a leftover
+// of this one.
+void MarkForeignSession(const std::string& id);
+// The session locks are taken for from now on; "" is this process's own.
+void SetActingSession(const std::string& id);
 
 // A statement of the session and lock bookkeeping, on the company connection. Unlike
 // Company::Stmt it is not counted by the tests' write-failure injection, which is about the

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,18 +16,16 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+
+#include "hostenv/door_hooks.h"
+
+bool (*DoorHooks::postMetrics)(const std::string& url, const std::string& body) = nullptr;
 
 namespace {
 
 constexpr int32_t kMaxTimeoutSeconds = 300;
 constexpr size_t kMaxBody = 64 * 1024;
 constexpr size_t kMaxAnswer = 64 * 1024;
-
-std::function<bool(const std::string&, const std::string&)>& Poster() {
-  static std::function<bool(const std::string&, const std::string&)> poster;
-  return poster;
-}
 
 void Log(const std::string& text) {
   Util::GetOps().Log(Util::kLevelInfo, Util::kEventFlow, LX_HERE, "netclient: " + text);
@@ -134,19 +131,11 @@ DWORD ICInitiate(ICDataRequest* request) {
   std::unique_ptr<ICDataRequest> owned(request);
   if (!owned) return 1;
   std::string answer;
-  bool taken = Poster()
-                   ? Poster()(owned->url, owned->body)
+  bool taken = DoorHooks::postMetrics
+                   ? DoorHooks::postMetrics(owned->url, owned->body)
                    : CurlPost(owned->url, owned->body, owned->contentType, owned->timeout, answer);
   WriteFile(owned->files.response, answer);
   Log(taken ? "a metrics post was taken" : "a metrics post was refused");
   if (owned->callback) owned->callback(kICEventDone, &owned->files, owned->context);
   return taken ? 0 : 1;
 }
-
-namespace Host {
-
-void SetMetricsPoster(std::function<bool(const std::string& url, const std::string& body)> poster) {
-  Poster() = std::move(poster);
-}
-
-}  // namespace Host

@@ -325,6 +325,20 @@ short GetNextPayee(BpPayee* payee) {
 
 void ClosePayeeFile() { Walked().clear(); }
 
+PayeeFileScope::PayeeFileScope() : m_open(epOpenPayeeFile() != 0) {}
+
+PayeeFileScope::~PayeeFileScope() {
+  if (m_open) epClosePayeeFile();
+}
+
+PayeeWalk::PayeeWalk(short mode) : m_open(OpenPayeeFile(mode) != 0) {}
+
+PayeeWalk::~PayeeWalk() {
+  if (m_open) ClosePayeeFile();
+}
+
+bool PayeeWalk::Next(BpPayee* payee) { return m_open && GetNextPayee(payee) == 1; }
+
 short GetPayeeById(int32_t payeeId, BpPayee* payee) {
   if (!OpenStore()) return -1;
   BpPayee found;

@@ -1,47 +1,21 @@
 // The sign-ons of a session and their PINs. A PIN lives in memory only, for the session that
-// needs it: a value that is replaced or released is wiped first.
+// needs it, as a SecretText: a value that is replaced or released is wiped first.
 #include "host/olengine/pins.h"
 
 #include <cstring>
 
 #include "host/preflib.h"
 
-namespace {
-
-// Room reserved for a PIN, so that PINs of the usual lengths never move to a new buffer and
-// leave a copy behind.
-constexpr size_t kPinRoom = 64;
-
-void Wipe(std::string& slot) {
-  if (!slot.empty()) WipeSensitiveBuffer(slot.data(), slot.size());
-  slot.clear();
-}
-
-// The old value is wiped before the new one is copied in, so a buffer that the copy replaces
-// holds nothing any more.
-void Keep(std::string& slot, const char* value) {
-  Wipe(slot);
-  if (value) slot.assign(value, std::strlen(value));
-}
-
-}  // namespace
-
 PinListItem::PinListItem(uint32_t bid, const char* userId, const char* realm, short flags)
-    : m_bid(bid), m_userId(userId ? userId : ""), m_realm(realm ? realm : ""), m_flags(flags) {
-  m_pin.reserve(kPinRoom);
-  m_newPin.reserve(kPinRoom);
-}
+    : m_bid(bid), m_userId(userId ? userId : ""), m_realm(realm ? realm : ""), m_flags(flags) {}
 
-PinListItem::~PinListItem() {
-  Wipe(m_pin);
-  Wipe(m_newPin);
-}
+PinListItem::~PinListItem() = default;  // the PINs wipe themselves
 
-void PinListItem::SetPin(const char* pin) { Keep(m_pin, pin); }
+void PinListItem::SetPin(const char* pin) { m_pin.Assign(pin ? pin : ""); }
 
 const char* PinListItem::GetPin() const { return m_pin.c_str(); }
 
-void PinListItem::SetNewPin(const char* pin) { Keep(m_newPin, pin); }
+void PinListItem::SetNewPin(const char* pin) { m_newPin.Assign(pin ? pin : ""); }
 
 const char* PinListItem::GetNewPin() const { return m_newPin.c_str(); }
 

@@ -2,7 +2,6 @@
 #include <sqlite3.h>
 
 #include "host/paykit.h"
-#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "formlib/messages.h"
@@ -20,12 +19,3 @@ bool PromptUserToSendPaychecks(bool /*fromSendCenter*/) {
 
 // Not built yet: the message of an assisted payroll company file.
 unsigned char MessageUserOnAssistedFileCreate() { return 1; }
-
-namespace Host {
-
-bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents) {
-  Company::Stmt w("INSERT INTO paychecks(employee, amount_cents) VALUES(?, ?)");
-  return w.Bind(1, employee).Bind(2, amountCents).Run();
-}
-
-}  // namespace Host

@@ -6,22 +6,16 @@
 #include <cstdlib>
 #include <new>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/door_hooks.h"
+
+bool (*DoorHooks::allocationGate)() = nullptr;
 
 namespace Util {
 namespace {
 
 constexpr size_t kHeader = 16;
 
-// A test's refusal of the Nth allocation or growth (FailNthAllocation).
-int g_failCountdown = 0;
-bool g_failFired = false;
-
-bool Refused() {
-  if (g_failCountdown <= 0 || --g_failCountdown > 0) return false;
-  g_failFired = true;
-  return true;
-}
+bool Refused() { return DoorHooks::allocationGate && DoorHooks::allocationGate(); }
 
 class HeapMemoryManager final : public IMemoryManager {
  public:
@@ -64,14 +58,3 @@ void* TStringAllocatorMemAllocate(size_t& size) { return GetMemoryManager()->All
 void TStringAllocatorMemRelease(void* block, size_t /*size*/) { GetMemoryManager()->Free(block); }
 
 }  // namespace Util
-
-namespace Host {
-
-void FailNthAllocation(int n) {
-  Util::g_failCountdown = n;
-  Util::g_failFired = false;
-}
-
-bool InjectedAllocationFailed() { return Util::g_failFired; }
-
-}  // namespace Host

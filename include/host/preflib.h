@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "host/appbase.h"
 #include "host/toollib/dates.h"
@@ -285,5 +286,32 @@ Util::Status GetEncryptedDataToSendUsage(const Util::TString& text, Util::TStrin
 bool LXRandomBytes(void* out, size_t size);
 // Overwrites a buffer that held a key or a plain personal value, in a way the compiler keeps.
 void WipeSensitiveBuffer(void* data, size_t size);
+
+// A PIN, a password or a document that carries one, held in memory: its bytes are wiped when it
+// is replaced, cleared, moved from or goes, however the scope that holds it is left. Room is
+// kept for the usual lengths, so that a PIN never moves to a new buffer and leaves a copy.
+class SecretText {
+ public:
+  SecretText();
+  explicit SecretText(std::string_view text);
+  // Takes the text and wipes the string it came in.
+  explicit SecretText(std::string&& text);
+  SecretText(SecretText&& other) noexcept;
+  SecretText& operator=(SecretText&& other) noexcept;
+  SecretText(const SecretText&) = delete;
+  SecretText& operator=(const SecretText&) = delete;
+  ~SecretText();
+
+  void Assign(std::string_view text);
+  void Clear();
+  const std::string& Text() const { return m_text; }
+  const char* c_str() const { return m_text.c_str(); }
+  char* data() { return m_text.data(); }
+  bool empty() const { return m_text.empty(); }
+  size_t size() const { return m_text.size(); }
+
+ private:
+  std::string m_text;
+};
 
 #pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test doors of the host's CNG: a call that fails with a chosen status, and a provider that
-// reports another AES block length, so that every failure of a CNG caller can be reached.
+// reports another AES block length, so that every failure of a CNG caller can be reached. The
+// shipped liblxhost.so has none of these: they are in the tests' variant of it alone.
 #pragma once
 
 #include <string>

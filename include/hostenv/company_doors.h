@@ -1,11 +1,15 @@
 // Test doors into the open company file: what a test sees of the company data besides the
-// host's contract, to compare the data before and after, read one table, or damage the file as
-// another program or an older release could. The module never includes this header.
+// host's contract, to compare the data before and after, read one table, damage the file as
+// another program or an older release could, refuse its writes, or record the sessions of other
+// users. The module never includes this header, and the shipped liblxhost.so has none of these:
+// they are in the tests' variant of it alone.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "hostenv/hostenv.h"
 
 #include "hostenv/console_only.h"
 
@@ -13,6 +17,16 @@
 
 namespace Host {
 
+// ---- failed writes ------------------------------------------------------------------------
+enum class WriteFailure { kIoError, kDiskFull };
+// The Nth company-file write from now fails (1 = the next one), as an I/O error or as a
+// full disk; 0 turns it off.
+void FailNthWrite(int n, WriteFailure kind = WriteFailure::kIoError);
+// Whether the write set to fail has been refused since FailNthWrite: a sweep over n ends at the
+// first n that the work no longer reaches.
+bool InjectedWriteFailed();
+
+// ---- the data ------------------------------------------------------------------------------
 // Every row of every table as text, tables by name and rows in the order stored: two equal
 // digests mean the same company data. "" when no company file is open.
 std::string CompanyDigest();
@@ -36,6 +50,20 @@ bool SetUserRight(const std::string& user, int32_t feature, int32_t action, bool
 // The features (comma-separated, "MU_MakeDeposit") that the running edition lets users of a
 // shared company file do at the same time, as another edition would have them.
 bool SetEditionMultiUserFeatures(const std::string& features);
+
+// ---- other users' sessions -----------------------------------------------------------------
+// These record sessions of other processes in the open file, as a second user would have.
+// pid names the process: this one's pid (with startTime -1, its own start time) keeps the
+// session alive, UnusedPid() or a startTime of another process makes it one whose process
+// has died. Answers the session's id, "" when no company file is open.
+std::string SimulateOtherSession(const std::string& userName, int64_t pid,
+                                 OpenMode mode = OpenMode::kMultiUser, int64_t startTime = -1);
+// Locks taken from now on are taken for that session; "" goes back to this process's own.
+void ActAsSession(const std::string& sessionId);
+// Ends a session as its process would on closing the file: its locks are released.
+void EndSession(const std::string& sessionId);
+// A process id that no process has.
+int64_t UnusedPid();
 
 }  // namespace Host
 

@@ -1,7 +1,7 @@
 // The host environment: what the console host and the tests set up around the module
-// (settings folder, company file, clock, message queue, log capture, failure injection).
-// The module never includes it (its build refuses to); it reaches these through the host
-// libraries.
+// (settings folder, company file, clock, message queue, log capture). The module never
+// includes it (its build refuses to); it reaches these through the host libraries. What only
+// tests may do to the host is in the door headers (*_doors.h), which the shipped host lacks.
 #pragma once
 
 #include <cstdint>
@@ -88,12 +88,6 @@ struct TrackedEvent {
 };
 // The usage-tracking events collected since the last call.
 std::vector<TrackedEvent> TakeTrackedEvents();
-// Registers the host's application context manager with the system object registrar (the
-// default) or takes it away, as a host without one would be.
-void SetAppContextManagerAvailable(bool available);
-// Makes every persistent value store fail to open from now on (or not), as a settings folder
-// that cannot be written would.
-void FailAggregateValueStores(bool fail);
 
 // ---- company file -------------------------------------------------------------------------
 enum class OpenMode { kSingleUser, kMultiUser };
@@ -128,46 +122,15 @@ enum class StoreCause {
 };
 StoreCause CompanyStoreCause();
 
-// ---- failure injection for tests ----------------------------------------------------------
-enum class WriteFailure { kIoError, kDiskFull };
-// The Nth company-file write from now fails (1 = the next one), as an I/O error or as a
-// full disk; 0 turns it off.
-void FailNthWrite(int n, WriteFailure kind = WriteFailure::kIoError);
-// Whether the write set to fail has been refused since FailNthWrite: a sweep over n ends at the
-// first n that the work no longer reaches.
-bool InjectedWriteFailed();
-
-// The Nth allocation of the host's memory (blocks, their growth and host strings) from now
-// fails (1 = the next one); 0 turns it off.
-void FailNthAllocation(int n);
-// Whether the allocation set to fail has been refused since FailNthAllocation.
-bool InjectedAllocationFailed();
-
-// ---- payroll data of the host ------------------------------------------------------------
-// A paycheck that waits to be sent to the payroll service.
-bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents);
-
 // ---- the user at the host ------------------------------------------------------------------
 // The current user's name (multi-user locks name their holder by it).
 void SetUserName(const std::string& name);
 const std::string& UserName();
 
-// ---- multi-user: other sessions, for tests -------------------------------------------------
+// ---- who else has the company file open ----------------------------------------------------
 // Every open of a company file is a session, recorded in the file with its user and process.
-// These record sessions of other processes in the open file, as a second user would have.
-// pid names the process: this one's pid (with startTime -1, its own start time) keeps the
-// session alive, UnusedPid() or a startTime of another process makes it one whose process
-// has died. Answers the session's id, "" when no company file is open.
-std::string SimulateOtherSession(const std::string& userName, int64_t pid,
-                                 OpenMode mode = OpenMode::kMultiUser, int64_t startTime = -1);
-// Locks taken from now on are taken for that session; "" goes back to this process's own.
-void ActAsSession(const std::string& sessionId);
-// Ends a session as its process would on closing the file: its locks are released.
-void EndSession(const std::string& sessionId);
 // This process's session in the open company file ("" when none is open).
 std::string CurrentSessionId();
-
-// ---- who else has the company file open ----------------------------------------------------
 struct SessionInfo {
   std::string user;  // Windows-1252, as the session recorded it
   int64_t pid = 0;
@@ -180,29 +143,6 @@ struct SessionInfo {
 std::vector<SessionInfo> OtherSessions();
 // The session that made the last OpenCompany refuse the file, when one did (false otherwise).
 bool LastOpenBlocker(SessionInfo& session);
-// A process id that no process has.
-int64_t UnusedPid();
-
-// ---- the browser ------------------------------------------------------------------------------
-// Sites open in the user's browser through xdg-open (run without a shell); a test sets a
-// launcher that records the address instead (null: back to xdg-open). It answers whether the
-// browser started.
-void SetBrowserLauncher(std::function<bool(const std::string& url)> launcher);
-// The navigations of the next browsing that watches them (an embedded browsing, or a browser
-// window with a callback): each event with its address, then the browsing ends with result.
-struct BrowserEvent {
-  int event;
-  std::string address;
-};
-void QueueBrowserNavigation(const std::vector<BrowserEvent>& events, int result);
-// The addresses such browsings went on to open, as their callbacks left them.
-std::vector<std::string> TakeBrowserNavigations();
-
-// ---- the metrics endpoint ----------------------------------------------------------------------
-// Posts of usage metrics go to the address of [Metrics] PostURL in lxw.ini (none by default,
-// then nothing leaves the machine). A test sets a poster that takes them instead (null: back to
-// HTTPS); it answers whether the post was taken.
-void SetMetricsPoster(std::function<bool(const std::string& url, const std::string& body)> poster);
 
 }  // namespace Host
 

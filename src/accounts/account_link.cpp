@@ -1,6 +1,7 @@
 // Plain entry points for a host that does not share the module's record layouts (the console
 // host): make a host account online at a bank, switch its online part off again, and the last
-// digits of its account number.
+// digits of its account number. A link and an unlink are each one write scope of the company
+// file.
 #include "accounts/account_link.h"
 
 #include <cstring>
@@ -28,6 +29,28 @@ LXBAccountType OnlineTypeOf(const CAccnt& account) {
   if (account.GetType() == kAccntTypeCreditCard) return kLXBCreditCard;
   if (account.GetType() == kAccntTypeOtherCurrentLiability) return kLXBLineOfCredit;
   return kLXBChecking;
+}
+
+// The engine's record of the link and the host account's online part, written inside the
+// caller's write scope.
+int32_t WriteLink(CAccnt& account, LXBAccntTag& record, uint32_t bid, LXBAccountType type,
+                  bool billPay) {
+  if (!LXBWriteAccount(account, &record, 1)) return kLXBRefusedByEngine;
+  // The map's own writes answer nothing: a refused one shows in an entry missing or disabled.
+  char descriptor[sizeof AccountMapEntry::descriptor] = {};
+  bool mapped = AccountMapAccntToDesc(descriptor, account) && !AccountMapAccntIsDisabled(account);
+  WipeSensitiveBuffer(descriptor, sizeof descriptor);
+  if (!mapped) return kLXBNotWritten;
+  account.SetOnlineEnabled(true);
+  account.SetOnlineBankID(bid);
+  account.SetOnlineBanking(true);
+  account.SetOnlineBillPmt(billPay);
+  account.SetShowOnlineTab(true);
+  account.SetOnlineAccntType(static_cast<short>(type));
+  if (account.SetOnlineRoutingNum(record.routingNumber) != 0 ||
+      account.SetOnlineAccntNum(record.accountNumber) != 0 || !account.Save())
+    return kLXBNotWritten;
+  return kLXBDone;
 }
 
 int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const char* number,
@@ -60,23 +83,17 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   record.accountType = type;
   record.onlineBanking = 1;
   record.onlineBillPay = billPay ? 1 : 0;
-  int32_t result = kLXBDone;
-  if (!LXBWriteAccount(account, &record, 1)) {
-    result = kLXBRefusedByEngine;
-  } else {
-    account.SetOnlineEnabled(true);
-    account.SetOnlineBankID(bid);
-    account.SetOnlineBanking(true);
-    account.SetOnlineBillPmt(billPay);
-    account.SetShowOnlineTab(true);
-    account.SetOnlineAccntType(static_cast<short>(type));
-    if (account.SetOnlineRoutingNum(record.routingNumber) != 0 ||
-        account.SetOnlineAccntNum(record.accountNumber) != 0 || !account.Save()) {
-      LXBWriteAccount(account, &record, 0);  // the engine's side goes back to disabled
-      result = kLXBNotWritten;
+  int32_t result = kLXBNotWritten;
+  {
+    // The engine's side and the host account land together or not at all.
+    CompanyWriteScope write;
+    if (write.Began()) {
+      result = WriteLink(account, record, bid, type, billPay);
+      if (!write.End(result == kLXBDone) && result == kLXBDone) result = kLXBNotWritten;
     }
   }
   WipeSensitiveBuffer(&record, sizeof record);
+  if (result != kLXBDone) EBCache::FreeCache();  // the engine's lists may hold what was undone
   account.ReleaseWriteLock();
   return result;
 }

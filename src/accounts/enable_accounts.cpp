@@ -1,19 +1,24 @@
-// The Enable Accounts subsection's pages. Map: the page-data dictionaries; the account loop
-// (pages 1025-1029, the review pages 1043-1046, committing an account, a new host account);
-// the subsection (the bank pages, conditions, control events, page data, resume).
+// The Enable Accounts subsection's pages. Map: the page-data dictionaries; the account rules
+// (what the pages' checks refuse, without a form); the account loop (pages 1025-1029, the
+// review pages 1043-1046, committing an account, a new host account); the subsection (the bank
+// pages, conditions, control events, page data, resume).
 #include "accounts/enable_accounts.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/values.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
 #include "host/toollib/strings.h"
@@ -134,30 +139,7 @@ constexpr int32_t kObjBankOfList = 1134;
 constexpr int32_t kObjNotOnList = 1135;
 constexpr int32_t kObjBankList = 1133;
 
-// Warnings of list 104.
-constexpr short kWarnNoName = 1;
-constexpr short kWarnNoAccount = 2;
-constexpr short kWarnDesignated = 3;
-constexpr short kWarnNoCustomerId = 4;
-constexpr short kWarnNoNumber = 12;
-constexpr short kWarnNoRouting = 13;
-constexpr short kWarnEnrolledElsewhere = 14;
-constexpr short kWarnNameUsed = 15;
-constexpr short kWarnNumberUsed = 17;
-constexpr short kWarnSalesTax = 21;
-constexpr short kWarnTypeNotServed = 22;
-constexpr short kWarnNoOnlineType = 23;
-constexpr short kWarnNoAccess = 24;
-constexpr short kWarnNoPayment = 25;
-constexpr short kWarnNoService = 35;
-constexpr short kWarnNoParent = 38;
-constexpr short kWarnFifty = 39;
-constexpr short kWarnParentType = 44;
-constexpr short kWarnNoBank = 46;
-constexpr short kWarnMissingRouting = 48;
-constexpr short kWarnOwnParent = 49;
-constexpr short kWarnNumber14 = 51;
-constexpr short kWarnNumber22 = 52;
+using namespace ActivateWarning;
 
 // Texts of list 103.
 constexpr short kTextReviewFirst = 3;
@@ -176,12 +158,6 @@ constexpr size_t kMaxInfoName = 31;
 
 bool IsReview(short page) { return page >= kPageReview && page <= kPageReviewBillPayLast; }
 
-short OnlineTypeFor(short hostType) {
-  if (hostType == kAccntTypeCreditCard) return kLXBCreditCard;
-  if (hostType == kAccntTypeOtherCurrentLiability) return kLXBLineOfCredit;
-  return kNoOnlineType;
-}
-
 OnlineAccntInfoTag& Info(void* data) {
   return *reinterpret_cast<OnlineAccntInfoTag*>(static_cast<unsigned char*>(data) + kActInfo);
 }
@@ -196,8 +172,34 @@ void SetInfoName(void* data, const std::string& name) {
   std::memcpy(info.name, name.data(), std::min(name.size(), kMaxInfoName));
 }
 
-// A customer id the bank can take: printable, without blanks inside, at most 32 characters;
-// a bank that is not OFX takes a tax id (nine digits, dashes allowed).
+EnableAccountsVerdict Refusal(short warning, int32_t object, std::vector<std::string> texts = {}) {
+  return EnableAccountsVerdict{warning, object, std::move(texts), false};
+}
+
+// A number the bank of the list already has for another account of the type.
+bool NumberUsed(const COnlineBankAccnts& list, short at, const std::string& number, short type) {
+  return list.IsAccntNumberUsed(at, number.c_str(), type) != 0;
+}
+
+}  // namespace
+
+std::string OnlineTypeName(short type) {
+  if (type < 0 || type > 5) return "";
+  return GetIndString(GetOnlineInstance(), StringList::kAccountTypeNames, type).c_str();
+}
+
+std::string HostTypeName(short hostType) {
+  return GetIndString(GetOnlineInstance(), StringList::kHostAccountTypes, hostType).c_str();
+}
+
+// ---- the account rules -------------------------------------------------------------------------
+
+short OnlineTypeFor(short hostType) {
+  if (hostType == kAccntTypeCreditCard) return kLXBCreditCard;
+  if (hostType == kAccntTypeOtherCurrentLiability) return kLXBLineOfCredit;
+  return kNoOnlineType;
+}
+
 bool CustomerIdValid(const std::string& id, bool ofx) {
   if (id.size() > 32) return false;
   size_t digits = 0;
@@ -212,7 +214,6 @@ bool CustomerIdValid(const std::string& id, bool ofx) {
   return ofx || digits == 9;
 }
 
-// The customer id without blanks around it.
 std::string NormalizedCustomerId(const std::string& id) {
   size_t b = id.find_first_not_of(" \t");
   if (b == std::string::npos) return "";
@@ -220,15 +221,109 @@ std::string NormalizedCustomerId(const std::string& id) {
   return id.substr(b, e - b + 1);
 }
 
-}  // namespace
-
-std::string OnlineTypeName(short type) {
-  if (type < 0 || type > 5) return "";
-  return GetIndString(GetOnlineInstance(), StringList::kAccountTypeNames, type).c_str();
+short SubaccountTypeOf(short type, bool subaccount, int32_t parent) {
+  if (!subaccount || parent <= 0) return type;
+  CAccnt parentAccount(parent);
+  return parentAccount.IsValid() ? parentAccount.GetType() : type;
 }
 
-std::string HostTypeName(short hostType) {
-  return GetIndString(GetOnlineInstance(), StringList::kHostAccountTypes, hostType).c_str();
+EnableAccountsVerdict CheckPickedAccount(const CAccnt& picked, const COnlineBankAccnts& list,
+                                         bool editingListed) {
+  const char* bank = list.GetBankName();
+  if (!picked.IsValid() || picked.GetDeleted()) return Refusal(kWarnNoAccount, kObjPicker);
+  if (picked.IsSalesTaxAccount()) return Refusal(kWarnSalesTax, kObjPicker);
+  if (!editingListed) {
+    std::string name = picked.GetName().c_str();
+    for (short i = 0; i < list.GetCount(); ++i) {
+      CAccnt* listed = list.GetNthAccnt(i);
+      if (listed && name == listed->GetName().c_str()) return Refusal(kWarnDesignated, kObjPicker);
+    }
+    LXBAccntTag record{};
+    bool elsewhere = LXBReadAccount(picked, &record) && picked.GetOnlineEnabled() &&
+                     std::strncmp(record.bankName, bank, sizeof record.bankName) != 0;
+    std::string other(record.bankName, strnlen(record.bankName, sizeof record.bankName));
+    WipeSensitiveBuffer(&record, sizeof record);
+    if (elsewhere) return Refusal(kWarnEnrolledElsewhere, kObjPicker, {other});
+  }
+  short type = picked.GetType();
+  if (!BankServesHostAccntType(bank, type, kLXBServiceBanking) &&
+      !BankServesHostAccntType(bank, type, kLXBServiceBillPay))
+    return Refusal(kWarnTypeNotServed, kObjPicker, {bank, HostTypeName(type)});
+  return {};
+}
+
+EnableAccountsVerdict CheckNewAccount(const std::string& name, bool subaccount, int32_t parent,
+                                      bool editingListed) {
+  int32_t parentRec = subaccount ? parent : 0;
+  if (name.empty()) return Refusal(kWarnNoName, kObjName);
+  if (!editingListed && EdListFindDuplicate(kListTypeAccounts, name.c_str(), parentRec) > 0)
+    return Refusal(kWarnNameUsed, kObjName);
+  if (subaccount) {
+    CAccnt parentAccount(parentRec);
+    if (parentRec <= 0 || !parentAccount.IsValid() || parentAccount.GetDeleted())
+      return Refusal(kWarnNoParent, kObjName);
+    if (name == parentAccount.GetName().c_str()) return Refusal(kWarnOwnParent, kObjParent);
+  }
+  return {};
+}
+
+EnableAccountsVerdict CheckBankAccountInfo(const OnlineAccntInfoTag& info,
+                                           const std::string& number, const COnlineBankAccnts& list,
+                                           short at, const std::function<bool()>& numberAccepted) {
+  const char* bank = list.GetBankName();
+  if (info.onlineType == kNoOnlineType) return Refusal(kWarnNoOnlineType, kObjOnlineType, {bank});
+  if (number.empty()) return Refusal(kWarnNoNumber, kObjNumber);
+  if (!numberAccepted()) return EnableAccountsVerdict{0, kObjNumber, {}, true};
+  if (!info.access && !info.payment) return Refusal(kWarnNoService, kObjAccess);
+  if (NumberUsed(list, at, number, info.onlineType)) return Refusal(kWarnNumberUsed, kObjNumber);
+  std::string typeName = OnlineTypeName(info.onlineType);
+  auto type = static_cast<LXBAccountType>(info.onlineType);
+  if (info.access && !BankHandlesAccountType(bank, type, kLXBServiceBanking))
+    return Refusal(kWarnNoAccess, kObjOnlineType, {bank, typeName, bank});
+  if (info.payment && !BankHandlesAccountType(bank, type, kLXBServiceBillPay))
+    return Refusal(kWarnNoPayment, kObjOnlineType, {bank, typeName, bank});
+  return {};
+}
+
+EnableAccountsVerdict CheckOtherAccountInfo(const OnlineAccntInfoTag& info,
+                                            const std::string& number, const std::string& routing,
+                                            const COnlineBankAccnts& list, short at, bool billPay) {
+  const char* bank = list.GetBankName();
+  if (billPay) {
+    if (info.onlineType == kNoOnlineType) return Refusal(kWarnNoOnlineType, kObjOnlineType, {bank});
+    bool cardOnly = EBCache::IsBankOFX(bank) && EBCache::IsBankCreditCardOnly(bank);
+    if (!cardOnly && routing.empty()) return Refusal(kWarnNoRouting, kObjRouting);
+  }
+  // A bill-pay account is always for payment; the other page's flag is what is set.
+  bool payment = billPay || info.payment;
+  if (number.empty()) return Refusal(kWarnNoNumber, kObjNumber);
+  if (payment && number.size() >= 15) return Refusal(kWarnNumber14, kObjNumber);
+  if (number.size() > 22) return Refusal(kWarnNumber22, kObjNumber);
+  if (NumberUsed(list, at, number, info.onlineType)) return Refusal(kWarnNumberUsed, kObjNumber);
+  return {};
+}
+
+EnableAccountsVerdict CheckBillPayReview(const COnlineBankAccnts& list) {
+  for (short i = 0; i < list.GetCount(); ++i) {
+    OnlineAccntInfoTag row{};
+    list.GetNthAccntInfo(i, &row);
+    bool routed = strnlen(row.routing, sizeof row.routing) != 0;
+    size_t length = strnlen(row.number, sizeof row.number);
+    bool payment = row.payment != 0;
+    WipeSensitiveBuffer(&row, sizeof row);
+    if (!routed) return Refusal(kWarnMissingRouting, 0);
+    if (length == 0) return Refusal(kWarnNoNumber, 0);
+    if (payment && length > 14) return Refusal(kWarnNumber14, 0);
+    if (length > 22) return Refusal(kWarnNumber22, 0);
+  }
+  return {};
+}
+
+EnableAccountsVerdict CheckBankInfo(const std::string& routing, const std::string& customerId,
+                                    bool routingAsked) {
+  if (routingAsked && routing.empty()) return Refusal(kWarnNoRouting, kObjRouting);
+  if (customerId.empty()) return Refusal(kWarnNoCustomerId, kObjCustomerId);
+  return {};
 }
 
 // ---- the account loop ------------------------------------------------------------------------
@@ -383,6 +478,17 @@ short LXOLAccntLoopSubsect::ResumeLoopPage(short page) {
 
 short LXOLAccntLoopSubsect::GetResumePage() { return ResumeLoopPage(GetNextPage()); }
 
+int64_t LXOLAccntLoopSubsect::ShowRefusal(const EnableAccountsVerdict& verdict) {
+  if (verdict.warning) {
+    auto text = [&](size_t i) {
+      return i < verdict.texts.size() ? verdict.texts[i].c_str() : nullptr;
+    };
+    return LXOLWarnMsg(verdict.warning, verdict.object, text(0), text(1), text(2));
+  }
+  if (HWND form = GetFormMgr(); form && verdict.object) FormMgrSelectObj(form, verdict.object, 2);
+  return int64_t{kIvHold};
+}
+
 int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data) {
   return Guarded(LX_HERE, "OLB::LXOLAccntLoopSubsect::PageProc", int64_t{kIvIgnored}, [&] {
     COnlineBankAccnts* list = GetList();
@@ -407,28 +513,12 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
           }
         } else if (message == kIvMsgCheck && PageInt16(data, kActChoice) == kIvChosen) {
           CAccnt& picked = Picked();
-          if (!picked.IsValid() || picked.GetDeleted())
-            return LXOLWarnMsg(kWarnNoAccount, kObjPicker);
-          if (picked.IsSalesTaxAccount()) return LXOLWarnMsg(kWarnSalesTax, kObjPicker);
-          std::string name = picked.GetName().c_str();
-          if (!IsEditingListedAccount()) {
-            for (short i = 0; i < list->GetCount(); ++i) {
-              CAccnt* listed = list->GetNthAccnt(i);
-              if (listed && name == listed->GetName().c_str())
-                return LXOLWarnMsg(kWarnDesignated, kObjPicker);
-            }
-            LXBAccntTag record{};
-            if (LXBReadAccount(picked, &record) && picked.GetOnlineEnabled() &&
-                std::strncmp(record.bankName, bank, sizeof record.bankName) != 0)
-              return LXOLWarnMsg(kWarnEnrolledElsewhere, kObjPicker, record.bankName);
-          }
-          short type = picked.GetType();
-          if (!BankServesHostAccntType(bank, type, kLXBServiceBanking) &&
-              !BankServesHostAccntType(bank, type, kLXBServiceBillPay))
-            return LXOLWarnMsg(kWarnTypeNotServed, kObjPicker, bank, HostTypeName(type).c_str());
+          EnableAccountsVerdict verdict =
+              CheckPickedAccount(picked, *list, IsEditingListedAccount());
+          if (verdict.Refused()) return ShowRefusal(verdict);
           LockReturnInfoType result;
           if (!picked.IsWriteLocked() && !picked.AcquireWriteLock(&result)) {
-            ShowOnlineInUseMessage(result, name.c_str(), kInUseAccount);
+            ShowOnlineInUseMessage(result, picked.GetName().c_str(), kInUseAccount);
             if (form) FormMgrSelectObj(form, kObjPicker, 2);
             return int64_t{kIvHold};
           }
@@ -453,19 +543,11 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
             FormMgrDisableObj(form, kObjParent);
           }
         } else if (message == kIvMsgCheck) {
-          std::string name = PageText(data, kActNewName, 32);
-          bool sub = static_cast<unsigned char*>(data)[kActSubaccount] != 0;
-          int32_t parentRec = sub ? PageInt32(data, kActParent) : 0;
-          if (name.empty()) return LXOLWarnMsg(kWarnNoName, kObjName);
-          if (!IsEditingListedAccount() &&
-              EdListFindDuplicate(kListTypeAccounts, name.c_str(), parentRec) > 0)
-            return LXOLWarnMsg(kWarnNameUsed, kObjName);
-          if (sub) {
-            CAccnt parent(parentRec);
-            if (parentRec <= 0 || !parent.IsValid() || parent.GetDeleted())
-              return LXOLWarnMsg(kWarnNoParent, kObjName);
-            if (name == parent.GetName().c_str()) return LXOLWarnMsg(kWarnOwnParent, kObjParent);
-          }
+          EnableAccountsVerdict verdict =
+              CheckNewAccount(PageText(data, kActNewName, 32),
+                              static_cast<unsigned char*>(data)[kActSubaccount] != 0,
+                              PageInt32(data, kActParent), IsEditingListedAccount());
+          if (verdict.Refused()) return ShowRefusal(verdict);
         }
         break;
       case kPageBankAccountInfo:
@@ -496,23 +578,11 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
           ++m_loop.index;
         } else if (message == kIvMsgCheck) {
           std::string number = PageText(data, kActInfoNumber, 33);
-          if (info.onlineType == kNoOnlineType)
-            return LXOLWarnMsg(kWarnNoOnlineType, kObjOnlineType, bank);
-          if (number.empty()) return LXOLWarnMsg(kWarnNoNumber, kObjNumber);
-          if (LXOLValidateAccountNum(number.c_str(), bank, 1, info.payment, nullptr) != 0) {
-            if (form) FormMgrSelectObj(form, kObjNumber, 2);
-            return int64_t{kIvHold};
-          }
-          if (!info.access && !info.payment) return LXOLWarnMsg(kWarnNoService, kObjAccess);
           short at = IsEditingListedAccount() ? m_loop.index : static_cast<short>(-1);
-          if (list->IsAccntNumberUsed(at, number.c_str(), info.onlineType))
-            return LXOLWarnMsg(kWarnNumberUsed, kObjNumber);
-          std::string typeName = OnlineTypeName(info.onlineType);
-          auto type = static_cast<LXBAccountType>(info.onlineType);
-          if (info.access && !BankHandlesAccountType(bank, type, kLXBServiceBanking))
-            return LXOLWarnMsg(kWarnNoAccess, kObjOnlineType, bank, typeName.c_str(), bank);
-          if (info.payment && !BankHandlesAccountType(bank, type, kLXBServiceBillPay))
-            return LXOLWarnMsg(kWarnNoPayment, kObjOnlineType, bank, typeName.c_str(), bank);
+          EnableAccountsVerdict verdict = CheckBankAccountInfo(info, number, *list, at, [&] {
+            return LXOLValidateAccountNum(number.c_str(), bank, 1, info.payment, nullptr) == 0;
+          });
+          if (verdict.Refused()) return ShowRefusal(verdict);
         }
         break;
       case kPageOtherAccountInfo:
@@ -536,22 +606,11 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
           CommitAccount();
           ++m_loop.index;
         } else if (message == kIvMsgCheck) {
-          std::string number = PageText(data, kActInfoNumber, 33);
-          if (billPay) {
-            if (info.onlineType == kNoOnlineType)
-              return LXOLWarnMsg(kWarnNoOnlineType, kObjOnlineType, bank);
-            bool cardOnly = EBCache::IsBankOFX(bank) && EBCache::IsBankCreditCardOnly(bank);
-            if (!cardOnly && PageText(data, kActInfoRouting, 10).empty())
-              return LXOLWarnMsg(kWarnNoRouting, kObjRouting);
-          }
-          // A bill-pay account is always for payment; the other page's flag is what is set.
-          bool payment = billPay || info.payment;
-          if (number.empty()) return LXOLWarnMsg(kWarnNoNumber, kObjNumber);
-          if (payment && number.size() >= 15) return LXOLWarnMsg(kWarnNumber14, kObjNumber);
-          if (number.size() > 22) return LXOLWarnMsg(kWarnNumber22, kObjNumber);
           short at = IsEditingListedAccount() ? m_loop.index : static_cast<short>(-1);
-          if (list->IsAccntNumberUsed(at, number.c_str(), info.onlineType))
-            return LXOLWarnMsg(kWarnNumberUsed, kObjNumber);
+          EnableAccountsVerdict verdict =
+              CheckOtherAccountInfo(info, PageText(data, kActInfoNumber, 33),
+                                    PageText(data, kActInfoRouting, 10), *list, at, billPay);
+          if (verdict.Refused()) return ShowRefusal(verdict);
         }
         break;
       }
@@ -587,16 +646,8 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
             if (!billPay) TableSelectRow(form, table, static_cast<short>(count - 1));
           }
         } else if (message == kIvMsgCheck && billPay) {
-          for (short i = 0; i < list->GetCount(); ++i) {
-            OnlineAccntInfoTag row{};
-            list->GetNthAccntInfo(i, &row);
-            std::string number(row.number, strnlen(row.number, sizeof row.number));
-            if (strnlen(row.routing, sizeof row.routing) == 0)
-              return LXOLWarnMsg(kWarnMissingRouting, 0);
-            if (number.empty()) return LXOLWarnMsg(kWarnNoNumber, 0);
-            if (row.payment && number.size() > 14) return LXOLWarnMsg(kWarnNumber14, 0);
-            if (number.size() > 22) return LXOLWarnMsg(kWarnNumber22, 0);
-          }
+          EnableAccountsVerdict verdict = CheckBillPayReview(*list);
+          if (verdict.Refused()) return ShowRefusal(verdict);
         } else if (message == kIvMsgCommit) {
           if (PageInt16(data, kActAnother) != kIvChosen) {
             list->SaveAccntInfoToDisk();
@@ -669,11 +720,12 @@ int64_t LXOLAccntLoopSubsect::UserSubFormProc(HWND form, short event, int32_t ob
         }
         case kObjHostType: {
           auto type = static_cast<short>(PageInt32(data, kActHostType));
-          CAccnt parent(PageInt32(data, kActParent));
-          if (static_cast<unsigned char*>(data)[kActSubaccount] && parent.IsValid() &&
-              parent.GetType() != type) {
+          short parentType =
+              SubaccountTypeOf(type, static_cast<unsigned char*>(data)[kActSubaccount] != 0,
+                               PageInt32(data, kActParent));
+          if (parentType != type) {
             LXOLWarnMsg(kWarnParentType, kObjHostType);
-            SetPageInt32(data, kActHostType, parent.GetType());
+            SetPageInt32(data, kActHostType, parentType);
             FormMgrRefreshObj(form, kObjHostType);
           } else {
             FOEditChangeView(form, kObjParent, static_cast<short>(type + 1), 0);
@@ -1035,10 +1087,9 @@ int64_t LXOLActivateSubsect::PageProc(short page, unsigned message, void* data) 
           list->SetBankRouting(PageText(data, kActBankRouting, 10).c_str());
           list->SetCustomerID(PageText(data, kActCustomerId, 33).c_str());
         } else if (message == kIvMsgCheck) {
-          if (!cardOnly && PageText(data, kActBankRouting, 10).empty())
-            return LXOLWarnMsg(kWarnNoRouting, kObjRouting);
-          if (PageText(data, kActCustomerId, 33).empty())
-            return LXOLWarnMsg(kWarnNoCustomerId, kObjCustomerId);
+          EnableAccountsVerdict verdict = CheckBankInfo(
+              PageText(data, kActBankRouting, 10), PageText(data, kActCustomerId, 33), !cardOnly);
+          if (verdict.Refused()) return ShowRefusal(verdict);
         }
         break;
       }
@@ -1047,8 +1098,10 @@ int64_t LXOLActivateSubsect::PageProc(short page, unsigned message, void* data) 
           SetPageText(data, kActCustomerId, 33, list->GetCustomerID());
         } else if (message == kIvMsgCommit && list) {
           list->SetCustomerID(PageText(data, kActCustomerId, 33).c_str());
-        } else if (message == kIvMsgCheck && PageText(data, kActCustomerId, 33).empty()) {
-          return LXOLWarnMsg(kWarnNoCustomerId, kObjCustomerId);
+        } else if (message == kIvMsgCheck) {
+          EnableAccountsVerdict verdict =
+              CheckBankInfo("", PageText(data, kActCustomerId, 33), false);
+          if (verdict.Refused()) return ShowRefusal(verdict);
         }
         break;
       case kPageFinished:

@@ -8,11 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/intvlib.h"
 
 #include "accounts/interview_subsect.h"
+#include "accounts/online_bank_accnts.h"
 
 // Page data of Enable Accounts (974 bytes).
 constexpr int kActChoice = 8;        // page 1025: 1100 an existing host account, 1057 a new one
@@ -50,6 +54,83 @@ extern const IvDictEntry kActivateDictOldest[];
 extern const IvDictEntry kActivateDictMiddle[];
 extern const IvDictEntry kActivateDict[];
 extern const size_t kActivateDictCount;
+
+// ---- the account rules ---------------------------------------------------------------------
+// The checks of the pages, as functions of what the user gave: the page procedures show what
+// they find, and the rules themselves need no form.
+
+// Warnings of string list 104.
+namespace ActivateWarning {
+constexpr short kWarnNoName = 1;
+constexpr short kWarnNoAccount = 2;
+constexpr short kWarnDesignated = 3;
+constexpr short kWarnNoCustomerId = 4;
+constexpr short kWarnNoNumber = 12;
+constexpr short kWarnNoRouting = 13;
+constexpr short kWarnEnrolledElsewhere = 14;
+constexpr short kWarnNameUsed = 15;
+constexpr short kWarnNumberUsed = 17;
+constexpr short kWarnSalesTax = 21;
+constexpr short kWarnTypeNotServed = 22;
+constexpr short kWarnNoOnlineType = 23;
+constexpr short kWarnNoAccess = 24;
+constexpr short kWarnNoPayment = 25;
+constexpr short kWarnNoService = 35;
+constexpr short kWarnNoParent = 38;
+constexpr short kWarnFifty = 39;
+constexpr short kWarnParentType = 44;
+constexpr short kWarnNoBank = 46;
+constexpr short kWarnMissingRouting = 48;
+constexpr short kWarnOwnParent = 49;
+constexpr short kWarnNumber14 = 51;
+constexpr short kWarnNumber22 = 52;
+}  // namespace ActivateWarning
+
+// What a check found: nothing, a warning of list 104 with the texts of its %1, %2, %3, or a
+// refusal that a check of its own has told the user already (held); the object takes the focus.
+struct EnableAccountsVerdict {
+  short warning = 0;
+  int32_t object = 0;
+  std::vector<std::string> texts;
+  bool held = false;
+  bool Refused() const { return warning != 0 || held; }
+};
+
+// The online type an account of the host type gets at first (6: none yet).
+short OnlineTypeFor(short hostType);
+// A customer id the bank can take: printable, without blanks inside, at most 32 characters;
+// a bank that is not OFX takes a tax id (nine digits, dashes allowed).
+bool CustomerIdValid(const std::string& id, bool ofx);
+// The customer id without blanks around it.
+std::string NormalizedCustomerId(const std::string& id);
+// The type a new account of that type must take: a subaccount takes its parent's.
+short SubaccountTypeOf(short type, bool subaccount, int32_t parent);
+
+// Page 1025: the existing account picked for the bank of the list. An account already listed
+// (unless it is the one being edited) or online at another bank is refused, as is one of a
+// type the bank serves neither for banking nor for bill payment.
+EnableAccountsVerdict CheckPickedAccount(const CAccnt& picked, const COnlineBankAccnts& list,
+                                         bool editingListed);
+// Page 1026: a new host account's name, and its parent when it is a subaccount.
+EnableAccountsVerdict CheckNewAccount(const std::string& name, bool subaccount, int32_t parent,
+                                      bool editingListed);
+// Page 1027: a bank account's online type, number and services at the list's bank; the
+// account at index `at` of the list is the one edited (-1: a new one). numberAccepted runs the
+// number check that tells the user itself why it refuses.
+EnableAccountsVerdict CheckBankAccountInfo(const OnlineAccntInfoTag& info,
+                                           const std::string& number, const COnlineBankAccnts& list,
+                                           short at, const std::function<bool()>& numberAccepted);
+// Pages 1028 and 1029 (the bill-pay service's): an account number, and on the bill-pay page its
+// online type and routing number.
+EnableAccountsVerdict CheckOtherAccountInfo(const OnlineAccntInfoTag& info,
+                                            const std::string& number, const std::string& routing,
+                                            const COnlineBankAccnts& list, short at, bool billPay);
+// The bill-pay service's review page: every listed account has a routing number and a number
+// the service takes.
+EnableAccountsVerdict CheckBillPayReview(const COnlineBankAccnts& list);
+// Pages 1041 and 1042: the bank's routing number (when the page asks for it) and customer id.
+EnableAccountsVerdict CheckBankInfo(const std::string& routing, const std::string& customerId,
+                                    bool routingAsked);
 
 class LXOLAccntLoopSubsect : public COnlineSetupSubsect {
  public:
@@ -90,6 +171,8 @@ class LXOLAccntLoopSubsect : public COnlineSetupSubsect {
   // The resume rule for a page of the account loop: the back page when the picked account was
   // deleted since (step 5 of the resume); answers the page.
   short ResumeLoopPage(short page);
+  // A check's refusal shown: its warning, the focus on its object; answers the page's hold.
+  int64_t ShowRefusal(const EnableAccountsVerdict& verdict);
 
   AccntLoopState m_loop;
   std::unique_ptr<CAccnt> m_picked;

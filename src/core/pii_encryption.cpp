@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
@@ -298,23 +299,21 @@ unsigned char EncryptRecordDescriptor(unsigned short engineType) {
     RecordWalk<VEB> walk(store, type, true);
     bool failed = false;
     while (walk.Next()) {
-      std::string data(static_cast<const char*>(walk.data()), walk.size());
+      SecretText data(std::string_view(static_cast<const char*>(walk.data()), walk.size()));
       // The PIN records keep their PIN as their data; one in the clear is enciphered too, the
       // record that asks the user ("dum") is left alone.
       bool pinInClear = false;
       if (engineType == 974 || engineType == 1003) {
-        std::string pin(data.c_str());
-        pinInClear = !pin.empty() && pin != kNoPin && !IsDataEncryptedUsingLXAES128(pin.c_str());
+        SecretText pin{std::string_view(data.c_str())};
+        pinInClear =
+            !pin.empty() && pin.Text() != kNoPin && !IsDataEncryptedUsingLXAES128(pin.c_str());
         if (pinInClear) {
           SealedText sealed;
-          bool ok = EncryptData(pin.c_str(), sealed.text, sizeof sealed.text) != 0;
-          WipeSensitiveBuffer(pin.data(), pin.size());
-          WipeSensitiveBuffer(data.data(), data.size());
-          if (!ok) {
+          if (EncryptData(pin.c_str(), sealed.text, sizeof sealed.text) == 0) {
             failed = true;
             continue;
           }
-          data.assign(sealed.text, std::strlen(sealed.text) + 1);
+          data.Assign(std::string_view(sealed.text, std::strlen(sealed.text) + 1));
         }
       }
       // A key enciphered already stays as it is: enciphering it twice would lose its record.
@@ -329,7 +328,6 @@ unsigned char EncryptRecordDescriptor(unsigned short engineType) {
       bool written =
           store.PutRecord(data.size(), type, walk.id(), keyInClear ? key.text : walk.key(),
                           data.data(), Method(3), 1) != 0;
-      WipeSensitiveBuffer(data.data(), data.size());
       if (!written) failed = true;
     }
     return failed ? 0 : 1;

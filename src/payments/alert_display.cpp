@@ -228,7 +228,7 @@ uint16_t OLBPayeeAlert::RecordPayeeChange(CName& name) {
       if (store.Add(registered) == 1 && oldId != name.GetRecNum() &&
           VEBEPay::GetCache(oldId, &old) == 1)
         store.Delete(oldId);
-      if (epOpenPayeeFile()) {
+      if (PayeeFileScope payees; payees.IsOpen()) {
         EpExtendedPayeeAddr address;
         address.recordNumber = name.GetRecNum();
         std::snprintf(address.addr1, sizeof address.addr1, "%s", record.addr1);
@@ -238,7 +238,6 @@ uint16_t OLBPayeeAlert::RecordPayeeChange(CName& name) {
         std::snprintf(address.zip, sizeof address.zip, "%s", record.zip);
         std::snprintf(address.phone, sizeof address.phone, "%s", record.phone);
         epSetExtendedPayeeAddrById(address);
-        epClosePayeeFile();
       }
     } else {
       WriteOnlinePayee(name, record, 1, GetBankId(), user);

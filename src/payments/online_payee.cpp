@@ -436,12 +436,10 @@ unsigned char ReadPayee(const CName& name, PayeeTag* tag) { return ReadPayeeEx(n
 
 void DeletePayee(const CName& name) {
   GuardedVoid(LX_HERE, "OLB::DeletePayee", [&] {
-    if (!epOpenPayeeFile()) return;
+    PayeeFileScope payees;
+    if (!payees.IsOpen()) return;
     BpPayee payee;
-    if (GetPayeeById(name.GetRecNum(), &payee) != 1) {
-      epClosePayeeFile();
-      return;
-    }
+    if (GetPayeeById(name.GetRecNum(), &payee) != 1) return;
     if (AnyAccountAtOFXBank()) {
       payee.PrepareToDelete();
     } else {
@@ -451,22 +449,19 @@ void DeletePayee(const CName& name) {
     // payment that still names it can be read.
     payee.SetClientUID(LXBStore(nullptr, 0).GetNextNPCPayeeId() + kCentrePayeeIdOffset);
     UpdatePayeeRecById(name.GetRecNum(), payee);
-    epClosePayeeFile();
   });
 }
 
 unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned short clearStatus,
                                uint32_t status, OEString text) {
   return Guarded(LX_HERE, "OLB::WriteOnlinePayee", static_cast<unsigned char>(0), [&] {
-    if (!name.IsValid() || name.GetRecNum() <= 0 || !epOpenPayeeFile())
-      return static_cast<unsigned char>(0);
+    if (!name.IsValid() || name.GetRecNum() <= 0) return static_cast<unsigned char>(0);
+    PayeeFileScope payees;
+    if (!payees.IsOpen()) return static_cast<unsigned char>(0);
     const int32_t recNum = name.GetRecNum();
     BpPayee payee;
     short found = GetPayeeById(recNum, &payee);
-    if (found < 0) {
-      epClosePayeeFile();
-      return static_cast<unsigned char>(0);
-    }
+    if (found < 0) return static_cast<unsigned char>(0);
     bool same = false;
     if (found == 1) {
       same = std::string(payee.GetStandardName().c_str()) == tag.name &&
@@ -506,7 +501,6 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
     }
     if (clearStatus) payee.ClearSendStatus(status, text);
     short added = AddPayee(payee);
-    epClosePayeeFile();
     return static_cast<unsigned char>(added == 1 ? 1 : 0);
   });
 }

@@ -140,12 +140,10 @@ bool OnlinePayment::CanStopPayeePayment(uint32_t id, const CName& payee, int* re
     return false;
   }
   if (bits == 0) return false;
-  if (!epOpenPayeeFile()) return false;
+  PayeeFileScope payees;
+  if (!payees.IsOpen()) return false;
   BpPayee engine;
-  if (FindPayeeById(payee.GetRecNum(), &engine) != 1) {
-    epClosePayeeFile();
-    return false;
-  }
+  if (FindPayeeById(payee.GetRecNum(), &engine) != 1) return false;
   auto payment = std::make_unique<LXBpPayment>();
   bool answer = false;
   if (!VEBOnlineInstruction::Get(id, payment.get(), 0)) {
@@ -156,7 +154,6 @@ bool OnlinePayment::CanStopPayeePayment(uint32_t id, const CName& payee, int* re
     *reason = kCannotStopTooLate;
   }
   payment.reset();
-  epClosePayeeFile();
   return answer;
 }
 

@@ -90,10 +90,11 @@ extern "C" LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name) {
 
 extern "C" LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context) {
   return Guarded(LX_HERE, "OLB::LXBListOnlinePayees", int32_t{-1}, [&]() -> int32_t {
-    if (!OpenPayeeFile(0)) return -1;
+    PayeeWalk walk;
+    if (!walk.IsOpen()) return -1;
     int32_t listed = 0;
     BpPayee payee;
-    while (GetNextPayee(&payee)) {
+    while (walk.Next(&payee)) {
       CName name(payee.GetPayeeId());
       bool valid = name.IsValid() && ReadPayeeEx(name, nullptr, 0) && [&] {
         PayeeTag tag;
@@ -106,7 +107,6 @@ extern "C" LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* contex
              valid ? 1 : 0);
       ++listed;
     }
-    ClosePayeeFile();
     return listed;
   });
 }

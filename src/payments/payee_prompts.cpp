@@ -143,10 +143,11 @@ bool VerifyPayee(const CName& name, unsigned char fix) {
 
 unsigned char VerifyOnlinePayeeCache(unsigned char rebuild) {
   return Guarded(LX_HERE, "OLB::VerifyOnlinePayeeCache", static_cast<unsigned char>(0), [&] {
-    if (!OpenPayeeFile(0)) return static_cast<unsigned char>(0);
+    PayeeWalk walk;
+    if (!walk.IsOpen()) return static_cast<unsigned char>(0);
     bool problem = false;
     BpPayee payee;
-    while (GetNextPayee(&payee)) {
+    while (walk.Next(&payee)) {
       CName name(payee.GetPayeeId());
       if (!name.IsValid()) {
         problem = true;
@@ -193,7 +194,6 @@ unsigned char VerifyOnlinePayeeCache(unsigned char rebuild) {
         LogProgress(LX_HERE, "OLB::Online Payee record for payee %d deleted and recreated.",
                     payee.GetPayeeId());
     }
-    ClosePayeeFile();
     LogProgress(LX_HERE, rebuild ? "OLB::Completed rebuild of online banking alias data."
                                  : "OLB::Completed verification of online banking alias data.");
     return static_cast<unsigned char>(problem ? 1 : 0);

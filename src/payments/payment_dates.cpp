@@ -107,7 +107,8 @@ bool ReadPayeeLeadDays(const CName& payee, const CAccnt& account, int16_t& daysW
                        int16_t& daysToPay) {
   uint32_t bank = EBCache::AcctRefToBPBID(account.GetRecNum());
   short model = ModelOfBank(bank);
-  if (!epOpenPayeeFile()) return false;
+  PayeeFileScope payees;
+  if (!payees.IsOpen()) return false;
   std::string name = EnginePayeeName(payee);
   bool found = false;
   BpPayee record;
@@ -121,7 +122,6 @@ bool ReadPayeeLeadDays(const CName& payee, const CAccnt& account, int16_t& daysW
     daysToPay = std::max<int16_t>(0, profile->GetDefaultDaysToPay());
     found = true;
   }
-  epClosePayeeFile();
   return found;
 }
 
@@ -186,7 +186,7 @@ LX_EXPORT DateType32 GetValidPayeeDate(const CName& payee, const CAccnt& account
       valid = PrevBusinessDay(date);
       wasMoved = 1;
     }
-    if (epOpenPayeeFile()) {
+    if (PayeeFileScope payees; payees.IsOpen()) {
       std::string name = EnginePayeeName(payee);
       OEDateTime first;
       OEDateTime last;
@@ -194,7 +194,6 @@ LX_EXPORT DateType32 GetValidPayeeDate(const CName& payee, const CAccnt& account
         LXBDate::OEDateTimeToDateType32(earliest, first);
         LXBDate::OEDateTimeToDateType32(latest, last);
       }
-      epClosePayeeFile();
     }
     if (date < earliest) {
       valid = earliest;

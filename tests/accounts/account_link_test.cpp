@@ -1,6 +1,6 @@
 // The console's account link: a number another online account of the bank holds is refused,
-// an unlink switches the online part off in one write transaction, freeing the number, and
-// numbers are kept whole up to the engine's limit.
+// a link and an unlink each land in one write transaction or not at all (an unlink freeing the
+// number), and numbers are kept whole up to the engine's limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +93,32 @@ TEST_F(AccountLinkTest, AnUnlinkIsWholeOrNothingWhateverWriteFails) {
   }
   EXPECT_FALSE(fired) << "the unlink succeeded only once no write was refused";
   EXPECT_FALSE(CAccnt(checking_).GetOnlineEnabled());
+}
+
+TEST_F(AccountLinkTest, ALinkIsWholeOrNothingWhateverWriteFails) {
+  std::string before = Host::CompanyDigest();
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 200) << "the link never succeeds";
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    Host::FailNthWrite(n);
+    int32_t result = LXBLinkAccountOnline(spare_, kBank, "121000248", "5550002");
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    // A refused write the link did without (the map entry it had enabled already) is none.
+    if (result == kLXBDone) break;
+    ASSERT_TRUE(fired) << "refused with no write refused: " << result;
+    EXPECT_TRUE(result == kLXBNotWritten || result == kLXBRefusedByEngine) << result;
+    // Neither the engine's side nor the host account keeps anything of the link.
+    EXPECT_EQ(Host::CompanyDigest(), before);
+    EXPECT_EQ(EBCache::GetFirstAcctRef(kBid, "121000248", "5550002"), 0);
+    EXPECT_FALSE(CAccnt(spare_).GetOnlineEnabled());
+  }
+  // The link that succeeded is whole: the host account, the engine's reference, the map entry.
+  EXPECT_TRUE(CAccnt(spare_).GetOnlineEnabled());
+  EXPECT_EQ(EBCache::GetFirstAcctRef(kBid, "121000248", "5550002"), spare_);
+  char descriptor[sizeof AccountMapEntry::descriptor] = {};
+  EXPECT_NE(AccountMapAccntToDesc(descriptor, CAccnt(spare_)), nullptr);
+  EXPECT_FALSE(AccountMapAccntIsDisabled(CAccnt(spare_)));
 }
 
 // Account numbers are kept whole up to the engine's limit, each length its own account: the

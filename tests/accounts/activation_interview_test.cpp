@@ -18,6 +18,7 @@
 #include "accounts/account_queries.h"
 #include "accounts/known_banks.h"
 #include "classic/center_state.h"
+#include "hostenv/host_doors.h"
 #include "support/module_fixture.h"
 
 namespace {

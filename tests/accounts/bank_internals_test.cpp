@@ -14,6 +14,7 @@
 
 #include "accounts/outbox_items.h"
 #include "core/module_state.h"
+#include "hostenv/company_doors.h"
 #include "outbox_test_support.h"
 #include "payments/payment_instructions.h"
 

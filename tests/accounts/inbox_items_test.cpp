@@ -22,6 +22,7 @@
 #include "core/date_adapter.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "hostenv/company_doors.h"
 #include "outbox_test_support.h"
 #include "payments/alerts.h"
 

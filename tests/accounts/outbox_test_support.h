@@ -27,6 +27,7 @@
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/test_adapter.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace OutboxTest {

@@ -24,6 +24,7 @@
 #include "bankfeeds/provider/workflow_provider.h"
 #include "classic/matching_fixture.h"
 #include "core/download_notifications.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace LxTest {

@@ -28,6 +28,7 @@
 #include "center/master_controller.h"
 #include "classic/center_state.h"
 #include "hostenv/company_doors.h"
+#include "hostenv/host_doors.h"
 #include "support/module_fixture.h"
 #include "support/time_zone.h"
 

@@ -30,6 +30,7 @@
 #include "connect/download_command.h"
 #include "connect/rest_client.h"
 #include "core/module_state.h"
+#include "hostenv/host_doors.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "classic/alias_store.h"
 #include "classic/matching_fixture.h"
+#include "hostenv/company_doors.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "host/utilcore/variant.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/host_doors.h"
 #include "support/module_fixture.h"
 
 namespace {

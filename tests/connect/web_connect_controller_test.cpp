@@ -24,6 +24,7 @@
 #include "connect/rest_client.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "hostenv/host_doors.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "hostenv/hostenv.h"
 
 #include "core/lxbio.h"
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {

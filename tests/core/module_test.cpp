@@ -24,6 +24,8 @@
 #include "classic/center_state.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "hostenv/company_doors.h"
+#include "hostenv/payroll_data.h"
 #include "payments/alerts.h"
 #include "support/module_fixture.h"
 

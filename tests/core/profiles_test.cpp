@@ -16,6 +16,7 @@
 #include "accounts/account_queries.h"
 #include "core/account_map.h"
 #include "core/record_store.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -16,6 +16,8 @@
 #include "core/account_map.h"
 #include "core/engine_record_map.h"
 #include "core/pin_index_map.h"
+#include "hostenv/company_doors.h"
+#include "hostenv/host_doors.h"
 #include "record_store_test_support.h"
 #include "support/host_fixture.h"
 #include "support/module_fixture.h"

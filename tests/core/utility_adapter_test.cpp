@@ -24,6 +24,7 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/online_bank_accnts.h"
+#include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 
 namespace {

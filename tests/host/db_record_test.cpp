@@ -6,6 +6,7 @@
 
 #include "host/toollib/records.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {

@@ -124,7 +124,8 @@ TEST_F(FilesTest, FopenCreatesOwnerOnlyFilesAndFindsNamesIgnoringCase) {
 }
 
 TEST_F(FilesTest, BinaryFolderIsTheFolderOfTheLibraryHoldingTheCode) {
-  std::string expected = fs::canonical(LX_LIB_DIR).string();
+  // The tests run on the host library's variant with the test doors, in lib/doors/.
+  std::string expected = fs::canonical(std::string(LX_LIB_DIR) + "/doors").string();
   EXPECT_EQ(Util::GetBinaryFolder(reinterpret_cast<const void*>(&GlueSplit)), expected);
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/preflib.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {

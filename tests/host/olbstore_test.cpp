@@ -12,6 +12,7 @@
 #include "host/toollib/records.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {

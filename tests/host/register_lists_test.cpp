@@ -11,6 +11,7 @@
 #include "host/trancore.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {

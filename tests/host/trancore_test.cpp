@@ -13,6 +13,7 @@
 #include "host/listlib.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {

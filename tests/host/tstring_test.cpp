@@ -11,6 +11,7 @@
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 
+#include "hostenv/host_doors.h"
 #include "support/host_fixture.h"
 
 using Util::TString;

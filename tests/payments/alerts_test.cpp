@@ -21,6 +21,7 @@
 #include "core/alert_list.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "hostenv/company_doors.h"
 #include "payments/payments_test_support.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "hostenv/hostenv.h"
 
 #include "core/module_queries.h"
+#include "hostenv/host_doors.h"
 #include "support/module_fixture.h"
 
 namespace {

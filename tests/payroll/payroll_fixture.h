@@ -14,7 +14,7 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
-#include "hostenv/payroll_doors.h"
+#include "hostenv/payroll_data.h"
 #include "lxonline/payroll_entry_points.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"

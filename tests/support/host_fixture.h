@@ -14,6 +14,7 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
+#include "hostenv/company_doors.h"
 #include "support/test_clock.h"
 
 namespace LxTest {

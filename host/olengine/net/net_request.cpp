@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/olengine/net.h"
@@ -35,7 +36,7 @@ short Guarded(Fn&& fn) {
 
 namespace {
 
-// A request body carries the sign-on's PIN: it is wiped before its memory is let go.
+// A header line may carry a sign-in token: it is wiped before its memory is let go.
 void Wipe(std::string& text) {
   if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
   text.clear();
@@ -45,7 +46,6 @@ void Wipe(std::string& text) {
 
 OENetRequest::OENetRequest() = default;
 OENetRequest::~OENetRequest() {
-  Wipe(m_body);
   for (std::string& line : m_headerLines) Wipe(line);  // they may carry a sign-in header
 }
 
@@ -104,10 +104,10 @@ short OENetRequest::SetURL(const char* url) {
 
 short OENetRequest::SetBody(const void* data, uint32_t size) {
   return Guarded([&]() -> short {
-    Wipe(m_body);
+    m_body.Clear();
     if (size == 0) return 1;
     if (!data) return 0;
-    m_body.assign(static_cast<const char*>(data), size);
+    m_body.Assign(std::string_view(static_cast<const char*>(data), size));
     return 1;
   });
 }

@@ -61,7 +61,7 @@ OENetResult ReceiverRequest::Send() {
     std::string path(kLXMaxPath, '\0');
     if (!GetReceiverFilePath(kReceiverRequestFile, path.data()) || !path[0])
       return Failed(OENetError::kSetup, "The receiver has no folder for its files.");
-    if (!WriteFile(path.c_str(), OENetMaskSecrets(m_body)))
+    if (!WriteFile(path.c_str(), OENetMaskSecrets(m_body.Text())))
       return Failed(OENetError::kSetup, "The receiver could not write the request file.");
 
     std::string answer(kLXMaxPath, '\0');

@@ -281,7 +281,7 @@ std::string WriteRequest(const SignOn& signOn, const std::vector<RequestPart>& p
   Ofx::Element& sonrq = signOnSet.Add("SONRQ");
   sonrq.Add("DTCLIENT", OfxTime(Host::Now()));
   sonrq.Add("USERID", Utf8(signOn.userId));
-  sonrq.Add("USERPASS", Utf8(signOn.password));
+  sonrq.Add("USERPASS", Utf8(signOn.password.Text()));
   sonrq.Add("LANGUAGE", "ENG");
   if (!signOn.fiOrg.empty() || !signOn.fiId.empty()) {
     Ofx::Element& fi = sonrq.Add("FI");
@@ -295,7 +295,7 @@ std::string WriteRequest(const SignOn& signOn, const std::vector<RequestPart>& p
     if (pinChangeTrnUid) *pinChangeTrnUid = trnUid;
     Ofx::Element rq("PINCHRQ");
     rq.Add("USERID", Utf8(signOn.userId));
-    rq.Add("NEWUSERPASS", Utf8(signOn.newPassword));
+    rq.Add("NEWUSERPASS", Utf8(signOn.newPassword.Text()));
     signOnSet.Add(Wrapped("PINCHTRNRQ", trnUid, std::move(rq)));
   }
 

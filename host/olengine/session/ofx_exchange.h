@@ -10,6 +10,7 @@
 
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
+#include "host/preflib.h"
 
 #include "olengine/ofx/ofx_element.h"
 #include "olengine/ofx/ofx_reader.h"
@@ -19,8 +20,8 @@ namespace OlSession {
 // The sign-on of a request. User ID and PIN are host text (Windows-1252).
 struct SignOn {
   std::string userId;
-  std::string password;
-  std::string newPassword;  // a PIN change goes with the request when set
+  SecretText password;
+  SecretText newPassword;  // a PIN change goes with the request when set
   std::string fiOrg;
   std::string fiId;
   std::string appId;

@@ -106,22 +106,21 @@ void TakeBankDetails(const Ofx::Element& rs, BpPayee& payee, uint32_t bid) {
 
 // The payee of the file that the bank knows by that payee-list id; 0 when none.
 int32_t PayeeOfListId(const std::string& listId) {
-  if (listId.empty() || !OpenPayeeFile(0)) return 0;
+  if (listId.empty()) return 0;
+  PayeeWalk walk;
   int32_t found = 0;
   BpPayee payee;
-  while (!found && GetNextPayee(&payee))
+  while (!found && walk.Next(&payee))
     if (payee.GetPayeeListID() == HostText(listId)) found = payee.GetPayeeId();
-  ClosePayeeFile();
   return found;
 }
 
 int32_t NextBankPayeeId() {
   int32_t next = kFirstBankPayeeId;
-  if (!OpenPayeeFile(0)) return next;
+  PayeeWalk walk;
   BpPayee payee;
-  while (GetNextPayee(&payee))
+  while (walk.Next(&payee))
     if (payee.GetPayeeId() >= next) next = payee.GetPayeeId() + 1;
-  ClosePayeeFile();
   return next;
 }
 
@@ -177,11 +176,11 @@ int QueuePayeeItems(uint32_t bid, SendQ& queue) {
   EBAcctSetupItem account{};
   if (!PayeeAccountOf(bid, account)) return 0;
   std::vector<BpPayee> changed;
-  if (OpenPayeeFile(0)) {
+  {
+    PayeeWalk walk;
     BpPayee payee;
-    while (GetNextPayee(&payee))
+    while (walk.Next(&payee))
       if (payee.GetOfxPayee().NeedToSend()) changed.push_back(payee);
-    ClosePayeeFile();
   }
   // A deletion of a payee the bank never listed needs no request: the record simply goes.
   std::erase_if(changed, [](const BpPayee& payee) {

@@ -321,11 +321,11 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       return Record(bid, what, kEBStatusCancelled, "No PIN was given; nothing was sent.", false);
     }
     signOn.userId = entry->GetUserID();
-    signOn.password = entry->GetPin();
-    signOn.newPassword = entry->GetNewPin();
+    signOn.password.Assign(entry->GetPin());
+    signOn.newPassword.Assign(entry->GetNewPin());
   } else {
     signOn.userId = OlSession::kAnonymousUser;
-    signOn.password = OlSession::kAnonymousUser;
+    signOn.password.Assign(OlSession::kAnonymousUser);
   }
   signOn.fiOrg = bank.fiOrg;
   signOn.fiId = bank.fiId;
@@ -375,8 +375,6 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     ++it;
   }
   if (parts.empty()) {
-    Wipe(signOn.password);
-    Wipe(signOn.newPassword);
     results.push_back({bid, what, last, texts, false});
     Note(what, last);
     return last;
@@ -416,8 +414,6 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     bool noted = OlRecovery::Note(inFlight);
     for (OlRecovery::Part& kept : inFlight.parts) Wipe(kept.document);
     if (!noted) {
-      Wipe(signOn.password);
-      Wipe(signOn.newPassword);
       FailParts(parts, kEBStatusInternal, false);
       return Record(bid, what, kEBStatusInternal,
                     "Lorvanix could not record the requests in the company file before sending "
@@ -433,11 +429,14 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       "connection at the next online session.";
 
   std::string pinChangeUid;
-  std::string body = OlSession::WriteRequest(signOn, requests, &pinChangeUid);
-  Wipe(signOn.password);
-  Wipe(signOn.newPassword);
-  OENetResult result = Post(url, body);
-  Wipe(body);
+  OENetResult result = [&] {
+    SecretText body(OlSession::WriteRequest(signOn, requests, &pinChangeUid));
+    // The PINs are in the document now: they go before the wait for the bank, the document
+    // right after it.
+    signOn.password.Clear();
+    signOn.newPassword.Clear();
+    return Post(url, body.Text());
+  }();
 
   if (!result.Succeeded()) {
     OlSession::StatusOutcome outcome = OlSession::OfNetResult(result);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/preflib.h"
+
 #pragma GCC visibility push(default)
 
 // One HTTPS exchange of the engine with a bank's OFX server: the request is posted as
@@ -92,7 +94,7 @@ class OENetRequest {
   void SetAbortCheck(OENetAbortProc proc, void* context);
 
   const std::string& GetURL() const { return m_url; }
-  const std::string& GetBody() const { return m_body; }
+  const std::string& GetBody() const { return m_body.Text(); }
   size_t GetRootCount() const { return m_roots.size(); }
 
   OENetRequest(const OENetRequest&) = delete;
@@ -104,7 +106,7 @@ class OENetRequest {
     std::vector<unsigned char> der;
   };
   std::string m_url;
-  std::string m_body;
+  SecretText m_body;  // it carries the sign-on's PIN
   std::string m_method;
   std::vector<std::string> m_headerLines;
   bool m_ownHeaders = false;

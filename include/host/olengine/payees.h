@@ -268,6 +268,38 @@ short OpenPayeeFile(short mode);
 short GetNextPayee(BpPayee* payee);
 void ClosePayeeFile();
 
+// The payee file open for the questions of a scope: opened with the object (epOpenPayeeFile)
+// and closed when it goes, however the scope is left.
+class PayeeFileScope {
+ public:
+  PayeeFileScope();
+  ~PayeeFileScope();
+  PayeeFileScope(const PayeeFileScope&) = delete;
+  PayeeFileScope& operator=(const PayeeFileScope&) = delete;
+  // Whether the file could be opened.
+  bool IsOpen() const { return m_open; }
+
+ private:
+  bool m_open;
+};
+
+// A walk over the payee file as a scope: begun with the object (OpenPayeeFile) and closed when
+// it goes.
+class PayeeWalk {
+ public:
+  explicit PayeeWalk(short mode = 0);
+  ~PayeeWalk();
+  PayeeWalk(const PayeeWalk&) = delete;
+  PayeeWalk& operator=(const PayeeWalk&) = delete;
+  // Whether the file could be read.
+  bool IsOpen() const { return m_open; }
+  // The next payee into payee; false when none is left.
+  bool Next(BpPayee* payee);
+
+ private:
+  bool m_open;
+};
+
 // The payee of that id: 1 found (payee filled), 0 none, -1 the payee file cannot be read.
 short GetPayeeById(int32_t payeeId, BpPayee* payee);
 // Stores the payee under its id (replacing one of that id); 1 when stored.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/preflib.h"
+
 #pragma GCC visibility push(default)
 
 // One sign-on that the queued requests of a session need: the bank, the user, the realm of
@@ -55,8 +57,8 @@ class PinListItem {
   std::string m_userId;
   std::string m_realm;
   short m_flags;
-  std::string m_pin;
-  std::string m_newPin;
+  SecretText m_pin;
+  SecretText m_newPin;
   short m_pinStatus = 0;
   short m_minLength = 1;
   short m_maxLength = 32;

@@ -1,9 +1,9 @@
 // The advanced rules in the company file: a save writes a rule with its conditions in one
-// data-manager transaction, committed whole or aborted at the first failure; deletes take a
+// write scope of the company file, kept whole or undone at the first failure; deletes take a
 // rule's conditions with it; a read drops (and removes from the store) the rules that name
 // nothing visible any more or have no conditions.
 //
-// Map: the transaction; filling the records; saving; deleting; reading.
+// Map: filling the records; saving; deleting; reading.
 #include <exception>
 #include <map>
 #include <memory>
@@ -25,18 +25,6 @@ using DMAdvancedOlbRuleConditions::IDBAdvancedOlbRuleConditions;
 using DMAdvancedOlbRules::IDBAdvancedOlbRules;
 
 namespace {
-
-// A data-manager transaction over the open company file, begun (a write, waiting for the
-// file's write lock); null when there is no file or it cannot begin.
-std::unique_ptr<DBMgr::DMTransaction> StartDMTransaction() {
-  DBMgr::IDBFileMgr* manager = DBMgr::DBManager::GetActiveFileMgr();
-  if (!manager) return nullptr;
-  return std::unique_ptr<DBMgr::DMTransaction>(manager->BeginTransaction(0, 1));
-}
-
-void Abort(DBMgr::DMTransaction& transaction) {
-  if (transaction.IsActive()) transaction.Rollback();
-}
 
 // A record already gone counts as deleted.
 bool Deleted(const Util::Status& status) {
@@ -204,13 +192,14 @@ enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::GetExistingConditionIds(
   }
 }
 
-enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::SaveAdvancedRule(
-    CAdvancedRule& rule, DBMgr::DMTransaction& transaction, bool& isModify, int32_t& storedId) {
+enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::SaveAdvancedRule(CAdvancedRule& rule,
+                                                                         bool& isModify,
+                                                                         int32_t& storedId) {
   if (rule.GetId() > 0) isModify = true;
   IDBAdvancedOlbRules record;
   enumAdvancedOLBWorkflow_Error result = FilloutAdvancedRule(record, &rule);
   if (result != kAdvancedRuleOk) return result;
-  Util::Status written = isModify ? record.Update(&transaction) : record.Add(&transaction);
+  Util::Status written = isModify ? record.Update() : record.Add();
   if (written.Failed()) return kAdvancedRuleStoreFailed;
   storedId = record.GetRuleId();
   rule.SetId(storedId);
@@ -232,8 +221,7 @@ enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::SaveAdvancedRule(
     IDBAdvancedOlbRuleConditions conditionRecord;
     result = FilloutAdvancedRuleCondition(conditionRecord, condition, storedId);
     if (result != kAdvancedRuleOk) return result;
-    Util::Status stored =
-        update ? conditionRecord.Update(&transaction) : conditionRecord.Add(&transaction);
+    Util::Status stored = update ? conditionRecord.Update() : conditionRecord.Add();
     if (stored.Failed()) return kAdvancedRuleStoreFailed;
     condition->SetConditionId(conditionRecord.GetConditionId());
     if (update) existing[condition->GetConditionId()] = true;
@@ -241,8 +229,7 @@ enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::SaveAdvancedRule(
   if (isModify) {
     for (const auto& [id, kept] : existing) {
       if (kept) continue;
-      if (IDBAdvancedOlbRuleConditions::Delete(id, &transaction).Failed())
-        return kAdvancedRuleStoreFailed;
+      if (IDBAdvancedOlbRuleConditions::Delete(id).Failed()) return kAdvancedRuleStoreFailed;
     }
   }
   return kAdvancedRuleOk;
@@ -258,20 +245,19 @@ enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::AddOrModifyAdvancedRules
     FreeAdvancedRules(rules);
     return result;
   }
-  std::unique_ptr<DBMgr::DMTransaction> transaction = StartDMTransaction();
-  if (!transaction) {
+  CompanyWriteScope write;
+  if (!write.Began()) {
     LogError(LX_HERE, "AOLB::AddAdvancedRules::failed to get DMTransaction ");
     FreeAdvancedRules(rules);
     return kAdvancedRuleStoreFailed;
   }
   int32_t stored = -1;
   // One rule is saved per document: later ones stay in the vector as they came.
-  if (!rules.empty()) result = SaveAdvancedRule(*rules.front(), *transaction, isModify, stored);
+  if (!rules.empty()) result = SaveAdvancedRule(*rules.front(), isModify, stored);
   // A commit the company file refuses is no save.
-  if (result == kAdvancedRuleOk && transaction->Commit().Failed())
+  if (!write.End(result == kAdvancedRuleOk) && result == kAdvancedRuleOk)
     result = kAdvancedRuleStoreFailed;
   if (result != kAdvancedRuleOk) {
-    Abort(*transaction);
     FreeAdvancedRules(rules);
     return result;
   }
@@ -287,29 +273,22 @@ enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::BatchDeleteAdvancedRules
       CAdvancedBankFeedsJSONConverterRuleEngine::GetInstance()->GetRuleIdListFromJson(document,
                                                                                       ids);
   if (result != kAdvancedRuleOk) return result;
-  std::unique_ptr<DBMgr::DMTransaction> transaction = StartDMTransaction();
-  if (!transaction) {
+  CompanyWriteScope write;
+  if (!write.Began()) {
     LogError(LX_HERE, "AOLB::BatchDeleteAdvancedRules::failed to get DMTransaction ");
     return kAdvancedRuleStoreFailed;
   }
-  for (int32_t id : ids) {
-    if (!Deleted(IDBAdvancedOlbRules::Delete(id, transaction.get()))) {
-      Abort(*transaction);
-      return kAdvancedRuleStoreFailed;
-    }
-  }
-  if (transaction->Commit().Failed()) {
-    Abort(*transaction);
-    return kAdvancedRuleStoreFailed;
-  }
-  return kAdvancedRuleOk;
+  for (int32_t id : ids)
+    if (!Deleted(IDBAdvancedOlbRules::Delete(id))) return kAdvancedRuleStoreFailed;
+  return write.Commit() ? kAdvancedRuleOk : kAdvancedRuleStoreFailed;
 }
 
 enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::DeleteAdvancedRule(int32_t ruleId) {
-  if (TransactionManager::BeginTransaction() != 0) return kAdvancedRuleStoreFailed;
+  CompanyWriteScope write;
+  if (!write.Began()) return kAdvancedRuleStoreFailed;
   // A delete that fails is told: the caller would otherwise drop a rule the store still holds.
   bool deleted = Deleted(IDBAdvancedOlbRules::Delete(ruleId));
-  bool kept = TransactionManager::EndTransaction(deleted);
+  bool kept = write.End(deleted);
   return deleted && kept ? kAdvancedRuleOk : kAdvancedRuleStoreFailed;
 }
 
@@ -432,9 +411,8 @@ enumAdvancedOLBWorkflow_Error COLBWorkflowDataProvider::QueryAdvancedRules(
   }
   // The store heals: what a read cannot use is removed, one host transaction each.
   for (int32_t id : removals) {
-    if (TransactionManager::BeginTransaction() != 0) continue;
-    bool deleted = Deleted(IDBAdvancedOlbRules::Delete(id));
-    TransactionManager::EndTransaction(deleted);
+    CompanyWriteScope write;
+    if (write.Began()) write.End(Deleted(IDBAdvancedOlbRules::Delete(id)));
   }
   return result;
 }

@@ -21,9 +21,6 @@
 
 class CNewLXTransaction;
 class CTransaction;
-namespace DBMgr {
-class DMTransaction;
-}
 namespace DMAdvancedOlbRules {
 class IDBAdvancedOlbRules;
 }
@@ -349,8 +346,8 @@ class COLBWorkflowDataProvider {
   long LockTarget(uint32_t recNum, TxListTag* list);
   long SetListTargetAsDownloaded(TxListTag* list, uint32_t recNum);
   long UncategorizedAccountName(int32_t special, Util::TString& out, bool& created);
-  enumAdvancedOLBWorkflow_Error SaveAdvancedRule(CAdvancedRule& rule,
-                                                 DBMgr::DMTransaction& transaction, bool& isModify,
+  // Writes the rule with its conditions inside the caller's write scope of the company file.
+  enumAdvancedOLBWorkflow_Error SaveAdvancedRule(CAdvancedRule& rule, bool& isModify,
                                                  int32_t& storedId);
   long DepositPayment(uint32_t payment, bool justReceived, CTransaction& deposit,
                       const Util::TString& memo, const Util::TString& number,

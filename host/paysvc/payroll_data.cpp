@@ -1,5 +1,5 @@
-// The doors of the console's sample and the tests into the payroll library's data.
-#include "hostenv/payroll_doors.h"
+// The payroll data of the console's sample and the tests, written into the payroll library.
+#include "hostenv/payroll_data.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +15,11 @@
 #include "paysvc/payroll_record.h"
 
 namespace Host {
+
+bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents) {
+  Company::Stmt w("INSERT INTO paychecks(employee, amount_cents) VALUES(?, ?)");
+  return w.Bind(1, employee).Bind(2, amountCents).Run();
+}
 
 bool AddPayrollItem(int32_t line, const std::string& description, int64_t amountCents) {
   if (!Company::Db() || line < 0 || line > 8 || line == 3 || line == 4) return false;

@@ -1,5 +1,6 @@
-// The tests' doors into the open company file. Tables and columns are taken only when the
-// file has them, so a name never becomes statement text unchecked.
+// The tests' doors into the open company file: its data, and writes refused on purpose.
+// Tables and columns are taken only when the file has them, so a name never becomes statement
+// text unchecked.
 #include "hostenv/company_doors.h"
 
 #include <sqlite3.h>
@@ -8,9 +9,23 @@
 #include <vector>
 
 #include "company/company_file.h"
+#include "hostenv/door_hooks.h"
 #include "preflib/prefs_store.h"
 
 namespace {
+
+// The write set to fail: its countdown, whether it was refused, and how.
+struct WriteFault {
+  int countdown = 0;
+  bool fired = false;
+  Host::WriteFailure kind = Host::WriteFailure::kIoError;
+} g_fault;
+
+int RefuseNthWrite() {
+  if (g_fault.countdown <= 0 || --g_fault.countdown != 0) return SQLITE_OK;
+  g_fault.fired = true;
+  return g_fault.kind == Host::WriteFailure::kDiskFull ? SQLITE_FULL : SQLITE_IOERR;
+}
 
 bool IsTable(const std::string& table) {
   Company::Stmt find("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
@@ -37,6 +52,13 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 }  // namespace
 
 namespace Host {
+
+void FailNthWrite(int n, WriteFailure kind) {
+  g_fault = {n, false, kind};
+  DoorHooks::writeGate = RefuseNthWrite;
+}
+
+bool InjectedWriteFailed() { return g_fault.fired; }
 
 std::vector<std::string> CompanyTableRows(const std::string& table) {
   std::vector<std::string> rows;

@@ -15,6 +15,8 @@
 
 namespace Host {
 
+// A paycheck that waits to be sent to the payroll service, as the host's payroll leaves one.
+bool AddUnsentPaycheck(const std::string& employee, int64_t amountCents);
 // Payroll data of a summary line (0 to 8, but the paychecks line 3 and the unused 4), waiting
 // to be sent.
 bool AddPayrollItem(int32_t line, const std::string& description, int64_t amountCents);

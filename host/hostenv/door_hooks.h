@@ -1,0 +1,40 @@
+// The hooks by which the tests' doors (host/doors/, built only into the tests' variant of
+// liblxhost.so) steer the host. Each is hidden and starts null; nothing in the shipped library
+// sets one, so there every write, allocation, CNG call and browsing runs as it comes.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/bcrypt.h"
+#include "host/win.h"
+
+namespace DoorHooks {
+
+// The company file's data writes (Company::Stmt, not the bookkeeping of sessions and locks):
+// asked before each; SQLITE_OK lets it run, any other result refuses it with that result.
+extern int (*writeGate)();
+// The host's memory (blocks, their growth, host strings): true refuses the allocation.
+extern bool (*allocationGate)();
+// CNG: true makes the call of that name answer *status without doing anything.
+extern bool (*cngGate)(const char* function, NTSTATUS* status);
+// The block length that AES providers opened from now on report; 0 keeps the real 16.
+extern ULONG (*cngBlockLength)();
+// Persistent value stores: true makes every store fail to open.
+extern bool (*refuseValueStores)();
+// The user's browser: opens the address instead of xdg-open; answers whether it started.
+extern bool (*launchBrowser)(const std::string& url);
+// A browsing that watches its navigations: its events (event, address) and its result.
+struct Browsing {
+  std::vector<std::pair<int, std::string>> events;
+  int result = 0;
+};
+// Takes the next browsing to run; false when none waits.
+extern bool (*nextBrowsing)(Browsing& browsing);
+// Hears each address such a browsing went on to open.
+extern void (*navigated)(const std::string& address);
+// Usage metrics: takes the post instead of HTTPS; answers whether it was taken.
+extern bool (*postMetrics)(const std::string& url, const std::string& body);
+
+}  // namespace DoorHooks
