@@ -35,7 +35,6 @@
 #include "classic/alias_store.h"
 #include "classic/matching_state.h"
 #include "classic/txn_match.h"
-#include "core/module_queries.h"
 #include "lxonline/entry_points.h"
 #include "module_support.h"
 

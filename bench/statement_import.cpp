@@ -24,7 +24,6 @@
 #include "hostenv/hostenv.h"
 
 #include "bench_support.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "module_support.h"

@@ -7,7 +7,7 @@
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "core/module_queries.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 namespace {
 

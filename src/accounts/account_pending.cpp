@@ -8,8 +8,8 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/record_store.h"
+#include "base/boundary.h"
+#include "base/record_store.h"
 #include "payments/online_payment.h"
 
 namespace {

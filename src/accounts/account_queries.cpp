@@ -15,12 +15,13 @@
 #include "host/winuser.h"
 
 #include "accounts/enumeration.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "payments/alerts.h"
 
 namespace {

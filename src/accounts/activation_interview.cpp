@@ -17,9 +17,9 @@
 #include "accounts/lock_manager.h"
 #include "accounts/recovery.h"
 #include "accounts/web_connect_site.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include "accounts/activation_interview.h"
 #include "accounts/fi_selection.h"
 #include "accounts/known_banks.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
+#include "base/boundary.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "accounts/lock_manager.h"
 #include "accounts/outbox_items.h"
-#include "core/module_queries.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 
 namespace {
 

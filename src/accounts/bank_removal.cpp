@@ -9,7 +9,7 @@
 
 #include "accounts/account_link.h"
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "host/olengine/values.h"
 
 #include "accounts/statement_rows.h"
-#include "core/boundary.h"
-#include "core/date_adapter.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
 #include "core/utility_adapter.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "host/trancore.h"
 
 #include "accounts/outbox_items.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 

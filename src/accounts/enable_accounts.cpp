@@ -26,10 +26,10 @@
 #include "accounts/lock_manager.h"
 #include "accounts/number_validation.h"
 #include "accounts/web_connect_site.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "connect/web_connect_controller.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 
 // ---- the page-data dictionaries ---------------------------------------------------------------
 

@@ -28,15 +28,15 @@
 
 #include "accounts/lock_manager.h"
 #include "accounts/usage_metrics.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/center_state.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "core/prof_brand_adapter.h"
 #include "core/profiles.h"
-#include "core/string_lists.h"
 #include "update/launch_browser.h"
 
 namespace {

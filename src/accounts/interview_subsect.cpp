@@ -10,8 +10,8 @@
 #include "accounts/activation_interview.h"
 #include "accounts/enumeration.h"
 #include "accounts/number_validation.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include "accounts/enumeration.h"
 #include "accounts/known_banks.h"
 #include "accounts/number_validation.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "core/module_queries.h"
-#include "core/string_lists.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "host/vexil.h"
 
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 LXKnownBidInfo* LXKnownBidInfo::m_knownBids = nullptr;
 uint16_t LXKnownBidInfo::m_number = 0;

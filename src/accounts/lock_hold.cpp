@@ -3,7 +3,7 @@
 #include "host/listlib.h"
 
 #include "accounts/lock_manager.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
 
 namespace {
 

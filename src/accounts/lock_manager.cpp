@@ -19,11 +19,11 @@
 
 #include "accounts/lock_messages.h"
 #include "accounts/recovery.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 
 namespace {
 

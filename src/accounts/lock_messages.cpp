@@ -8,10 +8,10 @@
 #include "host/utilcore/diagnostics.h"
 
 #include "accounts/recovery.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "accounts/account_queries.h"
 #include "accounts/mail_records.h"
 #include "accounts/recovery.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "lxonline/entry_points.h"
 #include "payments/email.h"
 

@@ -21,10 +21,10 @@
 #include "host/trancore.h"
 
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
-#include "core/record_conversion.h"
-#include "core/record_store.h"
-#include "core/sensitive_data.h"
+#include "base/boundary.h"
+#include "base/record_conversion.h"
+#include "base/record_store.h"
+#include "base/sensitive_data.h"
 #include "payments/payment_instructions.h"
 
 template <>

@@ -14,8 +14,8 @@
 
 #include "accounts/account_deactivation.h"
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/log.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/outbox_messages.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payments/online_payment.h"
 
 namespace {

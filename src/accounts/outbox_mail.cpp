@@ -5,8 +5,8 @@
 
 #include "accounts/mail_records.h"
 #include "accounts/outbox_items.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payments/mail_views.h"
 
 namespace {

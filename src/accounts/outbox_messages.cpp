@@ -6,9 +6,9 @@
 
 #include "accounts/lock_manager.h"
 #include "accounts/lock_messages.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 template <>
 NotifyLinkedList* CNotify<CNotifyDataEdListElement>::s_pNotifyList = nullptr;

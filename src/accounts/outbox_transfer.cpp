@@ -7,8 +7,8 @@
 #include "accounts/account_queries.h"
 #include "accounts/outbox_items.h"
 #include "accounts/outbox_messages.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payments/online_payment.h"
 #include "payments/payment_instructions.h"
 

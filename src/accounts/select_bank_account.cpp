@@ -18,12 +18,12 @@
 #include "accounts/interview_tables.h"
 #include "accounts/number_validation.h"
 #include "accounts/web_connect_site.h"
-#include "classic/usage_event.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "base/usage_event.h"
 #include "connect/web_connect_controller.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 
 namespace {
 

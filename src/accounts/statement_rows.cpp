@@ -26,12 +26,12 @@
 #include "host/win.h"
 
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/date_adapter.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
+#include "base/log.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "core/utility_adapter.h"
 
 namespace {

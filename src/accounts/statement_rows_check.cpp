@@ -8,9 +8,9 @@
 #include "host/olengine/payees.h"
 
 #include "accounts/statement_rows.h"
+#include "base/boundary.h"
+#include "base/log.h"
 #include "core/alert_list.h"
-#include "core/boundary.h"
-#include "core/log.h"
 #include "core/online_manager.h"
 #include "payments/alerts.h"
 

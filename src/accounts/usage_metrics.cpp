@@ -17,10 +17,10 @@
 #include "host/utilcore/folders.h"
 #include "host/utilcore/ini.h"
 
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/usage_event.h"
 #include "classic/center_state.h"
-#include "classic/usage_event.h"
-#include "core/boundary.h"
-#include "core/log.h"
 #include "crypto/toolkit/sha1_hash.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "host/utilcore/files.h"
 
 #include "accounts/statement_rows.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
-#include "core/string_lists.h"
 
 namespace {
 

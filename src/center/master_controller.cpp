@@ -19,8 +19,8 @@
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/workflow_data.h"
+#include "base/log.h"
 #include "connect/advanced_bank_feeds.h"
-#include "core/log.h"
 #include "core/module_state.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include "host/trancore.h"
 #include "host/txnlib.h"
 
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/usage_event.h"
 #include "classic/matching_state.h"
 #include "classic/matching_window.h"
 #include "classic/payee_lookup.h"
 #include "classic/txn_match.h"
-#include "classic/usage_event.h"
-#include "core/log.h"
-#include "core/module_queries.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "host/toollib/records.h"
 #include "host/utilcore/tstring.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 namespace OnlineBanking {
 namespace {

@@ -21,9 +21,9 @@
 
 #include "bankfeeds/provider/alias_queries.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "base/boundary.h"
+#include "base/log.h"
 #include "classic/alias_store.h"
-#include "core/boundary.h"
-#include "core/log.h"
 #include "lxonline/entry_points.h"
 
 namespace {

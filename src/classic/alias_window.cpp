@@ -11,11 +11,11 @@
 #include "host/toollib/strings.h"
 #include "host/utilcore/tstring.h"
 
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/payee_lookup.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/center_state.h"
 #include "classic/signup.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 
 namespace {
 

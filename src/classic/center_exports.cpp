@@ -19,14 +19,14 @@
 #include "host/utilcore/dce.h"
 
 #include "accounts/lock_manager.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/usage_event.h"
 #include "center/master_controller.h"
 #include "classic/alias_store.h"
 #include "classic/center_commands.h"
 #include "classic/center_state.h"
-#include "classic/usage_event.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
 
 namespace {
 

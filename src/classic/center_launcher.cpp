@@ -26,19 +26,19 @@
 #include "accounts/lock_manager.h"
 #include "accounts/recovery.h"
 #include "accounts/statement_rows.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "base/usage_event.h"
 #include "center/master_controller.h"
 #include "classic/center_lists.h"
 #include "classic/center_state.h"
 #include "classic/center_window.h"
 #include "classic/signup.h"
-#include "classic/usage_event.h"
 #include "connect/advanced_bank_feeds.h"
 #include "connect/bank_feeds_service.h"
 #include "connect/olb_bridge.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "accounts/account_queries.h"
 #include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
+#include "base/boundary.h"
 #include "classic/center_lists.h"
 #include "classic/center_state.h"
-#include "core/boundary.h"
 #include "core/module_state.h"
 
 namespace {

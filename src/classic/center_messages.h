@@ -10,7 +10,7 @@
 #include "host/appbase.h"
 #include "host/win.h"
 
-#include "classic/delayed_execution.h"
+#include "base/delayed_execution.h"
 
 class OnlineBankingType;
 

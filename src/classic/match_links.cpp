@@ -11,10 +11,10 @@
 #include "host/toollib/locks.h"
 #include "host/trancore.h"
 
+#include "base/log.h"
 #include "classic/matching_state.h"
 #include "classic/matching_window.h"
 #include "classic/statement_lists.h"
-#include "core/log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "host/uicmd.h"
 
-#include "core/module_queries.h"
+#include "base/module_instance.h"
 
 // The window itself opens from the statement's inbox item.
 void RegisterMatchingCommand() {

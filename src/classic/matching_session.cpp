@@ -19,16 +19,16 @@
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
 
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/alias_store.h"
 #include "classic/match_links.h"
 #include "classic/matching_state.h"
 #include "classic/matching_window.h"
 #include "classic/statement_lists.h"
 #include "classic/txn_match.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 #include "lxonline/entry_points.h"
 
 namespace {

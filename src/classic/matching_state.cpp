@@ -8,8 +8,8 @@
 #include "host/formlib.h"
 #include "host/trancore.h"
 
+#include "base/log.h"
 #include "classic/statement_lists.h"
-#include "core/log.h"
 
 namespace {
 

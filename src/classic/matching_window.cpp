@@ -26,6 +26,11 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
+#include "base/boundary.h"
+#include "base/download_notifications.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/center_lists.h"
 #include "classic/center_state.h"
 #include "classic/download_xml.h"
@@ -34,11 +39,6 @@
 #include "classic/multi_add_form.h"
 #include "classic/statement_lists.h"
 #include "classic/txn_match.h"
-#include "core/boundary.h"
-#include "core/download_notifications.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 #include "lxonline/entry_points.h"
 
 namespace {

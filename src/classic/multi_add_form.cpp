@@ -25,14 +25,14 @@
 #include "host/utilcore/memory.h"
 #include "host/utilcore/strings.h"
 
+#include "base/date_warnings.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/alias_store.h"
 #include "classic/match_links.h"
 #include "classic/matching_state.h"
 #include "classic/matching_window.h"
-#include "core/date_warnings.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 
 namespace {
 

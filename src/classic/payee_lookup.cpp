@@ -10,9 +10,9 @@
 #include "host/toollib/strings.h"
 #include "host/utilcore/tstring.h"
 
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/alias_store.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 
 namespace {
 

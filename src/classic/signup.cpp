@@ -14,10 +14,11 @@
 #include "accounts/fi_selection.h"
 #include "accounts/lock_manager.h"
 #include "accounts/recovery.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/center_state.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "setup/engine/setup_launch.h"
 #include "update/update_commands.h"
 

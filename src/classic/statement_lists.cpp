@@ -15,9 +15,9 @@
 #include "host/toollib/strings.h"
 #include "host/utilcore/memory.h"
 
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/matching_state.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 
 namespace {
 

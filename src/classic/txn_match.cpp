@@ -29,12 +29,12 @@
 #include "host/trancore.h"
 #include "host/utilcore/strings.h"
 
+#include "base/log.h"
 #include "classic/alias_store.h"
 #include "classic/match_links.h"
 #include "classic/matching_state.h"
 #include "classic/payee_lookup.h"
 #include "classic/statement_lists.h"
-#include "core/log.h"
 
 // A check of the engine's preconditions: its source context, which costs a text, is made only
 // when the check fails (the engine checks on every comparison).

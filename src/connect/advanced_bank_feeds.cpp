@@ -19,10 +19,10 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 
+#include "base/log.h"
 #include "connect/bank_feeds_service.h"
 #include "connect/categorization_service.h"
 #include "connect/rest_client.h"
-#include "core/log.h"
 
 namespace {
 

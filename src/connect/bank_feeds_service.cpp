@@ -24,11 +24,11 @@
 #include "host/win.h"
 
 #include "bankfeeds/model/workflow_data.h"
+#include "base/boundary.h"
+#include "base/log.h"
 #include "center/center_data.h"
 #include "connect/olb_bridge.h"
 #include "connect/rest_client.h"
-#include "core/boundary.h"
-#include "core/log.h"
 
 namespace {
 

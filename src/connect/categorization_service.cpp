@@ -21,10 +21,10 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/guid.h"
 
+#include "base/log.h"
 #include "connect/advanced_bank_feeds.h"
 #include "connect/rest_client.h"
 #include "connect/service_url.h"
-#include "core/log.h"
 
 namespace {
 

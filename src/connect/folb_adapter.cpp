@@ -9,8 +9,8 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/statement_rows.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "accounts/lock_manager.h"
 #include "accounts/outbox_items.h"
 #include "accounts/recovery.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "classic/center_messages.h"
 #include "classic/center_state.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "payments/alerts.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
 #include "core/module_state.h"
 
 namespace {

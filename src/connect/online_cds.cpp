@@ -12,7 +12,7 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
 
 namespace {
 

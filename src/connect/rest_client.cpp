@@ -15,9 +15,9 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/guid.h"
 
+#include "base/boundary.h"
+#include "base/log.h"
 #include "connect/service_url.h"
-#include "core/boundary.h"
-#include "core/log.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "host/utilcore/files.h"
 
+#include "base/log.h"
 #include "core/cert_index.h"
-#include "core/log.h"
 
 CertFile* CertFile::ms_theCertFile = nullptr;
 

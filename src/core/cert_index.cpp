@@ -9,7 +9,7 @@
 
 #include "host/utilcore/folders.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 VWBString::VWBString(size_t length, char fill) {
   char* room = LockBuffer(length);  // the string keeps the NUL behind them

@@ -12,11 +12,11 @@
 #include "host/utilcore/ini.h"
 
 #include "accounts/bank_trans.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "base/record_store.h"
 #include "core/lxbio.h"
 #include "core/module_state.h"
 #include "core/receiver_access.h"
-#include "core/record_store.h"
 #include "payments/mkt_msg_index.h"
 #include "payments/mkt_msg_item.h"
 #include "payments/mkt_msg_settings.h"

@@ -13,8 +13,8 @@
 #include "host/utilcore/folders.h"
 #include "host/win.h"
 
-#include "core/boundary.h"
-#include "core/record_store.h"
+#include "base/boundary.h"
+#include "base/record_store.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "host/olengine/store.h"
 #include "host/utilcore/dce.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/record_store.h"
 #include "core/online_manager.h"
 #include "core/pin_dialogs.h"
-#include "core/record_store.h"
 
 namespace {
 

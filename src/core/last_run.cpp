@@ -1,6 +1,6 @@
 // The console host's view of the last import or statement download: how it ended and what its
 // summary counted, so that a run refused in part is told apart from one refused whole.
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 

@@ -6,7 +6,7 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/memory.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 
 std::string AppFilePath(const char* name, short inProgramFolder) {
   FSSpec file;

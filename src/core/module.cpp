@@ -14,11 +14,12 @@
 #include "accounts/lock_manager.h"
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/name_hooks.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
 #include "connect/online_cds.h"
-#include "core/boundary.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_profile.h"
@@ -99,8 +100,6 @@ extern "C" LX_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, void* /*reserv
   }
   return TRUE;
 }
-
-extern "C" LX_EXPORT HINSTANCE GetOnlineInstance() { return Module().instance; }
 
 extern "C" LX_EXPORT unsigned char LXBankInitModule() {
   return Guarded(LX_HERE, "OLB::LXBankInitModule", false, StartModule) ? 1 : 0;

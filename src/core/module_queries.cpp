@@ -13,20 +13,15 @@
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/string_lists.h"
 #include "classic/center_state.h"
 #include "classic/signup.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/profiles.h"
-#include "core/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/online_payee.h"
-
-char* LoadOnlineIndString(char* buffer, short listId, short index) {
-  if (!buffer) return buffer;
-  return GetIndStringC(buffer, GetOnlineInstance(), listId, index);
-}
 
 namespace {
 

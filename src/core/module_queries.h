@@ -12,8 +12,8 @@
 
 // DllMain, LXBankInitModule, OnlineTermModule, LXBankCloseSystem and OnlineRemindersOnExit,
 // which the console calls, are declared in lxonline/entry_points.h.
+// The module's instance is in base/module_instance.h, its string loader in base/string_loader.h.
 extern "C" {
-HINSTANCE GetOnlineInstance();
 void OnlineProfileTermMod();
 unsigned char OnlineRemindersOnLeavingOLBCenter();
 unsigned char OnlineReminderOnNewFile();
@@ -25,10 +25,6 @@ ULONG CalculateNumberOfAccounts();
 unsigned char LXNewPayeeAlertExistInInbox(CName* payee);
 unsigned char LXPayeeDeleteNotify(LONG payeeId);
 }
-
-// Entry index of this module's string list into buffer (256 bytes); "" for an entry the
-// list does not hold. Answers buffer.
-LX_EXPORT char* LoadOnlineIndString(char* buffer, short listId, short index);
 
 // The handler of the host command "online_signup".
 long OnlineSignupCommand(const CArguments& args, const LXCommandMap* map);

@@ -8,8 +8,9 @@
 #include "host/preflib.h"
 #include "host/win.h"
 
+#include "base/date_adapter.h"
+#include "base/module_instance.h"
 #include "core/class_factory.h"
-#include "core/date_adapter.h"
 #include "core/file_adapter.h"
 #include "core/memory_adapter.h"
 #include "core/online_manager.h"
@@ -21,7 +22,7 @@
 // The module owns its single instances; module stop resets them in its fixed order. The
 // preferences are the host's, only borrowed.
 struct ModuleState {
-  HINSTANCE instance = nullptr;
+  HINSTANCE& instance = OnlineInstance();
   int32_t attachCount = 0;
   PrefsTag* prefs = nullptr;
   std::unique_ptr<LXBClass> classFactory;

@@ -16,12 +16,12 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/engine_record_map.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/engine_record_map.h"
+#include "base/record_store.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
-#include "core/record_store.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ constexpr short kProfileRecoveryRecord = 970;
 constexpr uint16_t kTagRecoveryCode = 2;
 constexpr int32_t kRecoveryAlgorithms = 103;
 constexpr uint16_t kTagBid = 122;
-constexpr uint32_t kOtherNumberingBase = 10000;
 constexpr short kConvertQuestionList = 4900;
 constexpr short kConvertQuestionTitle = 3;
 constexpr short kConvertQuestionText = 123;
@@ -150,11 +149,8 @@ void RewriteStoredBIDs(VEB& store, bool fromOtherProduct) {
 
 }  // namespace
 
-uint32_t ConvertedBID(uint32_t bid, bool fromOtherProduct) {
-  if (!fromOtherProduct) return bid;
-  uint32_t converted = OlBIDConverter::VblBIDFromLXBID(bid);
-  if (converted == 0 && bid > kOtherNumberingBase) converted = bid % kOtherNumberingBase;
-  return converted;
+void AccountMapConvertBIDs() {
+  AccountMapRenumberBIDs(Module().uiAdapter && Module().uiAdapter->progressFlag != 0);
 }
 
 ULONG UpdateOLBFrom64Count() {

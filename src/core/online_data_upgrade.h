@@ -22,6 +22,6 @@ extern "C" LX_EXPORT unsigned char VELConvMsgDoConvert();
 // NUL); answers the length of the whole report.
 extern "C" LX_EXPORT ULONG LXBGetOnlineDataConversionReport(char* buffer, ULONG size);
 
-// A stored BID as the conversion rewrites it: unchanged, or from the other product renumbered
-// by the converter, and a BID above 10000 the converter does not know taken modulo 10000.
-uint32_t ConvertedBID(uint32_t bid, bool fromOtherProduct);
+// Renumbers the BIDs of the account map as the running conversion does: from the other
+// product while the UI adapter shows the conversion's progress as one from it.
+LX_EXPORT void AccountMapConvertBIDs();

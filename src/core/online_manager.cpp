@@ -26,13 +26,13 @@
 #include "accounts/lock_manager.h"
 #include "accounts/outbox_items.h"
 #include "accounts/recovery.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/record_store.h"
 #include "classic/center_state.h"
 #include "core/alert_list.h"
-#include "core/boundary.h"
-#include "core/log.h"
 #include "core/module_state.h"
 #include "core/pin_dialogs.h"
-#include "core/record_store.h"
 
 LXBOnlineManager::LXBOnlineManager() = default;
 

@@ -17,8 +17,8 @@
 #include "accounts/enumeration.h"
 #include "accounts/known_banks.h"
 #include "accounts/statement_rows.h"
-#include "core/boundary.h"
-#include "core/date_adapter.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
 
 namespace {
 

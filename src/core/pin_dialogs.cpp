@@ -20,9 +20,9 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 
 namespace {
 

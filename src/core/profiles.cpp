@@ -12,11 +12,11 @@
 #include "host/olengine/profiles.h"
 
 #include "accounts/account_deactivation.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/record_store.h"
-#include "core/string_lists.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/record_store.h"
+#include "base/string_lists.h"
 
 namespace {
 

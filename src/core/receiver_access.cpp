@@ -12,7 +12,7 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/folders.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "core/module_state.h"
 
 namespace {

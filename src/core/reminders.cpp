@@ -10,8 +10,9 @@
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
 #include "accounts/recovery.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
 #include "center/master_controller.h"
-#include "core/boundary.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
 

@@ -7,8 +7,8 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 
+#include "base/log.h"
 #include "core/cert_file.h"
-#include "core/log.h"
 
 namespace {
 

@@ -28,12 +28,12 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/string_lists.h"
 #include "core/cert_file.h"
-#include "core/log.h"
 #include "core/module_state.h"
 #include "core/root_certificates.h"
-#include "core/string_lists.h"
 #include "core/summary_window.h"
 #include "setup/engine/setup_controller.h"
 

@@ -14,9 +14,9 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/strings.h"
 
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "core/ui_adapter.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/recovery.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 void COnlineSystemHandler::OnNotify(const CNotifyDataOpenSystem* data) {
   GuardedVoid(LX_HERE, "OLB::COnlineSystemHandler::OnNotify", [data] {

@@ -15,7 +15,7 @@
 #include "host/utilcore/memory.h"
 #include "host/win.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 
 namespace {
 

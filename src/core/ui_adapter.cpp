@@ -24,11 +24,11 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-#include "core/boundary.h"
-#include "core/date_adapter.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
+#include "base/log.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "core/utility_adapter.h"
 #include "setup/engine/setup_controller.h"
 

@@ -34,10 +34,10 @@
 
 #include "accounts/online_bank_accnts.h"
 #include "accounts/select_bank_account.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "base/string_lists.h"
 #include "core/lxbio.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 
 int64_t LXBUtil::BalTypeToCents(BalType amount) {
   // Unsigned, so that an amount beyond the valid ones wraps rather than overflows.

@@ -23,12 +23,12 @@
 #include "host/win.h"
 
 #include "accounts/lock_manager.h"
-#include "core/boundary.h"
-#include "core/download_notifications.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/download_notifications.h"
+#include "base/log.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
 #include "core/session_adapter.h"
-#include "core/string_lists.h"
 
 namespace {
 

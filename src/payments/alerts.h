@@ -262,3 +262,7 @@ bool PackAlertRecord(const AlertRecordLayout& layout, const std::vector<uint8_t>
                      std::vector<uint8_t>& record);
 bool UnpackAlertRecord(const AlertRecordLayout& layout, const uint8_t* record, size_t size,
                        std::vector<uint8_t>& image);
+
+// The re-encryption pass of the alerts (records of type 39) to a new data access key, through
+// their own readers and writers: the caller holds both keys in force (KeyChangeScope).
+unsigned char ReEncryptAlerts(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey);

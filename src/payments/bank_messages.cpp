@@ -11,8 +11,8 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/record_store.h"
+#include "base/boundary.h"
+#include "base/record_store.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/known_banks.h"
+#include "base/boundary.h"
+#include "base/log.h"
 #include "connect/service_url.h"
-#include "core/boundary.h"
-#include "core/log.h"
 #include "core/module_state.h"
 
 namespace {

@@ -23,10 +23,10 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/record_store.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/record_store.h"
+#include "base/string_lists.h"
 
 namespace {
 

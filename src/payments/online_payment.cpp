@@ -10,8 +10,8 @@
 #include "host/olengine/payees.h"
 #include "host/toollib/dates.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
 #include "core/module_state.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"

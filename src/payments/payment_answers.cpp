@@ -15,8 +15,8 @@
 #include "host/trancore.h"
 #include "host/txnlib.h"
 
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 #include "payments/payment_dates.h"

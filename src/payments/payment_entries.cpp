@@ -7,8 +7,8 @@
 #include "host/olengine/profiles.h"
 #include "host/toollib/dates.h"
 
+#include "base/boundary.h"
 #include "core/alert_list.h"
-#include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "lxonline/entry_points.h"

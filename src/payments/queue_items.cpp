@@ -15,10 +15,10 @@
 #include "host/toollib/strings.h"
 
 #include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 

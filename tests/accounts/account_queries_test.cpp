@@ -23,10 +23,9 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/mail_records.h"
-#include "core/account_map.h"
-#include "core/module_queries.h"
+#include "base/account_map.h"
+#include "base/record_store.h"
 #include "core/module_state.h"
-#include "core/record_store.h"
 #include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 

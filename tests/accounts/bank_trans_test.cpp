@@ -19,8 +19,8 @@
 #include "host/olengine/values.h"
 
 #include "accounts/statement_rows.h"
+#include "base/date_adapter.h"
 #include "core/class_factory.h"
-#include "core/date_adapter.h"
 #include "core/module_state.h"
 #include "core/utility_adapter.h"
 #include "support/module_fixture.h"

@@ -12,7 +12,7 @@
 #include "host/trancore.h"
 #include "hostenv/hostenv.h"
 
-#include "core/date_adapter.h"
+#include "base/date_adapter.h"
 #include "outbox_test_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/mail_print.h"
-#include "core/record_store.h"
+#include "base/record_store.h"
 #include "hostenv/company_doors.h"
 #include "outbox_test_support.h"
 #include "support/pdf_text.h"

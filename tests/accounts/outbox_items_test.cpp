@@ -19,7 +19,7 @@
 #include "accounts/mail_records.h"
 #include "accounts/outbox_list.h"
 #include "accounts/outbox_messages.h"
-#include "core/record_store.h"
+#include "base/record_store.h"
 #include "hostenv/company_doors.h"
 #include "outbox_test_support.h"
 #include "payments/online_payee.h"

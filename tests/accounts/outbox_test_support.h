@@ -24,7 +24,6 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/test_adapter.h"
 #include "support/module_fixture.h"

@@ -24,7 +24,7 @@
 #include "accounts/activation_interview.h"
 #include "accounts/lock_manager.h"
 #include "core/online_manager.h"
-#include "core/reencryption.h"
+#include "core/rekey.h"
 #include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 #include "support/module_fixture.h"

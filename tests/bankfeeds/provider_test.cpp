@@ -22,8 +22,8 @@
 #include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "base/download_notifications.h"
 #include "classic/matching_fixture.h"
-#include "core/download_notifications.h"
 #include "support/module_fixture.h"
 
 namespace LxTest {

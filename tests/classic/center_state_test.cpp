@@ -14,7 +14,7 @@
 
 #include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
-#include "classic/usage_event.h"
+#include "base/usage_event.h"
 #include "support/module_fixture.h"
 
 namespace {

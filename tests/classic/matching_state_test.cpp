@@ -12,11 +12,11 @@
 #include "host/uicmd.h"
 #include "host/win.h"
 
+#include "base/module_instance.h"
 #include "classic/match_links.h"
 #include "classic/matching_commands.h"
 #include "classic/matching_fixture.h"
 #include "classic/statement_lists.h"
-#include "core/module_queries.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "hostenv/hostui.h"
 
 #include "accounts/statement_rows.h"
+#include "base/download_notifications.h"
 #include "classic/alias_store.h"
 #include "classic/download_xml.h"
 #include "classic/matching_state.h"
 #include "classic/multi_add_form.h"
-#include "core/download_notifications.h"
 #include "hostenv/company_doors.h"
 #include "matching_fixture.h"
 

@@ -24,7 +24,6 @@
 #include "hostenv/hostenv.h"
 
 #include "core/lxbio.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/receiver_access.h"
 #include "payments/payment_instructions.h"

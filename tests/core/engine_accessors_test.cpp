@@ -19,7 +19,7 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/statements.h"
 
-#include "core/module_queries.h"
+#include "base/string_loader.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include "accounts/lock_manager.h"
 #include "accounts/mail_records.h"
+#include "base/module_instance.h"
 #include "center/master_controller.h"
 #include "classic/center_state.h"
 #include "core/module_queries.h"

@@ -17,9 +17,9 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
-#include "core/account_map.h"
+#include "base/account_map.h"
+#include "base/record_store.h"
 #include "core/module_state.h"
-#include "core/record_store.h"
 #include "support/engine_records.h"
 #include "support/module_fixture.h"
 

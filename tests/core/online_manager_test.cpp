@@ -21,8 +21,8 @@
 #include "hostenv/hostui.h"
 
 #include "accounts/account_queries.h"
+#include "base/record_store.h"
 #include "core/module_state.h"
-#include "core/record_store.h"
 #include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "core/date_adapter.h"
+#include "base/date_adapter.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/record_store.h"
+#include "base/account_map.h"
+#include "base/record_store.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // key B; the failure list names each failed step; a write refused anywhere, or the process killed
 // anywhere, leaves the file and its key as they were or wholly switched; and the key travels
 // with the company file to another settings folder and to another user of its group.
-#include "core/reencryption.h"
+#include "base/reencryption.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -29,8 +29,9 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "classic/usage_event.h"
-#include "core/personal_data_fixture.h"
+#include "base/personal_data_fixture.h"
+#include "base/usage_event.h"
+#include "core/rekey.h"
 #include "hostenv/company_doors.h"
 #include "support/console_run.h"
 

@@ -30,8 +30,8 @@
 
 #include "accounts/inbox_items.h"
 #include "accounts/statement_rows.h"
-#include "core/date_adapter.h"
-#include "core/download_notifications.h"
+#include "base/date_adapter.h"
+#include "base/download_notifications.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "hostenv/company_doors.h"

@@ -19,7 +19,6 @@
 
 #include "accounts/account_queries.h"
 #include "core/alert_list.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 #include "payments/payments_test_support.h"
 

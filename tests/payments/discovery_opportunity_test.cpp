@@ -16,7 +16,6 @@
 #include "host/utilcore/variant.h"
 #include "hostenv/hostenv.h"
 
-#include "core/module_queries.h"
 #include "support/module_fixture.h"
 
 namespace {

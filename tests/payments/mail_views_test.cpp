@@ -19,8 +19,8 @@
 #include "accounts/lock_manager.h"
 #include "accounts/mail_records.h"
 #include "accounts/outbox_items.h"
+#include "base/module_instance.h"
 #include "connect/connect_test_support.h"
-#include "core/module_queries.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "host/win.h"
 
 #include "connect/advanced_bank_feeds.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/test_adapter.h"
+#include "lxonline/entry_points.h"
 
 extern "C" const LXResourceSection LXResources;
 

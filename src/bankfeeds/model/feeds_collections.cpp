@@ -8,8 +8,8 @@
 
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/model/schema_registry.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 
 namespace {
 

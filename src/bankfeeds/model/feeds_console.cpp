@@ -18,9 +18,9 @@
 #include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "lxonline/entry_points.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/data_collection.h"
-#include "core/download_notifications.h"
+#include "base/download_notifications.h"
 
 class COLBWorkflowDataChangeInfo : public IOLBDataCollection {
  public:

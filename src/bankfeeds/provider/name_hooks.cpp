@@ -12,7 +12,7 @@
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/notify_sinks.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "lxonline/entry_points.h"
 #include "payments/mkt_msg_index.h"
 

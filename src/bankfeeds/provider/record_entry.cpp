@@ -14,9 +14,9 @@
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 #include "lxonline/entry_points.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "lxonline/entry_points.h"
 
 namespace {

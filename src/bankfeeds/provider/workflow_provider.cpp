@@ -7,7 +7,7 @@
 #include "host/toollib/locks.h"
 
 #include "bankfeeds/controller/workflow_controller.h"
-#include "core/string_lists.h"
+#include "base/string_lists.h"
 
 namespace {
 

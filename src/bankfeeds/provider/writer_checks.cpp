@@ -13,7 +13,7 @@
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/date_warnings.h"
+#include "base/date_warnings.h"
 
 namespace {
 

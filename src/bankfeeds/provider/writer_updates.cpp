@@ -8,9 +8,9 @@
 
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/register_writer.h"
-#include "core/log.h"
+#include "base/log.h"
+#include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/string_lists.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/utilcore/folders.h"
 #include "host/utilcore/ini.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace {
 
