@@ -9,10 +9,10 @@
 #include "host/olengine/store.h"
 #include "host/preflib.h"
 
+#include "accounts/profiles.h"
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/date_adapter.h"
-#include "core/module_queries.h"
 
 namespace {
 

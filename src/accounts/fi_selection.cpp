@@ -27,6 +27,7 @@
 #include "host/utilcore/ini.h"
 
 #include "accounts/lock_manager.h"
+#include "accounts/profiles.h"
 #include "accounts/usage_metrics.h"
 #include "base/boundary.h"
 #include "base/log.h"
@@ -36,7 +37,6 @@
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "core/prof_brand_adapter.h"
-#include "core/profiles.h"
 #include "update/launch_browser.h"
 
 namespace {

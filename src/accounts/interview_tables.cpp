@@ -19,7 +19,6 @@
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_queries.h"
 
 namespace {
 

@@ -121,3 +121,20 @@ void LXKnownBidInfo::RequestKnownBankProfiles(unsigned char includeAll) {
     if (requests->GetNumBIDs() >= 1) requests->Save();
   });
 }
+
+extern "C" LX_EXPORT unsigned char IsLXCCAlreadySetup() {
+  return Guarded(LX_HERE, "OLB::IsLXCCAlreadySetup", static_cast<unsigned char>(0), [] {
+    EdListViewIter accounts(kListTypeAccounts);
+    for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+      CAccnt account(recNum, 1);
+      if (account.IsValid() && account.GetOnlineEnabled() &&
+          LXKnownBidInfo::IsKnownBID(account.GetOnlineBankID()))
+        return static_cast<unsigned char>(1);
+    }
+    return static_cast<unsigned char>(0);
+  });
+}
+
+extern "C" LX_EXPORT unsigned char IsLXKnownBID(ULONG bid) {
+  return LXKnownBidInfo::IsKnownBID(bid) ? 1 : 0;
+}

@@ -49,3 +49,9 @@ class LX_EXPORT LXKnownBidInfo {
   static LXKnownBidInfo* m_knownBids;
   static uint16_t m_number;
 };
+
+extern "C" {
+// Whether a host account is online at a known bank.
+unsigned char IsLXCCAlreadySetup();
+unsigned char IsLXKnownBID(ULONG bid);
+}

@@ -12,7 +12,7 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/mail_records.h"
-#include "accounts/recovery.h"
+#include "accounts/recovery_state.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"

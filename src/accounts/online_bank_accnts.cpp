@@ -352,5 +352,5 @@ unsigned char COnlineBankAccnts::IsAccntNumberUsed(short index, const char* numb
 unsigned char COnlineBankAccnts::NthAccntHasPendingItems(short index) const {
   const CAccnt* account = GetNthAccnt(index);
   if (!account) return 0;
-  return LXBAnyUnsentTransForAccnt(*account) || LXBAnyEmailForAccnt(*account, 1) ? 1 : 0;
+  return PendingOnlineWork(*account) ? 1 : 0;
 }

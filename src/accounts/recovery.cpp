@@ -29,7 +29,6 @@
 #include "base/module_instance.h"
 #include "base/record_store.h"
 #include "base/string_lists.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "core/pin_dialogs.h"
@@ -38,8 +37,6 @@
 namespace {
 
 constexpr int32_t kFeatureOnlineBanking = 68;
-constexpr short kWarnConnectionNotCompleted = 26;
-constexpr short kWarnBrandingOutOfDate = 51;
 constexpr LONG kMessageTransactionsInUse = 100;
 // SendQ::Populate: banking and credit card (with e-mail), bill payment, e-mail.
 constexpr uint16_t kPopulateNothingElse = 128;
@@ -228,34 +225,6 @@ extern "C" RecoverStatus RecoverIfNeeded(const char* bankName) {
 
 extern "C" OLHouseKeepingStatus OnlineHousekeeping() {
   return RecoverIfNeeded(nullptr) == kRecoverFailed ? kHouseKeepingRecoveryFailed : kHouseKeepingOk;
-}
-
-extern "C" int32_t InErrorRecovery(unsigned char showMessages, char* bankName) {
-  return Guarded(LX_HERE, "OLB::InErrorRecovery", int32_t{0}, [&]() -> int32_t {
-    OlBrandList::TheOlBrandList();
-    if (IsBrandingNecessary()) {
-      if (showMessages)
-        WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnBrandingOutOfDate);
-      return kErrBrandingOutOfDate;
-    }
-    RecoveryInfo info;
-    if (GetRecoveryInfo(bankName, info)) {
-      if (showMessages)
-        WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnConnectionNotCompleted);
-      return kErrConnectionNotCompleted;
-    }
-    return 0;
-  });
-}
-
-extern "C" short LXBInterruptedConnection(char* bankName, uint32_t size) {
-  return Guarded(LX_HERE, "OLB::LXBInterruptedConnection", short{0}, [&]() -> short {
-    if (bankName && size) bankName[0] = '\0';
-    RecoveryInfo info;
-    if (!GetRecoveryInfo(nullptr, info)) return 0;
-    if (bankName && size) std::snprintf(bankName, size, "%s", info.GetBankName().c_str());
-    return 1;
-  });
 }
 
 std::string TakeRecoveryReport() {

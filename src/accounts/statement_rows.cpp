@@ -30,9 +30,9 @@
 #include "base/boundary.h"
 #include "base/date_adapter.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "base/string_lists.h"
 #include "core/module_state.h"
-#include "core/utility_adapter.h"
 
 namespace {
 
@@ -437,7 +437,7 @@ extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDown
                             ? 0
                             : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
                                   row.PostDate.GetDay();
-      listed.cents = LXBUtil::BalTypeToCents(row.Amount);
+      listed.cents = BalTypeToCents(row.Amount);
       listed.payee = payee.c_str();
       listed.memo = memo.c_str();
       listed.checkNumber = checkNumber.c_str();

@@ -12,6 +12,7 @@
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
+#include "accounts/online_profile.h"
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/name_hooks.h"
 #include "base/boundary.h"
@@ -20,9 +21,9 @@
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
 #include "connect/online_cds.h"
+#include "core/hooks.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
-#include "core/online_profile.h"
 #include "core/system_handler.h"
 #include "payments/discovery_opportunity.h"
 #include "setup/engine/fi_directory_update.h"
@@ -51,6 +52,7 @@ bool StartModule() {
   InitGlobals(m.classFactory.get(), m.fileAdapter.get(), m.memoryAdapter.get(), m.uiAdapter.get(),
               m.utilityAdapter.get(), m.dateAdapter.get(), m.testAdapter.get(),
               m.onlineManager->GetSession(), m.onlineManager->GetProfBrand());
+  RegisterRoomHooks();
   m.openFileSink = std::make_unique<COnlineSystemHandler>();
   PAL_InitPalette(0);
   RegisterMatchingCommand();
@@ -63,10 +65,12 @@ bool StartModule() {
   return true;
 }
 
-// The fixed stop order: the online manager first (its session and profile adapters go with
-// it), then the class factory and the adapters, the sink of file opens last.
+// The fixed stop order: the rooms' hooks first, so that nothing reaches what goes next, then the
+// online manager (its session and profile adapters go with it), the class factory and the
+// adapters, the sink of file opens last.
 void StopModule() {
   ModuleState& m = Module();
+  ClearRoomHooks();
   m.onlineManager.reset();
   m.classFactory.reset();
   m.fileAdapter.reset();

@@ -1,4 +1,4 @@
-// Small exported queries of the module, the branding question and "online_signup".
+// Small exported queries of the module and "online_signup".
 #include "core/module_queries.h"
 
 #include "host/appbase.h"
@@ -13,78 +13,24 @@
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
+#include "accounts/profiles.h"
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/string_lists.h"
 #include "classic/center_state.h"
 #include "classic/signup.h"
 #include "core/module_state.h"
-#include "core/profiles.h"
 #include "payments/alerts.h"
 #include "payments/online_payee.h"
 
 namespace {
 
-constexpr int32_t kFeatureOnlineBanking = 68;
 constexpr int32_t kFeatureOnlineSetup = 69;
-constexpr int32_t kContextUpdateFIInfo = 14;
-
-bool AskBranding(bool mandatory) {
-  ModuleState& m = Module();
-  if (m.skipNextBranding) {
-    m.skipNextBranding = 0;
-    return false;
-  }
-  if (!FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0)) return false;
-  bool done = true;
-  if (OlBIDRequestList::TheOlBIDRequestList()->GetNumBIDs() >= 1) {
-    done = false;
-    short text = mandatory ? 19 : 18;
-    if (MessageContextContainer::YesNoMsgO(m.instance, StringList::kQuestions, 17, text, 1,
-                                           false) == 1 &&
-        OLBLockMgr::LockForContext(kContextUpdateFIInfo, false)) {
-      SyncProfilesToAccounts();
-      OLBLockMgr::UnlockContext(kContextUpdateFIInfo);
-      done = true;
-    }
-  }
-  return mandatory ? done : true;
-}
 
 }  // namespace
 
-void SkipNextBranding() { Module().skipNextBranding = 1; }
-
-extern "C" LX_EXPORT unsigned char DoBrandingIfNecessary(unsigned char mandatory) {
-  return Guarded(LX_HERE, "OLB::DoBrandingIfNecessary", false,
-                 [mandatory] { return AskBranding(mandatory != 0); })
-             ? 1
-             : 0;
-}
-
-extern "C" LX_EXPORT unsigned char IsBrandingNecessary() {
-  return OlBIDRequestList::TheOlBIDRequestList()->GetNumBIDs() > 0 ? 1 : 0;
-}
-
 extern "C" LX_EXPORT unsigned char OnlineReminderOnNewFile() {
   return MessageUserOnAssistedFileCreate();
-}
-
-extern "C" LX_EXPORT unsigned char IsLXCCAlreadySetup() {
-  return Guarded(LX_HERE, "OLB::IsLXCCAlreadySetup", static_cast<unsigned char>(0), [] {
-    EdListViewIter accounts(kListTypeAccounts);
-    for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
-      CAccnt account(recNum, 1);
-      if (account.IsValid() && account.GetOnlineEnabled() &&
-          LXKnownBidInfo::IsKnownBID(account.GetOnlineBankID()))
-        return static_cast<unsigned char>(1);
-    }
-    return static_cast<unsigned char>(0);
-  });
-}
-
-extern "C" LX_EXPORT unsigned char IsLXKnownBID(ULONG bid) {
-  return LXKnownBidInfo::IsKnownBID(bid) ? 1 : 0;
 }
 
 extern "C" LX_EXPORT ULONG CalculateNumberOfAccounts() { return hasOnlineEnabledAccounts(); }

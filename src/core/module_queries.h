@@ -12,15 +12,12 @@
 
 // DllMain, LXBankInitModule, OnlineTermModule, LXBankCloseSystem and OnlineRemindersOnExit,
 // which the console calls, are declared in lxonline/entry_points.h.
-// The module's instance is in base/module_instance.h, its string loader in base/string_loader.h.
+// The module's instance is in base/module_instance.h, its string loader in base/string_loader.h,
+// the branding questions in accounts/profiles.h and the known banks' in accounts/known_banks.h.
 extern "C" {
 void OnlineProfileTermMod();
 unsigned char OnlineRemindersOnLeavingOLBCenter();
 unsigned char OnlineReminderOnNewFile();
-unsigned char DoBrandingIfNecessary(unsigned char mandatory);
-unsigned char IsBrandingNecessary();
-unsigned char IsLXCCAlreadySetup();
-unsigned char IsLXKnownBID(ULONG bid);
 ULONG CalculateNumberOfAccounts();
 unsigned char LXNewPayeeAlertExistInInbox(CName* payee);
 unsigned char LXPayeeDeleteNotify(LONG payeeId);
@@ -28,5 +25,3 @@ unsigned char LXPayeeDeleteNotify(LONG payeeId);
 
 // The handler of the host command "online_signup".
 long OnlineSignupCommand(const CArguments& args, const LXCommandMap* map);
-// Makes the next DoBrandingIfNecessary answer false once without asking (after an upgrade).
-void SkipNextBranding();

@@ -8,6 +8,7 @@
 #include "host/preflib.h"
 #include "host/win.h"
 
+#include "accounts/profiles.h"
 #include "base/date_adapter.h"
 #include "base/module_instance.h"
 #include "core/class_factory.h"
@@ -34,7 +35,7 @@ struct ModuleState {
   std::unique_ptr<LXBTest> testAdapter;
   std::unique_ptr<LXBOnlineManager> onlineManager;
   std::unique_ptr<COnlineSystemHandler> openFileSink;
-  uint8_t skipNextBranding = 0;
+  uint8_t& skipNextBranding = SkipNextBrandingFlag();
 };
 
 ModuleState& Module();

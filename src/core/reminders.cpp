@@ -15,6 +15,7 @@
 #include "center/master_controller.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"
+#include "payments/account_pending.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ bool RemindOfUnsentItems(int32_t formId) {
   for (short i = 0, n = static_cast<short>(GetNumOnlineAccts(kServiceEither)); i < n && !found;
        ++i) {
     GetNthOnlineAccnt(&account, 0, i, kServiceEither);
-    found = LXBAnyUnsentTransForAccnt(account) || LXBAnyEmailForAccnt(account, 1);
+    found = OnlineWorkPendingForAccnt(account);
   }
   if (!found) return true;
   if (PrefGetPrefHandle()->GetCurrentFileIsSample()) return true;

@@ -9,6 +9,8 @@
 #include "host/olengine/values.h"
 #include "host/toollib/money.h"
 
+#include "base/money.h"
+
 class LXBUtil : public AppUtil {
  public:
   LXBUtil() = default;
@@ -55,12 +57,12 @@ class LXBUtil : public AppUtil {
   short IsOLBLoggingEnabled() override;
   virtual void Reserved36() {}
 
-  // ---- money conversions other parts call directly ---------------------------------------
-  // The signed cents of a host amount (0 for an empty one).
-  static int64_t BalTypeToCents(BalType amount);
-  // The host amount of signed cents.
-  static BalType& CentsToBalType(BalType& amount, int64_t cents);
-  // The host amount of an engine decimal in whole cents, rounded half away from zero; 0 when it
-  // does not fit 64 bits.
-  static BalType& OEPrecisionIntegerToBalType(BalType& amount, const OEPrecisionInteger& number);
+  // ---- money conversions, as the engine's callers name them (base/money.h) ---------------
+  static int64_t BalTypeToCents(BalType amount) { return ::BalTypeToCents(amount); }
+  static BalType& CentsToBalType(BalType& amount, int64_t cents) {
+    return ::CentsToBalType(amount, cents);
+  }
+  static BalType& OEPrecisionIntegerToBalType(BalType& amount, const OEPrecisionInteger& number) {
+    return ::OEPrecisionIntegerToBalType(amount, number);
+  }
 };

@@ -15,6 +15,7 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/records.h"
 
+#include "base/boundary.h"
 #include "core/alert_list.h"
 #include "core/module_state.h"
 #include "payments/migration_wizard.h"
@@ -426,4 +427,32 @@ OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
 bool OLBHasPmtModAlert(uint32_t targetNumber) {
   LXBOnlineManager* manager = Module().onlineManager.get();
   return manager && manager->HasPmtModAlertFor(targetNumber);
+}
+
+bool LXBCanModifyOnlineAcct(const CAccnt& account) {
+  return Guarded(LX_HERE, "OLB::LXBCanModifyOnlineAcct", false, [&] {
+    const OLBMigrationAlert* alert = FindMigrationAlert(account.GetOnlineBankID());
+    if (!alert) return true;
+    if (OLBMigrationAlert::HasMigrationType2(alert)) return false;
+    return OLBMigrationAlert::IsProcessed(alert);
+  });
+}
+
+void VerifyPayeeAlert(unsigned char fix) {
+  GuardedVoid(LX_HERE, "AOLB::error in VerifyPayeeAlert", [&] {
+    if (!fix) return;
+    LXBOnlineManager manager;  // a private one: the module's list stays as it is
+    manager.LoadStoredAlerts();
+    OLBAlertList& alerts = manager.GetAlertList();
+    std::vector<OLBAlert*> stale;
+    for (size_t i = 0; i < alerts.Count(); ++i) {
+      OLBAlert* alert = alerts.At(i);
+      if (alert->GetKind() != OLBAlert::kAlertPayee) continue;
+      // The engine's e-payee cache no longer holds the payee.
+      BpPayee payee;
+      if (VEBEPay::GetCache(static_cast<OLBPayeeAlert*>(alert)->GetPayeeId(), &payee) != 1)
+        stale.push_back(alert);
+    }
+    for (OLBAlert* alert : stale) manager.RemoveAlertEx(alert, 1);
+  });
 }

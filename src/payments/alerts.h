@@ -255,6 +255,12 @@ OLBAlert* NewAlertOfKind(int32_t kind);
 OLBMigrationAlert* FindMigrationAlert(uint32_t bid);
 // Whether the online manager lists a payment-modification alert of that transaction.
 bool OLBHasPmtModAlert(uint32_t targetNumber);
+// Whether the account's online part may change: not while its bank's service-provider change
+// is pending.
+extern "C" LX_EXPORT bool LXBCanModifyOnlineAcct(const CAccnt& account);
+// The file check's step of the payee alerts: with fix set, removes (with their records) the
+// payee alerts whose payee the engine's e-payee cache does not hold.
+LX_EXPORT void VerifyPayeeAlert(unsigned char fix);
 
 // The record of an alert through its layout: packed from (into) the record image. The flag
 // group travels with its count, so any table reads the common part of every record.

@@ -27,6 +27,7 @@
 #include "base/record_store.h"
 #include "core/module_state.h"
 #include "hostenv/company_doors.h"
+#include "payments/account_pending.h"
 #include "support/module_fixture.h"
 
 namespace {

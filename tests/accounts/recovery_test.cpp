@@ -23,6 +23,7 @@
 #include "accounts/account_queries.h"
 #include "accounts/activation_interview.h"
 #include "accounts/lock_manager.h"
+#include "accounts/recovery_state.h"
 #include "core/online_manager.h"
 #include "core/rekey.h"
 #include "hostenv/company_doors.h"

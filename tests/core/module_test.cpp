@@ -18,8 +18,10 @@
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 
+#include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
 #include "accounts/mail_records.h"
+#include "accounts/profiles.h"
 #include "base/module_instance.h"
 #include "center/master_controller.h"
 #include "classic/center_state.h"

@@ -1,7 +1,7 @@
 // Profile synchronisation over a table of profile changes: services a bank dropped are switched
 // off for its accounts, an account left with none is disabled in the account map, and banks
 // without a profile are requested, warned about once, and finally lose their accounts.
-#include "core/profiles.h"
+#include "accounts/profiles.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

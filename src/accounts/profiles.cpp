@@ -1,7 +1,8 @@
 // Profile synchronisation: each online account of the account map is checked against its
 // bank's FI profile; banks without a profile are requested from the next online session,
-// and after repeated tries their accounts lose their online part.
-#include "core/profiles.h"
+// and after repeated tries their accounts lose their online part. Branding asks whether to
+// fetch the profiles the engine was asked for and has not yet.
+#include "accounts/profiles.h"
 
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "host/olengine/profiles.h"
 
 #include "accounts/account_deactivation.h"
+#include "accounts/lock_manager.h"
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
@@ -137,4 +139,53 @@ void SyncProfilesToAccounts() {
     }
     OlEtCacheAcctSetupInfo();
   });
+}
+
+// ---- branding ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kFeatureOnlineBanking = 68;
+constexpr int32_t kContextUpdateFIInfo = 14;
+
+bool AskBranding(bool mandatory) {
+  uint8_t& skip = SkipNextBrandingFlag();
+  if (skip) {
+    skip = 0;
+    return false;
+  }
+  if (!FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0)) return false;
+  bool done = true;
+  if (OlBIDRequestList::TheOlBIDRequestList()->GetNumBIDs() >= 1) {
+    done = false;
+    short text = mandatory ? 19 : 18;
+    if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions, 17, text, 1,
+                                           false) == 1 &&
+        OLBLockMgr::LockForContext(kContextUpdateFIInfo, false)) {
+      SyncProfilesToAccounts();
+      OLBLockMgr::UnlockContext(kContextUpdateFIInfo);
+      done = true;
+    }
+  }
+  return mandatory ? done : true;
+}
+
+}  // namespace
+
+uint8_t& SkipNextBrandingFlag() {
+  static uint8_t skip = 0;
+  return skip;
+}
+
+void SkipNextBranding() { SkipNextBrandingFlag() = 1; }
+
+extern "C" LX_EXPORT unsigned char DoBrandingIfNecessary(unsigned char mandatory) {
+  return Guarded(LX_HERE, "OLB::DoBrandingIfNecessary", false,
+                 [mandatory] { return AskBranding(mandatory != 0); })
+             ? 1
+             : 0;
+}
+
+extern "C" LX_EXPORT unsigned char IsBrandingNecessary() {
+  return OlBIDRequestList::TheOlBIDRequestList()->GetNumBIDs() > 0 ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 // Online work still waiting on an account: register targets not yet sent (or with an inquiry
 // or stop payment pending) and stored mail about the account.
+#include "payments/account_pending.h"
+
 #include <string>
 #include <vector>
 
@@ -63,4 +65,8 @@ unsigned char LXBAnyEmailForAccnt(const CAccnt& account, uint32_t mask) {
     }
     return static_cast<unsigned char>(found ? 1 : 0);
   });
+}
+
+bool OnlineWorkPendingForAccnt(const CAccnt& account) {
+  return LXBAnyUnsentTransForAccnt(account) || LXBAnyEmailForAccnt(account, 1);
 }

@@ -1,7 +1,7 @@
 // The online profile and status cache: the services' statuses in the host's profile values,
 // written only when they change, and the global values that say whether statements wait to
 // be downloaded, downloaded rows to be matched, or payments and transfers to be sent.
-#include "core/online_profile.h"
+#include "accounts/online_profile.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // The online profile and status cache: service statuses written only when they change and
 // only for keys the profile holds, the flags of statements to download, rows to match and
 // payments to send, and nothing written without a company file's global values.
-#include "core/online_profile.h"
+#include "accounts/online_profile.h"
 
 #include <gtest/gtest.h>
 
