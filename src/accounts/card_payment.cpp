@@ -12,10 +12,10 @@
 #include "host/toollib/money.h"
 #include "host/trancore.h"
 
-#include "accounts/outbox_items.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "payments/outbox_items.h"
 
 namespace {
 

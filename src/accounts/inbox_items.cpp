@@ -15,9 +15,6 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
-#include "accounts/mail_records.h"
-#include "accounts/outbox_items.h"
-#include "accounts/outbox_messages.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "base/date_adapter.h"
@@ -29,7 +26,10 @@
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
 #include "payments/mail_views.h"
+#include "payments/outbox_items.h"
+#include "payments/outbox_messages.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "host/olengine/store.h"
 
 #include "accounts/enumeration.h"
-#include "accounts/mail_records.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "classic/center_window.h"
-#include "core/alert_list.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
 
 namespace {
 

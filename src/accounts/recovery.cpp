@@ -23,7 +23,6 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "accounts/outbox_items.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
@@ -33,6 +32,7 @@
 #include "core/online_manager.h"
 #include "core/pin_dialogs.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
 
 namespace {
 

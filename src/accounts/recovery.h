@@ -8,15 +8,7 @@
 
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
-// 0 nothing to recover now; 1 a recovery session ran and succeeded; 2 the recovery failed,
-// was refused or cleared, or the user lacks the right.
-enum RecoverStatus : int32_t {
-  kRecoverNothing = 0,
-  kRecoverSucceeded = 1,
-  kRecoverFailed = 2,
-};
+#include "accounts/recovery_state.h"
 
 // 2 when the recovery failed, else 0.
 enum OLHouseKeepingStatus : int32_t {

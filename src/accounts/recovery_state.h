@@ -7,6 +7,14 @@
 
 #include "host/win.h"
 
+// 0 nothing to recover now; 1 a recovery session ran and succeeded; 2 the recovery failed,
+// was refused or cleared, or the user lacks the right.
+enum RecoverStatus : int32_t {
+  kRecoverNothing = 0,
+  kRecoverSucceeded = 1,
+  kRecoverFailed = 2,
+};
+
 // What InErrorRecovery answers while online data may not be changed.
 constexpr int32_t kErrBrandingOutOfDate = static_cast<int32_t>(0x80040520);
 constexpr int32_t kErrConnectionNotCompleted = static_cast<int32_t>(0x80040508);

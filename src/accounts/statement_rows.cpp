@@ -30,9 +30,9 @@
 #include "base/boundary.h"
 #include "base/date_adapter.h"
 #include "base/log.h"
+#include "base/module_instance.h"
 #include "base/money.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 
 namespace {
 
@@ -361,8 +361,8 @@ void SetTargetFetchNeedsForMatchableItemType(TCritType* criteria) {
 unsigned char IsToSend(const char* text) {
   return Guarded(LX_HERE, "AOLB::error in IsToSend", static_cast<unsigned char>(0), [&] {
     if (!text || !*text) return static_cast<unsigned char>(0);
-    Util::TString upper = GetIndString(Module().instance, StringList::kOnlineTexts, kSendUpper);
-    Util::TString lower = GetIndString(Module().instance, StringList::kOnlineTexts, kSendLower);
+    Util::TString upper = GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, kSendUpper);
+    Util::TString lower = GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, kSendLower);
     const char* a = upper.c_str();
     const char* b = lower.c_str();
     size_t i = 0;

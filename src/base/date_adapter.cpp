@@ -175,3 +175,8 @@ short LXBDate::GetProcessingDaysOffMask(int accountRef) {
   return ProcessingDaysOffMask(
       EBCache::GetBillPayProfileForBID(EBCache::AcctRefToBPBID(accountRef)));
 }
+
+std::unique_ptr<LXBDate>& ModuleDateAdapter() {
+  static std::unique_ptr<LXBDate> adapter;
+  return adapter;
+}

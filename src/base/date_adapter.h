@@ -2,6 +2,8 @@
 // host's day numbers and business-day calendar.
 #pragma once
 
+#include <memory>
+
 #include "host/olengine/adapters.h"
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
@@ -40,3 +42,7 @@ class LXBDate : public AppDate {
   // The weekday mask of a bill-pay profile's processing days off (bit 0 Sunday); 0 for none.
   static short ProcessingDaysOffMask(const OEBillPayMessageSetV1* profile);
 };
+
+// The module's date adapter, made at module start and reset at stop (null meanwhile); the
+// shell's module state refers to it.
+std::unique_ptr<LXBDate>& ModuleDateAdapter();

@@ -14,14 +14,14 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/inbox_list.h"
-#include "accounts/outbox_list.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "base/log.h"
+#include "base/module_instance.h"
 #include "connect/advanced_bank_feeds.h"
-#include "core/module_state.h"
+#include "payments/outbox_list.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ long COLBCenterMasterController::Open(Centre centre, const char* entry, const st
   bool advanced = centre == Centre::kAdvanced;
   HWND& form = advanced ? m_advancedForm : m_centreForm;
   if (!form) {
-    form = FormWinCreate(Module().instance, advanced ? kAdvancedForm : kFrontEndForm,
+    form = FormWinCreate(GetOnlineInstance(), advanced ? kAdvancedForm : kFrontEndForm,
                          &CentreFormProc, nullptr, nullptr, nullptr, false, nullptr);
     if (!form) return 0;
   }

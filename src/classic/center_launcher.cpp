@@ -38,7 +38,6 @@
 #include "connect/advanced_bank_feeds.h"
 #include "connect/bank_feeds_service.h"
 #include "connect/olb_bridge.h"
-#include "core/module_state.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ bool AlreadyOpen(int32_t mode) {
   if (mode == kModeExpress) return controller->IsWPFOLBCenterRunning();
   if (mode == kModeAdvanced)
     return IsAdvancedOnlineBankingEnabled() && controller->IsAdvancedOLBCenterRunning();
-  return FindOurWindow(kWindowTypeForm, kCentreForm, Module().instance) != nullptr;
+  return FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance()) != nullptr;
 }
 
 bool SignedIn() { return !GetOAuth2HeaderCPP().empty(); }
@@ -138,7 +137,7 @@ void OpenAdvanced(bool open) {
 }
 
 void OpenClassic() {
-  if (HWND open = FindOurWindow(kWindowTypeForm, kCentreForm, Module().instance)) {
+  if (HWND open = FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance())) {
     WMSelectWindow(open);
     return;
   }
@@ -146,7 +145,7 @@ void OpenClassic() {
   if (!data->OKToOpen()) return;  // the data's destructor gives context 1 back
   // The form owns the data from here; its destroy event deletes it. The bank pick list
   // starts as "(none)" until the window's set-up fills it.
-  FormWinCreate(Module().instance, kCentreForm, OLBFormProc, nullptr, data.release(), nullptr,
+  FormWinCreate(GetOnlineInstance(), kCentreForm, OLBFormProc, nullptr, data.release(), nullptr,
                 false, nullptr);
 }
 

@@ -21,22 +21,23 @@
 #include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
 #include "accounts/inbox_items.h"
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
-#include "accounts/mail_records.h"
-#include "accounts/outbox_items.h"
-#include "accounts/outbox_list.h"
 #include "accounts/statement_rows.h"
 #include "accounts/usage_metrics.h"
 #include "base/boundary.h"
+#include "base/module_instance.h"
 #include "classic/center_state.h"
-#include "core/alert_list.h"
 #include "core/module_state.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "payments/bank_internals.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
+#include "payments/outbox_list.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ PickListHandle OLBMakeBankPickList(OnlineBankingType* data, const char* name) {
 
 std::unique_ptr<OnlineBankingType> OLBOpenBankOutbox(const char* bankName) {
   auto data = std::make_unique<OnlineBankingType>(false);
-  HWND form = FormWinCreate(Module().instance, kCentreForm, nullptr, nullptr, data.get(), nullptr,
+  HWND form = FormWinCreate(GetOnlineInstance(), kCentreForm, nullptr, nullptr, data.get(), nullptr,
                             false, nullptr);
   data->m_form = form;
   char shown[BankInternals::kBankNameSize] = {};

@@ -11,12 +11,12 @@
 #include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
 #include "base/boundary.h"
+#include "base/module_instance.h"
 #include "classic/center_lists.h"
 #include "classic/center_state.h"
-#include "core/module_state.h"
+#include "payments/bank_internals.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int32_t kLogoFeature = 13;
 }  // namespace
 
 void DelayedOLBCUpdate::RefreshCentre() {
-  HWND form = FindOurWindow(kWindowTypeForm, kCentreForm, Module().instance);
+  HWND form = FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance());
   if (!form) return;
   auto* data = static_cast<OnlineBankingType*>(FormWinGetDataHandle(form));
   if (!data || !data->m_bankContext) return;

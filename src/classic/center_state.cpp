@@ -9,10 +9,10 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
-#include "accounts/bank_internals.h"
 #include "accounts/inbox_items.h"
 #include "accounts/lock_manager.h"
 #include "classic/center_messages.h"
+#include "payments/bank_internals.h"
 
 LX_EXPORT uint32_t LXOnlineBanking::m_adviseBID = 0;
 LX_EXPORT uint32_t LXOnlineBanking::m_BID = 0;

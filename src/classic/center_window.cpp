@@ -24,14 +24,10 @@
 #include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
 #include "accounts/inbox_items.h"
 #include "accounts/lock_messages.h"
-#include "accounts/mail_records.h"
 #include "accounts/online_profile.h"
-#include "accounts/outbox_items.h"
-#include "accounts/outbox_messages.h"
 #include "accounts/recovery.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
@@ -45,7 +41,11 @@
 #include "core/online_manager.h"
 #include "core/root_certificates.h"
 #include "payments/alerts.h"
+#include "payments/bank_internals.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
+#include "payments/outbox_messages.h"
 
 namespace {
 
@@ -386,8 +386,8 @@ void OLBInit(HWND form) {
   FormObjSendMessage(FormWinGetObjHandle(form, kCentreObjOutboxHeading), kObjMsgSetFont,
                      reinterpret_cast<intptr_t>(GetTollaFontBold()));
   auto views = std::make_shared<CentreViews>(data);
-  views->inbox.SetFormObj(form, kCentreObjInbox, Module().instance, kInboxColumns);
-  views->outbox.SetFormObj(form, kCentreObjOutbox, Module().instance, kOutboxColumns);
+  views->inbox.SetFormObj(form, kCentreObjInbox, GetOnlineInstance(), kInboxColumns);
+  views->outbox.SetFormObj(form, kCentreObjOutbox, GetOnlineInstance(), kOutboxColumns);
   data->m_views = views;
   if (OLBInitBankPickList(form, data)) {
     if (!LocalFileAllowed()) FormMgrHideObj(form, kCentreObjLocalFile);

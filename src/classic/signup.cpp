@@ -13,12 +13,11 @@
 
 #include "accounts/fi_selection.h"
 #include "accounts/lock_manager.h"
+#include "accounts/profiles.h"
 #include "accounts/recovery.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "classic/center_state.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
 #include "setup/engine/setup_launch.h"
 #include "update/update_commands.h"
 
@@ -107,7 +106,7 @@ extern "C" LX_EXPORT void OLSignUpOnlineBanking(unsigned char ask, unsigned char
 
 extern "C" LX_EXPORT void LXOLSignupIntro() {
   RecoverIfNeeded(nullptr);
-  if (HWND open = FindOurWindow(kWindowTypeForm, kGettingStartedForm, Module().instance)) {
+  if (HWND open = FindOurWindow(kWindowTypeForm, kGettingStartedForm, GetOnlineInstance())) {
     WMSelectWindow(open);
     return;
   }

@@ -22,9 +22,9 @@
 #include "host/utilcore/guid.h"
 
 #include "base/log.h"
+#include "base/service_url.h"
 #include "connect/advanced_bank_feeds.h"
 #include "connect/rest_client.h"
-#include "connect/service_url.h"
 
 namespace {
 

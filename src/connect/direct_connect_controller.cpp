@@ -17,9 +17,7 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
 
-#include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
-#include "accounts/outbox_items.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
@@ -29,7 +27,9 @@
 #include "classic/center_state.h"
 #include "connect/ol_connection_controller.h"
 #include "core/module_state.h"
+#include "payments/bank_internals.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
 #include "payments/payment_dates.h"
 #include "setup/engine/fi_directory_update.h"
 

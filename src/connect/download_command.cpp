@@ -7,13 +7,13 @@
 #include "host/olengine/caches.h"
 #include "host/toollib/locks.h"
 
-#include "accounts/bank_internals.h"
-#include "accounts/outbox_items.h"
 #include "classic/center_messages.h"
 #include "classic/center_state.h"
 #include "classic/signup.h"
 #include "connect/direct_connect_controller.h"
 #include "connect/web_connect_controller.h"
+#include "payments/bank_internals.h"
+#include "payments/outbox_items.h"
 
 namespace {
 

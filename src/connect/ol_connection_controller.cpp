@@ -13,9 +13,7 @@
 #include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
-#include "accounts/outbox_items.h"
 #include "accounts/recovery.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
@@ -23,6 +21,8 @@
 #include "classic/center_state.h"
 #include "core/module_state.h"
 #include "payments/alerts.h"
+#include "payments/bank_internals.h"
+#include "payments/outbox_items.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "base/boundary.h"
 #include "base/log.h"
-#include "connect/service_url.h"
+#include "base/service_url.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include "host/utilcore/tstring.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
 #include "base/boundary.h"
 #include "base/delayed_execution.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "classic/center_lists.h"
 #include "classic/center_messages.h"
@@ -38,6 +38,7 @@
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "lxonline/entry_points.h"
+#include "payments/bank_internals.h"
 #include "setup/engine/fi_directory_update.h"
 
 namespace {
@@ -76,7 +77,9 @@ std::string g_lastSaved;  // the file the last save for later wrote
 constexpr const char* kMimeType = "application/vnd.bren.lxo";
 constexpr const char* kLauncherFile = "lxolauncher.dat";
 
-Util::TString Text(short list, short entry) { return GetIndString(Module().instance, list, entry); }
+Util::TString Text(short list, short entry) {
+  return GetIndString(GetOnlineInstance(), list, entry);
+}
 
 void ReleaseImportContext() {
   if (OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextWebConnectImport))
@@ -110,7 +113,7 @@ bool SignedInWhereNeeded() {
   Util::TString caption = Text(StringList::kCategorization, kSignInCaption);
   Util::TString text = Text(StringList::kCategorization, kSignInText);
   short answer = MessageContextContainer::LXMSG_MessageO(
-      Module().instance, WMFrontWindow(), kIconInformation, kMessageButtonsOKCancel,
+      GetOnlineInstance(), WMFrontWindow(), kIconInformation, kMessageButtonsOKCancel,
       StringList::kCategorization, caption.c_str(), text.c_str());
   return answer == 1 && XPPLoginAOLB(false, true, false, false, "");
 }
@@ -120,7 +123,7 @@ bool EditAccountWindowClosed() {
   HWND window = FindOurWindow(kWindowTypeForm, kEditAccountForm, GetLXWinInstance());
   if (!window) return true;
   WMSelectWindow(window);
-  if (MessageContextContainer::YesNoMsgO(Module().instance, StringList::kSignupQuestions,
+  if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kSignupQuestions,
                                          kEditAccountTitle, kEditAccountText, 1, false) != 1)
     return false;
   FormMgrSaveNClose(window, GetLXWinInstance(), kHostListsForm, 0, 0, 255, 0, 0, 0, 0);
@@ -328,7 +331,7 @@ bool WebConnectController::GoOnline(const OLBItemList& outbox, const char* bankN
     // No page of the bank: nothing is opened, and the user is told rather than the centre
     // rebuilt as after a send.
     if (url.IsEmpty()) {
-      WarnMsgO(Module().instance, StringList::kWarnings, kNoPageText);
+      WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kNoPageText);
       return false;
     }
     CArguments args;
@@ -394,7 +397,7 @@ bool WebConnectController::LXSaveWebConnectToFile(const char* tempPath, short& s
       saveFailed = 0;
       SaveRecord() = SaveDialogRecord();
       short result = 0;
-      FormWinCreate(Module().instance, kSaveForm, SaveDialogProc, nullptr, nullptr, nullptr, true,
+      FormWinCreate(GetOnlineInstance(), kSaveForm, SaveDialogProc, nullptr, nullptr, nullptr, true,
                     &result);
       LXAskIfSaving(SaveRecord().askAgain ? 1 : 0);
       if (result == kResultOK) {

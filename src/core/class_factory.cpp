@@ -14,6 +14,7 @@
 #include "accounts/bank_trans.h"
 #include "base/boundary.h"
 #include "base/record_store.h"
+#include "base/test_adapter.h"
 #include "core/lxbio.h"
 #include "core/module_state.h"
 #include "core/receiver_access.h"
@@ -171,7 +172,7 @@ constexpr size_t kUseReceiverSize = 100;
 
 // Test mode with [Online] UseReceiver beginning with Y (either case).
 bool UseReceiver() {
-  LXBTest* test = Module().testAdapter.get();
+  LXBTest* test = ModuleTestAdapter().get();
   if (!test || test->IsQAMode() != 1) return false;
   char value[kUseReceiverSize] = {};
   _UtilGetPrivateProfileString("Online", "UseReceiver", "", value, kUseReceiverSize,

@@ -8,12 +8,20 @@
 #include "accounts/statement_rows.h"
 #include "core/module_state.h"
 #include "payments/account_pending.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "payments/payment_instructions.h"
+#include "payments/send_sessions.h"
 
 namespace {
 
 void ReloadModuleAlerts() {
-  if (LXBOnlineManager* manager = Module().onlineManager.get()) manager->LoadStoredAlerts();
+  if (OLBAlerts* alerts = ModuleAlerts()) alerts->LoadStoredAlerts();
+}
+
+short OverrideTransactionNumber(uint32_t* number, uint32_t* second) {
+  LXBUI* ui = Module().uiAdapter.get();
+  return ui ? ui->OverrideTransactionNumber(number, second) : short{0};
 }
 
 void CompleteRecovery() { RecoverIfNeeded(nullptr); }
@@ -21,6 +29,10 @@ void CompleteRecovery() { RecoverIfNeeded(nullptr); }
 }  // namespace
 
 void RegisterRoomHooks() {
+  LXBOnlineManager* manager = Module().onlineManager.get();
+  SetModuleAlerts(manager);
+  SetModuleSendSessions(manager);
+  SetTransactionNumberOverride(OverrideTransactionNumber);
   SetPendingOnlineWorkQuestion(OnlineWorkPendingForAccnt);
   SetPayeeAlertCheck(VerifyPayeeAlert);
   SetExclusiveUseHooks({ReloadModuleAlerts, CompleteRecovery});
@@ -30,4 +42,7 @@ void ClearRoomHooks() {
   SetExclusiveUseHooks({});
   SetPayeeAlertCheck(nullptr);
   SetPendingOnlineWorkQuestion(nullptr);
+  SetTransactionNumberOverride(nullptr);
+  SetModuleSendSessions(nullptr);
+  SetModuleAlerts(nullptr);
 }

@@ -11,12 +11,12 @@
 #include "accounts/profiles.h"
 #include "base/date_adapter.h"
 #include "base/module_instance.h"
+#include "base/test_adapter.h"
 #include "core/class_factory.h"
 #include "core/file_adapter.h"
 #include "core/memory_adapter.h"
 #include "core/online_manager.h"
 #include "core/system_handler.h"
-#include "core/test_adapter.h"
 #include "core/ui_adapter.h"
 #include "core/utility_adapter.h"
 
@@ -30,9 +30,9 @@ struct ModuleState {
   std::unique_ptr<LXBFile> fileAdapter;
   std::unique_ptr<LXBUI> uiAdapter;
   std::unique_ptr<LXBUtil> utilityAdapter;
-  std::unique_ptr<LXBDate> dateAdapter;
+  std::unique_ptr<LXBDate>& dateAdapter = ModuleDateAdapter();
   std::unique_ptr<LXBMem> memoryAdapter;
-  std::unique_ptr<LXBTest> testAdapter;
+  std::unique_ptr<LXBTest>& testAdapter = ModuleTestAdapter();
   std::unique_ptr<LXBOnlineManager> onlineManager;
   std::unique_ptr<COnlineSystemHandler> openFileSink;
   uint8_t& skipNextBranding = SkipNextBrandingFlag();

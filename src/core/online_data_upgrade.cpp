@@ -16,11 +16,11 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 
+#include "accounts/profiles.h"
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/engine_record_map.h"
 #include "base/record_store.h"
-#include "core/module_queries.h"
 #include "core/module_state.h"
 
 namespace {

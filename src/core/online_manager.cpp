@@ -22,17 +22,17 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
-#include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
-#include "accounts/outbox_items.h"
 #include "accounts/recovery.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/record_store.h"
 #include "classic/center_state.h"
-#include "core/alert_list.h"
 #include "core/module_state.h"
 #include "core/pin_dialogs.h"
+#include "payments/alert_list.h"
+#include "payments/bank_internals.h"
+#include "payments/outbox_items.h"
 
 LXBOnlineManager::LXBOnlineManager() = default;
 
@@ -96,8 +96,6 @@ bool AskForOnlineDataFile(HWND owner, char* buffer, uint32_t size) {
 
 }  // namespace
 
-uint8_t LXBOnlineManager::s_migrationSeen = 0;
-
 SendQ* LXBOnlineManager::SetBank(const char* bankName) {
   return Guarded(LX_HERE, "OLB::LXBOnlineManager::SetBank", static_cast<SendQ*>(nullptr),
                  [&]() -> SendQ* {
@@ -143,7 +141,7 @@ short LXBOnlineManager::CollectPins(unsigned char handlePinChange, unsigned char
           if (pin && *pin && count > 0) m_pinList->GetItem(0)->SetPin(pin);
           if (result) return result;
         }
-        if (EBCache::MigrationInSession()) s_migrationSeen = 1;
+        if (EBCache::MigrationInSession()) SetMigrationSeen(1);
         return 0;
       });
 }
@@ -359,3 +357,9 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     return sent;
   });
 }
+
+OnlineSummary* LXBOnlineManager::RunningSummary() {
+  return m_session ? m_session->GetOnlineSummary() : nullptr;
+}
+
+int32_t LXBOnlineManager::RecoverBank(const char* bankName) { return RecoverIfNeeded(bankName); }

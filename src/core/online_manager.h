@@ -1,5 +1,6 @@
 // The online manager: one instance from module start to module stop. It owns the session
-// adapter and the profile-and-branding adapter and runs the engine's sessions.
+// adapter and the profile-and-branding adapter, runs the engine's sessions and keeps the
+// module's alert list (payments/alert_list.h).
 #pragma once
 
 #include <cstdint>
@@ -15,16 +16,16 @@
 #include "core/prof_brand_adapter.h"
 #include "core/session_adapter.h"
 #include "lxonline/entry_points.h"
+#include "payments/alert_list.h"
+#include "payments/alerts.h"
+#include "payments/send_sessions.h"
 
 class BankInternals;
-class OLBAlert;
-class OLBAlertList;
-class OLBPayeeAlert;
 
-class LXBOnlineManager {
+class LXBOnlineManager : public OLBAlerts, public OLBSendSessions {
  public:
   LXBOnlineManager();
-  ~LXBOnlineManager();
+  ~LXBOnlineManager() override;
   LXBOnlineManager(const LXBOnlineManager&) = delete;
   LXBOnlineManager& operator=(const LXBOnlineManager&) = delete;
 
@@ -33,41 +34,20 @@ class LXBOnlineManager {
   bool Init();
   LXBSession* GetSession() const { return m_session.get(); }
   LXBProfBrand* GetProfBrand() const { return m_profBrand.get(); }
-  // Empties and deletes the alert list (the company file is closing).
-  void FreeAlertList() { ReleaseAlertList(); }
-
-  // ---- the alert list: the inbox alerts of every bank, in priority order ----------------
-  // Made empty on first use.
-  OLBAlertList& GetAlertList();
-  // The list takes the alert and places it in order. With write the alert is also stored
-  // under a free record number and the store's answer (1 written) is returned; otherwise the
-  // entry's index, -1 when the list refused it (the alert is then deleted).
-  int AddAlert(OLBAlert* alert, bool write);
-  // The listed alert deletes its record, is deleted and leaves the list; an alert that is
-  // not listed is ignored. RemoveAlertEx deletes the record only when deleteRecord is set.
-  void RemoveAlert(OLBAlert* alert);
-  void RemoveAlertEx(OLBAlert* alert, short deleteRecord);
-  // Rebuilds the list from the stored alert records (an unknown kind is skipped).
-  void LoadStoredAlerts();
-  void ReleaseAlertList();
-  bool HasBlockingAlert() const;
-  bool HasPmtModAlertFor(uint32_t paymentId) const;
-  OLBPayeeAlert* FindPayeeAlert(uint32_t payeeId) const;
-  // Null for an empty name.
-  OLBPayeeAlert* FindPayeeAlertByName(const OEString& name) const;
 
   // ---- sessions -------------------------------------------------------------------------
   // The bank being worked on; the old queues go and a new send and receive queue are made.
   // Answers the new send queue, null when it cannot be made.
-  SendQ* SetBank(const char* bankName);
+  SendQ* SetBank(const char* bankName) override;
   void DeleteSendQ();
   // Builds the PIN list of the queued items and asks the user where needed: with one entry
   // the PIN form (and the change form when handlePinChange is set and the bank requires a
   // change), with two the two-PIN form, with more each entry in turn. A non-empty pin goes
   // into entry 0. Non-zero: ready to send.
-  short CollectPins(unsigned char handlePinChange, unsigned char askForPins, const char* pin);
+  short CollectPins(unsigned char handlePinChange, unsigned char askForPins,
+                    const char* pin) override;
   // Wipes and deletes the PIN list and ends the record store's PIN session.
-  void FreePinList();
+  void FreePinList() override;
   // 1 when the Internet connection is set up (set up now unless quiet).
   short CheckICConnection(unsigned char quiet);
   // Runs the session of the current kind: a private local session on an OFX file when the
@@ -110,19 +90,22 @@ class LXBOnlineManager {
   short GetLocalSessionRequest() const { return m_localSessionRequest; }
   // The sign-on of an error-recovery session; borrowed for the session.
   void SetRecoveryPinEntry(PinListItem* entry) { m_recoveryPin = entry; }
-  // Set when a PIN request ended without PINs while a bank's service provider changed; read
-  // by the migration alerts.
-  static uint8_t GetMigrationSeen() { return s_migrationSeen; }
-  static void SetMigrationSeen(uint8_t seen) { s_migrationSeen = seen; }
+  // Set when a PIN request ended without PINs while a bank's service provider changed; the
+  // migration alerts keep the mark and read it.
+  static uint8_t GetMigrationSeen() { return OLBMigrationAlert::GetMigrationSeen(); }
+  static void SetMigrationSeen(uint8_t seen) { OLBMigrationAlert::SetMigrationSeen(seen); }
 
   // ---- the bank context being sent ------------------------------------------------------
   // Set by BankInternals::SendItems for the length of the send session, else null.
   BankInternals* GetSendingBankContext() const { return m_sendingBank; }
-  void SetSendingBankContext(BankInternals* bank) { m_sendingBank = bank; }
+  void SetSendingBankContext(BankInternals* bank) override { m_sendingBank = bank; }
   // Gives back the internal locks of the items being sent, when the session asks for it.
   void ReleaseSendingItemLocks();
   // Runs the send session of the prepared send queue; 1 when it succeeded.
-  short StartSendSession();
+  short StartSendSession() override;
+  OnlineSummary* RunningSummary() override;
+  // RecoverIfNeeded for the bank (connect/recovery.h).
+  int32_t RecoverBank(const char* bankName) override;
 
  private:
   std::unique_ptr<LXBSession> m_session;
@@ -135,11 +118,9 @@ class LXBOnlineManager {
   uint32_t m_bid = 0;
   std::unique_ptr<SendQ> m_sendQ;
   std::unique_ptr<RecvQ> m_recvQ;
-  std::unique_ptr<PinList> m_pinList;    // made on demand, released by FreePinList
-  PinListItem* m_recoveryPin = nullptr;  // borrowed for one recovery session
-  static uint8_t s_migrationSeen;
+  std::unique_ptr<PinList> m_pinList;      // made on demand, released by FreePinList
+  PinListItem* m_recoveryPin = nullptr;    // borrowed for one recovery session
   BankInternals* m_sendingBank = nullptr;  // borrowed for one send
-  std::unique_ptr<OLBAlertList> m_alertList;
 };
 
 // The console's statement download, LXBSendStatementRequest, is declared in

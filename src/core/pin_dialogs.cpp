@@ -21,8 +21,8 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "base/boundary.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void CopyText(char* target, size_t room, const char* text) {
 void Clear(char* field, size_t room) { WipeSensitiveBuffer(field, room); }
 
 std::string Text(short entry) {
-  return GetIndString(Module().instance, StringList::kPinTexts, entry).c_str();
+  return GetIndString(GetOnlineInstance(), StringList::kPinTexts, entry).c_str();
 }
 
 // The entries' placeholders: "%s" takes the next text (nothing when none is left), "%d" the
@@ -293,7 +293,7 @@ bool OpenChangeForm(PinDialogData& d, HWND parent, bool passcode) {
   Clear(d.newPin, sizeof d.newPin);
   Clear(d.confirmPin, sizeof d.confirmPin);
   d.changeAccepted = 0;  // a change cancelled after an accepted one is no change
-  FormWinCreate(Module().instance, kChangeForm, passcode ? ChangePasscodeProc : ChangePinProc, &d,
+  FormWinCreate(GetOnlineInstance(), kChangeForm, passcode ? ChangePasscodeProc : ChangePinProc, &d,
                 nullptr, parent, true, nullptr,
                 {{kBindText, kObjCurrentPin, d.currentPin, sizeof d.currentPin},
                  {kBindText, kObjNewPin, d.newPin, sizeof d.newPin},
@@ -391,7 +391,7 @@ long PinForm(HWND form, short event, int32_t object, intptr_t param) {
 bool OpenPinForm(PinDialogData& d, int32_t formId) {
   d.pinAccepted = 0;
   FormWinCreate(
-      Module().instance, formId, PinFormProc, &d, nullptr, nullptr, true, nullptr,
+      GetOnlineInstance(), formId, PinFormProc, &d, nullptr, nullptr, true, nullptr,
       {{kBindText, kObjPin1, d.pin1, sizeof d.pin1}, {kBindText, kObjPin2, d.pin2, sizeof d.pin2}});
   return d.pinAccepted != 0;
 }

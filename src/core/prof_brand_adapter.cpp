@@ -23,9 +23,9 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "base/test_adapter.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
-#include "core/test_adapter.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 
@@ -52,7 +52,7 @@ std::string& AcctAccessFolder() {
 bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
 
 LXBTest* TestSwitches() {
-  LXBTest* test = Module().testAdapter.get();
+  LXBTest* test = ModuleTestAdapter().get();
   return test && test->IsQAMode() == 1 ? test : nullptr;
 }
 

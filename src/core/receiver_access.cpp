@@ -13,6 +13,7 @@
 #include "host/utilcore/folders.h"
 
 #include "base/boundary.h"
+#include "base/test_adapter.h"
 #include "core/module_state.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool IsBareFileName(const char* name) {
 }
 
 bool InTestMode() {
-  LXBTest* test = Module().testAdapter.get();
+  LXBTest* test = ModuleTestAdapter().get();
   return test && test->IsQAMode() == 1;
 }
 

@@ -9,6 +9,7 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
+#include "accounts/profiles.h"
 #include "accounts/recovery.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"

@@ -30,7 +30,9 @@
 #include "accounts/lock_manager.h"
 #include "base/boundary.h"
 #include "base/log.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "base/test_adapter.h"
 #include "core/cert_file.h"
 #include "core/module_state.h"
 #include "core/root_certificates.h"
@@ -54,7 +56,7 @@ void Copy(char* buffer, size_t size, const char* text) {
 }
 
 bool TestMode() {
-  LXBTest* test = Module().testAdapter.get();
+  LXBTest* test = ModuleTestAdapter().get();
   return test && test->IsQAMode() == 1;
 }
 
@@ -64,7 +66,7 @@ bool ClassicMode() {
 }
 
 Util::TString SessionText(short entry) {
-  return GetIndString(Module().instance, StringList::kSessionStatus, entry);
+  return GetIndString(GetOnlineInstance(), StringList::kSessionStatus, entry);
 }
 
 // The types whose dialog names the bank (profile and FI-list sessions name no bank).
@@ -716,7 +718,7 @@ EBStatus LXBSession::InitStatusDialog() {
   auto* tag = new (block) StatusDialogTag{};
   tag->session = this;
   short result = 0;
-  FormWinCreate(Module().instance, kStatusDialogForm, StatusDialogProc, tag, nullptr,
+  FormWinCreate(GetOnlineInstance(), kStatusDialogForm, StatusDialogProc, tag, nullptr,
                 WMFrontWindow(), true, &result);
   // A dialog that closed before its start message ran has run no session.
   EBStatus status = !tag->started         ? kEBStatusNoDialogData

@@ -27,6 +27,7 @@
 #include "base/boundary.h"
 #include "base/date_adapter.h"
 #include "base/log.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "core/module_state.h"
 #include "core/utility_adapter.h"
@@ -97,7 +98,7 @@ short ProgressSteps(unsigned short value) {
 // is read for placeholders itself.
 std::string BillPayText(short entry, const std::string& payee, const std::string& date) {
   std::string format =
-      GetIndString(Module().instance, StringList::kUnsendablePayments, entry).c_str();
+      GetIndString(GetOnlineInstance(), StringList::kUnsendablePayments, entry).c_str();
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format.compare(i, 3, "%%1") == 0) {
@@ -116,8 +117,8 @@ std::string BillPayText(short entry, const std::string& payee, const std::string
 std::string DateText(const OEDateTime& date) {
   OEDateTime copy = date;
   OEString text;
-  if (Module().dateAdapter) {
-    Module().dateAdapter->DateToText(copy, text);
+  if (ModuleDateAdapter()) {
+    ModuleDateAdapter()->DateToText(copy, text);
   } else {
     LXBDate().DateToText(copy, text);
   }
@@ -189,7 +190,7 @@ short LXBUI::OverrideTransactionNumber(uint32_t* number, uint32_t* second) {
     char field[16];
     std::snprintf(field, sizeof field, "%u", working);
     short result = 0;
-    FormWinCreate(Module().instance, kTransactionNumberForm, TransactionNumberProc, nullptr,
+    FormWinCreate(GetOnlineInstance(), kTransactionNumberForm, TransactionNumberProc, nullptr,
                   nullptr, WMFrontWindow(), true, &result,
                   {{kBindText, kObjTransactionNumber, field, sizeof field}});
     uint32_t value = 0;
@@ -244,7 +245,7 @@ void LXBUI::ErrorMsg(const char* text, EBStatus status) {
     // While the setup wizard runs it reports connection errors itself.
     if (COLBSetupMasterController::IsSetupRunning()) return;
     if (std::strcmp(topic, kNoHelpTopic) != 0) {
-      WarnMsgWithHelpO(Module().instance, kHelpMessageId, text, topic, false);
+      WarnMsgWithHelpO(GetOnlineInstance(), kHelpMessageId, text, topic, false);
     } else {
       LXWarnMsgO(nullptr, here, text, false);
     }
@@ -273,7 +274,7 @@ unsigned char LXBUI::CheckUserBreak() { return KeyboardOverride(kKeyUserBreak); 
 
 short LXBUI::BeginProgress(void* /*unused*/, unsigned short textIndex) {
   GuardedVoid(LX_HERE, "OLB::LXBUI::BeginProgress", [&] {
-    DoWorking(Module().instance, static_cast<short>(textIndex), StringList::kOnlineTexts, 1, 1);
+    DoWorking(GetOnlineInstance(), static_cast<short>(textIndex), StringList::kOnlineTexts, 1, 1);
     Percent(1, false);
   });
   return 1;

@@ -35,9 +35,10 @@
 #include "accounts/online_bank_accnts.h"
 #include "accounts/select_bank_account.h"
 #include "base/boundary.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "core/lxbio.h"
-#include "core/module_state.h"
+#include "payments/online_payee.h"
 
 // ---- the engine's slots ------------------------------------------------------------------------
 
@@ -243,7 +244,7 @@ char* LXBUtil::FormatCents(char** text, int cents, short style) {
 const char* LXBUtil::GetMessageText(StretchyString& text, unsigned short id) {
   text = "";
   GuardedVoid(LX_HERE, "OLB::LXBUtil::GetMessageText", [&] {
-    HINSTANCE instance = Module().instance;
+    HINSTANCE instance = GetOnlineInstance();
     if (id == kResourceTextId)
       text = GetIndString(instance, StringList::kEngineLongTexts, kResourceTextEntry).c_str();
     else if (id <= 0x7FFF)
@@ -301,17 +302,8 @@ int LXBUtil::CompareFileNames(const char* a, const char* b) {
 }
 
 char* LXBUtil::GetPayeeForDisplay(char* text, const char* payee, uint32_t bid, short /*flags*/) {
-  return Guarded(LX_HERE, "OLB::LXBUtil::GetPayeeForDisplay", text, [&] {
-    if (!text) return text;
-    BpPayee found;
-    if (payee && GetPayeeInfo(payee, bid, nullptr, &found) == 1) {
-      std::strncpy(text, found.GetStandardName().c_str(), kPayeeDisplaySize - 1);
-      text[kPayeeDisplaySize - 1] = 0;
-    } else {
-      epSetNameNPC(text, payee, kPayeeDisplaySize);
-    }
-    return text;
-  });
+  return Guarded(LX_HERE, "OLB::LXBUtil::GetPayeeForDisplay", text,
+                 [&] { return PayeeForDisplay(text, payee, bid); });
 }
 
 short LXBUtil::AutoSetupNewAccount(AccountData* data, int* recordNumber) {

@@ -26,8 +26,8 @@
 #include "base/boundary.h"
 #include "base/download_notifications.h"
 #include "base/log.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 #include "core/session_adapter.h"
 
 namespace {
@@ -44,12 +44,14 @@ constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr int kIconInformation = 4;
 constexpr int kButtonsOK = 1;
 
-Util::TString Text(short list, short entry) { return GetIndString(Module().instance, list, entry); }
+Util::TString Text(short list, short entry) {
+  return GetIndString(GetOnlineInstance(), list, entry);
+}
 
 void MessageBox(short list, short titleEntry, short textEntry) {
   Util::TString title = Text(list, titleEntry);
   Util::TString text = Text(list, textEntry);
-  MessageContextContainer::LXMSG_MessageO(Module().instance, WMFrontWindow(), kIconInformation,
+  MessageContextContainer::LXMSG_MessageO(GetOnlineInstance(), WMFrontWindow(), kIconInformation,
                                           kButtonsOK, list, title.c_str(), text.c_str());
 }
 

@@ -9,9 +9,9 @@
 #include "host/trancore.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/mail_records.h"
 #include "base/boundary.h"
 #include "base/record_store.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
 
 namespace {

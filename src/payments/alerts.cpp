@@ -16,8 +16,7 @@
 #include "host/toollib/records.h"
 
 #include "base/boundary.h"
-#include "core/alert_list.h"
-#include "core/module_state.h"
+#include "payments/alert_list.h"
 #include "payments/migration_wizard.h"
 
 namespace {
@@ -216,6 +215,8 @@ const AlertRecordLayout& OLBAlert::GetRecordLayout() const { return kBaseLayout;
 
 // ---- the kinds -------------------------------------------------------------------------------
 
+uint8_t OLBMigrationAlert::s_migrationSeen = 0;
+
 OLBMigrationAlert::OLBMigrationAlert() : OLBAlert(kAlertMigration, kImageMigration) {}
 
 OLBMigrationAlert::OLBMigrationAlert(uint32_t bid, OEString fiName, OEString finishText,
@@ -237,7 +238,7 @@ OLBMigrationAlert::OLBMigrationAlert(uint32_t bid, OEString fiName, OEString fin
   SetCutText(kOffIntroText, kSizeLongText, introText, kSizeLongText);
   SetCutText(kOffFIUrl, kSizeFIUrl, fiUrl, kSizeFIUrl);
   SetCutText(kOffFIPhone, kSizeFIPhone, fiPhone, kSizeFIPhone);
-  LXBOnlineManager::SetMigrationSeen(0);
+  SetMigrationSeen(0);
 }
 
 short OLBMigrationAlert::ReadFromDB(int32_t recordNumber) {
@@ -413,9 +414,9 @@ OLBAlert* NewAlertOfKind(int32_t kind) {
 }
 
 OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  if (!manager) return nullptr;
-  const OLBAlertList& list = manager->GetAlertList();
+  OLBAlerts* alerts = ModuleAlerts();
+  if (!alerts) return nullptr;
+  const OLBAlertList& list = alerts->GetAlertList();
   for (size_t i = 0; i < list.Count(); ++i) {
     OLBAlert* alert = list.At(i);
     if (alert->GetKind() == OLBAlert::kAlertMigration && alert->GetBankId() == bid)
@@ -425,8 +426,8 @@ OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
 }
 
 bool OLBHasPmtModAlert(uint32_t targetNumber) {
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  return manager && manager->HasPmtModAlertFor(targetNumber);
+  OLBAlerts* alerts = ModuleAlerts();
+  return alerts && alerts->HasPmtModAlertFor(targetNumber);
 }
 
 bool LXBCanModifyOnlineAcct(const CAccnt& account) {
@@ -441,7 +442,7 @@ bool LXBCanModifyOnlineAcct(const CAccnt& account) {
 void VerifyPayeeAlert(unsigned char fix) {
   GuardedVoid(LX_HERE, "AOLB::error in VerifyPayeeAlert", [&] {
     if (!fix) return;
-    LXBOnlineManager manager;  // a private one: the module's list stays as it is
+    OLBAlerts manager;  // a private one: the module's list stays as it is
     manager.LoadStoredAlerts();
     OLBAlertList& alerts = manager.GetAlertList();
     std::vector<OLBAlert*> stale;

@@ -110,6 +110,10 @@ class OLBMigrationAlert : public OLBAlert {
                     OEString fiUrl, OEString fiPhone);
   // Marks the alert viewed, stores it and runs the migration wizard.
   void Display(int64_t context) override;
+  // Set when a PIN request ended without PINs while a bank's service provider changed (the
+  // online manager marks it); cleared by a new alert and by the wizard.
+  static uint8_t GetMigrationSeen() { return s_migrationSeen; }
+  static void SetMigrationSeen(uint8_t seen) { s_migrationSeen = seen; }
   unsigned char CanDelete() override;
   // Reads the record, then takes the migration type (0, 1 or 2) and the user id again from
   // the engine, which may know more by now.
@@ -167,6 +171,9 @@ class OLBMigrationAlert : public OLBAlert {
   // typed), for type 1 the bank's current one without dashes and blanks; other types leave
   // the accounts alone.
   void UpdateAccountsForMigration();
+
+ private:
+  static uint8_t s_migrationSeen;
 };
 
 // A change of the bank's payment-date model.

@@ -25,8 +25,8 @@
 #include "accounts/known_banks.h"
 #include "base/boundary.h"
 #include "base/log.h"
-#include "connect/service_url.h"
-#include "core/module_state.h"
+#include "base/module_instance.h"
+#include "base/service_url.h"
 
 namespace {
 
@@ -464,8 +464,8 @@ int32_t LearnMoreWhenDonePopup::renderDiscoveryMessaging(HWND parent) {
   return Guarded(LX_HERE, "OLB::LearnMoreWhenDonePopup::renderDiscoveryMessaging", kE_FAIL, [&] {
     if (!m_message) return kE_FAIL;
     m_rendered = 1;
-    FormWinCreate(Module().instance, kForm, &LearnMoreWhenDoneFormProc, this, nullptr, parent, true,
-                  nullptr, {{kBindBinder, kCheckObject, LearnMoreWhenDoneBinder(), 0}});
+    FormWinCreate(GetOnlineInstance(), kForm, &LearnMoreWhenDoneFormProc, this, nullptr, parent,
+                  true, nullptr, {{kBindBinder, kCheckObject, LearnMoreWhenDoneBinder(), 0}});
     return 0;
   });
 }

@@ -16,8 +16,8 @@
 #include "host/utilcore/tstring.h"
 
 #include "base/boundary.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 #include "payments/mkt_msg_item.h"
 
 namespace {
@@ -42,7 +42,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kLongestExpiration = 90 * kSecondsPerDay;
 
 std::string Text(short entry) {
-  return GetIndString(Module().instance, StringList::kMarketingMessages, entry).c_str();
+  return GetIndString(GetOnlineInstance(), StringList::kMarketingMessages, entry).c_str();
 }
 
 std::string Read(const std::string& file, const std::string& section, const std::string& key,

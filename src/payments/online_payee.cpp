@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/formlib.h"
+#include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
 #include "host/toollib/strings.h"
@@ -552,4 +553,16 @@ unsigned char AnyPaymentsForPayee(const CName& name, OL_SEND_TYPE sendType) {
         !queued && sendType != kOLSendQueued && HasTarget(name.GetRecNum(), {}, kOnlineStateSent);
     return static_cast<unsigned char>(queued || sent ? 1 : 0);
   });
+}
+
+char* PayeeForDisplay(char* text, const char* payee, uint32_t bid) {
+  if (!text) return text;
+  BpPayee found;
+  if (payee && GetPayeeInfo(payee, bid, nullptr, &found) == 1) {
+    std::strncpy(text, found.GetStandardName().c_str(), kPayeeDisplaySize - 1);
+    text[kPayeeDisplaySize - 1] = 0;
+  } else {
+    epSetNameNPC(text, payee, kPayeeDisplaySize);
+  }
+  return text;
 }

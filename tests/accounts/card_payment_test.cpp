@@ -13,7 +13,7 @@
 #include "hostenv/hostenv.h"
 
 #include "base/date_adapter.h"
-#include "outbox_test_support.h"
+#include "payments/outbox_test_support.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include "hostenv/hostui.h"
 
 #include "accounts/inbox_list.h"
-#include "accounts/mail_records.h"
 #include "accounts/statement_rows.h"
 #include "base/date_adapter.h"
 #include "classic/center_window.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
-#include "outbox_test_support.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
+#include "payments/outbox_test_support.h"
 
 namespace {
 

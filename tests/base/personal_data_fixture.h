@@ -16,7 +16,6 @@
 #include "host/olengine/store.h"
 #include "host/preflib.h"
 
-#include "accounts/mail_records.h"
 #include "base/account_map.h"
 #include "base/pin_index_map.h"
 #include "base/record_conversion.h"
@@ -24,6 +23,7 @@
 #include "base/sensitive_data.h"
 #include "hostenv/company_doors.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
 #include "support/engine_records.h"
 #include "support/module_fixture.h"
 

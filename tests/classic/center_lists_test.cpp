@@ -11,11 +11,11 @@
 #include "host/olengine/profiles.h"
 
 #include "accounts/inbox_items.h"
-#include "accounts/mail_records.h"
 #include "connect/connect_test_support.h"
-#include "core/alert_list.h"
 #include "core/online_manager.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
 
 namespace {
 

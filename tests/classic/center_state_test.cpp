@@ -12,9 +12,9 @@
 #include "host/trancore.h"
 #include "host/utilcore/ini.h"
 
-#include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
 #include "base/usage_event.h"
+#include "payments/bank_internals.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -20,7 +20,6 @@
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
-#include "accounts/mail_records.h"
 #include "accounts/profiles.h"
 #include "base/module_instance.h"
 #include "center/master_controller.h"
@@ -28,6 +27,7 @@
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
 #include "support/module_fixture.h"
 
 namespace {

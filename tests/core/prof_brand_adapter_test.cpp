@@ -19,9 +19,9 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "core/alert_list.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"

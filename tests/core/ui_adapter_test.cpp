@@ -21,8 +21,8 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
+#include "base/test_adapter.h"
 #include "core/module_state.h"
-#include "core/test_adapter.h"
 #include "hostenv/company_doors.h"
 #include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"

@@ -18,8 +18,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
-#include "core/alert_list.h"
 #include "core/module_state.h"
+#include "payments/alert_list.h"
 #include "payments/payments_test_support.h"
 
 namespace {

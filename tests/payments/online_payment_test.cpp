@@ -14,8 +14,8 @@
 #include "host/toollib/records.h"
 #include "hostenv/hostenv.h"
 
-#include "core/alert_list.h"
 #include "core/module_state.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payments_test_support.h"
 

@@ -13,9 +13,9 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
+#include "base/test_adapter.h"
 #include "connect/advanced_bank_feeds.h"
 #include "core/module_state.h"
-#include "core/test_adapter.h"
 #include "lxonline/entry_points.h"
 
 extern "C" const LXResourceSection LXResources;

@@ -17,8 +17,8 @@
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 
 namespace {
 
@@ -318,7 +318,7 @@ Util::TString COLBWorkflowMasterController::GetErrorText(long code) {
   Util::TString text;
   // The list holds the text of code -(N + 100) as entry N.
   if (code < -100 && code > -32768 + 100)
-    text.LoadStringA(Module().instance, StringList::kWorkflowErrors,
+    text.LoadStringA(GetOnlineInstance(), StringList::kWorkflowErrors,
                      static_cast<short>(-code - 100));
   return text;
 }

@@ -19,8 +19,8 @@
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "base/boundary.h"
+#include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 #include "lxonline/entry_points.h"
 
 namespace {
@@ -35,7 +35,8 @@ std::string ErrorText(int32_t code) {
   if (code >= 0 || code < -32768 + 100) return "";
   Util::TString text;
   // StringList::kWorkflowErrors holds the text of code -(N + 100) as entry N.
-  text.LoadStringA(Module().instance, StringList::kWorkflowErrors, static_cast<short>(-code - 100));
+  text.LoadStringA(GetOnlineInstance(), StringList::kWorkflowErrors,
+                   static_cast<short>(-code - 100));
   return text.c_str();
 }
 

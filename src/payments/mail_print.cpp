@@ -1,7 +1,7 @@
 // Printing messages. Each job's data are texts of the report form's fields: they are gathered
 // in a block of their own, then placed in the job's item block behind one descriptor per field,
 // the block grown when they do not fit the room it starts with.
-#include "accounts/mail_print.h"
+#include "payments/mail_print.h"
 
 #include <algorithm>
 #include <cstring>

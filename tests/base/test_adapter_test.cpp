@@ -1,6 +1,6 @@
 // The engine's test switches: gated switches answer from the INI files only in test mode,
 // which the test-access library beside the module switches on.
-#include "core/test_adapter.h"
+#include "base/test_adapter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

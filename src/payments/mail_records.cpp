@@ -3,7 +3,7 @@
 // (core/record_conversion.h), with account numbers, routing numbers and customer ids
 // enciphered. Broadcast messages (936) hold nothing personal: 0 engine state (i16), 1 id
 // (u32), 2 time and 13 second time (u64 seconds), 12 text.
-#include "accounts/mail_records.h"
+#include "payments/mail_records.h"
 
 #include <algorithm>
 #include <cctype>

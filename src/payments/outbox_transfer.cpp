@@ -5,11 +5,11 @@
 #include "host/formlib.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/outbox_items.h"
-#include "accounts/outbox_messages.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
+#include "payments/outbox_messages.h"
 #include "payments/payment_instructions.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Mail records: a message saved to send and read back after the company file is reopened,
 // an inquiry about a payment saved with what the payment carries, the three print jobs read
 // back from their PDF files, and whether any message is stored at all.
-#include "accounts/mail_records.h"
+#include "payments/mail_records.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,10 +15,10 @@
 #include "host/uicmd.h"
 #include "hostenv/hostenv.h"
 
-#include "accounts/mail_print.h"
 #include "base/record_store.h"
 #include "hostenv/company_doors.h"
-#include "outbox_test_support.h"
+#include "payments/mail_print.h"
+#include "payments/outbox_test_support.h"
 #include "support/pdf_text.h"
 
 namespace {

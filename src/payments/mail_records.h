@@ -11,7 +11,7 @@
 #include "host/toollib/dates.h"
 #include "host/win.h"
 
-#include "accounts/outbox_items.h"
+#include "payments/outbox_items.h"
 
 class LXBStore;
 

@@ -2,6 +2,7 @@
 // the module's own folder switches on; outside it every such switch gives its normal answer.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "host/olengine/adapters.h"
@@ -54,3 +55,7 @@ class LXBTest : public AppTest {
   std::string m_accessFolder;
   void* m_hTestAccess = nullptr;  // set only while IsQAMode asks the library
 };
+
+// The module's test switches, made at module start and reset at stop (null meanwhile); the
+// shell's module state refers to it.
+std::unique_ptr<LXBTest>& ModuleTestAdapter();

@@ -1,6 +1,6 @@
 // The outbox's shared pieces (list texts, the locks of a register transaction) and the
 // statement request.
-#include "accounts/outbox_items.h"
+#include "payments/outbox_items.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +13,11 @@
 #include "host/toollib/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/outbox_messages.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_messages.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Addresses of the maker's web services: cracking, canonical form and the domain rule.
-#include "connect/service_url.h"
+#include "base/service_url.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 
-#include "core/module_state.h"
+#include "base/test_adapter.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ bool HostInDomain(const std::string& host, const std::string& domain) {
 }
 
 std::string ServiceDomain() {
-  LXBTest* test = Module().testAdapter.get();
+  LXBTest* test = ModuleTestAdapter().get();
   if (test && test->IsQAMode()) {
     char domain[kMaxUrlHost + 1] = {};
     _UtilGetPrivateProfileString("EWS", "ServiceDomain", "", domain, sizeof domain,

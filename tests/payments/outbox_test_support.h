@@ -24,8 +24,8 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
+#include "base/test_adapter.h"
 #include "core/module_state.h"
-#include "core/test_adapter.h"
 #include "support/module_fixture.h"
 
 namespace OutboxTest {

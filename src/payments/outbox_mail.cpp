@@ -3,11 +3,11 @@
 // message when the user confirms.
 #include "host/formlib.h"
 
-#include "accounts/mail_records.h"
-#include "accounts/outbox_items.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "payments/mail_records.h"
 #include "payments/mail_views.h"
+#include "payments/outbox_items.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The engine's test switches, read anew from the host's INI files on every question. The
 // switches that bend security (test servers, SkipSecureURL) only report what the settings
 // say; whoever acts on them keeps TLS verification on.
-#include "core/test_adapter.h"
+#include "base/test_adapter.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -191,4 +191,9 @@ short LXBTest::GatedInterval(IniFile file, const char* section, const char* key,
     interval = static_cast<short>(IntegerValue(value));
     return short{1};
   });
+}
+
+std::unique_ptr<LXBTest>& ModuleTestAdapter() {
+  static std::unique_ptr<LXBTest> adapter;
+  return adapter;
 }

@@ -11,8 +11,8 @@
 
 #include "host/win.h"
 
-#include "accounts/outbox_items.h"
 #include "lxonline/entry_points.h"
+#include "payments/outbox_items.h"
 
 using OutboxItems = std::vector<std::unique_ptr<OutboxListItem>>;
 

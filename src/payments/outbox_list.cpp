@@ -1,5 +1,5 @@
 // Building a bank's outbox from the register and the mail records.
-#include "accounts/outbox_list.h"
+#include "payments/outbox_list.h"
 
 #include "host/listlib.h"
 #include "host/trancore.h"
@@ -7,9 +7,9 @@
 #include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/mail_records.h"
 #include "base/boundary.h"
 #include "base/record_store.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The send context of a bank: the order in which the items fill the send queue, the refusals
 // of an empty context and an unknown bank, and the locks of a send: all given back on failure
 // (with message 117/98) and after the session, which sees its context registered.
-#include "accounts/bank_internals.h"
+#include "payments/bank_internals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "host/olengine/queues.h"
 #include "hostenv/hostenv.h"
 
-#include "accounts/outbox_items.h"
 #include "core/module_state.h"
-#include "outbox_test_support.h"
+#include "payments/outbox_items.h"
+#include "payments/outbox_test_support.h"
 #include "payments/payment_instructions.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "host/utilcore/diagnostics.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/outbox_items.h"
-#include "accounts/outbox_messages.h"
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "payments/mail_views.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
+#include "payments/outbox_messages.h"
 #include "payments/payment_instructions.h"
 
 namespace {

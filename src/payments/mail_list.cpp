@@ -11,13 +11,13 @@
 #include "host/toollib/dates.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/mail_records.h"
 #include "accounts/recovery_state.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "lxonline/entry_points.h"
 #include "payments/email.h"
+#include "payments/mail_records.h"
 
 namespace {
 

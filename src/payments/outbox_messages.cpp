@@ -1,5 +1,5 @@
 // The outbox's delayed lock messages, shown from the host's message queue.
-#include "accounts/outbox_messages.h"
+#include "payments/outbox_messages.h"
 
 #include "host/formlib.h"
 #include "host/trancore.h"

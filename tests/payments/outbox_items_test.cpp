@@ -1,7 +1,7 @@
 // Outbox items: their list texts, kinds and queries, ticking with the locks of another user,
 // what each puts into the send queue, deleting with its questions and the support override,
 // the stored messages they read, and a bank's outbox built from the company file.
-#include "accounts/outbox_items.h"
+#include "payments/outbox_items.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@
 #include "host/olengine/values.h"
 #include "hostenv/hostenv.h"
 
-#include "accounts/mail_records.h"
-#include "accounts/outbox_list.h"
-#include "accounts/outbox_messages.h"
 #include "base/record_store.h"
 #include "hostenv/company_doors.h"
-#include "outbox_test_support.h"
+#include "payments/mail_records.h"
 #include "payments/online_payee.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_list.h"
+#include "payments/outbox_messages.h"
+#include "payments/outbox_test_support.h"
 #include "payments/payment_instructions.h"
 #include "payments/queue_items.h"
 

@@ -6,7 +6,7 @@
 
 #include "host/uicmd.h"
 
-#include "accounts/outbox_items.h"
+#include "payments/outbox_items.h"
 
 // The report forms and report ids of the three jobs.
 constexpr int32_t kPrintFormBroadcast = 1835741;

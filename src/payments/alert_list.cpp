@@ -1,6 +1,6 @@
-// Placing, finding and removing alerts in the priority-sorted list, and the online manager's
-// operations on its list: adding, removing, loading the stored alerts and the queries.
-#include "core/alert_list.h"
+// Placing, finding and removing alerts in the priority-sorted list, and the operations on a
+// list: adding, removing, loading the stored alerts and the queries.
+#include "payments/alert_list.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,6 @@
 
 #include "host/toollib/records.h"
 
-#include "core/online_manager.h"
 #include "payments/alerts.h"
 
 OLBAlertList::~OLBAlertList() { Clear(); }
@@ -76,7 +75,7 @@ void OLBAlertList::Clear() {
   for (const Entry& e : entries) Dispose(e);
 }
 
-// ---- the online manager's alert list -------------------------------------------------------
+// ---- a list with its operations -------------------------------------------------------
 
 namespace {
 
@@ -87,14 +86,18 @@ int32_t FreeAlertRecordNumber() {
   return last >= 1 ? last + 1 : 1;
 }
 
+OLBAlerts* g_moduleAlerts = nullptr;
+
 }  // namespace
 
-OLBAlertList& LXBOnlineManager::GetAlertList() {
+OLBAlerts::~OLBAlerts() = default;
+
+OLBAlertList& OLBAlerts::GetAlertList() {
   if (!m_alertList) m_alertList = std::make_unique<OLBAlertList>();
   return *m_alertList;
 }
 
-int LXBOnlineManager::AddAlert(OLBAlert* alert, bool write) {
+int OLBAlerts::AddAlert(OLBAlert* alert, bool write) {
   int index = GetAlertList().Place(alert);
   if (!write) return index;
   if (index < 0) return 0;
@@ -106,9 +109,9 @@ int LXBOnlineManager::AddAlert(OLBAlert* alert, bool write) {
   return written;
 }
 
-void LXBOnlineManager::RemoveAlert(OLBAlert* alert) { RemoveAlertEx(alert, 1); }
+void OLBAlerts::RemoveAlert(OLBAlert* alert) { RemoveAlertEx(alert, 1); }
 
-void LXBOnlineManager::RemoveAlertEx(OLBAlert* alert, short deleteRecord) {
+void OLBAlerts::RemoveAlertEx(OLBAlert* alert, short deleteRecord) {
   if (!m_alertList || !alert) return;
   int index = m_alertList->IndexOf(alert);
   if (index < 0) return;
@@ -116,7 +119,7 @@ void LXBOnlineManager::RemoveAlertEx(OLBAlert* alert, short deleteRecord) {
   m_alertList->RemoveAt(static_cast<size_t>(index));
 }
 
-void LXBOnlineManager::LoadStoredAlerts() {
+void OLBAlerts::LoadStoredAlerts() {
   m_alertList.reset();
   m_alertList = std::make_unique<OLBAlertList>();
   DBKey records(OLBAlert::kAlertRecordKind, OLBAlert::kAlertRecordType);
@@ -134,16 +137,16 @@ void LXBOnlineManager::LoadStoredAlerts() {
   }
 }
 
-void LXBOnlineManager::ReleaseAlertList() { m_alertList.reset(); }
+void OLBAlerts::ReleaseAlertList() { m_alertList.reset(); }
 
-bool LXBOnlineManager::HasBlockingAlert() const {
+bool OLBAlerts::HasBlockingAlert() const {
   if (!m_alertList) return false;
   for (size_t i = 0; i < m_alertList->Count(); ++i)
     if (m_alertList->At(i)->GetState() == 1) return true;
   return false;
 }
 
-bool LXBOnlineManager::HasPmtModAlertFor(uint32_t paymentId) const {
+bool OLBAlerts::HasPmtModAlertFor(uint32_t paymentId) const {
   if (!m_alertList) return false;
   for (size_t i = 0; i < m_alertList->Count(); ++i) {
     OLBAlert* alert = m_alertList->At(i);
@@ -154,7 +157,7 @@ bool LXBOnlineManager::HasPmtModAlertFor(uint32_t paymentId) const {
   return false;
 }
 
-OLBPayeeAlert* LXBOnlineManager::FindPayeeAlert(uint32_t payeeId) const {
+OLBPayeeAlert* OLBAlerts::FindPayeeAlert(uint32_t payeeId) const {
   if (!m_alertList) return nullptr;
   for (size_t i = 0; i < m_alertList->Count(); ++i) {
     OLBAlert* alert = m_alertList->At(i);
@@ -165,7 +168,7 @@ OLBPayeeAlert* LXBOnlineManager::FindPayeeAlert(uint32_t payeeId) const {
   return nullptr;
 }
 
-OLBPayeeAlert* LXBOnlineManager::FindPayeeAlertByName(const OEString& name) const {
+OLBPayeeAlert* OLBAlerts::FindPayeeAlertByName(const OEString& name) const {
   if (!m_alertList || name.IsEmpty()) return nullptr;
   for (size_t i = 0; i < m_alertList->Count(); ++i) {
     OLBAlert* alert = m_alertList->At(i);
@@ -175,3 +178,7 @@ OLBPayeeAlert* LXBOnlineManager::FindPayeeAlertByName(const OEString& name) cons
   }
   return nullptr;
 }
+
+OLBAlerts* ModuleAlerts() { return g_moduleAlerts; }
+
+void SetModuleAlerts(OLBAlerts* alerts) { g_moduleAlerts = alerts; }

@@ -1,5 +1,5 @@
 // Filling the engine's send queue from a bank's ticked outbox items and sending them.
-#include "accounts/bank_internals.h"
+#include "payments/bank_internals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include "host/olengine/queues.h"
 
 #include "accounts/lock_manager.h"
-#include "accounts/outbox_items.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
+#include "payments/outbox_items.h"
+#include "payments/send_sessions.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ unsigned char BankInternals::CreateSendQ(SendQ* sendQ) {
 }
 
 short BankInternals::RunSendSession() {
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  return manager ? manager->StartSendSession() : 0;
+  OLBSendSessions* sessions = ModuleSendSessions();
+  return sessions ? sessions->StartSendSession() : 0;
 }
 
 unsigned char BankInternals::SendItems() {
@@ -89,11 +89,11 @@ unsigned char BankInternals::SendItems() {
       return 0;
     }
   }
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  if (manager) manager->SetSendingBankContext(this);
+  OLBSendSessions* sessions = ModuleSendSessions();
+  if (sessions) sessions->SetSendingBankContext(this);
   unsigned char sent = 0;
   if (OLBLockMgr::IsLocked()) sent = static_cast<unsigned char>(RunSendSession() & 0xFF);
-  if (manager) manager->SetSendingBankContext(nullptr);
+  if (sessions) sessions->SetSendingBankContext(nullptr);
   ReleaseItemLocks();
   return sent ? 1 : 0;
 }

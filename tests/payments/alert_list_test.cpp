@@ -1,7 +1,7 @@
 // The online manager's alert list: placement in priority order, storing and loading the
 // alert records (unknown kinds skipped), removal with and without the record, and the
 // queries of blocking, payment-modification and payee alerts.
-#include "core/alert_list.h"
+#include "payments/alert_list.h"
 
 #include <gtest/gtest.h>
 
