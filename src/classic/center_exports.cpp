@@ -24,9 +24,11 @@
 #include "base/module_instance.h"
 #include "base/usage_event.h"
 #include "center/master_controller.h"
-#include "classic/alias_store.h"
 #include "classic/center_commands.h"
+#include "classic/center_lists.h"
 #include "classic/center_state.h"
+#include "matching/alias_store.h"
+#include "matching/matching_window.h"
 
 namespace {
 
@@ -116,6 +118,7 @@ extern "C" LX_EXPORT void OnlineBankingCenterInitMod() {
     LXCommands.Add(new OLBSelectCommand(instance));
     g_checkReorderSink.reset(new (std::nothrow) CheckReorderNotify());
     RegisterAliasHooks();
+    SetMatchingDoneSink(RebuildOpenCentreInbox);
   });
 }
 
@@ -125,6 +128,7 @@ extern "C" LX_EXPORT void OnlineBankingCenterTermMod() {
     g_olbcToolbarHandler = nullptr;
     g_checkReorderSink.reset();
     UnregisterAliasHooks();
+    SetMatchingDoneSink(nullptr);
   });
 }
 

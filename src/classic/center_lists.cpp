@@ -521,3 +521,9 @@ void OLBFreeOutboxList(OnlineBankingType* data) {
   if (data->m_bankContext) data->m_bankContext->ClearItems();
   data->m_outbox->Clear();
 }
+
+void RebuildOpenCentreInbox() {
+  if (HWND centre = FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance()))
+    if (auto* data = static_cast<OnlineBankingType*>(FormWinGetDataHandle(centre)))
+      OLBBuildInboxList(centre, data);
+}

@@ -42,6 +42,8 @@ bool OLBSelectedBankName(const OnlineBankingType* data, char* name);
 std::unique_ptr<OnlineBankingType> OLBOpenBankOutbox(const char* bankName);
 
 void OLBBuildInboxList(HWND form, OnlineBankingType* data);
+// The inbox of the open classic centre window built again; nothing when none is open.
+void RebuildOpenCentreInbox();
 void OLBBuildOutboxList(HWND form, OnlineBankingType* data);
 void OLBAddInboxMail(OnlineBankingType* data);
 void OLBAddOutboxMail(OnlineBankingType* data);

@@ -23,7 +23,7 @@
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "base/download_notifications.h"
-#include "classic/matching_fixture.h"
+#include "matching/matching_fixture.h"
 #include "support/module_fixture.h"
 
 namespace LxTest {

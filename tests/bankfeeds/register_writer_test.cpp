@@ -22,8 +22,8 @@
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "classic/matching_fixture.h"
 #include "hostenv/company_doors.h"
+#include "matching/matching_fixture.h"
 
 namespace LxTest {
 namespace {

@@ -3,7 +3,7 @@
 // the account of the payee's latest transaction in the source account; the others are listed
 // apart and added one by one from the matching window. "Recor&d" makes one register
 // transaction per checked row, already cleared as downloaded, and links it to its row.
-#include "classic/multi_add_form.h"
+#include "matching/multi_add_form.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +29,10 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/alias_store.h"
-#include "classic/match_links.h"
-#include "classic/matching_state.h"
-#include "classic/matching_window.h"
+#include "matching/alias_store.h"
+#include "matching/match_links.h"
+#include "matching/matching_state.h"
+#include "matching/matching_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The register matching engine: the name rule, the comparison of a downloaded row with a
 // register transaction, the search over the rows and the automatic run with its look-backs.
-#include "classic/txn_match.h"
+#include "matching/txn_match.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include "host/toollib/locks.h"
 #include "hostenv/hostenv.h"
 
-#include "classic/alias_store.h"
-#include "classic/matching_fixture.h"
+#include "matching/alias_store.h"
+#include "matching/matching_fixture.h"
 
 namespace {
 

@@ -27,6 +27,9 @@ constexpr int32_t kMatchObjDone = 51;
 // Opens the matching window of the account (modal in the headless host: it runs until closed).
 // A window already open for the account is brought to the front instead.
 void OpenMatchingWindow(int64_t context, CAccnt& account);
+// Told when Done has written a window's rows back, so that the open classic centre rebuilds its
+// inbox: the centre sets it from its start to its stop; while unset, nobody is told.
+void SetMatchingDoneSink(void (*sink)());
 long MatchingFormProc(HWND form, short event, int32_t object, intptr_t param);
 // 1: the window may close; 2: it stays open.
 long MatchingQueryClose(HWND form, DownloadDataTag* data);

@@ -1,5 +1,5 @@
 // The Manage Aliases window and its list.
-#include "classic/alias_window.h"
+#include "matching/alias_window.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/payee_lookup.h"
+#include "matching/payee_lookup.h"
 
 namespace {
 

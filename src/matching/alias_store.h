@@ -11,6 +11,8 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+class DBStrIndex;
+
 namespace OnlineBanking {
 
 // One alias record: the alias text in key form, the record number of the name it belongs to,
@@ -102,3 +104,11 @@ void UnregisterAliasHooks();
 // punctuation kept, every other letter and digit masked, so a line tells how two names
 // compare without naming whom the user pays.
 std::string LoggedName(const char* text);
+
+// The 8 bytes of an alias record's data; the first 32 bits are the name's time stamp when the
+// alias was written: StoredAliasTimeStamp reads them off the index's current record (0 when it
+// cannot be read).
+constexpr uint32_t kAliasRecordSize = 8;
+int32_t StoredAliasTimeStamp(DBStrIndex& index);
+// The alias tools' last line: a check or a rebuild completed.
+void LogAliasToolCompletion(bool rebuild);

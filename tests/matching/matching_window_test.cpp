@@ -2,7 +2,7 @@
 // the automatic match and its report, matching by hand with its warnings, unmatching, adding a
 // row through the register and the transaction windows, adding many rows at once, register
 // changes while the window is open, and Done writing the rows back.
-#include "classic/matching_window.h"
+#include "matching/matching_window.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,11 +21,11 @@
 
 #include "accounts/statement_rows.h"
 #include "base/download_notifications.h"
-#include "classic/alias_store.h"
-#include "classic/download_xml.h"
-#include "classic/matching_state.h"
-#include "classic/multi_add_form.h"
 #include "hostenv/company_doors.h"
+#include "matching/alias_store.h"
+#include "matching/download_xml.h"
+#include "matching/matching_state.h"
+#include "matching/multi_add_form.h"
 #include "matching_fixture.h"
 
 namespace LxTest {

@@ -13,10 +13,10 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "classic/alias_store.h"
-#include "classic/matching_fixture.h"
 #include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
+#include "matching/alias_store.h"
+#include "matching/matching_fixture.h"
 
 namespace {
 

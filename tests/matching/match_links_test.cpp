@@ -1,6 +1,6 @@
 // Links of downloaded rows to register targets with their cleared states and locks, and
 // marking every unmatched row of an account matched as one unit.
-#include "classic/match_links.h"
+#include "matching/match_links.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include "host/trancore.h"
 #include "hostenv/hostenv.h"
 
-#include "classic/matching_fixture.h"
-#include "classic/statement_lists.h"
 #include "hostenv/company_doors.h"
+#include "matching/matching_fixture.h"
+#include "matching/statement_lists.h"
 
 namespace {
 

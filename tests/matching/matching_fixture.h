@@ -17,8 +17,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/statement_rows.h"
-#include "classic/matching_state.h"
-#include "classic/txn_match.h"
+#include "matching/matching_state.h"
+#include "matching/txn_match.h"
 #include "support/module_fixture.h"
 #include "support/time_zone.h"
 

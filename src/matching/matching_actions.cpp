@@ -16,12 +16,12 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/add_from_download.h"
-#include "classic/match_links.h"
-#include "classic/matching_state.h"
-#include "classic/matching_window.h"
-#include "classic/statement_lists.h"
-#include "classic/txn_match.h"
+#include "matching/add_from_download.h"
+#include "matching/match_links.h"
+#include "matching/matching_state.h"
+#include "matching/matching_window.h"
+#include "matching/statement_lists.h"
+#include "matching/txn_match.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Manage Aliases window, opened from a name's edit window and used by a scripted user.
-#include "classic/alias_window.h"
+#include "matching/alias_window.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,9 +12,9 @@
 #include "host/listlib.h"
 #include "hostenv/hostenv.h"
 
-#include "classic/alias_store.h"
-#include "classic/matching_fixture.h"
 #include "hostenv/company_doors.h"
+#include "matching/alias_store.h"
+#include "matching/matching_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //
 // The headless host runs the window as a modal form: each round shows the register pane and
 // the statement list, and the user clicks a row of each and presses a button.
-#include "classic/matching_window.h"
+#include "matching/matching_window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,19 +31,17 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/center_lists.h"
-#include "classic/center_state.h"
-#include "classic/download_xml.h"
-#include "classic/match_links.h"
-#include "classic/matching_state.h"
-#include "classic/multi_add_form.h"
-#include "classic/statement_lists.h"
-#include "classic/txn_match.h"
 #include "lxonline/entry_points.h"
+#include "matching/download_xml.h"
+#include "matching/match_links.h"
+#include "matching/matching_state.h"
+#include "matching/multi_add_form.h"
+#include "matching/statement_lists.h"
+#include "matching/txn_match.h"
 
 namespace {
 
-constexpr int32_t kCentreForm = 200;
+void (*g_doneSink)() = nullptr;
 constexpr int32_t kAllMatchedMessage = 2151;
 // The reconcile lock of an account is a feature lock of the module, one per account.
 constexpr int32_t kReconcileFeatureBase = 0x52000000;
@@ -283,9 +281,7 @@ void MatchingAccepted(DownloadDataTag* data) {
                        " downloaded transactions. Match them again.";
     LXWarnMsgO(nullptr, LX_HERE, text.c_str(), false);
   }
-  if (HWND centre = FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance()))
-    if (auto* centreData = static_cast<OnlineBankingType*>(FormWinGetDataHandle(centre)))
-      OLBBuildInboxList(centre, centreData);
+  if (g_doneSink) g_doneSink();
   if (!UnmatchedTxExist(data->reg.account)) OneTimeMessage(nullptr, kAllMatchedMessage);
 }
 
@@ -570,3 +566,5 @@ extern "C" LX_EXPORT int32_t LXBOpenMatchingWindow(int32_t accountRecNum) {
     return 0;
   });
 }
+
+void SetMatchingDoneSink(void (*sink)()) { g_doneSink = sink; }

@@ -9,7 +9,7 @@
 #include "host/formlib.h"
 #include "host/win.h"
 
-#include "classic/alias_store.h"
+#include "matching/alias_store.h"
 
 constexpr int32_t kManageAliasesForm = 3950;
 constexpr int32_t kManageAliasesCaption = 3951;

@@ -1,5 +1,5 @@
 // The payee lookup, the name-not-found prompt and the Create Alias dialog.
-#include "classic/payee_lookup.h"
+#include "matching/payee_lookup.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@
 
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/alias_store.h"
+#include "matching/alias_store.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "host/trancore.h"
 
 #include "accounts/statement_rows.h"
-#include "classic/statement_lists.h"
+#include "matching/statement_lists.h"
 
 struct DownloadDataTag;
 

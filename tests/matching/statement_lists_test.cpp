@@ -1,5 +1,5 @@
 // The statement lists: status texts, the row order and the columns' texts.
-#include "classic/statement_lists.h"
+#include "matching/statement_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "host/formlib.h"
 #include "host/utilcore/memory.h"
 
-#include "classic/matching_fixture.h"
+#include "matching/matching_fixture.h"
 
 namespace {
 

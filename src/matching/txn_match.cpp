@@ -9,7 +9,7 @@
 // when the rows are reordered), and an automatic run keeps the rows in place until it ends
 // (the order of the rows that can still be matched does not change when rows become Matched),
 // so a run costs the register's length plus the pairs of equal amounts, not their product.
-#include "classic/txn_match.h"
+#include "matching/txn_match.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,11 +30,11 @@
 #include "host/utilcore/strings.h"
 
 #include "base/log.h"
-#include "classic/alias_store.h"
-#include "classic/match_links.h"
-#include "classic/matching_state.h"
-#include "classic/payee_lookup.h"
-#include "classic/statement_lists.h"
+#include "matching/alias_store.h"
+#include "matching/match_links.h"
+#include "matching/matching_state.h"
+#include "matching/payee_lookup.h"
+#include "matching/statement_lists.h"
 
 // A check of the engine's preconditions: its source context, which costs a text, is made only
 // when the check fails (the engine checks on every comparison).

@@ -1,6 +1,6 @@
 // The alias store: key form, the refusals of a new alias, the aliases of a name by its time
 // stamp, the payee lookup, and the names list's hooks.
-#include "classic/alias_store.h"
+#include "matching/alias_store.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include "host/toollib/locks.h"
 #include "hostenv/hostenv.h"
 
-#include "classic/matching_fixture.h"
 #include "hostenv/company_doors.h"
+#include "matching/matching_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The matching window's three register commands.
-#include "classic/matching_commands.h"
+#include "matching/matching_commands.h"
 
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/trancore.h"
 
-#include "classic/matching_state.h"
+#include "matching/matching_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The matching window's state: its target lists, the buttons for the selected row, the
 // register pane going to a matched row's transaction, and the window's rows when it opens.
-#include "classic/matching_state.h"
+#include "matching/matching_state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include "host/win.h"
 
 #include "base/module_instance.h"
-#include "classic/match_links.h"
-#include "classic/matching_commands.h"
-#include "classic/matching_fixture.h"
-#include "classic/statement_lists.h"
+#include "matching/match_links.h"
+#include "matching/matching_commands.h"
+#include "matching/matching_fixture.h"
+#include "matching/statement_lists.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The payee lookup and the name-not-found prompt with each of its answers, as a user at the
 // host gives them.
-#include "classic/payee_lookup.h"
+#include "matching/payee_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "host/preflib.h"
 #include "hostenv/hostui.h"
 
-#include "classic/alias_store.h"
-#include "classic/matching_fixture.h"
+#include "matching/alias_store.h"
+#include "matching/matching_fixture.h"
 
 namespace {
 

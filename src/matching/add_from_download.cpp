@@ -1,7 +1,7 @@
 // Adding one unmatched downloaded row. A question form offers the register or a transaction
 // window; the window is opened pre-filled from the row and the user records the transaction
 // there, after which the matching window's register events may match it to the row.
-#include "classic/add_from_download.h"
+#include "matching/add_from_download.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,10 +19,10 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/usage_event.h"
-#include "classic/matching_state.h"
-#include "classic/matching_window.h"
-#include "classic/payee_lookup.h"
-#include "classic/txn_match.h"
+#include "matching/matching_state.h"
+#include "matching/matching_window.h"
+#include "matching/payee_lookup.h"
+#include "matching/txn_match.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The alias store over records of type 34: the record's key is the alias text in key form,
 // its number the name's record number, its 8 bytes of data the name's time stamp (a 32-bit
 // value at offset 0) when the alias was written.
-#include "classic/alias_store.h"
+#include "matching/alias_store.h"
 
 #include <cctype>
 #include <cstring>
@@ -19,8 +19,6 @@
 
 namespace OnlineBanking {
 namespace {
-
-constexpr uint32_t kRecordSize = 8;
 
 bool AliasingOff() {
   PrefsTag* prefs = PrefGetPrefHandle();
@@ -68,7 +66,7 @@ bool Alias::ReadFromDisk() {
   KeyifyAliasName(m_aliasName);
   DBStrKey records(kRecordType, m_aliasName.c_str());
   short found = records.First();
-  unsigned char data[kRecordSize] = {};
+  unsigned char data[kAliasRecordSize] = {};
   uint32_t size = 0;
   if (found == kDBFound)
     found = DBStrRecord(kRecordType, m_aliasName.c_str(), records.GetNumber())
@@ -89,7 +87,7 @@ bool Alias::ReadFromDisk() {
 // write that fails after its old record was deleted.
 bool Alias::WriteToDisk() {
   KeyifyAliasName(m_aliasName);
-  unsigned char data[kRecordSize] = {};
+  unsigned char data[kAliasRecordSize] = {};
   std::memcpy(data, &creationTimeStamp, sizeof creationTimeStamp);
   CompanyWriteScope write;
   bool ok = write.Began() && DBStrKey(kRecordType, m_aliasName.c_str()).DeleteAll() != 0 &&
@@ -267,4 +265,18 @@ std::string LoggedName(const char* text) {
     if (std::isalnum(c) || c >= 0x80) out[i] = '*';
   }
   return out;
+}
+
+int32_t StoredAliasTimeStamp(DBStrIndex& index) {
+  unsigned char data[kAliasRecordSize] = {};
+  uint32_t size = 0;
+  if (index.Read(data, sizeof data, &size) != kDBFound) return 0;
+  int32_t stamp = 0;
+  std::memcpy(&stamp, data, sizeof stamp);
+  return stamp;
+}
+
+void LogAliasToolCompletion(bool rebuild) {
+  LogTrace(LX_HERE, rebuild ? "Completed rebuild of online banking alias data.\n"
+                            : "Completed verification of online banking alias data.\n");
 }

@@ -1,5 +1,5 @@
 // The matching window's state and the small window operations around it.
-#include "classic/matching_state.h"
+#include "matching/matching_state.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "host/trancore.h"
 
 #include "base/log.h"
-#include "classic/statement_lists.h"
+#include "matching/statement_lists.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The statement list and the ineligible list: their columns, texts and drawing; status texts
 // and the row order.
-#include "classic/statement_lists.h"
+#include "matching/statement_lists.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,7 @@
 
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/matching_state.h"
+#include "matching/matching_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Links of downloaded rows to register targets, the change units of a target's cleared state,
 // and marking every unmatched row of an account matched.
-#include "classic/match_links.h"
+#include "matching/match_links.h"
 
 #include <memory>
 #include <utility>
@@ -12,9 +12,9 @@
 #include "host/trancore.h"
 
 #include "base/log.h"
-#include "classic/matching_state.h"
-#include "classic/matching_window.h"
-#include "classic/statement_lists.h"
+#include "matching/matching_state.h"
+#include "matching/matching_window.h"
+#include "matching/statement_lists.h"
 
 namespace {
 

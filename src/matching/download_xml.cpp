@@ -1,7 +1,7 @@
 // The downloaded-transaction snapshots. Each piece is one entry of the diagnostic log (level 0,
 // data events), so the entries of one snapshot read in order form the document. The log is
 // the user's own file: the snapshot carries payees and amounts, never an account number.
-#include "classic/download_xml.h"
+#include "matching/download_xml.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,9 +13,9 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/xmltools.h"
 
-#include "classic/alias_store.h"
-#include "classic/matching_state.h"
-#include "classic/statement_lists.h"
+#include "matching/alias_store.h"
+#include "matching/matching_state.h"
+#include "matching/statement_lists.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // "matching" is registered so that the host's menus find it; the matching window opens
 // through its own commands.
-#include "classic/matching_command.h"
+#include "matching/matching_command.h"
 
 #include "host/uicmd.h"
 

@@ -23,13 +23,13 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/alias_store.h"
-#include "classic/match_links.h"
-#include "classic/matching_state.h"
-#include "classic/matching_window.h"
-#include "classic/statement_lists.h"
-#include "classic/txn_match.h"
 #include "lxonline/entry_points.h"
+#include "matching/alias_store.h"
+#include "matching/match_links.h"
+#include "matching/matching_state.h"
+#include "matching/matching_window.h"
+#include "matching/statement_lists.h"
+#include "matching/txn_match.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The alias tools: the check walks the alias index in key order and reports each problem
 // with the host's text for it; in rebuild mode the first failing check deletes the record.
 // Alias and name texts reach the log masked, as everywhere else in the alias store. The same
-// check runs over the bank-feeds alias table through its data provider, and the migration
-// copies the classic aliases into that table.
+// check over the bank-feeds alias table, and the migration of the classic aliases into it, are
+// bankfeeds/provider/alias_migration.cpp.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,12 +19,10 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 
-#include "bankfeeds/provider/alias_queries.h"
-#include "bankfeeds/provider/workflow_provider.h"
 #include "base/boundary.h"
 #include "base/log.h"
-#include "classic/alias_store.h"
 #include "lxonline/entry_points.h"
+#include "matching/alias_store.h"
 
 namespace {
 
@@ -35,7 +33,6 @@ constexpr short kTextBadName = 283;
 constexpr short kTextBadTimeStamp = 284;
 constexpr short kTextDuplicate = 285;
 constexpr short kTextClash = 286;
-constexpr uint32_t kRecordSize = 8;
 constexpr int32_t kDefaultAliasesToAdd = 10;
 // A test population beyond this would fill the company file, not test it.
 constexpr int32_t kMostAliasesToAdd = 1000;
@@ -74,20 +71,6 @@ std::string CheckText(short entry, const std::string& key, int32_t first, int32_
   return out;
 }
 
-int32_t StoredTimeStamp(DBStrIndex& index) {
-  unsigned char data[kRecordSize] = {};
-  uint32_t size = 0;
-  if (index.Read(data, sizeof data, &size) != kDBFound) return 0;
-  int32_t stamp = 0;
-  std::memcpy(&stamp, data, sizeof stamp);
-  return stamp;
-}
-
-void LogCompletion(bool rebuild) {
-  LogTrace(LX_HERE, rebuild ? "Completed rebuild of online banking alias data.\n"
-                            : "Completed verification of online banking alias data.\n");
-}
-
 bool Verify(bool rebuild) {
   // A rebuild lands whole or not at all.
   std::unique_ptr<CompanyWriteScope> write;
@@ -102,7 +85,7 @@ bool Verify(bool rebuild) {
   for (short at = index.First(); at == kDBFound; at = index.Next()) {
     const std::string key = index.GetKey();
     const int32_t recNum = index.GetNumber();
-    const int32_t stamp = StoredTimeStamp(index);
+    const int32_t stamp = StoredAliasTimeStamp(index);
     // Answers whether the walk goes on with the next entry (the record was deleted).
     auto found = [&](const std::string& text) {
       problem = true;
@@ -128,80 +111,8 @@ bool Verify(bool rebuild) {
   }
   if (write && !write->End(!deleteFailed))
     LogError(LX_HERE, "The rebuild of online banking alias data could not be saved.");
-  LogCompletion(rebuild);
+  LogAliasToolCompletion(rebuild);
   return problem;
-}
-
-constexpr uint32_t kReadVerify = 5;
-constexpr uint32_t kReadRebuild = 6;
-// The type of a classic alias in the bank-feeds table: it matches exactly.
-constexpr uint32_t kClassicAliasType = 16;
-
-// The classic alias text as the table keeps it: printable ASCII, anything else a blank.
-std::string PrintableAlias(const std::string& key) {
-  std::string text = key;
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
-  return text;
-}
-
-// Whether the table holds the classic alias for the name already, from an earlier migration.
-bool Migrated(const std::string& text, int32_t recNum) {
-  AliasFilter filter;
-  filter.nameRecNum = recNum;
-  filter.byAliasName = true;
-  filter.aliasName = text;
-  filter.types = {kClassicAliasType};
-  filter.document = AliasFilter::Document::kNameAliases;
-  std::vector<DMAlias::IDBAlias> rows;
-  return FindAliases(filter, rows).Succeeded() && !rows.empty();
-}
-
-// A second run adds nothing: each classic alias is copied once.
-Util::Status Migrate(IDBManager* database) {
-  if (!database || database != DBMgr::DBManager::GetActiveFileMgr())
-    return Util::Status::Failure(DBMgr::kDMNoFile, "The aliases can only move in the open file.");
-  Util::Status result = Util::Status::GetSucceeded();
-  DBStrIndex index(Alias::kRecordType);
-  for (short at = index.First(); at == kDBFound; at = index.Next()) {
-    const std::string key = index.GetKey();
-    const int32_t recNum = index.GetNumber();
-    const int32_t stamp = StoredTimeStamp(index);
-    CName name(recNum);
-    const short type = name.IsValid() ? name.GetType() : -1;
-    const std::string text = PrintableAlias(key);
-    DMAlias::IDBAlias row;
-    // A name of kind 4 goes with the customers.
-    if (type < 0 || type > 4) {
-      LogError(LX_HERE,
-               "Invalid OLB alias name type = %d, encountered for name = %s, with alias = %s.",
-               type, LoggedName(name.GetQualifiedName().c_str()).c_str(),
-               LoggedName(key.c_str()).c_str());
-      continue;
-    }
-    LinkAliasToName(row, type == 4 ? 0 : type, recNum);
-    if (Migrated(text, recNum)) continue;
-    const int64_t now = GetLXSystemTime();
-    row.SetAliasName(text.c_str());
-    row.SetTimestampTms(now);
-    row.SetModtimestampTms(now);
-    row.SetCnameTimestampTms(stamp);
-    row.SetAliasTypeId(kClassicAliasType);
-    row.SetIsHidden(false);
-    row.SetIsDeleted(false);
-    row.SetIsDeletePending(false);
-    row.SetCompanyId(0);
-    result = row.Add();
-    if (result.Succeeded()) {
-      Percent(1, false);
-    } else {
-      LogError(LX_HERE,
-               "Saving OLB alias name failed - name = %s, alias name = %s, error code = %ld",
-               LoggedName(name.GetQualifiedName().c_str()).c_str(), LoggedName(key.c_str()).c_str(),
-               static_cast<long>(result.GetCode()));
-    }
-  }
-  return result;
 }
 
 // Every element of the names list, in list order.
@@ -226,28 +137,6 @@ std::string Suffix(int32_t number) {
 extern "C" unsigned char VerifyOnlineBankingAliases(unsigned char rebuild) {
   return Guarded(LX_HERE, "OLB::VerifyOnlineBankingAliases", static_cast<unsigned char>(0),
                  [&] { return static_cast<unsigned char>(Verify(rebuild != 0) ? 1 : 0); });
-}
-
-// The bank-feeds table's check finds what its reader skips: records of no name, or of a name
-// deleted since; a rebuild deletes them.
-extern "C" unsigned char DBRVerifyOnlineBankingAliases(unsigned char rebuild) {
-  return Guarded(LX_HERE, "OLB::DBRVerifyOnlineBankingAliases", static_cast<unsigned char>(0), [&] {
-    size_t problems = 0;
-    long result = 0;
-    {
-      COLBWorkflowDataProvider provider;
-      AliasRecordList records;
-      result = provider.ReadAliasRecords(records, rebuild ? kReadRebuild : kReadVerify, &problems);
-    }
-    LogCompletion(rebuild != 0);
-    return static_cast<unsigned char>(result != 0 || problems != 0 ? 1 : 0);
-  });
-}
-
-extern "C" Util::Status MigrateOLBAliasesToSchema(IDBManager* database) {
-  return Guarded(LX_HERE, "OLB::MigrateOLBAliasesToSchema",
-                 Util::Status::Failure(DBMgr::kDMFileRefused, "The aliases could not move."),
-                 [&] { return Migrate(database); });
 }
 
 extern "C" void DoOLBAliasDebugDump() {
