@@ -24,8 +24,8 @@
 #include "hostenv/hostenv.h"
 
 #include "bench_support.h"
+#include "connect/online_manager.h"
 #include "core/module_state.h"
-#include "core/online_manager.h"
 #include "module_support.h"
 #include "olengine/ofx/ofx_reader.h"
 

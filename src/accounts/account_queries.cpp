@@ -21,7 +21,6 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 
 namespace {
 

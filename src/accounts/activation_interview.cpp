@@ -15,11 +15,11 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "accounts/recovery.h"
-#include "accounts/web_connect_site.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
+#include "connect/recovery.h"
+#include "connect/web_connect_site.h"
 
 namespace {
 

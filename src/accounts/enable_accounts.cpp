@@ -18,6 +18,7 @@
 #include "host/toollib/locks.h"
 #include "host/toollib/strings.h"
 
+#include "accounts/account_pick_lists.h"
 #include "accounts/account_queries.h"
 #include "accounts/activation_interview.h"
 #include "accounts/fi_selection.h"
@@ -25,11 +26,11 @@
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
 #include "accounts/number_validation.h"
-#include "accounts/web_connect_site.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "connect/web_connect_controller.h"
+#include "connect/web_connect_site.h"
 
 // ---- the page-data dictionaries ---------------------------------------------------------------
 
@@ -221,15 +222,6 @@ std::string NormalizedCustomerId(const std::string& id) {
 }
 
 }  // namespace
-
-std::string OnlineTypeName(short type) {
-  if (type < 0 || type > 5) return "";
-  return GetIndString(GetOnlineInstance(), StringList::kAccountTypeNames, type).c_str();
-}
-
-std::string HostTypeName(short hostType) {
-  return GetIndString(GetOnlineInstance(), StringList::kHostAccountTypes, hostType).c_str();
-}
 
 // ---- the account loop ------------------------------------------------------------------------
 

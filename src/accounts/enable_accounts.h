@@ -13,6 +13,7 @@
 #include "host/intvlib.h"
 
 #include "accounts/interview_subsect.h"
+#include "accounts/known_banks.h"
 
 // Page data of Enable Accounts (974 bytes).
 constexpr int kActChoice = 8;        // page 1025: 1100 an existing host account, 1057 a new one
@@ -42,8 +43,6 @@ constexpr int kActCardReceived = 968;  // page 1083
 constexpr int kActCardApplied = 970;
 constexpr int kActCardNotApplied = 972;
 constexpr uint32_t kActivateDataSize = 974;
-
-constexpr uint32_t kBillPayServiceBID = 11001;
 
 // The dictionaries of the three layouts of the page data, newest last.
 extern const IvDictEntry kActivateDictOldest[];
@@ -120,7 +119,3 @@ class LXOLActivateSubsect : public LXOLAccntLoopSubsect {
   // A click on an answer of page 1083 clears the other two; only "received" opens the banks.
   void ChooseCardAnswer(HWND form, int32_t chosen);
 };
-
-// The online type name (list 12851) and the host type name (list 115).
-std::string OnlineTypeName(short type);
-std::string HostTypeName(short hostType);

@@ -34,9 +34,8 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "classic/center_state.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
-#include "core/prof_brand_adapter.h"
+#include "connect/online_manager.h"
+#include "connect/prof_brand_adapter.h"
 #include "update/launch_browser.h"
 
 namespace {
@@ -163,7 +162,7 @@ void ReopenInternet() {
   ICCloseInet();
 }
 
-LXBOnlineManager* Manager() { return Module().onlineManager.get(); }
+LXBOnlineManager* Manager() { return ModuleOnlineManager().get(); }
 
 // ---- form 550: the FI list ----------------------------------------------------------------
 

@@ -22,8 +22,7 @@
 #include "base/string_lists.h"
 #include "classic/center_lists.h"
 #include "classic/center_window.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "matching/matching.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"
@@ -65,7 +64,7 @@ std::string DateText(DateType32 date) {
   return text;
 }
 
-LXBOnlineManager* Manager() { return Module().onlineManager.get(); }
+LXBOnlineManager* Manager() { return ModuleOnlineManager().get(); }
 
 }  // namespace
 

@@ -12,8 +12,7 @@
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "classic/center_window.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"
@@ -59,7 +58,7 @@ void AddMail(const char* bankName, InboxItems& items) {
 }
 
 void AddAlerts(uint32_t bid, InboxItems& items) {
-  LXBOnlineManager* manager = Module().onlineManager.get();
+  LXBOnlineManager* manager = ModuleOnlineManager().get();
   if (!manager) return;
   OLBAlertList& alerts = manager->GetAlertList();
   for (size_t i = 0; i < alerts.Count(); ++i) {

@@ -7,6 +7,9 @@
 
 #include "host/win.h"
 
+// The BID of the maker's own bill-pay service.
+constexpr uint32_t kBillPayServiceBID = 11001;
+
 class LX_EXPORT LXKnownBidInfo {
  public:
   static constexpr uint32_t NoBank = 0;

@@ -26,7 +26,9 @@
 #include "center/master_controller.h"
 #include "classic/center_commands.h"
 #include "classic/center_lists.h"
+#include "classic/center_messages.h"
 #include "classic/center_state.h"
+#include "connect/centre_notices.h"
 #include "matching/alias_store.h"
 #include "matching/matching_window.h"
 
@@ -35,6 +37,15 @@ namespace {
 constexpr int kMultiUserRefused = -183;
 
 std::unique_ptr<CheckReorderNotify> g_checkReorderSink;
+
+// What going online tells the centre.
+void ChooseCentreBank(uint32_t bid) { LXOnlineBanking::SetBID(bid); }
+void EnterCentre(int32_t passes) {
+  new DelayedOLBCEntry(passes);  // posted by its construction; the host frees it
+}
+void UpdateCentre(int32_t passes) {
+  new DelayedOLBCUpdate(passes);  // posted by its construction; the host frees it
+}
 
 // The front end's buffer of a text: exactly its characters, no NUL.
 _stXMLData FrontEndText(const char* text) {
@@ -119,6 +130,7 @@ extern "C" LX_EXPORT void OnlineBankingCenterInitMod() {
     g_checkReorderSink.reset(new (std::nothrow) CheckReorderNotify());
     RegisterAliasHooks();
     SetMatchingDoneSink(RebuildOpenCentreInbox);
+    SetCentreNotices({ChooseCentreBank, EnterCentre, UpdateCentre});
   });
 }
 
@@ -129,6 +141,7 @@ extern "C" LX_EXPORT void OnlineBankingCenterTermMod() {
     g_checkReorderSink.reset();
     UnregisterAliasHooks();
     SetMatchingDoneSink(nullptr);
+    SetCentreNotices({});
   });
 }
 

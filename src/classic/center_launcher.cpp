@@ -24,7 +24,6 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "accounts/recovery.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
@@ -38,6 +37,7 @@
 #include "connect/advanced_bank_feeds.h"
 #include "connect/bank_feeds_service.h"
 #include "connect/olb_bridge.h"
+#include "connect/recovery.h"
 
 namespace {
 

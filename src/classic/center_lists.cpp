@@ -30,7 +30,7 @@
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "classic/center_state.h"
-#include "core/module_state.h"
+#include "connect/online_manager.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/bank_internals.h"
@@ -226,7 +226,7 @@ void OLBBuildInboxList(HWND form, OnlineBankingType* data) {
     OLBAddInboxMail(data);
     uint32_t bid = GetPersistantID(bank);
     bool anyAlert = false;
-    if (LXBOnlineManager* manager = Module().onlineManager.get()) {
+    if (LXBOnlineManager* manager = ModuleOnlineManager().get()) {
       OLBAlertList& alerts = manager->GetAlertList();
       anyAlert = alerts.Count() > 0;
       for (size_t i = 0; i < alerts.Count(); ++i) {

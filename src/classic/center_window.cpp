@@ -28,7 +28,6 @@
 #include "accounts/inbox_items.h"
 #include "accounts/lock_messages.h"
 #include "accounts/online_profile.h"
-#include "accounts/recovery.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
@@ -37,9 +36,9 @@
 #include "classic/center_messages.h"
 #include "connect/direct_connect_controller.h"
 #include "connect/download_command.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
-#include "core/root_certificates.h"
+#include "connect/online_manager.h"
+#include "connect/recovery.h"
+#include "connect/root_certificates.h"
 #include "payments/alerts.h"
 #include "payments/bank_internals.h"
 #include "payments/mail_records.h"
@@ -347,7 +346,7 @@ void OnButton(HWND form, OnlineBankingType* data, int32_t object, char* bank, bo
       DeleteChecked(form, data);
       break;
     case kCentreObjLocalFile:
-      if (LXBOnlineManager* manager = Module().onlineManager.get())
+      if (LXBOnlineManager* manager = ModuleOnlineManager().get())
         manager->SetLocalSessionRequest(1);
       OLBSendAndReceive(form, data, bank);
       break;
@@ -391,7 +390,7 @@ void OLBInit(HWND form) {
   data->m_views = views;
   if (OLBInitBankPickList(form, data)) {
     if (!LocalFileAllowed()) FormMgrHideObj(form, kCentreObjLocalFile);
-    if (LXBOnlineManager* manager = Module().onlineManager.get()) manager->LoadStoredAlerts();
+    if (LXBOnlineManager* manager = ModuleOnlineManager().get()) manager->LoadStoredAlerts();
     char bank[kBankNameSize] = {};
     OLBSelectedBankName(data, bank);
     ShowLogo(form, GetPersistantID(bank));

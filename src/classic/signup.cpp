@@ -14,10 +14,10 @@
 #include "accounts/fi_selection.h"
 #include "accounts/lock_manager.h"
 #include "accounts/profiles.h"
-#include "accounts/recovery.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "classic/center_state.h"
+#include "connect/recovery.h"
 #include "setup/engine/setup_launch.h"
 #include "update/update_commands.h"
 

@@ -4,14 +4,18 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
-#include "accounts/recovery.h"
 #include "accounts/statement_rows.h"
+#include "connect/advanced_bank_feeds.h"
+#include "connect/recovery.h"
+#include "connect/setup_session.h"
+#include "connect/web_connect_import.h"
 #include "core/module_state.h"
 #include "payments/account_pending.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 #include "payments/send_sessions.h"
+#include "setup/engine/setup_controller.h"
 
 namespace {
 
@@ -26,6 +30,12 @@ short OverrideTransactionNumber(uint32_t* number, uint32_t* second) {
 
 void CompleteRecovery() { RecoverIfNeeded(nullptr); }
 
+void SetupPinChangeDemanded() { COLBSetupMasterController::SetError15000(true); }
+
+bool SignedInToMakersAccount() { return !GetOAuth2HeaderCPP().empty(); }
+
+bool SignInToMakersAccount() { return XPPLoginAOLB(false, true, false, false, ""); }
+
 }  // namespace
 
 void RegisterRoomHooks() {
@@ -36,9 +46,14 @@ void RegisterRoomHooks() {
   SetPendingOnlineWorkQuestion(OnlineWorkPendingForAccnt);
   SetPayeeAlertCheck(VerifyPayeeAlert);
   SetExclusiveUseHooks({ReloadModuleAlerts, CompleteRecovery});
+  SetSetupSessionHooks({COLBSetupMasterController::IsSetupRunning, SetupPinChangeDemanded});
+  SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
+                           CategorizeAllTransactions});
 }
 
 void ClearRoomHooks() {
+  SetImportCategorization({});
+  SetSetupSessionHooks({});
   SetExclusiveUseHooks({});
   SetPayeeAlertCheck(nullptr);
   SetPendingOnlineWorkQuestion(nullptr);

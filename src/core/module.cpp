@@ -24,9 +24,9 @@
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/system_handler.h"
+#include "directory/fi_directory_update.h"
 #include "matching/matching_command.h"
 #include "payments/discovery_opportunity.h"
-#include "setup/engine/fi_directory_update.h"
 #include "update/update_commands.h"
 
 namespace {

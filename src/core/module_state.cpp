@@ -11,11 +11,15 @@ std::function<std::unique_ptr<T>()> Make() {
   return [] { return std::unique_ptr<T>(new (std::nothrow) T()); };
 }
 
-ModuleMakers DefaultMakers() {
-  return ModuleMakers{Make<LXBClass>(),    Make<LXBFile>(),          Make<LXBUI>(),
-                      Make<LXBUtil>(),     Make<LXBDate>(),          Make<LXBMem>(),
-                      Make<LXBTest>(),     Make<LXBOnlineManager>(), Make<LXBSession>(),
-                      Make<LXBProfBrand>()};
+void FillDefaultMakers(ModuleMakers& m) {
+  m.classFactory = Make<LXBClass>();
+  m.fileAdapter = Make<LXBFile>();
+  m.uiAdapter = Make<LXBUI>();
+  m.utilityAdapter = Make<LXBUtil>();
+  m.dateAdapter = Make<LXBDate>();
+  m.memoryAdapter = Make<LXBMem>();
+  m.testAdapter = Make<LXBTest>();
+  m.onlineManager = Make<LXBOnlineManager>();
 }
 
 }  // namespace
@@ -26,8 +30,15 @@ ModuleState& Module() {
 }
 
 ModuleMakers& Makers() {
-  static ModuleMakers makers = DefaultMakers();
+  static ModuleMakers makers = [] {
+    ModuleMakers made;
+    FillDefaultMakers(made);
+    return made;
+  }();
   return makers;
 }
 
-void ResetMakers() { Makers() = DefaultMakers(); }
+void ResetMakers() {
+  FillDefaultMakers(Makers());
+  ResetSessionMakers();
+}

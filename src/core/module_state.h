@@ -12,12 +12,12 @@
 #include "base/date_adapter.h"
 #include "base/module_instance.h"
 #include "base/test_adapter.h"
+#include "connect/online_manager.h"
+#include "connect/ui_adapter.h"
 #include "core/class_factory.h"
 #include "core/file_adapter.h"
 #include "core/memory_adapter.h"
-#include "core/online_manager.h"
 #include "core/system_handler.h"
-#include "core/ui_adapter.h"
 #include "core/utility_adapter.h"
 
 // The module owns its single instances; module stop resets them in its fixed order. The
@@ -28,12 +28,12 @@ struct ModuleState {
   PrefsTag* prefs = nullptr;
   std::unique_ptr<LXBClass> classFactory;
   std::unique_ptr<LXBFile> fileAdapter;
-  std::unique_ptr<LXBUI> uiAdapter;
+  std::unique_ptr<LXBUI>& uiAdapter = ModuleUIAdapter();
   std::unique_ptr<LXBUtil> utilityAdapter;
   std::unique_ptr<LXBDate>& dateAdapter = ModuleDateAdapter();
   std::unique_ptr<LXBMem> memoryAdapter;
   std::unique_ptr<LXBTest>& testAdapter = ModuleTestAdapter();
-  std::unique_ptr<LXBOnlineManager> onlineManager;
+  std::unique_ptr<LXBOnlineManager>& onlineManager = ModuleOnlineManager();
   std::unique_ptr<COnlineSystemHandler> openFileSink;
   uint8_t& skipNextBranding = SkipNextBrandingFlag();
 };
@@ -51,8 +51,9 @@ struct ModuleMakers {
   std::function<std::unique_ptr<LXBMem>()> memoryAdapter;
   std::function<std::unique_ptr<LXBTest>()> testAdapter;
   std::function<std::unique_ptr<LXBOnlineManager>()> onlineManager;
-  std::function<std::unique_ptr<LXBSession>()> session;
-  std::function<std::unique_ptr<LXBProfBrand>()> profBrand;
+  // The online manager's own makers (connect/online_manager.h), here by reference.
+  std::function<std::unique_ptr<LXBSession>()>& session = OnlineManagerMakers().session;
+  std::function<std::unique_ptr<LXBProfBrand>()>& profBrand = OnlineManagerMakers().profBrand;
 };
 
 ModuleMakers& Makers();

@@ -5,9 +5,9 @@
 #include "host/preflib.h"
 
 #include "accounts/enumeration.h"
-#include "accounts/recovery.h"
 #include "base/boundary.h"
 #include "base/log.h"
+#include "connect/recovery.h"
 
 void COnlineSystemHandler::OnNotify(const CNotifyDataOpenSystem* data) {
   GuardedVoid(LX_HERE, "OLB::COnlineSystemHandler::OnNotify", [data] {

@@ -33,10 +33,11 @@
 #include "host/win.h"
 
 #include "accounts/online_bank_accnts.h"
-#include "accounts/select_bank_account.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "base/string_loader.h"
+#include "connect/select_bank_account.h"
 #include "core/lxbio.h"
 #include "payments/online_payee.h"
 
@@ -44,8 +45,6 @@
 
 namespace {
 
-constexpr unsigned short kResourceTextId = 22104;
-constexpr short kResourceTextEntry = 101;
 constexpr int32_t kMoneyFlagsSigned = kMoneyNoGrouping;                 // 1024
 constexpr int32_t kMoneyFlagsSize = kMoneyNoGrouping | kMoneyAbsolute;  // 9216
 constexpr size_t kCentsTextLength = 20;
@@ -243,13 +242,8 @@ char* LXBUtil::FormatCents(char** text, int cents, short style) {
 
 const char* LXBUtil::GetMessageText(StretchyString& text, unsigned short id) {
   text = "";
-  GuardedVoid(LX_HERE, "OLB::LXBUtil::GetMessageText", [&] {
-    HINSTANCE instance = GetOnlineInstance();
-    if (id == kResourceTextId)
-      text = GetIndString(instance, StringList::kEngineLongTexts, kResourceTextEntry).c_str();
-    else if (id <= 0x7FFF)
-      text = GetIndString(instance, StringList::kEngineMessages, static_cast<short>(id)).c_str();
-  });
+  GuardedVoid(LX_HERE, "OLB::LXBUtil::GetMessageText",
+              [&] { text = EngineMessageText(id).c_str(); });
   return text.c_str();
 }
 

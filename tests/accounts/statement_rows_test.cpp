@@ -23,8 +23,8 @@
 
 #include "base/account_map.h"
 #include "base/date_adapter.h"
+#include "connect/online_manager.h"
 #include "core/module_state.h"
-#include "core/online_manager.h"
 #include "hostenv/company_doors.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"

@@ -12,7 +12,7 @@
 
 #include "accounts/inbox_items.h"
 #include "connect/connect_test_support.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"

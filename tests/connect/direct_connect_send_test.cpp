@@ -16,7 +16,7 @@
 
 #include "connect/connect_test_support.h"
 #include "connect/direct_connect_controller.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "hostenv/company_doors.h"
 #include "payments/alerts.h"
 #include "payments/bank_messages.h"

@@ -21,9 +21,9 @@
 #include "accounts/lock_manager.h"
 #include "classic/center_state.h"
 #include "connect/advanced_bank_feeds.h"
+#include "connect/online_manager.h"
 #include "connect/rest_client.h"
 #include "core/module_state.h"
-#include "core/online_manager.h"
 #include "support/module_fixture.h"
 
 namespace {

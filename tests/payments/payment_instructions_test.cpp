@@ -10,8 +10,8 @@
 
 #include "host/olengine/instructions.h"
 
+#include "connect/online_manager.h"
 #include "core/module_state.h"
-#include "core/online_manager.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payments_test_support.h"

@@ -9,8 +9,8 @@
 #include "host/olengine/payees.h"
 #include "host/olengine/queues.h"
 
+#include "connect/online_manager.h"
 #include "core/module_state.h"
-#include "core/online_manager.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"

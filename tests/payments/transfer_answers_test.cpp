@@ -12,8 +12,8 @@
 #include "host/olengine/sessions.h"
 #include "host/trancore.h"
 
+#include "connect/online_manager.h"
 #include "core/module_state.h"
-#include "core/online_manager.h"
 #include "hostenv/company_doors.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"

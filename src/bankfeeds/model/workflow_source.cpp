@@ -21,7 +21,7 @@
 #include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/web_connect_import.h"
+#include "connect/web_connect_import.h"
 
 extern "C" unsigned char LXBGetAccountNumberEnding(int32_t recordNumber, char* out, size_t size);
 

@@ -16,7 +16,6 @@
 #include "bankfeeds/provider/workflow_provider.h"
 #include "base/boundary.h"
 #include "base/string_lists.h"
-#include "core/module_state.h"
 #include "lxonline/entry_points.h"
 
 namespace {
