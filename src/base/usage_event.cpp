@@ -3,9 +3,11 @@
 #include "base/usage_event.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "host/preflib.h"
+#include "host/utilcore/ini.h"
 
 namespace {
 
@@ -61,4 +63,15 @@ void LogUsageEvent(int32_t code, const Util::TString& event, const Util::TString
 void SplitString(std::string text, char separator, std::vector<std::string>& parts) {
   std::istringstream in(std::move(text));
   for (std::string piece; std::getline(in, piece, separator);) parts.push_back(piece);
+}
+
+extern "C" LX_EXPORT bool LXGetMetricIniFileName(char* buffer) {
+  if (!buffer) return false;
+  std::string path = GetLXDataIniFileName();
+  if (path.empty()) return false;
+  // The data INI path ends in a file name; the metrics file sits beside it.
+  size_t slash = path.find_last_of("/\\");
+  path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "olbmtrc.ini";
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return true;
 }

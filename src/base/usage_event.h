@@ -28,3 +28,9 @@ void SetUsageTracker(UsageTracker tracker);
 // stream: an empty text gives no piece, a trailing separator no empty last piece; empty
 // pieces at the start and between two separators remain.
 void SplitString(std::string text, char separator, std::vector<std::string>& parts);
+
+extern "C" {
+// Writes the path of "olbmtrc.ini", the metrics INI file of sign-ups and set-up routes in the
+// folder of the host's data INI file, to buffer.
+bool LXGetMetricIniFileName(char* buffer);
+}

@@ -26,7 +26,6 @@
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
-#include "accounts/usage_metrics.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "classic/center_state.h"
@@ -38,6 +37,7 @@
 #include "payments/online_payment.h"
 #include "payments/outbox_items.h"
 #include "payments/outbox_list.h"
+#include "setup/interview/usage_metrics.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The centres' chosen banks, the classic centre's window data and the metrics INI path; the
-// inbox and outbox lists are payments/item_list.cpp.
+// The centres' chosen banks and the classic centre's window data; the inbox and outbox lists
+// are payments/item_list.cpp, the metrics INI path base/usage_event.cpp.
 #include "classic/center_state.h"
 
 #include <cstring>
@@ -81,17 +81,4 @@ OnlineBankingType::~OnlineBankingType() {
   for (short handle : m_colourHandles)
     if (handle) DestroyTollaColor(handle);
   if (m_releasesCentreLock) OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
-}
-
-// ---- the metrics INI file ------------------------------------------------------------------
-
-extern "C" LX_EXPORT bool LXGetMetricIniFileName(char* buffer) {
-  if (!buffer) return false;
-  std::string path = GetLXDataIniFileName();
-  if (path.empty()) return false;
-  // The data INI path ends in a file name; the metrics file sits beside it.
-  size_t slash = path.find_last_of("/\\");
-  path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "olbmtrc.ini";
-  std::memcpy(buffer, path.c_str(), path.size() + 1);
-  return true;
 }

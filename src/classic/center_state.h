@@ -1,5 +1,5 @@
 // State shared by the online banking centres: the chosen banks, the classic centre's window
-// data, its toolbar handler, and the metrics INI file.
+// data and its toolbar handler.
 #pragma once
 
 #include <cstddef>
@@ -111,8 +111,3 @@ class OnlineBankingType {
 // The classic centre's toolbar handler, which makes the centre's reopen command; null when
 // there is none (the centre's module start makes it, its module stop deletes it).
 extern TBarHandler* g_olbcToolbarHandler;
-
-extern "C" {
-// Writes the path of "olbmtrc.ini", in the folder of the host's data INI file, to buffer.
-bool LXGetMetricIniFileName(char* buffer);
-}

@@ -11,14 +11,15 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
-#include "accounts/fi_selection.h"
 #include "accounts/lock_manager.h"
 #include "accounts/profiles.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "base/usage_event.h"
 #include "classic/center_state.h"
 #include "connect/recovery.h"
 #include "setup/engine/setup_launch.h"
+#include "setup/interview/fi_selection.h"
 #include "update/update_commands.h"
 
 namespace {

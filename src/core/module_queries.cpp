@@ -17,6 +17,7 @@
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/string_lists.h"
+#include "base/usage_event.h"
 #include "classic/center_state.h"
 #include "classic/signup.h"
 #include "core/module_state.h"

@@ -22,6 +22,7 @@
 #include "accounts/lock_manager.h"
 #include "accounts/profiles.h"
 #include "base/module_instance.h"
+#include "base/usage_event.h"
 #include "center/master_controller.h"
 #include "classic/center_state.h"
 #include "core/module_queries.h"

@@ -1,6 +1,6 @@
 // The activation interview's entry, manager and section. One interview runs at a time: its
 // manager, section and entry arguments are the module's while it runs.
-#include "accounts/activation_interview.h"
+#include "setup/interview/activation_interview.h"
 
 #include <cstdio>
 #include <iterator>

@@ -1,12 +1,12 @@
 // The Apply Now subsection's pages.
-#include "accounts/apply_now.h"
+#include "setup/interview/apply_now.h"
 
 #include "host/formlib.h"
 
-#include "accounts/activation_interview.h"
-#include "accounts/fi_selection.h"
 #include "accounts/known_banks.h"
 #include "base/boundary.h"
+#include "setup/interview/activation_interview.h"
+#include "setup/interview/fi_selection.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The interview's common subsection.
-#include "accounts/interview_subsect.h"
+#include "setup/interview/interview_subsect.h"
 
 #include <string>
 
@@ -7,11 +7,11 @@
 #include "host/toollib/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/activation_interview.h"
 #include "accounts/enumeration.h"
 #include "accounts/number_validation.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "setup/interview/activation_interview.h"
 
 namespace {
 

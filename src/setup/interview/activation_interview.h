@@ -10,8 +10,8 @@
 #include "host/appbase.h"
 #include "host/intvlib.h"
 
-#include "accounts/apply_now.h"
-#include "accounts/enable_accounts.h"
+#include "setup/interview/apply_now.h"
+#include "setup/interview/enable_accounts.h"
 
 using OLInterviewFIUseCase = int32_t;
 

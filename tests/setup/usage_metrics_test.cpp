@@ -1,6 +1,6 @@
 // The metrics INI file: the banks with recorded accounts each once, an account's fingerprint
 // once per bank (never its number), and the anonymous installation id made once.
-#include "accounts/usage_metrics.h"
+#include "setup/interview/usage_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "host/utilcore/ini.h"
 
+#include "base/usage_event.h"
 #include "classic/center_state.h"
 #include "support/module_fixture.h"
 

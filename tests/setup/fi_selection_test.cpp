@@ -1,6 +1,6 @@
 // FI selection without an embedded browser: the list of institutions a session gives, and the
 // number dialog when the list holds none; what is chosen joins the profile requests.
-#include "accounts/fi_selection.h"
+#include "setup/interview/fi_selection.h"
 
 #include <gtest/gtest.h>
 

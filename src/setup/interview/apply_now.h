@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "accounts/interview_subsect.h"
+#include "setup/interview/interview_subsect.h"
 
 // Page data of Apply Now (24 bytes).
 constexpr int kEnrollApplied = 8;       // 16-bit: 1130 apply through the Internet, 1131 applied

@@ -1,7 +1,7 @@
 // The review tables of the interview. The tables work on the account list of
 // the bank the interview's current subsection works on; each rejected edit shows its warning
 // and puts the cell back from the account.
-#include "accounts/interview_tables.h"
+#include "setup/interview/interview_tables.h"
 
 #include <cstring>
 #include <new>
@@ -12,13 +12,13 @@
 #include "host/olengine/caches.h"
 #include "host/toollib/strings.h"
 
-#include "accounts/activation_interview.h"
 #include "accounts/enumeration.h"
 #include "accounts/known_banks.h"
 #include "accounts/number_validation.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "setup/interview/activation_interview.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "host/intvlib.h"
 
-#include "accounts/interview_subsect.h"
 #include "accounts/known_banks.h"
+#include "setup/interview/interview_subsect.h"
 
 // Page data of Enable Accounts (974 bytes).
 constexpr int kActChoice = 8;        // page 1025: 1100 an existing host account, 1057 a new one

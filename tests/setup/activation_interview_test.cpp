@@ -1,7 +1,7 @@
 // The online banking setup interview driven by a scripted user: both subsections end to end
 // with a second account made on the way, Leave and resume, the refusals of the Enable
 // Accounts pages, and the bill-pay service's own pages.
-#include "accounts/activation_interview.h"
+#include "setup/interview/activation_interview.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // not a plain one: BID and routing numbers are known and account numbers short, so a plain
 // digest could be turned back into the number; the key is the installation's own, kept
 // beside the metrics file and readable by its owner only.
-#include "accounts/usage_metrics.h"
+#include "setup/interview/usage_metrics.h"
 
 #include <cctype>
 #include <cstdio>
@@ -20,7 +20,6 @@
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/usage_event.h"
-#include "classic/center_state.h"
 #include "crypto/toolkit/sha1_hash.h"
 
 namespace {

@@ -7,7 +7,7 @@
 //   the selection      FISelect, DoFISelection
 //   links              ParseBrandingLink, ApplyRouteToURL, the navigation callbacks
 //   selectors          embedded directory, FI list (form 550), number dialog (form 625)
-#include "accounts/fi_selection.h"
+#include "setup/interview/fi_selection.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -28,14 +28,14 @@
 
 #include "accounts/lock_manager.h"
 #include "accounts/profiles.h"
-#include "accounts/usage_metrics.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/center_state.h"
+#include "base/usage_event.h"
 #include "connect/online_manager.h"
 #include "connect/prof_brand_adapter.h"
+#include "setup/interview/usage_metrics.h"
 #include "update/launch_browser.h"
 
 namespace {

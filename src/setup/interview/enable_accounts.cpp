@@ -1,7 +1,7 @@
 // The Enable Accounts subsection's pages. Map: the page-data dictionaries; the account loop
 // (pages 1025-1029, the review pages 1043-1046, committing an account, a new host account);
 // the subsection (the bank pages, conditions, control events, page data, resume).
-#include "accounts/enable_accounts.h"
+#include "setup/interview/enable_accounts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,9 +20,6 @@
 
 #include "accounts/account_pick_lists.h"
 #include "accounts/account_queries.h"
-#include "accounts/activation_interview.h"
-#include "accounts/fi_selection.h"
-#include "accounts/interview_tables.h"
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
 #include "accounts/number_validation.h"
@@ -31,6 +28,9 @@
 #include "base/string_lists.h"
 #include "connect/web_connect_controller.h"
 #include "connect/web_connect_site.h"
+#include "setup/interview/activation_interview.h"
+#include "setup/interview/fi_selection.h"
+#include "setup/interview/interview_tables.h"
 
 // ---- the page-data dictionaries ---------------------------------------------------------------
 
