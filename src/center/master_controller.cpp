@@ -15,12 +15,12 @@
 #include "accounts/enumeration.h"
 #include "accounts/inbox_list.h"
 #include "accounts/statement_rows.h"
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/workflow_data.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "base/log.h"
 #include "base/module_instance.h"
-#include "connect/advanced_bank_feeds.h"
 #include "payments/outbox_list.h"
 
 namespace {

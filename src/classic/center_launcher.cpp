@@ -25,6 +25,8 @@
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
+#include "bankfeeds/service/bank_feeds_service.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
@@ -34,8 +36,6 @@
 #include "classic/center_state.h"
 #include "classic/center_window.h"
 #include "classic/signup.h"
-#include "connect/advanced_bank_feeds.h"
-#include "connect/bank_feeds_service.h"
 #include "connect/olb_bridge.h"
 #include "connect/recovery.h"
 

@@ -5,7 +5,9 @@
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
-#include "connect/advanced_bank_feeds.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
+#include "bankfeeds/workflow/notify_sinks.h"
+#include "center/master_controller.h"
 #include "connect/recovery.h"
 #include "connect/setup_session.h"
 #include "connect/web_connect_import.h"
@@ -36,6 +38,14 @@ bool SignedInToMakersAccount() { return !GetOAuth2HeaderCPP().empty(); }
 
 bool SignInToMakersAccount() { return XPPLoginAOLB(false, true, false, false, ""); }
 
+bool AdvancedCentreRunning() {
+  return COLBCenterMasterController::GetInstance()->IsAdvancedOLBCenterRunning();
+}
+
+void AdvancedTransactionListChanged() {
+  COLBCenterMasterController::GetInstance()->NotifyAdvancedTransactionListChanged();
+}
+
 }  // namespace
 
 void RegisterRoomHooks() {
@@ -49,9 +59,11 @@ void RegisterRoomHooks() {
   SetSetupSessionHooks({COLBSetupMasterController::IsSetupRunning, SetupPinChangeDemanded});
   SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
                            CategorizeAllTransactions});
+  SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
 }
 
 void ClearRoomHooks() {
+  SetAdvancedCentreListener({});
   SetImportCategorization({});
   SetSetupSessionHooks({});
   SetExclusiveUseHooks({});

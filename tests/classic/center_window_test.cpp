@@ -21,11 +21,11 @@
 #include "hostenv/hostui.h"
 
 #include "accounts/statement_rows.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/usage_event.h"
 #include "center/master_controller.h"
 #include "classic/center_launcher.h"
 #include "classic/signup.h"
-#include "connect/advanced_bank_feeds.h"
 #include "connect/connect_test_support.h"
 #include "connect/download_command.h"
 #include "connect/rest_client.h"

@@ -19,8 +19,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/lock_manager.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
 #include "classic/center_state.h"
-#include "connect/advanced_bank_feeds.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
 #include "core/module_state.h"

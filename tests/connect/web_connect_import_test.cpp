@@ -30,9 +30,9 @@
 
 #include "accounts/inbox_items.h"
 #include "accounts/statement_rows.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/date_adapter.h"
 #include "base/download_notifications.h"
-#include "connect/advanced_bank_feeds.h"
 #include "connect/online_manager.h"
 #include "core/module_state.h"
 #include "hostenv/company_doors.h"

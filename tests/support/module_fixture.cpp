@@ -13,8 +13,8 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
+#include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/test_adapter.h"
-#include "connect/advanced_bank_feeds.h"
 #include "core/module_state.h"
 #include "lxonline/entry_points.h"
 

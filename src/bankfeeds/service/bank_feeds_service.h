@@ -1,5 +1,5 @@
-// The bank-feeds web service as the bank-feeds model and its provider call it, and the tuning
-// of the partial-match view they read.
+// The bank-feeds web service as the bank-feeds provider and the centre call it. The tuning of
+// the partial-match view is bankfeeds/model/partial_match.h.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +11,6 @@
 
 class COLBCenterData;
 class COLBWorkflowData;
-
-// The largest number of partial matches kept per downloaded transaction: the data INI's
-// [AdvancedOnlineBanking] NumberOfTxnToShowForPartaillyMatchedTab, else the configuration
-// engine's value of the same section and key; a number above 1 replaces 5. Read once.
-extern "C" LX_EXPORT uint32_t GetNumberOFPartialTxnToShow();
-// A tuning of [AdvancedOnlineBanking] read as GetNumberOFPartialTxnToShow reads its own: kept
-// when above minimum, else fallback; a configuration text without a number logs logText.
-uint32_t ReadPartialMatchTuning(const char* key, uint32_t fallback, int32_t minimum,
-                                const char* logText);
-// Tests read the tuning again, as a new process would.
-void ResetPartialTxnToShowForTest();
 
 // Transactions of accounts whose bank serves them through the bank-feeds service, and the
 // states reported back to it. Tests install a double in place of the module's own.

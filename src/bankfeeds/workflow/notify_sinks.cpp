@@ -1,13 +1,14 @@
 // The workflow's notification sinks and the notices they build.
-#include "bankfeeds/model/notify_sinks.h"
+#include "bankfeeds/workflow/notify_sinks.h"
 
 #include <iterator>
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/schema_registry.h"
-#include "center/master_controller.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 
 namespace {
+
+AdvancedCentreListener g_centre;
 
 constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr short kVendorNameType = 1;
@@ -138,11 +139,10 @@ void CNotifyChangePreferences::OnNotify(const CNotifyDataPrefsChanged* data) {
   auto* controller = COLBWorkflowMasterController::GetInstance();
   controller->HandleDataChange(notice);
   PrefsTag* prefs = PrefGetPrefHandle();
-  COLBCenterMasterController* center = COLBCenterMasterController::GetInstance();
-  if (prefs && prefs->GetBankFeedsMode() == kAdvancedBankFeeds &&
-      center->IsAdvancedOLBCenterRunning()) {
+  if (prefs && prefs->GetBankFeedsMode() == kAdvancedBankFeeds && g_centre.running &&
+      g_centre.running() && g_centre.transactionListChanged) {
     controller->SetPreferencesChanged(1);
-    center->NotifyAdvancedTransactionListChanged();
+    g_centre.transactionListChanged();
     controller->SetPreferencesChanged(0);
   }
 }
@@ -165,3 +165,5 @@ void COLBWorkflowNotifySinks::DeleteAll() {
   m_preferences.reset();
   m_downloaded.reset();
 }
+
+void SetAdvancedCentreListener(const AdvancedCentreListener& listener) { g_centre = listener; }

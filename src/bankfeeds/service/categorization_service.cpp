@@ -2,7 +2,7 @@
 // at its end. The endpoint is used only when it is an https address of the service domain:
 // the request carries the user's bearer token. Texts of the host are Windows-1252 and go out as
 // UTF-8 JSON; the categories come back in the host's code page.
-#include "connect/categorization_service.h"
+#include "bankfeeds/service/categorization_service.h"
 
 #include <cerrno>
 #include <chrono>
@@ -21,9 +21,9 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/guid.h"
 
+#include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/log.h"
 #include "base/service_url.h"
-#include "connect/advanced_bank_feeds.h"
 #include "connect/rest_client.h"
 
 namespace {

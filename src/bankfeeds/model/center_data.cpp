@@ -1,5 +1,5 @@
 // The online banking centre's bank-feed account records.
-#include "center/center_data.h"
+#include "bankfeeds/model/center_data.h"
 
 void COLBCenterData::AddOrUpdateIdxAccount(const COLBIdxAccountItem& item) {
   for (COLBIdxAccountItem& held : m_idxAccounts) {

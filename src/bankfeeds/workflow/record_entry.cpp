@@ -8,12 +8,12 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "base/boundary.h"
 #include "base/string_lists.h"
 #include "lxonline/entry_points.h"

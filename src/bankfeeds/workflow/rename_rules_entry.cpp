@@ -6,9 +6,9 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "base/boundary.h"
 #include "lxonline/entry_points.h"
 

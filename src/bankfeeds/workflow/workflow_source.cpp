@@ -1,6 +1,6 @@
 // The module's own reading of the workflow data, through the workflow controller and its
 // data provider.
-#include "bankfeeds/model/workflow_source.h"
+#include "bankfeeds/workflow/workflow_source.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,9 +18,9 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/statement_rows.h"
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "connect/web_connect_import.h"
 
 extern "C" unsigned char LXBGetAccountNumberEnding(int32_t recordNumber, char* out, size_t size);

@@ -13,11 +13,11 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/schema_registry.h"
-#include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_source.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"

@@ -16,8 +16,9 @@
 #include "host/trancore.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/provider/workflow_provider.h"
+
 class COLBWorkflowData;
-class COLBWorkflowDataProvider;
 class COLBWorkflowDataChangeInfo;
 class COLBWorkflowNotifySinks;
 
@@ -39,12 +40,12 @@ struct CWorkflowNoticeRecord {
   bool nameType = false;
 };
 
-class COLBWorkflowMasterController {
+class COLBWorkflowMasterController : public COLBWorkflowListener {
  public:
   static COLBWorkflowMasterController* GetInstance();
   // Drops the controller with its workflow: at module stop, and in tests that start again.
   static void DeleteInstance();
-  ~COLBWorkflowMasterController();
+  ~COLBWorkflowMasterController() override;
   COLBWorkflowMasterController(const COLBWorkflowMasterController&) = delete;
   COLBWorkflowMasterController& operator=(const COLBWorkflowMasterController&) = delete;
 
@@ -55,7 +56,7 @@ class COLBWorkflowMasterController {
   // Drops the workflow: the sinks, the workflow data and a new provider without lists.
   void CleanUpWorkflow();
 
-  COLBWorkflowDataProvider& GetProvider() { return *m_provider; }
+  COLBWorkflowDataProvider& GetProvider() override { return *m_provider; }
   // The workflow data the list callbacks fill; null when no workflow runs.
   COLBWorkflowData* GetWorkflowData() { return m_data; }
   // Opens the provider's register list and, inside the data's match window, its auto-match list
@@ -64,26 +65,26 @@ class COLBWorkflowMasterController {
   int32_t LoadRegisterTransactions(COLBWorkflowData& data);
 
   int32_t GetCurrentAccountRecNum() const;
-  long GetCurrentAccountType(Util::TString& out) const;
+  long GetCurrentAccountType(Util::TString& out) const override;
   long HandleDataChange(const COLBWorkflowDataChangeInfo& info);
   // The provider moves the aliases of the name merged away to the kept one.
   long HandleNameMerge(int32_t mergedAway, int32_t kept);
   void SetPreferencesChanged(uint8_t flag) { m_preferencesChanged = flag; }
   uint8_t GetPreferencesChanged() const { return m_preferencesChanged; }
-  bool IsTargetDownloaded(const TargType* target) const;
+  bool IsTargetDownloaded(const TargType* target) const override;
 
-  long OnAutoMatchTxnAdded(const TargType* target);
-  long OnAutoMatchTxnDeleted(const TargType* target);
-  long OnAutoMatchTxnChanged(const TargType* target);
-  long OnRegisterTxnAdded(const TargType* target);
-  long OnRegisterTxnDeleted(const TargType* target);
-  long OnRegisterTxnChanged(const TargType* target);
+  long OnAutoMatchTxnAdded(const TargType* target) override;
+  long OnAutoMatchTxnDeleted(const TargType* target) override;
+  long OnAutoMatchTxnChanged(const TargType* target) override;
+  long OnRegisterTxnAdded(const TargType* target) override;
+  long OnRegisterTxnDeleted(const TargType* target) override;
+  long OnRegisterTxnChanged(const TargType* target) override;
 
   bool GetRefreshGate() const { return m_refreshGate; }
   void SetRefreshGate(bool open) { m_refreshGate = open; }
-  long SetOpenBillsChanged();
-  long SetOpenInvoicesChanged();
-  long SetUndepositedFundsChanged();
+  long SetOpenBillsChanged() override;
+  long SetOpenInvoicesChanged() override;
+  long SetUndepositedFundsChanged() override;
   // What the commands "DidLXOpenAPTransactionsChange" and "DidLXOpenARTransactionsChange"
   // report: the flags, reset once read.
   bool DidOpenAPTransactionsChange();

@@ -2,16 +2,16 @@
 // through the exported hooks: a deleted name takes its aliases and renaming rules with it, a
 // merged name's aliases and rules move to the name kept, and each change becomes a list-change
 // notice for the front end.
-#include "bankfeeds/provider/name_hooks.h"
+#include "bankfeeds/workflow/name_hooks.h"
 
 #include <cstdint>
 
 #include "host/listlib.h"
 #include "host/win.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
-#include "bankfeeds/model/notify_sinks.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/workflow/notify_sinks.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "base/boundary.h"
 
 namespace {

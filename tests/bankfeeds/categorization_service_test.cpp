@@ -2,7 +2,7 @@
 // every request: batches, attempts and their settings, the sign-in on every request and its
 // renewal on "UNAUTHORIZED", the request document, the reply's reading (damaged replies
 // included), the switches and tunings read once, and the accounts stored from the categories.
-#include "connect/categorization_service.h"
+#include "bankfeeds/service/categorization_service.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "connect/advanced_bank_feeds.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
 #include "connect/rest_client.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"

@@ -80,6 +80,15 @@ class CNotifyChangeDownloadedTransactions : public CNotify<CNotifyDataTranxDownl
   void OnNotify(const CNotifyDataTranxDownloaded* data) override;
 };
 
+// The advanced bank-feeds centre, which hears of changed preferences while it runs: whether it
+// runs, and the notice that its transaction list changed. The centre is a room above; the shell
+// hands these in at module start and takes them back at stop. While unset, nobody hears.
+struct AdvancedCentreListener {
+  bool (*running)() = nullptr;
+  void (*transactionListChanged)() = nullptr;
+};
+void SetAdvancedCentreListener(const AdvancedCentreListener& listener);
+
 // The three sinks of a workflow, registered while they live.
 class COLBWorkflowNotifySinks {
  public:

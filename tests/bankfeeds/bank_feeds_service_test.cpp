@@ -1,6 +1,6 @@
 // The bank-feeds service client's documents: the transactions reply (UTF-16 JSON) into the
 // workflow data, the status update's request and reply. A missing bridge is a failed call.
-#include "connect/bank_feeds_service.h"
+#include "bankfeeds/service/bank_feeds_service.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/statement_rows.h"
+#include "bankfeeds/model/center_data.h"
 #include "bankfeeds/model/workflow_data.h"
-#include "center/center_data.h"
 #include "connect/rest_client.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"

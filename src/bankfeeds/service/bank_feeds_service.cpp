@@ -1,6 +1,5 @@
-// The partial-match tuning, read once from the data INI or the configuration engine, and the
-// module's own bank-feeds service.
-#include "connect/bank_feeds_service.h"
+// The module's own bank-feeds service.
+#include "bankfeeds/service/bank_feeds_service.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -23,63 +22,19 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#include "bankfeeds/model/center_data.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "base/boundary.h"
 #include "base/log.h"
-#include "center/center_data.h"
 #include "connect/olb_bridge.h"
 #include "connect/rest_client.h"
 
 namespace {
 
-constexpr const char* kTuningSection = "AdvancedOnlineBanking";
-constexpr const char* kPartialKey = "NumberOfTxnToShowForPartaillyMatchedTab";
-constexpr uint32_t kDefaultPartialTxnToShow = 5;
-
-bool g_partialRead = false;
-uint32_t g_partialTxnToShow = kDefaultPartialTxnToShow;
-
 CBankFeedsService g_ownService;
 CBankFeedsService* g_service = &g_ownService;
 
 }  // namespace
-
-// A tuning of the partial-match view: the INI's number (-1 when absent), else the
-// configuration engine's text read as a decimal number; kept when above minimum.
-uint32_t ReadPartialMatchTuning(const char* key, uint32_t fallback, int32_t minimum,
-                                const char* logText) {
-  int32_t value = _UtilGetPrivateProfileInt(kTuningSection, key, -1, GetLXDataIniFileName());
-  if (value == -1) {
-    std::string text;
-    if (FileSystem::DCE::GetValue2(kTuningSection, key, text) && !text.empty()) {
-      errno = 0;
-      char* end = nullptr;
-      long number = std::strtol(text.c_str(), &end, 10);
-      if (end == text.c_str() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX) {
-        LogError(LX_HERE, "%s", logText);
-        return fallback;
-      }
-      value = static_cast<int32_t>(number);
-    }
-  }
-  return value > minimum ? static_cast<uint32_t>(value) : fallback;
-}
-
-extern "C" uint32_t GetNumberOFPartialTxnToShow() {
-  if (!g_partialRead) {
-    const char* logText = "AOLB::GetNumberOFPartialTxnToShow::Unable to read DCE flag";
-    g_partialTxnToShow = Guarded(LX_HERE, logText, kDefaultPartialTxnToShow, [&] {
-      return ReadPartialMatchTuning(kPartialKey, kDefaultPartialTxnToShow, 1, logText);
-    });
-    g_partialRead = true;
-  }
-  return g_partialTxnToShow;
-}
-
-void ResetPartialTxnToShowForTest() {
-  g_partialRead = false;
-  g_partialTxnToShow = kDefaultPartialTxnToShow;
-}
 
 namespace {
 

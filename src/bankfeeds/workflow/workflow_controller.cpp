@@ -1,15 +1,15 @@
 // The workflow controller's part that the provider, the model's notices and the console use.
-#include "bankfeeds/controller/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 
 #include <cstring>
 
 #include "host/toollib/dates.h"
 
-#include "bankfeeds/model/notify_sinks.h"
 #include "bankfeeds/model/workflow_data.h"
-#include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/workflow/notify_sinks.h"
+#include "bankfeeds/workflow/workflow_source.h"
 
 namespace {
 
@@ -56,9 +56,11 @@ COLBWorkflowMasterController::COLBWorkflowMasterController()
   InsertCommands();
   // A new controller starts a new batch of date questions.
   COLBWorkFlowValidationRuleEngine::ResetDateBatch();
+  SetWorkflowListener(this);  // the provider's lists report here from now on
 }
 
 COLBWorkflowMasterController::~COLBWorkflowMasterController() {
+  if (WorkflowListener() == this) SetWorkflowListener(nullptr);
   // The lists go first: closing them tells nobody, and no callback may reach a dead data.
   m_provider.reset();
   if (m_sinks) m_sinks->DeleteAll();
@@ -261,8 +263,7 @@ bool COLBWorkflowMasterController::DidOpenARTransactionsChange() {
 }
 
 bool COLBWorkflowMasterController::DoesTextContain(const char* text, const char* pattern) const {
-  if (!text || !pattern || !*pattern) return false;
-  return std::strstr(text, pattern) != nullptr;
+  return TextContains(text, pattern);
 }
 
 long COLBWorkFlowMatchingRuleEngine::GetRegisterCriteria(int32_t accountRecNum,

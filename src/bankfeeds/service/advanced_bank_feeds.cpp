@@ -1,7 +1,7 @@
 // The advanced bank-feeds switches and tunings (read once per process: a change shows at the
 // next start), the sign-in through the features bridge (loaded for each call, so a sign-in made
 // in between shows at once), and the categorization of the downloaded transactions.
-#include "connect/advanced_bank_feeds.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,9 +19,10 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 
+#include "bankfeeds/model/partial_match.h"
+#include "bankfeeds/service/bank_feeds_service.h"
+#include "bankfeeds/service/categorization_service.h"
 #include "base/log.h"
-#include "connect/bank_feeds_service.h"
-#include "connect/categorization_service.h"
 #include "connect/rest_client.h"
 
 namespace {
