@@ -7,7 +7,7 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/notify_sinks.h"
-#include "center/master_controller.h"
+#include "centre/master_controller.h"
 #include "connect/recovery.h"
 #include "connect/setup_session.h"
 #include "connect/web_connect_import.h"

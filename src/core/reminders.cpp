@@ -12,7 +12,7 @@
 #include "accounts/profiles.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
-#include "center/master_controller.h"
+#include "centre/master_controller.h"
 #include "connect/recovery.h"
 #include "core/module_queries.h"
 #include "core/module_state.h"

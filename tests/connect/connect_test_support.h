@@ -22,8 +22,8 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
-#include "classic/center_lists.h"
-#include "classic/center_state.h"
+#include "centre/center_lists.h"
+#include "centre/center_state.h"
 #include "core/module_state.h"
 #include "payments/bank_internals.h"
 #include "payments/outbox_items.h"

@@ -25,7 +25,7 @@
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 #include "connect/online_manager.h"
 #include "core/module_state.h"
 #include "setup/engine/setup_controller.h"

@@ -20,7 +20,7 @@
 
 #include "accounts/lock_manager.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
 #include "core/module_state.h"

@@ -28,11 +28,11 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "accounts/inbox_items.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/date_adapter.h"
 #include "base/download_notifications.h"
+#include "centre/inbox_items.h"
 #include "connect/online_manager.h"
 #include "core/module_state.h"
 #include "hostenv/company_doors.h"

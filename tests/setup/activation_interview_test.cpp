@@ -17,7 +17,7 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/known_banks.h"
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 #include "support/module_fixture.h"
 
 namespace {

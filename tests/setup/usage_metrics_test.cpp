@@ -9,7 +9,7 @@
 #include "host/utilcore/ini.h"
 
 #include "base/usage_event.h"
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 #include "support/module_fixture.h"
 
 namespace {

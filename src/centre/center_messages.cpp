@@ -1,7 +1,7 @@
 // The centre's entry and refresh messages. The refresh looks the window up again by its form
 // id when it runs, since the messages drained before it may have closed the window; an outbox
 // update relies on the window cancelling it when the window goes.
-#include "classic/center_messages.h"
+#include "centre/center_messages.h"
 
 #include "host/appbase.h"
 #include "host/formlib.h"
@@ -14,8 +14,8 @@
 #include "accounts/enumeration.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
-#include "classic/center_lists.h"
-#include "classic/center_state.h"
+#include "centre/center_lists.h"
+#include "centre/center_state.h"
 #include "payments/bank_internals.h"
 
 namespace {

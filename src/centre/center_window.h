@@ -9,7 +9,7 @@
 #include "host/formlib.h"
 #include "host/win.h"
 
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 
 class OLBItemList;
 class BankInternals;

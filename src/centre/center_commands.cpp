@@ -6,7 +6,7 @@
 //   documents:  Accounts.xml (balances per the user's right for each account), PVSAccounts.xml
 //   toolbar:    the batch command and its handler
 //   sink:       the global values of ordering checks from within the program
-#include "classic/center_commands.h"
+#include "centre/center_commands.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +30,8 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/center_state.h"
-#include "classic/signup.h"
+#include "centre/center_state.h"
+#include "centre/signup.h"
 
 namespace {
 

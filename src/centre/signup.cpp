@@ -1,6 +1,6 @@
 // Sign-up: asks, counts the sign-ups in the metrics INI file and posts the launch of the
 // setup interview, which checks the user's right, the sample file and open windows first.
-#include "classic/signup.h"
+#include "centre/signup.h"
 
 #include <cstdio>
 
@@ -16,7 +16,7 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "base/usage_event.h"
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 #include "connect/recovery.h"
 #include "setup/engine/setup_launch.h"
 #include "setup/interview/fi_selection.h"

@@ -1,6 +1,6 @@
 // The centres' chosen banks and the classic centre's window data; the inbox and outbox lists
 // are payments/item_list.cpp, the metrics INI path base/usage_event.cpp.
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 
 #include <cstring>
 #include <string>
@@ -10,9 +10,9 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
-#include "accounts/inbox_items.h"
 #include "accounts/lock_manager.h"
-#include "classic/center_messages.h"
+#include "centre/center_messages.h"
+#include "centre/inbox_items.h"
 #include "payments/bank_internals.h"
 
 LX_EXPORT uint32_t LXOnlineBanking::m_adviseBID = 0;

@@ -1,6 +1,6 @@
 // Paying a card statement: the closing information as the window shows it, and the payment
 // dialog's amount, method and paying account turning into a register payment.
-#include "accounts/card_payment.h"
+#include "centre/card_payment.h"
 
 #include <gtest/gtest.h>
 

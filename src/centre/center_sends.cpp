@@ -11,8 +11,8 @@
 #include "host/win.h"
 
 #include "base/boundary.h"
-#include "classic/center_lists.h"
-#include "classic/center_state.h"
+#include "centre/center_lists.h"
+#include "centre/center_state.h"
 #include "connect/direct_connect_controller.h"
 #include "connect/online_manager.h"
 #include "connect/web_connect_controller.h"

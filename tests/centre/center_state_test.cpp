@@ -1,6 +1,6 @@
 // The classic centre's state: its window data as made and destroyed, the chosen banks, the
 // usage-tracking line with its session id, the string splitter and the metrics INI path.
-#include "classic/center_state.h"
+#include "centre/center_state.h"
 
 #include <gtest/gtest.h>
 

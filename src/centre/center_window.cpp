@@ -5,7 +5,7 @@
 //   the buttons        send and receive, edit, delete, view, contact info, certificate repair
 //   closing            the migration alert and the release of exclusive use
 //   the procedure      OLBFormProc
-#include "classic/center_window.h"
+#include "centre/center_window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,17 +25,17 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
-#include "accounts/inbox_items.h"
 #include "accounts/lock_messages.h"
 #include "accounts/online_profile.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/center_lists.h"
-#include "classic/center_messages.h"
+#include "centre/center_lists.h"
+#include "centre/center_messages.h"
+#include "centre/download_command.h"
+#include "centre/inbox_items.h"
 #include "connect/direct_connect_controller.h"
-#include "connect/download_command.h"
 #include "connect/online_manager.h"
 #include "connect/recovery.h"
 #include "connect/root_certificates.h"

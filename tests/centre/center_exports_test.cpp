@@ -1,6 +1,6 @@
 // The centre's exports in single- and multi-user mode, what the module start registers and the
 // stop releases, and the credit-card FI id map with its log lines.
-#include "classic/center_exports.h"
+#include "centre/center_exports.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
-#include "center/master_controller.h"
-#include "classic/center_commands.h"
-#include "classic/center_state.h"
-#include "classic/center_window.h"
+#include "centre/center_commands.h"
+#include "centre/center_state.h"
+#include "centre/center_window.h"
+#include "centre/master_controller.h"
 #include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "host/listlib.h"
 #include "host/win.h"
 
-#include "accounts/inbox_items.h"
+#include "centre/inbox_items.h"
 
 // Shows the payment dialog and, when confirmed with a valid paying account, opens the new
 // payment in the register's transaction form; false when no payment was prepared.

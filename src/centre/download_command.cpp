@@ -1,15 +1,15 @@
 // "download_transactions". An account that is not online yet, or a call without a bank,
 // leads to the sign-up; the statement download itself goes through the going-online
 // controllers, by Direct Connect or the bank's Web Connect page as the bank prefers.
-#include "connect/download_command.h"
+#include "centre/download_command.h"
 
 #include "host/appbase.h"
 #include "host/olengine/caches.h"
 #include "host/toollib/locks.h"
 
-#include "classic/center_messages.h"
-#include "classic/center_state.h"
-#include "classic/signup.h"
+#include "centre/center_messages.h"
+#include "centre/center_state.h"
+#include "centre/signup.h"
 #include "connect/direct_connect_controller.h"
 #include "connect/web_connect_controller.h"
 #include "payments/bank_internals.h"

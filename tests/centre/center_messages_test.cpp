@@ -1,7 +1,7 @@
 // The centre's entry and refresh messages: the entry asks the host to open the centre, both
 // rebuild an open centre for the bank a Web Connect download named, and a newer outbox update
 // of a window does the older one's work.
-#include "classic/center_messages.h"
+#include "centre/center_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Building a bank's inbox from the engine's download information, the mail records and the
 // online manager's alerts.
-#include "accounts/inbox_list.h"
+#include "centre/inbox_list.h"
 
 #include <cstdio>
 #include <string>
@@ -11,7 +11,7 @@
 #include "accounts/enumeration.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
-#include "classic/center_window.h"
+#include "centre/center_window.h"
 #include "connect/online_manager.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"

@@ -5,7 +5,7 @@
 //                           messages, stop payments and inquiries
 //   the list procedures     what the live lists do when the register changes
 //   entries of the lists    finding, removing and freeing items
-#include "classic/center_lists.h"
+#include "centre/center_lists.h"
 
 #include <cstring>
 #include <memory>
@@ -22,13 +22,13 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
-#include "accounts/inbox_items.h"
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
-#include "classic/center_state.h"
+#include "centre/center_state.h"
+#include "centre/inbox_items.h"
 #include "connect/online_manager.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"

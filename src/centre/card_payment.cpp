@@ -1,7 +1,7 @@
 // Paying a card statement: the closing data in the information window, the choice of amount,
 // method and paying account, and the register payment made from them, which the user reviews
 // and records in the register's transaction form.
-#include "accounts/card_payment.h"
+#include "centre/card_payment.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // bank-feeds mode (0 express, 1 classic, 2 advanced). Before it opens, the advised bank is
 // adopted, the user's right checked, the housekeeping run, and for banks served through the
 // bank-feeds service their accounts and transactions are fetched and the user's sign-in checked.
-#include "classic/center_launcher.h"
+#include "centre/center_launcher.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,11 +31,11 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "base/usage_event.h"
-#include "center/master_controller.h"
-#include "classic/center_lists.h"
-#include "classic/center_state.h"
-#include "classic/center_window.h"
-#include "classic/signup.h"
+#include "centre/center_lists.h"
+#include "centre/center_state.h"
+#include "centre/center_window.h"
+#include "centre/master_controller.h"
+#include "centre/signup.h"
 #include "connect/olb_bridge.h"
 #include "connect/recovery.h"
 

@@ -1,7 +1,7 @@
 // The centre's URL commands and their refusals, the account documents of a company with odd
 // account names read back by an XML parser of its own, and the check-reorder global values
 // published when a company file opens.
-#include "classic/center_commands.h"
+#include "centre/center_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,8 +25,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/statement_rows.h"
-#include "center/master_controller.h"
-#include "classic/center_state.h"
+#include "centre/center_state.h"
+#include "centre/master_controller.h"
 #include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 #include "support/time_zone.h"

@@ -12,7 +12,7 @@
 
 #include "host/win.h"
 
-#include "accounts/inbox_items.h"
+#include "centre/inbox_items.h"
 #include "lxonline/entry_points.h"
 
 using InboxItems = std::vector<std::unique_ptr<InboxListItem>>;

@@ -1,6 +1,6 @@
 // Inbox items. Map: statements (list text, view, delete), credit-card statements, the three
 // kinds of messages, alerts.
-#include "accounts/inbox_items.h"
+#include "centre/inbox_items.h"
 
 #include <cstdio>
 #include <string>
@@ -20,8 +20,8 @@
 #include "base/date_adapter.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "classic/center_lists.h"
-#include "classic/center_window.h"
+#include "centre/center_lists.h"
+#include "centre/center_window.h"
 #include "connect/online_manager.h"
 #include "matching/matching.h"
 #include "payments/alerts.h"

@@ -10,7 +10,7 @@
 
 #include "host/olengine/profiles.h"
 
-#include "accounts/inbox_items.h"
+#include "centre/inbox_items.h"
 #include "connect/connect_test_support.h"
 #include "connect/online_manager.h"
 #include "payments/alert_list.h"

@@ -11,7 +11,7 @@
 #include "host/uicmd.h"
 #include "host/win.h"
 
-#include "classic/signup.h"
+#include "centre/signup.h"
 
 constexpr int32_t kCentreBatchCommandType = 51;
 

@@ -1,7 +1,7 @@
 // The centre controller is made on first use and kept until the module is unloaded.
 // Map: the bridge; the centre data handed to the front end; the run operations and their
 // windows; the advanced centre's notices; the front end's commands.
-#include "center/master_controller.h"
+#include "centre/master_controller.h"
 
 #include <string>
 #include <utility>
@@ -13,7 +13,6 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
-#include "accounts/inbox_list.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/workflow_data.h"
@@ -21,6 +20,7 @@
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "base/log.h"
 #include "base/module_instance.h"
+#include "centre/inbox_list.h"
 #include "payments/outbox_list.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Inbox items: each kind lists itself with its text, is viewed and deleted with its question,
 // and a bank's inbox is built from the downloads, the stored messages and the alerts.
-#include "accounts/inbox_items.h"
+#include "centre/inbox_items.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
-#include "accounts/inbox_list.h"
 #include "accounts/statement_rows.h"
 #include "base/date_adapter.h"
-#include "classic/center_window.h"
+#include "centre/center_window.h"
+#include "centre/inbox_list.h"
 #include "connect/online_manager.h"
 #include "core/module_state.h"
 #include "payments/alerts.h"

@@ -1,7 +1,7 @@
 // The classic centre from its launch to its close: the launcher's modes, the window's buttons
 // and row clicks with a scripted user, a Send/Receive against the loopback bank, the close
 // questions, and the download command's three roads.
-#include "classic/center_window.h"
+#include "centre/center_window.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/usage_event.h"
-#include "center/master_controller.h"
-#include "classic/center_launcher.h"
-#include "classic/signup.h"
+#include "centre/center_launcher.h"
+#include "centre/download_command.h"
+#include "centre/master_controller.h"
+#include "centre/signup.h"
 #include "connect/connect_test_support.h"
-#include "connect/download_command.h"
 #include "connect/rest_client.h"
 #include "core/module_state.h"
 

@@ -2,7 +2,7 @@
 // in the host's tables after stop (the host drops a module's commands when it unloads it);
 // the toolbar handler and the check-reorder sink live from start to stop. The alias store is
 // told of the names list's changes over the same span.
-#include "classic/center_exports.h"
+#include "centre/center_exports.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -23,11 +23,11 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/usage_event.h"
-#include "center/master_controller.h"
-#include "classic/center_commands.h"
-#include "classic/center_lists.h"
-#include "classic/center_messages.h"
-#include "classic/center_state.h"
+#include "centre/center_commands.h"
+#include "centre/center_lists.h"
+#include "centre/center_messages.h"
+#include "centre/center_state.h"
+#include "centre/master_controller.h"
 #include "connect/centre_notices.h"
 #include "matching/alias_store.h"
 #include "matching/matching_window.h"
