@@ -24,10 +24,10 @@
 #include "accounts/enumeration.h"
 #include "base/account_map.h"
 #include "base/record_store.h"
-#include "core/module_state.h"
 #include "hostenv/company_doors.h"
 #include "payments/account_pending.h"
 #include "payments/mail_records.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

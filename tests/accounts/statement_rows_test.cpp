@@ -24,10 +24,10 @@
 #include "base/account_map.h"
 #include "base/date_adapter.h"
 #include "connect/online_manager.h"
-#include "core/module_state.h"
 #include "hostenv/company_doors.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "centre/signup.h"
 #include "connect/connect_test_support.h"
 #include "connect/rest_client.h"
-#include "core/module_state.h"
+#include "shell/module_state.h"
 
 namespace {
 

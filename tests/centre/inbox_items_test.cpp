@@ -20,10 +20,10 @@
 #include "centre/center_window.h"
 #include "centre/inbox_list.h"
 #include "connect/online_manager.h"
-#include "core/module_state.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"
 #include "payments/outbox_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "connect/online_manager.h"
 #include "connect/session_adapter.h"
-#include "core/module_state.h"
+#include "shell/module_state.h"
 #include "support/console_run.h"
 #include "support/module_fixture.h"
 #include "support/root_list.h"

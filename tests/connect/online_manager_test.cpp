@@ -22,8 +22,8 @@
 
 #include "accounts/account_queries.h"
 #include "base/record_store.h"
-#include "core/module_state.h"
 #include "hostenv/company_doors.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "hostenv/hostenv.h"
 
 #include "connect/online_manager.h"
-#include "core/module_state.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
 #include "support/root_list.h"

@@ -25,7 +25,7 @@
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 
-#include "core/module_state.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

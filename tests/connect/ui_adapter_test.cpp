@@ -22,9 +22,9 @@
 #include "hostenv/hostenv.h"
 
 #include "base/test_adapter.h"
-#include "core/module_state.h"
 #include "hostenv/company_doors.h"
 #include "setup/engine/setup_controller.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

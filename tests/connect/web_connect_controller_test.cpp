@@ -23,7 +23,7 @@
 #include "centre/center_state.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
-#include "core/module_state.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -34,8 +34,8 @@
 #include "base/download_notifications.h"
 #include "centre/inbox_items.h"
 #include "connect/online_manager.h"
-#include "core/module_state.h"
 #include "hostenv/company_doors.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/records.h"
 
-#include "core/module_state.h"
 #include "payments/alerts.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

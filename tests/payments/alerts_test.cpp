@@ -18,9 +18,9 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
-#include "core/module_state.h"
 #include "payments/alert_list.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "host/olengine/queues.h"
 #include "hostenv/hostenv.h"
 
-#include "core/module_state.h"
 #include "payments/outbox_items.h"
 #include "payments/outbox_test_support.h"
 #include "payments/payment_instructions.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
 #include "base/test_adapter.h"
-#include "core/module_state.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace OutboxTest {

@@ -11,10 +11,10 @@
 #include "host/olengine/instructions.h"
 
 #include "connect/online_manager.h"
-#include "core/module_state.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "host/olengine/queues.h"
 
 #include "connect/online_manager.h"
-#include "core/module_state.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"
 #include "payments/payment_inquiry.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "host/trancore.h"
 
 #include "connect/online_manager.h"
-#include "core/module_state.h"
 #include "hostenv/company_doors.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/test_adapter.h"
-#include "core/module_state.h"
 #include "lxonline/entry_points.h"
+#include "shell/module_state.h"
 
 extern "C" const LXResourceSection LXResources;
 

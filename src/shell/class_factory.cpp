@@ -1,5 +1,5 @@
 // The engine's class factory: the module's own classes for the engine's objects.
-#include "core/class_factory.h"
+#include "shell/class_factory.h"
 
 #include <memory>
 #include <new>
@@ -15,14 +15,14 @@
 #include "base/boundary.h"
 #include "base/record_store.h"
 #include "base/test_adapter.h"
-#include "core/lxbio.h"
-#include "core/module_state.h"
-#include "core/receiver_access.h"
 #include "payments/mkt_msg_index.h"
 #include "payments/mkt_msg_item.h"
 #include "payments/mkt_msg_settings.h"
 #include "payments/payment_instructions.h"
 #include "payments/queue_items.h"
+#include "shell/lxbio.h"
+#include "shell/module_state.h"
+#include "shell/receiver_access.h"
 
 LXBClass::~LXBClass() {
   // Module stop deletes every adapter the engine was given; it must not reach them after.

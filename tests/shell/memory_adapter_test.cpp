@@ -1,5 +1,5 @@
 // The engine's memory adapter: blocks of the host's memory manager and growable arrays.
-#include "core/memory_adapter.h"
+#include "shell/memory_adapter.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,11 @@
 #include "base/test_adapter.h"
 #include "connect/online_manager.h"
 #include "connect/ui_adapter.h"
-#include "core/class_factory.h"
-#include "core/file_adapter.h"
-#include "core/memory_adapter.h"
-#include "core/system_handler.h"
-#include "core/utility_adapter.h"
+#include "shell/class_factory.h"
+#include "shell/file_adapter.h"
+#include "shell/memory_adapter.h"
+#include "shell/system_handler.h"
+#include "shell/utility_adapter.h"
 
 // The module owns its single instances; module stop resets them in its fixed order. The
 // preferences are the host's, only borrowed.

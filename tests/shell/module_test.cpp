@@ -25,10 +25,10 @@
 #include "base/usage_event.h"
 #include "centre/center_state.h"
 #include "centre/master_controller.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"
+#include "shell/module_queries.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The engine's utility adapter: money texts, message texts, files, account questions and the
 // automatic set-up of accounts a bank reported, over a started module and a company file.
-#include "core/utility_adapter.h"
+#include "shell/utility_adapter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

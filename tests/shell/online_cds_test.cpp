@@ -1,7 +1,7 @@
 // The online context data source: its one value through the host's context manager, the
 // refusal of other names, one registration however often it is made and none left once it
 // ends, and the tracking line of event 205 only when the host asks for kind 5 and tracks it.
-#include "connect/online_cds.h"
+#include "shell/online_cds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The rooms' upward hooks, in one place: each lower room declares what it needs answered or
 // done, and the shell hands it the higher room's function.
-#include "core/hooks.h"
+#include "shell/hooks.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
@@ -11,13 +11,13 @@
 #include "connect/recovery.h"
 #include "connect/setup_session.h"
 #include "connect/web_connect_import.h"
-#include "core/module_state.h"
 #include "payments/account_pending.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 #include "payments/send_sessions.h"
 #include "setup/engine/setup_controller.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The engine's utility adapter: money texts, message texts, files beside the program and the
 // company file, account questions and the automatic set-up of accounts the bank reported.
-#include "core/utility_adapter.h"
+#include "shell/utility_adapter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,8 +38,8 @@
 #include "base/string_lists.h"
 #include "base/string_loader.h"
 #include "connect/select_bank_account.h"
-#include "core/lxbio.h"
 #include "payments/online_payee.h"
+#include "shell/lxbio.h"
 
 // ---- the engine's slots ------------------------------------------------------------------------
 

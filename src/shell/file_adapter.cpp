@@ -1,6 +1,6 @@
 // The engine's file-name adapter. Exchange and recovery files of the processing centre sit
 // beside the company file; the OFX exchange files and connection logs sit in the log folder.
-#include "core/file_adapter.h"
+#include "shell/file_adapter.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The engine's class factory: which object each operation makes, the file reader that is
 // made only for a file that opens, and the choice of the network access with the receiver of
 // test mode, whose files stay in the program folder.
-#include "core/class_factory.h"
+#include "shell/class_factory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,11 +23,11 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 
-#include "core/lxbio.h"
-#include "core/module_state.h"
-#include "core/receiver_access.h"
 #include "payments/payment_instructions.h"
 #include "payments/queue_items.h"
+#include "shell/lxbio.h"
+#include "shell/module_state.h"
+#include "shell/receiver_access.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -31,8 +31,8 @@
 
 #include "base/personal_data_fixture.h"
 #include "base/usage_event.h"
-#include "core/rekey.h"
 #include "hostenv/company_doors.h"
+#include "shell/rekey.h"
 #include "support/console_run.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The online context data source and its usage-tracking line (event 205):
 // ID="<tracking id>" OnlineBanking.GetNumBanksWithOnlineAccnts="<number>".
-#include "connect/online_cds.h"
+#include "shell/online_cds.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // Small exported queries of the module and "online_signup".
-#include "core/module_queries.h"
+#include "shell/module_queries.h"
 
 #include "host/appbase.h"
 #include "host/formlib.h"
@@ -20,9 +20,9 @@
 #include "base/usage_event.h"
 #include "centre/center_state.h"
 #include "centre/signup.h"
-#include "core/module_state.h"
 #include "payments/alerts.h"
 #include "payments/online_payee.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // data access key: each room's pass in order (base's record kinds and maps, payments' alerts),
 // all under the two keys given (KeyChangeScope), so that the store's own lookups of enciphered
 // keys and the alerts' readers see both; the failure list and the usage event.
-#include "core/rekey.h"
+#include "shell/rekey.h"
 
 #include <cstdio>
 

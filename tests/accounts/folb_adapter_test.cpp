@@ -1,7 +1,7 @@
 // The statement row adapter: a row stored under the account of its id, with every field; rows of
 // an account that is gone and rows already stored skipped with their log lines, the caller's
 // transaction going on; another failure of the store returned.
-#include "connect/folb_adapter.h"
+#include "accounts/folb_adapter.h"
 
 #include <gtest/gtest.h>
 

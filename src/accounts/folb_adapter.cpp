@@ -1,5 +1,5 @@
 // The statement row adapter over the downloaded-transaction store.
-#include "connect/folb_adapter.h"
+#include "accounts/folb_adapter.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The upgrade conversion of online data an older release wrote: the version stamped "1.9", the
 // conversion-tries counter, and the BIDs of the per-account records rewritten (renumbered only
 // for the other product's data: 10005 becomes 5, an unknown 10000 becomes 0).
-#include "core/online_data_upgrade.h"
+#include "shell/online_data_upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 #include "base/account_map.h"
 #include "base/record_store.h"
-#include "core/module_state.h"
+#include "shell/module_state.h"
 #include "support/engine_records.h"
 #include "support/module_fixture.h"
 

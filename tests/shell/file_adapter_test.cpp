@@ -1,6 +1,6 @@
 // The engine's file names and file objects: exchange, recovery and log files beside the
 // company file or in the log folder, the id counters and files opened for the engine.
-#include "core/file_adapter.h"
+#include "shell/file_adapter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include "host/utilcore/files.h"
 #include "hostenv/hostenv.h"
 
-#include "core/lxbio.h"
+#include "shell/lxbio.h"
 #include "support/host_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The engine's file object. Files it creates are readable by their owner only, since the
 // engine's exchange and recovery files may carry sign-on data.
-#include "core/lxbio.h"
+#include "shell/lxbio.h"
 
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"

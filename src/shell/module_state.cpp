@@ -1,5 +1,5 @@
 // The module-wide state and the makers of its single instances.
-#include "core/module_state.h"
+#include "shell/module_state.h"
 
 #include <memory>
 #include <new>

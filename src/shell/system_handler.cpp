@@ -1,6 +1,6 @@
 // A company file that is opened again at once gets the online housekeeping, when the user has
 // been online before.
-#include "core/system_handler.h"
+#include "shell/system_handler.h"
 
 #include "host/preflib.h"
 

@@ -1,6 +1,6 @@
 // The receiver of test mode. Its files stay inside the program folder: the library names
 // them, and a name that would lead elsewhere is refused.
-#include "core/receiver_access.h"
+#include "shell/receiver_access.h"
 
 #include <cstring>
 #include <new>
@@ -14,7 +14,7 @@
 
 #include "base/boundary.h"
 #include "base/test_adapter.h"
-#include "core/module_state.h"
+#include "shell/module_state.h"
 
 namespace {
 

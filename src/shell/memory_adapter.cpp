@@ -1,6 +1,6 @@
 // The engine's memory adapter. Arrays grow by the caller's step and never shrink; the engine
 // keeps index and count inside the array.
-#include "core/memory_adapter.h"
+#include "shell/memory_adapter.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The upgrade conversion of online data: the engine's version record stamped "1.9", its older
 // layouts of transfers, bill payments and card closings converted, and the BIDs stored in the
 // per-account engine records (956, 954, 981 and 953, tag 122) rewritten.
-#include "core/online_data_upgrade.h"
+#include "shell/online_data_upgrade.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +21,7 @@
 #include "base/boundary.h"
 #include "base/engine_record_map.h"
 #include "base/record_store.h"
-#include "core/module_state.h"
+#include "shell/module_state.h"
 
 namespace {
 

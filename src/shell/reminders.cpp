@@ -14,9 +14,9 @@
 #include "base/module_instance.h"
 #include "centre/master_controller.h"
 #include "connect/recovery.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
 #include "payments/account_pending.h"
+#include "shell/module_queries.h"
+#include "shell/module_state.h"
 
 namespace {
 
