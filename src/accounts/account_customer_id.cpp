@@ -18,6 +18,7 @@
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/log.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

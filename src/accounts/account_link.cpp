@@ -14,6 +14,7 @@
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/sensitive_data.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

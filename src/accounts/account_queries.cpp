@@ -21,6 +21,7 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "accounts/account_link.h"
 #include "accounts/account_queries.h"
 #include "base/boundary.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

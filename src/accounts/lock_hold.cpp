@@ -4,6 +4,7 @@
 
 #include "accounts/lock_manager.h"
 #include "base/boundary.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

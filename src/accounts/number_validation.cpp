@@ -17,6 +17,7 @@
 #include "base/module_instance.h"
 #include "base/sensitive_data.h"
 #include "base/string_lists.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "base/module_instance.h"
 #include "base/money.h"
 #include "base/string_lists.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -16,8 +16,6 @@
 #include "host/toollib/records.h"
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 class TEditTag;
 struct TCritType;
 

@@ -13,6 +13,7 @@
 #include "base/boundary.h"
 #include "centre/center_window.h"
 #include "connect/online_manager.h"
+#include "lxonline/entry_points.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"

@@ -13,7 +13,6 @@
 #include "host/win.h"
 
 #include "centre/inbox_items.h"
-#include "lxonline/entry_points.h"
 
 using InboxItems = std::vector<std::unique_ptr<InboxListItem>>;
 

@@ -2,6 +2,7 @@
 // summary counted, so that a run refused in part is told apart from one refused whole.
 #include "base/boundary.h"
 #include "connect/online_manager.h"
+#include "lxonline/entry_points.h"
 
 extern "C" LX_EXPORT unsigned char LXBGetLastRunOutcome(int32_t* status, int32_t* stored,
                                                         int32_t* failed) {

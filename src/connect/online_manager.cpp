@@ -29,6 +29,7 @@
 #include "connect/centre_notices.h"
 #include "connect/pin_dialogs.h"
 #include "connect/recovery.h"
+#include "lxonline/entry_points.h"
 #include "payments/alert_list.h"
 #include "payments/bank_internals.h"
 #include "payments/item_list.h"

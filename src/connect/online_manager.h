@@ -16,7 +16,6 @@
 
 #include "connect/prof_brand_adapter.h"
 #include "connect/session_adapter.h"
-#include "lxonline/entry_points.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/send_sessions.h"

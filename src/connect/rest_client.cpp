@@ -18,6 +18,7 @@
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/service_url.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

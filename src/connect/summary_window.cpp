@@ -18,6 +18,7 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "connect/ui_adapter.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "host/uicmd.h"
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 constexpr int32_t kSummaryForm = 176;
 constexpr int32_t kSummaryPrintForm = 1835193;
 constexpr size_t kSummaryTextLimit = 31990;  // the items text stops at the item past this

@@ -8,8 +8,6 @@
 
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 // What an import does in the advanced bank-feeds mode, which the bank-feeds service owns:
 // whether the new downloads are categorized, whether the user is signed in to the maker's
 // account, the sign-in itself, and the categorization of every downloaded transaction without

@@ -6,7 +6,7 @@
 #include "host/listlib.h"
 
 // Opens the matching window for the account's downloaded rows (context: the centre's window
-// data); classic/matching_window.cpp.
+// data); matching/matching_window.cpp.
 void OpenMatchingWindow(int64_t context, CAccnt& account);
 // While the account's write lock is held, marks every unmatched downloaded row of the account
 // matched, as one transaction; false when a row could not be written (nothing is kept then).

@@ -27,6 +27,7 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/service_url.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Moving messages between the engine's mail records and the outbox's mail items. Home-banking
 // messages (950) and payment inquiries (935) are kept in the engine's message layouts
-// (core/record_conversion.h), with account numbers, routing numbers and customer ids
+// (base/record_conversion.h), with account numbers, routing numbers and customer ids
 // enciphered. Broadcast messages (936) hold nothing personal: 0 engine state (i16), 1 id
 // (u32), 2 time and 13 second time (u64 seconds), 12 text.
 #include "payments/mail_records.h"

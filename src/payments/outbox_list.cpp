@@ -9,6 +9,7 @@
 #include "accounts/account_queries.h"
 #include "base/boundary.h"
 #include "base/record_store.h"
+#include "lxonline/entry_points.h"
 #include "payments/mail_records.h"
 #include "payments/online_payment.h"
 

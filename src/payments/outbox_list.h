@@ -11,7 +11,6 @@
 
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
 #include "payments/outbox_items.h"
 
 using OutboxItems = std::vector<std::unique_ptr<OutboxListItem>>;

@@ -20,6 +20,7 @@
 #include "centre/center_exports.h"
 #include "centre/download_command.h"
 #include "directory/fi_directory_update.h"
+#include "lxonline/entry_points.h"
 #include "matching/matching_command.h"
 #include "payments/discovery_opportunity.h"
 #include "shell/hooks.h"

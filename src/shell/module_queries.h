@@ -8,8 +8,6 @@
 #include "host/uicmd.h"
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 // DllMain, LXBankInitModule, OnlineTermModule, LXBankCloseSystem and OnlineRemindersOnExit,
 // which the console calls, are declared in lxonline/entry_points.h.
 // The module's instance is in base/module_instance.h, its string loader in base/string_loader.h,

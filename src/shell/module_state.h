@@ -1,4 +1,5 @@
-// Module-wide state: the single instances that live from module start to module stop.
+// Module-wide state: the single instances that live from module start to module stop, as the
+// shell makes, hands out and resets them.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,10 @@
 #include "shell/system_handler.h"
 #include "shell/utility_adapter.h"
 
-// The module owns its single instances; module stop resets them in its fixed order. The
-// preferences are the host's, only borrowed.
+// The module owns its single instances; module stop resets them in its fixed order. Those a
+// lower room reaches live in that room (the instance, the date and test adapters, the UI
+// adapter, the online manager, the branding mark) and are held here by reference, so that start
+// and stop handle them all in one place. The preferences are the host's, only borrowed.
 struct ModuleState {
   HINSTANCE& instance = OnlineInstance();
   int32_t attachCount = 0;

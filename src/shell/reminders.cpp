@@ -14,6 +14,7 @@
 #include "base/module_instance.h"
 #include "centre/master_controller.h"
 #include "connect/recovery.h"
+#include "lxonline/entry_points.h"
 #include "payments/account_pending.h"
 #include "shell/module_queries.h"
 #include "shell/module_state.h"

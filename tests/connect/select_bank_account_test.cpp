@@ -13,6 +13,7 @@
 #include "hostenv/hostenv.h"
 
 #include "connect/web_connect_import.h"
+#include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 
 namespace {

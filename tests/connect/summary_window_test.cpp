@@ -11,6 +11,7 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
+#include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 #include "support/pdf_text.h"
 

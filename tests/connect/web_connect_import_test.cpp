@@ -35,6 +35,7 @@
 #include "centre/inbox_items.h"
 #include "connect/online_manager.h"
 #include "hostenv/company_doors.h"
+#include "lxonline/entry_points.h"
 #include "shell/module_state.h"
 #include "support/module_fixture.h"
 

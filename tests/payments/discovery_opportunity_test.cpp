@@ -16,6 +16,7 @@
 #include "host/utilcore/variant.h"
 #include "hostenv/hostenv.h"
 
+#include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 
 namespace {

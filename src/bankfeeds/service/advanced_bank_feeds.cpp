@@ -24,6 +24,7 @@
 #include "bankfeeds/service/categorization_service.h"
 #include "base/log.h"
 #include "connect/rest_client.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

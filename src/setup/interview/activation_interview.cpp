@@ -20,6 +20,7 @@
 #include "base/module_instance.h"
 #include "connect/recovery.h"
 #include "connect/web_connect_site.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 
