@@ -15,8 +15,8 @@
 #include "host/utilcore/strings.h"
 #include "hostenv/hostenv.h"
 
+#include "base/record_store_test_support.h"
 #include "base/usage_event.h"
-#include "record_store_test_support.h"
 #include "support/host_fixture.h"
 
 namespace {

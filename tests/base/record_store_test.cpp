@@ -16,7 +16,7 @@
 #include "base/account_map.h"
 #include "base/engine_record_map.h"
 #include "base/pin_index_map.h"
-#include "record_store_test_support.h"
+#include "base/record_store_test_support.h"
 #include "support/host_fixture.h"
 #include "support/module_fixture.h"
 

@@ -24,9 +24,9 @@
 #include "hostenv/company_doors.h"
 #include "matching/alias_store.h"
 #include "matching/download_xml.h"
+#include "matching/matching_fixture.h"
 #include "matching/matching_state.h"
 #include "matching/multi_add_form.h"
-#include "matching_fixture.h"
 
 namespace LxTest {
 namespace {
