@@ -9,7 +9,7 @@
 #include "hostenv/hostenv.h"
 
 #include "bench_support.h"
-#include "core/module_queries.h"
+#include "lxonline/entry_points.h"
 
 extern "C" const LXResourceSection LXResources;
 

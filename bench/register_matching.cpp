@@ -32,11 +32,10 @@
 #include "hostenv/hostui.h"
 
 #include "bench_support.h"
-#include "classic/alias_store.h"
-#include "classic/matching_state.h"
-#include "classic/txn_match.h"
-#include "core/module_queries.h"
 #include "lxonline/entry_points.h"
+#include "matching/alias_store.h"
+#include "matching/matching_state.h"
+#include "matching/txn_match.h"
 #include "module_support.h"
 
 namespace {

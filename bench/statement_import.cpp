@@ -24,11 +24,10 @@
 #include "hostenv/hostenv.h"
 
 #include "bench_support.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "module_support.h"
 #include "olengine/ofx/ofx_reader.h"
+#include "shell/module_state.h"
 
 extern "C" const LXResourceSection LXResources;
 extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,

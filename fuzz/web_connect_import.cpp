@@ -18,8 +18,8 @@
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
-#include "core/module_queries.h"
 #include "hostenv/company_doors.h"
+#include "lxonline/entry_points.h"
 
 extern "C" const LXResourceSection LXResources;
 extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,

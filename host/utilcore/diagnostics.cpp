@@ -14,7 +14,7 @@
 namespace Util {
 namespace {
 
-// "C:\src\core\record_store.cpp" and "src/core/record_store.cpp" both give "record_store".
+// "C:\src\base\record_store.cpp" and "src/base/record_store.cpp" both give "record_store".
 std::string BareName(const char* file) {
   std::string name = file ? file : "";
   size_t slash = name.find_last_of("/\\");

@@ -148,7 +148,7 @@ struct LXBDiscoveryOffer {
 
 extern "C" {
 
-// ---- start and stop (core/module.cpp, core/reminders.cpp) ----------------------------------
+// ---- start and stop (shell/module.cpp, shell/reminders.cpp) -------------------------------------
 LX_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, void* reserved);
 LX_EXPORT unsigned char LXBankInitModule();
 LX_EXPORT void OnlineTermModule();
@@ -167,7 +167,7 @@ LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
 LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
 LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 
-// ---- the setup interview (accounts/activation_interview.cpp) --------------------------------
+// ---- the setup interview (setup/interview/activation_interview.cpp) -----------------------------
 // Runs "Online Banking Setup Interview" until it ends: bid preselects the bank; restart > 0
 // starts Apply Now over; preset starts at Apply Now with the choice of useCase (0 and 3 a bank
 // account, 1 the maker's own card, 2 another card).
@@ -198,7 +198,8 @@ LX_EXPORT int32_t LXBRemoveOnlineBank(const char* bank);
 // whileHeld while it is held, then gives it back. An LXBHoldResult.
 LX_EXPORT int32_t LXBHoldExclusiveUse(int32_t context, void (*whileHeld)(void* data), void* data);
 
-// ---- statements (core/online_manager.cpp, core/web_connect_import.cpp, core/last_run.cpp) --
+// ---- statements (connect/online_manager.cpp, web_connect_controller.cpp, last_run.cpp;
+// centre/center_sends.cpp) ------------------------------------------------------------------------
 // Queues a statement request for an online host account and sends it to its bank, asking the
 // user for the PIN; result receives the summary's text or the error's (host text). 1 when the
 // session succeeded, 0 when it did not, -1 for an account that is not online, -2 without
@@ -233,14 +234,14 @@ LX_EXPORT unsigned char LXBGetLastRunOutcome(int32_t* status, int32_t* stored, i
 LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
                                         void* context);
 
-// ---- the outbox (accounts/outbox_list.cpp) -------------------------------------------------
+// ---- the outbox (payments/outbox_list.cpp) ------------------------------------------------------
 // Lists the bank's outbox, with a statement request for the account of that name first when
 // one is named (null or empty: none). Answers the number of items listed; -1 when the named
 // account does not exist or the outbox cannot be read.
 LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
                                      LXBOutboxItemProc proc, void* context);
 
-// ---- bank feeds (bankfeeds/model/feeds_console.cpp) ---------------------------------------
+// ---- bank feeds (bankfeeds/workflow/feeds_console.cpp, record_entry.cpp) ------------------------
 // One of the account's documents, as host text, handed to each in one piece: "workflow" (the
 // default), "accounts", "classes", "register", "candidates" or "aliases". Answers 0, a
 // workflow code, or -1 for a document of another name.
@@ -283,7 +284,7 @@ LX_EXPORT int32_t LXBAdvancedRulesDelete(int32_t ruleId);
 // removed from the store), handed to each as lines (host text), or with asDocument as one
 // rules document (UTF-8 JSON). Answers their count, or -405.
 LX_EXPORT int32_t LXBAdvancedRulesList(int32_t asDocument, LXBFeedsTextFn each, void* context);
-// ---- renaming rules of the bank-feeds alias store (bankfeeds/provider/rename_rules_entry.cpp)
+// ---- renaming rules of the bank-feeds alias store (bankfeeds/workflow/rename_rules_entry.cpp)
 enum LXBRenameRulesAction : int32_t {
   kLXBRulesList = 0,
   kLXBRulesAdd = 1,
@@ -363,7 +364,7 @@ using LXBPayeeProc = void (*)(void* context, int32_t id, const char* name, const
                               int32_t valid);
 LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context);
 
-// ---- register matching and the aliases of a name (classic/matching_session.cpp) ----------
+// ---- register matching and the aliases of a name (matching/matching_session.cpp) ----------------
 // One downloaded row as a session reports it.
 struct LXBMatchRow {
   int32_t position;   // 1-based, in date order
@@ -422,7 +423,7 @@ constexpr int32_t kLXBAliasRefusedBase = -10;
 LX_EXPORT int32_t LXBNameAliases(int32_t nameRecNum, int32_t action, const char* text,
                                  LXBAliasFn each, void* context);
 
-// ---- the inbox and the messages (accounts/inbox_list.cpp, accounts/mail_list.cpp) ---------
+// ---- the inbox and the messages (centre/inbox_list.cpp, payments/mail_list.cpp) -----------------
 // Lists the bank's inbox; the number of items, -1 when the bank is not known.
 LX_EXPORT int32_t LXBListInboxItems(const char* bankName, LXBInboxItemProc proc, void* context);
 // Views (deletes) the item of that number as the inbox lists it: 1 when there is one, 0 when
@@ -454,8 +455,8 @@ LX_EXPORT int32_t LXBRestCall(const char* method, const char* target, const char
 // (opened by the host's browser when direct is 0). Answers 1 when offered.
 LX_EXPORT int32_t LXBRunDiscoveryOffer(int32_t direct, LXBDiscoveryOffer* offer);
 
-// ---- interrupted connections, numbers, deactivation, the summary (accounts/recovery.cpp,
-// accounts/number_validation.cpp, accounts/account_deactivation.cpp, core/summary_window.cpp) ----
+// ---- interrupted connections, numbers, deactivation, the summary (accounts/recovery_state.cpp,
+// accounts/number_validation.cpp, accounts/account_deactivation.cpp, connect/summary_window.cpp) -
 // 1 when a connection is left interrupted; its bank's name into bankName (the console host
 // says so before the connection is completed).
 LX_EXPORT short LXBInterruptedConnection(char* bankName, uint32_t size);
@@ -472,7 +473,7 @@ LX_EXPORT int32_t LXBSetAccountOnline(int32_t recordNumber, unsigned char online
 // 1 done, 0 no summary kept, -1 it could not be printed.
 LX_EXPORT short LXBShowLastSummary(unsigned char print, char* path, uint32_t size);
 
-// ---- the alias tools (classic/alias_tools.cpp) -------------------------------------------
+// ---- the alias tools (matching/alias_tools.cpp, bankfeeds/provider/alias_migration.cpp) ---------
 // Checks every alias record (its name, the name's time stamp, a repeated key, a key that is a
 // name's text), each problem logged; with rebuild set the bad records are deleted as well. 1
 // when a problem was found.

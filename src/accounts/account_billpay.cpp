@@ -7,8 +7,8 @@
 #include "host/preflib.h"
 
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
+#include "accounts/profiles.h"
+#include "base/boundary.h"
 
 namespace {
 

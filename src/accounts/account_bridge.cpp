@@ -9,9 +9,9 @@
 #include "host/utilcore/codepage.h"
 
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 
@@ -117,14 +118,14 @@ LONG LXOLSetBankNewUserID(const char* bank, const char* newId) {
 }
 
 unsigned char LXBCanChangeSSNForAccntsAtBank(const char* bank) {
-  return Guarded(
-      LX_HERE, "OLB::LXBCanChangeSSNForAccntsAtBank", static_cast<unsigned char>(0), [&] {
-        if (!bank) return static_cast<unsigned char>(0);
-        bool pending = false;
-        ForEachMappedAccount(bank, [&](const CAccnt& account) {
-          pending = LXBAnyUnsentTransForAccnt(account) || LXBAnyEmailForAccnt(account, 1);
-          return !pending;
-        });
-        return static_cast<unsigned char>(pending ? 0 : 1);
-      });
+  return Guarded(LX_HERE, "OLB::LXBCanChangeSSNForAccntsAtBank", static_cast<unsigned char>(0),
+                 [&] {
+                   if (!bank) return static_cast<unsigned char>(0);
+                   bool pending = false;
+                   ForEachMappedAccount(bank, [&](const CAccnt& account) {
+                     pending = PendingOnlineWork(account);
+                     return !pending;
+                   });
+                   return static_cast<unsigned char>(pending ? 0 : 1);
+                 });
 }

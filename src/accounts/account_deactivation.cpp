@@ -18,9 +18,10 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/statement_rows.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "host/listlib.h"
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 // Keeps the account's last download date in "AcctStatmentPref" (unless it prefers Web
 // Connect), drops a Web Connect provider's account through the bridge, and removes the
 // engine's account. When the bridge refuses, the user is told and the host account's online

@@ -12,9 +12,10 @@
 #include "host/toollib/records.h"
 
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/sensitive_data.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/sensitive_data.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

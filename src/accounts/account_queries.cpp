@@ -15,13 +15,13 @@
 #include "host/winuser.h"
 
 #include "accounts/enumeration.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
-#include "payments/alerts.h"
+#include "accounts/profiles.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 
@@ -267,15 +267,6 @@ void LXBCAccntToBankName(const CAccnt& account, char* buffer) {
   });
 }
 
-bool LXBCanModifyOnlineAcct(const CAccnt& account) {
-  return Guarded(LX_HERE, "OLB::LXBCanModifyOnlineAcct", false, [&] {
-    const OLBMigrationAlert* alert = FindMigrationAlert(account.GetOnlineBankID());
-    if (!alert) return true;
-    if (OLBMigrationAlert::HasMigrationType2(alert)) return false;
-    return OLBMigrationAlert::IsProcessed(alert);
-  });
-}
-
 CAccnt* LXBIsAccountSignatureUsed(CAccnt* out, const char* bank, const char* routing,
                                   LXBAccountType type, const char* number) {
   return Guarded(LX_HERE, "OLB::LXBIsAccountSignatureUsed", out, [&] {
@@ -290,4 +281,18 @@ CAccnt* LXBIsAccountSignatureUsed(CAccnt* out, const char* bank, const char* rou
     WipeSensitiveBuffer(descriptor.data(), descriptor.size());
     return out;
   });
+}
+
+namespace {
+
+PendingOnlineWorkQuestion g_pendingOnlineWork = nullptr;
+
+}  // namespace
+
+void SetPendingOnlineWorkQuestion(PendingOnlineWorkQuestion question) {
+  g_pendingOnlineWork = question;
+}
+
+bool PendingOnlineWork(const CAccnt& account) {
+  return g_pendingOnlineWork && g_pendingOnlineWork(account);
 }

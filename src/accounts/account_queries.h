@@ -106,11 +106,6 @@ LX_EXPORT unsigned char IsAccntBOL(const CAccnt& account);
 LX_EXPORT unsigned char IsAccntPOL(const CAccnt& account);
 // The bank name of the account's map entry, into a buffer of 65 bytes.
 LX_EXPORT void LXBCAccntToBankName(const CAccnt& account, char* buffer);
-// Whether online work of the account's register is still to be sent.
-LX_EXPORT unsigned char LXBAnyUnsentTransForAccnt(const CAccnt& account);
-// Whether mail of the account matching the mask (1 saved, 2 sent, 4 received) is stored.
-LX_EXPORT unsigned char LXBAnyEmailForAccnt(const CAccnt& account, uint32_t mask);
-LX_EXPORT bool LXBCanModifyOnlineAcct(const CAccnt& account);
 // The host account whose account reference is the one given (disabled ones not matched);
 // out is that account or an empty one.
 LX_EXPORT CAccnt* LXBIsAccountSignatureUsed(CAccnt* out, const char* bank, const char* routing,
@@ -138,6 +133,13 @@ LX_EXPORT bool GetListofTpAccountIdAssociatedWithTheBank(ULONG bid, const char* 
 LX_EXPORT LONG LXBGetSSNForBankEXB(ULONG bid, const char* bank, BSTR* customerId);
 
 }  // extern "C"
+
+// Whether online work still waits on the account: a register payment or transfer not sent, or
+// a message about it not sent (payments/account_pending.h knows; the shell sets the question at
+// module start and clears it at stop). While it is unset, nothing waits.
+using PendingOnlineWorkQuestion = bool (*)(const CAccnt& account);
+void SetPendingOnlineWorkQuestion(PendingOnlineWorkQuestion question);
+bool PendingOnlineWork(const CAccnt& account);
 
 // Bill payments of an account (of a register target's account): the version of the bill-pay
 // message set of its bank's FI profile (-1 without one), extended payments, whether the

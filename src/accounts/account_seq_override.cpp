@@ -12,9 +12,9 @@
 #include "host/win.h"
 
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 
 #include "accounts/account_link.h"
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

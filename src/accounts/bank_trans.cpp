@@ -14,9 +14,9 @@
 #include "host/olengine/values.h"
 
 #include "accounts/statement_rows.h"
-#include "core/boundary.h"
-#include "core/date_adapter.h"
-#include "core/utility_adapter.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
+#include "base/money.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ short LXBBankTrans::FillOnlineBankingTxn(IDBOnlineBankingTxn* record) {
   if (ReversedSense(GetAccountRef())) debit = !debit;
   SetDebitCredit(debit);
   BalType host;
-  LXBUtil::OEPrecisionIntegerToBalType(host, txAmount);
+  OEPrecisionIntegerToBalType(host, txAmount);
   host = BalAbs(host);
   host.SetNegative(IsDebit());
   char amountText[kMoneyTextSize];
@@ -252,7 +252,7 @@ unsigned char LXBBankTransList::ReadTransactionsFromStorage(void* /*reserved1*/,
                      OEDateTime date;
                      trans->SetDateTimePosted(LXBDate::DateType32ToOEDateTime(date, row.PostDate));
                      trans->SetDateTimeUser(LXBDate::DateType32ToOEDateTime(date, row.TransDate));
-                     trans->SetTxAmount(OEPrecisionInteger(LXBUtil::BalTypeToCents(row.Amount), 2));
+                     trans->SetTxAmount(OEPrecisionInteger(BalTypeToCents(row.Amount), 2));
                      trans->SetTxTypeFromRow(row.TransactionType);
                      trans->SetFITId(row.Fitid);
                      trans->SetTxSource(static_cast<int16_t>(row.TransactionSrc));

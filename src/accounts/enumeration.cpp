@@ -9,10 +9,10 @@
 #include "host/olengine/store.h"
 #include "host/preflib.h"
 
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/date_adapter.h"
-#include "core/module_queries.h"
+#include "accounts/profiles.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "host/vexil.h"
 
 #include "accounts/account_queries.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 LXKnownBidInfo* LXKnownBidInfo::m_knownBids = nullptr;
 uint16_t LXKnownBidInfo::m_number = 0;
@@ -120,4 +120,21 @@ void LXKnownBidInfo::RequestKnownBankProfiles(unsigned char includeAll) {
         requests->AddBID(node->m_bid);
     if (requests->GetNumBIDs() >= 1) requests->Save();
   });
+}
+
+extern "C" LX_EXPORT unsigned char IsLXCCAlreadySetup() {
+  return Guarded(LX_HERE, "OLB::IsLXCCAlreadySetup", static_cast<unsigned char>(0), [] {
+    EdListViewIter accounts(kListTypeAccounts);
+    for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+      CAccnt account(recNum, 1);
+      if (account.IsValid() && account.GetOnlineEnabled() &&
+          LXKnownBidInfo::IsKnownBID(account.GetOnlineBankID()))
+        return static_cast<unsigned char>(1);
+    }
+    return static_cast<unsigned char>(0);
+  });
+}
+
+extern "C" LX_EXPORT unsigned char IsLXKnownBID(ULONG bid) {
+  return LXKnownBidInfo::IsKnownBID(bid) ? 1 : 0;
 }

@@ -7,6 +7,9 @@
 
 #include "host/win.h"
 
+// The BID of the maker's own bill-pay service.
+constexpr uint32_t kBillPayServiceBID = 11001;
+
 class LX_EXPORT LXKnownBidInfo {
  public:
   static constexpr uint32_t NoBank = 0;
@@ -49,3 +52,9 @@ class LX_EXPORT LXKnownBidInfo {
   static LXKnownBidInfo* m_knownBids;
   static uint16_t m_number;
 };
+
+extern "C" {
+// Whether a host account is online at a known bank.
+unsigned char IsLXCCAlreadySetup();
+unsigned char IsLXKnownBID(ULONG bid);
+}

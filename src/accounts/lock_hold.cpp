@@ -3,7 +3,8 @@
 #include "host/listlib.h"
 
 #include "accounts/lock_manager.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -18,12 +18,10 @@
 #include "host/win.h"
 
 #include "accounts/lock_messages.h"
-#include "accounts/recovery.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -68,9 +66,11 @@ std::string FillActivity(const char* pattern, const char* text) {
   return out;
 }
 
-// The online manager's alert list is read again from the stored alerts.
+ExclusiveUseHooks g_hooks;
+
+// The module's alert list is read again from the stored alerts.
 void ReloadStoredAlerts() {
-  if (LXBOnlineManager* manager = Module().onlineManager.get()) manager->LoadStoredAlerts();
+  if (g_hooks.reloadAlerts) g_hooks.reloadAlerts();
 }
 
 COnlineContextMgr g_contextMgr;
@@ -182,7 +182,7 @@ unsigned char OLBLockMgr::LockForContext(OLBContextType context, unsigned char d
             new LXOLDelayedFeatureLockHandler(context);  // the host's queue frees it
           } else if (RefreshLorvanixData(context, 1)) {
             sLockStatus = kLockHeld;
-            if (context != kOLBContextErrorRecovery) RecoverIfNeeded(nullptr);
+            if (context != kOLBContextErrorRecovery) CompleteInterruptedConnection();
           } else {
             ReleaseFeatureLock();
             sLockStatus = kLockNotHeld;
@@ -218,7 +218,7 @@ unsigned char OLBLockMgr::AcquireExclusiveUse(unsigned char interactive, unsigne
           }
         }
         unsigned char locked = IsLocked();
-        if (locked) RecoverIfNeeded(nullptr);
+        if (locked) CompleteInterruptedConnection();
         return locked;
       });
 }
@@ -251,7 +251,7 @@ unsigned char OLBLockMgr::ReleaseExclusiveUse(unsigned char showMessages, CAccnt
           return static_cast<unsigned char>(1);
         }
         // An interrupted connection is completed before the lock is given up.
-        if (tell) RecoverIfNeeded(nullptr);
+        if (tell) CompleteInterruptedConnection();
         ReleaseFeatureLock();
         mpContextMgr->Clear(1, 15);
         sLockStatus = kLockNotHeld;
@@ -364,4 +364,10 @@ void ShowOnlineMessage(LONG messageId, int kind) {
   message.SetTitleRes(kLooks[kind].title);
   message.SetIconType(kLooks[kind].icon);
   message.ShowMessage();
+}
+
+void SetExclusiveUseHooks(const ExclusiveUseHooks& hooks) { g_hooks = hooks; }
+
+void CompleteInterruptedConnection() {
+  if (g_hooks.completeInterruptedConnection) g_hooks.completeInterruptedConnection();
 }

@@ -85,6 +85,18 @@ class LX_EXPORT OLBLockMgr {
   static COnlineContextMgr* mpContextMgr;
 };
 
+// What taking exclusive use runs that the rooms above own: the module's alerts read again from
+// their records when host data is refreshed (payments), and an interrupted connection completed
+// once the lock is held (connect). The shell sets them at module start and clears them at stop;
+// while one is unset, its step is left out.
+struct ExclusiveUseHooks {
+  void (*reloadAlerts)() = nullptr;
+  void (*completeInterruptedConnection)() = nullptr;
+};
+void SetExclusiveUseHooks(const ExclusiveUseHooks& hooks);
+// The interrupted connection completed, when the hook is set.
+void CompleteInterruptedConnection();
+
 // Makes the host ready for exclusive use: in multi-user mode the open windows are closed
 // and, with refresh, the engine's caches and the alerts are read again.
 unsigned char RefreshLorvanixData(OLBContextType context, unsigned char refresh);

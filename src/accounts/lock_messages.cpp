@@ -7,11 +7,10 @@
 #include "host/toollib/strings.h"
 #include "host/utilcore/diagnostics.h"
 
-#include "accounts/recovery.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ void LXOLDelayedFeatureLockHandler::ProcessMsg() {
   GuardedVoid(LX_HERE, "OLB::LXOLDelayedFeatureLockHandler", [this] {
     if (RefreshLorvanixData(m_context, 1)) {
       OLBLockMgr::SetLockStatus(OLBLockMgr::kLockHeld);
-      if (m_context != LxEnumerations::kOLBContextErrorRecovery) OnlineHousekeeping();
+      if (m_context != LxEnumerations::kOLBContextErrorRecovery) CompleteInterruptedConnection();
     } else {
       OLBLockMgr::ReleaseFeatureLock();
       OLBLockMgr::SetLockStatus(OLBLockMgr::kLockNotHeld);

@@ -13,10 +13,11 @@
 #include "host/toollib/strings.h"
 #include "host/utilcore/tstring.h"
 
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/sensitive_data.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/sensitive_data.h"
+#include "base/string_lists.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "host/win.h"
 
 #include "accounts/account_queries.h"
-#include "lxonline/entry_points.h"
 
 // The host warnings that say why a number was refused.
 constexpr LONG kMsgRoutingLength = 684;

@@ -14,8 +14,8 @@
 
 #include "accounts/account_deactivation.h"
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/log.h"
+#include "base/account_map.h"
+#include "base/log.h"
 
 namespace {
 
@@ -352,5 +352,5 @@ unsigned char COnlineBankAccnts::IsAccntNumberUsed(short index, const char* numb
 unsigned char COnlineBankAccnts::NthAccntHasPendingItems(short index) const {
   const CAccnt* account = GetNthAccnt(index);
   if (!account) return 0;
-  return LXBAnyUnsentTransForAccnt(*account) || LXBAnyEmailForAccnt(*account, 1) ? 1 : 0;
+  return PendingOnlineWork(*account) ? 1 : 0;
 }

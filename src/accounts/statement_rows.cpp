@@ -26,13 +26,14 @@
 #include "host/win.h"
 
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/date_adapter.h"
-#include "core/log.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
-#include "core/utility_adapter.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/money.h"
+#include "base/string_lists.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 
@@ -361,8 +362,8 @@ void SetTargetFetchNeedsForMatchableItemType(TCritType* criteria) {
 unsigned char IsToSend(const char* text) {
   return Guarded(LX_HERE, "AOLB::error in IsToSend", static_cast<unsigned char>(0), [&] {
     if (!text || !*text) return static_cast<unsigned char>(0);
-    Util::TString upper = GetIndString(Module().instance, StringList::kOnlineTexts, kSendUpper);
-    Util::TString lower = GetIndString(Module().instance, StringList::kOnlineTexts, kSendLower);
+    Util::TString upper = GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, kSendUpper);
+    Util::TString lower = GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, kSendLower);
     const char* a = upper.c_str();
     const char* b = lower.c_str();
     size_t i = 0;
@@ -437,7 +438,7 @@ extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDown
                             ? 0
                             : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
                                   row.PostDate.GetDay();
-      listed.cents = LXBUtil::BalTypeToCents(row.Amount);
+      listed.cents = BalTypeToCents(row.Amount);
       listed.payee = payee.c_str();
       listed.memo = memo.c_str();
       listed.checkNumber = checkNumber.c_str();

@@ -16,8 +16,6 @@
 #include "host/toollib/records.h"
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 class TEditTag;
 struct TCritType;
 
@@ -123,9 +121,10 @@ LX_EXPORT unsigned char UnmatchedTxExist(const CAccnt& account);
 // above 16 or a state above 5 (Matched and Deleted rows are not examined) and, with fix set,
 // repairs them; then checks the payee alerts. True when a problem was found.
 LX_EXPORT unsigned char VerifyOnlineTransactions(unsigned char fix);
-// With fix set, removes (with their records) the payee alerts whose payee the engine's
-// e-payee cache does not hold.
-LX_EXPORT void VerifyPayeeAlert(unsigned char fix);
+// The payee alerts' step of the file check (VerifyPayeeAlert in payments/alerts.h), set by the
+// shell at module start and cleared at stop; while unset the check leaves it out.
+using FileCheckStep = void (*)(unsigned char fix);
+void SetPayeeAlertCheck(FileCheckStep check);
 // The row to the host's diagnostic log.
 void DumpOnlineTransaction(const OnlineStmtTxTag* row);
 

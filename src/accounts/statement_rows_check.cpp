@@ -1,20 +1,19 @@
 // The host's file check of the downloaded rows: amounts that are not amounts, transaction
 // types and match states out of range, each reported with the row's id and, when asked,
-// repaired; then the payee alerts whose payee the engine no longer holds.
+// repaired; then the payee alerts whose payee the engine no longer holds, a step the payments
+// own and the shell hands in.
 #include <cstdint>
 #include <vector>
 
 #include "host/olbstore.h"
-#include "host/olengine/payees.h"
 
 #include "accounts/statement_rows.h"
-#include "core/alert_list.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/online_manager.h"
-#include "payments/alerts.h"
+#include "base/boundary.h"
+#include "base/log.h"
 
 namespace {
+
+FileCheckStep g_payeeAlertCheck = nullptr;
 
 // The problems of the file check, as the host's problem checkpoint numbers them.
 constexpr int32_t kProblemAmount = 199;
@@ -81,26 +80,9 @@ unsigned char VerifyOnlineTransactions(unsigned char fix) {
                        for (int32_t problem : repair.problems)
                          ProblemFixed(problem, repair.row.TxnId);
                    }
-                   VerifyPayeeAlert(fix);
+                   if (g_payeeAlertCheck) g_payeeAlertCheck(fix);
                    return static_cast<unsigned char>(found.empty() ? 0 : 1);
                  });
 }
 
-void VerifyPayeeAlert(unsigned char fix) {
-  GuardedVoid(LX_HERE, "AOLB::error in VerifyPayeeAlert", [&] {
-    if (!fix) return;
-    LXBOnlineManager manager;  // a private one: the module's list stays as it is
-    manager.LoadStoredAlerts();
-    OLBAlertList& alerts = manager.GetAlertList();
-    std::vector<OLBAlert*> stale;
-    for (size_t i = 0; i < alerts.Count(); ++i) {
-      OLBAlert* alert = alerts.At(i);
-      if (alert->GetKind() != OLBAlert::kAlertPayee) continue;
-      // The engine's e-payee cache no longer holds the payee.
-      BpPayee payee;
-      if (VEBEPay::GetCache(static_cast<OLBPayeeAlert*>(alert)->GetPayeeId(), &payee) != 1)
-        stale.push_back(alert);
-    }
-    for (OLBAlert* alert : stale) manager.RemoveAlertEx(alert, 1);
-  });
-}
+void SetPayeeAlertCheck(FileCheckStep check) { g_payeeAlertCheck = check; }

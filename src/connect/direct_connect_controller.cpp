@@ -17,21 +17,20 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
 
-#include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
-#include "accounts/outbox_items.h"
-#include "classic/center_lists.h"
-#include "classic/center_messages.h"
-#include "classic/center_state.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "connect/centre_notices.h"
 #include "connect/ol_connection_controller.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "connect/online_manager.h"
+#include "directory/fi_directory_update.h"
+#include "payments/bank_internals.h"
+#include "payments/item_list.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
 #include "payments/payment_dates.h"
-#include "setup/engine/fi_directory_update.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ class SendExit {
   ~SendExit() {
     if (OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect))
       OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextDirectConnect);
-    new DelayedOLBCEntry(kCentrePasses);  // posted by its construction; the host frees it
+    TellCentreEnter(kCentrePasses);
   }
   SendExit(const SendExit&) = delete;
   SendExit& operator=(const SendExit&) = delete;
@@ -101,7 +100,7 @@ void RecordPaymentDate(const TargType& target, DateType32 date) {
 
 bool DirectConnectController::GoOnline(OLBItemList& outbox, BankInternals& bank) {
   SendExit exit;
-  LXBOnlineManager* manager = Module().onlineManager.get();
+  LXBOnlineManager* manager = ModuleOnlineManager().get();
   bool localFile = manager && manager->GetLocalSessionRequest() != 0;
   bool anySelected = OLConnectionController::HasItemsToSend(outbox);
   bool checked =
@@ -176,40 +175,6 @@ void DirectConnectController::ValidatePaymentDates(OLBItemList& outbox) {
     TargType changed = target;
     payment->SetDate(valid);
     RecordPaymentDate(changed, valid);
-    new DelayedOLBCUpdate(kCentrePasses);  // posted by its construction; the host frees it
+    TellCentreUpdate(kCentrePasses);
   }
-}
-
-// ---- the console's Send -------------------------------------------------------------------------
-
-namespace {}  // namespace
-
-extern "C" LX_EXPORT int32_t LXBSendToBank(const char* bankName, LXBSendItemProc proc,
-                                           void* context, char* result, uint32_t size) {
-  return Guarded(LX_HERE, "OLB::LXBSendToBank", int32_t{0}, [&]() -> int32_t {
-    CopyOutText(result, size, "");
-    LXBOnlineManager* manager = Module().onlineManager.get();
-    uint32_t bid = bankName ? EBCache::MapBankNameToBID(bankName) : 0;
-    if (!manager || !manager->GetSession() || bid == 0) return -1;
-    LXOnlineBanking::SetBID(bid);
-    // The centre's window data on a headless centre form, which goes with the send.
-    std::unique_ptr<OnlineBankingType> data = OLBOpenBankOutbox(bankName);
-    if (!data) return -1;
-    HWND form = data->m_form;
-    for (size_t i = 0; proc && i < data->m_outbox->Count(); ++i) {
-      auto* item = static_cast<OutboxListItem*>(data->m_outbox->At(i));
-      char text[kOutboxListTextSize] = {};
-      item->GetListText(text);
-      proc(context, text, item->GetItemKind(), item->IsSelected() ? 1 : 0);
-    }
-    manager->GetSession()->ClearLastRun();
-    bool sent = DirectConnectController::GoOnline(*data->m_outbox, *data->m_bankContext);
-    const LXBSession::LastRun& run = manager->GetSession()->GetLastRun();
-    std::string text = sent || run.errorText.empty() ? run.summaryText : run.errorText;
-    CopyOutText(result, size, text);
-    // Taking exclusive use in multi-user mode closes every window, this one too.
-    if (FormWinIsOpen(form)) FormWinClose(form);
-    data.reset();
-    return sent ? 1 : 0;
-  });
 }

@@ -13,16 +13,16 @@
 #include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
-#include "accounts/outbox_items.h"
-#include "accounts/recovery.h"
-#include "classic/center_messages.h"
-#include "classic/center_state.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "connect/centre_notices.h"
+#include "connect/online_manager.h"
+#include "connect/recovery.h"
 #include "payments/alerts.h"
+#include "payments/bank_internals.h"
+#include "payments/item_list.h"
+#include "payments/outbox_items.h"
 
 namespace {
 
@@ -107,11 +107,11 @@ bool OLConnectionController::CanGoOnline(SessionType type, BankInternals* bank, 
 
   if (!CheckForMigrationAlerts(bank)) return false;
 
-  LXBOnlineManager* manager = Module().onlineManager.get();
+  LXBOnlineManager* manager = ModuleOnlineManager().get();
   if (manager && manager->HasBlockingAlert()) {
     Failed(here, "No Blocking Alerts");
     Warn(kWarnBlockingAlert);
-    new DelayedOLBCEntry(kCentrePasses);  // posted by its construction; the host frees it
+    TellCentreEnter(kCentrePasses);
     return false;
   }
   Passed(here, "No Blocking Alerts");
@@ -140,7 +140,7 @@ bool OLConnectionController::CheckForMigrationAlerts(const BankInternals* bank) 
     if (alert->IsCancelFailed() || alert->IsRefreshFailed()) Warn(kWarnMigrationError);
     alert->Display(0);
     Failed(here, "No Migration Alerts");
-    new DelayedOLBCUpdate(kCentrePasses);  // posted by its construction; the host frees it
+    TellCentreUpdate(kCentrePasses);
     return false;
   }
   Passed(here, "No Migration Alerts");

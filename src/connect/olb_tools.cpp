@@ -7,9 +7,9 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_state.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
 
 namespace {
 
@@ -142,8 +142,8 @@ bool OLBTools::IsServerZorbEnabled() {
 void OLBTools::LaunchServerZorbEnabler() {
   GuardedVoid(LX_HERE, "OLB::OLBTools::LaunchServerZorbEnabler", [] {
     ServerZorbEnabler enabler;  // lives until the dialog closes
-    FormWinCreate(Module().instance, kForm, &ServerZorbEnabler::ServerZorbEnablerFormProc, &enabler,
-                  nullptr, nullptr, true, nullptr);
+    FormWinCreate(GetOnlineInstance(), kForm, &ServerZorbEnabler::ServerZorbEnablerFormProc,
+                  &enabler, nullptr, nullptr, true, nullptr);
   });
 }
 

@@ -15,9 +15,10 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/guid.h"
 
-#include "connect/service_url.h"
-#include "core/boundary.h"
-#include "core/log.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/service_url.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 

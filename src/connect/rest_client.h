@@ -11,8 +11,6 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 struct RestRequest {
   Util::TString body;
   // Header lines "Name: value", each ended by "\n" (as getStandardRequestHeader makes them).

@@ -24,21 +24,20 @@
 #include "host/utilcore/tstring.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "classic/center_lists.h"
-#include "classic/center_messages.h"
-#include "classic/center_state.h"
-#include "classic/delayed_execution.h"
-#include "connect/advanced_bank_feeds.h"
+#include "base/boundary.h"
+#include "base/delayed_execution.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "connect/centre_notices.h"
 #include "connect/ol_connection_controller.h"
-#include "core/boundary.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
-#include "core/string_lists.h"
+#include "connect/online_manager.h"
+#include "connect/web_connect_import.h"
+#include "directory/fi_directory_update.h"
 #include "lxonline/entry_points.h"
-#include "setup/engine/fi_directory_update.h"
+#include "payments/bank_internals.h"
+#include "payments/item_list.h"
 
 namespace {
 
@@ -76,7 +75,9 @@ std::string g_lastSaved;  // the file the last save for later wrote
 constexpr const char* kMimeType = "application/vnd.bren.lxo";
 constexpr const char* kLauncherFile = "lxolauncher.dat";
 
-Util::TString Text(short list, short entry) { return GetIndString(Module().instance, list, entry); }
+Util::TString Text(short list, short entry) {
+  return GetIndString(GetOnlineInstance(), list, entry);
+}
 
 void ReleaseImportContext() {
   if (OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextWebConnectImport))
@@ -103,16 +104,18 @@ class ImportContext {
 
 // In the advanced bank-feeds mode with categorization, the import needs the user signed in.
 bool SignedInWhereNeeded() {
+  const ImportCategorization& categorization = GetImportCategorization();
   PrefsTag* prefs = PrefGetPrefHandle();
-  if (!prefs || prefs->GetBankFeedsMode() != kAdvancedBankFeeds || !IsCategorizationEnabled())
+  if (!prefs || prefs->GetBankFeedsMode() != kAdvancedBankFeeds || !categorization.enabled ||
+      !categorization.enabled())
     return true;
-  if (!GetOAuth2HeaderCPP().empty()) return true;
+  if (categorization.signedIn && categorization.signedIn()) return true;
   Util::TString caption = Text(StringList::kCategorization, kSignInCaption);
   Util::TString text = Text(StringList::kCategorization, kSignInText);
   short answer = MessageContextContainer::LXMSG_MessageO(
-      Module().instance, WMFrontWindow(), kIconInformation, kMessageButtonsOKCancel,
+      GetOnlineInstance(), WMFrontWindow(), kIconInformation, kMessageButtonsOKCancel,
       StringList::kCategorization, caption.c_str(), text.c_str());
-  return answer == 1 && XPPLoginAOLB(false, true, false, false, "");
+  return answer == 1 && categorization.signIn && categorization.signIn();
 }
 
 // The host's Edit Account window is saved and closed first, when the user lets it.
@@ -120,7 +123,7 @@ bool EditAccountWindowClosed() {
   HWND window = FindOurWindow(kWindowTypeForm, kEditAccountForm, GetLXWinInstance());
   if (!window) return true;
   WMSelectWindow(window);
-  if (MessageContextContainer::YesNoMsgO(Module().instance, StringList::kSignupQuestions,
+  if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kSignupQuestions,
                                          kEditAccountTitle, kEditAccountText, 1, false) != 1)
     return false;
   FormMgrSaveNClose(window, GetLXWinInstance(), kHostListsForm, 0, 0, 255, 0, 0, 0, 0);
@@ -142,7 +145,7 @@ void FollowImport() {
   if (banks == 1)
     if (CDynamicPrefs* prefs = GetPDynPrefs(); prefs && !prefs->GetMatchingView())
       prefs->SetMatchingView(true);
-  new DelayedOLBCEntry(kCentrePasses);  // posted by its construction; the host frees it
+  TellCentreEnter(kCentrePasses);
 }
 
 // The host program as the desktop starts it for a file: the console with the open company.
@@ -314,7 +317,7 @@ short WebConnectController::GetBrowserCentricURL(const char* bankName, StretchyS
 
 bool WebConnectController::GoOnline(const OLBItemList& outbox, const char* bankName) {
   return Guarded(LX_HERE, "OLB::WebConnectController::GoOnline", false, [&] {
-    LXBOnlineManager* manager = Module().onlineManager.get();
+    LXBOnlineManager* manager = ModuleOnlineManager().get();
     bool localFile = manager && manager->GetLocalSessionRequest() != 0;
     bool selected = OLConnectionController::HasItemsToSend(outbox);
     if (!selected && !localFile) return false;
@@ -328,7 +331,7 @@ bool WebConnectController::GoOnline(const OLBItemList& outbox, const char* bankN
     // No page of the bank: nothing is opened, and the user is told rather than the centre
     // rebuilt as after a send.
     if (url.IsEmpty()) {
-      WarnMsgO(Module().instance, StringList::kWarnings, kNoPageText);
+      WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kNoPageText);
       return false;
     }
     CArguments args;
@@ -350,7 +353,7 @@ int32_t WebConnectController::LXImportWebConnectFile(const char* path, short /*f
     ImportContext context;
     if (!SignedInWhereNeeded() || !EditAccountWindowClosed()) return int32_t{-1};
     WebConnectMode mode;
-    LXBOnlineManager* manager = Module().onlineManager.get();
+    LXBOnlineManager* manager = ModuleOnlineManager().get();
     LXBSession* session = manager ? manager->GetSession() : nullptr;
     if (!session) return int32_t{-1};
     std::string file = path ? path : "";
@@ -378,7 +381,7 @@ long WebConnectController::LXImportCustomerCentertransactions(int a, const char*
       return 0L;
     ImportContext context;
     if (!EditAccountWindowClosed()) return 0L;
-    LXBOnlineManager* manager = Module().onlineManager.get();
+    LXBOnlineManager* manager = ModuleOnlineManager().get();
     LXBSession* session = manager ? manager->GetSession() : nullptr;
     if (!session) return 0L;
     WebConnectMode mode;
@@ -394,7 +397,7 @@ bool WebConnectController::LXSaveWebConnectToFile(const char* tempPath, short& s
       saveFailed = 0;
       SaveRecord() = SaveDialogRecord();
       short result = 0;
-      FormWinCreate(Module().instance, kSaveForm, SaveDialogProc, nullptr, nullptr, nullptr, true,
+      FormWinCreate(GetOnlineInstance(), kSaveForm, SaveDialogProc, nullptr, nullptr, nullptr, true,
                     &result);
       LXAskIfSaving(SaveRecord().askAgain ? 1 : 0);
       if (result == kResultOK) {
@@ -456,7 +459,7 @@ extern "C" LX_EXPORT int32_t LXBImportWebConnectFile(const char* path, char* res
   return Guarded(LX_HERE, "OLB::LXBImportWebConnectFile", static_cast<int32_t>(kEBStatusInternal),
                  [&]() -> int32_t {
                    CopyOutText(result, size, "");
-                   LXBOnlineManager* manager = Module().onlineManager.get();
+                   LXBOnlineManager* manager = ModuleOnlineManager().get();
                    LXBSession* session = manager ? manager->GetSession() : nullptr;
                    if (!session) return -1;
                    session->ClearLastRun();
@@ -495,19 +498,5 @@ extern "C" LX_EXPORT int32_t LXBWebConnectAssociation(int32_t write) {
   return Guarded(LX_HERE, "OLB::LXBWebConnectAssociation", int32_t{-1}, [&]() -> int32_t {
     if (write && !WebConnectController::LXCheckAssociations()) return -1;
     return WebConnectController::IsAssociated() ? 1 : 0;
-  });
-}
-
-extern "C" LX_EXPORT int32_t LXBWebConnectGoOnline(const char* bankName) {
-  return Guarded(LX_HERE, "OLB::LXBWebConnectGoOnline", int32_t{-1}, [&]() -> int32_t {
-    uint32_t bid = bankName ? EBCache::MapBankNameToBID(bankName) : 0;
-    if (!Module().onlineManager || bid == 0) return -1;
-    LXOnlineBanking::SetBID(bid);
-    std::unique_ptr<OnlineBankingType> data = OLBOpenBankOutbox(bankName);
-    if (!data) return -1;
-    HWND form = data->m_form;
-    bool opened = WebConnectController::GoOnline(*data->m_outbox, bankName);
-    if (FormWinIsOpen(form)) FormWinClose(form);
-    return opened ? 1 : 0;
   });
 }

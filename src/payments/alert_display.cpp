@@ -17,9 +17,9 @@
 #include "host/utilcore/diagnostics.h"
 
 #include "accounts/lock_manager.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/online_payee.h"
 

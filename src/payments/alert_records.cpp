@@ -2,13 +2,19 @@
 // the flag group as its count and one byte a flag, texts as their length and characters.
 // A reader with a shorter table takes the flags it knows and passes over the rest, so the
 // base table reads the common part of every alert's record. The user ids (the bank's
-// customer ids) are stored enciphered with the company's data access key.
+// customer ids) are stored enciphered with the company's data access key, and a new key
+// re-enciphers them through the alerts' own readers and writers.
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 
-#include "core/sensitive_data.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/sensitive_data.h"
 #include "payments/alerts.h"
 
 namespace {
@@ -166,4 +172,35 @@ bool UnpackAlertRecord(const AlertRecordLayout& layout, const uint8_t* data, siz
     }
   }
   return true;
+}
+
+unsigned char ReEncryptAlerts(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey) {
+  return Guarded(LX_HERE, "ReEncryptAlerts", static_cast<unsigned char>(0), [&] {
+    if (!oldKey || !newKey) return static_cast<unsigned char>(0);
+    KeyChangeScope keys(oldKey, oldKeyLength, newKey);
+    DBKey records(OLBAlert::kAlertRecordKind, OLBAlert::kAlertRecordType);
+    OLBAlert image;
+    NoFlipRecordBuffer buffer;
+    for (short status = records.First(); status == kDBFound; status = records.Next()) {
+      int32_t number = records.GetNumber();
+      if (records.Read(buffer) != kDBFound) return static_cast<unsigned char>(0);
+      std::vector<uint8_t> fields = image.Image();
+      if (!UnpackAlertRecord(image.GetRecordLayout(), buffer.Data(), buffer.Size(), fields)) {
+        LogError(LX_HERE, "ReEncryptAlerts : alert record %d cannot be read", number);
+        return static_cast<unsigned char>(0);
+      }
+      image.Image() = std::move(fields);
+      std::unique_ptr<OLBAlert> alert(NewAlertOfKind(image.GetKind()));
+      if (!alert) continue;  // a kind no one reads: nothing of it is ever shown
+      size_t unreadable = keys.Unreadable();
+      // Read under either key and written under the new one by the alert's own code; a value
+      // neither key opens would be written empty, so the step fails instead.
+      if (!alert->ReadFromDB(number) || keys.Unreadable() != unreadable ||
+          !alert->WriteToDB(number)) {
+        LogError(LX_HERE, "ReEncryptAlerts : Error in re-encryptiong alert record %d", number);
+        return static_cast<unsigned char>(0);
+      }
+    }
+    return static_cast<unsigned char>(1);
+  });
 }

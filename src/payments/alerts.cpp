@@ -15,8 +15,8 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/records.h"
 
-#include "core/alert_list.h"
-#include "core/module_state.h"
+#include "base/boundary.h"
+#include "payments/alert_list.h"
 #include "payments/migration_wizard.h"
 
 namespace {
@@ -215,6 +215,8 @@ const AlertRecordLayout& OLBAlert::GetRecordLayout() const { return kBaseLayout;
 
 // ---- the kinds -------------------------------------------------------------------------------
 
+uint8_t OLBMigrationAlert::s_migrationSeen = 0;
+
 OLBMigrationAlert::OLBMigrationAlert() : OLBAlert(kAlertMigration, kImageMigration) {}
 
 OLBMigrationAlert::OLBMigrationAlert(uint32_t bid, OEString fiName, OEString finishText,
@@ -236,7 +238,7 @@ OLBMigrationAlert::OLBMigrationAlert(uint32_t bid, OEString fiName, OEString fin
   SetCutText(kOffIntroText, kSizeLongText, introText, kSizeLongText);
   SetCutText(kOffFIUrl, kSizeFIUrl, fiUrl, kSizeFIUrl);
   SetCutText(kOffFIPhone, kSizeFIPhone, fiPhone, kSizeFIPhone);
-  LXBOnlineManager::SetMigrationSeen(0);
+  SetMigrationSeen(0);
 }
 
 short OLBMigrationAlert::ReadFromDB(int32_t recordNumber) {
@@ -412,9 +414,9 @@ OLBAlert* NewAlertOfKind(int32_t kind) {
 }
 
 OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  if (!manager) return nullptr;
-  const OLBAlertList& list = manager->GetAlertList();
+  OLBAlerts* alerts = ModuleAlerts();
+  if (!alerts) return nullptr;
+  const OLBAlertList& list = alerts->GetAlertList();
   for (size_t i = 0; i < list.Count(); ++i) {
     OLBAlert* alert = list.At(i);
     if (alert->GetKind() == OLBAlert::kAlertMigration && alert->GetBankId() == bid)
@@ -424,6 +426,34 @@ OLBMigrationAlert* FindMigrationAlert(uint32_t bid) {
 }
 
 bool OLBHasPmtModAlert(uint32_t targetNumber) {
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  return manager && manager->HasPmtModAlertFor(targetNumber);
+  OLBAlerts* alerts = ModuleAlerts();
+  return alerts && alerts->HasPmtModAlertFor(targetNumber);
+}
+
+bool LXBCanModifyOnlineAcct(const CAccnt& account) {
+  return Guarded(LX_HERE, "OLB::LXBCanModifyOnlineAcct", false, [&] {
+    const OLBMigrationAlert* alert = FindMigrationAlert(account.GetOnlineBankID());
+    if (!alert) return true;
+    if (OLBMigrationAlert::HasMigrationType2(alert)) return false;
+    return OLBMigrationAlert::IsProcessed(alert);
+  });
+}
+
+void VerifyPayeeAlert(unsigned char fix) {
+  GuardedVoid(LX_HERE, "AOLB::error in VerifyPayeeAlert", [&] {
+    if (!fix) return;
+    OLBAlerts manager;  // a private one: the module's list stays as it is
+    manager.LoadStoredAlerts();
+    OLBAlertList& alerts = manager.GetAlertList();
+    std::vector<OLBAlert*> stale;
+    for (size_t i = 0; i < alerts.Count(); ++i) {
+      OLBAlert* alert = alerts.At(i);
+      if (alert->GetKind() != OLBAlert::kAlertPayee) continue;
+      // The engine's e-payee cache no longer holds the payee.
+      BpPayee payee;
+      if (VEBEPay::GetCache(static_cast<OLBPayeeAlert*>(alert)->GetPayeeId(), &payee) != 1)
+        stale.push_back(alert);
+    }
+    for (OLBAlert* alert : stale) manager.RemoveAlertEx(alert, 1);
+  });
 }

@@ -110,6 +110,10 @@ class OLBMigrationAlert : public OLBAlert {
                     OEString fiUrl, OEString fiPhone);
   // Marks the alert viewed, stores it and runs the migration wizard.
   void Display(int64_t context) override;
+  // Set when a PIN request ended without PINs while a bank's service provider changed (the
+  // online manager marks it); cleared by a new alert and by the wizard.
+  static uint8_t GetMigrationSeen() { return s_migrationSeen; }
+  static void SetMigrationSeen(uint8_t seen) { s_migrationSeen = seen; }
   unsigned char CanDelete() override;
   // Reads the record, then takes the migration type (0, 1 or 2) and the user id again from
   // the engine, which may know more by now.
@@ -167,6 +171,9 @@ class OLBMigrationAlert : public OLBAlert {
   // typed), for type 1 the bank's current one without dashes and blanks; other types leave
   // the accounts alone.
   void UpdateAccountsForMigration();
+
+ private:
+  static uint8_t s_migrationSeen;
 };
 
 // A change of the bank's payment-date model.
@@ -255,6 +262,12 @@ OLBAlert* NewAlertOfKind(int32_t kind);
 OLBMigrationAlert* FindMigrationAlert(uint32_t bid);
 // Whether the online manager lists a payment-modification alert of that transaction.
 bool OLBHasPmtModAlert(uint32_t targetNumber);
+// Whether the account's online part may change: not while its bank's service-provider change
+// is pending.
+extern "C" LX_EXPORT bool LXBCanModifyOnlineAcct(const CAccnt& account);
+// The file check's step of the payee alerts: with fix set, removes (with their records) the
+// payee alerts whose payee the engine's e-payee cache does not hold.
+LX_EXPORT void VerifyPayeeAlert(unsigned char fix);
 
 // The record of an alert through its layout: packed from (into) the record image. The flag
 // group travels with its count, so any table reads the common part of every record.
@@ -262,3 +275,7 @@ bool PackAlertRecord(const AlertRecordLayout& layout, const std::vector<uint8_t>
                      std::vector<uint8_t>& record);
 bool UnpackAlertRecord(const AlertRecordLayout& layout, const uint8_t* record, size_t size,
                        std::vector<uint8_t>& image);
+
+// The re-encryption pass of the alerts (records of type 39) to a new data access key, through
+// their own readers and writers: the caller holds both keys in force (KeyChangeScope).
+unsigned char ReEncryptAlerts(unsigned char* oldKey, ULONG oldKeyLength, unsigned char* newKey);

@@ -10,9 +10,9 @@
 #include "host/toollib/dates.h"
 
 #include "accounts/enumeration.h"
-#include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/record_store.h"
+#include "base/boundary.h"
+#include "base/record_store.h"
+#include "payments/mail_records.h"
 
 namespace {
 

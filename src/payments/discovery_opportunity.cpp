@@ -23,10 +23,11 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/known_banks.h"
-#include "connect/service_url.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_state.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/service_url.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 
@@ -464,8 +465,8 @@ int32_t LearnMoreWhenDonePopup::renderDiscoveryMessaging(HWND parent) {
   return Guarded(LX_HERE, "OLB::LearnMoreWhenDonePopup::renderDiscoveryMessaging", kE_FAIL, [&] {
     if (!m_message) return kE_FAIL;
     m_rendered = 1;
-    FormWinCreate(Module().instance, kForm, &LearnMoreWhenDoneFormProc, this, nullptr, parent, true,
-                  nullptr, {{kBindBinder, kCheckObject, LearnMoreWhenDoneBinder(), 0}});
+    FormWinCreate(GetOnlineInstance(), kForm, &LearnMoreWhenDoneFormProc, this, nullptr, parent,
+                  true, nullptr, {{kBindBinder, kCheckObject, LearnMoreWhenDoneBinder(), 0}});
     return 0;
   });
 }

@@ -15,8 +15,6 @@
 #include "host/oleauto.h"
 #include "host/win.h"
 
-#include "lxonline/entry_points.h"
-
 enum LXCCBPDiscoveryMessageKind : int32_t { kDiscoveryKindBillPay = 4 };
 
 enum LXCCBPDiscoveryCustomerGroup : int32_t {

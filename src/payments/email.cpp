@@ -10,12 +10,12 @@
 #include "host/utilcore/diagnostics.h"
 
 #include "accounts/enumeration.h"
-#include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "lxonline/entry_points.h"
+#include "payments/mail_records.h"
 
 namespace {
 

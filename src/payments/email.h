@@ -10,8 +10,8 @@
 #include "host/toollib/dates.h"
 #include "host/win.h"
 
-#include "accounts/outbox_items.h"
 #include "lxonline/entry_points.h"
+#include "payments/outbox_items.h"
 
 constexpr size_t kNpcLineWidth = 60;
 constexpr size_t kNpcMaxLines = 18;

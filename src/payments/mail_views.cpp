@@ -25,12 +25,12 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "accounts/mail_records.h"
-#include "accounts/outbox_items.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payments/email.h"
+#include "payments/mail_records.h"
+#include "payments/outbox_items.h"
 #include "payments/payment_inquiry.h"
 
 using LxEnumerations::kOLBContextMessage;

@@ -24,18 +24,17 @@
 #include "host/tracklib.h"
 
 #include "accounts/account_queries.h"
-#include "accounts/bank_internals.h"
 #include "accounts/lock_manager.h"
 #include "accounts/number_validation.h"
-#include "accounts/outbox_items.h"
-#include "accounts/recovery.h"
-#include "core/account_map.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "accounts/recovery_state.h"
+#include "base/account_map.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
 #include "payments/alerts.h"
+#include "payments/bank_internals.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
+#include "payments/send_sessions.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ std::vector<TargType> PendingPayments(const std::string& bank) {
 // The wizard's own send of the stop requests: exclusive use for the send (unless it is held
 // already), the bank's send queue, its PINs, the session; everything given back after.
 bool SendStops(BankInternals& send) {
-  LXBOnlineManager* manager = Module().onlineManager.get();
+  OLBSendSessions* manager = ModuleSendSessions();
   if (!manager) return false;
   bool took = false;
   if (!OLBLockMgr::IsLocked()) {
@@ -119,6 +118,12 @@ bool SendStops(BankInternals& send) {
   }
   if (took) OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextDirectConnect);
   return sent;
+}
+
+// The bank's interrupted connection completed by the module's sessions.
+int32_t RecoverBank(const std::string& bank) {
+  OLBSendSessions* sessions = ModuleSendSessions();
+  return sessions ? sessions->RecoverBank(bank.c_str()) : kRecoverFailed;
 }
 
 struct PaneData {
@@ -175,7 +180,7 @@ bool OLBMigrationAlert::CancelOutstandingPayments() {
   BankInternals send;
   send.SetBankName(bank.c_str());
   std::vector<std::unique_ptr<BillPaymentOutboxListItem>> stops;
-  LXBOnlineManager::SetMigrationSeen(0);
+  SetMigrationSeen(0);
   for (const TargType& payment : PendingPayments(bank)) {
     if (payment.GetOnlineState() != kOnlineStateSent ||
         OnlinePayment::IsPaymentInquiry(payment.GetThisTarg()))
@@ -198,17 +203,17 @@ bool OLBMigrationAlert::CancelOutstandingPayments() {
   send.ClearItems();
   for (auto& item : stops) item->ReleaseLock();
   RecoveryInfo info;
-  if (LXBOnlineManager::GetMigrationSeen() || !GetRecoveryInfo(bank.c_str(), info))
+  if (GetMigrationSeen() || !GetRecoveryInfo(bank.c_str(), info))
     SetCancelFailed(false);
   else if (!sent)
     SetCancelFailed(true);
-  LXBOnlineManager::SetMigrationSeen(0);
+  SetMigrationSeen(0);
   return sent;
 }
 
 bool OLBMigrationAlert::RecoverCancel() {
   EBCache::MigrationInSession(true);
-  RecoverStatus status = RecoverIfNeeded(GetFIName().c_str());
+  int32_t status = RecoverBank(GetFIName());
   EBCache::MigrationInSession(false);
   if (status >= kRecoverFailed) return false;
   SetCancelFailed(false);
@@ -298,7 +303,7 @@ bool CWizOLMigration::GetNextPane(uint16_t pane, uint16_t& next) {
   switch (pane) {
     case kPaneIntro:
       if (GetRecoveryInfo(m_alert->GetFIName().c_str(), info) &&
-          RecoverIfNeeded(m_alert->GetFIName().c_str()) != kRecoverSucceeded)
+          RecoverBank(m_alert->GetFIName()) != kRecoverSucceeded)
         return true;
       if (m_alert->GetMigrationType() == 2) {
         // Payments still held by the old provider are redirected first.

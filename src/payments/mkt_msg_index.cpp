@@ -15,22 +15,12 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/tstring.h"
 
-#include "core/boundary.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payments/mkt_msg_item.h"
 
 namespace {
-
-// String-list entries of the key names the reader knows, in the order they are loaded, and
-// the engine's marketing feature id each stands for.
-struct FeatureOfEntry {
-  short entry;
-  MarketingFeatureID feature;
-};
-constexpr FeatureOfEntry kFeatures[] = {{2, 1},   {3, 2},   {4, 3},   {5, 4},   {6, 5},
-                                        {7, 0},   {8, 6},   {9, 7},   {10, 8},  {11, 9},
-                                        {12, 10}, {20, 11}, {17, 12}, {19, 13}, {18, 14}};
 
 enum Entry : short {
   kIndexFileName = 25,
@@ -52,7 +42,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kLongestExpiration = 90 * kSecondsPerDay;
 
 std::string Text(short entry) {
-  return GetIndString(Module().instance, StringList::kMarketingMessages, entry).c_str();
+  return GetIndString(GetOnlineInstance(), StringList::kMarketingMessages, entry).c_str();
 }
 
 std::string Read(const std::string& file, const std::string& section, const std::string& key,
@@ -89,23 +79,12 @@ std::string CompanyFolder() {
   return parts.drive + parts.folder;
 }
 
-LXParseMktMsgIndex::LXParseMktMsgIndex(uint32_t bid) : ParseMktMsgIndex(bid) {
-  for (const FeatureOfEntry& f : kFeatures) {
-    char name[256] = {};
-    GetIndStringC(name, Module().instance, StringList::kMarketingMessages, f.entry, sizeof name);
-    m_keyNames[Util::TString(name)] = static_cast<uint32_t>(f.entry);  // a later name wins
-  }
-}
+LXParseMktMsgIndex::LXParseMktMsgIndex(uint32_t bid) : ParseMktMsgIndex(bid) {}
 
 LXParseMktMsgIndex::~LXParseMktMsgIndex() = default;
 
 MarketingFeatureID LXParseMktMsgIndex::GetFeatureIDForKey(const char* key) const {
-  if (!key) return 0;
-  auto it = m_keyNames.find(Util::TString(key));
-  if (it == m_keyNames.end()) return 0;
-  for (const FeatureOfEntry& f : kFeatures)
-    if (static_cast<uint32_t>(f.entry) == it->second) return f.feature;
-  return 0;
+  return m_keyNames.FeatureOf(key);
 }
 
 OEString LXParseMktMsgIndex::GetIndexFileName() {

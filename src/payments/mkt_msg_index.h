@@ -15,6 +15,8 @@
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 
+#include "base/marketing_keys.h"
+
 class LXParseMktMsgIndex : public ParseMktMsgIndex {
  public:
   explicit LXParseMktMsgIndex(uint32_t bid);
@@ -30,12 +32,7 @@ class LXParseMktMsgIndex : public ParseMktMsgIndex {
   MarketingFeatureID GetFeatureIDForKey(const char* key) const override;
 
  private:
-  struct Less {
-    bool operator()(const Util::TString& a, const Util::TString& b) const {
-      return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kLess;
-    }
-  };
-  std::map<Util::TString, uint32_t, Less> m_keyNames;  // name -> entry of string list 118
+  MarketingKeyNames m_keyNames;
   // Made by ParseIndex and kept here: the engine only borrows them.
   std::array<std::unique_ptr<OnlineQItemMktMsgs>, kMaxMarketingFeatures> m_items;
 };

@@ -12,7 +12,7 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/strings.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "payments/mkt_msg_index.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 
 namespace {
 

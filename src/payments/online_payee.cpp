@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/formlib.h"
+#include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
 #include "host/toollib/strings.h"
@@ -23,10 +24,10 @@
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/record_store.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/record_store.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -546,4 +547,16 @@ unsigned char AnyPaymentsForPayee(const CName& name, OL_SEND_TYPE sendType) {
         !queued && sendType != kOLSendQueued && HasTarget(name.GetRecNum(), {}, kOnlineStateSent);
     return static_cast<unsigned char>(queued || sent ? 1 : 0);
   });
+}
+
+char* PayeeForDisplay(char* text, const char* payee, uint32_t bid) {
+  if (!text) return text;
+  BpPayee found;
+  if (payee && GetPayeeInfo(payee, bid, nullptr, &found) == 1) {
+    std::strncpy(text, found.GetStandardName().c_str(), kPayeeDisplaySize - 1);
+    text[kPayeeDisplaySize - 1] = 0;
+  } else {
+    epSetNameNPC(text, payee, kPayeeDisplaySize);
+  }
+  return text;
 }

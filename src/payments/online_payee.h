@@ -93,3 +93,8 @@ class DelayedNameInUseMsg : public AppMsg {
  private:
   LockReturnInfoType m_lock;
 };
+
+// The payee's name as the engine shows it, into text (kPayeeDisplaySize bytes): its standard
+// name when the engine's payee file has it for the bank, else the processing centre's form of
+// the name. Answers text.
+char* PayeeForDisplay(char* text, const char* payee, uint32_t bid);

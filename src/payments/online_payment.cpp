@@ -10,9 +10,9 @@
 #include "host/olengine/payees.h"
 #include "host/toollib/dates.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_state.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 
@@ -204,13 +204,13 @@ void OnlinePayment::WarnUserOfPaymentModelChange(uint32_t bankId, PmtDateModel o
     if (!EBCache::MapBIDToBankName(bankName, bankId)) return;
     uint16_t code = ChangeCode(oldModel, newModel);
     if (code == 0) return;
-    LXBOnlineManager* manager = Module().onlineManager.get();
-    if (!manager) return;
+    OLBAlerts* alerts = ModuleAlerts();
+    if (!alerts) return;
     auto alert = std::make_unique<OLBGoodFundAlert>();
     alert->SetBankId(bankId);
     alert->SetChangeCode(code);
     alert->SetTitle("Payment Processing Change");
     alert->SetText("Please notice the change in good fund.");
-    manager->AddAlert(alert.release(), true);  // the list owns it from here
+    alerts->AddAlert(alert.release(), true);  // the list owns it from here
   });
 }

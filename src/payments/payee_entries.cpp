@@ -7,7 +7,7 @@
 #include "host/olengine/payees.h"
 #include "host/toollib/locks.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "lxonline/entry_points.h"
 #include "payments/online_payee.h"
 

@@ -18,11 +18,11 @@
 #include "host/toollib/strings.h"
 
 #include "accounts/lock_manager.h"
-#include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "payments/mail_records.h"
 
 namespace {
 

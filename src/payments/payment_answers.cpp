@@ -15,12 +15,14 @@
 #include "host/trancore.h"
 #include "host/txnlib.h"
 
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 #include "payments/payment_dates.h"
 #include "payments/payment_instructions.h"
+#include "payments/send_sessions.h"
 
 namespace {
 
@@ -44,11 +46,7 @@ std::string MoneyText(int64_t cents) {
   return text;
 }
 
-OnlineSummary* SessionSummary() {
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  LXBSession* session = manager ? manager->GetSession() : nullptr;
-  return session ? session->GetOnlineSummary() : nullptr;
-}
+OnlineSummary* SessionSummary() { return RunningSessionSummary(); }
 
 // The register's transaction of a target id.
 int32_t TransactionOf(uint32_t id) {
@@ -198,7 +196,7 @@ short LXBpPayment::VoidRegisterPayment() {
     trans->Clear();
     trans->SetStatus(kTransStatusVoid);
     Util::TString memo =
-        GetIndString(Module().instance, StringList::kUnsendablePayments, kEntryVoidMemo);
+        GetIndString(GetOnlineInstance(), StringList::kUnsendablePayments, kEntryVoidMemo);
     trans->SetMemo(memo.c_str());
   }
   // Only a payment that was saved void counts as voided.
@@ -266,8 +264,8 @@ short LXBpPayment::ReportUnrecordedPayment() {
             .c_str());
   }
   if (OnlineSummary* summary = SessionSummary()) summary->AddPaymentAlert();
-  if (LXBOnlineManager* manager = Module().onlineManager.get()) {
-    manager->AddAlert(alert, true);  // the alert list owns it from here
+  if (OLBAlerts* alerts = ModuleAlerts()) {
+    alerts->AddAlert(alert, true);  // the alert list owns it from here
   } else {
     delete alert;
   }

@@ -13,10 +13,10 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/strings.h"
 
-#include "core/boundary.h"
-#include "core/date_adapter.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/date_adapter.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 

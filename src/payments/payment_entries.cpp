@@ -7,11 +7,9 @@
 #include "host/olengine/profiles.h"
 #include "host/toollib/dates.h"
 
-#include "core/alert_list.h"
-#include "core/boundary.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "base/boundary.h"
 #include "lxonline/entry_points.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 #include "payments/payment_dates.h"
@@ -24,7 +22,7 @@ extern "C" LX_EXPORT int32_t LXBListAlerts(const char* bankName, LXBAlertProc pr
       if (bid == 0) return -1;
     }
     // A list of its own: the online manager's alerts stay as the inboxes hold them.
-    LXBOnlineManager reader;
+    OLBAlerts reader;
     reader.LoadStoredAlerts();
     const OLBAlertList& list = reader.GetAlertList();
     int32_t listed = 0;
@@ -84,7 +82,7 @@ extern "C" LX_EXPORT void LXBNotePaymentModelChange(uint32_t bid, int32_t oldMod
 
 extern "C" LX_EXPORT int32_t LXBHandleAlert(const char* bankName, int32_t position) {
   return Guarded(LX_HERE, "OLB::LXBHandleAlert", int32_t{-1}, [&]() -> int32_t {
-    LXBOnlineManager* manager = Module().onlineManager.get();
+    OLBAlerts* manager = ModuleAlerts();
     if (!manager || position < 1) return -1;
     uint32_t bid = 0;
     if (bankName && *bankName) {
@@ -108,7 +106,7 @@ extern "C" LX_EXPORT int32_t LXBHandleAlert(const char* bankName, int32_t positi
 
 extern "C" LX_EXPORT int32_t LXBMigrateBank(const char* bankName) {
   return Guarded(LX_HERE, "OLB::LXBMigrateBank", int32_t{-1}, [&]() -> int32_t {
-    LXBOnlineManager* manager = Module().onlineManager.get();
+    OLBAlerts* manager = ModuleAlerts();
     uint32_t bid = bankName ? EBCache::MapBankNameToBID(bankName) : 0;
     if (!manager || bid == 0) return -1;
     manager->LoadStoredAlerts();

@@ -18,13 +18,13 @@
 #include "host/txnlib.h"
 
 #include "accounts/lock_manager.h"
-#include "accounts/mail_records.h"
-#include "accounts/outbox_items.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "lxonline/entry_points.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
+#include "payments/outbox_items.h"
 #include "payments/payment_instructions.h"
 
 namespace {

@@ -20,11 +20,13 @@
 #include "host/winuser.h"
 
 #include "accounts/account_queries.h"
-#include "core/module_state.h"
+#include "base/date_adapter.h"
 #include "payments/online_payment.h"
 #include "payments/payment_dates.h"
 
 namespace {
+
+TransactionNumberOverride g_transactionNumberOverride = nullptr;
 
 constexpr size_t kMemoLineLength = 70;
 constexpr size_t kKsvDescLength = 80;
@@ -126,11 +128,11 @@ LXBpPayment::LXBpPayment(TargType* target, TransLock* lock, unsigned char cancel
       SetServerID(stored.GetServerID());
       if (IsBankOFX()) SetCheckNumString(stored.GetCheckNumString());
     }
-  } else if (GetAsyncKeyState(VK_CONTROL) < 0 && !IsBankOFX() && Module().uiAdapter) {
+  } else if (GetAsyncKeyState(VK_CONTROL) < 0 && !IsBankOFX() && g_transactionNumberOverride) {
     // Customer service may give a new payment the processing centre's transaction number.
     uint32_t number = 0;
     uint32_t second = 0;
-    if (Module().uiAdapter->OverrideTransactionNumber(&number, &second) && number != 0)
+    if (g_transactionNumberOverride(&number, &second) && number != 0)
       SetNPCTransUID(std::to_string(number).c_str());
   }
   SetTxType(bits);
@@ -311,7 +313,7 @@ LXBOlXfer::LXBOlXfer(TargType* target) {
   SetTxRegisterIDFrom(id);
   // The bank is always asked for the next business day, whatever the register's date.
   OEDateTime due;
-  if (LXBDate* dates = Module().dateAdapter.get()) {
+  if (LXBDate* dates = ModuleDateAdapter().get()) {
     dates->GetToday(due);
     dates->NextBusinessDay(due);
   } else {
@@ -321,4 +323,8 @@ LXBOlXfer::LXBOlXfer(TargType* target) {
   SetTxAction(INSTRUCTION_ADD);
   SetBidAndUserID(CAccnt(target->GetAccnt()).GetOnlineBankID(), OEString());
   m_bFromRegister = 1;
+}
+
+void SetTransactionNumberOverride(TransactionNumberOverride override) {
+  g_transactionNumberOverride = override;
 }

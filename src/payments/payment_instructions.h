@@ -9,6 +9,12 @@
 #include "host/olengine/instructions.h"
 #include "host/trancore.h"
 
+// The support override of a new payment's processing-centre transaction number: the UI
+// adapter's form (connect), which the shell hands in at module start and takes back at stop;
+// while it is unset, no payment is overridden.
+using TransactionNumberOverride = short (*)(uint32_t* number, uint32_t* second);
+void SetTransactionNumberOverride(TransactionNumberOverride override);
+
 class LXBpPayment : public BpPayment {
  public:
   // An empty instruction, into which a stored one can be read: no lock, no cancel, no

@@ -8,19 +8,22 @@
 
 #include "host/appbase.h"
 #include "host/listlib.h"
+#include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/sessions.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/toollib/strings.h"
 
-#include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
+#include "payments/online_payee.h"
 #include "payments/payment_instructions.h"
+#include "payments/send_sessions.h"
 
 namespace {
 
@@ -150,7 +153,7 @@ void LXBOnlineQItemPayee::NotifyClientNewPayee(BpPayee* payee, OETagID tag, shor
     if (newPayee && tag == kTagPayeeChanged) tag = kTagPayeeNew;
     if (!newPayee && tag == kTagPayeeNew) tag = kTagPayeeChanged;
     if (tag == kTagPayeeChanged && payee->GetPayeeId() >= kFirstCentrePayeeId) return 0;
-    LXBOnlineManager* manager = Module().onlineManager.get();
+    OLBAlerts* manager = ModuleAlerts();
     if (!manager) return 0;
     OLBPayeeAlert* existing = manager->FindPayeeAlert(static_cast<uint32_t>(payee->GetPayeeId()));
     if (tag == kTagPayeeDeleted) {
@@ -162,8 +165,7 @@ void LXBOnlineQItemPayee::NotifyClientNewPayee(BpPayee* payee, OETagID tag, shor
     auto alert = std::make_unique<OLBPayeeAlert>();
     alert->SetIsModification(tag == kTagPayeeChanged ? 1 : 0);
     char shown[kPayeeDisplaySize] = {};
-    if (LXBUtil* util = Module().utilityAdapter.get())
-      util->GetPayeeForDisplay(shown, payee->GetName().c_str(), GetBID(), 0);
+    PayeeForDisplay(shown, payee->GetName().c_str(), GetBID());
     std::string name = *shown ? shown : payee->GetName().c_str();
     if (tag == kTagPayeeChanged) {
       alert->SetTitle(("Modification to payee named " + name + " detected").c_str());
@@ -179,8 +181,7 @@ void LXBOnlineQItemPayee::NotifyClientNewPayee(BpPayee* payee, OETagID tag, shor
     alert->SetUserId(GetUserID());
     alert->SetPayeeId(payee->GetPayeeId());
     manager->AddAlert(alert.release(), true);  // the alert list owns it from here
-    if (LXBSession* session = manager->GetSession())
-      if (OnlineSummary* summary = session->GetOnlineSummary()) summary->AddPayeeAlert();
+    if (OnlineSummary* summary = RunningSessionSummary()) summary->AddPayeeAlert();
     return 0;
   });
 }

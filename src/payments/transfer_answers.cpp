@@ -13,9 +13,10 @@
 #include "host/trancore.h"
 #include "host/utilcore/diagnostics.h"
 
-#include "core/module_state.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
+#include "payments/send_sessions.h"
 
 namespace {
 
@@ -162,11 +163,9 @@ short LXBOlXfer::ReportUnrecordedTransfer() {
                      "your records are up-to-date.";
   auto* alert =
       new OLBPmtAlert(bid, user, "A transfer has happened. Check your records.", text.c_str());
-  LXBOnlineManager* manager = Module().onlineManager.get();
-  if (LXBSession* session = manager ? manager->GetSession() : nullptr)
-    if (OnlineSummary* summary = session->GetOnlineSummary()) summary->AddTransferAlert();
-  if (manager) {
-    manager->AddAlert(alert, true);  // the alert list owns it from here
+  if (OnlineSummary* summary = RunningSessionSummary()) summary->AddTransferAlert();
+  if (OLBAlerts* alerts = ModuleAlerts()) {
+    alerts->AddAlert(alert, true);  // the alert list owns it from here
   } else {
     delete alert;
   }

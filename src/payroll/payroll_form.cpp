@@ -23,10 +23,10 @@
 #include "host/utilcore/memory.h"
 #include "host/utilcore/strings.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payroll/send_window.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "host/olengine/values.h"
 #include "host/toollib/strings.h"
 
-#include "accounts/mail_records.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/record_store.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/record_store.h"
+#include "base/string_lists.h"
+#include "payments/mail_records.h"
 #include "payroll/payroll_view.h"
 
 namespace {

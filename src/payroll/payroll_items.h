@@ -12,8 +12,8 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-#include "accounts/inbox_items.h"
-#include "accounts/outbox_items.h"
+#include "payments/inbox_item.h"
+#include "payments/outbox_items.h"
 
 constexpr short kPayrollMailStore = 2000;
 

@@ -16,12 +16,12 @@
 #include "host/formlib.h"
 #include "host/toollib/strings.h"
 
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/record_store.h"
-#include "core/record_walk.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/record_store.h"
+#include "base/record_walk.h"
+#include "base/string_lists.h"
 
 using Line = COnlineSendManager::SummaryLineType;
 

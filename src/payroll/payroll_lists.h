@@ -20,7 +20,7 @@
 #include "host/toollib/dates.h"
 #include "host/win.h"
 
-#include "accounts/mail_records.h"
+#include "payments/mail_records.h"
 #include "payroll/payroll_items.h"
 
 // Objects of the payroll tab and the messages window.

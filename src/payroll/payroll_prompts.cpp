@@ -13,9 +13,9 @@
 #include "host/uicmd.h"
 #include "host/utilcore/tstring.h"
 
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "lxonline/payroll_entry_points.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "host/formlib.h"
 #include "host/toollib/strings.h"
 
-#include "accounts/mail_print.h"
-#include "core/boundary.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "payments/mail_print.h"
 
 namespace {
 

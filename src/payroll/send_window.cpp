@@ -20,11 +20,11 @@
 #include "host/txnlib.h"
 #include "host/uicmd.h"
 
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "connect/rest_client.h"
-#include "core/boundary.h"
-#include "core/log.h"
-#include "core/module_queries.h"
-#include "core/string_lists.h"
 #include "payroll/payroll_form.h"
 
 template <>

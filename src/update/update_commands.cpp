@@ -14,8 +14,8 @@
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 
-#include "core/boundary.h"
-#include "core/module_queries.h"
+#include "base/boundary.h"
+#include "base/module_instance.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
-#include "core/account_map.h"
-#include "core/sensitive_data.h"
+#include "base/account_map.h"
+#include "base/sensitive_data.h"
 #include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 

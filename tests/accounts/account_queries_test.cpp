@@ -22,12 +22,12 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/enumeration.h"
-#include "accounts/mail_records.h"
-#include "core/account_map.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/record_store.h"
+#include "base/account_map.h"
+#include "base/record_store.h"
 #include "hostenv/company_doors.h"
+#include "payments/account_pending.h"
+#include "payments/mail_records.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

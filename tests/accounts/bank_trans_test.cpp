@@ -19,10 +19,10 @@
 #include "host/olengine/values.h"
 
 #include "accounts/statement_rows.h"
-#include "core/class_factory.h"
-#include "core/date_adapter.h"
-#include "core/module_state.h"
-#include "core/utility_adapter.h"
+#include "base/date_adapter.h"
+#include "shell/class_factory.h"
+#include "shell/module_state.h"
+#include "shell/utility_adapter.h"
 #include "support/module_fixture.h"
 
 namespace {

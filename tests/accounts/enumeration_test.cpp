@@ -13,9 +13,8 @@
 #include "host/olengine/store.h"
 #include "host/preflib.h"
 
-#include "core/account_map.h"
-#include "core/date_adapter.h"
-#include "core/module_queries.h"
+#include "base/account_map.h"
+#include "base/date_adapter.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/lock_messages.h"
-#include "core/module_queries.h"
 #include "hostenv/company_doors.h"
 #include "support/module_fixture.h"
 

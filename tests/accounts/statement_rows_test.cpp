@@ -21,13 +21,13 @@
 #include "host/utilcore/files.h"
 #include "hostenv/hostenv.h"
 
-#include "core/account_map.h"
-#include "core/alert_list.h"
-#include "core/date_adapter.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "base/account_map.h"
+#include "base/date_adapter.h"
+#include "connect/online_manager.h"
 #include "hostenv/company_doors.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -180,7 +180,7 @@ TEST_F(AdvancedRulesTest, IdListsAreReadInOrder) {
 
 }  // namespace
 
-#include "classic/matching_fixture.h"
+#include "matching/matching_fixture.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "hostenv/hostenv.h"
 
 #include "bankfeeds/feeds_test_support.h"
-#include "bankfeeds/model/workflow_source.h"
-#include "connect/bank_feeds_service.h"
+#include "bankfeeds/service/bank_feeds_service.h"
+#include "bankfeeds/workflow/workflow_source.h"
 #include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 

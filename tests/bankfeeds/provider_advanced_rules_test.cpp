@@ -13,8 +13,8 @@
 
 #include "bankfeeds/model/advanced_rules.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "classic/matching_fixture.h"
 #include "hostenv/company_doors.h"
+#include "matching/matching_fixture.h"
 
 namespace LxTest {
 namespace {

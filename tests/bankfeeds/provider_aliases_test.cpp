@@ -10,11 +10,11 @@
 #include "host/listlib.h"
 #include "hostenv/hostenv.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/alias_collections.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "classic/matching_fixture.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "hostenv/company_doors.h"
+#include "matching/matching_fixture.h"
 
 namespace LxTest {
 namespace {

@@ -11,7 +11,7 @@
 #include "host/txnlib.h"
 
 #include "bankfeeds/provider/workflow_provider.h"
-#include "classic/matching_fixture.h"
+#include "matching/matching_fixture.h"
 
 namespace LxTest {
 namespace {

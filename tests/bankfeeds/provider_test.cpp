@@ -17,14 +17,14 @@
 #include "host/txnlib.h"
 #include "hostenv/hostenv.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
-#include "bankfeeds/model/notify_sinks.h"
-#include "bankfeeds/model/workflow_source.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "classic/matching_fixture.h"
-#include "core/download_notifications.h"
+#include "bankfeeds/workflow/notify_sinks.h"
+#include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_source.h"
+#include "base/download_notifications.h"
 #include "hostenv/company_doors.h"
+#include "matching/matching_fixture.h"
 #include "support/module_fixture.h"
 
 namespace LxTest {

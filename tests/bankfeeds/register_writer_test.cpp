@@ -18,12 +18,12 @@
 #include "host/txnlib.h"
 #include "hostenv/hostenv.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "classic/matching_fixture.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "hostenv/company_doors.h"
+#include "matching/matching_fixture.h"
 
 namespace LxTest {
 namespace {

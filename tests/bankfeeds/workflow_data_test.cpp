@@ -15,7 +15,7 @@
 #include "host/utilcore/tstring.h"
 #include "hostenv/hostenv.h"
 
-#include "connect/bank_feeds_service.h"
+#include "bankfeeds/model/partial_match.h"
 #include "support/module_fixture.h"
 
 namespace {

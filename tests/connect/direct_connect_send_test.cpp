@@ -14,13 +14,13 @@
 #include "host/olengine/payees.h"
 #include "host/toollib/locks.h"
 
-#include "accounts/mail_records.h"
 #include "connect/connect_test_support.h"
 #include "connect/direct_connect_controller.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "hostenv/company_doors.h"
 #include "payments/alerts.h"
 #include "payments/bank_messages.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
 
 namespace {

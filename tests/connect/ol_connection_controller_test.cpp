@@ -11,9 +11,9 @@
 #include "host/preflib.h"
 
 #include "connect/connect_test_support.h"
-#include "core/alert_list.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "hostenv/company_doors.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/lock_manager.h"
-#include "classic/center_state.h"
-#include "connect/advanced_bank_feeds.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
+#include "centre/center_state.h"
+#include "connect/online_manager.h"
 #include "connect/rest_client.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
 #include "hostenv/host_doors.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -18,11 +18,10 @@
 #include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
-#include "core/alert_list.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
 #include "hostenv/company_doors.h"
+#include "payments/alert_list.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

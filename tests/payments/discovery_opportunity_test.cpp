@@ -16,8 +16,8 @@
 #include "host/utilcore/variant.h"
 #include "hostenv/hostenv.h"
 
-#include "core/module_queries.h"
 #include "hostenv/host_doors.h"
+#include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "hostenv/hostenv.h"
 
-#include "accounts/mail_records.h"
 #include "connect/connect_test_support.h"
+#include "payments/mail_records.h"
 
 namespace {
 

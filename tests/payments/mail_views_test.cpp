@@ -17,10 +17,10 @@
 #include "hostenv/hostui.h"
 
 #include "accounts/lock_manager.h"
-#include "accounts/mail_records.h"
-#include "accounts/outbox_items.h"
+#include "base/module_instance.h"
 #include "connect/connect_test_support.h"
-#include "core/module_queries.h"
+#include "payments/mail_records.h"
+#include "payments/outbox_items.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "host/toollib/records.h"
 #include "hostenv/hostenv.h"
 
-#include "core/alert_list.h"
-#include "core/module_state.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/preflib.h"
 
 #include "accounts/lock_manager.h"
-#include "accounts/mail_records.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
 #include "payments/payments_test_support.h"
 

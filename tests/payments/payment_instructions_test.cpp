@@ -10,11 +10,11 @@
 
 #include "host/olengine/instructions.h"
 
-#include "core/alert_list.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "host/olengine/payees.h"
 #include "host/olengine/queues.h"
 
-#include "accounts/mail_records.h"
-#include "core/alert_list.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
 #include "payments/payment_inquiry.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

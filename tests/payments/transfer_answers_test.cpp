@@ -12,13 +12,13 @@
 #include "host/olengine/sessions.h"
 #include "host/trancore.h"
 
-#include "core/alert_list.h"
-#include "core/module_state.h"
-#include "core/online_manager.h"
+#include "connect/online_manager.h"
 #include "hostenv/company_doors.h"
+#include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/payment_instructions.h"
 #include "payments/payments_test_support.h"
+#include "shell/module_state.h"
 
 namespace {
 

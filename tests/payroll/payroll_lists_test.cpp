@@ -10,7 +10,7 @@
 #include "host/olengine/values.h"
 #include "host/paysvc.h"
 
-#include "core/record_store.h"
+#include "base/record_store.h"
 #include "hostenv/company_doors.h"
 #include "payroll/payroll_items.h"
 #include "payroll_fixture.h"

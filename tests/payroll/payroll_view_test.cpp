@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/record_store.h"
+#include "base/record_store.h"
 #include "payroll/payroll_items.h"
 #include "payroll_fixture.h"
 #include "support/pdf_text.h"

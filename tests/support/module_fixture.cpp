@@ -13,10 +13,10 @@
 #include "host/utilcore/ini.h"
 #include "host/win.h"
 
-#include "connect/advanced_bank_feeds.h"
-#include "core/module_queries.h"
-#include "core/module_state.h"
-#include "core/test_adapter.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
+#include "base/test_adapter.h"
+#include "lxonline/entry_points.h"
+#include "shell/module_state.h"
 
 extern "C" const LXResourceSection LXResources;
 

@@ -17,7 +17,7 @@
 #include "host/utilcore/strings.h"
 #include "host/xmltools.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace pt = boost::property_tree;
 

@@ -8,8 +8,8 @@
 
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/model/schema_registry.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void COLBDataCollectionDownloadedTxns::LoadSchema() {
 int32_t COLBDataCollectionDownloadedTxns::GetRows(OLBRows& rows) {
   for (const CDownloadedTxnItem& item : m_items) {
     Util::TString status;
-    status.LoadStringA(Module().instance, StringList::kCategorization, StatusIndex(item));
+    status.LoadStringA(GetOnlineInstance(), StringList::kCategorization, StatusIndex(item));
     Util::TString deposit;
     Util::TString payment;
     OLBAmountCells(item.amount, deposit, payment);

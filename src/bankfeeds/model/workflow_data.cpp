@@ -10,8 +10,8 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/tstring.h"
 
-#include "connect/bank_feeds_service.h"
-#include "core/log.h"
+#include "bankfeeds/model/partial_match.h"
+#include "base/log.h"
 
 namespace {
 

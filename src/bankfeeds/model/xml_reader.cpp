@@ -13,7 +13,7 @@
 
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"
-#include "core/log.h"
+#include "base/log.h"
 
 const char* const kSrcTransactionFields[9] = {"SrcDate",
                                               "SrcNumber",

@@ -11,7 +11,7 @@
 #include "bankfeeds/model/schema_registry.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"
-#include "core/log.h"
+#include "base/log.h"
 
 namespace {
 

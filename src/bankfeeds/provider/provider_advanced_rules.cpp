@@ -19,7 +19,7 @@
 
 #include "bankfeeds/model/advanced_rules.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/log.h"
+#include "base/log.h"
 
 using DMAdvancedOlbRuleConditions::IDBAdvancedOlbRuleConditions;
 using DMAdvancedOlbRules::IDBAdvancedOlbRules;

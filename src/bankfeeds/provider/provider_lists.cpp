@@ -17,9 +17,8 @@
 #include "host/txnlib.h"
 #include "host/utilcore/strings.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "lxonline/entry_points.h"
 #include "payments/mkt_msg_index.h"
 
@@ -76,7 +75,7 @@ const char* COLBWorkflowDataProvider::GetNameFilterForAccount(int32_t accountTyp
   if (accountType == kAccntTypeAccountsPayable || specialType == kSpecialSalesTax) return "V";
   if (accountType == kAccntTypeAccountsReceivable) return "CJ";
   Util::TString current;
-  COLBWorkflowMasterController::GetInstance()->GetCurrentAccountType(current);
+  if (COLBWorkflowListener* workflow = WorkflowListener()) workflow->GetCurrentAccountType(current);
   return SameText(current.c_str(), "Other Current Liabilities") ? "All" : "CJ";
 }
 
@@ -105,9 +104,7 @@ CLXAccounts AccountNode(const CAccnt& account, bool useNumbers, int depth) {
   Util::TString name = own;
   const Util::TString& number = account.GetNumber();
   bool numbered = useNumbers && !number.IsEmpty();
-  if (numbered && COLBWorkflowMasterController::GetInstance()->DoesTextContain(qualified.c_str(),
-                                                                               number.c_str()))
-    name = number + " " + own;
+  if (numbered && TextContains(qualified.c_str(), number.c_str())) name = number + " " + own;
   std::string index = std::string(":") + own.c_str();
   if (numbered) index += std::string(":") + Escaped(number).c_str();
   AppendLXAccountIndexes(account, useNumbers, index);
@@ -567,4 +564,9 @@ bool COLBWorkflowDataProvider::FindUSDollarCurrency(uint32_t& recNum) {
     return true;
   }
   return false;
+}
+
+bool TextContains(const char* text, const char* pattern) {
+  if (!text || !pattern || !*pattern) return false;
+  return std::strstr(text, pattern) != nullptr;
 }

@@ -14,7 +14,7 @@
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/log.h"
+#include "base/log.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/alias_queries.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/log.h"
+#include "base/log.h"
 
 namespace {
 

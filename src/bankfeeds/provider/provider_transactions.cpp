@@ -18,8 +18,8 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "connect/bank_feeds_service.h"
-#include "core/web_connect_import.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
+#include "bankfeeds/service/bank_feeds_service.h"
 
 namespace {
 

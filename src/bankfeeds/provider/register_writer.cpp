@@ -8,7 +8,6 @@
 
 #include "host/utilcore/strings.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/workflow_provider.h"
 
 namespace {
@@ -429,8 +428,10 @@ int32_t COLBWorkFlowValidationRuleEngine::CreateBillPaymentCheck(CNewLXTransacti
     amounts.push_back(line->payment);
   }
   Util::TString apAccount = r.m_lines.empty() ? Util::TString() : r.m_lines[0]->account;
-  long paid = COLBWorkflowMasterController::GetInstance()->GetProvider().PayBillCheckUsingOpenBill(
-      r.m_sourceName, bills, txn, amounts, &r.m_date, &apAccount);
+  COLBWorkflowDataProvider* provider = CurrentWorkflowProvider();
+  if (!provider) return kWriterCheckCreateFailed;
+  long paid = provider->PayBillCheckUsingOpenBill(r.m_sourceName, bills, txn, amounts, &r.m_date,
+                                                  &apAccount);
   if (paid != 0) return static_cast<int32_t>(paid);
   if (!r.m_memo.IsEmpty()) txn->SetMemo(r.m_memo.c_str(), kNone);
   return RunDateStage(r.m_date, txn, host) ? kWriterDateRefused : 0;

@@ -11,7 +11,7 @@
 
 #include "bankfeeds/model/advanced_rules.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "lxonline/entry_points.h"
 
 namespace {

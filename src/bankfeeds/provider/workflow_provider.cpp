@@ -6,8 +6,7 @@
 #include "host/appbase.h"
 #include "host/toollib/locks.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
-#include "core/string_lists.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -53,7 +52,8 @@ void SetMatchFetchNeeds(void* data, bool registerList) {
 
 long MatchListProc(MatchList which, unsigned message, void* data) {
   if (message < kFirstChangeMessage || message > kLastMatchListMessage) return 0;
-  auto* controller = COLBWorkflowMasterController::GetInstance();
+  COLBWorkflowListener* controller = WorkflowListener();
+  if (!controller && message != kMessageFetchNeeds) return 0;
   bool autoMatch = which == MatchList::kAutoMatch;
   auto added = [&](const TargType* target) {
     if (autoMatch)
@@ -107,9 +107,12 @@ long MatchListProc(MatchList which, unsigned message, void* data) {
 
 enum class OpenItems { kUndepositedFunds, kOpenInvoices, kOpenBills };
 
+COLBWorkflowListener* g_listener = nullptr;
+
 long OpenItemsProc(OpenItems which, unsigned message, void* data) {
   if (message < kFirstChangeMessage || message > kLastChangeMessage) return 0;
-  auto* controller = COLBWorkflowMasterController::GetInstance();
+  COLBWorkflowListener* controller = WorkflowListener();
+  if (!controller && message != kMessageFetchNeeds) return 0;
   switch (message) {
     case kMessageAdded:
     case kMessageDeleted:
@@ -313,4 +316,12 @@ const Util::TString& COLBWorkflowDataProvider::GetNameTypeText(int32_t nameType,
     default:
       return m_nameTypeCaptions[0];
   }
+}
+
+void SetWorkflowListener(COLBWorkflowListener* listener) { g_listener = listener; }
+
+COLBWorkflowListener* WorkflowListener() { return g_listener; }
+
+COLBWorkflowDataProvider* CurrentWorkflowProvider() {
+  return g_listener ? &g_listener->GetProvider() : nullptr;
 }

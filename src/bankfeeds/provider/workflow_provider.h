@@ -77,6 +77,36 @@ constexpr long kProviderNotAttached = -186;
 // Longest full name a lookup takes.
 constexpr size_t kMaxLookupNameLength = 209;
 
+class COLBWorkflowDataProvider;
+
+// What the provider tells the workflow it serves, and the little it asks of it: the changes its
+// register lists report, the open items that changed, the account the workflow shows and the
+// workflow's own provider. The workflow controller (a room above) takes the part when it is
+// made and gives it up when it goes; while nobody has it, the lists report to nobody.
+class COLBWorkflowListener {
+ public:
+  virtual ~COLBWorkflowListener() = default;
+  virtual long OnAutoMatchTxnAdded(const TargType* target) = 0;
+  virtual long OnAutoMatchTxnDeleted(const TargType* target) = 0;
+  virtual long OnAutoMatchTxnChanged(const TargType* target) = 0;
+  virtual long OnRegisterTxnAdded(const TargType* target) = 0;
+  virtual long OnRegisterTxnDeleted(const TargType* target) = 0;
+  virtual long OnRegisterTxnChanged(const TargType* target) = 0;
+  virtual bool IsTargetDownloaded(const TargType* target) const = 0;
+  virtual long SetOpenBillsChanged() = 0;
+  virtual long SetOpenInvoicesChanged() = 0;
+  virtual long SetUndepositedFundsChanged() = 0;
+  virtual long GetCurrentAccountType(Util::TString& out) const = 0;
+  virtual COLBWorkflowDataProvider& GetProvider() = 0;
+};
+void SetWorkflowListener(COLBWorkflowListener* listener);
+COLBWorkflowListener* WorkflowListener();
+// The provider of the workflow; null while no workflow controller is made.
+COLBWorkflowDataProvider* CurrentWorkflowProvider();
+
+// The front end's text test: whether the text holds the pattern, as it is written.
+bool TextContains(const char* text, const char* pattern);
+
 // Every alias record of the name (name aliases and renaming rules), each deleted in its own
 // write transaction: what the store does when the host deletes a name.
 void DeleteAliasesOfName(int32_t recNum);

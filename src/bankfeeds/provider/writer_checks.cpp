@@ -10,10 +10,9 @@
 #include "host/toollib/strings.h"
 #include "host/utilcore/strings.h"
 
-#include "bankfeeds/controller/workflow_controller.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "core/date_warnings.h"
+#include "base/date_warnings.h"
 
 namespace {
 
@@ -104,8 +103,8 @@ int32_t COLBWorkFlowValidationRuleEngine::LookupLXName(const Util::TString& text
 int32_t COLBWorkFlowValidationRuleEngine::LookupLXAccount(const Util::TString& text,
                                                           std::unique_ptr<CAccnt>& out) {
   CAccnt found;
-  if (!COLBWorkflowMasterController::GetInstance()->GetProvider().FindLXAccountByName(text, found))
-    return kWriterUnknownAccount;
+  COLBWorkflowDataProvider* provider = CurrentWorkflowProvider();
+  if (!provider || !provider->FindLXAccountByName(text, found)) return kWriterUnknownAccount;
   out = std::make_unique<CAccnt>(found.GetRecNum(), 32);
   return out->IsValid() ? 0 : kWriterUnknownAccount;
 }
@@ -382,7 +381,9 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositTargetData(
       invoices.push_back(&line);
     }
   }
-  COLBWorkflowDataProvider& provider = COLBWorkflowMasterController::GetInstance()->GetProvider();
+  COLBWorkflowDataProvider* workflowProvider = CurrentWorkflowProvider();
+  if (!workflowProvider) return kWriterLineRefused;
+  COLBWorkflowDataProvider& provider = *workflowProvider;
   for (const stNewTransactionLine* invoice : invoices)
     if (long status = provider.ReceivePaymentForOpenInvoice(
             static_cast<uint32_t>(invoice->recNum), invoice->amount, &r.m_date, invoice->memo,

@@ -8,9 +8,9 @@
 
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/register_writer.h"
-#include "core/log.h"
-#include "core/module_state.h"
-#include "core/string_lists.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool LineTakesNewAmount(uint32_t type) {
 
 Util::TString ListText(short entry) {
   Util::TString text;
-  text.LoadStringA(Module().instance, StringList::kCategorization, entry);
+  text.LoadStringA(GetOnlineInstance(), StringList::kCategorization, entry);
   return text;
 }
 

@@ -4,10 +4,10 @@
 
 #include "host/win.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "crypto/content/content_status.h"
+#include "crypto/content/product_key.h"
 #include "crypto/content/secure_content_engine.h"
-#include "crypto/product/product_key.h"
 #include "crypto/toolkit/memory.h"
 
 extern "C" {

@@ -8,7 +8,7 @@
 
 #include "host/win.h"
 
-#include "core/boundary.h"
+#include "base/boundary.h"
 #include "crypto/product/product_metadata.h"
 #include "crypto/product/registry_tree.h"
 #include "crypto/toolkit/memory.h"

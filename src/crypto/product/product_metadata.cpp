@@ -16,8 +16,8 @@
 #include "host/utilcore/strings.h"
 
 #include "crypto/content/content_status.h"
+#include "crypto/content/product_key.h"
 #include "crypto/content/secure_content_engine.h"
-#include "crypto/product/product_key.h"
 #include "crypto/toolkit/memory.h"
 
 namespace {

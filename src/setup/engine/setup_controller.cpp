@@ -2,7 +2,7 @@
 // with the wizard.
 #include "setup/engine/setup_controller.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 COLBSetupMasterController& COLBSetupMasterController::GetInstance() {
   static COLBSetupMasterController instance;

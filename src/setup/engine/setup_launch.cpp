@@ -2,7 +2,7 @@
 // that the request is not lost silently.
 #include "setup/engine/setup_launch.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 // Not built yet: the setup wizard itself.
 void RunOLBSetupEx(int32_t accountRef, int32_t mode) {

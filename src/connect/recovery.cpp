@@ -1,0 +1,233 @@
+// Error recovery: a connection the engine keeps as interrupted (its requests were sent, their
+// answers never taken) is completed before any other online work, under the online lock's
+// context 12, with the requests as they were sent; until then online data are not changed.
+#include "connect/recovery.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/appbase.h"
+#include "host/formlib.h"
+#include "host/listlib.h"
+#include "host/olengine/caches.h"
+#include "host/olengine/pins.h"
+#include "host/olengine/profiles.h"
+#include "host/olengine/queues.h"
+#include "host/olengine/recovery.h"
+#include "host/preflib.h"
+#include "host/trancore.h"
+
+#include "accounts/account_queries.h"
+#include "accounts/enumeration.h"
+#include "accounts/lock_manager.h"
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/record_store.h"
+#include "base/string_lists.h"
+#include "connect/online_manager.h"
+#include "connect/pin_dialogs.h"
+#include "payments/online_payment.h"
+#include "payments/outbox_items.h"
+
+namespace {
+
+constexpr int32_t kFeatureOnlineBanking = 68;
+constexpr LONG kMessageTransactionsInUse = 100;
+// SendQ::Populate: banking and credit card (with e-mail), bill payment, e-mail.
+constexpr uint16_t kPopulateNothingElse = 128;
+constexpr uint16_t kPopulateBanking = 144;
+constexpr uint16_t kPopulateBillPay = 8;
+constexpr uint16_t kPopulateEmail = 16;
+
+std::string g_recoveryReport;
+
+// The work area of one recovery: the outbox items made for it (owned here), the queue that
+// takes banking and credit-card requests and the one that takes bill-pay requests.
+struct RecoveryContext {
+  std::vector<std::unique_ptr<OutboxListItem>> items;
+  SendQ* bankingQueue = nullptr;
+  SendQ* billPayQueue = nullptr;
+  bool hasBankingQueue = false;
+  bool hasBillPayQueue = false;
+  bool failed = false;
+};
+
+// One register transaction of the recovery: locked as an outbox item, so no other user edits
+// it while its request is sent again; a lock refused fails the recovery. The item is not put
+// into the queue: the engine's record holds the request as it was sent, and a second one
+// would reach the bank under a new transaction id, as a second payment.
+template <class Item>
+void TakeForRecovery(RecoveryContext& context, const TargType& target) {
+  if (context.failed) return;
+  auto item = std::make_unique<Item>(target);
+  LockReturnInfoType result;
+  if (!item->AcquireLock(&result)) {
+    context.failed = true;
+    return;
+  }
+  context.items.push_back(std::move(item));
+}
+
+// The register scans over the accounts at the recovery's bank. The banking scan takes the
+// transfers waiting to be sent (and, with a bill-pay queue, the payments waiting); the
+// bill-pay scan the payments with a stop payment pending or an inquiry.
+void ScanRegister(RecoveryContext& context, const std::string& bankName, bool billPayScan) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0 && !context.failed; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (!account.IsValid() || !IsAccntAtBank(bankName.c_str(), account)) continue;
+    if (!billPayScan && context.hasBankingQueue) {
+      TargCriteria transfers;
+      transfers.account = recNum;
+      transfers.views = {kViewTransfer};
+      transfers.onlineState = kOnlineStateToSend;
+      for (uint32_t id : FindTargs(transfers)) {
+        TargType target;
+        // A transfer is sent from its first target, the account it is drawn on.
+        if (target.ReadThis(id) && target.GetIndex() == 0)
+          TakeForRecovery<XferOutboxListItem>(context, target);
+      }
+    }
+    if (billPayScan || context.hasBillPayQueue) {
+      TargCriteria payments;
+      payments.account = recNum;
+      payments.views = {kViewBillPayment, kViewOnlineBillPayment};
+      for (uint32_t id : FindTargs(payments)) {
+        TargType target;
+        if (!target.ReadThis(id)) continue;
+        bool stopOrInquiry =
+            OnlinePayment::IsStopPaymentPending(id) || OnlinePayment::IsPaymentInquiry(id);
+        if (billPayScan ? stopOrInquiry : target.GetOnlineState() == kOnlineStateToSend)
+          TakeForRecovery<BillPaymentOutboxListItem>(context, target);
+      }
+    }
+  }
+}
+
+// The recovery send queue from the engine's record of what was in flight, and the register
+// transactions it sends again, locked.
+bool FillRecoverySendQ(RecoveryContext& context, SendQ* sendQ, const RecoveryInfo& info) {
+  bool banking = info.IsBankingInRecovery() || info.IsCCInRecovery();
+  bool billPay = info.IsBillPayInRecovery();
+  if (!banking && !billPay && !info.IsEmailInRecovery())
+    return SendQ::Populate(sendQ, kPopulateNothingElse) != 0;
+  bool filled = banking   ? SendQ::Populate(sendQ, kPopulateBanking) != 0
+                : billPay ? SendQ::Populate(sendQ, kPopulateBillPay) != 0
+                          : SendQ::Populate(sendQ, kPopulateEmail) != 0 &&
+                                SendQ::Populate(sendQ, kPopulateBillPay) != 0;
+  if (!filled) return false;
+  if (banking) {
+    context.bankingQueue = sendQ;
+    context.hasBankingQueue = true;
+  }
+  if (billPay) {
+    context.billPayQueue = sendQ;
+    context.hasBillPayQueue = true;
+    // The bill payments in flight come from the record as well when banking filled it.
+    if (banking && SendQ::Populate(sendQ, kPopulateBillPay) == 0) return false;
+  }
+  if (banking || billPay) ScanRegister(context, info.GetBankName(), false);
+  if (billPay) ScanRegister(context, info.GetBankName(), true);
+  return !context.failed;
+}
+
+// The services of the sign-on that completes the connection.
+int ServicesOf(const RecoveryInfo& info) {
+  int services = 0;
+  if (info.IsBillPayInRecovery()) services |= PinListItem::kServiceBillPayment;
+  if (info.IsBankingInRecovery() || info.IsInvestInRecovery() || info.IsEmailInRecovery() ||
+      info.IsCCInRecovery())
+    services |= PinListItem::kServiceAccountAccess;
+  return services;
+}
+
+RecoverStatus Recover(const char* bankName) {
+  if (!FeaturePermissionAvailable(kFeatureOnlineBanking, 0, 0)) return kRecoverFailed;
+  if (!GetPDynPrefs()->GetOnlineEver() || EBCache::GetNumBanks() == 0 ||
+      GetNumBanksWithOnlineAccnts(kServiceEither) == 0)
+    return kRecoverNothing;
+  if (OLBLockMgr::IsInUse(0)) return kRecoverNothing;
+
+  RecoveryInfo info;
+  short desired = NPCRecoveryDesired(bankName, info, 0);
+  if (desired == 0) return kRecoverNothing;
+  if (desired == 2) {
+    LogError(LX_HERE,
+             "OLB::RecoverIfNeeded: the interrupted connection of bank %u cannot be "
+             "completed and was cleared",
+             info.GetBID());
+    ClearErrorRecovery(info);
+    return kRecoverFailed;
+  }
+  if (desired != 1) return kRecoverFailed;
+
+  LXBOnlineManager* manager = ModuleOnlineManager().get();
+  if (!manager || !manager->GetSession()) return kRecoverFailed;
+  if (!manager->CheckICConnection(0)) return kRecoverFailed;
+  if (!OLBLockMgr::IsLocked() &&
+      !OLBLockMgr::LockForContext(LxEnumerations::kOLBContextErrorRecovery, 0))
+    return kRecoverFailed;
+  OLBLockMgr::LockContext(LxEnumerations::kOLBContextErrorRecovery);
+
+  RecoverStatus result = kRecoverFailed;
+  auto context = std::make_unique<RecoveryContext>();
+  SendQ* sendQ = manager->SetBank(info.GetBankName().c_str());
+  if (sendQ && FillRecoverySendQ(*context, sendQ, info)) {
+    uint32_t bid = EBCache::MapBankNameToBID(info.GetBankName().c_str());
+    LXBStore::PreSession();
+    auto entry = std::make_unique<PinListItem>(bid, info.GetUserID().c_str(),
+                                               info.GetSignonRealm().c_str(), 1);
+    entry->SetServiceTypes(ServicesOf(info));
+    if (OlFIInfo* fi = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(bid, info.GetUserID().c_str()))
+      fi->ApplySignOnRules(*entry);
+    if (GetPinFromUser(OEString(info.GetBankName().c_str()), entry.get(), 1, 1)) {
+      manager->SetRecoveryPinEntry(entry.get());
+      for (auto& item : context->items) {
+        LockReturnInfoType lockResult;
+        if (!item->AcquireInternalLocks(&lockResult)) {
+          context->failed = true;
+          break;
+        }
+      }
+      if (!context->failed) {
+        manager->GetSession()->ClearLastRun();
+        short ran = manager->StartRecoverySession();
+        result = ran > 0 ? kRecoverSucceeded : kRecoverFailed;
+        const LXBSession::LastRun& run = manager->GetSession()->GetLastRun();
+        g_recoveryReport = ran > 0 || run.errorText.empty() ? run.summaryText : run.errorText;
+      }
+      manager->SetRecoveryPinEntry(nullptr);
+    }
+    LXBStore::PostSession();
+  }
+  if (context->failed) {
+    for (auto& item : context->items) item->ReleaseInternalLocks();
+    ShowOnlineMessage(kMessageTransactionsInUse, 0);
+    result = kRecoverFailed;
+  }
+  context.reset();  // the items give their locks back
+  manager->DeleteSendQ();
+  OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextErrorRecovery);
+  return result;
+}
+
+}  // namespace
+
+extern "C" RecoverStatus RecoverIfNeeded(const char* bankName) {
+  return Guarded(LX_HERE, "OLB::RecoverIfNeeded", kRecoverFailed,
+                 [&] { return Recover(bankName); });
+}
+
+extern "C" OLHouseKeepingStatus OnlineHousekeeping() {
+  return RecoverIfNeeded(nullptr) == kRecoverFailed ? kHouseKeepingRecoveryFailed : kHouseKeepingOk;
+}
+
+std::string TakeRecoveryReport() {
+  std::string report;
+  report.swap(g_recoveryReport);
+  return report;
+}

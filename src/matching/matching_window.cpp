@@ -1,0 +1,570 @@
+// The matching window (form 300): opening with the automatic match and its report, the form
+// procedure, and closing with Done, which writes the changed rows back. The actions on a row
+// and the register's events are in matching_actions.cpp.
+//
+// The headless host runs the window as a modal form: each round shows the register pane and
+// the statement list, and the user clicks a row of each and presses a button.
+#include "matching/matching_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/formlib.h"
+#include "host/listlib.h"
+#include "host/preflib.h"
+#include "host/toollib/dates.h"
+#include "host/toollib/locks.h"
+#include "host/toollib/money.h"
+#include "host/toollib/records.h"
+#include "host/toollib/strings.h"
+#include "host/trancore.h"
+#include "host/txnlib.h"
+
+#include "accounts/account_queries.h"
+#include "accounts/enumeration.h"
+#include "base/boundary.h"
+#include "base/download_notifications.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "lxonline/entry_points.h"
+#include "matching/download_xml.h"
+#include "matching/match_links.h"
+#include "matching/matching_state.h"
+#include "matching/multi_add_form.h"
+#include "matching/statement_lists.h"
+#include "matching/txn_match.h"
+
+namespace {
+
+void (*g_doneSink)() = nullptr;
+constexpr int32_t kAllMatchedMessage = 2151;
+// The reconcile lock of an account is a feature lock of the module, one per account.
+constexpr int32_t kReconcileFeatureBase = 0x52000000;
+
+constexpr short kEntryMatchedSome = 8;
+constexpr short kEntryMatchedAll = 103;
+constexpr short kEntryMatchReportTitle = 23;
+constexpr short kEntryNotFinishedTitle = 3;
+constexpr short kEntryNotFinished = 4;
+constexpr short kEntryNotFinishedCardDeposits = 40;
+constexpr short kEntryNotFinishedDeposits = 41;
+constexpr short kEntryInUseTitle = 1;
+constexpr short kEntryMatchesInUse = 61;
+
+std::string Text(short list, short entry) {
+  return GetIndString(GetOnlineInstance(), list, entry).c_str();
+}
+
+std::string Formatted(short list, short entry, int32_t a, int32_t b = 0) {
+  std::string format = Text(list, entry);
+  std::vector<char> out(format.size() + 64);
+  std::snprintf(out.data(), out.size(), format.c_str(), a, b);
+  return out.data();
+}
+
+DownloadDataTag* DataOf(HWND form) {
+  return FormWinIsOpen(form) ? static_cast<DownloadDataTag*>(FormWinGetRefCon(form)) : nullptr;
+}
+
+FormObjHandle RegObj(HWND form) { return FormWinGetObjHandle(form, kMatchObjRegister); }
+
+void SetCheck(HWND form, int32_t object, bool on) {
+  FormObjSendMessage(FormWinGetObjHandle(form, object), kObjMsgSetValue, on ? 1 : 0);
+}
+
+void RefreshRows(HWND form, DownloadDataTag* data) {
+  if (!data->statementList) return;
+  data->statementList->SetRowCount(data->showMatched ? data->rowCount : data->unmatchedCount);
+  FormMgrRefreshObj(form, kMatchObjStatementList);
+}
+
+// The window's rows: the account's Unmatched rows, their window-only fields reset and a check
+// number that reads as zero cleared.
+std::unique_ptr<DownloadDataTag> MakeWindowData(const CAccnt& account) {
+  std::unique_ptr<DownloadDataTag> data = MakeDownloadData(account);
+  std::vector<OnlineStmtTxTag> kept;
+  for (OnlineStmtTxTag& row : data->rows) {
+    if (row.MatchedStateType != kMatchStateUnmatched) continue;
+    if (std::atol(row.CheckNum) == 0) row.CheckNum[0] = '\0';
+    kept.push_back(row);
+  }
+  data->rows = std::move(kept);
+  data->rowCount = static_cast<int32_t>(data->rows.size());
+  data->unmatchedCount = data->rowCount;
+  data->linkedTargets = RecNumList::Make(data->rowCount);
+  if (account.GetLastMatchedTx().IsNull()) data->excludedTargets = RecNumList::Make(data->rowCount);
+  SortDownloadRows(data.get());
+  return data;
+}
+
+bool TakeReconcileLock(DownloadDataTag* data) {
+  if (data->reconcileLock) return true;
+  auto lock = std::make_unique<CFeatureLock>();
+  LockReturnInfoType result;
+  if (!lock->AcquireLock(&result, GetOnlineInstance(),
+                         kReconcileFeatureBase + data->reg.account.GetRecNum(), 0))
+    return false;
+  data->reconcileLock = std::move(lock);
+  return true;
+}
+
+// The register pane on: its state made over the account and the reconcile lock held.
+bool MatchingShowRegister(HWND form, DownloadDataTag* data) {
+  if (!TakeReconcileLock(data)) {
+    data->showRegister = 0;
+    if (CDynamicPrefs* prefs = GetPDynPrefs()) prefs->SetMatchingView(false);
+    return false;
+  }
+  FormObjHandle regObj = RegObj(form);
+  if (!RegObjGetEdit(regObj) && RegObjTargets(regObj).empty())
+    RegObjMakeState(regObj, data->reg.account, MatchingRegisterCallback, form);
+  data->showRegister = 1;
+  for (int32_t object : {kMatchObjRegister, kMatchObjRecord, kMatchObjRestore})
+    FormMgrShowObj(form, object);
+  return true;
+}
+
+void MatchingHideRegister(HWND form, DownloadDataTag* data) {
+  for (int32_t object : {kMatchObjMatch, kMatchObjUnmatch, kMatchObjAddMultiple, kMatchObjAddOne})
+    FormMgrDisableObj(form, object);
+  for (int32_t object : {kMatchObjRegister, kMatchObjRecord, kMatchObjRestore})
+    FormMgrHideObj(form, object);
+  data->reconcileLock.reset();
+  data->showRegister = 0;
+  if (CDynamicPrefs* prefs = GetPDynPrefs()) prefs->SetMatchingView(false);
+}
+
+// The account's name as the window's title ('&' shown as itself).
+void SetTitle(HWND form, const CAccnt& account) {
+  std::string title;
+  for (char c : std::string(account.GetName().c_str()))
+    title += c == '&' ? "&&" : std::string(1, c);
+  FormMgrSetObjTitle(form, kMatchObjTitle, title.c_str());
+}
+
+// The host's notices that reach an open window: rows downloaded for its account, and its
+// account saved (renamed) or deleted. One pair of sinks per window, from its creation to its
+// destruction.
+class OlMatchTranxDownloadedHandler : public CNotify<CNotifyDataTranxDownloaded> {
+ public:
+  explicit OlMatchTranxDownloadedHandler(HWND form) : m_form(form) {}
+  void OnNotify(const CNotifyDataTranxDownloaded* notice) override {
+    GuardedVoid(LX_HERE, "OLB::OlMatchTranxDownloadedHandler", [&] {
+      DownloadDataTag* data = DataOf(m_form);
+      if (!data || !notice || notice->GetAccountRecNum() != data->reg.account.GetRecNum()) return;
+      MatchingReloadRows(m_form, data);
+      if (data->showRegister) MatchingShowStatus(m_form, data);
+    });
+  }
+
+ private:
+  HWND m_form;
+};
+
+class OlMatchEdListChanged : public CNotify<CNotifyDataEdListElementForUI> {
+ public:
+  explicit OlMatchEdListChanged(HWND form) : m_form(form) {}
+  void OnNotify(const CNotifyDataEdListElementForUI* notice) override {
+    GuardedVoid(LX_HERE, "OLB::OlMatchEdListChanged", [&] {
+      DownloadDataTag* data = DataOf(m_form);
+      if (!data || !notice || !notice->element || !notice->listKind ||
+          *notice->listKind != kEdListKindAccounts ||
+          notice->element->GetRecNum() != data->reg.account.GetRecNum())
+        return;
+      CAccnt now(data->reg.account.GetRecNum());
+      if (notice->kind == kEdListNoticeDeleted || !now.IsValid() || now.GetDeleted()) {
+        FormWinAbort(m_form);  // nothing is written back for an account that is gone
+        return;
+      }
+      data->reg.account.SetName(now.GetName().c_str());
+      SetTitle(m_form, now);
+    });
+  }
+
+ private:
+  HWND m_form;
+};
+
+struct WindowSinks {
+  explicit WindowSinks(HWND form) : downloaded(form), edList(form) {}
+  OlMatchTranxDownloadedHandler downloaded;
+  OlMatchEdListChanged edList;
+};
+
+std::map<HWND, std::unique_ptr<WindowSinks>>& Sinks() {
+  static std::map<HWND, std::unique_ptr<WindowSinks>> sinks;
+  return sinks;
+}
+
+// The sort drop-down offers the sort columns by their numbers; the object owns the list.
+void InitSortChoices(HWND form, const DownloadDataTag& data) {
+  PickListHandle list = PickListNew();
+  if (!list) return;
+  for (int16_t column = kSortDate; column <= kSortStatus; ++column)
+    PickListAddItem(list, column, Text(StringList::kStatementSort, column).c_str());
+  FormMgrSetObjPickListHandle(form, kMatchObjSort, list);
+  FormObjSendMessage(FormWinGetObjHandle(form, kMatchObjSort), kObjMsgSetValue, data.sortColumn);
+}
+
+void SortChosen(HWND form, DownloadDataTag* data) {
+  auto column = static_cast<int16_t>(
+      FormObjSendMessage(FormWinGetObjHandle(form, kMatchObjSort), kObjMsgGetValue, 0));
+  if (column < kSortDate || column > kSortStatus) return;
+  data->sortColumn = column;
+  Matching().sortColumn = column;
+  SortDownloadRows(data);
+  RefreshRows(form, data);
+}
+
+void MatchingInitForm(HWND form, DownloadDataTag* data) {
+  data->reg.form = form;
+  const CAccnt& account = data->reg.account;
+  data->statementList = std::make_unique<OnlineStmtTabList>();
+  data->statementList->SetRefCon(data);
+  if (data->statementList->SetFormObj(form, kMatchObjStatementList, GetOnlineInstance(),
+                                      kStatementListColumns)) {
+    std::string negative;
+    std::string positive;
+    AmountColumnTitles(account.GetType(), negative, positive);
+    data->statementList->SetColTitle(4, negative.c_str());
+    data->statementList->SetColTitle(5, positive.c_str());
+  }
+  SetTitle(form, account);
+  Sinks()[form] = std::make_unique<WindowSinks>(form);
+  char date[32] = {};
+  char money[kMoneyTextSize] = {};
+  FormMgrSetObjTitle(form, kMatchObjStatementDate,
+                     (std::string("As of ") + DateToString(date, data->statementDate, 2)).c_str());
+  FormMgrSetObjTitle(
+      form, kMatchObjStatementBalance,
+      (std::string("Balance = ") + Money2Str(money, data->statementBalance, 0)).c_str());
+  SetCheck(form, kMatchObjShowMatched, data->showMatched != 0);
+  SetCheck(form, kMatchObjShowRegister, data->showRegister != 0);
+  InitSortChoices(form, *data);
+  data->notRecorded = 0;
+  if (data->showRegister)
+    MatchingShowRegister(form, data);
+  else
+    MatchingHideRegister(form, data);
+  RefreshRows(form, data);
+  MatchingUpdateButtons(data, -1);
+}
+
+void Snapshot(const char* name) {
+  DownloadedTxnToXML snapshot;
+  snapshot.Serialize(name, kSnapshotStylesheet, nullptr);
+}
+
+void AddMultiple(HWND form, DownloadDataTag* data) {
+  {
+    CMultiTxnAddForm add(form, data, MatchingRegisterList(data), data->reg.account);
+    add.DisplayForm();
+  }
+  RefreshRows(form, data);
+  FormMgrRefreshObj(form, kMatchObjSummary);
+  MatchingUpdateButtons(data, -1);
+  Snapshot(kSnapshotAfterBatch);
+}
+
+// Done: the rows written back, the centre's inbox rebuilt, and the user told when nothing is
+// left to match.
+void MatchingAccepted(DownloadDataTag* data) {
+  int32_t failed = MatchingWriteBack(data);
+  data->writtenBack = true;
+  if (failed > 0) {
+    std::string text = "Lorvanix could not save the matches of " + std::to_string(failed) +
+                       " downloaded transactions. Match them again.";
+    LXWarnMsgO(nullptr, LX_HERE, text.c_str(), false);
+  }
+  if (g_doneSink) g_doneSink();
+  if (!UnmatchedTxExist(data->reg.account)) OneTimeMessage(nullptr, kAllMatchedMessage);
+}
+
+// A window closed without Done writes no row back; the register targets its links marked
+// are put back too, or they would stay cleared as downloaded with no row matched to them.
+void MatchingDestroyed(HWND form, DownloadDataTag* data) {
+  Sinks().erase(form);
+  if (!data->writtenBack)
+    for (OnlineStmtTxTag& row : data->rows)
+      while (RowLinks(row) && !RowLinks(row)->links.empty())
+        DownloadUndoOneLink(nullptr, data, &row, 0, 1);
+  RegObjFreeState(RegObj(form));
+  data->reconcileLock.reset();
+  data->statementList.reset();
+  if (Matching().current && Matching().current->data == data) Matching().current.reset();
+  FormWinSetRefCon(form, nullptr);
+  MatchingFreeDownloadData(data);
+}
+
+long ObjectClicked(HWND form, DownloadDataTag* data, int32_t object) {
+  switch (object) {
+    case kMatchObjAddOne:
+      MatchingAdd(form, data);
+      return 0;
+    case kMatchObjMatch:
+      MatchingMatch(form, data);
+      return 0;
+    case kMatchObjUnmatch:
+      MatchingUndoMatch(form, data);
+      return 0;
+    case kMatchObjAddMultiple:
+      AddMultiple(form, data);
+      return 0;
+    case kMatchObjRecord:
+      if (RegObjEditInProgress(RegObj(form)) && RegObjRecord(RegObj(form)) != 1)
+        LXWarnMsgO(nullptr, LX_HERE, "The register transaction could not be recorded.", false);
+      return 0;
+    case kMatchObjRestore:
+      FormMgrEnableObj(form, kMatchObjAddMultiple);
+      if (ResetNotRecordedRows(data)) RefreshRows(form, data);
+      RegObjRestore(RegObj(form));
+      MatchingUpdateButtons(data, -1);
+      return 0;
+    case kMatchObjShowMatched: {
+      bool on = FormObjSendMessage(FormWinGetObjHandle(form, object), kObjMsgGetValue, 0) != 0;
+      data->showMatched = on ? 1 : 0;
+      Matching().showMatched = data->showMatched;
+      if (PrefsTag* prefs = PrefGetPrefHandle()) prefs->SetOlbShowMatched(on);
+      SortDownloadRows(data);
+      RefreshRows(form, data);
+      return 0;
+    }
+    case kMatchObjShowRegister: {
+      bool on = FormObjSendMessage(FormWinGetObjHandle(form, object), kObjMsgGetValue, 0) != 0;
+      if (!on) {
+        MatchingHideRegister(form, data);
+        return 0;
+      }
+      if (!MatchingShowRegister(form, data)) {
+        SetCheck(form, object, false);
+        return 0;
+      }
+      if (CDynamicPrefs* prefs = GetPDynPrefs()) prefs->SetMatchingView(true);
+      MatchingShowStatus(form, data);
+      MatchingUpdateButtons(data, -1);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+TxListTag* MatchingRegisterList(DownloadDataTag* data) {
+  if (data->regList) CloseTxList(data->regList);
+  TCritType criteria;
+  criteria.search.account = data->reg.account.GetRecNum();
+  SetTargetFetchNeedsForMatchableItemType(&criteria);
+  data->regList = CreateTxList(&criteria, MatchRegListCallback, data, nullptr);
+  return data->regList;
+}
+
+void MatchingShowStatus(HWND form, DownloadDataTag* data) {
+  TxListTag* list = MatchingRegisterList(data);
+  if (!list) return;
+  data->autoMatchedCount = 0;
+  bool problem = false;
+  {
+    CTxnMatch match(form, data, list);
+    problem = match.autoMatch();
+  }
+  if (problem) {
+    MU_Message note;
+    note.SetInstance(GetOnlineInstance());
+    note.SetIconType(8);
+    note.SetResGroup(StringList::kMultiUserMessages);
+    note.SetTitleRes(kEntryInUseTitle);
+    note.SetMessageRes(kEntryMatchesInUse);
+    note.ShowMessage();
+  }
+  RefreshRows(form, data);
+  if (data->autoMatchedCount == 0) return;
+  int32_t unmatched = data->linkedTargets ? data->rowCount - data->linkedTargets->count
+                                          : data->rowCount - data->autoMatchedCount;
+  std::string text = unmatched != 0 ? Formatted(StringList::kOnlineTexts, kEntryMatchedSome,
+                                                data->autoMatchedCount, unmatched)
+                                    : Formatted(StringList::kOnlineTexts, kEntryMatchedAll,
+                                                data->autoMatchedCount);
+  MessageContextContainer::InfoMsgTextO(
+      Text(StringList::kOnlineTexts, kEntryMatchReportTitle).c_str(), text.c_str());
+}
+
+// Not built yet: the account's colour notice (the host keeps no account colours).
+void MatchingReloadRows(HWND form, DownloadDataTag* data) {
+  int32_t added = 0;
+  OnlineStmtTxTag row{};
+  OLStmtIterator rows(data->reg.account, nullptr, true, kMatchStateUnmatched);
+  for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+    bool known = false;
+    for (const OnlineStmtTxTag& held : data->rows)
+      known = known || std::string(held.Fitid) == row.Fitid;
+    if (!known && row.MatchedStateType == kMatchStateUnmatched) {
+      row.MatchAmount = BalType();
+      row.MatchedTargets = nullptr;
+      row.Changed = 0;
+      row.MatchTime = 0;
+      row.MatchFlag = 1;
+      if (std::atol(row.CheckNum) == 0) row.CheckNum[0] = '\0';
+      data->rows.push_back(row);
+      ++added;
+    }
+    row = OnlineStmtTxTag{};
+  }
+  if (added == 0) return;
+  SortDownloadRows(data);
+  data->rowCount = static_cast<int32_t>(data->rows.size());
+  data->unmatchedCount += added;
+  data->reg.form = form;
+  data->linkedTargets = RecNumList::Replace(std::move(data->linkedTargets), data->rowCount);
+  if (data->reg.account.GetLastMatchedTx().IsNull())
+    data->excludedTargets = RecNumList::Replace(std::move(data->excludedTargets), data->rowCount);
+  RefreshRows(form, data);
+}
+
+// Every changed row is written, a failure does not stop the others (their register targets
+// are already marked), and the last matched date comes from the rows written.
+int32_t MatchingWriteBack(DownloadDataTag* data) {
+  if (!data) return 0;
+  CAccnt& account = data->reg.account;
+  DateType32 last = CAccnt(account.GetRecNum()).GetLastMatchedTx();
+  const DateType32 before = last;
+  int32_t failed = 0;
+  int32_t changed = 0;
+  CompanyWriteScope write;
+  for (OnlineStmtTxTag& row : data->rows) {
+    if (!row.Changed) continue;
+    ++changed;
+    DateType32 rowLast = last;
+    if (!UpdateOnlineStmtTx(&row, account, &rowLast) || !WriteKeptLinks(row)) {
+      ++failed;
+      continue;
+    }
+    row.Changed = 0;
+    last = rowLast;
+  }
+  bool ok = write.Began();
+  if (ok && !(last == before)) {
+    CAccnt stored(account.GetRecNum());
+    stored.InternalSetLastMatchedTx(last);
+    ok = stored.WriteToDisk(2);
+  }
+  ok = write.End(ok) && ok;
+  return ok ? failed : changed;
+}
+
+long MatchingQueryClose(HWND /*form*/, DownloadDataTag* data) {
+  if (!data || !data->showRegister || data->rows.empty()) return 1;
+  bool unmatched = false;
+  bool deposit = false;
+  for (const OnlineStmtTxTag& row : data->rows) {
+    if (row.MatchedStateType != kMatchStateUnmatched) continue;
+    unmatched = true;
+    deposit = deposit || row.Amount > BalType();
+  }
+  if (!unmatched) return 1;
+  // An unmatched deposit may be one of the payments waiting in Undeposited Funds: the text
+  // points to Make Deposits, and to card deposits when the company takes cards.
+  short entry = kEntryNotFinished;
+  PrefsTag* prefs = PrefGetPrefHandle();
+  if (deposit && prefs && prefs->GetAcceptsCreditCards() &&
+      DepositFormShowsSomeUndepositedFunds(1, 1))
+    entry = kEntryNotFinishedCardDeposits;
+  else if (deposit && DepositFormShowsSomeUndepositedFunds(1, 0))
+    entry = kEntryNotFinishedDeposits;
+  short answer = MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                                    kEntryNotFinishedTitle, entry, 2, false);
+  return answer == 1 ? 1 : 2;
+}
+
+long MatchingFormProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
+  return Guarded(LX_HERE, "OLB::MatchingFormProc", 0L, [&]() -> long {
+    DownloadDataTag* data = static_cast<DownloadDataTag*>(FormWinGetRefCon(form));
+    if (!data) return 0;
+    switch (event) {
+      case kFormEventInit:
+        MatchingInitForm(form, data);
+        return 0;
+      case kFormEventFirstIdle:
+        if (data->showRegister) MatchingShowStatus(form, data);
+        MatchingUpdateButtons(data, -1);
+        Matching().current = std::make_unique<MatchingGlobals::CurrentWindow>();
+        Matching().current->data = data;
+        Matching().current->account = data->reg.account.GetRecNum();
+        Snapshot(kSnapshotOnOpen);
+        return 0;
+      case kFormEventButton:
+        return ObjectClicked(form, data, object);
+      case kFormEventValueChanged:
+        if (object == kMatchObjSort) SortChosen(form, data);
+        return 0;
+      case kFormEventOK:
+        // Done: a pending register entry is recorded first and the window stays.
+        if (RegObjEditInProgress(RegObj(form))) {
+          RegObjRecord(RegObj(form));
+          return 1;
+        }
+        return MatchingQueryClose(form, data) == 1 ? 0 : 1;
+      case kFormEventClosedOK:
+        MatchingAccepted(data);
+        return 0;
+      case kFormEventDestroy:
+        MatchingDestroyed(form, data);
+        return 0;
+      default:
+        return 0;
+    }
+  });
+}
+
+void OpenMatchingWindow(int64_t /*context*/, CAccnt& account) {
+  GuardedVoid(LX_HERE, "OLB::OpenMatchingWindow", [&] {
+    for (HWND open = FindOurWindow(kWindowTypeForm, kMatchingForm, GetOnlineInstance()); open;
+         open = nullptr) {
+      DownloadDataTag* data = DataOf(open);
+      if (data && data->reg.account.GetRecNum() == account.GetRecNum()) {
+        WMSelectWindow(open);
+        return;
+      }
+    }
+    if (!account.IsValid()) return;
+    if (EdListElementAcquireLock(account) != 1) return;  // the host told the user who holds it
+    std::unique_ptr<DownloadDataTag> data = MakeWindowData(account);
+    data->reg.account.AcquireWriteLock();  // the state's copy holds the window's lock
+    account.ReleaseWriteLock();
+    LXBAccntStmtTag statement;
+    if (LXBGetAcctStmtByAcctRef(account, &statement)) {
+      data->statementBalance = statement.onlineBalance;
+      data->statementDate = statement.onlineBalanceDate;
+    }
+    data->selectedRow = 0;
+    Matching().sortColumn = kSortDate;
+    data->sortColumn = kSortDate;
+    PrefsTag* prefs = PrefGetPrefHandle();
+    data->showMatched = prefs && prefs->GetOlbShowMatched() ? 1 : 0;
+    Matching().showMatched = data->showMatched;
+    CDynamicPrefs* dynamic = GetPDynPrefs();
+    data->showRegister = !dynamic || dynamic->GetMatchingView() ? 1 : 0;
+    SortDownloadRows(data.get());
+    short result = 0;
+    DownloadDataTag* state = data.release();  // the window frees it when it is destroyed
+    FormWinCreate(GetOnlineInstance(), kMatchingForm, MatchingFormProc, state, state, nullptr, true,
+                  &result);
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBOpenMatchingWindow(int32_t accountRecNum) {
+  return Guarded(LX_HERE, "OLB::error in LXBOpenMatchingWindow", kLXBMatchNoAccount, [&] {
+    CAccnt account(accountRecNum);
+    if (!account.IsValid() || account.GetDeleted()) return kLXBMatchNoAccount;
+    OpenMatchingWindow(0, account);
+    return 0;
+  });
+}
+
+void SetMatchingDoneSink(void (*sink)()) { g_doneSink = sink; }

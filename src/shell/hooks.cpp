@@ -1,0 +1,75 @@
+// The rooms' upward hooks, in one place: each lower room declares what it needs answered or
+// done, and the shell hands it the higher room's function.
+#include "shell/hooks.h"
+
+#include "accounts/account_queries.h"
+#include "accounts/lock_manager.h"
+#include "accounts/statement_rows.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
+#include "bankfeeds/workflow/notify_sinks.h"
+#include "centre/master_controller.h"
+#include "connect/recovery.h"
+#include "connect/setup_session.h"
+#include "connect/web_connect_import.h"
+#include "payments/account_pending.h"
+#include "payments/alert_list.h"
+#include "payments/alerts.h"
+#include "payments/payment_instructions.h"
+#include "payments/send_sessions.h"
+#include "setup/engine/setup_controller.h"
+#include "shell/module_state.h"
+
+namespace {
+
+void ReloadModuleAlerts() {
+  if (OLBAlerts* alerts = ModuleAlerts()) alerts->LoadStoredAlerts();
+}
+
+short OverrideTransactionNumber(uint32_t* number, uint32_t* second) {
+  LXBUI* ui = Module().uiAdapter.get();
+  return ui ? ui->OverrideTransactionNumber(number, second) : short{0};
+}
+
+void CompleteRecovery() { RecoverIfNeeded(nullptr); }
+
+void SetupPinChangeDemanded() { COLBSetupMasterController::SetError15000(true); }
+
+bool SignedInToMakersAccount() { return !GetOAuth2HeaderCPP().empty(); }
+
+bool SignInToMakersAccount() { return XPPLoginAOLB(false, true, false, false, ""); }
+
+bool AdvancedCentreRunning() {
+  return COLBCenterMasterController::GetInstance()->IsAdvancedOLBCenterRunning();
+}
+
+void AdvancedTransactionListChanged() {
+  COLBCenterMasterController::GetInstance()->NotifyAdvancedTransactionListChanged();
+}
+
+}  // namespace
+
+void RegisterRoomHooks() {
+  LXBOnlineManager* manager = Module().onlineManager.get();
+  SetModuleAlerts(manager);
+  SetModuleSendSessions(manager);
+  SetTransactionNumberOverride(OverrideTransactionNumber);
+  SetPendingOnlineWorkQuestion(OnlineWorkPendingForAccnt);
+  SetPayeeAlertCheck(VerifyPayeeAlert);
+  SetExclusiveUseHooks({ReloadModuleAlerts, CompleteRecovery});
+  SetSetupSessionHooks({COLBSetupMasterController::IsSetupRunning, SetupPinChangeDemanded});
+  SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
+                           CategorizeAllTransactions});
+  SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
+}
+
+void ClearRoomHooks() {
+  SetAdvancedCentreListener({});
+  SetImportCategorization({});
+  SetSetupSessionHooks({});
+  SetExclusiveUseHooks({});
+  SetPayeeAlertCheck(nullptr);
+  SetPendingOnlineWorkQuestion(nullptr);
+  SetTransactionNumberOverride(nullptr);
+  SetModuleSendSessions(nullptr);
+  SetModuleAlerts(nullptr);
+}

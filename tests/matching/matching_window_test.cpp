@@ -1,0 +1,774 @@
+// The matching window run by a scripted user over a company file with register transactions:
+// the automatic match and its report, matching by hand with its warnings, unmatching, adding a
+// row through the register and the transaction windows, adding many rows at once, register
+// changes while the window is open, and Done writing the rows back.
+#include "matching/matching_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/preflib.h"
+#include "host/trancore.h"
+#include "host/txnlib.h"
+#include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
+
+#include "accounts/statement_rows.h"
+#include "base/download_notifications.h"
+#include "hostenv/company_doors.h"
+#include "matching/alias_store.h"
+#include "matching/download_xml.h"
+#include "matching/matching_fixture.h"
+#include "matching/matching_state.h"
+#include "matching/multi_add_form.h"
+
+namespace LxTest {
+namespace {
+
+// Answers as a scripted user does, and before a chosen round of the matching window does what
+// another part of the host would do meanwhile.
+class ActingUser : public Host::User {
+ public:
+  Host::Answer Ask(const Host::Prompt& prompt) override {
+    if (prompt.formId == kMatchingForm) {
+      ++m_round;
+      if (m_hook && m_round == m_hookRound) m_hook();
+    }
+    return m_scripted.Ask(prompt);
+  }
+  void At(int round, std::function<void()> hook) {
+    m_hookRound = round;
+    m_hook = std::move(hook);
+  }
+  // The rounds of the matching window answered so far.
+  int Rounds() const { return m_round; }
+  Host::ScriptedUser& Scripted() { return m_scripted; }
+
+ private:
+  Host::ScriptedUser m_scripted;
+  std::function<void()> m_hook;
+  int m_hookRound = 0;
+  int m_round = 0;
+};
+
+class MatchWindowSessionTest : public MatchingFixture {
+ protected:
+  void SetUp() override {
+    MatchingFixture::SetUp();
+    Host::SetUser(&user_);
+    ResetSnapshotNames();
+    checking_ = MakeAccount("Checking");
+    expenses_ = MakeAccount("Office", kAccntTypeOtherCurrentLiability);
+  }
+
+  void Answer(std::initializer_list<const char*> answers) {
+    for (const char* a : answers) user_.Scripted().Queue(a);
+  }
+  void Open(int32_t account) {
+    CAccnt a(account);
+    OpenMatchingWindow(0, a);
+  }
+  // The stored downloaded rows of the account: (payee, state).
+  static std::vector<std::pair<std::string, uint16_t>> Stored(int32_t account) {
+    std::vector<std::pair<std::string, uint16_t>> out;
+    OnlineStmtTxTag row{};
+    OLStmtIterator rows(CAccnt(account), nullptr, false, kMatchStateUnmatched);
+    for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+      out.emplace_back(row.Payee, row.MatchedStateType);
+      row = OnlineStmtTxTag{};
+    }
+    return out;
+  }
+  static uint16_t StateOf(int32_t account, const std::string& payee) {
+    for (const auto& [p, state] : Stored(account))
+      if (p == payee) return state;
+    return 0xFFFF;
+  }
+  void OpenMultiUser() {
+    Host::CloseCompany();
+    ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  }
+  bool Shown(const std::string& text) { return user_.Scripted().WasShown(text); }
+  // Reads the account's one register transaction; false when it has none or several.
+  static bool OnlyTransaction(int32_t account, TransTag& trans) {
+    TargCriteria criteria;
+    criteria.account = account;
+    std::vector<uint32_t> ids = FindTargs(criteria);
+    return ids.size() == 1 && trans.ReadTrans(Target(ids[0]).GetTransNum(), 0, 0) == 1;
+  }
+  size_t TimesShown(const std::string& text) {
+    size_t n = 0;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      for (const std::string& line : e.prompt.lines) n += line.find(text) != std::string::npos;
+    return n;
+  }
+
+  ActingUser user_;
+  int32_t checking_ = 0;
+  int32_t expenses_ = 0;
+};
+
+TEST_F(MatchWindowSessionTest, OpensMatchesAutomaticallyReportsAndDoneWritesBack) {
+  int32_t office = MakeName("Office Depot");
+  MakeTxn(checking_, Day(-5), -4250, office, "", "", kClearedNot, {{expenses_, 0, 4250}});
+  MakeTxn(checking_, Day(-3), 10000);
+  StoreRow(checking_, Row(Day(-5), -4250, "Office Depot"));
+  StoreRow(checking_, Row(Day(-3), 10000, "Deposit"));
+  StoreRow(checking_, Row(Day(-2), -999, "Coffee Corner"));
+  Answer({"Cancel", "OK", "Done", "Yes"});  // the payee "Deposit" is no name: none is made
+  Open(checking_);
+
+  EXPECT_TRUE(Shown("Results of Automatic Transaction Matching"));
+  EXPECT_TRUE(Shown("Automatically matched transactions: 2\n\nUnmatched transactions: 1"));
+  EXPECT_TRUE(Shown("Not Finished Matching"));
+  EXPECT_EQ(StateOf(checking_, "Office Depot"), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, "Deposit"), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, "Coffee Corner"), kMatchStateUnmatched);
+  EXPECT_TRUE(CAccnt(checking_).GetLastMatchedTx() == Day(-3));
+  EXPECT_EQ(OpenTxListCount(), 0);
+}
+
+TEST_F(MatchWindowSessionTest, CancelWritesNothingAndAllMatchedIsCongratulated) {
+  StoreRow(checking_, Row(Day(-3), 10000, "Deposit"));
+  uint32_t target = MakeTxn(checking_, Day(-3), 10000);
+  Answer({"OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("All 1 transactions were matched."));
+  EXPECT_EQ(StateOf(checking_, "Deposit"), kMatchStateUnmatched);
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedNot) << "the link is taken back";
+  EXPECT_TRUE(CAccnt(checking_).GetLastMatchedTx().IsNull());
+}
+
+TEST_F(MatchWindowSessionTest, ManualMatchWarnings) {
+  // Far in the past, so that the automatic match leaves them; matching by hand ignores dates.
+  uint32_t plain = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
+  uint32_t other = MakeTxn(checking_, Day(-201), -2600, 0, "1042");
+  uint32_t pending = MakeTxn(checking_, Day(-202), -2500, 0, "1042", "", kClearedPending);
+  uint32_t downloaded = MakeTxn(checking_, Day(-203), -2500, 0, "1042", "", kClearedDownloaded);
+  StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+  (void)plain;
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* warning;
+  };
+  auto regRow = [&](uint32_t target) {
+    std::vector<uint32_t> order = {downloaded, pending, other, plain};  // date order
+    for (size_t i = 0; i < order.size(); ++i)
+      if (order[i] == target) return std::to_string(i + 1);
+    return std::string("0");
+  };
+  const Case kCases[] = {
+      {"no row", "button=Match", "You have not selected a downloaded transaction to match."},
+      {"no register transaction", "303=1\tbutton=Match",
+       "To match a downloaded transaction to one in your register you first need to select"},
+      {"amount differs", "303=1\t11901=" + regRow(other) + "\tbutton=Match",
+       "They must have the same amount and the same number."},
+      {"pending", "303=1\t11901=" + regRow(pending) + "\tbutton=Match",
+       "To match a pending register transaction, first change its register status"},
+      {"downloaded", "303=1\t11901=" + regRow(downloaded) + "\tbutton=Match",
+       "You can only match transactions in your register which are uncleared."},
+      {"add nothing", "button=Add One to Register",
+       "You have not selected a downloaded transaction to add."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    Answer({c.answer.c_str(), "OK", "Cancel"});
+    Open(checking_);
+    EXPECT_TRUE(Shown(c.warning));
+    EXPECT_EQ(StateOf(checking_, "Check 1042"), kMatchStateUnmatched);
+  }
+}
+
+TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
+  uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
+  StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+  Answer({"303=1\t11901=1\tbutton=Match", "Done"});
+  Open(checking_);
+  EXPECT_EQ(StateOf(checking_, "Check 1042"), kMatchStateMatched);
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedDownloaded);
+
+  // Unmatching in a window: the window loads only unmatched rows, so match and unmatch in one.
+  StoreRow(checking_, Row(Day(-1), -3000, "Check 1043", 1, "1043"));
+  uint32_t second = MakeTxn(checking_, Day(-210), -3000, 0, "1043");
+  Answer({"Show Matched=1", "303=1\t11901=1\tbutton=Match", "303=1\tbutton=Unmatch", "Cancel"});
+  Open(checking_);
+  EXPECT_EQ(Target(second).GetClearedState(), kClearedNot);
+  EXPECT_EQ(StateOf(checking_, "Check 1043"), kMatchStateUnmatched);
+}
+
+// Unmatching undoes the row's link whether the register pane shows the linked transaction (its
+// edit takes the target back) or another one (the link's lock does).
+TEST_F(MatchWindowSessionTest, UnmatchUnclearsTheTargetWhicheverThePaneShows) {
+  for (const char* pane : {"1", "2"}) {
+    SCOPED_TRACE(std::string("pane on row ") + pane);
+    int32_t account = MakeAccount((std::string("Undo ") + pane).c_str());
+    uint32_t linked = MakeTxn(account, Day(-200), -2500, 0, "1042");
+    uint32_t other = MakeTxn(account, Day(-100), -9900, 0, "");
+    StoreRow(account, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+    std::string unmatch = std::string("303=1\t11901=") + pane + "\tbutton=Unmatch";
+    Answer({"Show Matched=1", "303=1\t11901=1\tbutton=Match", unmatch.c_str(), "Done", "Yes"});
+    Open(account);
+    EXPECT_EQ(Target(linked).GetClearedState(), kClearedNot);
+    EXPECT_EQ(Target(other).GetClearedState(), kClearedNot);
+    EXPECT_EQ(StateOf(account, "Check 1042"), kMatchStateUnmatched);
+  }
+}
+
+// Closing with an unmatched deposit while payments wait in Undeposited Funds points to Make
+// Deposits, and to card deposits when the company accepts cards.
+TEST_F(MatchWindowSessionTest, NotFinishedTextFollowsUndepositedFunds) {
+  struct Case {
+    const char* name;
+    bool undeposited;
+    bool cards;
+    const char* hint;  // nullptr: the plain question
+  };
+  const Case kCases[] = {
+      {"nothing waits", false, true, nullptr},
+      {"payments wait", true, false, "Please consider choosing 'Make Deposits'"},
+      {"payments wait, cards taken", true, true, "deposits from credit card transactions"},
+  };
+  CAccnt funds;
+  funds.SetName("Undeposited Funds");
+  funds.SetType(kAccntTypeOtherCurrentLiability);
+  funds.SetSpecial(kSpecialUndepositedFunds);
+  ASSERT_TRUE(funds.Save());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    PrefGetPrefHandle()->SetAcceptsCreditCards(c.cards);
+    if (c.undeposited) {
+      std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+      edit->SetView(kTxnViewPayment);
+      edit->SetDate(Day(-3));
+      edit->SetTotTargets(1);
+      edit->GetTarget(0)->SetAccnt(funds.GetRecNum());
+      edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(5000));
+      ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    }
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(Day(-1), 5000, ""));
+    Answer({"Done", "No", "Cancel"});
+    Open(account);
+    EXPECT_TRUE(Shown("Are you sure you're finished?"));
+    EXPECT_EQ(Shown("This account contains some unmatched deposits."), c.hint != nullptr);
+    if (c.hint) {
+      EXPECT_TRUE(Shown(c.hint));
+    }
+  }
+}
+
+TEST_F(MatchWindowSessionTest, TargetHeldByAnotherUserNamesThem) {
+  OpenMultiUser();
+  uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
+  StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  LockReturnInfoType theirs;
+  std::unique_ptr<TargLock> held(TargLock::AcquireLock(&theirs, target, -2, 0, 0));
+  Host::ActAsSession("");
+  Answer({"303=1\t11901=1\tbutton=Match", "OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("bob is currently working with this transaction. Please try again later."));
+  EXPECT_EQ(Target(target).GetClearedState(), kClearedNot);
+  Host::ActAsSession(bob);
+  held.reset();
+  Host::ActAsSession("");
+  Host::EndSession(bob);
+}
+
+TEST_F(MatchWindowSessionTest, AddOneThroughTheRegisterLinksTheRecordedEntry) {
+  MakeName("Hardware Store");
+  StoreRow(checking_, Row(Day(-1), -2500, "Hardware Store"));
+  Answer({"303=1\tbutton=Add One to Register", "OK", "Record", "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("How do you want to add this transaction to Lorvanix ?"));
+  EXPECT_EQ(StateOf(checking_, "Hardware Store"), kMatchStateMatched);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  std::vector<uint32_t> ids = FindTargs(criteria);
+  ASSERT_EQ(ids.size(), 1u);
+  TargType line = Target(ids[0]);
+  EXPECT_EQ(line.GetAmount().ToCents(), -2500);
+  EXPECT_EQ(line.GetClearedState(), kClearedDownloaded);
+  TransTag trans;
+  ASSERT_EQ(trans.ReadTrans(line.GetTransNum(), 0, 0), 1);
+  EXPECT_EQ(trans.GetTargetByIndex(1)->GetAmount().ToCents(), 2500);
+}
+
+TEST_F(MatchWindowSessionTest, RestoreLeavesTheRowUnmatched) {
+  StoreRow(checking_, Row(Day(-1), -2500, ""));
+  PrefGetPrefHandle()->SetOlbAlwaysUseRegister(true);
+  Answer({"303=1\tbutton=Add One to Register", "Restore", "303=1\tbutton=Add One to Register",
+          "Record", "Done"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("How do you want to add"));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  EXPECT_EQ(FindTargs(criteria).size(), 1u);  // the restored entry was never recorded
+}
+
+// Adding a row while an entry typed in the register waits asks Yes/No/Cancel: Yes records the
+// entry first, No drops it, Cancel adds nothing. An entry that is the row's own transaction is
+// only recorded, and the register events match it.
+TEST_F(MatchWindowSessionTest, AddOneWithAnEntryInProgressAsksYesNoOrCancel) {
+  struct Case {
+    const char* name;
+    int64_t typed;  // the amount of the entry the user typed
+    const char* answer;
+    uint16_t beta;
+    size_t recorded;
+  };
+  const Case kCases[] = {
+      {"yes records the entry, then adds", -9900, "Yes", kMatchStateMatched, 2},
+      {"no drops the entry, then adds", -9900, "No", kMatchStateMatched, 1},
+      {"cancel keeps the entry and adds nothing", -9900, "Cancel", kMatchStateUnmatched, 1},
+      {"yes on the row's own entry only records it", -4000, "Yes", kMatchStateMatched, 1},
+  };
+  PrefGetPrefHandle()->SetOlbAlwaysUseRegister(true);
+  MakeName("Alpha");
+  MakeName("Beta");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(Day(-2), -2500, "Alpha"));
+    StoreRow(account, Row(Day(-1), -4000, "Beta"));
+    user_.At(user_.Rounds() + 1, [&] {
+      HWND form = Matching().current->data->reg.form;
+      FormObjHandle regObj = FormWinGetObjHandle(form, kMatchObjRegister);
+      ASSERT_EQ(RegObjGotoTarget(regObj, UINT32_MAX, 1, 0, 0), 1);
+      TEditTag* edit = RegObjGetEdit(regObj);
+      edit->SetView(3);
+      edit->SetDate(Day(-1));
+      edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(c.typed));
+      RegObjSetEditChanged(regObj);
+    });
+    Answer({"303=2\tbutton=Add One to Register", c.answer, "Record", "Done", "Yes"});
+    Open(account);
+    EXPECT_TRUE(Shown("Do you want to record the transaction you are entering in the register"));
+    EXPECT_EQ(StateOf(account, "Alpha"), kMatchStateUnmatched);
+    EXPECT_EQ(StateOf(account, "Beta"), c.beta);
+    TargCriteria criteria;
+    criteria.account = account;
+    EXPECT_EQ(FindTargs(criteria).size(), c.recorded);
+  }
+}
+
+TEST_F(MatchWindowSessionTest, AddDialogsPrefillTheTransactionWindows) {
+  struct Case {
+    const char* name;
+    short type;
+    int64_t cents;
+    const char* choice;
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      {"check",
+       kAccntTypeBank,
+       -2500,
+       "As a payment made by check, using the Write Checks window",
+       {"Line 1: -25.00 on check", "Line 2: 25.00"}},
+      {"deposit",
+       kAccntTypeBank,
+       4000,
+       "As a deposit, using the Make Deposits window",
+       {"Line 1: 40.00 on deposit", "Line 2: -40.00"}},
+      {"card transfer",
+       kAccntTypeCreditCard,
+       10000,
+       "As a transfer of funds between accounts, using the Transfer Funds window",
+       {"Line 1: -100.00", "Line 2: 100.00 on card transfer"}},
+      {"card charge",
+       kAccntTypeCreditCard,
+       -1500,
+       "As a credit card charge, using the Enter Credit Card Charges window",
+       {"Line 1: -15.00 on card charge", "Line 2: 15.00"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount(c.name, c.type);
+    StoreRow(account, Row(Day(-1), c.cents, ""));
+    // The window offered is recorded; the window's register hears it and matches the row.
+    std::string choice = std::string("Add the transaction=") + c.choice + "\tbutton=OK";
+    Answer({"303=1\tbutton=Add One to Register", choice.c_str(), "Record", "Done"});
+    Open(account);
+    for (const std::string& line : c.lines) EXPECT_TRUE(Shown(line)) << line;
+  }
+}
+
+// A check written from a row with a number is recorded as still to be printed.
+TEST_F(MatchWindowSessionTest, CheckFromANumberedRowIsToBePrinted) {
+  MakeName("Hardware");
+  for (const char* number : {"1042", ""}) {
+    SCOPED_TRACE(std::string("number '") + number + "'");
+    user_.Scripted().ClearShown();
+    int32_t account = MakeAccount((std::string("Checks ") + number).c_str());
+    StoreRow(account, Row(Day(-1), -2500, "Hardware", 1, number));
+    Answer({"303=1\tbutton=Add One to Register",
+            "Add the transaction=As a payment made by check, using the Write Checks "
+            "window\tbutton=OK",
+            "Record", "Done"});
+    Open(account);
+    bool printed = *number != 0;
+    EXPECT_EQ(Shown("To be printed"), printed);
+    TransTag trans;
+    ASSERT_TRUE(OnlyTransaction(account, trans));
+    EXPECT_EQ(trans.GetMaster()->GetToBePrinted(), printed);
+  }
+}
+
+// The sort drop-down orders the downloaded rows by the column chosen.
+TEST_F(MatchWindowSessionTest, SortDropDownOrdersTheRows) {
+  struct Case {
+    const char* choice;
+    const char* order;  // the payees' initials as the window lists them after the choice
+  };
+  const Case kCases[] = {{"1", "CBA"}, {"2", "ABC"}, {"3", "BCA"}, {"4", "ABC"}, {"5", "CBA"}};
+  StoreRow(checking_, Row(Day(-1), -1000, "Alice", 1, "10"));
+  StoreRow(checking_, Row(Day(-2), -3000, "Bob", 1, "20"));
+  StoreRow(checking_, Row(Day(-3), -2000, "Carol", 1, "30"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("sort ") + c.choice);
+    user_.Scripted().ClearShown();
+    std::string pick = std::string("11921=") + c.choice + "\tbutton=Click Rows";
+    Answer({pick.c_str(), "Cancel"});
+    Open(checking_);
+    std::vector<const Host::Prompt*> rounds;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      if (e.prompt.formId == kMatchingForm) rounds.push_back(&e.prompt);
+    ASSERT_EQ(rounds.size(), 2u);
+    std::string order;
+    for (const std::string& line : rounds[1]->lines)
+      for (const char* payee : {"Alice", "Bob", "Carol"})
+        if (line.find(payee) != std::string::npos) order += payee[0];
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(Matching().sortColumn, std::atoi(c.choice));
+  }
+}
+
+// What the host tells an open window: rows downloaded for its account are added, a rename is
+// shown, a deletion closes the window (nothing written back). Other accounts' notices do nothing.
+TEST_F(MatchWindowSessionTest, NoticesWhileOpenReachTheWindow) {
+  MakeName("Alpha");
+  MakeName("Late");
+  int32_t other = MakeAccount("Savings");
+  OnlineStmtTxTag first = Row(Day(-2), -2500, "Alpha");
+  Util::CopyToField(first.Fitid, "F1");
+  StoreRow(checking_, first);
+  auto lastRound = [&] {
+    const Host::Prompt* last = nullptr;
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
+      if (e.prompt.formId == kMatchingForm) last = &e.prompt;
+    std::string text = last ? last->title : "";
+    for (const std::string& line : last ? last->lines : std::vector<std::string>{})
+      text += "\n" + line;
+    return text;
+  };
+
+  user_.At(user_.Rounds() + 2, [&] {
+    OnlineStmtTxTag late = Row(Day(-1), -700, "Late");
+    Util::CopyToField(late.Fitid, "F2");
+    StoreRow(checking_, late);
+    CNotifyDataTranxDownloaded elsewhere(other);
+    CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&elsewhere);
+    CNotifyDataTranxDownloaded notice(checking_);
+    CNotify<CNotifyDataTranxDownloaded>::NotifyAll(&notice);
+    CAccnt renamed(checking_);
+    renamed.SetName("Everyday Checking");
+    ASSERT_TRUE(renamed.Save());
+  });
+  Answer({"Click Rows", "Click Rows", "Cancel"});
+  Open(checking_);
+  std::string shown = lastRound();
+  EXPECT_NE(shown.find("Late"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Everyday Checking"), std::string::npos) << shown;
+
+  user_.At(user_.Rounds() + 2, [&] {
+    CAccnt gone(checking_);
+    int32_t kind = kEdListKindAccounts;
+    CNotifyDataEdListElementForUI notice;
+    notice.kind = kEdListNoticeDeleted;
+    notice.listKind = &kind;
+    notice.element = &gone;
+    CNotify<CNotifyDataEdListElementForUI>::NotifyAll(&notice);
+  });
+  Answer({"303=1\tbutton=Click Rows", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("Not Finished Matching"));
+  EXPECT_EQ(user_.Scripted().Remaining(), 1u);  // closed on the notice: "Done" fell void
+  EXPECT_EQ(StateOf(checking_, "Alpha"), kMatchStateUnmatched);
+  Answer({});
+}
+
+// Pay Bills lists the open bills of the row's payee; the one chosen is paid by a check from the
+// account, which the window's register hears and matches to the row.
+TEST_F(MatchWindowSessionTest, PayBillsPaysTheChosenBillAndMatchesTheRow) {
+  int32_t vendor = MakeName("Power Co");
+  int32_t other = MakeName("Water Co");
+  int32_t payables = MakeAccount("Payables", kAccntTypeAccountsPayable);
+  auto bill = [&](int32_t name, int64_t cents) {
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    edit->SetView(kTxnViewBill);
+    edit->SetDate(Day(-20));
+    edit->SetTotTargets(2);
+    edit->GetTarget(0)->SetAccnt(payables);
+    edit->GetTarget(0)->SetName(name);
+    edit->GetTarget(0)->SetAllAmounts(BalType::FromCents(-cents));
+    edit->GetTarget(1)->SetAccnt(expenses_);
+    edit->GetTarget(1)->SetAllAmounts(BalType::FromCents(cents));
+    EXPECT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+    return edit->GetTarget(0)->GetThisTarg();
+  };
+  uint32_t power = bill(vendor, 12000);
+  uint32_t water = bill(other, 3000);
+  StoreRow(checking_, Row(Day(-1), -12000, "Power Co", 1, "1050"));
+  Answer({"303=1\tbutton=Add One to Register",
+          "Add the transaction=As a payment for a previously created bill, using the Pay Bills "
+          "window\tbutton=OK",
+          "2112=1\tbutton=Pay Selected Bill", "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("Paid from Checking by check 1050"));
+  EXPECT_FALSE(Shown("Water Co"));  // another vendor's bill is not offered
+  EXPECT_TRUE(OpenTargetBalance(power, 1).IsEmpty());
+  EXPECT_EQ(OpenTargetBalance(water, 1).ToCents(), 3000);
+  TargCriteria criteria;
+  criteria.account = checking_;
+  std::vector<uint32_t> ids = FindTargs(criteria);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(Target(ids[0]).GetAmount().ToCents(), -12000);
+  EXPECT_EQ(Target(ids[0]).GetDocument(), "1050");
+  EXPECT_EQ(StateOf(checking_, "Power Co"), kMatchStateMatched);
+}
+
+TEST_F(MatchWindowSessionTest, RegisterBoxIsStoredOnOkOnly) {
+  StoreRow(checking_, Row(Day(-1), -2500, "x"));
+  Answer({"303=1\tbutton=Add One to Register",
+          "Set my preference to always use the register when adding downloaded transactions.=1"
+          "\tbutton=Cancel",
+          "Cancel"});
+  Open(checking_);
+  EXPECT_FALSE(PrefGetPrefHandle()->GetOlbAlwaysUseRegister());
+  Answer({"303=1\tbutton=Add One to Register",
+          "Set my preference to always use the register when adding downloaded transactions.=1"
+          "\tbutton=OK",
+          "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(PrefGetPrefHandle()->GetOlbAlwaysUseRegister());
+}
+
+TEST_F(MatchWindowSessionTest, DeletingALinkedTransactionUnlinksTheRow) {
+  uint32_t target = MakeTxn(checking_, Day(-1), -2500);
+  StoreRow(checking_, Row(Day(-1), -2500, "Shop"));
+  user_.At(1, [&] {
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    ASSERT_EQ(FillTEditBuffer(edit.get(), Target(target).GetTransNum(), 1, 0), 1);
+    ASSERT_EQ(DeleteTrans(edit.get()), 1);
+  });
+  Answer({"OK", "Show Matched=1", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_EQ(StateOf(checking_, "Shop"), kMatchStateUnmatched);
+}
+
+TEST_F(MatchWindowSessionTest, AddMultipleRecordsRecognisedRowsAndLinksThem) {
+  int32_t office = MakeName("Office Depot");
+  MakeTxn(checking_, Day(-200), -100, office, "", "", kClearedNot, {{expenses_, 0, 100}});
+  StoreRow(checking_, Row(Day(-2), -4250, "Office: Depot"));
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  StoreRow(checking_, Row(Day(-1), -900, "Unknown Payee"));
+  Answer({"Add Multiple...", "3812=2 Office", "Record", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("Transactions with recognized payees: (2)"));
+  EXPECT_TRUE(Shown("Transactions with unrecognized payees: (1)"));
+  EXPECT_EQ(StateOf(checking_, "Office: Depot"), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+  EXPECT_EQ(StateOf(checking_, "Unknown Payee"), kMatchStateUnmatched);
+}
+
+TEST_F(MatchWindowSessionTest, AddMultipleChecksAndRefusals) {
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  StoreRow(checking_, Row(Day(-1), -800, ""));
+  struct Case {
+    const char* name;
+    std::vector<const char*> answers;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"nothing marked",
+       {"Select None", "Record", "OK", "Cancel"},
+       "You have not selected a downloaded transaction to add."},
+      {"no account", {"Record", "OK", "Cancel"}, "All transactions must have an account selected."},
+      {"source account",
+       {"3812=1 Checking", "No", "3812=2 Checking", "Record", "No", "Cancel"},
+       "You have selected 2 transactions for which the source account"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.Scripted().ClearShown();
+    user_.Scripted().Queue("Add Multiple...");
+    for (const char* a : c.answers) user_.Scripted().Queue(a);
+    user_.Scripted().Queue("Cancel");
+    Open(checking_);
+    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
+  }
+
+  // The same-account question once for the shared empty payee, then every row recorded; a
+  // right refused leaves the rows and names the area.
+  ASSERT_TRUE(Host::SetUserRight(Host::UserName(), TViewToFeature(3), 1, false));
+  user_.Scripted().ClearShown();
+  Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("Would you like to use this account for all transactions for this payee?"));
+  EXPECT_TRUE(
+      Shown("0 transactions have been successfully added to the Register.\n2 transactions"));
+  EXPECT_TRUE(Shown("'Create' access under Banking"));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
+}
+
+// Each kind of date warning is asked once per batch; its answer holds for the batch's later rows
+// of that kind, and a declined row stays unmatched.
+TEST_F(MatchWindowSessionTest, AddMultipleAsksEachDateWarningOncePerBatch) {
+  DateType32 today = GetSystemDate();
+  struct Case {
+    const char* name;
+    bool past;
+    bool future;
+    int closingOffset;  // from today; 0 for no closing date
+    int oldOffset;      // the two rows that meet the warning
+    const char* answer;
+    const char* shown;
+    size_t matched;
+  };
+  const Case kCases[] = {
+      {"past declined", true, false, 0, -200, "No", "more than 90 days in the past", 1},
+      {"future accepted", false, true, 0, 60, "Yes", "more than 30 days in the future", 3},
+      {"closed period declined", true, false, -100, -200, "No", "on or before the closing date", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PrefGetPrefHandle()->SetDateWarnings(c.past, 90, c.future, 30);
+    PrefGetPrefHandle()->SetCurrentClosingDate(c.closingOffset ? DateAdd(today, c.closingOffset)
+                                                               : DateType32());
+    int32_t account = MakeAccount(c.name);
+    StoreRow(account, Row(DateAdd(today, c.oldOffset), -700, ""));
+    StoreRow(account, Row(DateAdd(today, c.oldOffset + 1), -800, ""));
+    StoreRow(account, Row(DateAdd(today, -1), -900, ""));
+    user_.Scripted().ClearShown();
+    Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", c.answer, "Done"});
+    if (c.matched < 3) Answer({"Yes"});  // leaving rows unmatched is confirmed
+    Open(account);
+    EXPECT_EQ(TimesShown(c.shown), 1u);
+    EXPECT_EQ(user_.Scripted().Remaining(), 0u);
+    size_t matched = 0;
+    for (const auto& [payee, state] : Stored(account)) matched += state == kMatchStateMatched;
+    EXPECT_EQ(matched, c.matched);
+  }
+}
+
+TEST_F(MatchWindowSessionTest, AddMultipleAsksAboutRowsWithoutAClass) {
+  PrefsEntryOptions options = GetEntryOptions();
+  options.useClasses = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  Answer({"Add Multiple...", "3812=1 Office", "Record", "No", "Cancel", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("One or more selected transactions have not been assigned a class."));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateUnmatched);
+
+  Answer({"Add Multiple...", "3812=1 Office", "Record", "Yes", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+}
+
+// A class given to a row is recorded on both lines and read back with the transaction; with
+// the class prompt switched off a row without a class is recorded without the question.
+TEST_F(MatchWindowSessionTest, AddMultipleRecordsTheRowsClass) {
+  PrefsEntryOptions options = GetEntryOptions();
+  options.useClasses = true;
+  ASSERT_TRUE(SetEntryOptions(options));
+  CClass retail;
+  retail.SetName("Retail");
+  ASSERT_TRUE(retail.Save());
+  StoreRow(checking_, Row(Day(-1), -700, ""));
+  Answer({"Add Multiple...", "3812=1 Office\t3813=1 Nowhere", "OK", "3813=1 retail", "Record",
+          "Done"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("There is no class named Nowhere."));
+  EXPECT_FALSE(Shown("have not been assigned a class"));
+  EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
+  TransTag trans;
+  ASSERT_TRUE(OnlyTransaction(checking_, trans));
+  ASSERT_EQ(trans.GetNumTargets(), 2);
+  EXPECT_EQ(trans.GetTargetByIndex(0)->GetClass(), retail.GetRecNum());
+  EXPECT_EQ(trans.GetTargetByIndex(1)->GetClass(), retail.GetRecNum());
+
+  PrefGetPrefHandle()->SetPromptClasses(false);
+  StoreRow(checking_, Row(Day(-1), -800, ""));
+  Answer({"Add Multiple...", "3812=1 Office", "Record", "Done"});
+  Open(checking_);
+  EXPECT_FALSE(Shown("have not been assigned a class"));
+  TargCriteria criteria;
+  criteria.account = checking_;
+  EXPECT_EQ(FindTargs(criteria).size(), 2u);
+}
+
+TEST_F(MatchWindowSessionTest, NoRecognisedPayeeIsToldAtOnce) {
+  StoreRow(checking_, Row(Day(-1), -900, "Unknown Payee"));
+  Answer({"Add Multiple...", "OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("none of your downloaded transactions have payees recognized by Lorvanix"));
+}
+
+TEST_F(MatchWindowSessionTest, SnapshotOnOpenListsTheRows) {
+  int32_t supply = MakeName("A & B Supply");
+  ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias(Util::TString("A&B <x>"), supply));
+  StoreRow(checking_, Row(Day(-1), -2500, "A&B <x>"));
+  StoreRow(checking_, Row(Day(-1), 0, "Zero $"));
+  Host::TakeLogLines();
+  Answer({"Cancel"});
+  Open(checking_);
+  std::vector<std::string> pieces;
+  for (const Host::LogLine& line : Host::TakeLogLines())
+    if (line.eventType == 7 && line.level == 0) pieces.push_back(line.text);
+  ASSERT_GE(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0],
+            "<?xml version='1.0'  ?>  <?xml-stylesheet type='text/xsl' href='table_style.xsl' "
+            "?><!-- olb_init_0 -->");
+  EXPECT_EQ(pieces[1], "<olb_init_0:OLBTxns xmlns:olb_init_0='lx/online/'>");
+  std::string all;
+  for (const std::string& p : pieces) all += p + "\n";
+  EXPECT_NE(all.find("<olb_init_0:payee alias='true'>A&amp;B &lt;x&gt;</olb_init_0:payee>"),
+            std::string::npos);
+  EXPECT_NE(all.find("<olb_init_0:payee>Zero $</olb_init_0:payee>\n"
+                     "<olb_init_0:deposit></olb_init_0:deposit>\n"
+                     "<olb_init_0:payment></olb_init_0:payment>"),
+            std::string::npos);
+  EXPECT_EQ(pieces.back(), "</olb_init_0:OLBTxns>");
+}
+
+TEST(SnapshotNameTest, CountsUpPerNameAndStartsAgainAfterAThousand) {
+  ResetSnapshotNames();
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_0");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("b").get(), "b_0");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_1");
+  for (int i = 2; i <= 1000; ++i) SerializeToXML::MakeUniqueName("a");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_0");
+  EXPECT_STREQ(SerializeToXML::MakeUniqueName("a").get(), "a_1");
+  EXPECT_STREQ(XmlEscape(nullptr).get(), "");
+  EXPECT_STREQ(XmlEscape("\"it's\" $5").get(), "&quot;it&apos;s&quot; $5");
+  ResetSnapshotNames();
+}
+
+}  // namespace
+}  // namespace LxTest
