@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/editioncore.h"
+#include "host/utilcore/ini.h"
 
 #include "preflib/prefs_store.h"
 
@@ -15,4 +16,28 @@ bool CActiveSKU::MultiUserFeatureQuery(const char* feature) const {
   if (!feature || !*feature) return false;
   std::string list = "," + Prefs::ReadString("EditionMultiUserFeatures", "") + ",";
   return list.find("," + std::string(feature) + ",") != std::string::npos;
+}
+
+namespace {
+
+std::string EditionValue(const char* key, const char* fallback) {
+  char value[256];
+  _UtilGetPrivateProfileString("Edition", key, fallback, value, sizeof value,
+                               GetLXDataIniFileName());
+  return value;
+}
+
+}  // namespace
+
+std::string CActiveSKU::GetEditionName() const { return EditionValue("Name", "Pro"); }
+
+std::string CActiveSKU::GetFlavorName() const { return EditionValue("Flavor", "pro"); }
+
+bool CActiveSKU::HasBehaviourKey(const char* key) const {
+  if (!key || !*key) return false;
+  std::string list = "," + EditionValue("BehaviourKeys", "") + ",";
+  std::string spaced;
+  for (char c : list)
+    if (c != ' ' && c != '\t') spaced += c;
+  return spaced.find("," + std::string(key) + ",") != std::string::npos;
 }

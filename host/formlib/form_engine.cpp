@@ -25,6 +25,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
@@ -201,6 +202,9 @@ void Load(HWND form, FormObj& o) {
     case kBindCheck:
       o.value = ReadInt(b->target, 1) != 0 ? 1 : 0;
       break;
+    case kBindHostString:
+      o.text = static_cast<const Util::TString*>(b->target)->c_str();
+      break;
     case kBindBinder: {
       const auto* binder = static_cast<const FOBinderBase*>(b->target);
       if (binder->IsValid()) o.value = binder->GetValue() ? 1 : 0;
@@ -246,6 +250,11 @@ bool Store(HWND form, const FormObj& o) {
     case kBindCheck:
       WriteInt(b->target, 1, o.value ? 1 : 0);
       return true;
+    case kBindHostString: {
+      size_t n = b->size ? std::min<size_t>(o.text.size(), b->size) : o.text.size();
+      *static_cast<Util::TString*>(b->target) = Util::TString(o.text.data(), n);
+      return true;
+    }
     case kBindRadio:
       if (o.selected) WriteInt(b->target, b->size, o.def.value);
       return true;
@@ -506,6 +515,17 @@ FormObj* Find(HWND form, int32_t id) {
   return nullptr;
 }
 
+void PlaceBehind(HWND window, HWND front) {
+  auto& list = Windows();
+  auto at =
+      std::find_if(list.begin(), list.end(), [&](const auto& w) { return w.get() == window; });
+  auto before =
+      std::find_if(list.begin(), list.end(), [&](const auto& w) { return w.get() == front; });
+  if (at != list.end() && before != list.end()) list.splice(before, list, at);
+}
+
+std::string ShownLabel(const std::string& cp1252) { return Shown(cp1252); }
+
 HWND MakeWindow(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* refCon, void* data,
                 HWND parent, bool modal, short* result) {
   Forms::FormDef def;
@@ -546,12 +566,15 @@ void Bind(HWND form, const std::vector<FormBinding>& bindings) {
     if (!o) continue;
     if (b.kind == kBindTable)
       SetUpTable(form, *o, b);
+    else if (b.kind == kBindSubTab)
+      BindSubTab(form, *o, b);
     else
       Load(form, *o);
   }
 }
 
 void DestroyWindow(HWND form) {
+  DestroyPages(form);  // a window's pages end before it
   Send(form, kFormEventDestroy, 0);
   for (FormObj& o : form->objects) o.table.reset();  // tables free their rows first
   Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
@@ -596,6 +619,8 @@ Host::Prompt ViewOf(HWND form) {
       p.fields.push_back(ListField(o));
     } else if (o.def.kind == "table") {
       p.fields.push_back(TableField(form, o));
+    } else if (o.def.kind == "subtab") {
+      AddSubTabView(form, o, p);
     } else if (IsButton(o) && o.enabled) {
       Host::PromptButton b;
       b.id = o.def.id;
@@ -631,8 +656,30 @@ Host::Prompt ViewOf(HWND form) {
 }
 
 bool ApplyFields(HWND form, const Host::Answer& answer) {
+  // The shown page of a sub-tab control takes the answers for its own objects.
+  if (HWND page = ShownPage(form)) {
+    Host::Answer own = answer;
+    Host::Answer its;
+    own.fields.clear();
+    own.cells.clear();
+    for (const auto& field : answer.fields)
+      (Find(form, field.first) ? own.fields : its.fields).push_back(field);
+    for (const Host::CellAnswer& cell : answer.cells)
+      (Find(form, cell.table) ? own.cells : its.cells).push_back(cell);
+    if (!its.fields.empty() || !its.cells.empty()) {
+      if (!ApplyFields(page, its)) return false;
+      if (!form->open) return false;
+    }
+    if (own.fields.size() != answer.fields.size() || own.cells.size() != answer.cells.size())
+      return ApplyFields(form, own);
+  }
   for (const auto& [id, value] : answer.fields) {
     FormObj* o = Find(form, id);
+    if (o && o->subTab) {
+      ShowTab(form, *o, static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
+      if (!form->open) return false;
+      continue;
+    }
     if (o && o->def.kind == "choice") {
       // A choice names its radio by id.
       o = Find(form, static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
@@ -783,8 +830,11 @@ void RunModal(HWND form) {
       continue;
     }
     FormObj* pressed = Forms::Find(form, answer.button);
+    HWND owner = form;
+    if (!pressed && (owner = Forms::ShownPage(form)))  // a button of the page shown
+      pressed = Forms::Find(owner, answer.button);
     if (pressed && IsButton(*pressed) && pressed->enabled && pressed->visible)
-      Press(form, *pressed);
+      Press(owner, *pressed);
     if (!answer.given && form->open) break;  // no answer and the cancel button did not close it
   }
   if (form->open) FormWinAbort(form);  // the user left, or the form never closed
@@ -936,6 +986,10 @@ void FOEditChangeMaxLen(HWND form, int32_t object, int32_t maxLength) {
 }
 
 void FormMgrRefreshObj(HWND form, int32_t object) {
+  if (object == 0 && FormWinIsOpen(form)) {  // the form itself: every object
+    for (FormObj& o : form->objects) Load(form, o);
+    return;
+  }
   if (FormObj* o = FormWinGetObjHandle(form, object)) {
     Load(form, *o);
     ++o->refreshes;

@@ -37,6 +37,16 @@ struct TollaTableTag {
   ~TollaTableTag();
 };
 
+// A sub-tab control: its callback and data, the tab shown and the pages made so far.
+struct SubTabTag {
+  HWND__* form = nullptr;
+  int32_t object = 0;
+  SubTabProc proc = nullptr;
+  void* data = nullptr;
+  int32_t activeTab = 0;
+  std::vector<std::pair<int32_t, HWND__*>> pages;  // by tab id
+};
+
 struct FormObj {
   Forms::ObjectDef def;
   std::string text;
@@ -52,7 +62,8 @@ struct FormObj {
   std::unique_ptr<TollaTableTag> table;
   std::unique_ptr<PickList> pickList;  // a list the object took (FormMgrSetObjPickListHandle)
   uint32_t flags = 0;
-  CTabList* list = nullptr;  // borrowed: the list that draws a list object
+  CTabList* list = nullptr;           // borrowed: the list that draws a list object
+  std::unique_ptr<SubTabTag> subTab;  // a sub-tab control's state
 };
 
 struct HWND__ {
@@ -96,10 +107,23 @@ void Bind(HWND form, const std::vector<FormBinding>& bindings);
 void DestroyWindow(HWND form);
 long Send(HWND form, short event, int32_t object, intptr_t param = 0);
 FormObj* Find(HWND form, int32_t id);
+// Moves the window behind another one in the engine's order (the front window is last).
+void PlaceBehind(HWND window, HWND front);
+// A label as the user reads it: without the '&' of an access key, in UTF-8.
+std::string ShownLabel(const std::string& cp1252);
 // The form as the user sees it.
 Host::Prompt ViewOf(HWND form);
 // Applies the fields and table cells of an answer in order, sending each its events. False
 // when a value was refused (the object keeps its value) or the form closed meanwhile.
 bool ApplyFields(HWND form, const Host::Answer& answer);
+
+// Sub-tabs (sub_tabs.cpp): binding a control to its callback (the start tab is shown), the
+// view of the tabs and the page shown, the page shown (null none), switching tabs, and the
+// pages' end with their window.
+void BindSubTab(HWND form, FormObj& control, const FormBinding& binding);
+void AddSubTabView(HWND form, FormObj& control, Host::Prompt& prompt);
+HWND ShownPage(HWND form);
+bool ShowTab(HWND form, FormObj& control, int32_t tab);
+void DestroyPages(HWND form);
 
 }  // namespace Forms

@@ -156,6 +156,9 @@ long RunHostBrowser(const CArguments& args) {
 
 }  // namespace
 
+template <>
+NotifyLinkedList* CNotify<CNotifyNudgeHighlighter>::s_pNotifyList = nullptr;
+
 long ExecuteCommand(const char* name, const CArguments& args) {
   if (name && !LXCommands.Find(name) && std::string(name) == "lxbrowser")
     return RunHostBrowser(args);

@@ -16,6 +16,8 @@
 #include "host/vexil.h"
 #include "hostenv/hostenv.h"
 
+#include "common/json_depth.h"
+
 namespace Vexil {
 namespace {
 
@@ -26,29 +28,6 @@ constexpr int kMaxDepth = 16;
 void Log(int level, const std::string& text) {
   Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
                      LX_HERE, "Vexil: " + text);
-}
-
-// The deepest nesting of objects and arrays outside strings; the parser recurses as deep.
-int NestingDepth(const std::string& text) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return deepest;
 }
 
 }  // namespace
@@ -93,7 +72,7 @@ std::shared_ptr<const Feature> Feature::FindByID(const char* id) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (NestingDepth(text.str()) > kMaxDepth) {
+  if (JsonText::NestingDepth(text.str()) > kMaxDepth) {  // the parser recurses as deep
     Log(Util::kLevelError, path + " nests deeper than a feature flags file does");
     return nullptr;
   }

@@ -1,6 +1,8 @@
 // editioncore: the edition of the host that runs, and what its multi-user mode allows.
 #pragma once
 
+#include <string>
+
 #pragma GCC visibility push(default)
 
 class CActiveSKU {
@@ -10,6 +12,12 @@ class CActiveSKU {
   // ("MU_MakeDeposit": make deposits): the edition's own answer, which the company file
   // keeps. False for a feature the edition does not name.
   bool MultiUserFeatureQuery(const char* feature) const;
+  // The installed edition's name ("Pro"), the active edition's flavour ("pro") and whether the
+  // edition sets a behaviour key ("NUN_HidePayrollChannelsDuringUpdate"): lxw.ini's [Edition]
+  // Name, Flavor and BehaviourKeys (names separated by commas).
+  std::string GetEditionName() const;
+  std::string GetFlavorName() const;
+  bool HasBehaviourKey(const char* key) const;
 };
 
 #pragma GCC visibility pop

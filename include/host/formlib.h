@@ -19,6 +19,7 @@ struct FormObj;
 struct PickList;
 struct TollaTableTag;
 struct LXDrawRec;
+struct SubTabTag;
 
 #pragma GCC visibility push(default)
 
@@ -26,6 +27,8 @@ using FormObjHandle = FormObj*;
 
 // A form procedure: (window, event, object id, parameter) -> result; 0 means handled.
 using FormProcPtr = long (*)(HWND form, short event, int32_t object, intptr_t param);
+// A sub-tab control's callback (see sub-tabs below).
+using SubTabProc = long (*)(SubTabTag* subTab, short event, int32_t tab, FormProcPtr* procedure);
 
 // Events the engine sends. OK pressed (2): an answer of 0 accepts the form, which then gets
 // "closed with OK" (3); any other answer keeps it open. A button (13) answered with -3 ends
@@ -74,6 +77,7 @@ struct FormBinding {
   uint32_t size;
   PickListHandle list = nullptr;       // kBindPickList: the items offered (the caller keeps it)
   TollaTableProc tableProc = nullptr;  // kBindTable: the table's procedure, size its row size
+  SubTabProc subTabProc = nullptr;     // kBindSubTab: the window's callback (sub-tabs below)
 };
 constexpr short kBindText = 47;  // a text field bound to a character buffer of size bytes
 // A check box bound through a binder (target: an FOBinderBase made with new, which the form
@@ -120,6 +124,9 @@ constexpr short kBindTable = 9;
 // An amount field over a host amount (BalType), a date field over a DateType32.
 constexpr short kBindAmount = 11;
 constexpr short kBindDate = 7;
+// A text field or a static text bound to a host string (target: a Util::TString); size, when
+// not 0, is the most characters the field takes.
+constexpr short kBindHostString = 89;
 // A radio button: the target (size 1, 2 or 4 bytes) holds the value of the radio chosen;
 // radios bound to one target are one choice.
 constexpr short kBindRadio = 24;
@@ -171,7 +178,7 @@ bool FormMgrObjIsVisible(HWND form, int32_t object);
 int32_t FormMgrObjRefreshCount(HWND form, int32_t object);
 
 // Shows the object's bound value again (after the caller changed the data); counted per
-// object.
+// object. Object 0 shows every object's again.
 void FormMgrRefreshObj(HWND form, int32_t object);
 // Puts the focus on the object (focus kind 2: its text selected).
 void FormMgrSelectObj(HWND form, int32_t object, short focusKind);
@@ -310,6 +317,8 @@ struct TableColumnDesc {
 };
 void TableSetOffsets(TollaTableTag* table, const TableColumnDesc* columns, short count);
 short TableGetCurrentRow(const TollaTableTag* table);
+// The form the table is an object of.
+HWND TableGetForm(const TollaTableTag* table);
 // The row record the table works on (the procedure made it).
 void* TableGetRowRecord(const TollaTableTag* table);
 // Enables or disables a column's cells of the row being fetched (with its field format).
@@ -601,5 +610,36 @@ short LXActionMessageWithHelpO(HINSTANCE instance, int32_t messageId, const ActM
 short OneTimeMessage(HWND owner, int32_t messageId, const char* text, const char* checkText);
 bool OneTimeMessageAsked(int32_t messageId);
 void SetOneTimeMessageAsked(int32_t messageId, bool asked);
+
+// ---- sub-tabs ----------------------------------------------------------------------------------
+// A sub-tab control shows one page of its tabs at a time inside its window: each page is a
+// sub-form, a window of its own form resource (its objects, bindings and procedure) that the
+// window's callback hands out when the tab is shown. The user sees the window's objects, the
+// tabs as a choice and the shown page's objects; a page is made the first time its tab is
+// shown (it gets kSubFormEventInit, then kSubFormEventShown each time it is shown) and
+// destroyed with its window.
+//
+// The callback: kSubTabGetProc asks the procedure of the tab's page (handed out through
+// procedure; none leaves the tab without a page), kSubTabGetStartTab the index of the tab to
+// start with. Bound as kBindSubTab: target is the data FOSubGetDataHandle gives the callback,
+// tableProc unused, the callback in subTabProc.
+constexpr short kBindSubTab = 80;
+constexpr short kSubTabGetProc = 0;
+constexpr short kSubTabGetStartTab = 2;
+constexpr short kSubFormEventInit = 79;
+constexpr short kSubFormEventShown = 144;
+void* FOSubGetDataHandle(SubTabTag* subTab);
+// The control's window and object.
+HWND FOSubTabGetWindow(SubTabTag* subTab);
+// The tab shown (its id; 0 none) and showing another one, as the user's choice does (false
+// when the window has no such tab or the callback hands out no page).
+int32_t FOSubTabGetActiveTab(HWND form, int32_t subTabObject);
+bool FOSubTabSetActiveTab(HWND form, int32_t subTabObject, int32_t tab);
+// The page shown by the control (null none), and the window a page sits in.
+HWND FOSubTabGetSubForm(HWND form, int32_t subTabObject);
+HWND SubFormGetParentWindow(HWND subForm);
+// Binds objects of a page to caller data (as FormWinCreate's bindings do); false when an
+// object of the bindings is not on the page.
+bool SubFormSetOffsets(HWND subForm, const std::vector<FormBinding>& bindings);
 
 #pragma GCC visibility pop
