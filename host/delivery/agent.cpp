@@ -186,7 +186,14 @@ struct Progress {
 
 void OnProgress(void* context, uint64_t received, uint64_t total) {
   auto* p = static_cast<Progress*>(context);
-  if (!p || total == 0) return;
+  if (!p) return;
+  if (total == 0) {  // a server that does not say the size: every 64 KB
+    int step = static_cast<int>(std::min<uint64_t>(received / 65536, 1 << 20));
+    if (received == 0 || step == p->lastPercent) return;
+    p->lastPercent = step;
+    NotifyStatus(p->text, std::to_string((received + 1023) / 1024) + " KB received");
+    return;
+  }
   int percent = static_cast<int>(std::min<uint64_t>(100, received * 100 / total));
   if (percent < 100 && p->lastPercent >= 0 && percent - p->lastPercent < 10) return;
   if (percent == p->lastPercent) return;

@@ -812,6 +812,11 @@ void RunModal(HWND form) {
     // the form's procedure posted runs while the form is open, and may close it.
     Host::PumpMessages();
     if (!form->open) break;
+    if (form->timerId != 0) {  // the form waits on its timer
+      Sleep(form->timerMs);
+      Forms::Send(form, kFormEventTimer, form->timerId);
+      continue;
+    }
     if (HWND front = OpenedInFront(form)) {
       Host::RunWindow(front);
       continue;
@@ -875,6 +880,16 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
 }
 
 void* FormWinGetRefCon(HWND form) { return form ? form->refCon : nullptr; }
+
+void FormWinSetTimer(HWND form, int32_t id, uint32_t milliseconds) {
+  if (!FormWinIsOpen(form) || id == 0) return;
+  form->timerId = id;
+  form->timerMs = milliseconds;
+}
+
+void FormWinKillTimer(HWND form, int32_t id) {
+  if (FormWinIsOpen(form) && form->timerId == id) form->timerId = 0;
+}
 
 void FormWinSetRefCon(HWND form, void* refCon) {
   if (form) form->refCon = refCon;

@@ -84,6 +84,8 @@ struct HWND__ {
   int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
   int32_t focus = 0;
   bool driven = false;  // shown by another engine (the interview's pages), which ends it
+  int32_t timerId = 0;  // the timer that runs (0 none) and its interval
+  uint32_t timerMs = 0;
   LXWindowRect rect{100, 100, 740, 580};
 
   HWND__() = default;

@@ -611,6 +611,19 @@ short OneTimeMessage(HWND owner, int32_t messageId, const char* text, const char
 bool OneTimeMessageAsked(int32_t messageId);
 void SetOneTimeMessageAsked(int32_t messageId, bool asked);
 
+// ---- timers -------------------------------------------------------------------------------------
+// A form's timer. While one runs a modal form waits its interval (the host's Sleep) and gets
+// kFormEventTimer with the timer's id, instead of asking the user; a second timer of the form
+// replaces the first.
+constexpr short kFormEventTimer = 116;
+void FormWinSetTimer(HWND form, int32_t id, uint32_t milliseconds);
+void FormWinKillTimer(HWND form, int32_t id);
+
+// A message with buttons of its own: answers the number of the one chosen (1 for the first),
+// 0 when the user gave no answer.
+short LXMessageWithButtonsO(const char* caption, const char* text,
+                            const std::vector<std::string>& buttons);
+
 // ---- sub-tabs ----------------------------------------------------------------------------------
 // A sub-tab control shows one page of its tabs at a time inside its window: each page is a
 // sub-form, a window of its own form resource (its objects, bindings and procedure) that the

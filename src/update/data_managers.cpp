@@ -34,13 +34,12 @@ int32_t g_users = 0;
 constexpr const char* kPayrollChannels =
     "Payroll,EmpOrganizer,EFile,FedForms,FormsViewer,StateForms";
 
-// Shows the update error when the delivery-service call failed; answers its result.
+}  // namespace
+
 int32_t Checked(int32_t result, int16_t error) {
   if (result < 0) SMGR_ERROR::DisplayModalMessage(error);
   return result;
 }
-
-}  // namespace
 
 // ---- the shared object -------------------------------------------------------------------------
 
@@ -77,6 +76,23 @@ int32_t BaseDataManager::GetChannelCount(int32_t* count) {
   int32_t result = dssme ? dssme->GetChannelCount(&n) : kUpdateFailed;
   *count = n;
   return Checked(result, UpdateError::kChannelCount);
+}
+
+int32_t BaseDataManager::CountListedChannels(int16_t selectError, ChannelTest listed,
+                                             int32_t* count) {
+  *count = 0;
+  int32_t total = 0;
+  int32_t result = GetChannelCount(&total);
+  if (result < 0) return result;
+  DeliverySystemServiceManagerChannelWithEvents* dssme = GetDSSME();
+  for (int32_t i = 0; i < total; ++i) {
+    result = Checked(dssme->SetCurrentChannel(static_cast<LONG>(i)), selectError);
+    if (result < 0) return result;
+    char name[100] = {};
+    if (Checked(dssme->GetChannelName(name, sizeof name), UpdateError::kChannelName) < 0) continue;
+    if (listed(*dssme, name)) ++*count;
+  }
+  return result;
 }
 
 bool IsPayrollChannel(const char* name) {
@@ -221,19 +237,7 @@ bool OptionsDataManager::IsOptionsChannel(char* name, uint32_t size) {
 }
 
 int32_t OptionsDataManager::CountChannels(int32_t* count) {
-  *count = 0;
-  int32_t total = 0;
-  int32_t result = BaseDataManager::GetChannelCount(&total);
-  if (result < 0) return result;
-  DeliverySystemServiceManagerChannelWithEvents* dssme = GetDSSME();
-  for (int32_t i = 0; i < total; ++i) {
-    result = Checked(dssme->SetCurrentChannel(static_cast<LONG>(i)), UpdateError::kOptionsByIndex);
-    if (result < 0) return result;
-    char name[100] = {};
-    if (Checked(dssme->GetChannelName(name, sizeof name), UpdateError::kChannelName) < 0) continue;
-    if (ListedOnOptions(*dssme, name)) ++*count;
-  }
-  return result;
+  return CountListedChannels(UpdateError::kOptionsByIndex, ListedOnOptions, count);
 }
 
 void OptionsDataManager::DataAllocateMemory() {
@@ -244,14 +248,8 @@ void OptionsDataManager::DataAllocateMemory() {
 }
 
 int32_t OptionsDataManager::GetSMgrTableData() {
-  int32_t count = 0;
-  int32_t result = CountChannels(&count);
-  if (result < 0) return result;
-  if (count == 0 && !Verify(false, LX_HERE, "NumChannels != 0")) return kUpdateFailed;
-  if (!m_table) m_table = std::make_unique<OSUOptionsScreenData>(count);
-  if (m_table->rowCount != count) m_table->AllocateRows(count);
   int32_t total = 0;
-  result = BaseDataManager::GetChannelCount(&total);
+  int32_t result = PrepareChannelTable(*this, m_table, &total);
   if (result < 0) return result;
   DeliverySystemServiceManagerChannelWithEvents* dssme = GetDSSME();
   int32_t k = 0;

@@ -12,6 +12,7 @@
 #include "host/delivery.h"
 #include "host/utilcore/tstring.h"
 
+#include "core/log.h"
 #include "update/screen_data.h"
 
 // 1 while an update started from the Update Now tab runs; every manager's construction clears
@@ -35,7 +36,18 @@ class BaseDataManager {
   static int32_t UserCount();
   // The number of delivery channels; a failure shows update error 6.
   static int32_t GetChannelCount(int32_t* count);
+
+  // A test of the current channel, of that name: whether a tab lists it.
+  using ChannelTest = bool (*)(DeliverySystemServiceManagerChannelWithEvents& dssme,
+                               const char* name);
+  // Counts the channels the test lists. Each is made current by index (a failure shows
+  // selectError and is answered), its name read (a failure shows update error 37 and skips
+  // the channel); answers the last selection's result.
+  static int32_t CountListedChannels(int16_t selectError, ChannelTest listed, int32_t* count);
 };
+
+// Shows the update error when the delivery-service call failed; answers its result.
+int32_t Checked(int32_t result, int16_t error);
 
 // Whether the channel is one of the payroll and tax-form tools' (lxw.ini [Update]
 // PayrollChannels, six names by default), compared exactly.
@@ -101,6 +113,20 @@ class OptionsDataManager : public AbstractSubscriber, public BaseDataManager {
   bool m_loaded;
   std::unique_ptr<OSUOptionsScreenData> m_table;
 };
+
+// The first steps of a tab's table read: the channels the tab lists counted (none is an
+// impossible state, E_FAIL), the table made with as many rows, and the number of all channels
+// into total; the result so far.
+template <class Manager, class Table>
+int32_t PrepareChannelTable(Manager& manager, std::unique_ptr<Table>& table, int32_t* total) {
+  int32_t count = 0;
+  int32_t result = manager.CountChannels(&count);
+  if (result < 0) return result;
+  if (count == 0 && !Verify(false, LX_HERE, "NumChannels != 0")) return kUpdateFailed;
+  if (!table) table = std::make_unique<Table>(count);
+  if (table->rowCount != count) table->AllocateRows(count);
+  return BaseDataManager::GetChannelCount(total);
+}
 
 // Sends the merchant services' notice that the update settings of messages changed.
 void NotifyLxmsHunting();

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <new>
 
 #include "host/appbase.h"
 #include "host/hostmain.h"
@@ -20,6 +19,7 @@
 #include "classic/usage_event.h"
 #include "core/boundary.h"
 #include "core/log.h"
+#include "update/table_rows.h"
 
 namespace {
 
@@ -115,10 +115,10 @@ OSUOptionsScreen::OSUOptionsScreen(OneStepUpdateDlg* window, int16_t id)
       m_defaultSharedFolder(DefaultSharedFolder().c_str()) {
   if (!LoadData())
     Verify(false, LX_HERE, "Options Screen could not get Data from Data Manager Layer");
+  // A shared download without a folder takes the one beside the company file; a folder the
+  // user saved stays as it is.
   if (m_data && m_data->sharedDownload && !m_defaultSharedFolder.IsEmpty() &&
-      Util::CompareStrings(m_data->downloadFolder.c_str(), m_defaultSharedFolder.c_str(), 0) !=
-          Util::kEqual) {
-    // The shared folder follows the company file.
+      m_data->downloadFolder.IsEmpty()) {
     EnableSaveRevert(true, false);
     m_data->downloadFolder = m_defaultSharedFolder;
     m_manager->SaveData(*m_data);
@@ -312,6 +312,9 @@ int64_t OSUOptionsScreen::TableProc(TollaTableTag* table, short message, intptr_
   OSUOptionsScreenData& rows = *screen->m_data;
   auto* record = static_cast<OptionsTableRow*>(data);
   short row = static_cast<short>(argument);
+  int64_t answer = 0;
+  if (RowRecordMessage<OptionsTableRow>(message, data, screen->m_tableEdited, 0, answer))
+    return answer;
   switch (message) {
     case kTableMsgRowCount:
       return rows.rowCount;
@@ -345,16 +348,6 @@ int64_t OSUOptionsScreen::TableProc(TollaTableTag* table, short message, intptr_
       TableSetOffsets(table, kColumns, 2);
       return 0;
     }
-    case kTableMsgAllocRow:
-      return reinterpret_cast<intptr_t>(new (std::nothrow) OptionsTableRow{});
-    case kTableMsgZeroRow:
-      if (record) *record = OptionsTableRow{};
-      return 1;
-    case kTableMsgFreeRow:
-      delete record;
-      return 0;
-    case 105:
-      return screen->m_tableEdited ? 0 : 1;
     default:
       return 0;
   }

@@ -25,6 +25,7 @@
 #include "core/boundary.h"
 #include "core/module_queries.h"
 #include "core/string_lists.h"
+#include "update/critical_update.h"
 #include "update/update_dialog.h"
 #include "update/update_errors.h"
 
@@ -173,6 +174,7 @@ void OLBrowserInitMod(Util::TString& /*unused*/) {
 extern "C" LX_EXPORT void OLBrowserTermMod() {
   GuardedVoid(LX_HERE, "OLB::OLBrowserTermMod", [] {
     CloseUpdateDlg();
+    EndCriticalUpdate();
     Sink().reset();
   });
 }
