@@ -55,6 +55,8 @@ bool StartModule() {
   PAL_InitPalette(0);
   RegisterMatchingCommand();
   RegisterOsuLinkGetErrorCommand();
+  Util::TString unused;
+  OLBrowserInitMod(unused);
   OnlineBankingCenterInitMod();
   RegisterBankFeedsNameHooks();
   LXCommands.Add(new LXGenericCommand(m.instance, "online_signup", OnlineSignupCommand));
@@ -68,6 +70,7 @@ bool StartModule() {
 // it), then the class factory and the adapters, the sink of file opens last.
 void StopModule() {
   ModuleState& m = Module();
+  OLBrowserTermMod();
   m.onlineManager.reset();
   m.classFactory.reset();
   m.fileAdapter.reset();
