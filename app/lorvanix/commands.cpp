@@ -86,7 +86,7 @@ std::string WithFollowers(const CommandSpec& command, const Arg& arg) {
   for (const Arg& f : command.args) {
     if (std::string(f.with) != arg.name) continue;
     std::string shown = WithFollowers(command, f);
-    text += " " + (f.required ? shown : "[" + shown + "]");
+    text += " " + (f.required ? shown : "[" + shown + "]") + (f.repeatable ? "..." : "");
   }
   return text;
 }

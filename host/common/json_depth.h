@@ -1,13 +1,13 @@
-// The deepest nesting of a JSON text's objects and arrays outside its strings, read before a
-// text from outside is parsed, so that no parse recurses past a bound.
+// How deep a JSON text nests its objects and arrays, outside strings: the host's readers of JSON
+// from outside refuse a text that nests deeper than they allow before they parse it.
 #pragma once
 
 #include <algorithm>
-#include <string>
+#include <string_view>
 
-namespace Json {
+namespace JsonText {
 
-inline int NestingDepth(const std::string& text) {
+inline int NestingDepth(std::string_view text) {
   int depth = 0;
   int deepest = 0;
   bool inString = false;
@@ -29,4 +29,4 @@ inline int NestingDepth(const std::string& text) {
   return deepest;
 }
 
-}  // namespace Json
+}  // namespace JsonText

@@ -5,8 +5,8 @@
 //
 //   windows            MakeWindow, Send, Destroy, the window list
 //   bindings           loading and storing bound values, Bind
-//   the user's view    ViewOf: texts, fields, choices, lists, tables, buttons, a tab strip's
-//                      page (the strips themselves are sub_tabs.cpp)
+//   the user's view    ViewOf: texts, fields, choices, lists, tables, buttons, a sub-tab
+//                      control's tabs and page (the controls themselves are sub_tabs.cpp)
 //   answers            ApplyFields, Press, RunModal
 //   the contract       FormWinCreate ... WMFrontChildWindow
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
@@ -203,6 +204,9 @@ void Load(HWND form, FormObj& o) {
     case kBindCheck:
       o.value = ReadInt(b->target, 1) != 0 ? 1 : 0;
       break;
+    case kBindHostString:
+      o.text = static_cast<const Util::TString*>(b->target)->c_str();
+      break;
     case kBindBinder: {
       const auto* binder = static_cast<const FOBinderBase*>(b->target);
       if (binder->IsValid()) o.value = binder->GetValue() ? 1 : 0;
@@ -248,6 +252,11 @@ bool Store(HWND form, const FormObj& o) {
     case kBindCheck:
       WriteInt(b->target, 1, o.value ? 1 : 0);
       return true;
+    case kBindHostString: {
+      size_t n = b->size ? std::min<size_t>(o.text.size(), b->size) : o.text.size();
+      *static_cast<Util::TString*>(b->target) = Util::TString(o.text.data(), n);
+      return true;
+    }
     case kBindRadio:
       if (o.selected) WriteInt(b->target, b->size, o.def.value);
       return true;
@@ -492,13 +501,28 @@ void MakeObjects(HWND form, const Forms::FormDef& def) {
 
 namespace Forms {
 
+namespace {
+
+// A closed modeless window is destroyed once no procedure of it runs.
+void DestroyIfDone(HWND form) {
+  if (form->busy == 0 && !form->open && !form->modal && !form->driven) DestroyWindow(form);
+}
+
+}  // namespace
+
 long Send(HWND form, short event, int32_t object, intptr_t param) {
   if (!form->proc) return 0;
+  // A page's window, which ends its pages, outlives what the page's procedure does.
+  HWND window = form->strip && event != kFormEventDestroy ? form->strip->form : nullptr;
+  if (window) ++window->busy;
   ++form->busy;
   long answer = form->proc(form, event, object, param);
-  if (--form->busy == 0 && !form->open && !form->modal && !form->driven &&
-      event != kFormEventDestroy)
-    DestroyWindow(form);
+  --form->busy;
+  if (event != kFormEventDestroy) DestroyIfDone(form);
+  if (window) {
+    --window->busy;
+    DestroyIfDone(window);
+  }
   return answer;
 }
 
@@ -556,6 +580,7 @@ void Bind(HWND form, const std::vector<FormBinding>& bindings) {
 }
 
 void DestroyWindow(HWND form) {
+  ++form->busy;  // what its last events do cannot end it a second time
   Send(form, kFormEventDestroy, 0);
   DestroyPages(form);  // told after their window
   for (FormObj& o : form->objects) {
@@ -570,21 +595,27 @@ void DestroyWindow(HWND form) {
 
 namespace {
 
-// The form's objects as the user sees them, a tab strip with its page.
+// A sub-tab control as the user sees it: its tabs left, a choice of which to show.
+Host::PromptField TabsField(const FormObj& o) {
+  Host::PromptField f = FieldOf(o, Host::PromptField::Kind::kChoice, o.enabled);
+  if (f.label.empty()) f.label = "Tab";
+  for (const SubTabTag::Tab& t : o.subTab->tabs) {
+    if (t.removed) continue;
+    f.options.push_back(Option(t.id, t.title, t.id == o.subTab->active, o.enabled));
+    if (t.id == o.subTab->active) f.value = f.options.back().text;
+  }
+  return f;
+}
+
+// The form's objects as the user sees them, a sub-tab control with the page it shows.
 void AddObjects(HWND form, Host::Prompt& p, bool& haveDefault) {
   Host::PromptField* choice = nullptr;
   for (FormObj& o : form->objects) {
     if (o.def.kind != "radio") choice = nullptr;
     if (!o.visible) continue;
     if (o.subTab) {
-      std::string tabs;
-      for (const SubTabTag::Tab& t : o.subTab->tabs) {
-        if (t.removed) continue;
-        std::string title = Shown(t.title);
-        tabs += (tabs.empty() ? "" : "  ") + (t.id == o.subTab->active ? "[" + title + "]" : title);
-      }
-      if (!tabs.empty()) p.lines.push_back(tabs);
-      if (o.subTab->page && o.subTab->page->open) AddObjects(o.subTab->page, p, haveDefault);
+      p.fields.push_back(TabsField(o));
+      if (o.subTab->shown && o.subTab->shown->open) AddObjects(o.subTab->shown, p, haveDefault);
       continue;
     }
     if (o.def.kind == "text" && !o.text.empty()) {
@@ -670,6 +701,13 @@ Host::Prompt ViewOf(HWND form) {
 static bool ApplyFieldsOf(HWND form, const Host::Answer& answer) {
   for (const auto& [id, value] : answer.fields) {
     FormObj* o = Find(form, id);
+    if (o && o->subTab) {
+      // A tab chosen; the one shown already is no change.
+      auto tab = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+      if (o->enabled && tab != o->subTab->active) ShowTab(*o->subTab, tab);
+      if (!form->open) return false;
+      continue;
+    }
     if (o && o->def.kind == "choice") {
       // A choice names its radio by id.
       o = Find(form, static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
@@ -750,18 +788,23 @@ static bool ApplyFieldsOf(HWND form, const Host::Answer& answer) {
 }
 
 bool ApplyFields(HWND form, const Host::Answer& answer) {
-  if (PagesOf(form).empty()) return ApplyFieldsOf(form, answer);
-  // A window with a page: each field goes to the form whose object it names, in order.
+  bool tabs = false;
+  for (const FormObj& o : form->objects) tabs = tabs || o.subTab;
+  if (!tabs) return ApplyFieldsOf(form, answer);
+  // A window with sub-tabs: each field and cell goes, in order, to the form whose object it
+  // names, the window or the page shown then (a tab chosen before shows its page).
+  Host::Answer one;
+  one.given = answer.given;
   for (const auto& field : answer.fields) {
-    Host::Answer one;
-    one.given = answer.given;
-    one.fields.push_back(field);
+    one.fields = {field};
     if (!ApplyFieldsOf(OwnerOfObject(form, field.first), one) || !form->open) return false;
   }
-  Host::Answer cells;
-  cells.given = answer.given;
-  cells.cells = answer.cells;
-  return ApplyFieldsOf(form, cells) && form->open;
+  one.fields.clear();
+  for (const Host::CellAnswer& cell : answer.cells) {
+    one.cells = {cell};
+    if (!ApplyFieldsOf(OwnerOfObject(form, cell.table), one) || !form->open) return false;
+  }
+  return true;
 }
 
 }  // namespace Forms
@@ -817,6 +860,11 @@ void RunModal(HWND form) {
     // the form's procedure posted runs while the form is open, and may close it.
     Host::PumpMessages();
     if (!form->open) break;
+    if (form->timerId != 0) {  // the form waits on its timer
+      Sleep(form->timerMs);
+      Forms::Send(form, kFormEventTimer, form->timerId);
+      continue;
+    }
     if (HWND front = OpenedInFront(form)) {
       Host::RunWindow(front);
       continue;
@@ -879,6 +927,16 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
 }
 
 void* FormWinGetRefCon(HWND form) { return form ? form->refCon : nullptr; }
+
+void FormWinSetTimer(HWND form, int32_t id, uint32_t milliseconds) {
+  if (!FormWinIsOpen(form) || id == 0) return;
+  form->timerId = id;
+  form->timerMs = milliseconds;
+}
+
+void FormWinKillTimer(HWND form, int32_t id) {
+  if (FormWinIsOpen(form) && form->timerId == id) form->timerId = 0;
+}
 
 void FormWinSetRefCon(HWND form, void* refCon) {
   if (form) form->refCon = refCon;
@@ -990,6 +1048,10 @@ void FOEditChangeMaxLen(HWND form, int32_t object, int32_t maxLength) {
 }
 
 void FormMgrRefreshObj(HWND form, int32_t object) {
+  if (object == 0 && FormWinIsOpen(form)) {  // the form itself: every object
+    for (FormObj& o : form->objects) Load(form, o);
+    return;
+  }
   if (FormObj* o = FormWinGetObjHandle(form, object)) {
     Load(form, *o);
     ++o->refreshes;
@@ -1127,6 +1189,7 @@ void FormWinRestart(HWND form) {
     if (o.pickList) pickLists.emplace_back(o.def.id, std::move(o.pickList));
   }
   form->title = def.title;
+  Forms::DestroyPages(form);  // its sub-tab controls start again
   MakeObjects(form, def);
   for (const auto& [id, list] : lists)
     if (FormObj* o = Forms::Find(form, id)) o->list = list;
@@ -1136,6 +1199,7 @@ void FormWinRestart(HWND form) {
   Forms::Bind(form, bindings);
   ++form->busy;
   Forms::Send(form, kFormEventInit, 0);
+  if (form->open) Forms::EnterStartTabs(form);
   --form->busy;
 }
 

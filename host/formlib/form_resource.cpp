@@ -92,10 +92,10 @@ bool ParseForm(const std::string& text, FormDef& form, std::string& error) {
         object.hasValue = true;
       } else if (words[k].rfind("table=", 0) == 0) {
         object.table = static_cast<int32_t>(std::strtol(words[k].c_str() + 6, nullptr, 10));
-      } else if (words[k].rfind("list=", 0) == 0) {
-        object.list = static_cast<int32_t>(std::strtol(words[k].c_str() + 5, nullptr, 10));
       } else if (words[k].rfind("form=", 0) == 0) {
         object.subForm = static_cast<int32_t>(std::strtol(words[k].c_str() + 5, nullptr, 10));
+      } else if (words[k].rfind("list=", 0) == 0) {
+        object.list = static_cast<int32_t>(std::strtol(words[k].c_str() + 5, nullptr, 10));
       } else if (words[k].rfind("width=", 0) == 0) {
         object.width = std::atoi(words[k].c_str() + 6);
       } else if (words[k].rfind("just=", 0) == 0) {

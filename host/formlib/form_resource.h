@@ -26,7 +26,7 @@ struct ObjectDef {
   int32_t value = 0;    // a radio's value when chosen (its id when not given)
   int32_t table = 0;    // a table object's table resource (a form of columns)
   int32_t list = 0;     // a pick-list column's string list of item texts by id
-  int32_t subForm = 0;  // a tab of a tab strip: the form of its page
+  int32_t subForm = 0;  // a tab of a sub-tab control: the form resource of its page
   int width = 0;        // a column's width
   short just = 0;       // a column's justification: 0 left, 1 centre, 2 right
 };
@@ -38,9 +38,10 @@ struct FormDef {
 };
 
 // Lines: `form ID "Title"`, then one object a line: `KIND ID ["TEXT"] [default] [cancel]
-// [hidden] [max=N] [value=N] [table=N] [list=N] [form=N] [width=N] [just=N] [notify]`. Quoted texts
-// take \n,
-// \" and \\. '#' lines are comments. A list-column resource is a form of `column` lines.
+// [hidden] [max=N] [value=N] [table=N] [list=N] [form=N] [width=N] [just=N] [notify]`. Quoted
+// texts take \n, \" and \\. '#' lines are comments. A list-column resource is a form of
+// `column` lines. A sub-tab control is a `subtab` line followed by a `tab ID "Title" form=N`
+// line per tab.
 bool ParseForm(const std::string& text, FormDef& form, std::string& error);
 // Splits a resource line into words; a quoted word keeps its blanks and takes the escapes \n,
 // \t, \" and \\. False for an unclosed quote.

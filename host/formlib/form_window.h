@@ -37,14 +37,15 @@ struct TollaTableTag {
   ~TollaTableTag();
 };
 
-// A tab strip of a form: its tabs (the "tab" objects after it), the active one and the
-// sub-form that shows its page.
+// A sub-tab control of a form: its tabs (the "tab" objects right after it) with their pages as
+// made so far, the tab shown and its page.
 struct SubTabTag {
   struct Tab {
     int32_t id = 0;
     std::string title;
     int32_t formId = 0;
     bool removed = false;
+    HWND__* page = nullptr;  // made the first time the tab is shown, among the windows
   };
   HWND__* form = nullptr;
   int32_t object = 0;
@@ -52,7 +53,7 @@ struct SubTabTag {
   void* data = nullptr;
   std::vector<Tab> tabs;
   int32_t active = 0;
-  HWND__* page = nullptr;  // the active tab's sub-form, among the windows
+  HWND__* shown = nullptr;  // the active tab's page; null when it has none
 };
 
 struct FormObj {
@@ -71,7 +72,7 @@ struct FormObj {
   std::unique_ptr<PickList> pickList;  // a list the object took (FormMgrSetObjPickListHandle)
   uint32_t flags = 0;
   CTabList* list = nullptr;           // borrowed: the list that draws a list object
-  std::unique_ptr<SubTabTag> subTab;  // a tab strip bound to its procedure
+  std::unique_ptr<SubTabTag> subTab;  // a sub-tab control bound to its procedure
 };
 
 struct HWND__ {
@@ -92,7 +93,9 @@ struct HWND__ {
   int busy = 0;  // procedure calls in progress; a closed form is destroyed once it is 0
   int32_t focus = 0;
   bool driven = false;         // shown by another engine (the interview's pages), which ends it
-  SubTabTag* strip = nullptr;  // a sub-form: the tab strip whose page it is
+  SubTabTag* strip = nullptr;  // a sub-form: the sub-tab control whose page it is
+  int32_t timerId = 0;         // the timer that runs (0 none) and its interval
+  uint32_t timerMs = 0;
   LXWindowRect rect{100, 100, 740, 580};
 
   HWND__() = default;
@@ -122,11 +125,13 @@ Host::Prompt ViewOf(HWND form);
 // when a value was refused (the object keeps its value) or the form closed meanwhile.
 bool ApplyFields(HWND form, const Host::Answer& answer);
 
-// Tab strips (sub_tabs.cpp): a strip bound to an object of the form; the start tabs of the
-// form's strips entered; the form that owns an object of the id (the form itself, else the
-// page of one of its strips); the open pages of the form's strips; a page's destruction.
+// Sub-tabs (sub_tabs.cpp): a control bound to an object of the form; the start tabs of the
+// form's controls shown; a tab shown (false for a tab the control lacks or removed); the form
+// that owns an object of the id (the form itself, else a page shown); the pages shown; the
+// pages' end, after their window's.
 void BindSubTab(HWND form, FormObj& object, const FormBinding& binding);
 void EnterStartTabs(HWND form);
+bool ShowTab(SubTabTag& subTab, int32_t tab);
 HWND OwnerOfObject(HWND form, int32_t id);
 std::vector<HWND> PagesOf(HWND form);
 void DestroyPages(HWND form);

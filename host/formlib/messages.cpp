@@ -102,3 +102,12 @@ void OneTimeMessage(HWND /*owner*/, int32_t messageId) {
   Forms::AskMessage("Lorvanix Information", text.c_str(), {{1, "OK", true}}, 1);
   Prefs::WriteString(key.c_str(), "1");
 }
+
+short LXMessageWithButtonsO(const char* caption, const char* text,
+                            const std::vector<std::string>& buttons) {
+  std::vector<Forms::MessageButton> offered;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    offered.push_back({static_cast<int>(i + 1), buttons[i], i == 0});
+  return static_cast<short>(
+      Forms::AskMessage(caption ? caption : "", text ? text : "", offered, 0));
+}

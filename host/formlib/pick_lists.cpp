@@ -76,6 +76,8 @@ void TableSetOffsets(TollaTableTag* table, const TableColumnDesc* columns, short
 
 short TableGetCurrentRow(const TollaTableTag* table) { return table ? table->currentRow : 0; }
 
+HWND TableGetForm(const TollaTableTag* table) { return table ? table->form : nullptr; }
+
 void* TableGetRowRecord(const TollaTableTag* table) { return table ? table->row : nullptr; }
 
 void TableEnableColumn(TollaTableTag* table, short column, bool on, short /*format1*/,

@@ -1,8 +1,10 @@
 // The hooks by which the tests' doors (host/doors/, built only into the tests' variant of
 // liblxhost.so) steer the host. Each is hidden and starts null; nothing in the shipped library
-// sets one, so there every write, allocation, CNG call and browsing runs as it comes.
+// sets one, so there every write, allocation, CNG call, browsing, sleep and system question
+// runs as it comes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,5 +38,17 @@ extern bool (*nextBrowsing)(Browsing& browsing);
 extern void (*navigated)(const std::string& address);
 // Usage metrics: takes the post instead of HTTPS; answers whether it was taken.
 extern bool (*postMetrics)(const std::string& url, const std::string& body);
+// The host's Sleep: takes the wait instead of sleeping.
+extern void (*sleep)(uint32_t milliseconds);
+// The computer as product update asks it; each answers false to leave the question to the
+// system: the build part of the host program's file version (0: unreadable), how many of the
+// host's programs run, whether the user administers the computer.
+extern bool (*hostFileBuild)(uint32_t& build);
+extern bool (*hostProcessCount)(int32_t& count);
+extern bool (*userIsAdmin)(bool& admin);
+// A system command of executeSingleCommand: answers it (with its output) where otherwise
+// nothing runs.
+extern bool (*systemCommand)(const std::string& command, const std::vector<std::string>& arguments,
+                             std::string& output);
 
 }  // namespace DoorHooks

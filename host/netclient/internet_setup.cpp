@@ -40,3 +40,5 @@ DWORD ICOpenInet() { return 0; }
 DWORD ICConnect(int32_t /*flags*/) { return 0; }
 
 DWORD ICCloseInet() { return 0; }
+
+DWORD ICDisconnect(int32_t /*flags*/) { return 0; }

@@ -150,7 +150,8 @@ bool ReadPayrollAnswer(const std::string& text, PayrollAnswer& answer, std::stri
   answer = PayrollAnswer();
   Reader r(why);
   if (text.size() > kMaxAnswerSize) return r.Fail("the answer is larger than 1 MB");
-  if (Json::NestingDepth(text) > kMaxAnswerDepth) return r.Fail("the answer is nested too deeply");
+  if (JsonText::NestingDepth(text) > kMaxAnswerDepth)
+    return r.Fail("the answer is nested too deeply");
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return r.Fail("the answer is not JSON");
   if (!doc.is_object()) return r.Fail("the answer is not a JSON object");

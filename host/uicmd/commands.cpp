@@ -189,6 +189,9 @@ Handler Find(const char* name) {
 
 }  // namespace HostCommands
 
+template <>
+NotifyLinkedList* CNotify<CNotifyNudgeHighlighter>::s_pNotifyList = nullptr;
+
 long ExecuteCommand(const char* name, const CArguments& args) {
   if (name && !LXCommands.Find(name)) {
     if (std::string(name) == "lxbrowser") return RunHostBrowser(args);

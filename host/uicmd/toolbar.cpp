@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/oleauto.h"
 #include "host/uicmd.h"
 #include "host/utilcore/strings.h"
@@ -66,4 +67,35 @@ long CLxxCommandsMgr::Get(const char* address, const CArguments& args,
   if (buffer) document.assign(buffer, size);
   CoTaskMemFree(buffer);
   return result;
+}
+
+LXCommandBatchCommand::LXCommandBatchCommand(const char* command, int32_t featureArea,
+                                             int32_t iconType)
+    : BatchCommand(kBatchCommandTypeLXCommand),
+      m_command(command ? command : ""),
+      m_featureArea(featureArea),
+      m_iconType(iconType) {}
+
+void LXCommandBatchCommand::Run() { ExecuteCommand(m_command.c_str()); }
+
+namespace {
+
+// The windows to open again at the next start: form id, batch command type, command text.
+struct RestoreInfo {
+  int32_t form;
+  int32_t type;
+  std::string command;
+};
+std::vector<RestoreInfo>& RestoreInfos() {
+  static std::vector<RestoreInfo> infos;
+  return infos;
+}
+
+}  // namespace
+
+void SaveWindowRestoreInfo(HWND window, int32_t type, const BatchCommand* command) {
+  const auto* lx = dynamic_cast<const LXCommandBatchCommand*>(command);
+  int32_t form = FormWinGetFormId(window);
+  std::erase_if(RestoreInfos(), [form](const RestoreInfo& i) { return i.form == form; });
+  RestoreInfos().push_back({form, type, lx ? lx->GetCommandText() : std::string()});
 }

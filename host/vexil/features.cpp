@@ -72,7 +72,7 @@ std::shared_ptr<const Feature> Feature::FindByID(const char* id) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (Json::NestingDepth(text.str()) > kMaxDepth) {
+  if (JsonText::NestingDepth(text.str()) > kMaxDepth) {  // the parser recurses as deep
     Log(Util::kLevelError, path + " nests deeper than a feature flags file does");
     return nullptr;
   }

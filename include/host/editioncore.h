@@ -1,6 +1,8 @@
 // editioncore: the edition of the host that runs, and what its multi-user mode allows.
 #pragma once
 
+#include <string>
+
 #pragma GCC visibility push(default)
 
 class CActiveSKU {
@@ -10,9 +12,13 @@ class CActiveSKU {
   // ("MU_MakeDeposit": make deposits): the edition's own answer, which the company file
   // keeps. False for a feature the edition does not name.
   bool MultiUserFeatureQuery(const char* feature) const;
-  // Whether the edition has the behaviour of the key: the names the company file's preference
-  // "EditionBehaviorKeys" lists, separated by commas. False for a key it does not list.
-  bool GetEditionBehaviorKey(const char* key) const;
+  // The installed edition's name ("Pro"), the active edition's flavour ("pro") and whether the
+  // edition has a behaviour key ("NUN_HidePayrollChannelsDuringUpdate", "EBK_BasicPayroll"):
+  // lxw.ini's [Edition] Name, Flavor and BehaviourKeys (names separated by commas). False for a
+  // key it does not list.
+  std::string GetEditionName() const;
+  std::string GetFlavorName() const;
+  bool HasBehaviourKey(const char* key) const;
 };
 
 // The behaviour key of the basic-payroll edition.

@@ -66,10 +66,11 @@ using PickListHandle = PickList*;
 using TollaTableProc = int64_t (*)(TollaTableTag* table, short message, intptr_t argument,
                                    void* data);
 
-// A tab strip's procedure: (strip, message, tab id, parameter) -> result; see the tab strip's
-// messages.
+// A sub-tab control's procedure: (control, message, tab id, out procedure) -> result; see the
+// sub-tab messages.
 using SubTabHandle = SubTabTag*;
-using SubTabProcPtr = long (*)(SubTabHandle strip, short message, int32_t tab, intptr_t param);
+using SubTabProcPtr = long (*)(SubTabHandle subTab, short message, int32_t tab,
+                               FormProcPtr* procedure);
 
 // A binding of a form object to caller data. The form reads the data when it opens and
 // writes each change into it.
@@ -80,7 +81,7 @@ struct FormBinding {
   uint32_t size;
   PickListHandle list = nullptr;       // kBindPickList: the items offered (the caller keeps it)
   TollaTableProc tableProc = nullptr;  // kBindTable: the table's procedure, size its row size
-  SubTabProcPtr subTabProc = nullptr;  // kBindSubTab: the strip's procedure, target its data
+  SubTabProcPtr subTabProc = nullptr;  // kBindSubTab: the control's procedure, target its data
 };
 constexpr short kBindText = 47;  // a text field bound to a character buffer of size bytes
 // A check box bound through a binder (target: an FOBinderBase made with new, which the form
@@ -127,6 +128,9 @@ constexpr short kBindTable = 9;
 // An amount field over a host amount (BalType), a date field over a DateType32.
 constexpr short kBindAmount = 11;
 constexpr short kBindDate = 7;
+// A text field or a static text bound to a host string (target: a Util::TString); size, when
+// not 0, is the most characters the field takes.
+constexpr short kBindHostString = 89;
 // A radio button: the target (size 1, 2 or 4 bytes) holds the value of the radio chosen;
 // radios bound to one target are one choice.
 constexpr short kBindRadio = 24;
@@ -178,7 +182,7 @@ bool FormMgrObjIsVisible(HWND form, int32_t object);
 int32_t FormMgrObjRefreshCount(HWND form, int32_t object);
 
 // Shows the object's bound value again (after the caller changed the data); counted per
-// object.
+// object. Object 0 shows every object's again.
 void FormMgrRefreshObj(HWND form, int32_t object);
 // Puts the focus on the object (focus kind 2: its text selected).
 void FormMgrSelectObj(HWND form, int32_t object, short focusKind);
@@ -203,38 +207,46 @@ void FOPickSelChange(HWND form, int32_t object, short hostType);
 HWND WMFrontWindow();
 HWND WMFrontChildWindow();
 
-// ---- tab strips and their sub-forms ----------------------------------------------------------
-// A tab strip ("tabs" in the form resource, its "tab" objects after it, each naming the form
-// of its page with form=N) shows one page at a time: the sub-form of the active tab, a form of
-// its own inside the window, whose objects the user sees and uses with the window's. The strip
-// is bound with kBindSubTab (target: the strip's data, subTabProc its procedure). Once the
-// window has had its first events, the strip asks its procedure for the start tab (message 2,
-// answering the index among the tabs left) and enters it: message 0 with the tab's id and
-// param a FormProcPtr* that receives the sub-form's procedure (answering 0, or no procedure,
-// leaves the page empty). The sub-form then gets kFormEventSubFormInit (param: the sub-form)
-// and the first events of a form. A sub-form is its own form manager: FormMgrGetWindow gives
-// its window. The window's destruction is told to the window first, then to its sub-forms.
+// ---- sub-tabs and their sub-forms ------------------------------------------------------------
+// A sub-tab control ("subtab" in the form resource, its "tab" objects right after it, each
+// naming the form of its page with form=N) shows one page of its tabs at a time inside its
+// window: the page is a sub-form, a form of its own (its objects, bindings and procedure) whose
+// objects the user sees and answers with the window's; the tabs are a choice the user makes.
+// The control is bound with kBindSubTab (target: the data FOSubGetDataHandle gives its
+// procedure, subTabProc the procedure). Once the window has had its first events, the control
+// asks for the start tab (kSubTabMsgGetStartTab, answering the index among the tabs left) and
+// shows it. Showing a tab asks kSubTabMsgGetSubFormProc with the tab's id for the procedure of
+// its page (its answer is the caller's own; no procedure leaves the tab without a page). A page
+// is made the first time its tab is shown: it gets kFormEventSubFormInit (param: the sub-form)
+// and the first events of a form; then, and each time its tab is shown again, it gets
+// kFormEventSubFormShown. Pages live until their window ends: the window is told of its
+// destruction first, then its pages. A sub-form is its own form manager: FormMgrGetWindow
+// gives its window.
 constexpr short kBindSubTab = 80;
 constexpr short kSubTabMsgGetSubFormProc = 0;
 constexpr short kSubTabMsgGetStartTab = 2;
 constexpr short kFormEventSubFormInit = 79;
+constexpr short kFormEventSubFormShown = 144;
 
 SubTabHandle FOSubTabGetSubTabHandle(HWND form, int32_t object);
-void* FOSubGetDataHandle(SubTabHandle strip);
-// Removes a tab (a removed tab cannot be entered); false for a tab the strip lacks.
-bool FOSubTabRemoveTab(SubTabHandle strip, int32_t tab);
+void* FOSubGetDataHandle(SubTabHandle subTab);
+// The control's window.
+HWND FOSubGetWindow(SubTabHandle subTab);
+// Removes a tab (a removed tab cannot be shown; its page, if made, ends); false for a tab the
+// control lacks.
+bool FOSubTabRemoveTab(SubTabHandle subTab, int32_t tab);
 // Sets a tab's title (title type 1: the text on the tab).
-void FOSubTabSetTitle(SubTabHandle strip, int32_t tab, short titleType, const char* title);
-std::string FOSubTabGetTitle(SubTabHandle strip, int32_t tab);
-// Enters the tab (the page shown before is destroyed); redraw unused.
-void FOSubTabSetActiveTab(SubTabHandle strip, int32_t tab, bool redraw);
-// The active tab's id, 0 for none.
-int32_t FOSubTabGetActiveTab(SubTabHandle strip);
-// The tab strip that holds a sub-form and the tab strip's window; null for a form that is not
-// a sub-form.
+void FOSubTabSetTitle(SubTabHandle subTab, int32_t tab, short titleType, const char* title);
+std::string FOSubTabGetTitle(SubTabHandle subTab, int32_t tab);
+// Shows the tab, as the user's choice does; false for a tab the control lacks or removed.
+// redraw unused.
+bool FOSubTabSetActiveTab(SubTabHandle subTab, int32_t tab, bool redraw);
+// The tab shown, 0 for none.
+int32_t FOSubTabGetActiveTab(SubTabHandle subTab);
+// The control that holds a sub-form; null for a form that is not a sub-form.
 SubTabHandle SubFormGetParentObjHandle(HWND subForm);
-HWND FOSubGetWindow(SubTabHandle strip);
-// Binds a sub-form's objects to data (as FormWinCreate's bindings); false for no sub-form.
+// Binds a sub-form's objects to data (as FormWinCreate's bindings); false for no sub-form or
+// when an object of the bindings is not on it.
 bool SubFormSetOffsets(HWND subForm, const std::vector<FormBinding>& bindings);
 // The window of a form manager: the window itself, or the window that holds a sub-form; null
 // for a form that is not open (the handle is checked, as the engine checks handles).
@@ -356,6 +368,8 @@ struct TableColumnDesc {
 };
 void TableSetOffsets(TollaTableTag* table, const TableColumnDesc* columns, short count);
 short TableGetCurrentRow(const TollaTableTag* table);
+// The form the table is an object of.
+HWND TableGetForm(const TollaTableTag* table);
 // The row record the table works on (the procedure made it).
 void* TableGetRowRecord(const TollaTableTag* table);
 // Enables or disables a column's cells of the row being fetched (with its field format).
@@ -647,5 +661,18 @@ short LXActionMessageWithHelpO(HINSTANCE instance, int32_t messageId, const ActM
 short OneTimeMessage(HWND owner, int32_t messageId, const char* text, const char* checkText);
 bool OneTimeMessageAsked(int32_t messageId);
 void SetOneTimeMessageAsked(int32_t messageId, bool asked);
+
+// ---- timers -------------------------------------------------------------------------------------
+// A form's timer. While one runs a modal form waits its interval (the host's Sleep) and gets
+// kFormEventTimer with the timer's id, instead of asking the user; a second timer of the form
+// replaces the first.
+constexpr short kFormEventTimer = 116;
+void FormWinSetTimer(HWND form, int32_t id, uint32_t milliseconds);
+void FormWinKillTimer(HWND form, int32_t id);
+
+// A message with buttons of its own: answers the number of the one chosen (1 for the first),
+// 0 when the user gave no answer.
+short LXMessageWithButtonsO(const char* caption, const char* text,
+                            const std::vector<std::string>& buttons);
 
 #pragma GCC visibility pop

@@ -32,6 +32,8 @@ DWORD ICSetStayConnected(int32_t stay);
 DWORD ICOpenInet();
 DWORD ICConnect(int32_t flags);
 DWORD ICCloseInet();
+// Ends the connection the client opened for a window (flags 0); answers 0.
+DWORD ICDisconnect(int32_t flags);
 
 // ---- data requests
 // ------------------------------------------------------------------------------- A form post of

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/appbase.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
@@ -90,6 +91,22 @@ class LXCommandMap {
 };
 
 extern LXCommandMap LXCommands;
+
+// The host's nudge highlighter: which feature to point the user at, by event name (its item
+// list is empty, its number 0, where the module raises it).
+class CNotifyNudgeHighlighter {
+ public:
+  explicit CNotifyNudgeHighlighter(std::string name, int32_t number = 0)
+      : m_name(std::move(name)), m_number(number) {}
+  const std::string& GetName() const { return m_name; }
+  int32_t GetNumber() const { return m_number; }
+
+ private:
+  std::string m_name;
+  int32_t m_number;
+};
+template <>
+NotifyLinkedList* CNotify<CNotifyNudgeHighlighter>::s_pNotifyList;
 
 // Runs "lxw:NAME?A=1&B=2" (or a plain name) through LXCommands; -1 when unknown. The host
 // answers "lxbrowser" (url, showToolbar, modal, title, unique) itself: the address opens in
@@ -211,6 +228,27 @@ class BatchCommand : public DBBuf {
  private:
   int32_t m_type;
 };
+
+// A batch command that runs a host command by its text ("lxw:update_service"), of a feature
+// area and an icon type of the host's.
+constexpr int32_t kBatchCommandTypeLXCommand = 43;
+class LXCommandBatchCommand : public BatchCommand {
+ public:
+  LXCommandBatchCommand(const char* command, int32_t featureArea, int32_t iconType);
+  void Run() override;
+  int32_t DefaultFeatureArea() const override { return m_featureArea; }
+  int32_t GetIconType() const override { return m_iconType; }
+  const std::string& GetCommandText() const { return m_command; }
+
+ private:
+  std::string m_command;
+  int32_t m_featureArea;
+  int32_t m_iconType;
+};
+
+// What the host keeps of an open window to open it again at its next start: the batch
+// command of the type that reopens it (copied; the caller keeps its own).
+void SaveWindowRestoreInfo(HWND window, int32_t type, const BatchCommand* command);
 
 // Makes the toolbar's commands of one batch command type. A handler is known to the toolbar
 // from its construction to its destruction.

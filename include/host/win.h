@@ -70,6 +70,8 @@ const LXResourceSection* LXModuleResources(HINSTANCE instance);
 const char* LXModulePath(HINSTANCE instance);
 // A resource block of a module, or null.
 const LXResourceEntry* FindResourceEntry(HINSTANCE instance, uint32_t type, int32_t id);
+// The thread waits that long (a test's host may answer at once).
+void Sleep(DWORD milliseconds);
 }
 
 #pragma GCC visibility pop

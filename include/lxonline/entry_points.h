@@ -494,4 +494,9 @@ LX_EXPORT void DoOLBAliasDebugDeleteAll();
 // most 1000): "a-NAME", "b-NAME", ...
 LX_EXPORT void DoOLBAliasDebugPopulate();
 
+// ---- product update (src/update/) ----
+// Opens the update window (Overview, Options and Update Now), or brings the open one to the
+// front; the console runs it until it is closed.
+LX_EXPORT void LXUpdateService();
+
 }  // extern "C"

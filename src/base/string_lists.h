@@ -28,7 +28,9 @@ constexpr short kCategorization = 133;      // downloaded transactions: status t
 constexpr short kStatementSort = 315;       // the matching window's sort choices
 constexpr short kEngineLongTexts = 330;     // the online engine's longer texts
 constexpr short kServerAddresses = 1260;    // the built-in addresses of the maker's servers
-constexpr short kOnlineTypeItems = 1566;    // the review table's online type items
-constexpr short kAccountTypeNames = 12851;  // the names of the online account types
+constexpr short kUpdateErrors = 3460;       // product update's error messages
+constexpr short kUpdateErrorNumbers = 3461;  // the texts of update error numbers, by number
+constexpr short kOnlineTypeItems = 1566;     // the review table's online type items
+constexpr short kAccountTypeNames = 12851;   // the names of the online account types
 
 }  // namespace StringList

@@ -151,10 +151,6 @@ void OpenClassic() {
 
 }  // namespace
 
-template <>
-NotifyLinkedList* CNotify<CNotifyNudgeHighlighter>::s_pNotifyList = nullptr;
-template class CNotify<CNotifyNudgeHighlighter>;
-
 // ---- the launcher -----------------------------------------------------------------------------
 
 int16_t CurrentUserId() {

@@ -7,20 +7,8 @@
 #include <string>
 
 #include "host/appbase.h"
+#include "host/uicmd.h"
 #include "host/win.h"
-
-// The host's nudge highlighter: which feature to point the user at, by name (its item list
-// is empty here).
-class CNotifyNudgeHighlighter {
- public:
-  explicit CNotifyNudgeHighlighter(std::string name) : m_name(std::move(name)) {}
-  const std::string& GetName() const { return m_name; }
-
- private:
-  std::string m_name;
-};
-template <>
-NotifyLinkedList* CNotify<CNotifyNudgeHighlighter>::s_pNotifyList;
 
 // The current user's 16-bit id, as usage events name it.
 int16_t CurrentUserId();

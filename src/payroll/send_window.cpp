@@ -56,7 +56,7 @@ constexpr int kMaxPinRounds = 3;
 constexpr const char* kLandingCommand =
     "lxw:PayrollOnlineOfflineLanding?Action=CLOUDS&AccessPoint=LaunchSendCenter";
 
-bool BasicPayrollEdition() { return CActiveSKU::Get().GetEditionBehaviorKey(kEditionBasicPayroll); }
+bool BasicPayrollEdition() { return CActiveSKU::Get().HasBehaviourKey(kEditionBasicPayroll); }
 
 // The rights to open the send centre; false when they are refused. lockFlag: whether the
 // multi-user lock of the send feature is to be taken.
@@ -305,15 +305,12 @@ long COLSendWnd::FormProc(HWND form, short event, int32_t object, intptr_t param
   });
 }
 
-long COLSendWnd::SubTabProc(SubTabHandle strip, short message, int32_t tab, intptr_t param) {
+long COLSendWnd::SubTabProc(SubTabHandle strip, short message, int32_t tab, FormProcPtr* proc) {
   return Guarded(LX_HERE, "LX - Send Center: COLSendWnd::SubTabProc", 0L, [&]() -> long {
     auto* window = static_cast<COLSendWnd*>(FOSubGetDataHandle(strip));
     if (!window) return 0;
     if (message == kSubTabMsgGetSubFormProc)
-      return window->OnGetSubFormProc(strip, static_cast<short>(tab),
-                                      reinterpret_cast<FormProcPtr*>(param))
-                 ? 1
-                 : 0;
+      return window->OnGetSubFormProc(strip, static_cast<short>(tab), proc) ? 1 : 0;
     if (message == kSubTabMsgGetStartTab) return window->OnGetStartTab(strip);
     return 0;
   });

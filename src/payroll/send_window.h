@@ -106,7 +106,7 @@ class LX_EXPORT COLSendWnd {
   static bool GetGoOnline() { return m_bGoOnline; }
   static void SetGoOnline(bool on) { m_bGoOnline = on; }
   static long FormProc(HWND form, short event, int32_t object, intptr_t param);
-  static long SubTabProc(SubTabHandle strip, short message, int32_t tab, intptr_t param);
+  static long SubTabProc(SubTabHandle strip, short message, int32_t tab, FormProcPtr* proc);
   CPayrollSendForm* GetPayrollSubForm() const { return m_payrollSubForm.get(); }
 
   // True while a send centre is shown.

@@ -59,6 +59,8 @@ bool StartModule() {
   PAL_InitPalette(0);
   RegisterMatchingCommand();
   RegisterOsuLinkGetErrorCommand();
+  Util::TString unused;
+  OLBrowserInitMod(unused);
   OnlineBankingCenterInitMod();
   RegisterBankFeedsNameHooks();
   LXCommands.Add(new LXGenericCommand(m.instance, "online_signup", OnlineSignupCommand));
@@ -74,6 +76,7 @@ bool StartModule() {
 void StopModule() {
   ModuleState& m = Module();
   ClearRoomHooks();
+  OLBrowserTermMod();
   m.onlineManager.reset();
   m.classFactory.reset();
   m.fileAdapter.reset();

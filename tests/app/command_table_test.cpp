@@ -281,6 +281,13 @@ TEST(CommandTableTest, TheParserChecksACommandLineOnceAgainstTheTable) {
        "",
        {{"NAME", "online_signup"}, {"ARG=VALUE", "A=1|B=2"}}},
       {"help", {"account", "link"}, "", {{"COMMAND", "account"}, {"SUBCOMMAND", "link"}}},
+      // A repeatable option that goes with another keeps its values; alone it is refused.
+      {"update",
+       {"--now", "--channel", "Patch", "--reset", "--channel", "Message"},
+       "",
+       {{"--channel", "Patch|Message"}, {"--reset", ""}}},
+      {"update", {"--auto", "off"}, "--auto goes with --options"},
+      {"update", {"--stop", "--critical", "Patch"}, "update takes --stop or --critical, not both"},
   };
   for (const Case& c : kCases) {
     std::string line = c.command;

@@ -32,11 +32,12 @@ class ConsoleTest : public ::testing::Test {
 TEST_F(ConsoleTest, StartPrintsTheModulesCommandsAndTheFileOpensAgain) {
   RunResult first = Lorvanix("--company " + Company() + " start");
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, "Company file " + Company() +
-                           " is open; the online module registered these host commands:\n"
-                           "  matching\n  osu_link_geterror\n  SetKMAccountUniqueID\n"
-                           "  SetCheckReorder\n  online_banking_select\n  online_signup\n"
-                           "  download_transactions\n");
+  EXPECT_EQ(first.out,
+            "Company file " + Company() +
+                " is open; the online module registered these host commands:\n"
+                "  matching\n  osu_link_geterror\n  UpdateLorvanix\n  SetKMAccountUniqueID\n"
+                "  SetCheckReorder\n  online_banking_select\n  online_signup\n"
+                "  download_transactions\n");
   RunResult sample = Lorvanix("--company " + Company() + " sample");
   ASSERT_EQ(sample.status, 0) << sample.err;
   RunResult second = Lorvanix("--company " + Company() + " accounts");

@@ -169,13 +169,21 @@ TEST_F(SendWindowTest, TheEFilePayTabOpensNothingButAsksTheRights) {
 }
 
 TEST_F(SendWindowTest, ThePayrollTabIsTitledAsTheServiceSays) {
+  // The tab shown, and the only one left: E-File & Pay is not offered.
+  auto tabs = [this]() -> std::string {
+    for (const Host::PromptField& f : centre_.fields) {
+      if (f.id != kSendCentreObjTabs) continue;
+      return f.options.size() == 1 ? f.value : "tabs: " + std::to_string(f.options.size());
+    }
+    return "no tabs";
+  };
   QueueClose();
   RunCentre();
-  EXPECT_TRUE(Shows(centre_, "[Payroll]"));
+  EXPECT_EQ(tabs(), "Payroll");
   Host::SetPayrollServiceValue("ServiceStatus.1.28", "1");
   QueueClose();
   RunCentre();
-  EXPECT_TRUE(Shows(centre_, "[Payroll Data]"));
+  EXPECT_EQ(tabs(), "Payroll Data");
 }
 
 TEST_F(SendWindowTest, ConnectionCheckAsksTheFeaturesBridge) {

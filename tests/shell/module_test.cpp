@@ -58,10 +58,10 @@ TEST_F(ModuleTest, StartHandsTheEngineItsAdaptersAndRegistersTheCommandsInOrder)
   EXPECT_NE(m.openFileSink, nullptr);
   EXPECT_EQ(m.uiAdapter->progressFlag, 0);
   EXPECT_EQ(m.prefs, PrefGetPrefHandle());
-  EXPECT_EQ(ModuleCommands(),
-            (std::vector<std::string>{"matching", "osu_link_geterror", "SetKMAccountUniqueID",
-                                      "SetCheckReorder", "online_banking_select", "online_signup",
-                                      "download_transactions"}));
+  EXPECT_EQ(ModuleCommands(), (std::vector<std::string>{"matching", "osu_link_geterror",
+                                                        "UpdateLorvanix", "SetKMAccountUniqueID",
+                                                        "SetCheckReorder", "online_banking_select",
+                                                        "online_signup", "download_transactions"}));
 }
 
 TEST_F(ModuleTest, StopReleasesEveryObject) {

@@ -1,0 +1,37 @@
+// The update agent: one update at a time among the processes of a settings folder, run step by
+// step from the host's message loop, and the subscribers of its events.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/delivery.h"
+
+#include "delivery/listing.h"
+
+namespace Delivery {
+
+enum class EventKind { kUpdatesComplete, kStatus };
+
+// A subscriber stays until it is removed, or until the object it subscribed through (owner)
+// is destroyed.
+void Subscribe(EventKind kind, AbstractSubscriber* subscriber, void* context, const void* owner);
+void Unsubscribe(EventKind kind, AbstractSubscriber* subscriber);
+void UnsubscribeOwner(const void* owner);
+
+// Starts the update of the channels (their order kept): kDSOk, kDSBusy, kDSNotConfigured or
+// kDSNoResource.
+int32_t StartUpdate(const std::vector<std::string>& channels);
+// Whether an update runs, in this process or another one.
+bool UpdateRunning();
+// Stops the update: this process's at once, another process's at its next step.
+int32_t StopUpdate();
+// Drops a stop request that no running update took.
+void DropStaleStopRequest();
+
+// Asks the server what it offers and records it: kDSOk, kDSNotConfigured or kDSServerFacility
+// with the error number.
+int32_t CheckAvailable();
+
+}  // namespace Delivery

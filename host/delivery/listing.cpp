@@ -1,0 +1,226 @@
+// Reading the update server's listing and packages: JSON, bounded, refused whole when any
+// part is out of bounds. Only the parsers live here (and in the fuzz targets).
+#include "delivery/listing.h"
+
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "common/json_depth.h"
+
+namespace Delivery {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kMaxDepth = 8;
+
+bool ParseJson(std::string_view text, size_t limit, Json& out, std::string& error) {
+  if (text.size() > limit) {
+    error = "it is larger than " + std::to_string(limit) + " bytes";
+    return false;
+  }
+  if (JsonText::NestingDepth(text) > kMaxDepth) {
+    error = "it nests deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
+  out = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (out.is_discarded() || !out.is_object()) {
+    error = "it is not a JSON object";
+    return false;
+  }
+  return true;
+}
+
+// The member's text, when it is a string of at most limit bytes without control characters.
+bool TextOf(const Json& object, const char* key, size_t limit, bool required, std::string& out,
+            std::string& error) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) {
+    if (required) error = std::string("\"") + key + "\" is missing";
+    return !required;
+  }
+  if (!it->is_string()) {
+    error = std::string("\"") + key + "\" is not a text";
+    return false;
+  }
+  const std::string& text = it->get_ref<const std::string&>();
+  if (text.size() > limit) {
+    error = std::string("\"") + key + "\" is longer than " + std::to_string(limit) + " bytes";
+    return false;
+  }
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      error = std::string("\"") + key + "\" holds a control character";
+      return false;
+    }
+  }
+  out = text;
+  return true;
+}
+
+bool NameIsSafe(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  for (unsigned char c : name)
+    if (!std::isalnum(c) && c != '_') return false;
+  return true;
+}
+
+}  // namespace
+
+bool Base64Decode(const std::string& text, std::string& out) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') clean += c;
+  if (clean.size() % 4 != 0) return false;
+  out.assign(clean.size() / 4 * 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(clean.data()),
+                          static_cast<int>(clean.size()));
+  if (n < 0) return false;
+  size_t pad = 0;
+  if (!clean.empty() && clean.back() == '=') ++pad;
+  if (clean.size() > 1 && clean[clean.size() - 2] == '=') ++pad;
+  out.resize(static_cast<size_t>(n) - pad);
+  return true;
+}
+
+bool RelativePathIsSafe(std::string_view path) {
+  if (path.empty() || path.size() > kMaxPathLength || path.front() == '/' || path.back() == '/')
+    return false;
+  size_t depth = 0;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view part = path.substr(at, slash - at);
+    if (part.empty() || part == "." || part == ".." || ++depth > kMaxPathDepth) return false;
+    for (unsigned char c : part)
+      if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+    at = slash + 1;
+  }
+  return true;
+}
+
+bool ParseListing(std::string_view text, std::vector<ListedChannel>& channels, std::string& error) {
+  channels.clear();
+  Json doc;
+  if (!ParseJson(text, kMaxListingSize, doc, error)) return false;
+  auto list = doc.find("channels");
+  if (list == doc.end() || !list->is_array()) {
+    error = "\"channels\" is not a list";
+    return false;
+  }
+  if (list->size() > 64) {
+    error = "it lists more than 64 channels";
+    return false;
+  }
+  for (const Json& item : *list) {
+    if (!item.is_object()) {
+      error = "a channel is not an object";
+      return false;
+    }
+    ListedChannel c;
+    if (!TextOf(item, "name", kMaxNameLength, true, c.name, error) ||
+        !TextOf(item, "display", kMaxTextLength, false, c.display, error) ||
+        !TextOf(item, "version", 64, true, c.version, error) ||
+        !TextOf(item, "package", kMaxPathLength, true, c.package, error) ||
+        !TextOf(item, "description", kMaxTextLength, false, c.description, error))
+      return false;
+    if (!NameIsSafe(c.name)) {
+      error = "a channel's name is not letters, digits and '_'";
+      return false;
+    }
+    if (c.version.empty()) {
+      error = "channel " + c.name + " has no version";
+      return false;
+    }
+    if (!RelativePathIsSafe(c.package)) {
+      error = "channel " + c.name + "'s package is not a path below the server's address";
+      return false;
+    }
+    if (!c.description.empty() && c.description.rfind("https://", 0) != 0 &&
+        !RelativePathIsSafe(c.description)) {
+      error = "channel " + c.name + "'s description is neither an https address nor a path";
+      return false;
+    }
+    if (auto r = item.find("restart"); r != item.end() && !r->is_null()) {
+      if (!r->is_boolean()) {
+        error = "\"restart\" is not true or false";
+        return false;
+      }
+      c.restart = r->get<bool>();
+    }
+    if (auto r = item.find("release"); r != item.end() && !r->is_null()) {
+      if (!r->is_number_integer() || r->get<int64_t>() < 0 || r->get<int64_t>() > 99999) {
+        error = "\"release\" is not a number from 0 to 99999";
+        return false;
+      }
+      c.release = static_cast<int32_t>(r->get<int64_t>());
+    }
+    for (const ListedChannel& other : channels) {
+      if (other.name == c.name) {
+        error = "channel " + c.name + " is listed twice";
+        return false;
+      }
+    }
+    channels.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool ParsePackage(std::string_view text, Package& package, std::string& error) {
+  package = Package();
+  Json doc;
+  if (!ParseJson(text, kMaxPackageSize, doc, error)) return false;
+  if (!TextOf(doc, "channel", kMaxNameLength, true, package.channel, error) ||
+      !TextOf(doc, "version", 64, true, package.version, error))
+    return false;
+  auto files = doc.find("files");
+  if (files == doc.end() || !files->is_array()) {
+    error = "\"files\" is not a list";
+    return false;
+  }
+  if (files->size() > kMaxFiles) {
+    error = "it holds more than " + std::to_string(kMaxFiles) + " files";
+    return false;
+  }
+  size_t total = 0;
+  for (const Json& item : *files) {
+    if (!item.is_object()) {
+      error = "a file is not an object";
+      return false;
+    }
+    PackageFile file;
+    std::string data;
+    if (!TextOf(item, "path", kMaxPathLength, true, file.path, error) ||
+        !TextOf(item, "data", kMaxPackageSize, true, data, error))
+      return false;
+    if (!RelativePathIsSafe(file.path)) {
+      error = "the file " + file.path + " would leave the channel's folder";
+      return false;
+    }
+    if (!Base64Decode(data, file.data)) {
+      error = "the data of " + file.path + " is not base64";
+      return false;
+    }
+    total += file.data.size();
+    if (total > kMaxInstalledBytes) {
+      error = "its files are larger than " + std::to_string(kMaxInstalledBytes) + " bytes";
+      return false;
+    }
+    for (const PackageFile& other : package.files) {
+      if (other.path == file.path) {
+        error = "the file " + file.path + " is there twice";
+        return false;
+      }
+    }
+    package.files.push_back(std::move(file));
+  }
+  return true;
+}
+
+}  // namespace Delivery

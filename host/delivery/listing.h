@@ -1,0 +1,72 @@
+// The update server's listing and its packages, as the agent reads them. Both come from
+// outside: every size, count and name is bounded, and anything out of bounds refuses the
+// whole document.
+//
+// The listing (GET <address>listing.json) is a JSON object:
+//   {"channels": [{"name": "Patch", "display": "Maintenance Releases", "version": "R12",
+//                  "package": "packages/patch-r12.lxu", "description": "help/patch.html",
+//                  "restart": true, "release": 12}, ...]}
+// A package is a JSON object signed as it stands (its signature, base64 of the Ed25519
+// signature of its bytes, at <package>.sig):
+//   {"channel": "Patch", "version": "R12", "files": [{"path": "bin/x.dat", "data": BASE64}]}
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Delivery {
+
+constexpr size_t kMaxListingSize = 1 << 20;
+constexpr size_t kMaxPackageSize = 32 << 20;
+constexpr size_t kMaxSignatureSize = 1024;
+constexpr size_t kMaxFiles = 1000;
+constexpr size_t kMaxInstalledBytes = 64 << 20;
+constexpr size_t kMaxNameLength = 49;
+constexpr size_t kMaxTextLength = 254;
+constexpr size_t kMaxPathLength = 255;
+constexpr size_t kMaxPathDepth = 8;
+
+struct ListedChannel {
+  std::string name;
+  std::string display;
+  std::string version;
+  std::string package;      // a path below the server's address
+  std::string description;  // a path below it, or an https address; may be empty
+  bool restart = false;     // installed at the host's next start
+  int32_t release = 0;      // the release number a patch brings
+};
+
+// False, with the reason, when the text is not a listing within the bounds. A channel's name
+// is letters, digits and '_' (at most kMaxNameLength); a package path is RelativePathIsSafe.
+bool ParseListing(std::string_view text, std::vector<ListedChannel>& channels, std::string& error);
+
+struct PackageFile {
+  std::string path;
+  std::string data;
+};
+struct Package {
+  std::string channel;
+  std::string version;
+  std::vector<PackageFile> files;
+};
+// False, with the reason, when the text is not a package within the bounds.
+bool ParsePackage(std::string_view text, Package& package, std::string& error);
+
+// A path of '/'-separated parts, each of letters, digits, '.', '_' and '-' and none of them
+// "." or "..", at most kMaxPathDepth deep and kMaxPathLength long: it stays below the folder it
+// is read from.
+bool RelativePathIsSafe(std::string_view path);
+
+// Base64 (blanks allowed) into bytes; false when the text is not base64.
+bool Base64Decode(const std::string& text, std::string& out);
+
+// The Ed25519 public key of a PEM file; false when the file cannot be read, another user can
+// change it, or it holds no such key. The key goes into key (its 32 raw bytes).
+bool ReadPublicKey(const std::string& path, std::string& key, std::string& error);
+// Whether signatureText (base64, blanks allowed) is the key's signature of the bytes.
+bool SignatureIsValid(std::string_view bytes, std::string_view signatureText,
+                      const std::string& key);
+
+}  // namespace Delivery

@@ -1,0 +1,129 @@
+// Product update at the console against the tests' update server: the status lists what the
+// server offers, Get Updates downloads with its progress and installs once, a tampered package
+// changes nothing, the options are saved, and a critical update answers its result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/console_run.h"
+#include "support/host_fixture.h"
+#include "support/update_server.h"
+
+namespace {
+
+using LxTest::RunOnCompany;
+
+class UpdateConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Started());
+    ASSERT_EQ(RunOnCompany(dir_, {"sample"}).status, 0);
+    server_.Configure(dir_.File("settings"));
+  }
+  LxTest::UpdateServer::Channel Message(
+      const char* version,
+      LxTest::UpdateServer::Serve serve = LxTest::UpdateServer::Serve::kSigned) {
+    LxTest::UpdateServer::Channel c;
+    c.name = "Message";
+    c.display = "Service Messages";
+    c.version = version;
+    c.files = {{"notes.txt", std::string("notes ") + version}};
+    c.serve = serve;
+    return c;
+  }
+  std::string Notes() {
+    std::ifstream in(dir_.File("settings/Update/Message/notes.txt"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  LxTest::TempDir dir_;
+  LxTest::UpdateServer server_;
+};
+
+TEST_F(UpdateConsoleTest, TheStatusShowsTheOverviewAndWhatTheServerOffers) {
+  LxTest::UpdateServer::Channel message;
+  message.name = "Message";
+  message.display = "Service Messages";
+  message.version = "M7";
+  message.files = {{"notes.txt", "notes"}};
+  server_.Offer(message);
+  LxTest::RunResult r = RunOnCompany(dir_, {"update", "--status"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Update Lorvanix Desktop"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Automatic Update is ON"), std::string::npos);
+  EXPECT_NE(r.out.find("v.1.4.2"), std::string::npos);
+  EXPECT_NE(r.out.find("Message    Service Messages         Never Updated"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("M7 (new)"), std::string::npos);
+  // The status downloads nothing.
+  EXPECT_EQ(server_.PackageRequests("Message"), 0u);
+
+  server_.Configure(dir_.File("settings"), LxTest::UpdateServer::UnreachableAddress());
+  r = RunOnCompany(dir_, {"update", "--status"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("could not say what it offers (error 12029)"), std::string::npos) << r.err;
+}
+
+TEST_F(UpdateConsoleTest, GetUpdatesDownloadsWithProgressAndInstallsOnce) {
+  server_.Offer(Message("M7"));
+  LxTest::RunResult r = RunOnCompany(dir_, {"update", "--now", "--channel", "Message"});
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find("  Service Messages 100% of 1 KB"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Update Complete."), std::string::npos);
+  EXPECT_NE(r.out.find("New files installed"), std::string::npos);
+  EXPECT_EQ(Notes(), "notes M7");
+  EXPECT_EQ(server_.PackageRequests("Message"), 1u);
+
+  r = RunOnCompany(dir_, {"update", "--now", "--channel", "Message"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(server_.PackageRequests("Message"), 1u);
+  EXPECT_EQ(Notes(), "notes M7");
+}
+
+TEST_F(UpdateConsoleTest, ATamperedPackageChangesNothing) {
+  server_.Offer(Message("M7"));
+  ASSERT_EQ(RunOnCompany(dir_, {"update", "--now", "--channel", "Message"}).status, 0);
+  for (LxTest::UpdateServer::Serve bad :
+       {LxTest::UpdateServer::Serve::kWronglySigned, LxTest::UpdateServer::Serve::kDamaged}) {
+    server_.Offer(Message("M8", bad));
+    LxTest::RunResult r = RunOnCompany(dir_, {"update", "--now", "--channel", "Message"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("Message was not updated (error"), std::string::npos) << r.err;
+    EXPECT_EQ(Notes(), "notes M7");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("settings/Update/Message/.update/.incoming")));
+}
+
+TEST_F(UpdateConsoleTest, TheOptionsAreSavedAndALockedAutomaticUpdateIsSaid) {
+  LxTest::RunResult r =
+      RunOnCompany(dir_, {"update", "--options", "--shared", "on", "--folder", "/srv/updates"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Download Location: /srv/updates"), std::string::npos) << r.out;
+  r = RunOnCompany(dir_, {"update", "--options", "--auto", "off"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("automatic update cannot be turned off here"), std::string::npos) << r.err;
+  std::ofstream(dir_.File("settings/dce.ini")) << "[LXDTAutoUpdateOptions]\nSelect=disable\n";
+  r = RunOnCompany(dir_, {"update", "--options", "--auto", "off"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Automatic Update:\n    1) ( ) Yes\n    2) (*) No"), std::string::npos)
+      << r.out;
+  // The shared folder the user saved stays, window after window.
+  EXPECT_NE(r.out.find("Download Location: /srv/updates"), std::string::npos) << r.out;
+}
+
+TEST_F(UpdateConsoleTest, ACriticalUpdateAnswersItsResult) {
+  server_.Offer(Message("M7"));
+  LxTest::RunResult r = RunOnCompany(dir_, {"update", "--critical", " Message "});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("The critical update is complete."), std::string::npos);
+  EXPECT_EQ(Notes(), "notes M7");
+  r = RunOnCompany(dir_, {"update", "--critical", "Message~~Patch"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("is not a list of channel names"), std::string::npos) << r.err;
+  r = RunOnCompany(dir_, {"update", "--stop"});
+  EXPECT_EQ(r.out, "No update runs.\n");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The update key tooling over OpenSSL.
+#include "update_key.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace UpdateKey {
+
+namespace {
+
+std::string OpenSslError(const char* what) {
+  char text[256] = {};
+  ERR_error_string_n(ERR_get_error(), text, sizeof text);
+  return std::string(what) + ": " + text;
+}
+
+std::string Base64(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(written));
+  return out;
+}
+
+std::string BioText(BIO* bio) {
+  char* data = nullptr;
+  long length = BIO_get_mem_data(bio, &data);
+  return std::string(data, static_cast<size_t>(length));
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  return out && ::chmod(path.c_str(), mode) == 0;
+}
+
+}  // namespace
+
+bool Generate(KeyPair* pair, std::string* error) {
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
+      EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), EVP_PKEY_CTX_free);
+  EVP_PKEY* made = nullptr;
+  if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &made) != 1) {
+    *error = OpenSslError("the key pair could not be made");
+    return false;
+  }
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(made, EVP_PKEY_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> pub(BIO_new(BIO_s_mem()), BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> priv(BIO_new(BIO_s_mem()), BIO_free);
+  if (!pub || !priv || PEM_write_bio_PUBKEY(pub.get(), key.get()) != 1 ||
+      PEM_write_bio_PrivateKey(priv.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    *error = OpenSslError("the keys could not be written");
+    return false;
+  }
+  pair->publicPem = BioText(pub.get());
+  pair->privatePem = BioText(priv.get());
+  return true;
+}
+
+bool WriteKeyFiles(const std::string& dir, const KeyPair& pair, std::string* error) {
+  if (!WriteFile(dir + "/update_public.key", pair.publicPem, 0644) ||
+      !WriteFile(dir + "/update_private.key", pair.privatePem, 0600)) {
+    *error = "the key files could not be written in " + dir;
+    return false;
+  }
+  return true;
+}
+
+std::string MakePackage(const std::string& channel, const std::string& version,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+  nlohmann::json doc;
+  doc["channel"] = channel;
+  doc["version"] = version;
+  doc["files"] = nlohmann::json::array();
+  for (const auto& [path, bytes] : files)
+    doc["files"].push_back({{"path", path}, {"data", Base64(bytes)}});
+  return doc.dump();
+}
+
+std::string Sign(const std::string& bytes, const std::string& privatePem, std::string* error) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(privatePem.data(), static_cast<int>(privatePem.size())), BIO_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+      bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+  if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
+    *error = "the private key is not an Ed25519 key";
+    return "";
+  }
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  std::string signature(64, '\0');
+  size_t length = signature.size();
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+      EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != 1) {
+    *error = OpenSslError("the package could not be signed");
+    return "";
+  }
+  signature.resize(length);
+  return Base64(signature);
+}
+
+}  // namespace UpdateKey
