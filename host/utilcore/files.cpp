@@ -234,3 +234,12 @@ int LXrename(const char* from, const char* to) {
   if (!from || !to) return -1;
   return std::rename(Host::NormalizePath(from).c_str(), Host::NormalizePath(to).c_str());
 }
+
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
+  if (!buffer || size == 0) return 0;
+  if (!::getcwd(buffer, size)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  return static_cast<DWORD>(std::strlen(buffer));
+}

@@ -88,6 +88,12 @@ struct TrackedEvent {
 };
 // The usage-tracking events collected since the last call.
 std::vector<TrackedEvent> TakeTrackedEvents();
+struct TrackedCounter {
+  int group;
+  int counter;
+};
+// The usage-tracking counters counted since the last call.
+std::vector<TrackedCounter> TakeTrackedCounters();
 // Registers the host's application context manager with the system object registrar (the
 // default) or takes it away, as a host without one would be.
 void SetAppContextManagerAvailable(bool available);

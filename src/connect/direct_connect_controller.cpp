@@ -29,9 +29,9 @@
 #include "core/module_queries.h"
 #include "core/module_state.h"
 #include "core/string_lists.h"
+#include "directory/fi_directory_update.h"
 #include "payments/online_payment.h"
 #include "payments/payment_dates.h"
-#include "setup/engine/fi_directory_update.h"
 
 namespace {
 

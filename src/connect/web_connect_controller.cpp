@@ -37,8 +37,8 @@
 #include "core/module_state.h"
 #include "core/online_manager.h"
 #include "core/string_lists.h"
+#include "directory/fi_directory_update.h"
 #include "lxonline/entry_points.h"
-#include "setup/engine/fi_directory_update.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "core/module_state.h"
 #include "core/online_profile.h"
 #include "core/system_handler.h"
+#include "directory/fi_directory_update.h"
 #include "payments/discovery_opportunity.h"
-#include "setup/engine/fi_directory_update.h"
 #include "update/update_commands.h"
 
 namespace {

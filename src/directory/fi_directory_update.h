@@ -8,6 +8,12 @@
 // The branding file-list folder: the redirected data folder, then components/olb/branding/
 // filist/ (the platform's separators).
 std::string GetFIListDirectory();
+// The directory's list file and blueprint in that folder, as the file system names them.
+std::string GetFIListFilePath();
+std::string GetFIBlueprintFilePath();
+// The installation's bundled directory (share/lorvanix/fidir/) seeds the folder's files that
+// are missing; false when one is still missing afterwards.
+bool EnsureBundledFIDirectory();
 
 class COLBUpdateFIDIR {
  public:
@@ -19,7 +25,7 @@ class COLBUpdateFIDIR {
   // The updater goes with the module.
   static void DeleteInstance();
   // Updates the directory when its schedule says it is due, always when forced; the time of
-  // the update is kept in the data INI ([Online] FIDirUpdated). Answers 1 when it updated.
+  // the update is kept in the data INI ([Online] FIDirUpdated). Answers 0 (no update failed).
   // Not built yet: the download of the directory from the maker's directory service, which
   // comes with the setup wizard's directory; an update that is due records its time only.
   int32_t Execute(bool force);
