@@ -1,7 +1,8 @@
-// "fidir [--check FILE] [--find NAME]": checks a directory file of financial institutions as
-// the module's export does (its two logs land in Logs/ of the current folder and are
-// printed), or lists the institutions of the installed directory: parents, their branches,
-// connection types and services.
+// "fidir [--check FILE] [--find NAME] [--update [--force]]": checks a directory file of
+// financial institutions as the module's export does (its two logs land in Logs/ of the
+// current folder and are printed), lists the institutions of the installed directory
+// (parents, their branches, connection types and services), or runs the directory updater.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,28 +13,51 @@
 #include "host/win.h"
 
 #include "console.h"
+#include "terminal_user.h"
 
 namespace {
 
 using VerifyFn = int32_t (*)(const char* path);
 using DescribeFn = BOOL (*)(const char* find, char** listing);
 using FreeFn = void (*)(char* block);
+using UpdateFn = int32_t (*)(int32_t force, void (*progress)(const char* text));
+
+void PrintProgress(const char* text) { std::printf("%s\n", text ? text : ""); }
 
 constexpr const char* kLogs[] = {"Logs/FIDir_MissingRequiredFields.txt",
                                  "Logs/FIDir_OtherErrors.txt"};
 
 int CmdFidir(Console& console, const std::vector<std::string>& args) {
   std::string check, find;
+  bool update = false, force = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if ((args[i] == "--check" || args[i] == "--find") && i + 1 < args.size()) {
       (args[i] == "--check" ? check : find) = args[i + 1];
       ++i;
+    } else if (args[i] == "--update") {
+      update = true;
+    } else if (args[i] == "--force") {
+      force = true;
     } else {
-      return Fail("fidir [--check FILE] [--find NAME]");
+      return Fail("fidir [--check FILE] [--find NAME] [--update [--force]]");
     }
   }
+  if (force && !update) return Fail("--force goes with --update");
   std::string error;
   if (!console.module().Load(DefaultModulePath(), error)) return Fail(error);
+  if (update) {
+    auto run = console.module().FindAs<UpdateFn>("LXFIDirUpdate");
+    if (!run) return Fail("the online module has no directory updater");
+    int32_t result = run(force ? 1 : 0, PrintProgress);
+    if (result == 0) {
+      std::printf("the directory is up to date\n");
+      return kExitDone;
+    }
+    std::fprintf(stderr,
+                 "lorvanix: the directory update failed (%d); the files stay as they were\n",
+                 result);
+    return kExitRefused;
+  }
   if (!check.empty()) {
     auto verify = console.module().FindAs<VerifyFn>("VerifyFIDirFileForLorvanix");
     if (!verify) return Fail("the online module has no check of directory files");
@@ -64,9 +88,44 @@ int CmdFidir(Console& console, const std::vector<std::string>& args) {
   return clean ? kExitDone : kExitPartly;
 }
 
+using AccountsFn = int32_t (*)(const char* bank, const char* user, const char* pin, char** listing);
+
+int CmdSetupAccounts(Console& console, const std::vector<std::string>& args) {
+  std::string bank, user;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--user" && i + 1 < args.size()) {
+      user = args[++i];
+    } else if (bank.empty() && args[i].rfind("--", 0) != 0) {
+      bank = args[i];
+    } else {
+      return Fail("setup-accounts BANK --user ID");
+    }
+  }
+  if (bank.empty() || user.empty()) return Fail("setup-accounts BANK --user ID");
+  auto list = console.module().FindAs<AccountsFn>("LXSetupListFIAccounts");
+  auto release = console.module().FindAs<FreeFn>("LXFIDirFree");
+  if (!list || !release) return Fail("the online module has no setup account list");
+  std::fprintf(stderr, "PIN: ");
+  std::string pin;
+  if (!ReadTerminalLine(pin, true)) return Fail("no PIN was given");
+  std::fprintf(stderr, "\n");
+  char* listing = nullptr;
+  int32_t status = list(Util::Utf8ToCp1252(bank).c_str(), Util::Utf8ToCp1252(user).c_str(),
+                        Util::Utf8ToCp1252(pin).c_str(), &listing);
+  std::fill(pin.begin(), pin.end(), '\0');
+  if (listing) {
+    std::fputs(Util::Cp1252ToUtf8(listing).c_str(), status == 0 ? stdout : stderr);
+    release(listing);
+  }
+  if (status == 0) return kExitDone;
+  std::fprintf(stderr, "lorvanix: the bank's accounts could not be had (setup error %d)\n", status);
+  return kExitRefused;
+}
+
 CommandRegistrar kFidirCommands({
-    {96, "fidir", "[--check FILE] [--find NAME]",
-     "checks a directory file of financial institutions or lists the installed directory",
+    {96, "fidir", "[--check FILE] [--find NAME] [--update [--force]]",
+     "checks a directory file of financial institutions, lists the installed directory or "
+     "updates it",
      "Without --check, lists the institutions the setup offers from the installed directory\n"
      "(components/olb/branding/filist/fidir.txt under the settings folder, seeded from the\n"
      "bundled share/lorvanix/fidir/ when missing): each institution with its BID, its\n"
@@ -77,8 +136,22 @@ CommandRegistrar kFidirCommands({
      "                 Logs/FIDir_MissingRequiredFields.txt and Logs/FIDir_OtherErrors.txt of\n"
      "                 the current folder and printed; exit status 0 for a clean file, 1\n"
      "                 otherwise\n"
-     "  --find NAME    lists only institutions whose name (or a branch's) holds NAME\n",
+     "  --find NAME    lists only institutions whose name (or a branch's) holds NAME\n"
+     "  --update       runs the directory updater against the update service of lxw.ini\n"
+     "                 ([FIDirUpdate] Address, its public key PublicKeyFile or\n"
+     "                 fidir_update.pem in the settings folder) when index.ini's frequency\n"
+     "                 makes an update due, printing its progress; a failed update leaves the\n"
+     "                 files as they were (exit status 2)\n"
+     "  --force        with --update: updates whatever the schedule says\n",
      CompanyUse::kNone, false, CmdFidir},
+    {97, "setup-accounts", "BANK --user ID",
+     "asks a bank for the user's accounts as the setup does (the account-information request)",
+     "BANK is a bank recorded in the company file (bank add), by name or BID. The PIN is asked\n"
+     "without echo. The bank's profile is read first, then its account-information request is\n"
+     "sent; a PIN change the bank demands is made on the way (its new PIN is asked). Lists each\n"
+     "account with its type, the last four characters of its number, its routing number and\n"
+     "its services.\n",
+     CompanyUse::kExisting, true, CmdSetupAccounts},
 });
 
 }  // namespace

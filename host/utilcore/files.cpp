@@ -243,3 +243,16 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
   }
   return static_cast<DWORD>(std::strlen(buffer));
 }
+
+std::string MakePrivateTempFolder(const char* prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base && *base ? base : "/tmp") + "/" + (prefix ? prefix : "lx") + "-XXXXXX";
+  const char* made = ::mkdtemp(pattern.data());
+  return made ? std::string(made) + "/" : std::string();
+}
+
+int LXrmdir(const char* path) {
+  if (!path) return -1;
+  return ::rmdir(Host::NormalizePath(path).c_str());
+}

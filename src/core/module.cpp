@@ -17,6 +17,7 @@
 #include "classic/center_exports.h"
 #include "classic/matching_command.h"
 #include "connect/download_command.h"
+#include "connect/olb_tools.h"
 #include "connect/online_cds.h"
 #include "core/boundary.h"
 #include "core/module_queries.h"
@@ -42,6 +43,8 @@ bool StartModule() {
   m.memoryAdapter = make.memoryAdapter();
   m.testAdapter = make.testAdapter();
   m.onlineManager = make.onlineManager();
+  // The directory updater rests while the test servers answer instead of the maker's.
+  COLBUpdateFIDIR::SetTestServerSwitch([] { return OLBTools::IsServerZorbEnabled(); });
   // What was made stays referenced until module stop, also when start fails here.
   if (!m.classFactory || !m.fileAdapter || !m.uiAdapter || !m.utilityAdapter || !m.dateAdapter ||
       !m.memoryAdapter || !m.testAdapter || !m.onlineManager || !m.onlineManager->Init())

@@ -140,7 +140,9 @@ class BlueprintParser {
     return {};
   }
 
-  bool Flag(const std::string& text, bool fallback) { return text.empty() ? fallback : IsYes(text); }
+  bool Flag(const std::string& text, bool fallback) {
+    return text.empty() ? fallback : IsYes(text);
+  }
 
   void ParseInstitution(const std::string& digits, const MSXML2::IXMLDOMNode& node) {
     BlueprintValues v;
@@ -176,7 +178,8 @@ class BlueprintParser {
     int32_t bid = static_cast<int32_t>(std::strtoull(digits.c_str(), nullptr, 10));
     v.bankId = BlueprintInfoCollectionXMLImpl::KeyOf(bid);
     Util::TString key = v.bankId;
-    if (!m_c.m_records.count(key)) m_c.m_records.emplace(key, std::make_unique<BlueprintInfoImpl>(v));
+    if (!m_c.m_records.count(key))
+      m_c.m_records.emplace(key, std::make_unique<BlueprintInfoImpl>(v));
   }
 
   BlueprintInfoCollectionXMLImpl& m_c;
@@ -280,9 +283,9 @@ bool BlueprintInfoCollectionXMLImpl::GetFIBlueprintInfo(const Util::TString& key
   v.xppEnabled = false;
   m_default = std::make_unique<BlueprintInfoImpl>(v);
   if (out) *out = m_default.get();
-  Util::GetOps().Log(Util::kLevelTrace, Util::kEventDiagnostic, LX_HERE,
-                     Util::FormatString("Returning default Blueprint info for bank ID %s.",
-                                        key.c_str()));
+  Util::GetOps().Log(
+      Util::kLevelTrace, Util::kEventDiagnostic, LX_HERE,
+      Util::FormatString("Returning default Blueprint info for bank ID %s.", key.c_str()));
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The console's view of the directory: the installed directory's institutions (parents,
 // their branches, connection types and services), as the setup would offer them.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,13 +101,28 @@ LX_EXPORT BOOL LXFIDirDescribe(const char* find, char** listing) {
       text += Item(*entry.m_pParent, "");
       for (const FIListItem* branch : entry.m_vecBranches) text += Item(*branch, "  ");
     }
-    if (find && *find && shown == 0) text += std::string("no institution's name holds ") + find + "\n";
-    for (const Util::TString& error : engine.GetErrors()) text += std::string("error: ") + error.c_str() + "\n";
+    if (find && *find && shown == 0)
+      text += std::string("no institution's name holds ") + find + "\n";
+    for (const Util::TString& error : engine.GetErrors())
+      text += std::string("error: ") + error.c_str() + "\n";
     if (listing) *listing = Handed(text);
     return read && rules == 0 ? TRUE : FALSE;
   });
 }
 
 LX_EXPORT void LXFIDirFree(char* block) { delete[] block; }
+
+// Runs the directory updater (forced or as its schedule says), handing each progress text to
+// progress; the updater's result (0 done or nothing due, -3 a reply that does not unpack,
+// -37 a failure: the files stay as they were).
+LX_EXPORT int32_t LXFIDirUpdate(int32_t force, void (*progress)(const char* text)) {
+  return Guarded(LX_HERE, "LXFIDirUpdate", static_cast<int32_t>(-37), [&] {
+    COLBUpdateFIDIR::SetProgressObserver(progress ? std::function<void(const char*)>(progress)
+                                                  : std::function<void(const char*)>());
+    int32_t result = COLBUpdateFIDIR::GetInstance(GetFIListDirectory()).Execute(force != 0);
+    COLBUpdateFIDIR::SetProgressObserver(nullptr);
+    return result;
+  });
+}
 
 }  // extern "C"

@@ -227,7 +227,8 @@ int32_t CFIListRuleEngine::Run(CFIListItems& items, std::vector<IFIRecord*>& rec
       AddError(*entry.m_pParent, "This Parent Item has no branches");
   for (const auto& [mid, group] : groups)
     if (!parentMids.count(mid))
-      for (const FIListItem* branch : group) AddError(*branch, "No parent was found for this branch item");
+      for (const FIListItem* branch : group)
+        AddError(*branch, "No parent was found for this branch item");
 
   std::string log = "Items causing format errors:\n";
   for (const Util::TString& line : m_vecErrors) {

@@ -39,9 +39,9 @@ constexpr Keyword kConnectionKeywords[] = {
 };
 
 constexpr Keyword kServiceKeywords[] = {
-    {"BANKING", kFIServiceType_Banking},         {"PAYMENT", kFIServiceType_Payment},
-    {"CREDIT", kFIServiceType_Credit},           {"ACCOUNTINFO", kFIServiceType_AccountInfo},
-    {"INVESTMENT", kFIServiceType_Investment},   {"401K", kFIServiceType_401K},
+    {"BANKING", kFIServiceType_Banking},       {"PAYMENT", kFIServiceType_Payment},
+    {"CREDIT", kFIServiceType_Credit},         {"ACCOUNTINFO", kFIServiceType_AccountInfo},
+    {"INVESTMENT", kFIServiceType_Investment}, {"401K", kFIServiceType_401K},
     {"IMAGE", kFIServiceType_Image},
 };
 
@@ -146,8 +146,7 @@ IFIRecord* ParseFIListLine(const char* line) {
     for (const Keyword& keyword : kServiceKeywords)
       if (Contains(field, keyword.text)) bits |= keyword.bit;
     // The first field of a type keeps its services; a later one adds nothing.
-    if (type == 0 ? services.find(0) == services.end()
-                  : (flags & static_cast<uint32_t>(type)) == 0)
+    if (type == 0 ? services.find(0) == services.end() : (flags & static_cast<uint32_t>(type)) == 0)
       services.emplace(type, bits);
     flags |= static_cast<uint32_t>(type);
     ++counted;
@@ -222,8 +221,9 @@ bool FIListFileImpl::ReadFIList(const Util::TString& path, std::vector<IFIRecord
 
 Util::TString GetFIRecordsDumpPath() {
   return Util::TString(
-      FIDirectoryFilePath(Util::ReDirectFile::GetDirectoryFromId(kDataFolder),
-                          "components\\olb\\branding\\filist\\Dbg\\FIDir_after_parse_to_FIRecords.xml")
+      FIDirectoryFilePath(
+          Util::ReDirectFile::GetDirectoryFromId(kDataFolder),
+          "components\\olb\\branding\\filist\\Dbg\\FIDir_after_parse_to_FIRecords.xml")
           .c_str());
 }
 
@@ -273,11 +273,12 @@ void DumpFIRecordsToXML(const Util::TString& path, const std::vector<IFIRecord*>
   builder.AddAggregate("FIDIR");
   for (const IFIRecord* record : records) {
     if (!record) continue;
-    builder.AddAggregateInOrder("Institution", CLXAttributeList{{"BID", Escaped(record->GetBID())},
-                                                         {"DID", Escaped(record->GetDID())},
-                                                         {"MID", Escaped(record->GetMID())},
-                                                         {"CID", Escaped(record->GetCID())},
-                                                         {"BankName", Escaped(record->GetBankName())}});
+    builder.AddAggregateInOrder("Institution",
+                                CLXAttributeList{{"BID", Escaped(record->GetBID())},
+                                                 {"DID", Escaped(record->GetDID())},
+                                                 {"MID", Escaped(record->GetMID())},
+                                                 {"CID", Escaped(record->GetCID())},
+                                                 {"BankName", Escaped(record->GetBankName())}});
     builder.AddStringElement("HomeURL", Escaped(record->GetHomeURL()).c_str());
     builder.AddStringElement("Phone", Escaped(record->GetPhone()).c_str());
     builder.AddStringElement("EnrollmentURL", Escaped(record->GetEnrollmentURL()).c_str());

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "host/tracklib.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/folders.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
-#include "host/tracklib.h"
 
 #include "directory/fi_record.h"
 
@@ -117,7 +117,8 @@ Util::TString ExpandCurrentPathMacro() {
 
 void TrackSetupEvent(int32_t event, const std::string& text) {
   if (text.empty()) return;
-  if (TrackLib::Tracker* tracker = TrackLib::GetTracker()) tracker->LogEvent(event, text.c_str(), 0);
+  if (TrackLib::Tracker* tracker = TrackLib::GetTracker())
+    tracker->LogEvent(event, text.c_str(), 0);
 }
 
 void TrackSetupCounter(int32_t counter) {

@@ -75,7 +75,7 @@ TEST_F(BlueprintTest, RecordsFollowThePathsAndTheirRules) {
   EXPECT_TRUE(info->IsXPPEnabled());
   EXPECT_STREQ(info->GetXPPURL().c_str(), "https://first.example/");
   EXPECT_TRUE(info->IsBankDataFeeRequired());
-  EXPECT_TRUE(info->IsBillPayFeeRequired());               // FEATURE_SETTINGS, lower-case y
+  EXPECT_TRUE(info->IsBillPayFeeRequired());                  // FEATURE_SETTINGS, lower-case y
   EXPECT_FALSE(info->IsCustomTagClientLoginSameAsWebsite());  // missing in the settings
   const IBlueprintInfo* bare = Lookup("00000");
   EXPECT_STREQ(bare->GetBankID().c_str(), "00000");

@@ -41,7 +41,8 @@ struct Built {
 };
 
 TEST(FIListRulesTest, AParentWithBranchesGetsItsBranch) {
-  Built b({Record("100", "", "100", "100", "Parent", 1), Record("110", "3", "100", "110", "Branch", 1)});
+  Built b({Record("100", "", "100", "100", "Parent", 1),
+           Record("110", "3", "100", "110", "Branch", 1)});
   EXPECT_EQ(b.result, 0);
   EXPECT_EQ(b.TypeOf("Parent"), kFIListItemType_ParentWithBranches);
   EXPECT_EQ(b.TypeOf("Branch"), kFIListItemType_BranchSingleton);
@@ -54,7 +55,8 @@ TEST(FIListRulesTest, AParentWithBranchesGetsItsBranch) {
 
 TEST(FIListRulesTest, MergesNeedBothConnectionTypes) {
   {
-    Built b({Record("200", "7", "200", "200", "Both", 1), Record("201", "8", "201", "200", "Second", 2)});
+    Built b({Record("200", "7", "200", "200", "Both", 1),
+             Record("201", "8", "201", "200", "Second", 2)});
     EXPECT_EQ(b.TypeOf("Both"), kFIListItemType_ParentMultipleConnections);
     EXPECT_STREQ(b.items.FindFIRecord("Both", 2)->GetBID().c_str(), "201");
     EXPECT_STREQ(b.items.FindFIRecord("Both", 1)->GetBID().c_str(), "200");
@@ -63,7 +65,8 @@ TEST(FIListRulesTest, MergesNeedBothConnectionTypes) {
     EXPECT_EQ(b.items.GetFINames().size(), 1u);
   }
   {
-    Built b({Record("200", "7", "200", "200", "Same", 1), Record("201", "8", "201", "200", "Second", 1)});
+    Built b({Record("200", "7", "200", "200", "Same", 1),
+             Record("201", "8", "201", "200", "Second", 1)});
     EXPECT_EQ(b.TypeOf("Same"), kFIListItemType_ParentSingleton);
     EXPECT_EQ(b.items.FindFIRecord("Same", 2), nullptr);
     EXPECT_TRUE(b.engine.GetErrors().empty());  // dropped without message
@@ -85,22 +88,28 @@ TEST(FIListRulesTest, ConnectionFlagsGiveTheParentType) {
   const Case kCases[] = {{1, 2, 16}, {2, 2, 16}, {3, 4, 32}, {11, 2, 16}, {4, 0, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.flags);
-    Built b({Record("400", "1", "400", "400", "P", c.flags), Record("410", "1", "400", "410", "B", c.flags)});
+    Built b({Record("400", "1", "400", "400", "P", c.flags),
+             Record("410", "1", "400", "410", "B", c.flags)});
     EXPECT_EQ(b.TypeOf("P"), c.parentType);
     EXPECT_EQ(b.TypeOf("B"), c.branchType);
   }
 }
 
 TEST(FIListRulesTest, RuleBreachesGiveTheirErrorLines) {
-  Built b({Record("100", "", "100", "100", "Lonely", 1), Record("310", "1", "300", "310", "Orphan", 1),
+  Built b({Record("100", "", "100", "100", "Lonely", 1),
+           Record("310", "1", "300", "310", "Orphan", 1),
            Record("500", "1", "500", "500", "Twin", 1), Record("501", "1", "501", "501", "Twin", 1),
            Record("600", "1", "600", "600", "M", 1), Record("601", "1", "601", "600", "x", 2),
            Record("602", "1", "602", "600", "y", 2)});
   EXPECT_EQ(b.result, kFIListFormatError);
-  EXPECT_TRUE(b.HasError("BID=100 DID= MID=100 CID=100 Possible reason = This Parent Item has no branches"));
-  EXPECT_TRUE(b.HasError("BID=310 DID=1 MID=300 CID=310 Possible reason = No parent was found for this branch item"));
-  EXPECT_TRUE(b.HasError("BID=501 DID=1 MID=501 CID=501 Possible reason = Item has duplicate name"));
-  EXPECT_TRUE(b.HasError("BID=602 DID=1 MID=602 CID=600 Possible reason = Item to be merged has duplicate name"));
+  EXPECT_TRUE(b.HasError(
+      "BID=100 DID= MID=100 CID=100 Possible reason = This Parent Item has no branches"));
+  EXPECT_TRUE(b.HasError(
+      "BID=310 DID=1 MID=300 CID=310 Possible reason = No parent was found for this branch item"));
+  EXPECT_TRUE(
+      b.HasError("BID=501 DID=1 MID=501 CID=501 Possible reason = Item has duplicate name"));
+  EXPECT_TRUE(b.HasError(
+      "BID=602 DID=1 MID=602 CID=600 Possible reason = Item to be merged has duplicate name"));
   ASSERT_NE(b.items.FindFIRecord("Orphan", 0), nullptr);  // still found by name
   EXPECT_STREQ(b.items.FindFIRecord("Twin", 0)->GetBID().c_str(), "500");
   EXPECT_EQ(b.items.GetFINames().count("Twin"), 1u);
@@ -109,7 +118,8 @@ TEST(FIListRulesTest, RuleBreachesGiveTheirErrorLines) {
 TEST(FIListRulesTest, SpecialBidsAndOwnership) {
   // Two parents of one MID share the branch group; the list deletes each item once (the
   // sanitizer build would see a second delete).
-  Built b({Record("1001", "1", "1001", "1001", "Dropped", 1), Record("11002", "1", "11002", "11002", "Pay", 1),
+  Built b({Record("1001", "1", "1001", "1001", "Dropped", 1),
+           Record("11002", "1", "11002", "11002", "Pay", 1),
            Record("700", "", "700", "700", "A", 1), Record("700", "", "700", "700", "Z", 1),
            Record("710", "1", "700", "710", "Shared", 1)});
   EXPECT_EQ(b.items.FindItem("Dropped"), nullptr);
@@ -153,11 +163,15 @@ class VerifyFIDirTest : public LxTest::HostFixture {
 
 TEST_F(VerifyFIDirTest, ACleanFileAnswersZeroAndABrokenOneThree) {
   std::string data = LX_TEST_DATA_DIR "/fidir/";
-  EXPECT_EQ(VerifyFIDirFileForLorvanix((std::string(LX_SOURCE_DIR) + "/resources/fidir/fidir.txt").c_str()), 0);
+  EXPECT_EQ(VerifyFIDirFileForLorvanix(
+                (std::string(LX_SOURCE_DIR) + "/resources/fidir/fidir.txt").c_str()),
+            0);
   EXPECT_EQ(ReadText("Logs/FIDir_OtherErrors.txt"), "Items causing format errors:\n");
   EXPECT_EQ(VerifyFIDirFileForLorvanix((data + "rules-broken.txt").c_str()), 3);
   std::string rules = ReadText("Logs/FIDir_OtherErrors.txt");
-  EXPECT_NE(rules.find("Possible reason = No parent was found for this branch item"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("Possible reason = No parent was found for this branch item"),
+            std::string::npos)
+      << rules;
   EXPECT_EQ(VerifyFIDirFileForLorvanix(
                 (std::string(LX_SOURCE_DIR) + "/resources/fidir/fidir-check-sample.txt").c_str()),
             3);

@@ -57,16 +57,15 @@ TEST(FIListLineTest, RecordLinesFollowTheFieldRules) {
       {"an empty field shifts the status", Line("NA", ""), false, 0, 0, 0},
       {"nothing after the status", Line(""), false, 0, 0, 0},
       {"only an end mark", Line("NA"), true, 0, 0, 0},
-      {"four connections and any fifth field", Line("&DIRECT\tx\ty\tz\tanything"), true, 1, 0,
-       0},
+      {"four connections and any fifth field", Line("&DIRECT\tx\ty\tz\tanything"), true, 1, 0, 0},
       {"four connections and nothing after", Line("&DIRECT\tx\ty\tz"), false, 0, 0, 0},
       {"no end mark", Line("&DIRECT BANKING"), false, 0, 0, 0},
-      {"a second field of a type adds nothing",
-       Line("&direct banking payment\t&DIRECT CREDIT\tNA"), true, 1, 3, 0},
-      {"auto web connect is not web connect", Line("&AUTO-WEB-CONNECT BANKING\tNA"), true, 8, 0,
-       0},
-      {"the services of all keywords", Line("&DIRECT BANKING PAYMENT CREDIT ACCOUNTINFO "
-                                            "INVESTMENT 401K IMAGE\tNA"),
+      {"a second field of a type adds nothing", Line("&direct banking payment\t&DIRECT CREDIT\tNA"),
+       true, 1, 3, 0},
+      {"auto web connect is not web connect", Line("&AUTO-WEB-CONNECT BANKING\tNA"), true, 8, 0, 0},
+      {"the services of all keywords",
+       Line("&DIRECT BANKING PAYMENT CREDIT ACCOUNTINFO "
+            "INVESTMENT 401K IMAGE\tNA"),
        true, 1, 127, 0},
       {"both types", Line("&WEB-CONNECT BANKING\t&DIRECT PAYMENT\tNA"), true, 3, 2, 1},
   };
@@ -127,8 +126,8 @@ TEST_F(FIListFileTest, BadHeadersAndLinesAreRefused) {
   Records badCount;
   EXPECT_FALSE(Read("FILIST\n1x\n" + good, badCount));
   EXPECT_TRUE(Host::LogContains("Util::String(buffer).IsNumeric()"));
-  EXPECT_FALSE(FIListFileImpl().ReadFIList(Util::TString(dir_.File("none.txt").c_str()),
-                                           badCount.list));
+  EXPECT_FALSE(
+      FIListFileImpl().ReadFIList(Util::TString(dir_.File("none.txt").c_str()), badCount.list));
   // A line longer than 2047 characters stops the reading: the count is not met.
   std::string longLine = Line("&DIRECT BANKING\tNA\t" + std::string(2100, 'x')) + "\n";
   Records tooLong;

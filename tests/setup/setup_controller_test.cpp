@@ -11,8 +11,8 @@
 
 #include "directory/setup_logs.h"
 #include "setup/engine/setup_launch.h"
-#include "support/module_fixture.h"
 #include "setup/setup_support.h"
+#include "support/module_fixture.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ class SetupControllerTest : public LxTest::ModuleFixture {
     SetSetupFrontEnd(nullptr);
     ModuleFixture::TearDown();
   }
-  static COLBSetupMasterController& controller() { return COLBSetupMasterController::GetInstance(); }
+  static COLBSetupMasterController& controller() {
+    return COLBSetupMasterController::GetInstance();
+  }
   bool Trailed(const std::string& name) const {
     for (const Util::TString& entry : controller().GetStepTrail())
       if (name == entry.c_str()) return true;
@@ -111,7 +113,8 @@ TEST_F(SetupControllerTest, ADirectConnectRunReachesTheDownload) {
   ASSERT_EQ(controller().RunSetupStep(Data::kActionNext), kOLBSetupSuccess);  // to step 19
   EXPECT_TRUE(controller().IsSetupSuccessful());
   EXPECT_TRUE(Trailed("DownloadAcctTransactions"));
-  for (const auto& line : Host::TakeLogLines()) EXPECT_EQ(line.text.find("secret"), std::string::npos);
+  for (const auto& line : Host::TakeLogLines())
+    EXPECT_EQ(line.text.find("secret"), std::string::npos);
 }
 
 TEST_F(SetupControllerTest, AFailedStepIsHandledAndResetEndsTheRun) {

@@ -7,8 +7,8 @@
 
 #include "hostenv/hostenv.h"
 
-#include "support/module_fixture.h"
 #include "setup/setup_support.h"
+#include "support/module_fixture.h"
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST_F(SetupDataTest, AccountInformationBecomesRecords) {
   missing->services.push_back(std::make_unique<OEBankAccountInfo>());
   broken.accounts.push_back(std::move(missing));
   records.clear();
-  EXPECT_EQ(COLBFIAccountInfo::BuildFIAccountsFromAccountInfo(records, broken), kOLBSetupErrorFIInfo);
+  EXPECT_EQ(COLBFIAccountInfo::BuildFIAccountsFromAccountInfo(records, broken),
+            kOLBSetupErrorFIInfo);
   OEBankAccount unknown;
   unknown.acctType = 9;
   COLBFIAccountInfo record;

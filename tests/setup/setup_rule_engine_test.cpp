@@ -11,8 +11,8 @@
 #include "hostenv/hostenv.h"
 
 #include "setup/engine/setup_controller.h"
-#include "support/module_fixture.h"
 #include "setup/setup_support.h"
+#include "support/module_fixture.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ class StepEngineTest : public LxTest::ModuleFixture {
     controller().Reset();
     ModuleFixture::TearDown();
   }
-  static COLBSetupMasterController& controller() { return COLBSetupMasterController::GetInstance(); }
+  static COLBSetupMasterController& controller() {
+    return COLBSetupMasterController::GetInstance();
+  }
   Data& data() { return controller().GetMutableData(); }
 
   LxTest::FakeSetupProvider::Answers answers_;
@@ -141,8 +143,7 @@ TEST_F(StepEngineTest, NextDecisions) {
        "OLB_Set_SelFI_HasMultCh||BNm=\"Both Bank\"", 0, kOLBSetupSuccess},
       {"branch of several", 3, N, Named("Branch Two"), 6, 4,
        "OLB_Set_SelFI_HasMultCh||BNm=\"Branch Two\"", 0, kOLBSetupSuccess},
-      {"unknown name never loops", 3, N, Named("Nowhere"), -1, -1, "", 0,
-       kOLBSetupErrorFINotFound},
+      {"unknown name never loops", 3, N, Named("Nowhere"), -1, -1, "", 0, kOLBSetupErrorFINotFound},
       {"branch at step 4", 4, N, Named("Branch One"), 4, kSame, "", 0, kOLBSetupSuccess},
       {"unknown at step 4", 4, N, Named("Nowhere"), 4, kSame, "", 0, kOLBSetupSuccess},
       {"parent at step 4", 4, N, Named("Parent Bank"), 5, kSame,
@@ -168,12 +169,11 @@ TEST_F(StepEngineTest, NextDecisions) {
          d.SetFIAccounts({});
          d.m_eConnectionType = Data::kConnectionTypeDirectConnect;
        },
-       -1, -1, "OLB_Set_IstPinChgnd_FiAccInfo_ReadErr" + dc, 0,
-       kOLBSetupErrorNoFIAccounts},
+       -1, -1, "OLB_Set_IstPinChgnd_FiAccInfo_ReadErr" + dc, 0, kOLBSetupErrorNoFIAccounts},
       {"bill-pay service", 9, N, Named("Pay Service", Data::kConnectionTypeDirectConnect), 21, 17,
        "OLB_Set_FiHasBillToPy" + dc, 0, kOLBSetupSuccess},
-      {"statements to download", 9, N, Named("Direct Bank", Data::kConnectionTypeDirectConnect),
-       19, kSame, "OLB_Set_FiHasTxnToDwnld" + dc, 0, kOLBSetupSuccess},
+      {"statements to download", 9, N, Named("Direct Bank", Data::kConnectionTypeDirectConnect), 19,
+       kSame, "OLB_Set_FiHasTxnToDwnld" + dc, 0, kOLBSetupSuccess},
       {"no account selected counts as linked", 10, N, Nothing(), -1, -1,
        "OLB_Set_Err_FiAccInfoAlrdySet" + dc, 0, kOLBSetupErrorFIAccountInUse},
       {"has FI access", 11, N, Flags(true, false, false, false, false), 17, 3,
@@ -188,10 +188,8 @@ TEST_F(StepEngineTest, NextDecisions) {
        "OLB_Set_Have_SplPin" + dc, 0, kOLBSetupSuccess},
       {"needs both", 13, N, Flags(false, false, false, false, false), 16, 15,
        "OLB_Set_Need_SplPin" + dc, 0, kOLBSetupSuccess},
-      {"contact page", 14, N, Nothing(), 23, 0, "OLB_Set_Can_UsrNeedPin" + dc, 0,
-       kOLBSetupSuccess},
-      {"contact page", 16, N, Nothing(), 23, 0, "OLB_Set_Can_UsrNeedPin" + dc, 0,
-       kOLBSetupSuccess},
+      {"contact page", 14, N, Nothing(), 23, 0, "OLB_Set_Can_UsrNeedPin" + dc, 0, kOLBSetupSuccess},
+      {"contact page", 16, N, Nothing(), 23, 0, "OLB_Set_Can_UsrNeedPin" + dc, 0, kOLBSetupSuccess},
       {"account information", 17, N, Flags(true, true, true, true, true), 8, kSame,
        "OLB_Set_ChngPwd_ReadFiAccInfo" + dc, 0, kOLBSetupSuccess},
       {"typed account", 17, N, Flags(true, false, false, false, false), 10, 7,
@@ -201,8 +199,7 @@ TEST_F(StepEngineTest, NextDecisions) {
       {"after the change, typed", 18, N, Flags(true, false, false, false, false), 10, 7,
        "OLB_Set_PwdChngd_GotFiAccInfo_FrmUsr" + dc, 0, kOLBSetupSuccess},
       {"downloaded", 19, N, Nothing(), 21, 17, "OLB_Set_TxnDwnldd" + dc, 0, kOLBSetupSuccess},
-      {"web connect started", 20, N, Nothing(), 21, 18, "OLB_Set_WcStrd" + dc, 0,
-       kOLBSetupSuccess},
+      {"web connect started", 20, N, Nothing(), 21, 18, "OLB_Set_WcStrd" + dc, 0, kOLBSetupSuccess},
       {"finalised", 21, N, Nothing(), 22, 17, "OLB_Set_Suc" + dc, 0, kOLBSetupSuccess},
       {"closed", 22, N, Nothing(), -1, -1, "OLB_Set_Fai" + dc, 0, kOLBSetupSuccess},
       {"cancelled", 23, N, Nothing(), -1, -1, "OLB_Set_Fai" + dc, 0, kOLBSetupSuccess},
@@ -217,7 +214,7 @@ TEST_F(StepEngineTest, BackCancelAndErrorDecisions) {
   auto failed = [](enumOLBSetup_Error error) {
     return [error](Data& d, COLBSetupMasterController&) {
       d.m_eConnectionType = Data::kConnectionTypeDirectConnect;
-      COLBSetupMasterController::GetInstance().SetSelectedLXAccount(0);  // m_eError := 0
+      COLBSetupMasterController::GetInstance().SetSelectedLXAccount(0);         // m_eError := 0
       if (error) COLBSetupMasterController::GetInstance().SelectFIAccount(99);  // -4
       (void)error;
     };

@@ -43,14 +43,13 @@ class FakeSetupProvider : public IOLBSetupDataProvider {
   }
   enumOLBSetup_Error ReadFIList(COLBSetupData* data) override {
     if (m_a->readList) return m_a->readList;
-    std::vector<IFIRecord*> records = {
-        FIRecord("42", "1", "42", "42", "Direct Bank", 1),
-        FIRecord("43", "1", "43", "43", "Web Bank", 2),
-        FIRecord("50", "", "50", "50", "Parent Bank", 1),
-        FIRecord("51", "1", "50", "51", "Branch One", 1),
-        FIRecord("52", "1", "50", "52", "Branch Two", 3),
-        FIRecord("60", "1", "60", "60", "Both Bank", 3),
-        FIRecord("11002", "1", "11002", "11002", "Pay Service", 1)};
+    std::vector<IFIRecord*> records = {FIRecord("42", "1", "42", "42", "Direct Bank", 1),
+                                       FIRecord("43", "1", "43", "43", "Web Bank", 2),
+                                       FIRecord("50", "", "50", "50", "Parent Bank", 1),
+                                       FIRecord("51", "1", "50", "51", "Branch One", 1),
+                                       FIRecord("52", "1", "50", "52", "Branch Two", 3),
+                                       FIRecord("60", "1", "60", "60", "Both Bank", 3),
+                                       FIRecord("11002", "1", "11002", "11002", "Pay Service", 1)};
     CFIListRuleEngine engine;
     return static_cast<enumOLBSetup_Error>(engine.Run(data->m_FIListItems, records));
   }

@@ -99,7 +99,7 @@ void XMLBuilder::EndElement(const char* name) {
 
 std::string BuildAccountListNotice(const char* recordNumber, const char* name,
                                    const char* operation, short hostType, const char* number) {
-  const char* type = hostType == kAccntTypeBank                   ? "CHECKING"
+  const char* type = hostType == kAccntTypeBank                    ? "CHECKING"
                      : hostType == kAccntTypeCreditCard            ? "CREDITCARD"
                      : hostType == kAccntTypeOtherCurrentLiability ? "CREDITLINE"
                                                                    : "";
@@ -116,8 +116,8 @@ std::string BuildAccountListNotice(const char* recordNumber, const char* name,
   return builder.Text();
 }
 
-void NotifyBridgeOfAccountChange(const char* recordNumber, const char* name,
-                                 const char* operation, short hostType, const char* number) {
+void NotifyBridgeOfAccountChange(const char* recordNumber, const char* name, const char* operation,
+                                 short hostType, const char* number) {
   std::string document = BuildAccountListNotice(recordNumber, name, operation, hostType, number);
   std::vector<char> text(document.begin(), document.end());
   text.push_back('\0');

@@ -33,8 +33,8 @@ class XMLBuilder {
 // "CREDITCARD" (6), "CREDITLINE" (7), else none.
 std::string BuildAccountListNotice(const char* recordNumber, const char* name,
                                    const char* operation, short hostType, const char* number);
-void NotifyBridgeOfAccountChange(const char* recordNumber, const char* name,
-                                 const char* operation, short hostType, const char* number);
+void NotifyBridgeOfAccountChange(const char* recordNumber, const char* name, const char* operation,
+                                 short hostType, const char* number);
 
 class OLBAccountsDataChangedHandler : public CNotify<CNotifyDataEdListElementForUI> {
  public:

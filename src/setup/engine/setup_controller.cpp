@@ -20,6 +20,8 @@
 #include "core/string_lists.h"
 #include "directory/fi_directory_update.h"
 #include "directory/setup_logs.h"
+#include "setup/engine/fi_update_command.h"
+#include "setup/engine/setup_test_data_provider.h"
 
 namespace {
 
@@ -94,10 +96,11 @@ enumOLBSetup_Error COLBSetupMasterController::Init(uint32_t recordNumber) {
   }
   Reset();
   SetupLogs::Get().InsertSetupPaths();
-  // Not built yet: the directory update command, and the test data provider that
-  // UseTestDataProvider chooses.
+  RegisterUpdateFIDIRCommand();
   if (Factory())
     m_pDataProvider = Factory()();
+  else if (UseTestDataProvider())
+    m_pDataProvider = std::make_unique<COLBSetupTestDataProvider>();
   else
     m_pDataProvider = std::make_unique<COLBSetupDataProvider>();
   if (m_eError == kOLBSetupSuccess) {

@@ -70,8 +70,8 @@ int32_t COLBFIAccountInfo::Set(const Util::TString& name, const Util::TString& a
 }
 
 void COLBFIAccountInfo::BuildDisplayName() {
-  m_strDisplayName = (m_strDescription.IsEmpty() ? m_strTypeName : m_strDescription) + "-" +
-                     m_strAccountNumber;
+  m_strDisplayName =
+      (m_strDescription.IsEmpty() ? m_strTypeName : m_strDescription) + "-" + m_strAccountNumber;
 }
 
 enumOLBSetup_Error COLBFIAccountInfo::FillFromBankAccount(const OEBankAccount& account) {

@@ -190,13 +190,15 @@ void COLBSetupRuleEngine::SetConnectionTypeFromListItem(COLBSetupData& data) {
   IFIRecord* record = nullptr;
   if (data.GetSelectedFIRecord(&record) != kOLBSetupSuccess || !record) return;
   uint32_t flags = record->GetConnectionFlags();
-  if (flags == kFIConnectionType_Direct) data.m_eConnectionType = Data::kConnectionTypeDirectConnect;
-  if (flags == kFIConnectionType_WebConnect) data.m_eConnectionType = Data::kConnectionTypeWebConnect;
+  if (flags == kFIConnectionType_Direct)
+    data.m_eConnectionType = Data::kConnectionTypeDirectConnect;
+  if (flags == kFIConnectionType_WebConnect)
+    data.m_eConnectionType = Data::kConnectionTypeWebConnect;
 }
 
 void COLBSetupRuleEngine::SetAccountInfoPageForLXAccountType(COLBSetupData& data) {
   short type = data.GetSelectedLXAccountType();
-  data.m_ePage = type == kAccntTypeCreditCard                ? Data::kSetupPageCreditCardAccountNum
+  data.m_ePage = type == kAccntTypeCreditCard              ? Data::kSetupPageCreditCardAccountNum
                  : type == kAccntTypeOtherCurrentLiability ? Data::kSetupPageOtrLiabAccntRoutingNum
                                                            : Data::kSetupPageAccountRoutingNum;
 }

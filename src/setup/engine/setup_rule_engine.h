@@ -72,8 +72,8 @@ class COLBSetupRuleEngine : public IOLBSetupRuleEngine {
   explicit COLBSetupRuleEngine(COLBSetupMasterController& controller);
 
   enumOLBSetup_Error ComputeNextStep(COLBSetupData& data) override;
-  enumOLBSetup_Error GetNextAction(COLBSetupData::enumDesiredUserAction action,
-                                   COLBSetupData& data, OLBSetupStepMethod& method) override;
+  enumOLBSetup_Error GetNextAction(COLBSetupData::enumDesiredUserAction action, COLBSetupData& data,
+                                   OLBSetupStepMethod& method) override;
   bool IsUserEntryValid(enumOLBSetup_ValidationKey key, const Util::TString& text) override;
   bool IsUserEntryValid(enumOLBSetup_ValidationKey key) override;
 
