@@ -52,6 +52,11 @@ void UpdateServer::Configure() const {
   _UtilWritePrivateProfileString("FIDirUpdate", "TrustedRootsFile", m_server.CaFile().c_str(), ini);
 }
 
+std::string UpdateServer::IniLines() const {
+  return "[FIDirUpdate]\nAddress=https://127.0.0.1:" + std::to_string(m_server.Port()) +
+         "\nPublicKeyFile=" + m_publicKeyFile + "\nTrustedRootsFile=" + m_server.CaFile() + "\n";
+}
+
 std::string UpdateServer::Sign(const std::string& data, bool otherKey) const {
   EVP_PKEY* key = static_cast<EVP_PKEY*>(otherKey ? m_otherKey : m_key);
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);

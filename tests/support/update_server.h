@@ -42,6 +42,8 @@ class UpdateServer {
   size_t RequestCount() const { return m_server.RequestCount(); }
   std::string LastRequestBody() const;
   const std::string& PublicKeyFile() const { return m_publicKeyFile; }
+  // The lines of lxw.ini that Configure writes, for a console's settings folder.
+  std::string IniLines() const;
 
  private:
   std::string Sign(const std::string& data, bool otherKey) const;
