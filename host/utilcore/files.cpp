@@ -244,10 +244,11 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
   return static_cast<DWORD>(std::strlen(buffer));
 }
 
-std::string MakePrivateTempFolder(const char* prefix) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base && *base ? base : "/tmp") + "/" + (prefix ? prefix : "lx") + "-XXXXXX";
+std::string MakePrivateTempFolder(const char* prefix, const char* parent) {
+  const char* base = parent && *parent ? parent : std::getenv("TMPDIR");
+  std::string folder = base && *base ? Host::NormalizePath(base) : std::string("/tmp");
+  if (folder.back() != '/') folder += '/';
+  std::string pattern = folder + (prefix ? prefix : "lx") + "-XXXXXX";
   const char* made = ::mkdtemp(pattern.data());
   return made ? std::string(made) + "/" : std::string();
 }

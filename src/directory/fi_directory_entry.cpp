@@ -11,6 +11,7 @@
 #include "core/boundary.h"
 #include "directory/fi_directory_update.h"
 #include "directory/fi_list_items.h"
+#include "directory/listing_block.h"
 
 namespace {
 
@@ -66,12 +67,6 @@ bool Matches(const FIListItem& item, const char* find) {
          Util::FindString(item.m_pRecord->GetBankName().c_str(), find, 0, Util::kCaseInsensitive);
 }
 
-char* Handed(const std::string& text) {
-  char* block = new (std::nothrow) char[text.size() + 1];
-  if (block) std::memcpy(block, text.c_str(), text.size() + 1);
-  return block;
-}
-
 }  // namespace
 
 extern "C" {
@@ -105,7 +100,7 @@ LX_EXPORT BOOL LXFIDirDescribe(const char* find, char** listing) {
       text += std::string("no institution's name holds ") + find + "\n";
     for (const Util::TString& error : engine.GetErrors())
       text += std::string("error: ") + error.c_str() + "\n";
-    if (listing) *listing = Handed(text);
+    if (listing) *listing = HandListingBlock(text);
     return read && rules == 0 ? TRUE : FALSE;
   });
 }

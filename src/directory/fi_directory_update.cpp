@@ -318,7 +318,9 @@ int32_t COLBUpdateFIDIR::InitRequest(const char* defaultChannel) {
 }
 
 int32_t COLBUpdateFIDIR::CreateRequest() {
-  m_tempDir = MakePrivateTempFolder("lx-fidir");
+  // The work folder lies in the directory folder, so that its files are renamed into place
+  // on the same file system.
+  m_tempDir = MakePrivateTempFolder(".update", m_directory.c_str());
   if (m_tempDir.empty()) {
     LogError(LX_HERE,
              "Error Updating branding file in function CreateRequest(): GetTempPath failed with "

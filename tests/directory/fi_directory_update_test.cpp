@@ -187,10 +187,9 @@ TEST_F(UpdateServiceTest, BadRepliesInstallNothingAndKeepTheOldFiles) {
                                  (folder_ + "index.ini").c_str());
     EXPECT_STREQ(last, "06/01/2026");
   }
-  // Nothing of the runs stays in the system's temporary folder.
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    EXPECT_EQ(entry.path().filename().string().rfind("lx-fidir-", 0), std::string::npos)
+  // Nothing of the runs stays in the directory folder, where they worked.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".update-", 0), std::string::npos)
         << entry.path();
 }
 

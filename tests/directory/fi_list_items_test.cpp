@@ -11,18 +11,12 @@
 #include "hostenv/hostenv.h"
 
 #include "directory/setup_logs.h"
+#include "support/fi_records.h"
 #include "support/host_fixture.h"
 
 namespace {
 
-IFIRecord* Record(const char* bid, const char* did, const char* mid, const char* cid,
-                  const char* name, uint32_t flags) {
-  std::map<int32_t, int32_t> services;
-  for (int32_t type : {1, 2})
-    if (flags & static_cast<uint32_t>(type)) services[type] = 1;
-  return new FIRecordImpl(bid, did, mid, cid, name, "https://x.example/", "555", "", flags,
-                          services, true);
-}
+using LxTest::FIRecord;
 
 struct Built {
   CFIListItems items;
@@ -41,8 +35,8 @@ struct Built {
 };
 
 TEST(FIListRulesTest, AParentWithBranchesGetsItsBranch) {
-  Built b({Record("100", "", "100", "100", "Parent", 1),
-           Record("110", "3", "100", "110", "Branch", 1)});
+  Built b({FIRecord("100", "", "100", "100", "Parent", 1),
+           FIRecord("110", "3", "100", "110", "Branch", 1)});
   EXPECT_EQ(b.result, 0);
   EXPECT_EQ(b.TypeOf("Parent"), kFIListItemType_ParentWithBranches);
   EXPECT_EQ(b.TypeOf("Branch"), kFIListItemType_BranchSingleton);
@@ -55,8 +49,8 @@ TEST(FIListRulesTest, AParentWithBranchesGetsItsBranch) {
 
 TEST(FIListRulesTest, MergesNeedBothConnectionTypes) {
   {
-    Built b({Record("200", "7", "200", "200", "Both", 1),
-             Record("201", "8", "201", "200", "Second", 2)});
+    Built b({FIRecord("200", "7", "200", "200", "Both", 1),
+             FIRecord("201", "8", "201", "200", "Second", 2)});
     EXPECT_EQ(b.TypeOf("Both"), kFIListItemType_ParentMultipleConnections);
     EXPECT_STREQ(b.items.FindFIRecord("Both", 2)->GetBID().c_str(), "201");
     EXPECT_STREQ(b.items.FindFIRecord("Both", 1)->GetBID().c_str(), "200");
@@ -65,16 +59,16 @@ TEST(FIListRulesTest, MergesNeedBothConnectionTypes) {
     EXPECT_EQ(b.items.GetFINames().size(), 1u);
   }
   {
-    Built b({Record("200", "7", "200", "200", "Same", 1),
-             Record("201", "8", "201", "200", "Second", 1)});
+    Built b({FIRecord("200", "7", "200", "200", "Same", 1),
+             FIRecord("201", "8", "201", "200", "Second", 1)});
     EXPECT_EQ(b.TypeOf("Same"), kFIListItemType_ParentSingleton);
     EXPECT_EQ(b.items.FindFIRecord("Same", 2), nullptr);
     EXPECT_TRUE(b.engine.GetErrors().empty());  // dropped without message
   }
   {
     // A branch gains its second connection when its parent took none.
-    Built b({Record("300", "", "300", "300", "P", 1), Record("310", "1", "300", "310", "B", 2),
-             Record("311", "2", "311", "310", "B2", 1)});
+    Built b({FIRecord("300", "", "300", "300", "P", 1), FIRecord("310", "1", "300", "310", "B", 2),
+             FIRecord("311", "2", "311", "310", "B2", 1)});
     EXPECT_EQ(b.TypeOf("B"), kFIListItemType_BranchMultipleConnections);
   }
 }
@@ -88,19 +82,20 @@ TEST(FIListRulesTest, ConnectionFlagsGiveTheParentType) {
   const Case kCases[] = {{1, 2, 16}, {2, 2, 16}, {3, 4, 32}, {11, 2, 16}, {4, 0, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.flags);
-    Built b({Record("400", "1", "400", "400", "P", c.flags),
-             Record("410", "1", "400", "410", "B", c.flags)});
+    Built b({FIRecord("400", "1", "400", "400", "P", c.flags),
+             FIRecord("410", "1", "400", "410", "B", c.flags)});
     EXPECT_EQ(b.TypeOf("P"), c.parentType);
     EXPECT_EQ(b.TypeOf("B"), c.branchType);
   }
 }
 
 TEST(FIListRulesTest, RuleBreachesGiveTheirErrorLines) {
-  Built b({Record("100", "", "100", "100", "Lonely", 1),
-           Record("310", "1", "300", "310", "Orphan", 1),
-           Record("500", "1", "500", "500", "Twin", 1), Record("501", "1", "501", "501", "Twin", 1),
-           Record("600", "1", "600", "600", "M", 1), Record("601", "1", "601", "600", "x", 2),
-           Record("602", "1", "602", "600", "y", 2)});
+  Built b({FIRecord("100", "", "100", "100", "Lonely", 1),
+           FIRecord("310", "1", "300", "310", "Orphan", 1),
+           FIRecord("500", "1", "500", "500", "Twin", 1),
+           FIRecord("501", "1", "501", "501", "Twin", 1),
+           FIRecord("600", "1", "600", "600", "M", 1), FIRecord("601", "1", "601", "600", "x", 2),
+           FIRecord("602", "1", "602", "600", "y", 2)});
   EXPECT_EQ(b.result, kFIListFormatError);
   EXPECT_TRUE(b.HasError(
       "BID=100 DID= MID=100 CID=100 Possible reason = This Parent Item has no branches"));
@@ -118,10 +113,10 @@ TEST(FIListRulesTest, RuleBreachesGiveTheirErrorLines) {
 TEST(FIListRulesTest, SpecialBidsAndOwnership) {
   // Two parents of one MID share the branch group; the list deletes each item once (the
   // sanitizer build would see a second delete).
-  Built b({Record("1001", "1", "1001", "1001", "Dropped", 1),
-           Record("11002", "1", "11002", "11002", "Pay", 1),
-           Record("700", "", "700", "700", "A", 1), Record("700", "", "700", "700", "Z", 1),
-           Record("710", "1", "700", "710", "Shared", 1)});
+  Built b({FIRecord("1001", "1", "1001", "1001", "Dropped", 1),
+           FIRecord("11002", "1", "11002", "11002", "Pay", 1),
+           FIRecord("700", "", "700", "700", "A", 1), FIRecord("700", "", "700", "700", "Z", 1),
+           FIRecord("710", "1", "700", "710", "Shared", 1)});
   EXPECT_EQ(b.items.FindItem("Dropped"), nullptr);
   EXPECT_TRUE(b.items.IsBillPayService("Pay"));
   EXPECT_FALSE(b.items.IsBillPayService("A"));
@@ -130,8 +125,8 @@ TEST(FIListRulesTest, SpecialBidsAndOwnership) {
 }
 
 TEST(FIListRulesTest, ANullRecordStopsAndNothingLeaks) {
-  std::vector<IFIRecord*> records = {Record("800", "1", "800", "800", "First", 1), nullptr,
-                                     Record("801", "1", "801", "801", "Later", 1)};
+  std::vector<IFIRecord*> records = {FIRecord("800", "1", "800", "800", "First", 1), nullptr,
+                                     FIRecord("801", "1", "801", "801", "Later", 1)};
   CFIListItems items;
   CFIListRuleEngine engine;
   EXPECT_EQ(engine.Run(items, records), kFIListReadingError);

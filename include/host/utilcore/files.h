@@ -79,9 +79,10 @@ void FreeCheckedLibrary(void* library);
 int LXunlink(const char* path);
 // 0 when the file was renamed; a file of the new name is replaced.
 int LXrename(const char* from, const char* to);
-// A new folder of the system's temporary folder that only the owner can enter, named from the
-// prefix; "" when it cannot be made. Removes an empty folder: 0 when removed.
-std::string MakePrivateTempFolder(const char* prefix);
+// A new folder that only the owner can enter, named from the prefix, in the parent folder (the
+// system's temporary folder when none is given), with its trailing '/'; "" when it cannot be
+// made. Removes an empty folder: 0 when removed.
+std::string MakePrivateTempFolder(const char* prefix, const char* parent = nullptr);
 int LXrmdir(const char* path);
 // The process's current folder into the buffer: its length, 0 when it cannot be read or does
 // not fit.

@@ -11,6 +11,7 @@
 #include "core/boundary.h"
 #include "core/module_state.h"
 #include "core/online_manager.h"
+#include "directory/listing_block.h"
 #include "lxonline/entry_points.h"
 #include "setup/engine/setup_data_provider.h"
 
@@ -20,12 +21,6 @@ namespace {
 std::string Masked(const char* number) {
   std::string text = number ? number : "";
   return text.size() > 4 ? "..." + text.substr(text.size() - 4) : text;
-}
-
-char* Handed(const std::string& text) {
-  char* block = new (std::nothrow) char[text.size() + 1];
-  if (block) std::memcpy(block, text.c_str(), text.size() + 1);
-  return block;
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ LX_EXPORT int32_t LXSetupListFIAccounts(const char* bank, const char* user, cons
       }
       if (status == 0 && data.m_vecFIAccounts.empty()) text += "the bank listed no accounts\n";
     }
-    if (listing) *listing = Handed(text);
+    if (listing) *listing = HandListingBlock(text);
     return status;
   });
 }
