@@ -365,6 +365,7 @@ ICSUDReply* ICSUnpackUDReply(DWORD* error, const char* replyFile, const char* wo
   if (!verified) Log("the directory update's reply is not signed by the service's key");
   auto reply = std::make_unique<ICSUDReply>();
   reply->count = static_cast<uint16_t>(parts.size());
+  reply->signatureError = verified ? 0 : static_cast<int32_t>(kICSErrorUnsigned);
   reply->entries = new ICSUDReplyEntry[parts.size() ? parts.size() : 1]();
   for (size_t i = 0; i < parts.size(); ++i) {
     ICSUDReplyEntry& e = reply->entries[i];

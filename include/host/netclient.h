@@ -122,6 +122,7 @@ struct ICSUDReplyEntry {
 struct ICSUDReply {
   uint16_t count;
   ICSUDReplyEntry* entries;
+  int32_t signatureError;  // 0 when the reply as a whole verified (also one without files)
 };
 // The reply file unpacked into the work folder; null (error set) when it is no reply.
 ICSUDReply* ICSUnpackUDReply(DWORD* error, const char* replyFile, const char* workFolder);

@@ -447,7 +447,8 @@ int32_t COLBUpdateFIDIR::UnpackReply() {
     ICShowError(nullptr, "ICSUnpackUDReply Error", error);
     return kUnpackFailed;
   }
-  int32_t result = 0;
+  // A reply the service did not sign counts for nothing, not even as "nothing changed".
+  int32_t result = m_pReply->signatureError ? kUpdateFailed : 0;
   for (uint16_t i = 0; i < m_pReply->count; ++i) {
     const ICSUDReplyEntry& e = m_pReply->entries[i];
     LogTrace(LX_HERE,

@@ -187,6 +187,13 @@ TEST_F(UpdateServiceTest, BadRepliesInstallNothingAndKeepTheOldFiles) {
                                  (folder_ + "index.ini").c_str());
     EXPECT_STREQ(last, "06/01/2026");
   }
+  // An unsigned reply that names no file is no "nothing changed" either: no time stamp.
+  server_.Answer(Reply::kUnsigned, {});
+  EXPECT_EQ(Updater().Execute(true), -37);
+  char stamp[32] = {};
+  _UtilGetPrivateProfileString("UpdateDir", "LastUpdate", "", stamp, sizeof stamp,
+                               (folder_ + "index.ini").c_str());
+  EXPECT_STREQ(stamp, "06/01/2026");
   // Nothing of the runs stays in the directory folder, where they worked.
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
     EXPECT_EQ(entry.path().filename().string().rfind(".update-", 0), std::string::npos)
