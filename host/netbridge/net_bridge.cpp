@@ -47,6 +47,27 @@ extern "C" LX_EXPORT bool DeleteEWCAccount(const char* providerAccountId) {
   }
 }
 
+// ---- the hosted setup front end ----------------------------------------------------------------
+// There is no hosted setup front end on this platform: the launch and the account-list
+// notices are logged, so that the setup's side of the exchange can be seen.
+
+extern "C" LX_EXPORT int32_t Launch(HWND /*frame*/, int32_t a, int32_t b, int32_t c, int32_t d) {
+  try {
+    Note("Launch " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
+         std::to_string(d));
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+extern "C" LX_EXPORT void NotifyLXAccountList(const char* document) {
+  try {
+    Note(std::string("NotifyLXAccountList ") + (document ? document : ""));
+  } catch (...) {
+  }
+}
+
 // ---- the bank-feeds service ------------------------------------------------------------------
 // The service is reached over HTTPS at lxw.ini [BankFeedsService] "Address" (an https address;
 // nothing is sent without one), trusted by the system's roots and by [WebServices]

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/olengine/instructions.h"
@@ -156,7 +159,36 @@ bool HasFunction(const std::vector<int32_t>& functions, int32_t function) {
 }  // namespace
 
 void EBCache::ResetAcctNameList() {}
-void EBCache::ResetAcctInfoList() { BankCache::DropAccounts(); }
+namespace {
+
+std::map<std::pair<uint32_t, std::string>, std::unique_ptr<OlAccountInfo>>& AccountInfoAnswers() {
+  static std::map<std::pair<uint32_t, std::string>, std::unique_ptr<OlAccountInfo>> answers;
+  return answers;
+}
+
+}  // namespace
+
+void EBCache::ResetAcctInfoList() {
+  BankCache::DropAccounts();
+  AccountInfoAnswers().clear();
+}
+
+const OlAccountInfo* EBCache::GetOlAccountInfo(uint32_t bid, const OEString& userId) {
+  auto found = AccountInfoAnswers().find({bid, userId.c_str()});
+  return found == AccountInfoAnswers().end() ? nullptr : found->second.get();
+}
+
+void EBCache::KeepOlAccountInfo(uint32_t bid, const char* userId,
+                                std::unique_ptr<OlAccountInfo> list) {
+  AccountInfoAnswers()[{bid, userId ? userId : ""}] = std::move(list);
+}
+
+bool EBCache::IsBankEnabledForAccountInfoRequest(uint32_t bid, int16_t* flag) {
+  EBBankProfile bank;
+  bool enabled = GetBankProfile(bid, bank) && bank.ofx && !bank.url.empty();
+  if (flag) *flag = enabled ? 1 : 0;
+  return enabled;
+}
 void EBCache::ResetBankFileList() { BankCache::DropBanks(); }
 void EBCache::ResetBankInfoList() { BankCache::DropBanks(); }
 void EBCache::FreeOlFIInfoCache() { OlFIInfoList::TheOlFIInfoList()->Free(); }

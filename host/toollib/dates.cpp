@@ -95,6 +95,21 @@ DateType32 SameDayNextYear(DateType32 date) {
   return DateType32(month, day, year);
 }
 
+DateType32 SameDayMonthsLater(DateType32 date, int months) {
+  if (date.IsNull()) return date;
+  int index = static_cast<uint16_t>(date.GetYear()) * 12 + (date.GetMonth() - 1) + months;
+  int year = index / 12;
+  int month = index % 12 + 1;
+  int day = date.GetDay();
+  int last = DaysInMonth(static_cast<short>(month), static_cast<short>(year));
+  if (last > 0 && day > last) day = last;
+  return DateType32(month, day, year);
+}
+
+DateType32 SameDayNextWeek(DateType32 date) { return DateAdd(date, 7); }
+DateType32 SameDayNextMonth(DateType32 date) { return SameDayMonthsLater(date, 1); }
+DateType32 SameDayNextQuarter(DateType32 date) { return SameDayMonthsLater(date, 3); }
+
 DateType32 GetSystemDate() {
   LXTimeParts now;
   GetLXLocalTime(now);

@@ -29,6 +29,11 @@ std::string Value(const char* key) {
   return buffer;
 }
 
+std::vector<Host::TrackedCounter>& CapturedCounters() {
+  static std::vector<Host::TrackedCounter> counters;
+  return counters;
+}
+
 }  // namespace
 
 namespace TrackLib {
@@ -79,6 +84,16 @@ void Tracker::LogEvent(int32_t event, const char* text, int32_t /*flags*/) {
   }
 }
 
+void Tracker::LogCounter(int32_t group, int32_t counter, int32_t /*flags*/) {
+  CapturedCounters().push_back({group, counter});
+  Host::MakeDirectories(Host::LogDir());
+  std::string path = Host::LogDir() + "/usage.log";
+  if (FILE* out = Util::_LXfopen(path.c_str(), "a", LX_HERE)) {
+    std::fprintf(out, "counter %d %d\n", group, counter);
+    std::fclose(out);
+  }
+}
+
 Tracker* GetTracker() {
   static Tracker tracker;
   return _UtilGetPrivateProfileInt(kSection, "Enabled", 0, GetLXDataIniFileName()) == 1 ? &tracker
@@ -88,6 +103,12 @@ Tracker* GetTracker() {
 }  // namespace TrackLib
 
 namespace Host {
+
+std::vector<TrackedCounter> TakeTrackedCounters() {
+  std::vector<TrackedCounter> taken;
+  taken.swap(CapturedCounters());
+  return taken;
+}
 
 std::vector<TrackedEvent> TakeTrackedEvents() {
   std::vector<TrackedEvent> taken;

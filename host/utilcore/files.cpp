@@ -234,3 +234,26 @@ int LXrename(const char* from, const char* to) {
   if (!from || !to) return -1;
   return std::rename(Host::NormalizePath(from).c_str(), Host::NormalizePath(to).c_str());
 }
+
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
+  if (!buffer || size == 0) return 0;
+  if (!::getcwd(buffer, size)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  return static_cast<DWORD>(std::strlen(buffer));
+}
+
+std::string MakePrivateTempFolder(const char* prefix, const char* parent) {
+  const char* base = parent && *parent ? parent : std::getenv("TMPDIR");
+  std::string folder = base && *base ? Host::NormalizePath(base) : std::string("/tmp");
+  if (folder.back() != '/') folder += '/';
+  std::string pattern = folder + (prefix ? prefix : "lx") + "-XXXXXX";
+  const char* made = ::mkdtemp(pattern.data());
+  return made ? std::string(made) + "/" : std::string();
+}
+
+int LXrmdir(const char* path) {
+  if (!path) return -1;
+  return ::rmdir(Host::NormalizePath(path).c_str());
+}

@@ -36,6 +36,11 @@ void CLXXMLBuilder::BeginLine() {
 void CLXXMLBuilder::AddAggregate(const char* name) { AddAggregate(name, CLXAttributeMap()); }
 
 void CLXXMLBuilder::AddAggregate(const char* name, const CLXAttributeMap& attributes) {
+  CLXAttributeList list(attributes.begin(), attributes.end());
+  AddAggregateInOrder(name, list);
+}
+
+void CLXXMLBuilder::AddAggregateInOrder(const char* name, const CLXAttributeList& attributes) {
   BeginLine();
   std::string& text = m_buffer.m_text;
   text += '<';

@@ -19,6 +19,8 @@ class Tracker {
   uint32_t GetNumericId() const;
   // Collects one event (flags are not used; 0). An event that is not enabled is dropped.
   void LogEvent(int32_t event, const char* text, int32_t flags);
+  // Counts one occurrence of a counter of a group (flags are not used; 0).
+  void LogCounter(int32_t group, int32_t counter, int32_t flags);
 };
 
 // The usage-tracking library; null when it is not available (tracking is off).

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/utilcore/strings.h"
@@ -23,6 +24,8 @@ struct CLXNoCaseLess {
 };
 // The attributes of an element: name to value, written in the map's order.
 using CLXAttributeMap = std::map<Util::TString, Util::TString, CLXNoCaseLess>;
+// The attributes of an element in the order they are written.
+using CLXAttributeList = std::vector<std::pair<Util::TString, Util::TString>>;
 
 // The builder's text: the characters written so far, followed by a NUL.
 class CLXBuffer {
@@ -50,6 +53,8 @@ class CLXXMLBuilder {
   // Opens an element, with attributes (name="value", one blank before each, in map order).
   void AddAggregate(const char* name);
   void AddAggregate(const char* name, const CLXAttributeMap& attributes);
+  // The attributes in the list's order.
+  void AddAggregateInOrder(const char* name, const CLXAttributeList& attributes);
   // Closes the innermost open element. False (and the innermost element closed all the same,
   // so the text stays well-formed) when the name is not the innermost element's, or nothing is
   // open.

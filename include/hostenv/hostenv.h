@@ -88,6 +88,12 @@ struct TrackedEvent {
 };
 // The usage-tracking events collected since the last call.
 std::vector<TrackedEvent> TakeTrackedEvents();
+struct TrackedCounter {
+  int group;
+  int counter;
+};
+// The usage-tracking counters counted since the last call.
+std::vector<TrackedCounter> TakeTrackedCounters();
 
 // ---- company file -------------------------------------------------------------------------
 enum class OpenMode { kSingleUser, kMultiUser };

@@ -19,6 +19,7 @@
 #include "base/module_instance.h"
 #include "centre/center_exports.h"
 #include "centre/download_command.h"
+#include "connect/olb_tools.h"
 #include "directory/fi_directory_update.h"
 #include "lxonline/entry_points.h"
 #include "matching/matching_command.h"
@@ -46,6 +47,8 @@ bool StartModule() {
   m.memoryAdapter = make.memoryAdapter();
   m.testAdapter = make.testAdapter();
   m.onlineManager = make.onlineManager();
+  // The directory updater rests while the test servers answer instead of the maker's.
+  COLBUpdateFIDIR::SetTestServerSwitch([] { return OLBTools::IsServerZorbEnabled(); });
   // What was made stays referenced until module stop, also when start fails here.
   if (!m.classFactory || !m.fileAdapter || !m.uiAdapter || !m.utilityAdapter || !m.dateAdapter ||
       !m.memoryAdapter || !m.testAdapter || !m.onlineManager || !m.onlineManager->Init())

@@ -290,3 +290,21 @@ bool OlFIInfo::ApplySignOnRules(PinListItem& item) const {
   }
   return false;
 }
+
+bool EBCache::GetPinParamsByHandle(uint16_t handle, BANK_PIN_PARAMS* params, char /*kind*/) {
+  if (!params) return false;
+  *params = BANK_PIN_PARAMS{};
+  const OlSession::FIProfile* profile = OlSession::ProfileOf(MapHandleToBID(handle));
+  if (!profile || profile->signOns.empty()) return false;
+  const OlSession::SignOnRules& rules = profile->signOns.front();
+  params->minLength = rules.minLength;
+  params->maxLength = rules.maxLength;
+  params->characterType = rules.characterType;
+  params->changeAllowed = rules.pinChange ? 1 : 0;
+  params->spacesAllowed = rules.spaces ? 1 : 0;
+  params->specialAllowed = rules.special ? 1 : 0;
+  // A bank with any sign-on realm that demands the change demands it for the setup.
+  for (const OlSession::SignOnRules& any : profile->signOns)
+    if (any.changeFirst) params->changePinFirst = 1;
+  return true;
+}

@@ -453,4 +453,59 @@ std::vector<OEMessageSetRs> AccountsOf(const Ofx::Element& acctInfoTrnRs) {
   return accounts;
 }
 
+namespace {
+
+int32_t AccountTypeCode(const std::string& type) {
+  if (type == "CHECKING") return 1;
+  if (type == "SAVINGS") return 2;
+  if (type == "CREDITCARD") return 3;
+  if (type == "MONEYMRKT") return 4;
+  if (type == "CREDITLINE") return 5;
+  return 0;
+}
+
+std::unique_ptr<OEBankAccount> BankAccountOf(const Ofx::Element* from) {
+  if (!from) return nullptr;
+  auto account = std::make_unique<OEBankAccount>();
+  account->bankId = HostText(from->TextAt("BANKID")).c_str();
+  account->acctId = HostText(from->TextAt("ACCTID")).c_str();
+  account->acctType = AccountTypeCode(from->TextAt("ACCTTYPE"));
+  return account;
+}
+
+}  // namespace
+
+std::unique_ptr<OlAccountInfo> AccountInfoOf(const Ofx::Element& acctInfoTrnRs) {
+  auto list = std::make_unique<OlAccountInfo>();
+  const Ofx::Element* rs = acctInfoTrnRs.Child("ACCTINFORS");
+  if (!rs) return list;
+  for (const Ofx::Element* info : rs->ChildrenNamed("ACCTINFO")) {
+    auto account = std::make_unique<OEAccountInfo>();
+    account->description = HostText(info->TextAt("DESC")).c_str();
+    account->phone = HostText(info->TextAt("PHONE")).c_str();
+    if (const Ofx::Element* bank = info->Child("BANKACCTINFO")) {
+      auto service = std::make_unique<OEBankAccountInfo>();
+      service->account = BankAccountOf(bank->Child("BANKACCTFROM"));
+      service->supportsDownload = bank->TextAt("SUPTXDL") == "Y";
+      account->services.push_back(std::move(service));
+    }
+    if (const Ofx::Element* billPay = info->Child("BPACCTINFO")) {
+      auto service = std::make_unique<OEBillPayAccountInfo>();
+      service->account = BankAccountOf(billPay->Child("BANKACCTFROM"));
+      account->services.push_back(std::move(service));
+    }
+    if (const Ofx::Element* card = info->Child("CCACCTINFO")) {
+      auto service = std::make_unique<OECCAccountInfo>();
+      if (const Ofx::Element* from = card->Child("CCACCTFROM")) {
+        service->account = std::make_unique<OECCAccount>();
+        service->account->acctId = HostText(from->TextAt("ACCTID")).c_str();
+      }
+      service->supportsDownload = card->TextAt("SUPTXDL") == "Y";
+      account->services.push_back(std::move(service));
+    }
+    if (!account->services.empty()) list->accounts.push_back(std::move(account));
+  }
+  return list;
+}
+
 }  // namespace OlSession

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/olengine/acct_info.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
 #include "host/preflib.h"
@@ -91,5 +93,8 @@ OEMessageSetRs ToMessageSet(Ofx::Statement& statement, const std::string& messag
 OEMessageSetRs ToOtherSet(const Response::Aggregate& aggregate);
 // The accounts of an ACCTINFORS, one set each (aggregate "ACCTINFO").
 std::vector<OEMessageSetRs> AccountsOf(const Ofx::Element& acctInfoTrnRs);
+// The same answer as the setup reads it: each ACCTINFO with its bank, bill-pay and
+// credit-card services (investment accounts are not offered).
+std::unique_ptr<OlAccountInfo> AccountInfoOf(const Ofx::Element& acctInfoTrnRs);
 
 }  // namespace OlSession

@@ -215,6 +215,7 @@ class SessionMgrImpl {
     const std::string& name = aggregate.tree.Name();
     OnlineSummary* summary = Summary();
     if (name == "ACCTINFOTRNRS") {
+      accountInfo = OlSession::AccountInfoOf(aggregate.tree);
       std::vector<OEMessageSetRs> found = OlSession::AccountsOf(aggregate.tree);
       std::vector<std::string> lines;
       for (OEMessageSetRs& a : found) {
@@ -298,6 +299,7 @@ class SessionMgrImpl {
   size_t errorsReported = 0;
   std::vector<OEMessageSetRs> statements;
   std::vector<OEMessageSetRs> accounts;
+  std::unique_ptr<OlAccountInfo> accountInfo;  // the last account-information answer
   bool abort = false;
   bool connected = false;
   bool trackInFlight = false;  // the exchanges of sends keep their requests in flight
@@ -1030,7 +1032,12 @@ EBStatus SessionMgr::StartAccountInfoSession(uint32_t bid, PinList* pins,
     std::vector<SessionPart> parts(1);
     parts[0].request = OlSession::AccountInfoRequest();
     parts[0].what = "Account information";
-    return m.Exchange(bid, bank, entry, parts, "Account information from " + bank.name);
+    m.accountInfo.reset();
+    EBStatus status = m.Exchange(bid, bank, entry, parts, "Account information from " + bank.name);
+    // The answer stays with the engine for the bank and the user, for the setup to read.
+    if (m.accountInfo)
+      EBCache::KeepOlAccountInfo(bid, entry->GetUserID().c_str(), std::move(m.accountInfo));
+    return status;
   });
 }
 

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/olengine/acct_info.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 
@@ -95,6 +97,21 @@ struct EBBankProfile {
   std::string spChangeIntro;
   std::string spChangeFinish;
 };
+
+// A bank's PIN rules, as the engine hands them out by bank handle ('B' kind): from its FI
+// profile's sign-on rules. changePinFirst (byte 20) is 1 when the bank demands a new PIN at
+// the first connection.
+struct BANK_PIN_PARAMS {
+  int32_t minLength;
+  int32_t maxLength;
+  int32_t characterType;
+  int32_t changeAllowed;
+  int32_t spacesAllowed;
+  int32_t changePinFirst;
+  int32_t specialAllowed;
+  int32_t reserved;
+};
+static_assert(offsetof(BANK_PIN_PARAMS, changePinFirst) == 20, "the engine's PIN parameters");
 
 // The engine's cache of banks and online accounts. It fills itself on first use after a
 // company file opens, from the bank profiles (engine type 971) and account records (953) of
@@ -238,7 +255,20 @@ class EBCache {
   static void AddAcctToBeRefreshed(int32_t recordNumber);
 
   static void ResetAcctNameList();
+  // Drops the online accounts read from the record store and the account-information answers
+  // kept from sessions, so that both are read again.
   static void ResetAcctInfoList();
+  // The accounts the bank's last account-information answer listed for the user; null when no
+  // session of this run brought one.
+  static const OlAccountInfo* GetOlAccountInfo(uint32_t bid, const OEString& userId);
+  // Host side: keeps an account-information answer (replacing the user's earlier one).
+  static void KeepOlAccountInfo(uint32_t bid, const char* userId,
+                                std::unique_ptr<OlAccountInfo> list);
+  // The PIN rules of the bank of the handle; false when its FI profile names no sign-on.
+  static bool GetPinParamsByHandle(uint16_t handle, BANK_PIN_PARAMS* params, char kind);
+  // True (flag 1) when the bank is an OFX bank the engine knows, which answers account-
+  // information requests; false (flag 0) otherwise.
+  static bool IsBankEnabledForAccountInfoRequest(uint32_t bid, int16_t* flag);
   static void ResetBankFileList();
   static void ResetBankInfoList();
   static void FreeOlFIInfoCache();

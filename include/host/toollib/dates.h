@@ -76,6 +76,11 @@ bool StringToDateFormat(const char* text, DateType32* date, int formatTag);
 
 // The same day of the next year; February 29 gives February 28. The null date stays null.
 DateType32 SameDayNextYear(DateType32 date);
+// The same day a week, a month (1 and 3 months later; a day past the month's end gives its last
+// day: January 31 gives February 28 or 29). The null date stays null.
+DateType32 SameDayNextWeek(DateType32 date);
+DateType32 SameDayNextMonth(DateType32 date);
+DateType32 SameDayNextQuarter(DateType32 date);
 
 // The business-day calendar: Monday to Friday, except the bank holidays. By default these are
 // the holidays of the Federal Reserve's schedule (New Year's Day, Martin Luther King Jr. Day,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/utilcore/diagnostics.h"
+#include "host/win.h"
 
 #pragma GCC visibility push(default)
 
@@ -78,5 +79,13 @@ void FreeCheckedLibrary(void* library);
 int LXunlink(const char* path);
 // 0 when the file was renamed; a file of the new name is replaced.
 int LXrename(const char* from, const char* to);
+// A new folder that only the owner can enter, named from the prefix, in the parent folder (the
+// system's temporary folder when none is given), with its trailing '/'; "" when it cannot be
+// made. Removes an empty folder: 0 when removed.
+std::string MakePrivateTempFolder(const char* prefix, const char* parent = nullptr);
+int LXrmdir(const char* path);
+// The process's current folder into the buffer: its length, 0 when it cannot be read or does
+// not fit.
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 
 #pragma GCC visibility pop

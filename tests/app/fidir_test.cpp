@@ -1,0 +1,81 @@
+// The directory of financial institutions as a user reaches it from the console: a directory
+// file checked (its logs in Logs/ of the current folder), the installed directory listed, and
+// the directory updated from the loopback update service, where only a signed reply installs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/console_run.h"
+#include "support/fidir_server.h"
+
+namespace {
+
+using LxTest::RunResult;
+using Reply = LxTest::FidirServer::Reply;
+
+class FidirConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);  // the check's logs land here
+  }
+  void TearDown() override { EXPECT_EQ(chdir(previous_.c_str()), 0); }
+  std::string Folder() const { return dir_.File("settings/components/olb/branding/filist/"); }
+  LxTest::TempDir dir_;
+  std::string previous_;
+};
+
+TEST_F(FidirConsoleTest, TheCheckAnswersByItsExitStatusAndPrintsItsLogs) {
+  std::string bundled = std::string(LX_SOURCE_DIR) + "/resources/fidir/";
+  RunResult clean = LxTest::RunLorvanix(dir_, {"fidir", "--check", bundled + "fidir.txt"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_NE(clean.out.find("is a clean directory file (0)"), std::string::npos) << clean.out;
+  RunResult lines =
+      LxTest::RunLorvanix(dir_, {"fidir", "--check", bundled + "fidir-check-sample.txt"});
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_NE(lines.out.find("Line #6 - 10060"), std::string::npos) << lines.out;
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("Logs/FIDir_MissingRequiredFields.txt")));
+  RunResult rules = LxTest::RunLorvanix(
+      dir_, {"fidir", "--check", std::string(LX_TEST_DATA_DIR) + "/fidir/rules-broken.txt"});
+  EXPECT_EQ(rules.status, 1);
+  EXPECT_NE(rules.out.find("Possible reason = Item has duplicate name"), std::string::npos);
+  EXPECT_EQ(rules.out.find("Line #"), std::string::npos);  // every line read cleanly
+}
+
+TEST_F(FidirConsoleTest, TheInstalledDirectoryListsParentsBranchesAndMergedEntries) {
+  RunResult all = LxTest::RunLorvanix(dir_, {"fidir"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.out.find("5 institutions"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("  Summit Federal - Northwest  (BID 10031)"), std::string::npos);
+  EXPECT_NE(all.out.find("merged with BID 10021:"), std::string::npos);
+  RunResult found = LxTest::RunLorvanix(dir_, {"fidir", "--find", "prairie"});
+  EXPECT_NE(found.out.find("Prairie State Bank"), std::string::npos);
+  EXPECT_EQ(found.out.find("Harbor Mutual Bank"), std::string::npos);
+}
+
+TEST_F(FidirConsoleTest, AnUpdateInstallsASignedReplyAndNothingTampered) {
+  LxTest::FidirServer server;
+  ASSERT_TRUE(server.Started());
+  ASSERT_EQ(LxTest::RunLorvanix(dir_, {"fidir"}).status, 0);  // installs the bundled copy
+  std::ofstream(dir_.File("settings/lxw.ini"), std::ios::app) << server.IniLines();
+  server.Answer(Reply::kTampered, {{"fidir.txt", "FILIST\n0\n", 'u'}});
+  RunResult tampered = LxTest::RunLorvanix(dir_, {"fidir", "--update", "--force"});
+  EXPECT_EQ(tampered.status, 2);
+  EXPECT_NE(tampered.err.find("the files stay as they were"), std::string::npos);
+  EXPECT_NE(LxTest::Slurp(Folder() + "fidir.txt").find("Harbor Mutual Bank"), std::string::npos);
+  std::string changed = LxTest::Slurp(std::string(LX_SOURCE_DIR) + "/resources/fidir/fidir.txt");
+  changed.replace(changed.find("Harbor Mutual Bank"), 18, "Harbor Coast Bank");
+  server.Answer(Reply::kFiles, {{"fidir.txt", changed, 'u'}});
+  RunResult signed_ = LxTest::RunLorvanix(dir_, {"fidir", "--update", "--force"});
+  EXPECT_EQ(signed_.status, 0) << signed_.err;
+  EXPECT_NE(signed_.out.find("Download completed ..."), std::string::npos) << signed_.out;
+  EXPECT_NE(LxTest::RunLorvanix(dir_, {"fidir", "--find", "coast"}).out.find("Harbor Coast Bank"),
+            std::string::npos);
+}
+
+}  // namespace
