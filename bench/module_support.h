@@ -6,7 +6,8 @@
 
 #include "host/uicmd.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 
 #include "bench_support.h"
 #include "lxonline/entry_points.h"

@@ -16,7 +16,8 @@
 #include "host/toollib/queries.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 
 #include "bench_support.h"
 

@@ -28,7 +28,8 @@
 #include "host/trancore.h"
 #include "host/uicmd.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
 #include "hostenv/hostui.h"
 
 #include "bench_support.h"

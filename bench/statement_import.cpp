@@ -21,7 +21,7 @@
 #include "host/toollib/queries.h"
 #include "host/uicmd.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "bench_support.h"
 #include "connect/online_manager.h"

@@ -15,8 +15,10 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/sessions.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"

@@ -10,7 +10,6 @@
 #include "host/olengine/caches.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
 
 #include "console.h"
 #include "output.h"

@@ -8,7 +8,7 @@
 
 #include "host/toollib/records.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "console.h"
 #include "output.h"

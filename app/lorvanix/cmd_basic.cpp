@@ -10,7 +10,8 @@
 #include "host/uicmd.h"
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/messages.h"
 
 #include "centre_window.h"
 #include "console.h"

@@ -9,7 +9,7 @@
 #include "host/listlib.h"
 #include "host/toollib/queries.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "console.h"
 #include "output.h"

@@ -9,8 +9,8 @@
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "centre_window.h"
 #include "console.h"

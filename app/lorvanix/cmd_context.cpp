@@ -9,7 +9,7 @@
 #include "host/acm.h"
 #include "host/appbase.h"
 #include "host/utilcore/variant.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/tracking.h"
 
 #include "console.h"
 #include "output.h"

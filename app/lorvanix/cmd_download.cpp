@@ -11,7 +11,7 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "console.h"
 #include "engine_status.h"

@@ -11,7 +11,7 @@
 
 #include "host/utilcore/codepage.h"
 #include "host/xmltools.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "console.h"
 #include "document_file.h"

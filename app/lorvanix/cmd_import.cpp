@@ -13,7 +13,9 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/statements.h"
 #include "host/utilcore/files.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/messages.h"
 
 #include "console.h"
 #include "engine_status.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "console.h"
 #include "output.h"

@@ -14,8 +14,10 @@
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
+#include "hostenv/printing.h"
 
 #include "console.h"
 #include "output.h"

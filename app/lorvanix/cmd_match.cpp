@@ -12,7 +12,7 @@
 
 #include "host/listlib.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "console.h"
 #include "register_text.h"

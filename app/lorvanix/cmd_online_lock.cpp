@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/messages.h"
 
 #include "console.h"
 

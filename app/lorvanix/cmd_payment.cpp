@@ -15,7 +15,7 @@
 #include "host/olengine/caches.h"
 #include "host/toollib/dates.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 #include "hostenv/hostui.h"
 
 #include "console.h"

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "host/formlib.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
+#include "hostenv/printing.h"
 
 #include "console.h"
 #include "lxonline/payroll_entry_points.h"

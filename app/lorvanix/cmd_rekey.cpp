@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/preflib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 #include "hostenv/hostui.h"
 
 #include "console.h"

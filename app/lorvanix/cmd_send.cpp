@@ -9,7 +9,7 @@
 
 #include "host/olengine/caches.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "console.h"
 

@@ -11,7 +11,7 @@
 #include "host/listlib.h"
 #include "host/utilcore/codepage.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "centre_window.h"
 #include "console.h"

@@ -20,7 +20,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/tstring.h"
 #include "host/winuser.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 #include "hostenv/hostui.h"
 
 #include "console.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "console.h"
 #include "output.h"

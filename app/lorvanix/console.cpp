@@ -7,7 +7,8 @@
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/messages.h"
 
 #include "answers_user.h"
 #include "console_notes.h"

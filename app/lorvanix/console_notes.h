@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 #include "hostenv/hostui.h"
 
 // The lines to show after the text (UTF-8), each starting "lorvanix: ".

@@ -10,7 +10,8 @@
 
 #include "host/appbase.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 
 #include "console.h"
 #include "output.h"

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "host/uicmd.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 std::string DefaultModulePath() {
   char self[PATH_MAX] = {};

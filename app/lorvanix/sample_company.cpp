@@ -14,7 +14,6 @@
 #include "host/toollib/money.h"
 #include "host/toollib/records.h"
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
 
 #include "hostenv/payroll_data.h"
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "host/utilcore/codepage.h"
+#include "hostenv/folders.h"
 
 #include "console_notes.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 struct StoreFacts {
   std::string path;                 // the company file

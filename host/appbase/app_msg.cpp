@@ -2,7 +2,7 @@
 #include <deque>
 
 #include "host/appbase.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 namespace {
 

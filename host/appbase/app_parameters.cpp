@@ -5,7 +5,7 @@
 
 #include "host/appbase.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "host/appbase.h"
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "company/company_file.h"
 #include "formlib/messages.h"

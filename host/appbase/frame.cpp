@@ -9,7 +9,7 @@
 #include "host/formlib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/diagnostics.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "host/oleauto.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/door_hooks.h"
 #include "hostenv/internal.h"

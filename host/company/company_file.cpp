@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "hostenv/company.h"
 
 #include "company/schema.h"
 #include "company/sessions.h"

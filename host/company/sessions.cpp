@@ -16,6 +16,8 @@
 
 #include "host/toollib/records.h"
 #include "host/utilcore/codepage.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
 
 #include "company/company_file.h"
 

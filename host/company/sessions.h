@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 struct sqlite3_stmt;
 

@@ -12,7 +12,7 @@
 
 #include "host/components.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "company/company_file.h"
 

@@ -8,7 +8,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 namespace Content {
 namespace {

@@ -27,6 +27,7 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
+#include "hostenv/folders.h"
 
 #include "delivery/channel_state.h"
 #include "hostenv/internal.h"

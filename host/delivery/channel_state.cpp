@@ -9,7 +9,8 @@
 
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/internal.h"
 

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "host/dlpengine.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "company/company_file.h"
 

@@ -2,7 +2,7 @@
 // the shipped library beside it would find, above lib/, unless the program names another.
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "formlib/form_lists.h"
 #include "formlib/form_resource.h"

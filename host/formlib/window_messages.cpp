@@ -6,7 +6,7 @@
 #include "host/formlib.h"
 #include "host/toollib/dates.h"
 #include "host/winuser.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "formlib/form_windows.h"
 

@@ -17,6 +17,10 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "hostenv/internal.h"
 

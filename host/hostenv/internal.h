@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 namespace Host {
 

@@ -24,8 +24,8 @@
 #include "host/toollib/records.h"
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "formlib/form_window.h"
 #include "formlib/messages.h"

@@ -15,7 +15,7 @@
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 #include "hostenv/hostui.h"
 
 #include "company/company_file.h"

@@ -24,7 +24,7 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/internal.h"
 

@@ -10,7 +10,7 @@
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "olengine/bank_cache.h"
 

@@ -16,7 +16,7 @@
 #include "host/olengine/profiles.h"
 #include "host/olengine/store.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "olengine/bank_cache.h"
 

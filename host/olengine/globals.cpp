@@ -9,7 +9,7 @@
 #include "host/ofxaux.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/profiles.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "olengine/bank_cache.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/utilcore/files.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "olengine/payroll_auth.h"
 

@@ -10,7 +10,7 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "preflib/personal_values.h"
 

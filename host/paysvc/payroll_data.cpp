@@ -6,7 +6,6 @@
 #include <string>
 
 #include "host/preflib.h"
-#include "hostenv/hostenv.h"
 
 #include "company/company_file.h"
 #include "hostenv/internal.h"

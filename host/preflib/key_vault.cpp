@@ -30,7 +30,9 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/status.h"
 #include "host/utilcore/tstring.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "company/company_file.h"
 #include "listlib/online_info.h"

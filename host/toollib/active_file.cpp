@@ -9,7 +9,7 @@
 
 #include "host/olbstore.h"
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "company/company_file.h"
 #include "company/schema.h"

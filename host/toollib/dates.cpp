@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "hostenv/clock.h"
+
 #include "common/civil_date.h"
 #include "hostenv/internal.h"
 

@@ -18,7 +18,8 @@
 #include "host/toollib/records.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
 
 #include "company/company_file.h"
 #include "company/sessions.h"

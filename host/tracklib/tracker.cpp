@@ -10,7 +10,9 @@
 #include "host/tracklib.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/folders.h"
+#include "hostenv/tracking.h"
 
 #include "hostenv/internal.h"
 

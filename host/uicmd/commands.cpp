@@ -10,7 +10,7 @@
 #include "host/browlib.h"
 #include "host/formlib.h"
 #include "host/uicmd.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "uicmd/host_commands.h"
 

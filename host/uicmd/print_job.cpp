@@ -11,7 +11,9 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/folders.h"
+#include "hostenv/printing.h"
 
 #include "hostenv/internal.h"
 #include "uicmd/print_pdf.h"

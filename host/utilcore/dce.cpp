@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/utilcore/ini.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/internal.h"
 

@@ -1,11 +1,12 @@
 // Folders of the host: the installation folder, the settings folder with the data and debug
 // INI files, and the redirected folders by id.
-#include "host/utilcore/folders.h"
+#include "hostenv/folders.h"
 
 #include <set>
 #include <string>
 
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/folders.h"
 #include "host/utilcore/ini.h"
 
 #include "hostenv/internal.h"

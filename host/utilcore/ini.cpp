@@ -12,6 +12,7 @@
 
 #include "host/utilcore/strings.h"
 #include "host/win.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/internal.h"
 

@@ -14,7 +14,7 @@
 
 #include "host/utilcore/diagnostics.h"
 #include "host/vexil.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "common/json_depth.h"
 

@@ -25,6 +25,7 @@
 
 #include "host/utilcore/codepage.h"
 #include "host/winreg.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/internal.h"
 

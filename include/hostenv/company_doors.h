@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "hostenv/console_only.h"
 

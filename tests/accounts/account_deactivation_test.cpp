@@ -14,7 +14,7 @@
 #include "host/olengine/store.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/statement_rows.h"

@@ -7,7 +7,6 @@
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
-#include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
 #include "base/account_map.h"

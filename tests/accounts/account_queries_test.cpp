@@ -19,7 +19,7 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/winuser.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/enumeration.h"
 #include "base/account_map.h"

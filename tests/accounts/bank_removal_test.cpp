@@ -6,7 +6,6 @@
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
-#include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
 #include "hostenv/company_doors.h"

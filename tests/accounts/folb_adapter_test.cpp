@@ -11,7 +11,7 @@
 #include "host/olengine/caches.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/enumeration.h"
 #include "hostenv/company_doors.h"

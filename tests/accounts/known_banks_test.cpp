@@ -10,7 +10,8 @@
 
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "support/module_fixture.h"
 

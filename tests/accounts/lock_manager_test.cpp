@@ -13,7 +13,9 @@
 #include "host/formlib.h"
 #include "host/toollib/locks.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
+#include "hostenv/messages.h"
 
 #include "accounts/lock_messages.h"
 #include "hostenv/company_doors.h"

@@ -14,7 +14,6 @@
 #include "host/toollib/dates.h"
 #include "host/trancore.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
 
 #include "base/date_adapter.h"
 #include "support/module_fixture.h"

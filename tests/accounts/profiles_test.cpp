@@ -11,7 +11,6 @@
 
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
-#include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
 #include "base/account_map.h"

@@ -19,7 +19,8 @@
 #include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/utilcore/files.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/log_capture.h"
 
 #include "base/account_map.h"
 #include "base/date_adapter.h"

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/company_doors.h"
 #include "support/console_run.h"

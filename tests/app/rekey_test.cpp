@@ -9,7 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 
 #include "support/console_run.h"
 #include "support/engine_records.h"

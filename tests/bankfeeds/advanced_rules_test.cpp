@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "bankfeeds/model/workflow_data.h"
 #include "support/module_fixture.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/aliasstore.h"
-#include "hostenv/hostenv.h"
 
 #include "support/alias_records.h"
 #include "support/host_fixture.h"

@@ -11,7 +11,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/center_data.h"

@@ -15,7 +15,8 @@
 #include "host/listlib.h"
 #include "host/olbstore.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "connect/rest_client.h"

@@ -15,7 +15,7 @@
 #include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/utilcore/tstring.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "bankfeeds/feeds_test_support.h"
 #include "bankfeeds/service/bank_feeds_service.h"

@@ -9,7 +9,7 @@
 #include "host/listlib.h"
 #include "host/rulestore.h"
 #include "host/txnlib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "bankfeeds/model/advanced_rules.h"
 #include "bankfeeds/provider/workflow_provider.h"

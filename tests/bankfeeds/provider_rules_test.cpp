@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/listlib.h"
-#include "hostenv/hostenv.h"
 
 #include "bankfeeds/model/alias_collections.h"
 #include "bankfeeds/provider/workflow_provider.h"

@@ -15,7 +15,7 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"

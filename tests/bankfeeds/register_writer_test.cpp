@@ -16,7 +16,6 @@
 #include "host/toollib/locks.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
-#include "hostenv/hostenv.h"
 
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/new_transaction.h"

@@ -13,7 +13,8 @@
 #include "host/toollib/money.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/tstring.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "bankfeeds/model/partial_match.h"
 #include "support/module_fixture.h"

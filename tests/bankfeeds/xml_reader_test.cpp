@@ -8,7 +8,7 @@
 
 #include "host/msxml.h"
 #include "host/utilcore/tstring.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "bankfeeds/model/xml_converter.h"
 #include "support/module_fixture.h"

@@ -11,7 +11,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/tstring.h"
 #include "host/xmltools.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "bankfeeds/feeds_test_support.h"
 #include "bankfeeds/model/schema_registry.h"

@@ -13,7 +13,7 @@
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "base/record_store_test_support.h"
 #include "base/usage_event.h"

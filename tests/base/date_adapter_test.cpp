@@ -10,7 +10,7 @@
 
 #include "host/olengine/values.h"
 #include "host/toollib/dates.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "support/time_zone.h"
 

@@ -11,7 +11,7 @@
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/winuser.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "support/module_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "base/account_map.h"
 #include "base/pin_index_map.h"

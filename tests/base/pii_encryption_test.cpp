@@ -11,7 +11,8 @@
 
 #include "host/listlib.h"
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/log_capture.h"
 
 #include "base/personal_data_fixture.h"
 #include "hostenv/company_doors.h"

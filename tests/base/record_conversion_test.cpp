@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "host/olengine/caches.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/log_capture.h"
 
 #include "support/engine_records.h"
 #include "support/module_fixture.h"

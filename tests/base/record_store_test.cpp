@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "host/preflib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/log_capture.h"
 
 #include "base/account_map.h"
 #include "base/engine_record_map.h"

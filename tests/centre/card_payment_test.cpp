@@ -10,7 +10,6 @@
 
 #include "host/olengine/store.h"
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
 
 #include "base/date_adapter.h"
 #include "payments/outbox_test_support.h"

@@ -22,7 +22,10 @@
 #include "host/utilcore/memory.h"
 #include "host/utilcore/variant.h"
 #include "host/xmltools.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
 
 #include "accounts/statement_rows.h"
 #include "centre/center_state.h"

@@ -14,7 +14,9 @@
 #include "host/uicmd.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"

@@ -17,8 +17,9 @@
 #include "host/uicmd.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"

@@ -12,8 +12,8 @@
 #include "host/olbstore.h"
 #include "host/olengine/store.h"
 #include "host/preflib.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "accounts/statement_rows.h"
 #include "base/date_adapter.h"

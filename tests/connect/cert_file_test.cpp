@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "host/olengine/net.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "connect/online_manager.h"
 #include "connect/session_adapter.h"

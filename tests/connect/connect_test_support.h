@@ -17,8 +17,10 @@
 #include "host/olengine/payees.h"
 #include "host/trancore.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"

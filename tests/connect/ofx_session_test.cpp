@@ -20,7 +20,8 @@
 #include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"

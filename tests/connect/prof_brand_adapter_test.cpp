@@ -17,7 +17,8 @@
 #include "host/preflib.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "connect/online_manager.h"
 #include "payments/alert_list.h"

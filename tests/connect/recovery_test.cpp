@@ -18,7 +18,8 @@
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"

@@ -11,7 +11,7 @@
 
 #include "host/appbase.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"

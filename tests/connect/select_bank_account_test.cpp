@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/listlib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "connect/web_connect_import.h"
 #include "lxonline/entry_points.h"

@@ -23,7 +23,9 @@
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
 
 #include "shell/module_state.h"
 #include "support/module_fixture.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "host/olengine/sessions.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/printing.h"
 
 #include "lxonline/entry_points.h"
 #include "support/module_fixture.h"

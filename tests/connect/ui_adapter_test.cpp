@@ -19,7 +19,7 @@
 #include "host/preflib.h"
 #include "host/toollib/progress.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "base/test_adapter.h"
 #include "hostenv/company_doors.h"

@@ -16,7 +16,7 @@
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "accounts/lock_manager.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"

@@ -26,7 +26,8 @@
 #include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"

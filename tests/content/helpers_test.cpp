@@ -5,8 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "hostenv/hostenv.h"
-
 #include "content_test_support.h"
 #include "crypto/content/base64_codec.h"
 #include "crypto/content/digest.h"

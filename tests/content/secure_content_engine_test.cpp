@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "content_test_support.h"
 #include "crypto/content/secure_object.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "support/host_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "support/fidir_server.h"
 #include "support/module_fixture.h"

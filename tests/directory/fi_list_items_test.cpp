@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
-
 #include "directory/setup_logs.h"
 #include "support/fi_records.h"
 #include "support/host_fixture.h"

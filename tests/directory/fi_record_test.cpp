@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/tracking.h"
 
 #include "directory/setup_logs.h"
 #include "support/host_fixture.h"

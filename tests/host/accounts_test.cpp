@@ -4,7 +4,6 @@
 
 #include "host/listlib.h"
 #include "host/toollib/money.h"
-#include "hostenv/hostenv.h"
 
 #include "support/host_fixture.h"
 

@@ -7,7 +7,6 @@
 
 #include "host/aliasstore.h"
 #include "host/toollib/dqe.h"
-#include "hostenv/hostenv.h"
 
 #include "support/alias_records.h"
 #include "support/host_fixture.h"

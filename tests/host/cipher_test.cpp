@@ -14,7 +14,9 @@
 
 #include "host/preflib.h"
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "hostenv/company_doors.h"
 #include "support/host_fixture.h"

@@ -10,7 +10,8 @@
 
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 
 #include "support/host_fixture.h"
 

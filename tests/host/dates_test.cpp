@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "support/time_zone.h"
 

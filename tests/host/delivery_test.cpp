@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/messages.h"
 
 #include "support/host_fixture.h"
 #include "support/update_server.h"

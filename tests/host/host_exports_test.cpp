@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "support/exports.h"
 

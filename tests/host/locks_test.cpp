@@ -17,7 +17,7 @@
 #include "host/toollib/strings.h"
 #include "host/utilcore/status.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "hostenv/company_doors.h"
 #include "support/host_fixture.h"

@@ -8,7 +8,7 @@
 #include "host/listlib.h"
 #include "host/toollib/records.h"
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "hostenv/company_doors.h"
 #include "support/host_fixture.h"

@@ -16,7 +16,6 @@
 #include "host/olengine/net.h"
 #include "host/utilcore/folders.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
 
 #include "olengine/ofx/ofx_reader.h"
 #include "olengine/ofx/ofx_writer.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "hostenv/company_doors.h"
 #include "support/host_fixture.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "host/uicmd.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/printing.h"
 
 #include "support/host_fixture.h"
 #include "support/pdf_text.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "hostenv/company_doors.h"
 #include "support/host_fixture.h"

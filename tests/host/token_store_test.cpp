@@ -9,7 +9,8 @@
 
 #include "host/appbase.h"
 #include "host/utilcore/variant.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "support/host_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/listlib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "hostenv/company_doors.h"
 #include "support/host_fixture.h"

@@ -9,7 +9,6 @@
 
 #include "host/utilcore/strings.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
 
 #include "hostenv/host_doors.h"
 #include "support/host_fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/winuser.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/messages.h"
 
 #include "support/host_fixture.h"
 

@@ -12,7 +12,8 @@
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/toollib/locks.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/log_capture.h"
 
 #include "hostenv/company_doors.h"
 #include "matching/matching_fixture.h"

@@ -11,7 +11,7 @@
 #include "host/listlib.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"

@@ -10,7 +10,7 @@
 
 #include "host/formlib.h"
 #include "host/listlib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "hostenv/company_doors.h"
 #include "matching/alias_store.h"

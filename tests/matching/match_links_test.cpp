@@ -11,7 +11,8 @@
 #include "host/listlib.h"
 #include "host/toollib/locks.h"
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/log_capture.h"
 
 #include "hostenv/company_doors.h"
 #include "matching/matching_fixture.h"

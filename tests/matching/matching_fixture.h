@@ -14,7 +14,7 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "accounts/statement_rows.h"
 #include "matching/matching_state.h"

@@ -16,8 +16,9 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 #include "hostenv/hostui.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/statement_rows.h"
 #include "base/download_notifications.h"

@@ -15,7 +15,6 @@
 #include "host/olengine/payees.h"
 #include "host/olengine/profiles.h"
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
 
 #include "accounts/account_queries.h"
 #include "hostenv/company_doors.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "host/olengine/queues.h"
-#include "hostenv/hostenv.h"
 
 #include "hostenv/company_doors.h"
 #include "payments/outbox_items.h"

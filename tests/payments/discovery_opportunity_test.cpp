@@ -14,7 +14,7 @@
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/variant.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "hostenv/host_doors.h"
 #include "lxonline/entry_points.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "connect/connect_test_support.h"
 #include "payments/mail_records.h"

@@ -13,7 +13,7 @@
 
 #include "host/olengine/instructions.h"
 #include "host/uicmd.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/printing.h"
 
 #include "base/record_store.h"
 #include "hostenv/company_doors.h"

@@ -13,8 +13,9 @@
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 #include "hostenv/hostui.h"
+#include "hostenv/printing.h"
 
 #include "accounts/lock_manager.h"
 #include "base/module_instance.h"

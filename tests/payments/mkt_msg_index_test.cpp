@@ -16,7 +16,7 @@
 #include "host/olengine/marketing.h"
 #include "host/olengine/values.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "payments/mkt_msg_item.h"
 #include "payments/mkt_msg_settings.h"

@@ -12,7 +12,7 @@
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "payments/alert_list.h"
 #include "payments/alerts.h"

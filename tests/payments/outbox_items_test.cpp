@@ -14,7 +14,8 @@
 #include "host/olengine/queues.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
 
 #include "base/record_store.h"
 #include "hostenv/company_doors.h"

@@ -20,7 +20,7 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/winuser.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"

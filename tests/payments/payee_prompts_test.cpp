@@ -10,7 +10,7 @@
 
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "payments/payments_test_support.h"
 

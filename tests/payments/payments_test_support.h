@@ -16,7 +16,7 @@
 #include "host/olengine/payees.h"
 #include "host/toollib/dates.h"
 #include "host/trancore.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 #include "hostenv/hostui.h"
 
 #include "accounts/account_queries.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "hostenv/payroll_data.h"
 #include "lxonline/payroll_entry_points.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "hostenv/printing.h"
+
 #include "base/record_store.h"
 #include "payroll/payroll_items.h"
 #include "payroll_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/winreg.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "product_test_support.h"
 #include "support/host_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/winreg.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "crypto/product/product_metadata.h"
 #include "product_test_support.h"

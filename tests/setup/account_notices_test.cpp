@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/statement_rows.h"
 #include "support/module_fixture.h"

@@ -13,7 +13,10 @@
 #include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/known_banks.h"

@@ -8,7 +8,6 @@
 
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
-#include "hostenv/hostenv.h"
 
 #include "accounts/lock_manager.h"
 #include "support/module_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/log_capture.h"
 
 #include "directory/setup_logs.h"
 #include "setup/engine/setup_launch.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host/olengine/caches.h"
-#include "hostenv/hostenv.h"
 
 #include "base/module_instance.h"
 #include "directory/fi_directory_update.h"

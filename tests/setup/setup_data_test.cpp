@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "hostenv/hostenv.h"
-
 #include "setup/setup_support.h"
 #include "support/module_fixture.h"
 

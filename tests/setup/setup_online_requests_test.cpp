@@ -7,7 +7,8 @@
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "accounts/account_queries.h"
 #include "connect/online_manager.h"

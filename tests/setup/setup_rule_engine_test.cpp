@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/tracking.h"
 
 #include "setup/engine/setup_controller.h"
 #include "setup/setup_support.h"

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
 
 #include "connect/olb_tools.h"
 #include "directory/fi_directory_update.h"

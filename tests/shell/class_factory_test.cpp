@@ -21,7 +21,7 @@
 #include "host/olengine/store.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "payments/payment_instructions.h"
 #include "payments/queue_items.h"

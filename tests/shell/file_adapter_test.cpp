@@ -14,7 +14,8 @@
 #include "host/toollib/records.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "hostenv/company_doors.h"
 #include "shell/lxbio.h"

@@ -16,7 +16,11 @@
 #include "host/uicmd.h"
 #include "host/utilcore/ini.h"
 #include "host/win.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
 
 #include "accounts/known_banks.h"
 #include "accounts/lock_manager.h"

@@ -14,7 +14,7 @@
 #include "host/olengine/caches.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/variant.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/tracking.h"
 
 #include "hostenv/host_doors.h"
 #include "support/module_fixture.h"

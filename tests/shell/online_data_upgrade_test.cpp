@@ -14,7 +14,6 @@
 #include "host/olengine/profiles.h"
 #include "host/olengine/store.h"
 #include "host/toollib/records.h"
-#include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
 #include "base/account_map.h"

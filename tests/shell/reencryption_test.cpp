@@ -27,7 +27,9 @@
 #include "host/preflib.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "base/personal_data_fixture.h"
 #include "base/usage_event.h"

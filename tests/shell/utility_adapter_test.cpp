@@ -21,7 +21,7 @@
 #include "host/olengine/values.h"
 #include "host/preflib.h"
 #include "host/utilcore/memory.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 #include "accounts/online_bank_accnts.h"
 #include "hostenv/company_doors.h"

@@ -11,8 +11,11 @@
 #include <string>
 
 #include "host/toollib/dates.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
 #include "hostenv/hostui.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
 
 #include "hostenv/company_doors.h"
 #include "support/test_clock.h"

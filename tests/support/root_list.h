@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/folders.h"
 
 namespace LxTest {
 

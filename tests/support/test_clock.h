@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 namespace LxTest {
 

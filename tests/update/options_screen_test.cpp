@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "host/utilcore/ini.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/tracking.h"
 
 #include "base/module_instance.h"
 #include "base/usage_event.h"

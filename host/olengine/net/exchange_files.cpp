@@ -14,7 +14,7 @@
 #include "host/olengine/net.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/folders.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "hostenv/internal.h"
 #include "olengine/net/net_address.h"

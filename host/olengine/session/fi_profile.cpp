@@ -16,7 +16,8 @@
 #include "host/olengine/sessions.h"
 #include "host/olengine/store.h"
 #include "host/utilcore/codepage.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
+#include "hostenv/company.h"
 
 namespace OlSession {
 

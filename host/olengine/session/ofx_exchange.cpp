@@ -11,7 +11,7 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "olengine/ofx/ofx_writer.h"
 

@@ -10,7 +10,7 @@
 #include "host/olengine/queues.h"
 #include "host/preflib.h"
 #include "host/utilcore/diagnostics.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "olengine/session/recovery_records.h"
 

@@ -39,7 +39,7 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/status.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/hostenv.h"
+#include "hostenv/clock.h"
 
 #include "olengine/ofx/ofx_statement.h"
 #include "olengine/session/branding.h"
