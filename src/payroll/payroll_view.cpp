@@ -135,8 +135,7 @@ short PrintPSEmail::PrintTableData() {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, std::min(end - start, kMaxPrintedLine));
-      if (line.empty()) line = " ";
-      if (!PrintRow(kFieldLine, line.c_str())) return short{0};
+      if (!PrintRow(kFieldLine, line.empty() ? " " : line.c_str())) return short{0};
       start = end + 1;
     }
     return short{1};
