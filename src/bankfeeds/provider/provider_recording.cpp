@@ -72,6 +72,22 @@ void COLBWorkflowDataProvider::StoreSaveErrorText(COLBWorkflowData& data, const 
 
 long COLBWorkflowDataProvider::CreateTransaction(COLBWorkflowData& data, CNewLXTransaction& record,
                                                  Util::TString& out) {
+  // What a recording writes on its way (an uncategorized account made for a line, a payment
+  // received for an invoice) stays only with the transaction itself.
+  CompanyWriteScope write;
+  if (!write.Began()) return kProviderSaveFailed;
+  long result = CreateTransactionOfKind(data, record, out);
+  if (!write.End(result == 0) && result == 0) {
+    result = kProviderSaveFailed;
+    out = "";
+    data.SetLastErrorText(Util::TString());
+  }
+  return result;
+}
+
+long COLBWorkflowDataProvider::CreateTransactionOfKind(COLBWorkflowData& data,
+                                                       CNewLXTransaction& record,
+                                                       Util::TString& out) {
   if (record.m_type == kTypeDeposit) return CreateDeposit(data, record, out);
   if (record.m_type == kTypeBillPayment) return CreateBillPayment(data, record, out);
   const CommonKind* kind = nullptr;
