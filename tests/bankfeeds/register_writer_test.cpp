@@ -678,6 +678,22 @@ TEST_F(MatchUpdateTest, ResolveAddsTheNewLinesAndLeavesTheRecordedOnes) {
   record.SetTargetField(1, "TargetAccount", "Rent");
   record.SetTargetField(1, "TargetAmount", "30.00");
   record.SetTargetField(1, "TargetMemo", "late fee");
+  {
+    // A new amount the lines do not add up to is refused, the transaction left as it was.
+    CNewLXTransaction unbalanced;
+    unbalanced.m_amount = BalType::FromCents(9000);
+    unbalanced.m_sourceAccount = "Checking";
+    unbalanced.ResetLines(2);
+    unbalanced.SetTargetField(0, "TargetRecNum", std::to_string(rentLine).c_str());
+    unbalanced.SetTargetField(0, "TargetAccount", "Rent");
+    unbalanced.SetTargetField(0, "TargetAmount", "50.00");
+    unbalanced.SetTargetField(1, "TargetAccount", "Rent");
+    unbalanced.SetTargetField(1, "TargetAmount", "30.00");
+    std::string before = Host::CompanyDigest();
+    EXPECT_EQ(Provider().UpdateManualMatchTransactionWithResolve(unbalanced, check_, Data()),
+              kWriterUnbalanced);
+    EXPECT_EQ(Host::CompanyDigest(), before);
+  }
   ASSERT_EQ(Provider().UpdateManualMatchTransactionWithResolve(record, check_, Data()), 0);
   std::vector<StoredLine> lines = Lines(check_);
   ASSERT_EQ(lines.size(), 3u);

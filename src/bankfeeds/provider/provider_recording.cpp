@@ -409,6 +409,8 @@ long COLBWorkflowDataProvider::UpdateManualMatchTransactionWithResolve(CNewLXTra
     CTransaction* opened = nullptr;
     long result = ResolveUpdate(writer, record, recNum, data, opened, nullptr);
     std::unique_ptr<CTransaction> txn(opened);
+    // The lines added and the new amount must still make an entry that balances.
+    if (result == 0 && txn) result = COLBWorkFlowValidationRuleEngine::CheckBalanced(*txn);
     if (result == 0 && txn) {
       int32_t status = txn->save(0);
       result = status < 0 ? kProviderSaveFailed : status;
