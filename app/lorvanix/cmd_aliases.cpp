@@ -37,7 +37,9 @@ constexpr Tool kTools[] = {
     {"--verify-feeds", false,
      "reports bank-feeds aliases of no name or of a deleted name (status 1)"},
     {"--rebuild-feeds", true, "deletes those bank-feeds aliases"},
-    {"--migrate", true, "copies the aliases into the bank-feeds alias table (once)"},
+    {"--migrate", true,
+     "copies the aliases into the bank-feeds alias table (once; all of them or, when one "
+     "cannot be copied, none)"},
     {"--dump", false, "lists every valid alias of every name"},
     {"--raw-dump", false, "lists every entry of the alias index"},
     {"--delete-all", true, "deletes every valid alias of every name"},

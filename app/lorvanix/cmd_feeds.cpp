@@ -5,10 +5,12 @@
 // --record FILE" records a document's transactions and "--run CMD [--value TEXT]" runs one
 // command of the workflow controller's table, both as the front end would.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/trancore.h"
 #include "host/utilcore/codepage.h"
 #include "host/xmltools.h"
 #include "hostenv/log_capture.h"
@@ -27,6 +29,23 @@ void Keep(void* context, const char* text) { *static_cast<std::string*>(context)
 // The parse's lines tell what the document holds: its texts come from the file.
 void PrintLine(void* /*context*/, const char* text) {
   std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(text ? text : "")).c_str());
+}
+
+// A recording's line names the register line the front end is given back; the user knows the
+// transaction by the number the register shows.
+void PrintRecorded(void* context, const char* text) {
+  std::string line = text ? text : "";
+  const std::string mark = ": recorded ";
+  size_t at = line.find(mark);
+  if (at != std::string::npos) {
+    char* end = nullptr;
+    unsigned long recNum = std::strtoul(line.c_str() + at + mark.size(), &end, 10);
+    TargType target;
+    if (end && *end == '\0' && recNum != 0 && target.ReadThis(static_cast<uint32_t>(recNum)))
+      line = line.substr(0, at + mark.size()) + "as transaction " +
+             std::to_string(target.GetMasterNum());
+  }
+  PrintLine(context, line.c_str());
 }
 
 int WriteXml(Console& console, int32_t recNum, const std::string& which) {
@@ -70,7 +89,7 @@ int RecordFile(Console& console, int32_t recNum, const std::string& file) {
   auto record = LX_MODULE_ENTRY(console.module(), LXBFeedsRecordDocument);
   if (!record) return Fail("the online module cannot record bank-feeds transactions");
   Host::TakeLogLines();
-  int32_t status = record(recNum, text.c_str(), PrintLine, nullptr);
+  int32_t status = record(recNum, text.c_str(), PrintRecorded, nullptr);
   std::fflush(stdout);
   if (status == 0) return kExitDone;
   if (status == -3) {

@@ -107,7 +107,9 @@ CommandRegistrar kMatchCommands({
           .OneOf(1)
           .Writes(),
       Option("--to", "TXN", "the register transaction of --link").Required().With("--link"),
-      Option("--unlink", "ROW", "undoes a match; the register transaction is not cleared again")
+      Option("--unlink", "ROW",
+             "undoes a match; the register transaction is not cleared again, and automatic "
+             "matching leaves the row until it is linked by hand")
           .OneOf(1)
           .Writes()},
      "matches the account's downloaded transactions to its register",

@@ -303,7 +303,11 @@ void OLBAlertInboxListItem::View(int64_t context) {
       if (FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance()))
         new DelayedRebuildCentreListsMsg();  // posted by its construction; the host frees it
     }
-    if (auto* centre = reinterpret_cast<OnlineBankingType*>(context)) centre->refresh = 1;
+    // The centre's View rebuilds its inbox when viewing changed the alerts.
+    if (auto* centre = reinterpret_cast<OnlineBankingType*>(context)) {
+      centre->refresh = 1;
+      centre->m_inboxChanged = 1;
+    }
   });
 }
 

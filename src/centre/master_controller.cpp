@@ -30,6 +30,7 @@ constexpr int32_t kAdvancedForm = 229;
 constexpr int32_t kViewText = 2;
 constexpr long kNoBridge = -319;
 constexpr long kNoEntry = -308;
+constexpr long kNoTransactionListOpen = -101;
 constexpr long kNoBank = -312;
 constexpr size_t kBankNameSize = 64;
 
@@ -254,6 +255,10 @@ long COLBCenterMasterController::NotifyAdvancedTransactionListChanged() {
           BridgeEntry("HandleAdvancedBankfeedsTransactionListNotification")))
     notify();
   return 0;
+}
+
+long COLBCenterMasterController::CloseWorkflowTransactionList(const char* /*argument*/) {
+  return kNoTransactionListOpen;
 }
 
 void COLBCenterMasterController::Reset() {

@@ -31,6 +31,11 @@ class COLBCenterMasterController {
   // Tells the advanced centre's front end that its transaction list changed, when its window
   // is shown. 0.
   long NotifyAdvancedTransactionListChanged();
+  // Closes the bank-feeds Transactions List form of the workflow controller (the argument is
+  // not read; the Web Connect import passes ""): 0, or -101 when no list is open.
+  // Not built yet: the Transactions List form, which nothing opens yet, so the answer is -101;
+  // the Web Connect import's call before a chosen file is read.
+  long CloseWorkflowTransactionList(const char* argument);
 
   // The centre's window exists and its running flag is set.
   bool IsWPFOLBCenterRunning() const;

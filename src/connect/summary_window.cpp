@@ -77,6 +77,8 @@ long SummaryFormProc(HWND form, short event, int32_t object, intptr_t /*param*/)
     std::vector<std::string> title = TextsOf(*summary, OnlineSummary::kTagTitle, 1);
     if (!title.empty()) FormMgrSetObjTitle(form, 0, title[0].c_str());
     // The headless host draws no fonts: the headlines and the receipt line show as text.
+    // Not built yet: the receipt line's link to the bill-payment provider's consumer page,
+    // whose address no setting holds yet; the line shows without it.
     if (HasTag(*summary, OnlineSummary::kTagReceipt)) FormMgrShowObj(form, kObjReceipt);
     std::vector<std::string> headlines = TextsOf(*summary, OnlineSummary::kTagHeadline, kHeadlines);
     for (size_t i = 0; i < headlines.size(); ++i) {

@@ -60,7 +60,10 @@ class MarkAllMatchedUnit : public TransactionManager::AtomicUnit {
 
 // Keeps the row's links in the company file (the module's own records), so that a later
 // window or session takes them back; false when they could not be written.
+// A row the user unlinked, with no link since, is kept as a record of no links: automatic
+// matching passes it over until the user links it again.
 bool WriteKeptLinks(const OnlineStmtTxTag& row);
+bool UserUnlinked(uint32_t txnId);
 
 // Runs the unit for the account, only while this user holds the account's write lock; true
 // when it landed.

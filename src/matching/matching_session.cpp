@@ -175,6 +175,8 @@ int32_t Session::Link(int32_t position, int32_t trans) {
   OnlineStmtTxTag& row = m_data->rows[static_cast<size_t>(position - 1)];
   const TxListEntry* entry = TxListGetEntry(m_list, index);
   CTxnMatch match(nullptr, m_data.get(), m_list);
+  // Linking by hand ends an earlier unlink of the row.
+  if (row.MatchedStateType == kMatchStateUnmatched) row.MatchFlag = 1;
   if (!match.CanBeMatched(&row)) {
     Warn("Downloaded transaction " + std::to_string(position) + " is " +
          MatchStateText(row.MatchedStateType) + " and cannot be matched.");
@@ -224,6 +226,7 @@ int32_t Session::Unlink(int32_t position) {
          " is in use by another user. Try again later.");
     return kLXBMatchInUse;
   }
+  row.MatchFlag = 0;  // the user's decision: automatic matching does not pick it again
   if (!links || links->links.empty()) {
     // Matched in a way no session recorded (a mark-all, or another program): only the row
     // goes back.
@@ -312,9 +315,27 @@ void Session::Report(LXBMatchRowFn each, void* context) {
 
 }  // namespace
 
+// A row the user unlinked keeps a record of no links: automatic matching leaves it alone
+// until the user links it again.
+bool UserUnlinked(uint32_t txnId) {
+  NoFlipRecordBuffer buffer;
+  if (DBRecord(kLinkRecordKind, kLinkRecordType, static_cast<int32_t>(txnId)).Read(buffer) !=
+      kDBFound)
+    return false;
+  uint32_t count = 0;
+  if (buffer.Size() != sizeof count) return false;
+  std::memcpy(&count, buffer.Data(), sizeof count);
+  return count == 0;
+}
+
 bool WriteKeptLinks(const OnlineStmtTxTag& row) {
   DBRecord record(kLinkRecordKind, kLinkRecordType, static_cast<int32_t>(row.TxnId));
   OnlineStmtLinkList* links = RowLinks(row);
+  if ((!links || links->links.empty()) && row.MatchFlag == 0 &&
+      row.MatchedStateType == kMatchStateUnmatched) {
+    const uint32_t none = 0;
+    return record.Write(&none, sizeof none) != 0;
+  }
   if (!links || links->links.empty()) return record.Delete() != 0;
   auto count = static_cast<uint32_t>(links->links.size());
   std::vector<unsigned char> bytes(sizeof count + count * sizeof(SavedLink));

@@ -9,6 +9,7 @@
 #include "host/trancore.h"
 
 #include "base/log.h"
+#include "matching/match_links.h"
 #include "matching/statement_lists.h"
 
 namespace {
@@ -84,7 +85,7 @@ std::unique_ptr<DownloadDataTag> MakeDownloadData(const CAccnt& account) {
     row.MatchedTargets = nullptr;
     row.Changed = 0;
     row.MatchTime = 0;
-    row.MatchFlag = 1;
+    row.MatchFlag = UserUnlinked(row.TxnId) ? 0 : 1;
     data->rows.push_back(row);
     if (row.MatchedStateType == kMatchStateUnmatched) ++data->unmatchedCount;
     row = OnlineStmtTxTag{};

@@ -15,6 +15,7 @@
 
 #include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/olbstore.h"
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
@@ -274,9 +275,23 @@ void AddMultiple(HWND form, DownloadDataTag* data) {
 // Done: the rows written back, the centre's inbox rebuilt, and the user told when nothing is
 // left to match.
 void MatchingAccepted(DownloadDataTag* data) {
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < data->rows.size(); ++i)
+    if (data->rows[i].Changed) changed.push_back(i);
   int32_t failed = MatchingWriteBack(data);
   data->writtenBack = true;
   if (failed > 0) {
+    // A row whose state did not reach the file is matched to nothing: its register
+    // transactions lose the cleared mark of the link, so that they can be matched again.
+    for (size_t i : changed) {
+      OnlineStmtTxTag& row = data->rows[i];
+      DMOnlineBanking::IDBOnlineBankingTxn stored;
+      if (stored.Load(row.TxnId).Succeeded() &&
+          stored.GetMatchedStateType() == static_cast<int16_t>(row.MatchedStateType))
+        continue;
+      while (RowLinks(row) && !RowLinks(row)->links.empty())
+        DownloadUndoOneLink(nullptr, data, &row, 0, 1);
+    }
     std::string text = "Lorvanix could not save the matches of " + std::to_string(failed) +
                        " downloaded transactions. Match them again.";
     LXWarnMsgO(nullptr, LX_HERE, text.c_str(), false);

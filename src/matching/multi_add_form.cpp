@@ -164,7 +164,9 @@ CMultiTxnAddForm::CMultiTxnAddForm(HWND window, DownloadDataTag* data, TxListTag
   DoWorking(GetOnlineInstance(), kEntryAutofilling, StringList::kOnlineTexts, 1, 0);
   for (OnlineStmtTxTag& row : m_data->rows) {
     Percent(1, false);
-    if (row.MatchedStateType == kMatchStateMatched) continue;
+    // A row recorded already (matched, or added but not linked) is not recorded again.
+    if (row.MatchedStateType == kMatchStateMatched || row.MatchedStateType == kMatchStateAdded)
+      continue;
     std::string payee = WithoutColons(row.Payee);
     int32_t name = payee.empty() ? 0 : OnlineBanking::AliasMgr::DoesPayeeExist(payee.c_str());
     if (!payee.empty() && name == 0) {

@@ -3,6 +3,7 @@
 // their command; hostile and broken files are refused with their reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -191,6 +192,18 @@ TEST_F(FeedsConsoleRunTest, RecordedTransactionsLandInTheRegisterAndRefusalsSayW
   EXPECT_NE(recorded.out.find("transaction 3: refused: -141 "), std::string::npos) << recorded.out;
   RunResult reg = Run({"register", "Checking"});
   EXPECT_NE(reg.out.find("Key deposit"), std::string::npos) << reg.out;
+  // The number printed is the transaction's, as the register lists it.
+  const std::string mark = "transaction 1: recorded as transaction ";
+  size_t at = recorded.out.find(mark);
+  ASSERT_NE(at, std::string::npos) << recorded.out;
+  std::string number = recorded.out.substr(at + mark.size());
+  number = number.substr(0, number.find('\n'));
+  std::string row = std::string(6 - std::min<size_t>(6, number.size()), ' ') + number + "  ";
+  size_t line = reg.out.find("\n" + row);
+  ASSERT_NE(line, std::string::npos) << reg.out;
+  EXPECT_NE(reg.out.substr(line, reg.out.find('\n', line + 1) - line).find("Key deposit"),
+            std::string::npos)
+      << reg.out;
   EXPECT_NE(reg.out.find("-42.50"), std::string::npos) << reg.out;
   EXPECT_NE(reg.out.find("Refund from the bank"), std::string::npos) << reg.out;
   EXPECT_EQ(reg.out.find("never"), std::string::npos) << reg.out;

@@ -77,12 +77,24 @@ TEST_F(MatchConsoleTest, AutomaticMatchLinksTheRowsTheRegisterHoldsAndSaysWhy) {
   RunResult unlinked = Run("match Checking --unlink 4");
   ASSERT_EQ(unlinked.status, 0) << unlinked.err;
   EXPECT_NE(LineWith(unlinked.out, "ATM Withdrawal").find("Unmatched"), std::string::npos);
-  EXPECT_EQ(LineWith(Run("register Checking").out, "Main Street branch").find("matched"),
-            std::string::npos);
+  std::string cash = LineWith(Run("register Checking").out, "Main Street branch");
+  EXPECT_EQ(cash.find("matched"), std::string::npos);
   ASSERT_EQ(Run("alias Cash --add 'ATM Withdrawal'").status, 0);
-  RunResult again = Run("match Checking --auto --as-of 2026-12-21");
-  EXPECT_NE(LineWith(again.out, "ATM Withdrawal").find("payee alias \"atm withdrawal\""),
-            std::string::npos);
+  // The unlink is the user's decision: automatic matching leaves the row until the user links
+  // it again, and a link by hand holds.
+  for (int round = 0; round < 2; ++round) {
+    RunResult again = Run("match Checking --auto --as-of 2026-12-21");
+    EXPECT_NE(LineWith(again.out, "ATM Withdrawal").find("Unmatched"), std::string::npos)
+        << again.out;
+  }
+  const std::string txn = std::to_string(std::stoi(cash));
+  RunResult relinked = Run("match Checking --link 4 --to " + txn);
+  ASSERT_EQ(relinked.status, 0) << relinked.out << relinked.err;
+  EXPECT_NE(LineWith(relinked.out, "ATM Withdrawal").find("txn " + txn), std::string::npos)
+      << relinked.out;
+  RunResult after = Run("match Checking --auto --as-of 2026-12-21");
+  EXPECT_NE(LineWith(after.out, "ATM Withdrawal").find("txn " + txn), std::string::npos)
+      << after.out;
 }
 
 TEST_F(MatchConsoleTest, ManualLinkNeedsTheSameAmountAndNumber) {

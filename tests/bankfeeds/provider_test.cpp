@@ -243,15 +243,38 @@ TEST_F(MultiUserProviderTest, ARowChangedOrDeletedSinceTheListReadItIsRefused) {
 TEST_F(ProviderTest, DownloadedRowsAreDeletedOrStoredAsMatched) {
   uint32_t twelve = Stored(checking_, Day(-5), -100, "ONE");
   uint32_t kept = Stored(checking_, Day(-4), -200, "TWO");
-  EXPECT_EQ(Provider().DeleteDownloadedTransaction({}), 0);
-  EXPECT_EQ(Provider().DeleteDownloadedTransaction(
-                {std::to_string(twelve).c_str(), "-3", std::to_string(kept).c_str()}),
+  uint32_t savings = Stored(MakeAccount("Savings"), Day(-4), -300, "THREE");
+  const std::string one = std::to_string(twelve);
+  const std::string two = std::to_string(kept);
+  EXPECT_EQ(Provider().DeleteDownloadedTransaction(checking_, {}), 0);
+  // A list with an id that is no row of the open account deletes nothing of it.
+  const std::string before = Host::CompanyDigest();
+  const std::vector<std::vector<std::string>> kRefused = {
+      {one, "-3", two},
+      {one, std::to_string(savings)},
+      {one, "abc"},
+      {"12x"},
+      {""},
+      {one, std::to_string(twelve + 4294967296ULL)},
+      {one, two, "999999"}};
+  for (const auto& ids : kRefused) {
+    std::vector<Util::TString> texts;
+    for (const std::string& id : ids) texts.emplace_back(id.c_str());
+    SCOPED_TRACE(ids.back());
+    EXPECT_EQ(Provider().DeleteDownloadedTransaction(checking_, texts), kProviderDeleteFailed);
+  }
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  // A write refused part-way undoes the rows deleted before it.
+  Host::FailNthWrite(2);
+  EXPECT_EQ(Provider().DeleteDownloadedTransaction(checking_, {one.c_str(), two.c_str()}),
             kProviderDeleteFailed);
+  EXPECT_TRUE(Host::InjectedWriteFailed());
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_EQ(Provider().DeleteDownloadedTransaction(checking_, {one.c_str()}), 0);
   DMOnlineBanking::IDBOnlineBankingTxn record;
   EXPECT_FALSE(record.Load(twelve).Succeeded());
   EXPECT_TRUE(record.Load(kept).Succeeded());
-  for (const char* bad : {"abc", "12x", ""})
-    EXPECT_EQ(Provider().DeleteDownloadedTransaction({bad}), kProviderDeleteFailed) << bad;
+  EXPECT_TRUE(record.Load(savings).Succeeded());
 
   CDownloadedTxnItem item;
   item.id = static_cast<int32_t>(kept);

@@ -101,6 +101,12 @@ std::ostream& operator<<(std::ostream& os, const StoredLine& l) {
             << l.document << "'}";
 }
 
+// Whether the workflow's text of the code has the words.
+bool TextHas(long code, const char* words) {
+  return std::string(COLBWorkflowMasterController::GetErrorText(code).c_str()).find(words) !=
+         std::string::npos;
+}
+
 class RegisterWriterTest : public MatchingFixture {
  protected:
   void SetUp() override {
@@ -282,7 +288,7 @@ TEST_F(RegisterWriterTest, RefusalsAnswerTheirCodesAndLeaveTheRegisterAlone) {
     return d;
   };
   TxnFields comma = check({{"Rent"}});
-  comma.amount = "1,050.00";
+  comma.amount = "1,05,0.00";
   TxnFields badDate = check({{"Rent"}});
   badDate.date = "13/45/2026";
   TxnFields unknownPayee = check({{"Rent"}});
@@ -290,7 +296,7 @@ TEST_F(RegisterWriterTest, RefusalsAnswerTheirCodesAndLeaveTheRegisterAlone) {
   TxnFields longNumber = check({{"Rent"}});
   longNumber.number = std::string(21, '7');
   const Case kCases[] = {
-      {"amount with a comma", comma, &RegisterWriterTest::checking_, kNewTxnAmountRefused},
+      {"amount with a stray comma", comma, &RegisterWriterTest::checking_, kNewTxnAmountRefused},
       {"unreadable date", badDate, &RegisterWriterTest::checking_, kNewTxnDateUnreadable},
       {"type not in the map", kind("Cheque", {{"Rent"}}), &RegisterWriterTest::checking_, -137},
       {"transfer", kind("Transfer", {{"Rent"}}), &RegisterWriterTest::checking_, -137},
@@ -586,7 +592,7 @@ TEST_F(RegisterWriterTest, TheRecordTakesEachKeyAsItsSchemaAllows) {
   EXPECT_EQ(record.SetTargetField(0, "TargetBillable", "TRUE"), 0);
   EXPECT_EQ(record.SetTargetField(0, "TargetBillable", "FALSE"), 0);
   EXPECT_EQ(record.m_lines[0]->billable, 1);
-  EXPECT_EQ(record.SetTargetField(0, "TargetRecNum", "  42abc"), 0);
+  EXPECT_EQ(record.SetTargetField(0, "TargetRecNum", " 42 "), 0);
   EXPECT_EQ(record.m_lines[0]->recNum, 42);
   EXPECT_EQ(record.SetTargetField(0, "TargetType", "OI"), 0);
   EXPECT_EQ(record.m_lines[0]->kind, kTargetKindOpenInvoice);
@@ -594,7 +600,6 @@ TEST_F(RegisterWriterTest, TheRecordTakesEachKeyAsItsSchemaAllows) {
   EXPECT_EQ(record.SetDownloadedTxnInfo("Payee", "ACME"), kNewTxnDownloadedKeyUnknown);
   EXPECT_EQ(record.ResetLines(0), 0);
   EXPECT_TRUE(record.m_lines.empty());
-  EXPECT_FALSE(COLBWorkFlowValidationRuleEngine::IsLegalAmount("1,000.00"));
   int32_t code = 0;
   EXPECT_EQ(COLBWorkFlowValidationRuleEngine::GetTargetKindCode("user", code), 0);
   EXPECT_EQ(code, kTargetKindUser);
@@ -672,6 +677,22 @@ TEST_F(MatchUpdateTest, ResolveAddsTheNewLinesAndLeavesTheRecordedOnes) {
   record.SetTargetField(1, "TargetAccount", "Rent");
   record.SetTargetField(1, "TargetAmount", "30.00");
   record.SetTargetField(1, "TargetMemo", "late fee");
+  {
+    // A new amount the lines do not add up to is refused, the transaction left as it was.
+    CNewLXTransaction unbalanced;
+    unbalanced.m_amount = BalType::FromCents(9000);
+    unbalanced.m_sourceAccount = "Checking";
+    unbalanced.ResetLines(2);
+    unbalanced.SetTargetField(0, "TargetRecNum", std::to_string(rentLine).c_str());
+    unbalanced.SetTargetField(0, "TargetAccount", "Rent");
+    unbalanced.SetTargetField(0, "TargetAmount", "50.00");
+    unbalanced.SetTargetField(1, "TargetAccount", "Rent");
+    unbalanced.SetTargetField(1, "TargetAmount", "30.00");
+    std::string before = Host::CompanyDigest();
+    EXPECT_EQ(Provider().UpdateManualMatchTransactionWithResolve(unbalanced, check_, Data()),
+              kWriterUnbalanced);
+    EXPECT_EQ(Host::CompanyDigest(), before);
+  }
   ASSERT_EQ(Provider().UpdateManualMatchTransactionWithResolve(record, check_, Data()), 0);
   std::vector<StoredLine> lines = Lines(check_);
   ASSERT_EQ(lines.size(), 3u);
@@ -996,6 +1017,190 @@ TEST_F(InvoiceDepositTest, AWriteRefusedAnywhereLeavesNeitherPaymentNorDeposit) 
     ASSERT_EQ(result, 0);
     landed = true;
   }
+}
+
+TEST_F(RegisterWriterTest, AnEntryWhoseLinesDoNotAddUpIsRefusedAndWritesNothing) {
+  struct Case {
+    const char* type;
+    int32_t RegisterWriterTest::*account;
+    const char* line;
+    const char* amount;
+    const char* lineAmount;
+    long code;
+  };
+  const Case kCases[] = {
+      {"Check", &RegisterWriterTest::checking_, "Rent", "100.00", "40.00", kWriterUnbalanced},
+      {"Check", &RegisterWriterTest::checking_, "Rent", "45.00", "-45.00", kWriterUnbalanced},
+      {"Check", &RegisterWriterTest::checking_, "Rent", "45.00", "45.00", 0},
+      {"Deposit", &RegisterWriterTest::checking_, "Sales", "25.00", "-25.00", kWriterUnbalanced},
+      {"Deposit", &RegisterWriterTest::checking_, "Sales", "25.00", "10.00", kWriterUnbalanced},
+      {"Deposit", &RegisterWriterTest::checking_, "Sales", "25.00", "25.00", 0},
+      {"Journal MoneyOut", &RegisterWriterTest::checking_, "Rent", "-15.00", "15.00",
+       kWriterUnbalanced},
+      {"Journal MoneyOut", &RegisterWriterTest::checking_, "Rent", "15.00", "15.00", 0},
+      {"Journal MoneyIn", &RegisterWriterTest::checking_, "Sales", "15.00", "-15.00",
+       kWriterUnbalanced},
+      {"Journal MoneyIn", &RegisterWriterTest::checking_, "Sales", "15.00", "15.00", 0},
+      {"CC Charge", &RegisterWriterTest::visa_, "Rent", "30.00", "-30.00", kWriterUnbalanced},
+      {"CC Charge", &RegisterWriterTest::visa_, "Rent", "30.00", "30.00", 0},
+      {"CC Credit", &RegisterWriterTest::visa_, "Rent", "30.00", "-30.00", kWriterUnbalanced},
+      {"CC Credit", &RegisterWriterTest::visa_, "Rent", "30.00", "30.00", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.amount + " / " + c.lineAmount);
+    TxnFields fields;
+    fields.type = c.type;
+    fields.amount = c.amount;
+    fields.lines = {{c.line, c.lineAmount}};
+    std::string before = Host::CompanyDigest();
+    Util::TString number;
+    ASSERT_EQ(Record(this->*c.account, fields, number), c.code);
+    if (c.code == 0) {
+      int64_t sum = 0;
+      for (const StoredLine& l : Lines(static_cast<uint32_t>(std::stoul(number.c_str()))))
+        sum += l.cents;
+      EXPECT_EQ(sum, 0);
+      continue;
+    }
+    EXPECT_STREQ(number.c_str(), "");
+    EXPECT_EQ(Host::CompanyDigest(), before);
+    EXPECT_TRUE(TextHas(c.code, "do not add up"));
+  }
+}
+
+TEST_F(RegisterWriterTest, ARefusedRecordingMakesNoUncategorizedAccount) {
+  // The line's account is left to the uncategorized default; the check fails after it is
+  // looked up (made when first asked for) because it does not balance, and later because the
+  // user declines its date.
+  TxnFields unbalanced;
+  unbalanced.amount = "100.00";
+  unbalanced.lines = {{"", "40.00"}};
+  TxnFields deposit;
+  deposit.type = "Deposit";
+  deposit.amount = "25.00";
+  deposit.lines = {{"", "-25.00"}};
+  TxnFields declined;
+  declined.date = "03/01/2026";
+  declined.lines = {{""}};
+  PrefGetPrefHandle()->SetDateWarnings(true, 30, false, 0);
+  user_.Queue("No");
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_EQ(Record(checking_, unbalanced, number), kWriterUnbalanced);
+  EXPECT_EQ(Record(checking_, deposit, number), kWriterUnbalanced);
+  EXPECT_EQ(Record(checking_, declined, number), kWriterDateRefused);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  CAccnt uncategorized;
+  EXPECT_NE(uncategorized.FindSpecial(kSpecialUncategorizedExpenses, 1, 0, nullptr), 2);
+  EXPECT_NE(uncategorized.FindSpecial(kSpecialUncategorizedIncome, 1, 0, nullptr), 2);
+}
+
+TEST_F(RegisterWriterTest, ARecordingWhoseWriteFailsAnywhereLeavesTheFileAsItWas) {
+  TxnFields fields;
+  fields.lines = {{"", "30.00"}, {"Rent", "20.00"}};
+  std::string before = Host::CompanyDigest();
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    Host::FailNthWrite(n);
+    Util::TString number;
+    long result = Record(checking_, fields, number);
+    if (!Host::InjectedWriteFailed()) {
+      EXPECT_EQ(result, 0);
+      break;
+    }
+    EXPECT_NE(result, 0);
+    EXPECT_STREQ(number.c_str(), "");
+    EXPECT_EQ(Host::CompanyDigest(), before);
+  }
+}
+
+TEST_F(RegisterWriterTest, AmountsAreReadWithTheThousandsCommasTheDocumentsWrite) {
+  struct Case {
+    const char* text;
+    bool legal;
+    int64_t cents;
+  };
+  const Case kCases[] = {
+      {"1,000.00", true, 100000}, {"2,450.00", true, 245000}, {"-1,234,567.89", true, -123456789},
+      {"999.99", true, 99999},    {"1000.00", true, 100000},  {"1,00.00", false, 0},
+      {"1,0000.00", false, 0},    {",100.00", false, 0},      {"100,.00", false, 0},
+      {"1000,00", false, 0},      {"1.000,00", false, 0},     {"1,2,3", false, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(COLBWorkFlowValidationRuleEngine::IsLegalAmount(c.text), c.legal);
+    CNewLXTransaction record;
+    long result = record.SetSourceField("Checking", "SrcAmount", c.text);
+    EXPECT_EQ(result, c.legal ? 0 : kNewTxnAmountRefused);
+    if (c.legal) {
+      EXPECT_EQ(record.m_amount.ToCents(), c.cents);
+    }
+  }
+  // A check of 2,450.00 as the register list shows it is recorded.
+  TxnFields fields;
+  fields.amount = "2,450.00";
+  fields.lines = {{"Rent", "2,000.00"}, {"Rent", "450.00"}};
+  Util::TString number;
+  ASSERT_EQ(Record(checking_, fields, number), 0);
+  EXPECT_EQ(Lines(static_cast<uint32_t>(std::stoul(number.c_str())))[0].cents, -245000);
+}
+
+TEST_F(RegisterWriterTest, RecordNumbersAreReadStrictly) {
+  struct Case {
+    const char* text;
+    long result;
+    int32_t recNum;
+  };
+  const Case kCases[] = {{"0", 0, 0},
+                         {"", 0, 0},
+                         {" 17 ", 0, 17},
+                         {"2147483647", 0, 2147483647},
+                         {"2147483648", kNewTxnRecNumRefused, 5},
+                         {"4294967297", kNewTxnRecNumRefused, 5},
+                         {"abc", kNewTxnRecNumRefused, 5},
+                         {"42abc", kNewTxnRecNumRefused, 5},
+                         {"-3", kNewTxnRecNumRefused, 5},
+                         {"+3", kNewTxnRecNumRefused, 5},
+                         {"1 2", kNewTxnRecNumRefused, 5}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    CNewLXTransaction record;
+    ASSERT_EQ(record.ResetLines(1), 0);
+    record.m_lines[0]->recNum = 5;
+    EXPECT_EQ(record.SetTargetField(0, "TargetRecNum", c.text), c.result);
+    EXPECT_EQ(record.m_lines[0]->recNum, c.recNum);
+  }
+  // The refusal has its text, and a document carrying such a number records nothing.
+  EXPECT_TRUE(TextHas(kNewTxnRecNumRefused, "record number"));
+  TxnFields fields;
+  fields.type = "Deposit";
+  fields.lines = {{"", "50.00", "", "", "", "UF"}};
+  fields.lines[0].recNum = "4294967297";
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_EQ(Record(checking_, fields, number), kNewTxnRecNumRefused);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+}
+
+TEST_F(RegisterWriterTest, TheHostsLastCheckIsNamedNotTakenForADateRefusal) {
+  // A check whose date stage passes but whose host check finds it incomplete: a check of no
+  // date. The closing-date question declined stays the date stage's own code.
+  CTransaction* txn = nullptr;
+  TXNConfirm confirm;
+  ASSERT_EQ(CCheck::Create(&confirm, &txn, kTxnFeatureRegister), 0);
+  std::unique_ptr<CTransaction> owned(txn);
+  COLBWorkFlowValidationRuleEngine writer;
+  int32_t host = 0;
+  EXPECT_EQ(writer.RunDateStage(DateType32(6, 10, 2026), txn, host), kWriterIncomplete);
+  EXPECT_EQ(host, kTxnIncomplete);
+  EXPECT_TRUE(TextHas(kWriterIncomplete, "lacks"));
+  EXPECT_TRUE(TextHas(kWriterRecordRefused, "refused"));
+  PrefGetPrefHandle()->SetCurrentClosingDate(DateType32(5, 31, 2026));
+  user_.Queue("Yes");
+  EXPECT_EQ(writer.RunDateStage(DateType32(5, 20, 2026), txn, host), kWriterIncomplete);
+  // Not declined: the question is asked again, and a No is the date stage's refusal.
+  user_.Queue("No");
+  EXPECT_EQ(writer.RunDateStage(DateType32(5, 20, 2026), txn, host), kWriterDateRefused);
+  EXPECT_EQ(user_.Shown().size(), 2u);
 }
 
 }  // namespace

@@ -152,8 +152,10 @@ TEST_F(CenterListsTest, AnAlertResolvedWhileTheCentreIsOpenLeavesItsInbox) {
       at = i;
   ASSERT_LT(at, centre.m_inbox->Count());
   auto* viewed = static_cast<InboxListItem*>(centre.m_inbox->At(at));
+  ASSERT_EQ(centre.m_inboxChanged, 0);
   viewed->View(reinterpret_cast<int64_t>(&centre));
   ASSERT_EQ(centre.m_inbox->At(at), viewed) << "not rebuilt under the viewed item";
+  EXPECT_EQ(centre.m_inboxChanged, 1) << "the centre's View rebuilds the inbox";
   Host::PumpMessages();
   EXPECT_FALSE(Lists(InboxTexts(), "Ours, to act on"));
 }

@@ -139,6 +139,30 @@ TEST_F(FeedsAliasToolsTest, MigrationCopiesEachClassicAliasOnce) {
   EXPECT_FALSE(MigrateOLBAliasesToSchema(nullptr).Succeeded());
 }
 
+// A copy refused at any point moves no alias and says so; the run after it copies them all.
+TEST_F(FeedsAliasToolsTest, MigrationIsAllOrNothingAndReportsAFailedCopy) {
+  for (const char* text : {"alpha", "beta", "gamma"}) {
+    int32_t name = MakeName((std::string("Vendor ") + text).c_str());
+    Plant(text, name, CName(name).GetTimeStamp());
+  }
+  const std::string before = Host::CompanyDigest();
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    Host::FailNthWrite(n);
+    Util::Status status = MigrateOLBAliasesToSchema(DBMgr::DBManager::GetActiveFileMgr());
+    if (!Host::InjectedWriteFailed()) {
+      EXPECT_TRUE(status.Succeeded());
+      EXPECT_GT(n, 3) << "every copy's write was made to fail once";
+      break;
+    }
+    EXPECT_FALSE(status.Succeeded());
+    EXPECT_EQ(Host::CompanyDigest(), before);
+    EXPECT_TRUE(Host::CompanyTableRows("abmc_alias").empty());
+  }
+  Host::FailNthWrite(0);
+  EXPECT_EQ(Host::CompanyTableRows("abmc_alias").size(), 3u);
+}
+
 TEST_F(FeedsAliasToolsTest, TheTableCheckFindsAliasesOfGoneNamesAndRebuildDeletesThem) {
   int32_t acme = MakeName("Acme Supply");
   Plant("acme", acme, CName(acme).GetTimeStamp());

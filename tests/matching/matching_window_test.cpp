@@ -188,6 +188,37 @@ TEST_F(MatchWindowSessionTest, ManualMatchWarnings) {
   }
 }
 
+// A row whose match Done could not save keeps no link: its register transaction is not left
+// cleared as downloaded, so that it can be matched again; a saved row keeps its mark.
+TEST_F(MatchWindowSessionTest, DoneThatCannotSaveARowTakesItsLinkBack) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    const std::string tag = " " + std::to_string(n);
+    int32_t account = MakeAccount(("Sweep" + tag).c_str());
+    const std::string payees[] = {"First" + tag, "Second" + tag};
+    uint32_t targets[] = {
+        MakeTxn(account, Day(-5), -4250, MakeName(payees[0].c_str())),
+        MakeTxn(account, Day(-3), 10000, MakeName(payees[1].c_str())),
+    };
+    StoreRow(account, Row(Day(-5), -4250, payees[0].c_str()));
+    StoreRow(account, Row(Day(-3), 10000, payees[1].c_str()));
+    user_.Scripted().ClearShown();
+    Answer({"OK", "Done"});
+    user_.At(user_.Rounds() + 1, [n] { Host::FailNthWrite(n); });
+    Open(account);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(payees[i]);
+      bool saved = StateOf(account, payees[i]) == kMatchStateMatched;
+      EXPECT_EQ(Target(targets[i]).GetClearedState(), saved ? kClearedDownloaded : kClearedNot);
+      EXPECT_TRUE(fired || saved);
+    }
+    if (!fired) break;
+    EXPECT_TRUE(Shown("Match them again")) << "a failed save is reported";
+  }
+}
+
 TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
   uint32_t target = MakeTxn(checking_, Day(-200), -2500, 0, "1042");
   StoreRow(checking_, Row(Day(-1), -2500, "Check 1042", 1, "1042"));
@@ -594,6 +625,20 @@ TEST_F(MatchWindowSessionTest, AddMultipleRecordsRecognisedRowsAndLinksThem) {
   EXPECT_EQ(StateOf(checking_, "Office: Depot"), kMatchStateMatched);
   EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
   EXPECT_EQ(StateOf(checking_, "Unknown Payee"), kMatchStateUnmatched);
+}
+
+// A row recorded by an earlier Add Multiple of the window whose link failed is marked Added:
+// the next Add Multiple does not offer it, so it is not recorded twice.
+TEST_F(MatchWindowSessionTest, AddMultipleDoesNotOfferARowAddedAlready) {
+  StoreRow(checking_, Row(Day(-2), -700, ""));
+  StoreRow(checking_, Row(Day(-1), -800, ""));
+  std::unique_ptr<DownloadDataTag> data = MakeDownloadData(CAccnt(checking_));
+  ASSERT_EQ(data->rows.size(), 2u);
+  data->rows[0].MatchedStateType = kMatchStateAdded;
+  CMultiTxnAddForm add(nullptr, data.get(), nullptr, CAccnt(checking_));
+  ASSERT_EQ(add.Rows().size(), 1u);
+  EXPECT_EQ(add.Rows()[0].row, &data->rows[1]);
+  MatchingFreeDownloadData(data.release());
 }
 
 TEST_F(MatchWindowSessionTest, AddMultipleChecksAndRefusals) {

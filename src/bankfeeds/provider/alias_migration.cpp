@@ -46,10 +46,14 @@ bool Migrated(const std::string& text, int32_t recNum) {
   return FindAliases(filter, rows).Succeeded() && !rows.empty();
 }
 
-// A second run adds nothing: each classic alias is copied once.
+// A second run adds nothing: each classic alias is copied once. The copies land together or
+// not at all: the first add refused undoes those before it and answers its failure.
 Util::Status Migrate(IDBManager* database) {
   if (!database || database != DBMgr::DBManager::GetActiveFileMgr())
     return Util::Status::Failure(DBMgr::kDMNoFile, "The aliases can only move in the open file.");
+  CompanyWriteScope write;
+  if (!write.Began())
+    return Util::Status::Failure(DBMgr::kDMFileRefused, "The aliases could not move.");
   Util::Status result = Util::Status::GetSucceeded();
   DBStrIndex index(Alias::kRecordType);
   for (short at = index.First(); at == kDBFound; at = index.Next()) {
@@ -81,15 +85,18 @@ Util::Status Migrate(IDBManager* database) {
     row.SetIsDeletePending(false);
     row.SetCompanyId(0);
     result = row.Add();
-    if (result.Succeeded()) {
-      Percent(1, false);
-    } else {
+    if (!result.Succeeded()) {
       LogError(LX_HERE,
                "Saving OLB alias name failed - name = %s, alias name = %s, error code = %ld",
                LoggedName(name.GetQualifiedName().c_str()).c_str(), LoggedName(key.c_str()).c_str(),
                static_cast<long>(result.GetCode()));
+      return Util::Status::Failure(result.GetCode(),
+                                   "An alias could not be copied; no alias was moved.");
     }
+    Percent(1, false);
   }
+  if (!write.End(true))
+    return Util::Status::Failure(DBMgr::kDMFileRefused, "The aliases could not move.");
   return result;
 }
 

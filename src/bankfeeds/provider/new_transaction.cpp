@@ -2,7 +2,7 @@
 // source, target and downloaded fields; amounts and dates are read as the host reads them.
 #include "bankfeeds/provider/new_transaction.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 #include "host/utilcore/strings.h"
 
@@ -19,10 +19,20 @@ bool InSchema(int schema, const Util::TString& key) {
   return COLBDataCollectionSchema::GetInstance()->GetColumns(schema).Find(key.c_str()) != nullptr;
 }
 
-// A signed decimal number: leading blanks skipped, reading stops at the first other character.
-int32_t ReadNumber(const char* text) {
+// A record number as the front end sends it: decimal digits, blanks around them allowed, at
+// most the largest record number. Empty (no record, a new line) reads as 0; anything else
+// ("abc", "-3", "4294967297") is refused, not taken for another record.
+bool ReadRecNum(const char* text, int32_t& out) {
   while (*text == ' ' || *text == '\t') ++text;
-  return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+  int64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > INT32_MAX) return false;
+  }
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text != '\0') return false;
+  out = static_cast<int32_t>(value);
+  return true;
 }
 
 }  // namespace
@@ -45,7 +55,7 @@ long CNewLXTransaction::SetSourceField(const Util::TString& accountName, const U
     m_date = date;
   } else if (Is(key, "SrcAmount")) {
     if (!COLBWorkFlowValidationRuleEngine::IsLegalAmount(value)) return kNewTxnAmountRefused;
-    m_amount = String2Bal(value.c_str());
+    m_amount = String2Bal(COLBWorkFlowValidationRuleEngine::UngroupedAmount(value).c_str());
   } else if (Is(key, "SrcName")) {
     m_sourceName = value;
   } else if (Is(key, "SrcMemo")) {
@@ -90,7 +100,8 @@ long CNewLXTransaction::SetTargetField(size_t index, const Util::TString& key,
     line.memo = value;
   } else if (Is(key, "TargetAmount") || Is(key, "TargetPayment")) {
     if (!COLBWorkFlowValidationRuleEngine::IsLegalAmount(value)) return kNewTxnAmountRefused;
-    (Is(key, "TargetAmount") ? line.amount : line.payment) = String2Bal(value.c_str());
+    (Is(key, "TargetAmount") ? line.amount : line.payment) =
+        String2Bal(COLBWorkFlowValidationRuleEngine::UngroupedAmount(value).c_str());
   } else if (Is(key, "TargetBillable")) {
     const char* v = value.c_str();
     if (Util::CompareStrings(v, "TRUE", 1) == Util::kEqual ||
@@ -100,7 +111,7 @@ long CNewLXTransaction::SetTargetField(size_t index, const Util::TString& key,
   } else if (Is(key, "TargetType")) {
     COLBWorkFlowValidationRuleEngine::GetTargetKindCode(value.c_str(), line.kind);
   } else if (Is(key, "TargetRecNum")) {
-    line.recNum = ReadNumber(value.c_str());
+    if (!ReadRecNum(value.c_str(), line.recNum)) return kNewTxnRecNumRefused;
   }
   return 0;
 }

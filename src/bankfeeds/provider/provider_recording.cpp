@@ -72,6 +72,22 @@ void COLBWorkflowDataProvider::StoreSaveErrorText(COLBWorkflowData& data, const 
 
 long COLBWorkflowDataProvider::CreateTransaction(COLBWorkflowData& data, CNewLXTransaction& record,
                                                  Util::TString& out) {
+  // What a recording writes on its way (an uncategorized account made for a line, a payment
+  // received for an invoice) stays only with the transaction itself.
+  CompanyWriteScope write;
+  if (!write.Began()) return kProviderSaveFailed;
+  long result = CreateTransactionOfKind(data, record, out);
+  if (!write.End(result == 0) && result == 0) {
+    result = kProviderSaveFailed;
+    out = "";
+    data.SetLastErrorText(Util::TString());
+  }
+  return result;
+}
+
+long COLBWorkflowDataProvider::CreateTransactionOfKind(COLBWorkflowData& data,
+                                                       CNewLXTransaction& record,
+                                                       Util::TString& out) {
   if (record.m_type == kTypeDeposit) return CreateDeposit(data, record, out);
   if (record.m_type == kTypeBillPayment) return CreateBillPayment(data, record, out);
   const CommonKind* kind = nullptr;
@@ -393,6 +409,8 @@ long COLBWorkflowDataProvider::UpdateManualMatchTransactionWithResolve(CNewLXTra
     CTransaction* opened = nullptr;
     long result = ResolveUpdate(writer, record, recNum, data, opened, nullptr);
     std::unique_ptr<CTransaction> txn(opened);
+    // The lines added and the new amount must still make an entry that balances.
+    if (result == 0 && txn) result = COLBWorkFlowValidationRuleEngine::CheckBalanced(*txn);
     if (result == 0 && txn) {
       int32_t status = txn->save(0);
       result = status < 0 ? kProviderSaveFailed : status;

@@ -1,6 +1,5 @@
 // The provider's reading of transactions (downloaded rows, match candidates, register rows)
 // and the state it keeps of downloaded transactions once the user dealt with them.
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/toollib/money.h"
+#include "host/toollib/records.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
 #include "host/utilcore/dce.h"
@@ -80,13 +80,15 @@ bool IsFdpSupported(uint32_t bid) {
   return value == "1";
 }
 
-// A record number as the front end sends it: digits alone.
+// A record number as the front end sends it: digits alone, within 32 bits.
 bool ParseId(const char* text, uint32_t& id) {
   if (!text || !*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long value = std::strtoull(text, &end, 10);
-  if (*end || errno || text[0] == '-' || value > UINT32_MAX) return false;
+  uint64_t value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(*p - '0');
+    if (value > UINT32_MAX) return false;
+  }
   id = static_cast<uint32_t>(value);
   return true;
 }
@@ -422,14 +424,25 @@ long COLBWorkflowDataProvider::DeleteDownloadedTxnRecord(uint32_t id) {
   return DMOnlineBanking::IDBOnlineBankingTxn::Delete(id).Succeeded() ? 0 : kProviderDeleteFailed;
 }
 
-long COLBWorkflowDataProvider::DeleteDownloadedTransaction(const std::vector<Util::TString>& ids) {
+long COLBWorkflowDataProvider::DeleteDownloadedTransaction(int32_t accountRecNum,
+                                                           const std::vector<Util::TString>& ids) {
+  // Every id is checked before anything goes: a record number ("12x" or "abc" is no row's
+  // id) of a row of the open account. The rows then go in one write of the file, all or none.
+  std::vector<uint32_t> rows;
   for (const Util::TString& text : ids) {
     uint32_t id = 0;
-    // Only a record number is deleted: "12x" or "abc" is no row's id.
-    if (!ParseId(text.c_str(), id)) return kProviderDeleteFailed;
-    if (DeleteDownloadedTxnRecord(id) != 0) return kProviderDeleteFailed;
+    DMOnlineBanking::IDBOnlineBankingTxn record;
+    if (!ParseId(text.c_str(), id) || !record.Load(id).Succeeded() ||
+        record.GetAccountId() != static_cast<uint32_t>(accountRecNum))
+      return kProviderDeleteFailed;
+    rows.push_back(id);
   }
-  return 0;
+  if (rows.empty()) return 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return kProviderDeleteFailed;
+  for (uint32_t id : rows)
+    if (DeleteDownloadedTxnRecord(id) != 0) return kProviderDeleteFailed;  // the scope undoes
+  return write.End(true) ? 0 : kProviderDeleteFailed;
 }
 
 long COLBWorkflowDataProvider::SaveDownloadedTxnAsMatched(int32_t accountRecNum,

@@ -59,10 +59,39 @@ int32_t COLBWorkFlowValidationRuleEngine::GetTargetKindCode(const char* text, in
   return Lookup(KindMap(), text, code);
 }
 
+// The documents show amounts as the host's money text, grouped by thousands ("2,450.00"), and
+// a front end sends back what it showed: the commas of a well-formed grouping are dropped;
+// any other comma ("1,2,3", "1000,00") leaves the text as it is, which the host refuses.
+Util::TString COLBWorkFlowValidationRuleEngine::UngroupedAmount(const Util::TString& text) {
+  std::string amount = text.c_str();
+  size_t first = amount.find_first_of("0123456789");
+  size_t comma = amount.find(',');
+  if (comma == std::string::npos || first == std::string::npos || comma < first) return text;
+  size_t end = amount.find_first_not_of("0123456789,", first);
+  if (end == std::string::npos) end = amount.size();
+  if (amount.find(',', end) != std::string::npos) return text;
+  // From the integer part's end back: groups of three digits, the first of one to three.
+  size_t digits = 0;
+  for (size_t i = end; i-- > first;) {
+    if (amount[i] == ',') {
+      if (digits != 3 || i == first) return text;
+      digits = 0;
+    } else {
+      ++digits;
+    }
+  }
+  if (digits > 3) return text;
+  std::string plain;
+  for (char c : amount)
+    if (c != ',') plain += c;
+  return Util::TString(plain.c_str());
+}
+
 bool COLBWorkFlowValidationRuleEngine::IsLegalAmount(const Util::TString& text) {
-  if (std::string(text.c_str()).find(',') != std::string::npos) return false;
-  if (text.IsEmpty()) return false;
-  return LegalAmount(text.c_str(), 0, 0) >= 0;
+  Util::TString plain = UngroupedAmount(text);
+  if (std::string(plain.c_str()).find(',') != std::string::npos) return false;
+  if (plain.IsEmpty()) return false;
+  return LegalAmount(plain.c_str(), 0, 0) >= 0;
 }
 
 int32_t COLBWorkFlowValidationRuleEngine::BuildNewLXTransaction(const Util::TString& accountName,
@@ -145,7 +174,7 @@ int32_t COLBWorkFlowValidationRuleEngine::CreateCheckKind(CNewLXTransaction& r, 
     txn->SetAmount(r.m_amount, kNone);
     return 0;
   }
-  if (RunDateStage(r.m_date, txn, host)) return kWriterDateRefused;
+  if (int32_t status = FinishRecording(r.m_date, *txn, host)) return status;
   // The name's account associations come from the register itself: the saved transaction
   // is the name's latest.
   return 0;
@@ -193,7 +222,7 @@ int32_t COLBWorkFlowValidationRuleEngine::CreateCardKind(CNewLXTransaction& r, C
     txn->SetAmount(r.m_amount, kNone);
     return 0;
   }
-  return RunDateStage(r.m_date, txn, host) ? kWriterDateRefused : 0;
+  return FinishRecording(r.m_date, *txn, host);
 }
 
 // The setting pass over the lines the line steps added, one host line per record line.
@@ -268,7 +297,7 @@ int32_t COLBWorkFlowValidationRuleEngine::CreateDepositKind(CNewLXTransaction& r
     if (!line->memo.IsEmpty()) target->SetMemo(line->memo.c_str(), kNone);
   }
   txn->SetDate(r.m_date, kNone);
-  return RunDateStage(r.m_date, txn, host) ? kWriterDateRefused : 0;
+  return FinishRecording(r.m_date, *txn, host);
 }
 
 // ---- journal entries -------------------------------------------------------------------------
@@ -330,7 +359,7 @@ int32_t COLBWorkFlowValidationRuleEngine::CreateJournalEntry(CNewLXTransaction& 
     if (line.classElement) target->SetClass(*line.classElement, kNone);
   }
   if (form) return 0;
-  return RunDateStage(r.m_date, txn, host) ? kWriterDateRefused : 0;
+  return FinishRecording(r.m_date, *txn, host);
 }
 
 // ---- transfers -------------------------------------------------------------------------------
@@ -390,7 +419,7 @@ int32_t COLBWorkFlowValidationRuleEngine::CreateTransferKind(CNewLXTransaction& 
   if (txn->SetAmount(r.m_amount, kNone) < 0) return kWriterSourceRefused;
   if (remembered) return remembered;
   if (form) return 0;
-  return RunDateStage(r.m_date, txn, host) ? kWriterDateRefused : 0;
+  return FinishRecording(r.m_date, *txn, host);
 }
 
 // ---- bill payments -----------------------------------------------------------------------------
@@ -434,5 +463,5 @@ int32_t COLBWorkFlowValidationRuleEngine::CreateBillPaymentCheck(CNewLXTransacti
                                                   &apAccount);
   if (paid != 0) return static_cast<int32_t>(paid);
   if (!r.m_memo.IsEmpty()) txn->SetMemo(r.m_memo.c_str(), kNone);
-  return RunDateStage(r.m_date, txn, host) ? kWriterDateRefused : 0;
+  return FinishRecording(r.m_date, *txn, host);
 }

@@ -45,6 +45,13 @@ constexpr int32_t kWriterNameNotCustomer = -180;
 constexpr int32_t kWriterNameNotVendor = -181;
 constexpr int32_t kWriterJournalCreateFailed = -187;
 constexpr int32_t kWriterDateRefused = -299;
+// Codes of our own, beyond those the front end was built with; each has its text.
+// The split lines, with the signs of their kinds, do not add up to the amount.
+constexpr int32_t kWriterUnbalanced = -212;
+// The host's last check found the transaction without its date, account or a line's account.
+constexpr int32_t kWriterIncomplete = -213;
+// The host's last check refused the transaction for a reason of its own.
+constexpr int32_t kWriterRecordRefused = -214;
 class COLBWorkflowData;
 
 // The module's own "the user declined a date warning".
@@ -74,7 +81,10 @@ class COLBWorkFlowValidationRuleEngine {
   // ---- the frame ----
   static int32_t GetTransactionTypeCode(const char* text, int32_t& code);
   static int32_t GetTargetKindCode(const char* text, int32_t& code);
+  // An amount the front end sent, with or without the thousands commas the documents write.
   static bool IsLegalAmount(const Util::TString& text);
+  // The amount without its grouping commas; a text grouped otherwise comes back unchanged.
+  static Util::TString UngroupedAmount(const Util::TString& text);
   // Starts a new batch of recordings: every date question may be asked again.
   static void ResetDateBatch();
 
@@ -109,8 +119,15 @@ class COLBWorkFlowValidationRuleEngine {
   // ---- checks and lookups ----
   bool IsOnOrBeforeClosingDate(DateType32 date) const;
   int32_t DoValidateDates(DateType32 date);
-  // Pass (0) or kWriterDateRefused.
+  // Pass (0), kWriterDateRefused when a date was declined, or the code of the host's refusal
+  // (kWriterIncomplete, kWriterRecordRefused).
   int32_t RunDateStage(DateType32 date, CTransaction* txn, int32_t& host);
+  // 0 when the entry balances: the source side and the split lines, as signed for the
+  // register, add up to nothing; else kWriterUnbalanced. A transfer and a bill-payment check
+  // balance by how the host writes them.
+  static int32_t CheckBalanced(CTransaction& txn);
+  // The last steps of every recording: the balance, then the date stage.
+  int32_t FinishRecording(DateType32 date, CTransaction& txn, int32_t& host);
   int32_t LookupLXName(const Util::TString& text, std::unique_ptr<CName>& out);
   int32_t LookupLXAccount(const Util::TString& text, std::unique_ptr<CAccnt>& out);
   int32_t LookupLXClass(const Util::TString& text, std::unique_ptr<CClass>& out);

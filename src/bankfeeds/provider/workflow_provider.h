@@ -171,7 +171,9 @@ class COLBWorkflowDataProvider {
 
   // ---- downloaded-transaction state ------------------------------------------------------
   long DeleteDownloadedTxnRecord(uint32_t id);
-  long DeleteDownloadedTransaction(const std::vector<Util::TString>& ids);
+  // Deletes the open account's downloaded rows of the ids, all or none: an id that is no
+  // record number or no row of the account refuses the whole list.
+  long DeleteDownloadedTransaction(int32_t accountRecNum, const std::vector<Util::TString>& ids);
   long SaveDownloadedTxnAsMatched(int32_t accountRecNum, const CDownloadedTxnItem& item);
   long UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status);
   long UpdateIdxTransactionStateFive(const std::vector<Util::TString>& ids);
@@ -238,7 +240,8 @@ class COLBWorkflowDataProvider {
 
   // ---- recording ---------------------------------------------------------------------------
   // Records the transaction by its type and answers its record number as decimal text; the
-  // host's error text of a failed save becomes the data's last error text.
+  // host's error text of a failed save becomes the data's last error text. A refused
+  // recording writes nothing at all.
   long CreateTransaction(COLBWorkflowData& data, CNewLXTransaction& record, Util::TString& out);
   long CreateBillPayment(COLBWorkflowData& data, CNewLXTransaction& record, Util::TString& out);
   long CreateDeposit(COLBWorkflowData& data, CNewLXTransaction& record, Util::TString& out);
@@ -360,6 +363,8 @@ class COLBWorkflowDataProvider {
   long ValidateLXNames(Util::TString& names);
 
  private:
+  long CreateTransactionOfKind(COLBWorkflowData& data, CNewLXTransaction& record,
+                               Util::TString& out);
   long EditRule(const Util::TString& document, const Util::TString* linkedName);
   static Util::TString RestoredRuleDocument(const stAliasRecord& record);
   // Points the stored rule of the record at the name and stores it.

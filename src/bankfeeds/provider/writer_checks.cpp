@@ -34,6 +34,14 @@ const CBFunctor0 kNone;
 
 void SetSign(BalType& amount, bool minus) { amount.SetNegative(minus); }
 
+// The host's refusal at its last check, named: only a declined closing date is the date
+// stage's own code.
+int32_t RecordRefusal(int32_t host) {
+  if (host == kTxnClosedPeriodDeclined) return kWriterDateRefused;
+  if (host == kTxnIncomplete) return kWriterIncomplete;
+  return kWriterRecordRefused;
+}
+
 }  // namespace
 
 void COLBWorkFlowValidationRuleEngine::ResetDateBatch() { Batch() = DateBatch(); }
@@ -76,17 +84,30 @@ int32_t COLBWorkFlowValidationRuleEngine::RunDateStage(DateType32 date, CTransac
   if (closed && batch.closingOpen) {
     if (!batch.closingNotDeclined) return kWriterDateRefused;
     host = txn->ValidateForRecord(1, true);
-    if (host < 0) {
-      batch.closingNotDeclined = false;
-      return kWriterDateRefused;
-    }
+    if (host == kTxnClosedPeriodDeclined) batch.closingNotDeclined = false;
+    if (host < 0) return RecordRefusal(host);
     batch.closingOpen = false;
     return 0;
   }
   if (closed) return 0;  // accepted earlier in the batch
   if (DoValidateDates(date) == kDateWarningDeclined) return kWriterDateRefused;
   host = txn->ValidateForRecord(1, false);
-  return host < 0 ? kWriterDateRefused : 0;
+  return host < 0 ? RecordRefusal(host) : 0;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::CheckBalanced(CTransaction& txn) {
+  int32_t view = txn.GetView();
+  if (view == kTxnViewTransfer || view == kTxnViewBillPaymentCheck) return 0;
+  // A journal entry's source side is its first line.
+  int64_t cents = view == kTxnViewJournal ? 0 : txn.GetAmount().ToCents();
+  for (int i = 0; i < txn.GetTargetCount(); ++i) cents += txn.GetTarget(i)->GetAmount().ToCents();
+  return cents == 0 ? 0 : kWriterUnbalanced;
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::FinishRecording(DateType32 date, CTransaction& txn,
+                                                          int32_t& host) {
+  if (int32_t status = CheckBalanced(txn)) return status;
+  return RunDateStage(date, &txn, host);
 }
 
 // ---- lookups ---------------------------------------------------------------------------------
