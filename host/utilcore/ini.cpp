@@ -203,5 +203,7 @@ BOOL _UtilWritePrivateProfileString(const char* section, const char* key, const 
   }
   size_t slash = path.find_last_of('/');
   if (slash != std::string::npos) Host::MakeDirectories(path.substr(0, slash));
-  return Host::WriteFileAtomically(path, ini.Text()) ? TRUE : FALSE;
+  bool written = Host::WriteFileAtomically(path, ini.Text());
+  Host::NoteIniWritten();
+  return written ? TRUE : FALSE;
 }

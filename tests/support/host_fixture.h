@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/toollib/dates.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
@@ -39,6 +40,11 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Lets trace lines reach the log, as a developer asks in lxwdebug.ini; off by default.
+inline void WantTraceLines() {
+  _UtilWritePrivateProfileString("Log", "Level", "trace", GetLXDebugIniFileName());
+}
 
 class HostFixture : public ::testing::Test {
  protected:
