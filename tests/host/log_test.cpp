@@ -35,12 +35,10 @@ TEST_F(LogTest, LevelSettingChoosesWhichLinesAreWritten) {
     const char* setting;  // nullptr: no setting
     bool trace, info, warning, error;
   };
-  const Case kCases[] = {{nullptr, false, true, true, true},
-                         {"trace", true, true, true, true},
-                         {"INFO", false, true, true, true},
-                         {"warning", false, false, true, true},
-                         {"error", false, false, false, true},
-                         {"nonsense", false, true, true, true}};
+  const Case kCases[] = {
+      {nullptr, false, true, true, true},   {"trace", true, true, true, true},
+      {"INFO", false, true, true, true},    {"warning", false, false, true, true},
+      {"error", false, false, false, true}, {"nonsense", false, true, true, true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.setting ? c.setting : "(none)");
     Set("Level", c.setting);
@@ -73,8 +71,7 @@ TEST_F(LogTest, RunOfOneLineIsWrittenOnceWithItsCount) {
   // The second "after" is counted once the run ends: at the next other line.
   EXPECT_EQ(log.find("1 more time)"), std::string::npos);
   Line(Util::kLevelError, "last");
-  EXPECT_NE(LxTest::Slurp(LogPath()).find("(the line above came 1 more time)"),
-            std::string::npos);
+  EXPECT_NE(LxTest::Slurp(LogPath()).find("(the line above came 1 more time)"), std::string::npos);
 }
 
 TEST_F(LogTest, FullLogIsRotatedKeepingItsGenerations) {
