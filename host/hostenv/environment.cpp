@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 #include "hostenv/clock.h"
 #include "hostenv/company.h"
@@ -59,6 +61,24 @@ int64_t ClockShiftFromEnvironment() {
   return static_cast<int64_t>(start) - static_cast<int64_t>(std::time(nullptr));
 }
 
+// What lxwdebug.ini's [Log] section asks of the log, read again after any INI file is written
+// through the host or the settings folder changes.
+struct LogSettings {
+  bool loaded = false;
+  bool loading = false;
+  uint64_t iniGeneration = 0;
+  int minimumRank = 1;                  // Level=info: everything but trace lines
+  int64_t maxBytes = 10 * 1024 * 1024;  // MaxSizeKB
+  int generations = 3;                  // Generations: lorvanix.log.1 to .N
+};
+
+// The last line written to the file and how many times it has come again since.
+struct LastLine {
+  bool present = false;
+  LogLine line;
+  uint64_t repeats = 0;
+};
+
 struct Environment {
   std::string settingsDir = DefaultSettingsDir();
   std::string installDir = DefaultInstallDir();
@@ -68,7 +88,11 @@ struct Environment {
   FILE* logFile = nullptr;
   std::chrono::steady_clock::time_point lastFlush;
   std::string logPath;
+  int64_t logBytes = 0;
+  LogSettings logSettings;
+  LastLine lastLine;
   std::string userName = "Admin";
+  ~Environment();
 };
 
 Environment& Env() {
@@ -78,16 +102,119 @@ Environment& Env() {
 
 constexpr size_t kCaptureLimit = 20000;
 
+uint64_t g_iniGeneration = 1;
+
+// Trace lines rank below progress, which ranks below warnings and errors.
+int Rank(int level) {
+  return level == Util::kLevelTrace ? 0 : level == Util::kLevelInfo ? 1 : level;
+}
+
+void LoadLogSettings(Environment& env) {
+  LogSettings& settings = env.logSettings;
+  settings = LogSettings{};
+  settings.loading = true;
+  const char* ini = GetLXDebugIniFileName();
+  char level[32] = "";
+  _UtilGetPrivateProfileString("Log", "Level", "info", level, sizeof level, ini);
+  struct Named {
+    const char* name;
+    int rank;
+  };
+  const Named kLevels[] = {{"trace", 0}, {"info", 1}, {"warning", 3}, {"error", 4}};
+  for (const Named& named : kLevels)
+    if (Util::CompareStrings(level, named.name, 0) == Util::kEqual)
+      settings.minimumRank = named.rank;
+  int32_t kilobytes = _UtilGetPrivateProfileInt("Log", "MaxSizeKB", 10 * 1024, ini);
+  settings.maxBytes = std::clamp<int64_t>(kilobytes, 1, 1024 * 1024) * 1024;
+  settings.generations = std::clamp(_UtilGetPrivateProfileInt("Log", "Generations", 3, ini), 1, 9);
+  settings.iniGeneration = g_iniGeneration;
+  settings.loading = false;
+  settings.loaded = true;
+}
+
+const LogSettings& CurrentLogSettings(Environment& env) {
+  LogSettings& settings = env.logSettings;
+  if (!settings.loading && (!settings.loaded || settings.iniGeneration != g_iniGeneration))
+    LoadLogSettings(env);
+  return settings;
+}
+
+void PrintLine(Environment& env, const LogLine& line, const std::string& text) {
+  std::time_t t = static_cast<std::time_t>(Now());
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  int n = std::fprintf(env.logFile, "%s L%d E%d %s:%d %s: %s\n", stamp, line.level, line.eventType,
+                       line.source.c_str(), line.line, line.function.c_str(),
+                       Util::Cp1252ToUtf8(text).c_str());
+  if (n > 0) env.logBytes += n;
+}
+
+// The count of a line that came again and again, written once the run of it ends.
+void PrintRepeats(Environment& env) {
+  LastLine& last = env.lastLine;
+  if (env.logFile && last.present && last.repeats > 0)
+    PrintLine(env, last.line,
+              "(the line above came " + std::to_string(last.repeats) +
+                  (last.repeats == 1 ? " more time)" : " more times)"));
+  last.repeats = 0;
+}
+
+void CloseLogFile(Environment& env) {
+  if (!env.logFile) return;
+  PrintRepeats(env);
+  std::fclose(env.logFile);
+  env.logFile = nullptr;
+  env.lastLine = LastLine{};
+}
+
+bool OpenLogFile(Environment& env) {
+  if (env.logFile) return true;
+  MakeDirectories(LogDir());
+  env.logPath = LogDir() + "/lorvanix.log";
+  int fd = ::open(env.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  env.logFile = ::fdopen(fd, "a");
+  if (!env.logFile) {
+    ::close(fd);
+    return false;
+  }
+  struct stat st {};
+  env.logBytes = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  return true;
+}
+
+// A full log moves to lorvanix.log.1, the older ones one number up, the oldest dropped.
+void RotateLogFile(Environment& env, int generations) {
+  CloseLogFile(env);
+  std::string base = LogDir() + "/lorvanix.log";
+  std::remove((base + "." + std::to_string(generations)).c_str());
+  for (int n = generations - 1; n >= 1; --n)
+    std::rename((base + "." + std::to_string(n)).c_str(),
+                (base + "." + std::to_string(n + 1)).c_str());
+  std::rename(base.c_str(), (base + ".1").c_str());
+}
+
+bool SameLine(const LogLine& a, const LogLine& b) {
+  return a.level == b.level && a.eventType == b.eventType && a.line == b.line && a.text == b.text &&
+         a.source == b.source && a.function == b.function;
+}
+
+Environment::~Environment() { CloseLogFile(*this); }
+
 }  // namespace
+
+void NoteIniWritten() { ++g_iniGeneration; }
+
+bool LogWants(int level) { return Rank(level) >= CurrentLogSettings(Env()).minimumRank; }
 
 void SetSettingsDir(const std::string& dir) {
   Environment& env = Env();
+  CloseLogFile(env);
   env.settingsDir = dir;
   MakeDirectories(dir);
-  if (env.logFile) {
-    std::fclose(env.logFile);
-    env.logFile = nullptr;
-  }
+  env.logSettings.loaded = false;
 }
 
 const std::string& SettingsDir() { return Env().settingsDir; }
@@ -116,21 +243,18 @@ const std::string& UserName() { return Env().userName; }
 
 void WriteLogLine(LogLine line) {
   Environment& env = Env();
-  if (!env.logFile) {
-    MakeDirectories(LogDir());
-    env.logPath = LogDir() + "/lorvanix.log";
-    int fd = ::open(env.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0) env.logFile = ::fdopen(fd, "a");
-  }
-  if (env.logFile) {
-    std::time_t t = static_cast<std::time_t>(Now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    std::fprintf(env.logFile, "%s L%d E%d %s:%d %s: %s\n", stamp, line.level, line.eventType,
-                 line.source.c_str(), line.line, line.function.c_str(),
-                 Util::Cp1252ToUtf8(line.text).c_str());
+  const LogSettings& settings = CurrentLogSettings(env);
+  if (Rank(line.level) < settings.minimumRank) return;
+  if (OpenLogFile(env)) {
+    LastLine& last = env.lastLine;
+    if (last.present && SameLine(last.line, line)) {
+      ++last.repeats;
+    } else {
+      PrintRepeats(env);
+      PrintLine(env, line, line.text);
+      last.present = true;
+      last.line = line;
+    }
     // Trace lines, which come many at a time, reach the file with the next other line or at
     // most a second later; every other line at once.
     auto now = std::chrono::steady_clock::now();
@@ -138,6 +262,7 @@ void WriteLogLine(LogLine line) {
       std::fflush(env.logFile);
       env.lastFlush = now;
     }
+    if (env.logBytes >= settings.maxBytes) RotateLogFile(env, settings.generations);
   }
   env.capture.push_back(std::move(line));
   if (env.capture.size() > kCaptureLimit) env.capture.pop_front();

@@ -7,8 +7,13 @@
 
 namespace Host {
 
-// Appends one line to the host log and to the in-memory capture.
+// Appends one line to the host log and to the in-memory capture, unless its level is below
+// the one lxwdebug.ini's [Log] Level asks for (by default every line but trace lines).
 void WriteLogLine(LogLine line);
+// Whether a line of the level would be written: checked before anything is formatted.
+bool LogWants(int level);
+// An INI file was written through the host: the log's settings are read again.
+void NoteIniWritten();
 // A path with backslashes made Linux-style, resolved ignoring case where a component exists
 // under another case, as file names are found on Windows.
 std::string NormalizePath(const std::string& path);

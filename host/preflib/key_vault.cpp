@@ -13,6 +13,7 @@
 //   vaults          the current and the new key of the open company file
 //   key change      Begin, Record, Commit, Abandon and the whole change in one call
 #include <fcntl.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -236,15 +237,24 @@ bool WriteKeyFile(const std::string& path, const KeyFile& keys, bool exclusive, 
 
 std::string DataAccessKeyId(const unsigned char* key, size_t size) {
   if (!key || size < kDataAccessKeySize) return {};
+  // The one-shot HMAC looks the algorithm up in the provider each call: fetched once here.
+  static EVP_MAC* const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  if (!hmac) return {};
+  char digest[] = "SHA256";
+  OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                         OSSL_PARAM_construct_end()};
   unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!HMAC(EVP_sha256(), key, static_cast<int>(kDataAccessKeySize),
-            reinterpret_cast<const unsigned char*>(kKeyIdLabel), sizeof kKeyIdLabel - 1, mac,
-            &length))
-    return {};
+  size_t length = 0;
+  EVP_MAC_CTX* context = EVP_MAC_CTX_new(hmac);
+  bool made = context && EVP_MAC_init(context, key, kDataAccessKeySize, params) == 1 &&
+              EVP_MAC_update(context, reinterpret_cast<const unsigned char*>(kKeyIdLabel),
+                             sizeof kKeyIdLabel - 1) == 1 &&
+              EVP_MAC_final(context, mac, &length, sizeof mac) == 1;
+  EVP_MAC_CTX_free(context);  // wipes the key schedule it held
+  if (!made) return {};
   static const char kHex[] = "0123456789abcdef";
   std::string id;
-  for (unsigned int i = 0; i < 16 && i < length; ++i) {
+  for (size_t i = 0; i < 16 && i < length; ++i) {
     id += kHex[mac[i] >> 4];
     id += kHex[mac[i] & 15];
   }

@@ -50,6 +50,8 @@ void Ops::Log(int level, int eventType, const SourceContext& context, const std:
   Host::WriteLogLine({level, eventType, context.File(), context.Line(), context.Function(), text});
 }
 
+bool Ops::Wants(int level) { return Host::LogWants(level); }
+
 bool Ops::Verify(bool condition, const SourceContext& context, const char* text) {
   if (!condition) Log(kLevelError, kEventAssert, context, text ? text : "");
   return condition;
@@ -72,6 +74,7 @@ void Ops::MessageFunctor::operator()(const char* format, ...) {
 }
 
 void Ops::MessageFunctor::Write(const char* format, va_list args) {
+  if (!m_ops.Wants(m_level)) return;
   m_ops.Log(m_level, m_eventType, m_context, FormatV(format, args));
 }
 
@@ -80,7 +83,8 @@ Ops::AssertFunctor::AssertFunctor(Ops& ops, const char* file, int line, const ch
     : m_ops(ops), m_context(file, line, function, signature), m_level(level) {}
 
 void Ops::AssertFunctor::ProcessAssertMessage(bool failed, const char* message, va_list args) {
-  if (failed) m_ops.Log(m_level, kEventAssert, m_context, FormatV(message, args));
+  if (failed && m_ops.Wants(m_level))
+    m_ops.Log(m_level, kEventAssert, m_context, FormatV(message, args));
 }
 
 bool Ops::AssertFunctor::CheckPointer(uint64_t value, const char* format, ...) {

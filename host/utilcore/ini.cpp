@@ -34,10 +34,12 @@ std::string IniPath(const char* file) {
 
 struct IniFile {
   std::vector<std::string> lines;
+  bool existed = false;
+  std::string bytes;  // as read, so that a write that changes nothing is left out
 
   explicit IniFile(const std::string& path) {
-    std::string bytes;
     if (!Host::ReadWholeFile(path, bytes)) return;
+    existed = true;
     std::stringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
@@ -204,5 +206,10 @@ BOOL _UtilWritePrivateProfileString(const char* section, const char* key, const 
   }
   size_t slash = path.find_last_of('/');
   if (slash != std::string::npos) Host::MakeDirectories(path.substr(0, slash));
-  return Host::WriteFileAtomically(path, ini.Text()) ? TRUE : FALSE;
+  // A value set again as it stands writes nothing: no temporary file, sync or rename.
+  std::string text = ini.Text();
+  if (ini.existed && text == ini.bytes) return TRUE;
+  bool written = Host::WriteFileAtomically(path, text);
+  Host::NoteIniWritten();
+  return written ? TRUE : FALSE;
 }

@@ -7,6 +7,7 @@ namespace {
 
 void Write(const Util::SourceContext& context, int level, int eventType, const char* format,
            va_list args) {
+  if (!Util::GetOps().Wants(level)) return;
   Util::Ops::MessageFunctor functor(Util::GetOps(), context, level, eventType);
   functor.Write(format, args);
 }
@@ -40,6 +41,8 @@ void LogTrace(const Util::SourceContext& context, const char* format, ...) {
   Write(context, Util::kLevelTrace, Util::kEventDiagnostic, format, args);
   va_end(args);
 }
+
+bool TraceWanted() { return Util::GetOps().Wants(Util::kLevelTrace); }
 
 bool Verify(bool condition, const Util::SourceContext& context, const char* text) {
   return Util::GetOps().Verify(condition, context, text);

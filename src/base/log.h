@@ -15,5 +15,8 @@ void LogWarning(const Util::SourceContext& context, const char* format, ...)
 // A diagnostic trace (a conversion's completion entry, for one): level 1 with event type 5.
 void LogTrace(const Util::SourceContext& context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// Whether trace lines reach the log (only when lxwdebug.ini asks): a caller whose arguments
+// cost something to make checks it first.
+bool TraceWanted();
 // A failed check to the host's verification log; answers the condition.
 bool Verify(bool condition, const Util::SourceContext& context, const char* text);

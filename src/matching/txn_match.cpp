@@ -149,8 +149,10 @@ MatchCode CTxnMatch::matchPayeeWithAliases(const char* bankPayee, const char* re
                                            int32_t nameRecNum) {
   // One source context for the lines of every comparison: they come many at a time.
   static const Util::SourceContext kHere = LX_HERE;
-  LogTrace(kHere, "Matching: stmt txn name is >%s<; register txn name is >%s<.",
-           LoggedName(bankPayee).c_str(), LoggedName(registerPayee).c_str());
+  const bool trace = TraceWanted();
+  if (trace)
+    LogTrace(kHere, "Matching: stmt txn name is >%s<; register txn name is >%s<.",
+             LoggedName(bankPayee).c_str(), LoggedName(registerPayee).c_str());
   MatchCode result = MATCH_POSSIBLE;
   if (!bankPayee || !*bankPayee || !registerPayee || !*registerPayee) {
     LogTrace(kHere, "Matching: either stmt txn or register txn has no name.");
@@ -161,11 +163,13 @@ MatchCode CTxnMatch::matchPayeeWithAliases(const char* bankPayee, const char* re
     } else {
       LogTrace(kHere, "Matching: checking aliases for names list recnum %d.", nameRecNum);
       for (const Util::TString& alias : AliasNames(nameRecNum)) {
-        LogTrace(kHere, "Matching: checking alias >%s<.", LoggedName(alias.c_str()).c_str());
+        if (trace)
+          LogTrace(kHere, "Matching: checking alias >%s<.", LoggedName(alias.c_str()).c_str());
         result = ComparePayeeNames(bankPayee, alias.c_str(), 0);
         if (result == MATCH_YES) {
-          LogTrace(kHere, "Matching: stmt txn name matched alias >%s<.",
-                   LoggedName(alias.c_str()).c_str());
+          if (trace)
+            LogTrace(kHere, "Matching: stmt txn name matched alias >%s<.",
+                     LoggedName(alias.c_str()).c_str());
           break;
         }
       }

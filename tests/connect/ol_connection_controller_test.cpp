@@ -201,6 +201,7 @@ TEST_F(OLConnectionControllerTest, NothingTickedWarnsOnce) {
   }
   ASSERT_GT(centre.m_outbox->Count(), 0u);
   OLBItemList empty;
+  LxTest::WantTraceLines();  // the line is a trace line
   for (const OLBItemList* list : {centre.m_outbox.get(), &empty}) {
     Host::TakeLogLines();
     Shown();

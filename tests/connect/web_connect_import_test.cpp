@@ -268,6 +268,22 @@ TEST_F(WebConnectImportTest, EveryStatementOfAWrapperIsStoredOrNamed) {
   EXPECT_NE(text.find("none of its 2 transactions was imported"), std::string::npos) << text;
 }
 
+// A bank's file whose transaction list lacks its end tag is read as SGML reads it, and the
+// summary says what the file left open.
+TEST_F(WebConnectImportTest, FileThatLeavesTheTransactionListOpenIsReadAndSaysSo) {
+  std::vector<char> result(32000);
+  int32_t status = LXBImportWebConnectFile(DataFile("wc_left_open.ofx").c_str(), result.data(),
+                                           static_cast<uint32_t>(result.size()));
+  EXPECT_EQ(status, kEBStatusOk);
+  EXPECT_EQ(Rows(checking_),
+            (std::vector<std::string>{"WC-O-0001", "WC-O-0002", "WC-O-0003", "WC-O-0004"}));
+  std::string text = result.data();
+  EXPECT_NE(text.find("4 transactions downloaded"), std::string::npos) << text;
+  EXPECT_NE(text.find("left <BANKTRANLIST> open; it was read as closed at </STMTRS>"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(WebConnectImportTest, RowsCarryTheStatementsTransactions) {
   ASSERT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
   OLStmtIterator it(CAccnt(checking_), nullptr, false, kMatchStateUnmatched);

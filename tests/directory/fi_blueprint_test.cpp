@@ -85,6 +85,7 @@ TEST_F(BlueprintTest, RecordsFollowThePathsAndTheirRules) {
 TEST_F(BlueprintTest, UnlistedKeysGetTheDefaultRecord) {
   collection_ = Load(kDocument);
   ASSERT_NE(collection_, nullptr);
+  LxTest::WantTraceLines();                     // the default's line is a trace line
   const IBlueprintInfo* first = Lookup("123");  // the text key is compared exactly
   EXPECT_STREQ(first->GetBankID().c_str(), "");
   EXPECT_STREQ(first->GetCustomerIDLabel().c_str(), "Customer ID");

@@ -2,6 +2,7 @@
 #include "host/utilcore/ini.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -75,6 +76,23 @@ TEST_F(IniTest, WritesKeepOtherLinesAndDeleteOnNull) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "; keep me");
+}
+
+// A write is a temporary file, a sync and a rename: one that changes nothing is left out.
+TEST_F(IniTest, ValueSetAgainAsItStandsRewritesNothing) {
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  ASSERT_TRUE(_UtilWritePrivateProfileString("Online", "A", "1", path_.c_str()));
+  ino_t first = inode();
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(_UtilWritePrivateProfileString("online", "A", "1", path_.c_str()));
+  EXPECT_TRUE(_UtilWritePrivateProfileString("Online", "Missing", nullptr, path_.c_str()));
+  EXPECT_EQ(inode(), first);
+  EXPECT_TRUE(_UtilWritePrivateProfileString("Online", "A", "2", path_.c_str()));
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(Get("Online", "A"), "2");
 }
 
 TEST_F(IniTest, BareFileNamesLiveInTheSettingsFolder) {

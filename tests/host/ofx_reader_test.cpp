@@ -430,7 +430,49 @@ TEST(OfxReaderTest, RefusesAStatementCutByTheEndOfTheFile) {
             "its transactions were read");
 }
 
-TEST(OfxReaderTest, RefusesAStatementWhoseAggregateLosesItsEndTag) {
+TEST(OfxReaderTest, ReadsAggregatesLeftOpenAsSgmlEndTagOmissionDoes) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> dropped;   // end tags the bank's file leaves out
+    std::vector<std::string> leftOpen;  // what the reader says it closed itself
+  };
+  std::string full = BankStatement(Tx("B-1") + Tx("B-2"));
+  full.insert(full.find("</STMTRS>"),
+              "<LEDGERBAL>\n<BALAMT>12.34\n<DTASOF>20240131\n</LEDGERBAL>\n");
+  const Case kCases[] = {
+      {"no </BANKTRANLIST>", {"</BANKTRANLIST>\n"}, {"BANKTRANLIST@STMTRS"}},
+      {"no </STMTRS>", {"</STMTRS>\n"}, {"STMTRS@STMTTRNRS"}},
+      {"no </STMTTRNRS>", {"</STMTTRNRS>\n"}, {"STMTTRNRS@BANKMSGSRSV1"}},
+      {"no </BANKTRANLIST> nor </STMTRS>",
+       {"</BANKTRANLIST>\n", "</STMTRS>\n"},
+       {"BANKTRANLIST@STMTTRNRS", "STMTRS@STMTTRNRS"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    std::string broken = full;
+    for (const std::string& tag : c.dropped) broken.erase(broken.find(tag), tag.size());
+    Ofx::ReadResult r =
+        Ofx::ReadBuffer(BankDocument(broken + BankStatement(Tx("G-1"), "000999999999")));
+    EXPECT_EQ(r.status, Ofx::ReadStatus::kOk) << Describe(r);
+    ASSERT_EQ(r.statements.size(), 2u) << Describe(r);
+    const Ofx::Statement& first = r.statements[0];
+    ASSERT_EQ(first.transactions.size(), 2u);
+    EXPECT_EQ(first.transactions[1].fitId, "B-2");
+    EXPECT_EQ(first.account.acctId, "000123456789");
+    EXPECT_EQ(first.trnUid, "1");
+    // What followed the transactions in an open list was the statement's, not the list's.
+    EXPECT_TRUE(first.ledgerBalance.present);
+    EXPECT_EQ(r.statements[1].account.acctId, "000999999999");
+    std::vector<std::string> said;
+    for (const Ofx::Issue& issue : IssuesOf(r, IssueKind::kLeftOpen)) {
+      std::string at = issue.message.substr(issue.message.find("closed at </") + 12);
+      said.push_back(issue.element + "@" + at.substr(0, at.find('>')));
+    }
+    EXPECT_EQ(said, c.leftOpen);
+  }
+}
+
+TEST(OfxReaderTest, StillRefusesAStatementThatIsTrulyIncomplete) {
   struct Case {
     const char* label;
     std::string broken;
@@ -443,13 +485,13 @@ TEST(OfxReaderTest, RefusesAStatementWhoseAggregateLosesItsEndTag) {
     s.erase(s.find(tag), tag.size());
     return s;
   };
+  std::string listAndTransactionOpen = without("</STMTTRN>\n");
+  listAndTransactionOpen.erase(listAndTransactionOpen.find("</BANKTRANLIST>\n"), 16);
   const Case kCases[] = {
-      {"no </STMTRS>", without("</STMTRS>\n"),
-       "<STMTRS> ended without its end tag (at </STMTTRNRS>)"},
-      {"no </BANKTRANLIST>", without("</BANKTRANLIST>\n"),
-       "<BANKTRANLIST> ended without its end tag (at </STMTRS>)"},
       {"no </STMTTRN>", without("</STMTTRN>\n"),
        "<STMTTRN> ended without its end tag (at </BANKTRANLIST>)"},
+      {"no </STMTTRN> nor </BANKTRANLIST>", listAndTransactionOpen,
+       "<STMTTRN> ended without its end tag (at </STMTRS>)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -464,11 +506,13 @@ TEST(OfxReaderTest, RefusesAStatementWhoseAggregateLosesItsEndTag) {
                                       "; none of its transactions were read");
   }
 
-  // A message set closed while its statement is open cuts the statement.
-  std::string cutByMessageSet = full.substr(0, full.find("</STMTTRNRS>"));
-  Ofx::ReadResult r = Ofx::ReadBuffer(BankDocument(cutByMessageSet));
+  // An element still open at the end of the input cuts the statement.
+  std::string cutAtEnd = SgmlHeader() + "<OFX>\n" + SignOn() + "<BANKMSGSRSV1>\n" +
+                         full.substr(0, full.find("</BANKTRANLIST>"));
+  Ofx::ReadResult r = Ofx::ReadBuffer(cutAtEnd);
   EXPECT_TRUE(r.statements.empty());
-  ASSERT_EQ(IssuesOf(r, IssueKind::kStatementRefused).size(), 1u) << Describe(r);
+  EXPECT_EQ(IssuesOf(r, IssueKind::kStatementRefused).size(), 1u) << Describe(r);
+  EXPECT_TRUE(IssuesOf(r, IssueKind::kLeftOpen).empty());
 }
 
 TEST(OfxReaderTest, RefusesAStatementWithATransactionItCannotRead) {
@@ -615,9 +659,8 @@ TEST(OfxReaderTest, HandsOnOtherAggregatesAsTrees) {
   Ofx::Reader reader(gather);
   reader.Feed(Document(accounts));
   EXPECT_EQ(reader.Finish(), Ofx::ReadStatus::kOk);
-  const std::vector<std::string> kExpected = {"signon", "SONRS@SIGNONMSGSRSV1",
-                                              "ACCTINFOTRNRS@SIGNUPMSGSRSV1",
-                                              "PROFTRNRS@PROFMSGSRSV1 incomplete"};
+  const std::vector<std::string> kExpected = {
+      "signon", "SONRS@SIGNONMSGSRSV1", "ACCTINFOTRNRS@SIGNUPMSGSRSV1", "PROFTRNRS@PROFMSGSRSV1"};
   EXPECT_EQ(gather.events, kExpected);
 
   const Ofx::Element& info = gather.aggregates[1];
@@ -634,12 +677,15 @@ TEST(OfxReaderTest, HandsOnOtherAggregatesAsTrees) {
   EXPECT_EQ(info.TextAt("ACCTINFORS/NOSUCH"), "");
   EXPECT_EQ(rs->ChildCount(), 3u);
 
-  // SIGNONINFO lost its end tag: the tree still comes, marked, with a warning.
+  // SIGNONINFO lost its end tag, closed by its list's as SGML closes it: the tree comes whole,
+  // with a warning that names it.
   const Ofx::Element& profile = gather.aggregates[2];
-  EXPECT_TRUE(profile.Incomplete());
+  EXPECT_FALSE(profile.Incomplete());
   EXPECT_EQ(profile.TextAt("PROFRS/SIGNONINFOLIST/SIGNONINFO/SIGNONREALM"), "MAIN");
-  EXPECT_EQ(reader.Issues().size(), 1u);
-  EXPECT_EQ(reader.Issues()[0].kind, IssueKind::kUnclosed);
+  ASSERT_EQ(reader.Issues().size(), 1u);
+  EXPECT_EQ(reader.Issues()[0].kind, IssueKind::kLeftOpen);
+  EXPECT_EQ(reader.Issues()[0].message,
+            "the file left <SIGNONINFO> open; it was read as closed at </SIGNONINFOLIST>");
 }
 
 TEST(OfxReaderTest, RefusesAnyAggregateCutByTheEndOfTheFile) {
@@ -723,9 +769,14 @@ TEST(OfxReaderTest, WrapperStatusAfterItsStatementsAndCutWrappersCountForEach) {
   ASSERT_EQ(late.statements.size(), 2u) << Describe(late);
   EXPECT_EQ(late.statements[1].status.code, 2000) << "a status after the statements holds too";
 
-  // A wrapper cut short refuses every statement it held, each by its number.
+  // A wrapper left open until its message set's end tag is read as closed there; one cut
+  // short by the end of the input refuses every statement it held, each by its number.
   std::string cut = "<STMTTRNRS>\n<TRNUID>9\n" + second + second;
-  Ofx::ReadResult r = Ofx::ReadBuffer(BankDocument(cut));
+  Ofx::ReadResult open = Ofx::ReadBuffer(BankDocument(cut));
+  EXPECT_EQ(open.statements.size(), 2u) << Describe(open);
+  EXPECT_EQ(IssuesOf(open, IssueKind::kLeftOpen).size(), 1u);
+  Ofx::ReadResult r =
+      Ofx::ReadBuffer(SgmlHeader() + "<OFX>\n" + SignOn() + "<BANKMSGSRSV1>\n" + cut);
   EXPECT_TRUE(r.statements.empty());
   auto refused = IssuesOf(r, IssueKind::kStatementRefused);
   ASSERT_EQ(refused.size(), 2u) << Describe(r);

@@ -169,6 +169,7 @@ TEST_F(FeedsAliasToolsTest, TheTableCheckFindsAliasesOfGoneNamesAndRebuildDelete
   ASSERT_TRUE(MigrateOLBAliasesToSchema(DBMgr::DBManager::GetActiveFileMgr()).Succeeded());
   EXPECT_EQ(DBRVerifyOnlineBankingAliases(0), 0);
   ASSERT_TRUE(Host::SetCompanyColumn("abmc_alias", "vendor_id", "999999"));
+  LxTest::WantTraceLines();  // the completion line is a trace line
   Host::TakeLogLines();
   EXPECT_EQ(DBRVerifyOnlineBankingAliases(0), 1);
   EXPECT_EQ(Host::CompanyTableRows("abmc_alias").size(), 1u);

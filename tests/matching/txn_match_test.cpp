@@ -199,6 +199,7 @@ TEST_F(TxnMatchTest, TheNameOfTheTargetIsWrittenIntoTheRegisterRowAndTheAliasTri
   uint32_t target = MakeTxn(account, Day(0), -100, cash);
   DownloadDataTag& data = Window(account, {Row(Day(0), -100, "ATM WITHDRAWAL")});
   OnlineStmtTxTag reg = RegisterRow(EntryOf(target));
+  LxTest::WantTraceLines();  // the alias tries are trace lines
   Host::TakeLogLines();
   CTxnMatch match(nullptr, &data, list_);
   EXPECT_EQ(match.CompareTransactions(&data.rows[0], &reg, nullptr, list_, EntryOf(target)),

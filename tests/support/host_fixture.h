@@ -13,6 +13,7 @@
 #include "host/toollib/dates.h"
 #include "hostenv/company.h"
 #include "hostenv/folders.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
@@ -42,6 +43,11 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Lets trace lines reach the log, as a developer asks in lxwdebug.ini; off by default.
+inline void WantTraceLines() {
+  _UtilWritePrivateProfileString("Log", "Level", "trace", GetLXDebugIniFileName());
+}
 
 class HostFixture : public ::testing::Test {
  protected:

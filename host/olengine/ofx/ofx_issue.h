@@ -21,6 +21,7 @@ enum class IssueKind {
   kStrayText,               // text where only elements belong
   kStrayEndTag,             // an end tag that closes nothing open
   kUnclosed,                // an aggregate that ended without its end tag
+  kLeftOpen,                // an aggregate the file left open, closed by an outer end tag
   kSkippedElement,          // an element unknown in its place, left out
   kExtensionElement,        // a dotted extension element, left out
   kBadValue,                // a date or amount outside transactions that does not parse; dropped

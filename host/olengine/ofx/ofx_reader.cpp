@@ -77,7 +77,8 @@ class Reader::Impl final : public TokenSink {
   void OpenElement(std::string_view name);
   void BeginStatement(std::string_view body, size_t level, Element* node);
   void FinishStatement(const Element& body);
-  void CloseTop(bool explicitClose, std::string_view closedBy);
+  // leftOpen: an aggregate without its end tag that an outer end tag closes as SGML does.
+  void CloseTop(bool explicitClose, std::string_view closedBy, bool leftOpen = false);
   void MarkCutShort(const std::string& name, std::string_view closedBy);
   // Every statement read in the capture is refused, and so is a wrapper that held none.
   void RefusePending(const std::string& name, const std::string& why);
@@ -322,7 +323,14 @@ void Reader::Impl::OnEndTag(std::string_view name) {
                   "end tag </" + std::string(name) + "> closes nothing open; skipped");
     return;
   }
-  while (m_stack.size() > k && Reading()) CloseTop(false, name);
+  // SGML's end-tag omission: aggregates left open are closed by an outer element's end tag and
+  // read as closed there. A transaction left open may have lost what followed it: it still
+  // counts as cut short, and so does everything around it.
+  bool omitted = true;
+  for (size_t i = k; i < m_stack.size(); ++i)
+    if (m_stack[i].name == "STMTTRN") omitted = false;
+  while (m_stack.size() > k && Reading())
+    CloseTop(false, name, omitted && IsKnownAggregate(m_stack.back().name));
   if (Reading()) CloseTop(true, name);
 }
 
@@ -445,10 +453,17 @@ bool Reader::Impl::InTransactionList() const {
          m_stack.back().name == "BANKTRANLIST";
 }
 
-void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
+void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy, bool leftOpen) {
   Open open = std::move(m_stack.back());
   m_stack.pop_back();
   bool leaf = open.undetermined;
+  if (leftOpen) {
+    explicitClose = true;
+    if (!open.skip && !open.inExtension)
+      m_issues.Warn(IssueKind::kLeftOpen, open.name,
+                    "the file left <" + open.name + "> open; it was read as closed at </" +
+                        std::string(closedBy) + ">");
+  }
 
   if (!open.node) {
     if (!explicitClose && !open.skip && !leaf && IsKnownAggregate(open.name)) {
@@ -478,6 +493,20 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy) {
   if (cut) MarkCutShort(open.name, closedBy);
   m_text.clear();
   m_textNonBlank = false;
+
+  // A transaction list holds only its dates and transactions: what the file put in it after
+  // them belongs, as SGML would have closed the list there, to the statement.
+  if (leftOpen && open.name == "BANKTRANLIST") {
+    Element& parent = *m_stack.back().node;
+    for (auto& child : open.node->TakeChildren()) {
+      const std::string& childName = child->Name();
+      if (childName == "DTSTART" || childName == "DTEND" || childName == "STMTTRN") {
+        open.node->AdoptChild(std::move(child));
+      } else {
+        parent.AdoptChild(std::move(child));
+      }
+    }
+  }
 
   if (m_statement && m_stack.size() == m_bodyLevel) FinishStatement(*open.node);
   if (m_stack.size() == m_captureLevel) {

@@ -185,6 +185,8 @@ Response Finish(Ofx::Reader& reader, Ofx::ReadStatus status, Response& out, bool
     return std::move(out);
   }
   out.outcome = Response::Outcome::kRead;
+  for (const Ofx::Issue& issue : reader.Issues())
+    if (issue.kind == Ofx::IssueKind::kLeftOpen) out.leftOpen.push_back(HostText(issue.message));
   AttachCardClosings(out);
   return std::move(out);  // out is the caller's own, about to be returned: no copy
 }

@@ -78,6 +78,8 @@ struct Response {
   Ofx::SignOnResponse signOn;
   std::vector<Ofx::Statement> statements;
   std::vector<Aggregate> aggregates;  // every aggregate but SONRS, in document order
+  // What the file left open and was read as closed by an outer end tag, for the summary.
+  std::vector<std::string> leftOpen;
 };
 
 // Without requireEnd an answer that stops after its last whole aggregate, before </OFX>, is

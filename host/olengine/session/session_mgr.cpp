@@ -902,6 +902,14 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
         tookOther = true;
       }
     }
+    if (!answer.leftOpen.empty()) {
+      // Read as an SGML reader reads it; the user still hears what the bank's file lacked.
+      std::string text =
+          "The bank's file left elements without their end tags; they were read "
+          "as closed by the element around them:";
+      for (const std::string& open : answer.leftOpen) text += "\n" + open;
+      if (OnlineSummary* summary = m.Summary()) summary->AddNotice(name, text);
+    }
     if (!failed && !tookOther && answer.statements.empty()) {
       if (OnlineSummary* summary = m.Summary()) summary->AddNotice(name, NoStatementText(answer));
     }

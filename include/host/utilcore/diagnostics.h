@@ -66,6 +66,9 @@ class Ops {
     int m_level;
   };
 
+  // Whether a line of the level reaches the log (lxwdebug.ini [Log] Level; trace lines only
+  // when it asks for them): callers check it before formatting anything.
+  bool Wants(int level);
   // Reports a failed condition with its text; answers the condition.
   bool Verify(bool condition, const SourceContext& context, const char* text);
   void Log(int level, int eventType, const SourceContext& context, const std::string& text);
