@@ -11,9 +11,9 @@
 #include <string>
 
 #include "host/toollib/dates.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/company.h"
 #include "hostenv/folders.h"
-#include "host/utilcore/ini.h"
 #include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
