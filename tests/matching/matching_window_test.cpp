@@ -16,6 +16,7 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
@@ -735,7 +736,17 @@ TEST_F(MatchWindowSessionTest, SnapshotOnOpenListsTheRows) {
   ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias(Util::TString("A&B <x>"), supply));
   StoreRow(checking_, Row(Day(-1), -2500, "A&B <x>"));
   StoreRow(checking_, Row(Day(-1), 0, "Zero $"));
+  // Without the debug setting the payees and amounts stay out of the log.
   Host::TakeLogLines();
+  Answer({"Cancel"});
+  Open(checking_);
+  for (const Host::LogLine& line : Host::TakeLogLines()) {
+    EXPECT_EQ(line.text.find("OLBTxn"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find("Zero $"), std::string::npos) << line.text;
+  }
+  _UtilWritePrivateProfileString("debugging", "OLBLogTransactionSnapshots", "1",
+                                 GetLXDebugIniFileName());
+  ResetSnapshotNames();
   Answer({"Cancel"});
   Open(checking_);
   std::vector<std::string> pieces;
