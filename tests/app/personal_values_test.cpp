@@ -76,7 +76,8 @@ class PersonalValuesTest : public ::testing::Test {
                                program_);
   }
 
-  void Run(const std::string& args, const std::string& answers = "", const std::string& input = "") {
+  void Run(const std::string& args, const std::string& answers = "",
+           const std::string& input = "") {
     std::string text = args;
     if (!answers.empty()) {
       std::ofstream(dir_.File("answers")) << answers;

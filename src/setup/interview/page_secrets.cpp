@@ -27,10 +27,8 @@ struct Field {
   int offset;
   size_t width;  // with its NUL
 };
-constexpr std::array<Field, 4> kFields = {{{kActInfoRouting, 10},
-                                           {kActInfoNumber, 33},
-                                           {kActBankRouting, 10},
-                                           {kActCustomerId, 33}}};
+constexpr std::array<Field, 4> kFields = {
+    {{kActInfoRouting, 10}, {kActInfoNumber, 33}, {kActBankRouting, 10}, {kActCustomerId, 33}}};
 
 char* At(void* block, const Field& f) { return static_cast<char*>(block) + f.offset; }
 
@@ -65,8 +63,8 @@ bool ReadStored(short subsection, std::array<std::string, 4>& stored, bool* foun
   const std::vector<unsigned char>& bytes = buffer.Bytes();
   size_t at = 0;
   for (std::string& value : stored) {
-    const void* end = at < bytes.size() ? std::memchr(bytes.data() + at, 0, bytes.size() - at)
-                                        : nullptr;
+    const void* end =
+        at < bytes.size() ? std::memchr(bytes.data() + at, 0, bytes.size() - at) : nullptr;
     if (!end) return false;
     size_t stop = static_cast<size_t>(static_cast<const unsigned char*>(end) - bytes.data());
     value.assign(reinterpret_cast<const char*>(bytes.data() + at), stop - at);
@@ -142,11 +140,14 @@ bool LoadPageSecrets(short subsection, void* block) {
   std::array<std::string, 4> stored;
   std::array<std::string, 4> plain;
   bool found = false;
-  bool ok = ReadStored(subsection, stored, &found) && (!found || OpenStored(stored, VaultCipher(), plain));
+  bool ok = ReadStored(subsection, stored, &found) &&
+            (!found || OpenStored(stored, VaultCipher(), plain));
   if (ok && found)
     for (size_t i = 0; i < kFields.size(); ++i) Put(block, kFields[i], plain[i]);
   for (std::string& value : plain) Wipe(value);
-  if (!ok) LogError(LX_HERE, "OLB::Interview: the enciphered page values of subsection %d cannot be read", subsection);
+  if (!ok)
+    LogError(LX_HERE, "OLB::Interview: the enciphered page values of subsection %d cannot be read",
+             subsection);
   return ok;
 }
 
@@ -185,9 +186,8 @@ unsigned char SealStoredPageSecrets(const PersonalCipher& cipher) {
     CompanyWriteScope write;
     if (!write.Began()) return 0;
     // The block holds the values blank while out lives.
-    ok = (!inClear ||
-          WriteIVSubsectData(subsection, version, LayoutOf(version), kActivateDictCount,
-                             block.data(), kActivateDataSize));
+    ok = (!inClear || WriteIVSubsectData(subsection, version, LayoutOf(version), kActivateDictCount,
+                                         block.data(), kActivateDataSize));
     // A value the page data still holds was written after the enciphered one.
     std::array<std::string, 4> merged = plain;
     out.MergeInto(merged);
