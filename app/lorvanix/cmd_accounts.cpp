@@ -183,6 +183,13 @@ int AccountLink(Console& console, const ParsedArgs& parsed) {
     return kExitRefused;
   }
   bool move = holder && holder != recNum;
+  // The accounts are locked before the write opens, so that no other user's process waits on
+  // this one's open transaction while this one waits on its lock; the module's own locks of
+  // them inside it are this process's already.
+  CAccnt lockedTarget(recNum, 1);
+  CAccnt lockedHolder(move ? holder : recNum, 1);
+  lockedTarget.AcquireWriteLock();
+  if (move) lockedHolder.AcquireWriteLock();
   // A move is one transaction: the link leaves the other account only if it reaches this one.
   CompanyWriteScope write;
   if (!write.Began()) return Fail(NotStoredMessage("the link of " + name));

@@ -181,7 +181,8 @@ CommandRegistrar kImportCommands({
      {Word("FILE").Required().OneOf(1),
       Flag("--later",
            "asks first whether to import now or save the file for a later import (the file is "
-           "moved where the user says and kept on the list)")
+           "moved where the user says, a file there replaced only by the whole statement, and "
+           "kept on the list)")
           .With("FILE"),
       Flag("--saved", "imports the files kept for later that are still there").Required().OneOf(1)},
      "imports a Web Connect (OFX) statement file",

@@ -186,6 +186,28 @@ bool WriteRecord(short kind, int64_t key, int32_t number, const std::vector<unsi
 
 }  // namespace Interview
 
+short ReadIVSubsectData(short subsection, const IvDictEntry* dict, size_t count, void* data,
+                        uint32_t size, short* version) {
+  using namespace Interview;
+  std::vector<unsigned char> stored;
+  short found = ReadRecord(kRecordKindPages, subsection, kPageDataNumber, stored);
+  if (found != kDBFound) return found;
+  if (stored.size() < 2) return 0;
+  if (version) *version = static_cast<short>(stored[0] | stored[1] << 8);
+  return Unpack(dict, count, stored.data() + 2, stored.size() - 2, data, size) ? kDBFound : 0;
+}
+
+bool WriteIVSubsectData(short subsection, short version, const IvDictEntry* dict, size_t count,
+                        const void* data, uint32_t size) {
+  using namespace Interview;
+  std::vector<unsigned char> packed;
+  if (!Pack(dict, count, data, size, packed)) return false;
+  std::vector<unsigned char> record;
+  PutLE(record, static_cast<uint16_t>(version), 2);
+  record.insert(record.end(), packed.begin(), packed.end());
+  return WriteRecord(kRecordKindPages, subsection, kPageDataNumber, record);
+}
+
 short UpdateIVSubsects(const IvUpdateEntry* entries, size_t count, uint32_t /*flags*/) {
   using namespace Interview;
   short rewritten = 0;

@@ -431,12 +431,13 @@ bool ReEncipherOnlineInfo(const unsigned char* oldKey, size_t oldKeyLength,
 
 bool EncipherAccountsOnlineInfo() {
   return ListLib::ConvertOnlineInfo([](const std::string& field, std::string& converted) {
-    if (field.empty() || IsDataEncryptedUsingLXAES128(field.c_str())) {
-      converted = field;
-      return true;
-    }
-    return Seal(field, converted);
-  });
+           if (field.empty() || IsDataEncryptedUsingLXAES128(field.c_str())) {
+             converted = field;
+             return true;
+           }
+           return Seal(field, converted);
+         }) &&
+         ListLib::EncipherNameNumbers();
 }
 
 bool CAccnt::WriteToDisk(short /*kind*/) { return m_valid && Save(); }

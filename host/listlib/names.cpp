@@ -12,6 +12,7 @@
 #include "host/appbase.h"
 #include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/utilcore/codepage.h"
@@ -21,6 +22,8 @@
 #include "company/company_file.h"
 #include "formlib/messages.h"
 #include "listlib/list_notices.h"
+#include "listlib/online_info.h"
+#include "preflib/personal_values.h"
 #include "preflib/prefs_store.h"
 
 namespace {
@@ -125,6 +128,9 @@ std::vector<std::string*> DetailFields(NameDetails& d) {
           &d.firstName,  &d.middleName, &d.lastName,   &d.nameOnCheck};
 }
 
+// The user's account number with a name (a vendor's bill-pay account) is a personal value: it
+// is kept enciphered like an account's online numbers; one an older release kept in the clear
+// reads as it is.
 NameDetails ReadDetails(int32_t recNum) {
   NameDetails details;
   const std::string sql =
@@ -134,10 +140,19 @@ NameDetails ReadDetails(int32_t recNum) {
   if (q.Step() != SQLITE_ROW) return details;
   int column = 0;
   for (std::string* field : DetailFields(details)) *field = q.Text(column++);
+  std::string plain;
+  Prefs::OpenPersonal(details.accountNumber, plain);
+  details.accountNumber = plain;
+  Prefs::WipeText(plain);
   return details;
 }
 
 bool WriteDetails(int32_t recNum, NameDetails details) {
+  std::string sealed;
+  bool ok = Prefs::SealPersonal(details.accountNumber, sealed);
+  Prefs::WipeText(details.accountNumber);
+  if (!ok) return false;
+  details.accountNumber = sealed;
   const std::string sql = std::string("INSERT OR REPLACE INTO name_details(recnum, ") +
                           kDetailColumns +
                           ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -507,3 +522,52 @@ HWND OpenNameEditWindow(int32_t recNum) {
   NameWindows().push_back({form, recNum});
   return form;
 }
+
+namespace ListLib {
+
+namespace {
+
+// Every name's account number passed through the step; rows whose value did not change are
+// left as they are.
+template <class Step>
+bool ConvertNameNumbers(Step step) {
+  std::vector<std::pair<int64_t, std::string>> rows;
+  {
+    Company::Stmt q("SELECT recnum, account_number FROM name_details WHERE account_number != ''");
+    while (q.Step() == SQLITE_ROW) rows.emplace_back(q.Int(0), q.Text(1));
+  }
+  bool ok = true;
+  for (auto& [recNum, stored] : rows) {
+    std::string converted;
+    if (ok) ok = step(stored, converted);
+    if (ok && converted != stored) {
+      Company::Stmt w("UPDATE name_details SET account_number = ? WHERE recnum = ?");
+      w.Bind(1, converted).Bind(2, recNum);
+      ok = w.Run();
+    }
+    Prefs::WipeText(stored);
+    Prefs::WipeText(converted);
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool ReEncipherNameNumbers(const unsigned char* oldKey, size_t oldKeyLength,
+                           const unsigned char* newKey) {
+  return ConvertNameNumbers([&](const std::string& stored, std::string& converted) {
+    return Prefs::ReSealPersonal(stored, converted, oldKey, oldKeyLength, newKey);
+  });
+}
+
+bool EncipherNameNumbers() {
+  return ConvertNameNumbers([](const std::string& stored, std::string& converted) {
+    if (IsDataEncryptedUsingLXAES128(stored.c_str())) {
+      converted = stored;
+      return true;
+    }
+    return Prefs::SealPersonal(stored, converted);
+  });
+}
+
+}  // namespace ListLib

@@ -10,5 +10,10 @@ namespace ListLib {
 // deciphered with neither key or cannot be written (the caller's transaction then undoes all).
 bool ReEncipherOnlineInfo(const unsigned char* oldKey, size_t oldKeyLength,
                           const unsigned char* newKey);
+// The same for the account numbers the user keeps with names (a vendor's bill-pay account),
+// and their one-time encipherment in a file of an older release that kept them in the clear.
+bool ReEncipherNameNumbers(const unsigned char* oldKey, size_t oldKeyLength,
+                           const unsigned char* newKey);
+bool EncipherNameNumbers();
 
 }  // namespace ListLib

@@ -643,6 +643,7 @@ Util::Status ChangeDataAccessKey(const DataAccessKeyReEncipher& reencipher) {
     CompanyWriteScope write;
     hostValues = write.Began() &&
                  ListLib::ReEncipherOnlineInfo(oldKey, kDataAccessKeySize, newKey) &&
+                 ListLib::ReEncipherNameNumbers(oldKey, kDataAccessKeySize, newKey) &&
                  PaySvc::ReEncipherServiceId(oldKey, kDataAccessKeySize, newKey);
     bool ok = hostValues && reencipher(oldKey, static_cast<uint32_t>(kDataAccessKeySize), newKey);
     if (ok) ok = RecordDataAccessKeyChange().Succeeded();

@@ -49,6 +49,13 @@ void CLxxCommandsMgr::Add(const char* address, LxxProvider provider) {
   m_providers.emplace_back(address, provider);
 }
 
+void CLxxCommandsMgr::Remove(const char* address, LxxProvider provider) {
+  if (!address) return;
+  std::erase_if(m_providers, [&](const std::pair<std::string, LxxProvider>& entry) {
+    return SameAddress(entry.first, address) && entry.second == provider;
+  });
+}
+
 LxxProvider CLxxCommandsMgr::Find(const char* address) const {
   if (!address) return nullptr;
   for (const auto& [known, provider] : m_providers)

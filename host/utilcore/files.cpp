@@ -235,6 +235,66 @@ int LXrename(const char* from, const char* to) {
   return std::rename(Host::NormalizePath(from).c_str(), Host::NormalizePath(to).c_str());
 }
 
+namespace {
+
+// The source's bytes into a new temporary file of the target's folder, synced; its path, ""
+// when it could not be made whole (nothing is left behind then).
+std::string CopyBesideTarget(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return "";
+  size_t slash = to.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : to.substr(0, slash + 1);
+  std::string temp = folder + (slash == std::string::npos ? "/" : "") + ".lxmove-XXXXXX";
+  int out = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (out < 0) {
+    ::close(in);
+    return "";
+  }
+  struct stat st {};
+  bool ok = ::fstat(in, &st) == 0 && ::fchmod(out, st.st_mode & 0777) == 0;
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+  }
+  ok = ::fsync(out) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return "";
+  }
+  return temp;
+}
+
+}  // namespace
+
+int LXMoveFile(const char* from, const char* to) {
+  if (!from || !to) return -1;
+  std::string source = Host::NormalizePath(from);
+  std::string target = Host::NormalizePath(to);
+  if (std::rename(source.c_str(), target.c_str()) == 0) return 0;
+  if (errno != EXDEV) return -1;
+  std::string copy = CopyBesideTarget(source, target);
+  if (copy.empty()) return -1;
+  if (std::rename(copy.c_str(), target.c_str()) != 0) {
+    ::unlink(copy.c_str());
+    return -1;
+  }
+  ::unlink(source.c_str());  // moved: a source that stays is only a copy too many
+  return 0;
+}
+
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
   if (!buffer || size == 0) return 0;
   if (!::getcwd(buffer, size)) {

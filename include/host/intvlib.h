@@ -144,6 +144,13 @@ struct IvUpdateEntry {
 // Runs the upgrades in order over the open company file's page data; answers how many
 // records were rewritten.
 short UpdateIVSubsects(const IvUpdateEntry* entries, size_t count, uint32_t flags);
+// A subsection's stored page data without its object, for the conversions of stored data:
+// read through the dictionary into a block of size bytes (100 found, with the version it was
+// written with; 2 absent; 0 unreadable), or written back under the version given.
+short ReadIVSubsectData(short subsection, const IvDictEntry* dict, size_t count, void* data,
+                        uint32_t size, short* version);
+bool WriteIVSubsectData(short subsection, short version, const IvDictEntry* dict, size_t count,
+                        const void* data, uint32_t size);
 
 // The module's section maker: message 0 makes the section (it adds itself and its
 // subsections to the manager), message 1 saves and removes it.

@@ -530,8 +530,9 @@ class EdListViewIter {
 };
 
 // The host's part of converting an older company file: the personal values of the accounts'
-// online part (routing number, account number, customer id) that it keeps in the clear are
-// enciphered; none is enciphered twice. False when one could not be.
+// online part (routing number, account number, customer id) and the account numbers kept with
+// names that it keeps in the clear are enciphered; none is enciphered twice. False when one
+// could not be.
 bool EncipherAccountsOnlineInfo();
 
 // Whether every payroll item that names a state has its state id (with fix set, the payroll

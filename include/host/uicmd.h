@@ -283,6 +283,8 @@ class CLxxCommandsMgr {
  public:
   // Registers the provider of an address (letter case ignored); a later one replaces it.
   void Add(const char* address, LxxProvider provider);
+  // Takes the address's provider back, when it is still this one (a module that stops).
+  void Remove(const char* address, LxxProvider provider);
   LxxProvider Find(const char* address) const;
   // Runs the address's provider and hands the document over (the block freed): its answer,
   // with document holding what it wrote; -1 for an address without a provider.

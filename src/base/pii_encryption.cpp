@@ -28,6 +28,7 @@
 namespace {
 
 constexpr size_t kSealedSize = 512;
+PersonalDataPass g_interviewPass = nullptr;
 constexpr char kNoPin[] = "dum";
 
 VEB_SEARCH_METHOD Method(int method) { return static_cast<VEB_SEARCH_METHOD>(method); }
@@ -337,6 +338,8 @@ unsigned char EncryptRecordDescriptor(unsigned short engineType) {
   }
 }
 
+void SetInterviewPersonalDataPass(PersonalDataPass pass) { g_interviewPass = pass; }
+
 unsigned char EncryptOLBPIIData() {
   const Util::SourceContext here = LX_HERE;
   bool setFlag = LXBStore::IsAccountHackDisabled() == 0;
@@ -359,6 +362,7 @@ unsigned char EncryptOLBPIIData() {
     if (descriptors)
       LogProgress(here, "EncryptRecordDescriptors : Encryption of record descriptors completed");
     result = result && descriptors;
+    if (g_interviewPass) result = g_interviewPass() != 0 && result;
   } catch (const std::exception&) {
     LogProgress(here, "EncryptOLBPIIData: Exception in function");
     result = false;

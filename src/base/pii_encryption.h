@@ -19,3 +19,8 @@ unsigned char EncryptRecord306();
 unsigned char EncryptRecord327();
 // The keys of every record of a descriptor kind (956, 1003, 981, 982, 976, 974).
 unsigned char EncryptRecordDescriptor(unsigned short engineType);
+
+// The pass of a room above this one that keeps personal values of its own (the interview's
+// page data), run after the record kinds'; the shell hands it in, null takes it back.
+using PersonalDataPass = unsigned char (*)();
+void SetInterviewPersonalDataPass(PersonalDataPass pass);

@@ -138,6 +138,11 @@ extern "C" LX_EXPORT void OnlineBankingCenterTermMod() {
   GuardedVoid(LX_HERE, "OLB::OnlineBankingCenterTermMod", [] {
     delete g_olbcToolbarHandler;
     g_olbcToolbarHandler = nullptr;
+    // The host keeps its pages after the module is unloaded: no address may point into it.
+    if (_PLxxCommandsMgr) {
+      _PLxxCommandsMgr->Remove(kAccountsXMLAddress, AccountsXMLProvider);
+      _PLxxCommandsMgr->Remove(kPVSAccountsXMLAddress, PVSAccountsXMLProvider);
+    }
     g_checkReorderSink.reset();
     UnregisterAliasHooks();
     SetMatchingDoneSink(nullptr);

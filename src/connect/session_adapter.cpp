@@ -427,10 +427,11 @@ short LXBSession::AddRSAServerRoots(OENetRequest* request) {
   return AddRootsByBase(kRootsRSAServer, request);
 }
 
+// Each group is trusted on its own: a user may keep roots only in the second.
 short LXBSession::AddVeriSignOFXCARoots(OENetRequest* request) {
-  short result = AddRootsByBase(kRootsOFXCA, request);
-  if (result) result = AddRootsByBase(kRootsOFXCA2, request);
-  return result;
+  short first = AddRootsByBase(kRootsOFXCA, request);
+  short second = AddRootsByBase(kRootsOFXCA2, request);
+  return first ? first : second;
 }
 
 // ---- session data ---------------------------------------------------------------------------

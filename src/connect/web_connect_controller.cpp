@@ -321,7 +321,11 @@ bool WebConnectController::GoOnline(const OLBItemList& outbox, const char* bankN
     bool localFile = manager && manager->GetLocalSessionRequest() != 0;
     bool selected = OLConnectionController::HasItemsToSend(outbox);
     if (!selected && !localFile) return false;
-    if (!OLConnectionController::CanGoOnline(OLConnectionController::kWebConnect, nullptr, false))
+    // The bank's context, so that its migration alert, blocking alerts and an interrupted
+    // connection are checked as for every connection.
+    BankInternals bank;
+    bank.SetBankName(bankName ? bankName : "");
+    if (!OLConnectionController::CanGoOnline(OLConnectionController::kWebConnect, &bank, false))
       return false;
     COLBUpdateFIDIR::GetInstance(GetFIListDirectory()).Execute(false);
     char name[65] = {};
@@ -418,14 +422,13 @@ bool WebConnectController::LXSaveWebConnectToFile(const char* tempPath, short& s
     }
     std::string target = chosen.data();
     std::string source = tempPath ? tempPath : "";
-    if (LXrename(source.c_str(), target.c_str()) != 0) {
-      LXunlink(target.c_str());
-      if (LXrename(source.c_str(), target.c_str()) != 0) {
-        Util::TString text;
-        FormatTString(text, Text(StringList::kWarnings, kNotSavedText), target.c_str());
-        LXWarnMsgO(WMFrontWindow(), LX_HERE, text.c_str(), false);
-        saveFailed = 1;
-      }
+    // The file the user chose stays as it is unless the whole statement replaces it.
+    if (LXMoveFile(source.c_str(), target.c_str()) != 0) {
+      std::string text = Text(StringList::kWarnings, kNotSavedText).c_str();
+      size_t at = text.find("%s");
+      if (at != std::string::npos) text.replace(at, 2, target);
+      LXWarnMsgO(WMFrontWindow(), LX_HERE, text.c_str(), false);
+      saveFailed = 1;
     }
     if (!saveFailed) g_lastSaved = target;
     SetWebConnectMode(false);

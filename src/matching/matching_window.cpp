@@ -24,6 +24,7 @@
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
+#include "host/utilcore/ini.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
@@ -256,7 +257,12 @@ void MatchingInitForm(HWND form, DownloadDataTag* data) {
   MatchingUpdateButtons(data, -1);
 }
 
+// The snapshots carry payees and amounts: they reach the log only when the debug settings ask
+// for them.
 void Snapshot(const char* name) {
+  if (_UtilGetPrivateProfileInt("debugging", "OLBLogTransactionSnapshots", 0,
+                                GetLXDebugIniFileName()) != 1)
+    return;
   DownloadedTxnToXML snapshot;
   snapshot.Serialize(name, kSnapshotStylesheet, nullptr);
 }

@@ -48,6 +48,13 @@ std::string Formatted(short entry, const char* a) {
   return text;
 }
 
+// A printout names the account as the screens do, by its last four characters.
+std::string MaskedNumber(const char* number) {
+  size_t length = strnlen(number, sizeof(EBAcctSetupItem::accountNumber));
+  if (length == 0) return "";
+  return "..." + std::string(number + (length > 4 ? length - 4 : 0), number + length);
+}
+
 std::string DateText(const MailTimeStamp& stamp) {
   char date[kDateTextSize] = {};
   DateToString(date, stamp.date, 2);
@@ -102,7 +109,8 @@ short PrintHBEmail::BuildPrintData() {
     fields.Add(kFieldDate, DateText(m_item->m_time1));
     fields.Add(kFieldFrom, m_item->m_from);
     fields.Add(kFieldTo, m_item->m_to);
-    fields.Add(kFieldRegarding, Formatted(kEntryRegarding, account.accountNumber));
+    std::string masked = MaskedNumber(account.accountNumber);
+    fields.Add(kFieldRegarding, Formatted(kEntryRegarding, masked.c_str()));
     fields.Add(kFieldSubject, m_item->m_subject);
     fields.Add(kFieldText, m_item->m_text);
     short placed = fields.Place(*this);

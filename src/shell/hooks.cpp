@@ -7,6 +7,7 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/notify_sinks.h"
+#include "base/pii_encryption.h"
 #include "centre/master_controller.h"
 #include "connect/recovery.h"
 #include "connect/setup_session.h"
@@ -17,6 +18,7 @@
 #include "payments/payment_instructions.h"
 #include "payments/send_sessions.h"
 #include "setup/engine/setup_controller.h"
+#include "setup/interview/page_secrets.h"
 #include "shell/module_state.h"
 
 namespace {
@@ -60,9 +62,11 @@ void RegisterRoomHooks() {
   SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
                            CategorizeAllTransactions});
   SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
+  SetInterviewPersonalDataPass([] { return SealStoredPageSecrets(); });
 }
 
 void ClearRoomHooks() {
+  SetInterviewPersonalDataPass(nullptr);
   SetAdvancedCentreListener({});
   SetImportCategorization({});
   SetSetupSessionHooks({});

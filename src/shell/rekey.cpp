@@ -16,6 +16,7 @@
 #include "base/sensitive_data.h"
 #include "base/usage_event.h"
 #include "payments/alerts.h"
+#include "setup/interview/page_secrets.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ unsigned char ReEncryptOLBPIIData(unsigned char* oldKey, ULONG oldKeyLength, uns
         descriptors = ReEncryptRecordDescs(type, oldKey, oldKeyLength, newKey) != 0 && descriptors;
       step(descriptors, " | ReEncryptRecordDescriptors");
       step(ReEncryptAlerts(oldKey, oldKeyLength, newKey) != 0, " | ReEncryptAlerts");
+      step(ReEncryptPageSecrets(oldKey, oldKeyLength, newKey) != 0, " | ReEncryptInterviewPages");
     }
     if (setFlag) LXBStore::EnableAccountHack();
     if (KillSwitchHelper::getInstance()->IsFeatureEnabled("AES256", "TrackingEnabled")) {

@@ -310,6 +310,11 @@ short LXBUtil::AutoSetupNewAccount(AccountData* data, int* recordNumber) {
     if (!listLock.Acquire(&result)) return short{0};
     int32_t made = -1;
     {
+      // The bank's accounts are locked before the write opens (the set-up writes into each),
+      // so that no other user's process waits on this one's open transaction.
+      COnlineBankAccnts bankAccounts(data->BID());
+      LockReturnInfoType refusal;
+      bankAccounts.LockAllAccounts(&refusal);
       // What the set-up writes lands whole or not at all: a refused lock or a failed write half
       // way leaves no half-linked account behind.
       CompanyWriteScope transaction;
@@ -330,10 +335,16 @@ short LXBUtil::AutoSetupExistingAccount(int recordNumber, AccountData* data) {
     if (!listLock.Acquire(&result)) return short{0};
     bool linked = false;
     {
-      CompanyWriteScope transaction;
+      // The account's lock is taken before the write opens: another user's process waiting
+      // on it never waits on this one's open transaction.
       auto account = std::make_unique<CAccnt>(recordNumber, 1);
-      if (transaction.Began() && account->IsValid() && !account->GetDeleted() &&
-          account->AcquireWriteLock(&result)) {
+      bool locked =
+          account->IsValid() && !account->GetDeleted() && account->AcquireWriteLock(&result);
+      COnlineBankAccnts bankAccounts(data->BID());
+      LockReturnInfoType refusal;
+      bankAccounts.LockAllAccounts(&refusal);
+      CompanyWriteScope transaction;
+      if (locked && transaction.Began()) {
         if (data->WebConnectPreferred() == AccountData::kConnectionWebConnect &&
             std::strlen(data->RoutingNum()) != kRoutingLength)
           data->RoutingNum(NineDigitRouting(data->RoutingNum()).c_str());

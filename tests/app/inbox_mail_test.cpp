@@ -92,8 +92,9 @@ TEST_F(InboxMailConsoleTest, AMessageToTheBankIsKeptPrintedAndDeleted) {
   std::string text = LxTest::PdfText(pdf);
   for (const char* words :
        {"Lorvanix Sample Bank Message", "Wire question", "Did the wire of 12/20 arrive?",
-        "Thank you.", "Regarding account #1234567890."})
+        "Thank you.", "Regarding account #...7890."})
     EXPECT_NE(text.find(words), std::string::npos) << words << " in\n" << text;
+  EXPECT_EQ(text.find("1234567890"), std::string::npos) << "the whole number is not printed";
 
   RunResult deleted = Lorvanix({"mail", kBank, "--delete", "1"}, true);
   ASSERT_EQ(deleted.status, 0) << deleted.err;

@@ -11,6 +11,7 @@
 
 #include "hostenv/company.h"
 #include "hostenv/folders.h"
+#include "host/listlib.h"
 
 #include "support/console_run.h"
 #include "support/engine_records.h"
@@ -44,10 +45,47 @@ class KeyConsoleTest : public ::testing::Test {
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     sqlite3_close(db);
   }
+  // The stored account number the user keeps with the sample's first name.
+  std::string StoredVendorNumber() {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open(Company().c_str(), &db) != SQLITE_OK) return value;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT account_number FROM name_details WHERE recnum = 1", -1, &q,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+      value = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return value;
+  }
+  // The account number as the host reads it back.
+  std::string VendorNumber() {
+    Host::SetSettingsDir(dir_.File("settings"));
+    if (Host::OpenCompany(Company(), false).Failed()) return "(cannot be opened)";
+    std::string number = CName(1).GetAccountNumber();
+    Host::CloseCompany();
+    return number;
+  }
   LxTest::TempDir dir_;
 };
 
 }  // namespace
+
+TEST_F(KeyConsoleTest, AVendorsAccountNumberIsEncipheredByTheConversionAndByRekey) {
+  Sql("UPDATE name_details SET account_number = '5550009999' WHERE recnum = 1;"
+      "UPDATE meta SET value = '3350' WHERE key = 'data_version'");
+  RunResult converted = Lorvanix("--yes accounts");
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  std::string enciphered = StoredVendorNumber();
+  EXPECT_FALSE(enciphered.empty());
+  EXPECT_EQ(enciphered.find("5550009999"), std::string::npos) << "left in the clear";
+  EXPECT_EQ(VendorNumber(), "5550009999");
+
+  ASSERT_EQ(Lorvanix("--yes rekey").status, 0);
+  EXPECT_NE(StoredVendorNumber(), enciphered) << "enciphered again under the new key";
+  EXPECT_EQ(VendorNumber(), "5550009999");
+}
 
 TEST_F(KeyConsoleTest, RekeyAsksFirstAndChangesTheKeyOfEveryValue) {
   std::string before = Slurp(KeyFile());

@@ -155,6 +155,8 @@ TEST_F(CenterExportsTest, StartRegistersAndStopReleases) {
   EXPECT_EQ(Controller()->LastRun(), Centre::kNone);
 
   StopModule();
+  EXPECT_EQ(_PLxxCommandsMgr->Find(kAccountsXMLAddress), nullptr);
+  EXPECT_EQ(_PLxxCommandsMgr->Find(kPVSAccountsXMLAddress), nullptr);
   EXPECT_EQ(g_olbcToolbarHandler, nullptr);
   EXPECT_EQ(FindToolbarHandler(kCentreBatchCommandType), nullptr);
   EXPECT_EQ(CheckReorderSink(), nullptr);

@@ -228,11 +228,24 @@ TEST_F(SessionRootsTest, EachGroupHandsOverItsOwnRoots) {
   EXPECT_EQ(Session().AddRootsByBase(kRootsOFXCA, nullptr), 0);
 }
 
-TEST_F(SessionRootsTest, GroupThreeThousandNeedsGroupTwoThousand) {
-  LxTest::InstalledRoots roots(dir_.File("install"), {{3001, ca_}});
-  VFNNetRequest request;
-  EXPECT_EQ(Session().AddVeriSignOFXCARoots(&request), 0);
-  EXPECT_EQ(request.GetRootCount(), 0u);
+TEST_F(SessionRootsTest, EachOfTheServerGroupsIsTrustedOnItsOwn) {
+  struct Case {
+    const char* name;
+    std::vector<LxTest::InstalledRoots::Root> roots;
+    size_t count;
+  };
+  const Case kCases[] = {
+      {"only a user's root (group 3000)", {{3001, ca_}}, 1},
+      {"only the shipped roots (group 2000)", {{2001, ca_}}, 1},
+      {"neither", {{1001, ca_}}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LxTest::InstalledRoots roots(dir_.File(std::string("install ") + c.name), c.roots);
+    VFNNetRequest request;
+    EXPECT_EQ(Session().AddVeriSignOFXCARoots(&request) != 0, c.count > 0);
+    EXPECT_EQ(request.GetRootCount(), c.count);
+  }
 }
 
 TEST_F(SessionRootsTest, AChangedListIsBuiltAgain) {

@@ -25,9 +25,13 @@
 #include "accounts/lock_manager.h"
 #include "accounts/recovery_state.h"
 #include "connect/online_manager.h"
+#include "connect/web_connect_controller.h"
 #include "hostenv/company_doors.h"
+#include "hostenv/host_doors.h"
 #include "lxonline/entry_points.h"
+#include "payments/item_list.h"
 #include "setup/interview/activation_interview.h"
+#include "shell/module_state.h"
 #include "shell/rekey.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
@@ -178,6 +182,36 @@ TEST_F(RecoveryTest, OnlineDataCannotChangeWhileAConnectionIsLeft) {
   EXPECT_TRUE(WarningShown("Your Financial Institution information is out of date."));
   EXPECT_FALSE(WarningShown("Your last online connection was not completed."));
   OlBIDRequestList::TheOlBIDRequestList()->Clear();
+}
+
+TEST_F(RecoveryTest, WebConnectGoesOnlineOnlyOnceTheConnectionIsCompleted) {
+  EBBankProfile bank;
+  ASSERT_TRUE(EBCache::GetBankProfile(kBid, bank));
+  bank.webConnectBankingSite = "https://bank.example/wc";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  DropOneDownload();
+  std::vector<std::string> opened;
+  Host::SetBrowserLauncher([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Module().onlineManager->SetLocalSessionRequest(1);
+  OLBItemList nothing;
+  EXPECT_FALSE(WebConnectController::GoOnline(nothing, kBank)) << "no PIN: still interrupted";
+  EXPECT_TRUE(opened.empty());
+  RecoveryInfo info;
+  EXPECT_EQ(GetRecoveryInfo(kBank, info), 1);
+
+  // Once the connection is completed, the bank's page opens.
+  Module().onlineManager->SetLocalSessionRequest(0);
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(RecoverIfNeeded(kBank), kRecoverSucceeded);
+  Module().onlineManager->SetLocalSessionRequest(1);
+  EXPECT_TRUE(WebConnectController::GoOnline(nothing, kBank));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://bank.example/wc"});
+  EXPECT_EQ(GetRecoveryInfo(kBank, info), 0);
+  Module().onlineManager->SetLocalSessionRequest(0);
+  Host::SetBrowserLauncher(nullptr);
 }
 
 TEST_F(RecoveryTest, ARefusedPinOrAWrongOneLeavesTheConnectionToCompleteLater) {

@@ -5,10 +5,12 @@
 #include "connect/web_connect_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "host/appbase.h"
@@ -24,6 +26,8 @@
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
 #include "hostenv/host_doors.h"
+#include "payments/alert_list.h"
+#include "payments/alerts.h"
 #include "shell/module_state.h"
 #include "support/module_fixture.h"
 
@@ -169,7 +173,9 @@ TEST_F(WebConnectRoadTest, SaveForLaterMovesTheFileOrAsksAgain) {
   user_.Queue(dir_.File("no such folder") + "/kept.lxo");
   EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
   EXPECT_EQ(failed, 1);
-  EXPECT_TRUE(user_.WasShown("could not be saved.  A file with that name already exists"));
+  EXPECT_TRUE(
+      user_.WasShown("The file " + dir_.File("no such folder") +
+                     "/kept.lxo could not be saved.  A file with that name already exists"));
   EXPECT_TRUE(std::filesystem::exists(downloaded)) << "nothing lost";
 
   // Cancel, confirmed: nothing is imported.
@@ -178,6 +184,40 @@ TEST_F(WebConnectRoadTest, SaveForLaterMovesTheFileOrAsksAgain) {
   EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
   EXPECT_TRUE(user_.WasShown("get out of sync"));
   EXPECT_EQ(failed, 0);
+}
+
+TEST_F(WebConnectRoadTest, SaveForLaterAcrossFileSystemsReplacesTheChosenFileWhole) {
+  // The statement arrives on a tmpfs and is kept on the test folder's file system.
+  char made[] = "/dev/shm/lxtest-XXXXXX";
+  if (!::mkdtemp(made)) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  std::string shm = made;
+  struct stat source {};
+  struct stat kept {};
+  if (::stat(shm.c_str(), &source) != 0 || ::stat(dir_.path().c_str(), &kept) != 0 ||
+      source.st_dev == kept.st_dev) {
+    std::filesystem::remove_all(shm);
+    GTEST_SKIP() << "/dev/shm is on the test folder's file system";
+  }
+  std::string downloaded = shm + "/download.lxo";
+  std::filesystem::copy_file(DataFile("wc_bank_sgml.ofx"), downloaded);
+  std::string target = dir_.File("kept.lxo");
+  std::ofstream(target) << "the user's own file";
+  short failed = 0;
+  user_.SetAffirmativeWhenEmpty(false);
+  user_.Queue(kSaveChoice);
+  user_.Queue(target);
+  user_.Queue("Yes");  // replace it
+  EXPECT_TRUE(WebConnectController::LXSaveWebConnectToFile(downloaded.c_str(), failed));
+  EXPECT_EQ(failed, 0);
+  std::ifstream in(target, std::ios::binary);
+  std::ifstream original(DataFile("wc_bank_sgml.ofx"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            std::string(std::istreambuf_iterator<char>(original), {}));
+  EXPECT_FALSE(std::filesystem::exists(downloaded)) << "moved, not copied";
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".lxmove"), std::string::npos)
+        << "no copy is left behind";
+  std::filesystem::remove_all(shm);
 }
 
 TEST_F(WebConnectRoadTest, TheAssociationIsWrittenOnlyWhenAsked) {
@@ -223,6 +263,58 @@ TEST_F(WebConnectRoadTest, GoingOnlineOpensTheBanksPageForItsAccountKind) {
   ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
   EXPECT_TRUE(WebConnectController::GoOnline(nothing, kBank));
   EXPECT_EQ(opened, std::vector<std::string>{"https://bank.example/wc"});
+  Module().onlineManager->SetLocalSessionRequest(0);
+  Host::SetBrowserLauncher(nullptr);
+}
+
+TEST_F(WebConnectRoadTest, GoingOnlineIsRefusedByTheBanksAlerts) {
+  EBBankProfile bank = LxTest::BankProfile(kBid, kBank);
+  bank.webConnectBankingSite = "https://bank.example/wc";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  std::vector<std::string> opened;
+  Host::SetBrowserLauncher([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Module().onlineManager->SetLocalSessionRequest(1);
+  struct Case {
+    const char* name;
+    std::function<void()> state;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"an unhandled change of the bank's service provider",
+       [] {
+         auto* alert =
+             new OLBMigrationAlert(kBid, kBank, "Done.", "Hello.", "https://b.example/", "1");
+         alert->SetState(0);
+         alert->SetCancelFailed(true);
+         Module().onlineManager->AddAlert(alert, true);
+       },
+       "You encountered an error while updating your payment service."},
+      {"a blocking alert",
+       [] {
+         auto* alert = new OLBAlert();
+         alert->SetBankId(kBid);
+         alert->SetState(1);
+         alert->SetTitle("Read me first");
+         Module().onlineManager->AddAlert(alert, true);
+       },
+       "You have an alert that must be handled before you can continue Send/Receive."},
+  };
+  OLBItemList nothing;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    c.state();
+    user_.ClearShown();
+    EXPECT_FALSE(WebConnectController::GoOnline(nothing, kBank));
+    EXPECT_TRUE(user_.WasShown(c.shown));
+    EXPECT_TRUE(opened.empty()) << "the bank's page is not opened";
+    OLBAlertList& alerts = Module().onlineManager->GetAlertList();
+    while (alerts.Count() > 0) Module().onlineManager->RemoveAlertEx(alerts.At(0), 1);
+  }
+  EXPECT_TRUE(WebConnectController::GoOnline(nothing, kBank)) << "the alerts handled";
+  EXPECT_EQ(opened.size(), 1u);
   Module().onlineManager->SetLocalSessionRequest(0);
   Host::SetBrowserLauncher(nullptr);
 }

@@ -17,6 +17,7 @@
 #include "host/trancore.h"
 #include "host/txnlib.h"
 #include "hostenv/company.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 
@@ -781,7 +782,17 @@ TEST_F(MatchWindowSessionTest, SnapshotOnOpenListsTheRows) {
   ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias(Util::TString("A&B <x>"), supply));
   StoreRow(checking_, Row(Day(-1), -2500, "A&B <x>"));
   StoreRow(checking_, Row(Day(-1), 0, "Zero $"));
+  // Without the debug setting the payees and amounts stay out of the log.
   Host::TakeLogLines();
+  Answer({"Cancel"});
+  Open(checking_);
+  for (const Host::LogLine& line : Host::TakeLogLines()) {
+    EXPECT_EQ(line.text.find("OLBTxn"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find("Zero $"), std::string::npos) << line.text;
+  }
+  _UtilWritePrivateProfileString("debugging", "OLBLogTransactionSnapshots", "1",
+                                 GetLXDebugIniFileName());
+  ResetSnapshotNames();
   Answer({"Cancel"});
   Open(checking_);
   std::vector<std::string> pieces;

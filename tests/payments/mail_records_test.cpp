@@ -128,7 +128,7 @@ TEST_F(MailRecordsTest, EachKindOfMessagePrintsItsFieldsToAPdf) {
   message->Print();
   std::string text = Printed();
   for (const char* words :
-       {"First Test Bank Message", "From:", "Admin", "To:", "Regarding account #1111.",
+       {"First Test Bank Message", "From:", "Admin", "To:", "Regarding account #...1111.",
         "Subject:", "Wire question", "Did the wire of 12/20 arrive?"})
     EXPECT_NE(text.find(words), std::string::npos) << words << " in\n" << text;
 

@@ -79,6 +79,10 @@ void FreeCheckedLibrary(void* library);
 int LXunlink(const char* path);
 // 0 when the file was renamed; a file of the new name is replaced.
 int LXrename(const char* from, const char* to);
+// 0 when the file was moved: renamed, or across file systems copied whole into the target's
+// folder and renamed over the target, then the source removed. A failed move leaves the source
+// and any file of the target's name as they were.
+int LXMoveFile(const char* from, const char* to);
 // A new folder that only the owner can enter, named from the prefix, in the parent folder (the
 // system's temporary folder when none is given), with its trailing '/'; "" when it cannot be
 // made. Removes an empty folder: 0 when removed.

@@ -21,6 +21,7 @@
 #include "connect/recovery.h"
 #include "connect/web_connect_site.h"
 #include "lxonline/entry_points.h"
+#include "setup/interview/page_secrets.h"
 
 namespace {
 
@@ -266,5 +267,6 @@ extern "C" LX_EXPORT void UpdateOnlineBankingInterviews(ULONG flags) {
          kActivateDictCount, 39032},
     };
     UpdateIVSubsects(kUpdates, std::size(kUpdates), flags);
+    SealStoredPageSecrets();  // values an older release left in the clear
   });
 }

@@ -21,6 +21,7 @@
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 
 #include "accounts/account_pick_lists.h"
@@ -36,6 +37,7 @@
 #include "setup/interview/activation_interview.h"
 #include "setup/interview/fi_selection.h"
 #include "setup/interview/interview_tables.h"
+#include "setup/interview/page_secrets.h"
 
 // ---- the page-data dictionaries ---------------------------------------------------------------
 
@@ -799,6 +801,7 @@ void* LXOLActivateSubsect::AllocHData() {
 
 void LXOLActivateSubsect::FreeHData() {
   ReleasePicked();
+  if (m_pageData) WipeSensitiveBuffer(m_pageData, kActivateDataSize);
   delete[] static_cast<unsigned char*>(m_pageData);
   m_pageData = nullptr;
 }
@@ -825,13 +828,23 @@ short LXOLActivateSubsect::SavePageData() {
     list->SaveAccntInfoToDisk();
     SetPageInt16(m_pageData, kActAfterLoop, static_cast<int16_t>(list->GetCount() - m_loop.index));
   }
-  return SaveHDataI(kActivateDict, kActivateDictCount);
+  // The personal values go into their enciphered record, the page data keeps them blank.
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
+  short saved = 0;
+  {
+    PageSecretsOut secrets(m_pageData);
+    saved = SaveHDataI(kActivateDict, kActivateDictCount);
+    if (saved && !secrets.Store(GetId(), VaultCipher())) saved = 0;
+  }
+  return write.End(saved != 0) ? saved : 0;
 }
 
 short LXOLActivateSubsect::RestorePageData() {
   short result = RestoreHDataI(kActivateDict, kActivateDictCount);
   void* data = m_pageData;
   if (!data) return result;
+  if (result == kDBFound) LoadPageSecrets(GetId(), data);
   if (InterviewArgs().preset) {
     SetPageInt32(data, kActBid, 0);
     SetPageInt16(data, kActAfterLoop, 0);
