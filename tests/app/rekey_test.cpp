@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "host/listlib.h"
 #include "hostenv/company.h"
 #include "hostenv/folders.h"
-#include "host/listlib.h"
 
 #include "support/console_run.h"
 #include "support/engine_records.h"

@@ -16,8 +16,8 @@
 #include "host/preflib.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
-#include "hostenv/company.h"
 #include "host/utilcore/ini.h"
+#include "hostenv/company.h"
 #include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 
