@@ -19,12 +19,14 @@
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
 #include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
 #include "base/record_store.h"
 #include "base/string_lists.h"
@@ -435,21 +437,37 @@ unsigned char ReadPayeeEx(const CName& name, PayeeTag* tag, unsigned char check)
 
 unsigned char ReadPayee(const CName& name, PayeeTag* tag) { return ReadPayeeEx(name, tag, 1); }
 
+namespace {
+
+// False when a write of it was refused; a name without a payee record has nothing to delete.
+bool DeletePayeeRecord(const CName& name) {
+  PayeeFileScope payees;
+  if (!payees.IsOpen()) return false;
+  BpPayee payee;
+  short found = GetPayeeById(name.GetRecNum(), &payee);
+  if (found != 1) return found == 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  bool ok = true;
+  if (AnyAccountAtOFXBank()) {
+    payee.PrepareToDelete();
+  } else {
+    ok = DeletePayeeRecById(name.GetRecNum()) == 1;
+  }
+  // The payee stays under the name with a client id of the processing centre's, so that a
+  // payment that still names it can be read.
+  int32_t clientId = LXBStore(nullptr, 0).GetNextNPCPayeeId();
+  payee.SetClientUID(clientId + kCentrePayeeIdOffset);
+  ok = ok && clientId != 0 && UpdatePayeeRecById(name.GetRecNum(), payee) == 1;
+  return write.End(ok);
+}
+
+}  // namespace
+
 void DeletePayee(const CName& name) {
   GuardedVoid(LX_HERE, "OLB::DeletePayee", [&] {
-    PayeeFileScope payees;
-    if (!payees.IsOpen()) return;
-    BpPayee payee;
-    if (GetPayeeById(name.GetRecNum(), &payee) != 1) return;
-    if (AnyAccountAtOFXBank()) {
-      payee.PrepareToDelete();
-    } else {
-      DeletePayeeRecById(name.GetRecNum());
-    }
-    // The payee stays under the name with a client id of the processing centre's, so that a
-    // payment that still names it can be read.
-    payee.SetClientUID(LXBStore(nullptr, 0).GetNextNPCPayeeId() + kCentrePayeeIdOffset);
-    UpdatePayeeRecById(name.GetRecNum(), payee);
+    if (!DeletePayeeRecord(name))
+      LogError(LX_HERE, "OLB::The payee record of name %d could not be deleted.", name.GetRecNum());
   });
 }
 
@@ -463,14 +481,19 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
     BpPayee payee;
     short found = GetPayeeById(recNum, &payee);
     if (found < 0) return static_cast<unsigned char>(0);
+    // The record is deleted and written again: all of it in one transaction, so a refused write
+    // leaves the payee as it was.
+    CompanyWriteScope write;
+    if (!write.Began()) return static_cast<unsigned char>(0);
+    bool ok = true;
     bool same = false;
     if (found == 1) {
       same = std::string(payee.GetStandardName().c_str()) == tag.name &&
              std::string(payee.GetAddress().account.c_str()) == tag.account;
       if (same) {
-        DeletePayeeRecById(recNum);  // written again below
+        ok = DeletePayeeRecById(recNum) == 1;  // written again below
       } else {
-        DeletePayee(name);
+        ok = DeletePayeeRecord(name);
         payee.CleanData();
       }
     }
@@ -483,7 +506,7 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
       address.account = tag.account;
       payee.SetAddress(address);
       payee.SetNameNPC(NPCName(tag.name).c_str());
-      DeletePayee(name);
+      ok = ok && DeletePayeeRecord(name);
     }
     bool rewrite;
     if (payee.HasExtendedAddress() && SameAddress(payee.GetExtendedAddress(), tag)) {
@@ -501,8 +524,12 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
       payee.PrepareToModifyAll();
     }
     if (clearStatus) payee.ClearSendStatus(status, text);
-    short added = AddPayee(payee);
-    return static_cast<unsigned char>(added == 1 ? 1 : 0);
+    ok = ok && AddPayee(payee) == 1;
+    if (!write.End(ok)) {
+      LogError(LX_HERE, "OLB::The payee record of name %d could not be written.", recNum);
+      return static_cast<unsigned char>(0);
+    }
+    return static_cast<unsigned char>(1);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -596,4 +597,55 @@ TEST_F(DirectConnectSendTest, TheBanksOwnPayeeChangesBecomePayeeAlertsOnce) {
   EXPECT_EQ(Manager().FindPayeeAlert(static_cast<uint32_t>(payee_)), nullptr) << text;
   EXPECT_NE(Manager().FindPayeeAlert(static_cast<uint32_t>(fresh)), nullptr);
   EXPECT_TRUE(EnginePayee(payee_).GetPayeeListID().IsEmpty());
+}
+
+TEST_F(DirectConnectSendTest, APayeeChangeWhoseAnswerWasLostGoesAgainUnderItsOldId) {
+  MarkPayee(payee_, BpPayee::OfxPayee::kSendAdd, "");
+  Answer how;
+  how.payeeListId = "LST-7";
+  server_.SetInstructionAnswer("PAYEETRNRQ", how);
+  server_.SetFault(LxTest::OfxServer::Fault::kDropAfterRequest);
+  Transfer(500);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u) << text;
+  const std::string first = server_.Requests()[0].Field("PAYEETRNRQ", "TRNUID");
+  ASSERT_FALSE(first.empty());
+  BpPayee pending = EnginePayee(payee_);
+  EXPECT_EQ(pending.GetOfxPayee().GetSendStatus(), BpPayee::OfxPayee::kSendAdd);
+  EXPECT_STREQ(pending.GetOfxPayee().GetSentTrnUid().c_str(), first.c_str());
+  EXPECT_EQ(pending.GetOfxPayee().GetSentBID(), ConnectTest::kBid) << "kept for its bank";
+
+  // The next send completes the interrupted connection's statements; the one after sends the
+  // payee again.
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 3u) << text;
+  EXPECT_EQ(server_.Requests()[2].Field("PAYEETRNRQ", "TRNUID"), first);
+  std::vector<std::string> repeats = server_.Repeats();
+  EXPECT_NE(std::find(repeats.begin(), repeats.end(), first), repeats.end())
+      << "the bank answers it as a repeat, not a second payee";
+  BpPayee added = EnginePayee(payee_);
+  EXPECT_EQ(added.GetOfxPayee().GetSendStatus(), BpPayee::OfxPayee::kSendNothing);
+  EXPECT_TRUE(added.GetOfxPayee().GetSentTrnUid().IsEmpty());
+  EXPECT_STREQ(added.GetPayeeListID().c_str(), "LST-7");
+}
+
+TEST_F(DirectConnectSendTest, APayeeChangeAnotherBankOwesAnAnswerForWaitsForThatBank) {
+  BpPayee payee = EnginePayee(payee_);
+  payee.GetOfxPayee().PrepareToAdd();
+  payee.GetOfxPayee().SetSent(ConnectTest::kBid + 1, OEString("OTHER-1"),
+                              BpPayee::OfxPayee::kSendAdd);
+  ASSERT_EQ(AddPayee(payee), 1);
+  Transfer(500);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u) << text;
+  EXPECT_EQ(server_.Requests()[0].Count("PAYEETRNRQ"), 0u);
+  EXPECT_STREQ(EnginePayee(payee_).GetOfxPayee().GetSentTrnUid().c_str(), "OTHER-1");
 }
