@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
@@ -370,6 +373,40 @@ short DeleteMailRecord(short type, uint32_t id) {
     LXBStore store(nullptr, 0);
     std::string key = KeyOf(id);
     return store.DeleteRecord(type, id, key.c_str(), 0);
+  });
+}
+
+bool DeleteMailOfBank(uint32_t bid, const char* bankName) {
+  return Guarded(LX_HERE, "OLB::DeleteMailOfBank", false, [&] {
+    if (bid == 0) return true;
+    const std::string bank = bankName ? bankName : "";
+    // Home-banking messages and broadcasts name the bank; a payment inquiry its account.
+    auto ofBank = [&](short type, const StoredMailRecord& r) {
+      if (r.bid == bid || (type == kMailTypeHomeBanking && r.bank16 == bid)) return true;
+      if (type != kMailTypePaymentInquiry || bank.empty()) return false;
+      int32_t account = EBCache::GetFirstPOLAcctWithAcctNum(r.accountNumber.c_str());
+      return account > 0 && IsAccntAtBank(bank.c_str(), CAccnt(account)) != 0;
+    };
+    std::vector<std::pair<short, uint32_t>> doomed;
+    for (short type : {kMailTypeHomeBanking, kMailTypePaymentInquiry, kMailTypeBroadcast}) {
+      StoreCursor cursor;
+      LXBStore& store = cursor.Store();
+      void* data = nullptr;
+      uint32_t size = 0;
+      uint32_t recordId = 0;
+      for (short next = 0;
+           store.GetRecord(type, kAllIds, nullptr, &data, &size, &recordId, nullptr, next, 0);
+           next = 1) {
+        StoredMailRecord record;
+        bool read = Decode(type, data, size, record);
+        store.FreeBuffer(data);
+        data = nullptr;
+        if (read && record.id != 0 && ofBank(type, record)) doomed.emplace_back(type, record.id);
+      }
+    }
+    for (const auto& [type, id] : doomed)
+      if (DeleteMailRecord(type, id) == 0) return false;
+    return true;
   });
 }
 
