@@ -649,3 +649,38 @@ TEST_F(DirectConnectSendTest, APayeeChangeAnotherBankOwesAnAnswerForWaitsForThat
   EXPECT_EQ(server_.Requests()[0].Count("PAYEETRNRQ"), 0u);
   EXPECT_STREQ(EnginePayee(payee_).GetOfxPayee().GetSentTrnUid().c_str(), "OTHER-1");
 }
+
+TEST_F(DirectConnectSendTest,
+       AnInquiryTheBankAnswersWithANonPaymentStopsThePaymentAndTellsTheUser) {
+  struct Row {
+    const char* code;
+    const char* why;
+  };
+  for (const Row r : {Row{"CANCELEDON", "was canceled"}, Row{"FAILEDON", "failed"}}) {
+    SCOPED_TRACE(r.code);
+    TargType payment = Payment(6100, kDue);
+    user_.Queue("PIN=secret1");
+    std::string text;
+    ASSERT_EQ(Send(&text), 1) << text;
+    ASSERT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), kTxTypeAtBank);
+
+    OnlinePayment(&payment).MakePaymentInquiry();
+    ASSERT_TRUE(OnlinePayment::IsPaymentInquiry(payment.GetThisTarg()));
+    Answer inquiry;
+    inquiry.processingCode = r.code;
+    server_.SetInstructionAnswer("PMTINQTRNRQ", inquiry);
+    size_t alerts = Manager().GetAlertList().Count();
+    user_.Queue("PIN=secret1");
+    Send(&text);
+    TargType after = Reread(payment);
+    EXPECT_TRUE(OnlinePayment::IsCanceledPayment(after)) << "the inquiry prints it canceled";
+    EXPECT_EQ(after.GetAmount(), payment.GetAmount()) << "stopped, not voided";
+    EXPECT_FALSE(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()) & kTxTypeAtBank)
+        << "no longer held by the bank";
+    ASSERT_EQ(Manager().GetAlertList().Count(), alerts + 1) << text;
+    bool told = false;
+    for (size_t i = 0; i < Manager().GetAlertList().Count(); ++i)
+      told = told || Manager().GetAlertList().At(i)->GetText().find(r.why) != std::string::npos;
+    EXPECT_TRUE(told) << "an alert says why";
+  }
+}
