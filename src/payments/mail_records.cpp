@@ -45,6 +45,10 @@ enum BroadcastTag : uint16_t {
 };
 
 constexpr uint32_t kAllIds = 0xFFFFFFFF;
+// Beside the engine's layouts, which skip it: the transaction id a message went under while
+// its answer is owed.
+constexpr uint16_t kTagSentTrnUid = 200;
+constexpr size_t kMaxTrnUid = 36;
 constexpr size_t kInquiryTextLimit = 2000;
 constexpr size_t kIdTextRoom = 24;  // "0x" and the id text
 
@@ -128,7 +132,26 @@ bool DecodeBroadcast(TagBuff& b, StoredMailRecord& r) {
   return sawId;
 }
 
+bool EncodeLayout(short type, const StoredMailRecord& r, TagBuff& b);
+
 bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
+  if (!EncodeLayout(type, r, b)) return false;
+  return r.sentTrnUid.empty() || b.PutText(kTagSentTrnUid, r.sentTrnUid.c_str()) == kTagOk;
+}
+
+bool DecodeLayout(short type, TagBuff& b, StoredMailRecord& r);
+
+bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
+  TagBuff b(size, data, 0);
+  if (!b.IsValid() || !DecodeLayout(type, b, r)) return false;
+  char uid[kMaxTrnUid + 1] = {};
+  if (b.FindTag(kTagSentTrnUid) == kTagOk && b.GetCurrentLength() <= kMaxTrnUid &&
+      b.ReadText(uid, sizeof uid) == kTagOk)
+    r.sentTrnUid = uid;
+  return true;
+}
+
+bool EncodeLayout(short type, const StoredMailRecord& r, TagBuff& b) {
   if (type == kMailTypeBroadcast) return EncodeBroadcast(r, b);
   if (type == kMailTypeHomeBanking) {
     EbHBMessage m;
@@ -181,9 +204,7 @@ bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
   return ok;
 }
 
-bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
-  TagBuff b(size, data, 0);
-  if (!b.IsValid()) return false;
+bool DecodeLayout(short type, TagBuff& b, StoredMailRecord& r) {
   if (type == kMailTypeBroadcast) return DecodeBroadcast(b, r);
   if (type == kMailTypeHomeBanking) {
     EbHBMessage m;

@@ -61,6 +61,7 @@ struct StoredMailRecord {
   int64_t amountCents = 0;
   DateType32 paymentDate;
   uint32_t registerId = 0;
+  std::string sentTrnUid;  // the id it last went under while its answer is owed
   ~StoredMailRecord();
 };
 

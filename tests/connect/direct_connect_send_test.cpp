@@ -684,3 +684,33 @@ TEST_F(DirectConnectSendTest,
     EXPECT_TRUE(told) << "an alert says why";
   }
 }
+
+TEST_F(DirectConnectSendTest, AMessageWhoseAnswerWasLostGoesAgainUnderItsOldId) {
+  uint32_t message = LXBQueueBankMessage(kBank, 0, "Card fees", "Why was I charged?");
+  ASSERT_NE(message, 0u);
+  server_.SetFault(LxTest::OfxServer::Fault::kDropAfterRequest);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u) << text;
+  const std::string first = server_.Requests()[0].Field("MAILTRNRQ", "TRNUID");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(Mail(message).sentTrnUid, first) << "kept before it left";
+
+  // The next send completes the interrupted statements; the one after sends the message again.
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  std::string again;
+  std::vector<LxTest::OfxServer::Request> requests = server_.Requests();
+  for (size_t i = 1; i < requests.size(); ++i)
+    if (requests[i].Count("MAILTRNRQ")) again = requests[i].Field("MAILTRNRQ", "TRNUID");
+  EXPECT_EQ(again, first);
+  std::vector<std::string> repeats = server_.Repeats();
+  EXPECT_NE(std::find(repeats.begin(), repeats.end(), first), repeats.end())
+      << "the bank takes it once";
+  EXPECT_EQ(Mail(message).state, 1) << "sent";
+  EXPECT_TRUE(Mail(message).sentTrnUid.empty());
+}
