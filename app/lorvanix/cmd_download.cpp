@@ -72,8 +72,8 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
         std::printf("Statement download for %s completed in part: %d statement%s stored.\n",
                     name.c_str(), stored, stored == 1 ? "" : "s");
         std::string why = status != 0 ? ": " + EngineStatusWords(status) : std::string();
-        std::fprintf(stderr, "lorvanix: %d request%s of the session %s not answered%s\n",
-                     failed, failed == 1 ? "" : "s", failed == 1 ? "was" : "were", why.c_str());
+        std::fprintf(stderr, "lorvanix: %d request%s of the session %s not answered%s\n", failed,
+                     failed == 1 ? "" : "s", failed == 1 ? "was" : "were", why.c_str());
         if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
         return kExitPartly;
       }

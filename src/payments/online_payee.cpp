@@ -4,7 +4,8 @@
 // the payee at OFX banks, deleted, filled into a host name, and the name's online payments.
 //
 //   the checks         ValidateOnlinePayee, CollectPayeeProblems
-//   the record         ReadPayeeEx, WriteOnlinePayee, DeletePayee, CopyPayeeToName
+//   the record         ReadPayeeEx, ReadOFXPayeeInfo, WriteOnlinePayee, DeletePayee,
+//                      CopyPayeeToName
 //   the payments       AnyPaymentsForPayee
 #include "payments/online_payee.h"
 
@@ -437,6 +438,38 @@ unsigned char ReadPayeeEx(const CName& name, PayeeTag* tag, unsigned char check)
 
 unsigned char ReadPayee(const CName& name, PayeeTag* tag) { return ReadPayeeEx(name, tag, 1); }
 
+unsigned char ReadOFXPayeeInfo(const CName& name, const CAccnt& account, PayeeTag* tag) {
+  return Guarded(LX_HERE, "OLB::ReadOFXPayeeInfo", static_cast<unsigned char>(0), [&] {
+    if (!tag || !name.IsValid() || name.GetRecNum() <= 0 || !account.IsValid())
+      return static_cast<unsigned char>(0);
+    const uint32_t bid = account.GetOnlineBankID();
+    if (bid == 0 || !EBCache::MapBIDToBankName(bid)) return static_cast<unsigned char>(0);
+    std::memset(tag, 0, sizeof *tag);
+    BpPayee payee;
+    if (GetPayeeById(name.GetRecNum(), &payee) != 1) return static_cast<unsigned char>(0);
+    const OEString user(account.GetOnlineSSN().c_str());
+    if (payee.HasOFXPayeeInfo(bid, user)) {
+      // The payee as the bank knows it.
+      Put(tag->name, sizeof tag->name, payee.GetStandardName().c_str());
+      Put(tag->addr1, sizeof tag->addr1, payee.GetAddress1().c_str());
+      Put(tag->addr2, sizeof tag->addr2, payee.GetAddress2().c_str());
+      Put(tag->addr3, sizeof tag->addr3, payee.GetAddress3().c_str());
+      Put(tag->city, sizeof tag->city, payee.GetCity().c_str());
+      Put(tag->state, sizeof tag->state, payee.GetState().c_str(), false);
+      Put(tag->zip, sizeof tag->zip, payee.GetPostalCode().c_str());
+      Put(tag->phone, sizeof tag->phone, payee.GetPhone().c_str());
+      Put(tag->account, sizeof tag->account, payee.GetAddress().account.c_str());
+      Put(tag->leadDays, sizeof tag->leadDays,
+          std::to_string(static_cast<unsigned>(payee.GetDaysWith(bid, user))));
+      return static_cast<unsigned char>(1);
+    }
+    ReadPayeeEx(name, tag, 0);
+    // The record keeps a phone as its ten digits.
+    if (!tag->phone[0]) Put(tag->phone, sizeof tag->phone, Digits(name.GetDetails().phone));
+    return static_cast<unsigned char>(1);
+  });
+}
+
 namespace {
 
 // False when a write of it was refused; a name without a payee record has nothing to delete.
@@ -533,6 +566,8 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
   });
 }
 
+// Not built yet: the payee's data of that bank and user (its OFX payee entries); the payee's
+// own address is copied whatever the bank.
 bool CopyPayeeToName(uint32_t /*bankId*/, const OEString& /*userId*/, CName* name, BpPayee* payee) {
   return Guarded(LX_HERE, "OLB::CopyPayeeToName", false, [&] {
     if (!name || !payee) return false;
