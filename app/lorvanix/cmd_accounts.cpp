@@ -134,6 +134,9 @@ std::string LinkError(int32_t result, const std::string& account, const std::str
       return "another account of " + bank + " holds that account number already";
     case kLXBNotWritten:
       return NotStoredMessage(what);
+    case kLXBMapFull:
+      return "the company file keeps at most 140 online accounts, and it has 140 already; "
+             "lorvanix account unlink frees a place";
     default:
       return "the online engine refused the online setup of " + account;
   }

@@ -250,7 +250,8 @@ CommandRegistrar kBankCommands({
      {Word("NAME").Required()},
      "removes a bank and the online part of its accounts, after asking",
      "Asks first; then the bank leaves the bank list and its accounts are no longer online\n"
-     "accounts (their downloaded transactions stay). One write to the company file.\n",
+     "accounts (their downloaded transactions stay). The bank's stored PINs, its messages and\n"
+     "what an interrupted connection left to send go with it. One write to the company file.\n",
      CompanyUse::kChanges,
      true,
      BankRemove},

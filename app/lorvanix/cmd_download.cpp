@@ -54,7 +54,9 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
   console.ReportPostedCommands();
   std::string text = PrintableSummary(result.data());
   int32_t status = 0;
-  bool ran = outcome(&status, nullptr, nullptr) != 0;
+  int32_t stored = 0;
+  int32_t failed = 0;
+  bool ran = outcome(&status, &stored, &failed) != 0;
   switch (sent) {
     case 1:
       std::printf("Statement download for %s completed.\n", name.c_str());
@@ -65,6 +67,16 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
     case -2:
       return Fail("exclusive use of online banking was not granted; nothing was sent");
     default:
+      if (ran && stored > 0) {
+        // The statements are in the company file; what the bank left unanswered is said.
+        std::printf("Statement download for %s completed in part: %d statement%s stored.\n",
+                    name.c_str(), stored, stored == 1 ? "" : "s");
+        std::string why = status != 0 ? ": " + EngineStatusWords(status) : std::string();
+        std::fprintf(stderr, "lorvanix: %d request%s of the session %s not answered%s\n", failed,
+                     failed == 1 ? "" : "s", failed == 1 ? "was" : "were", why.c_str());
+        if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+        return kExitPartly;
+      }
       Fail("statement download for " + name + " failed" +
            (ran && status != 0 ? ": " + EngineStatusWords(status) : std::string()));
       if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());

@@ -52,6 +52,9 @@ enum PayeeTag : uint16_t {
   kTagExtPhone = 21,
   kTagHasExtended = 22,  // i32 1
   kTagClientUid = 23,    // i32, when not 0
+  kTagSentBid = 24,      // 24 to 26: the change as last sent, until the bank answers
+  kTagSentTrnUid = 25,
+  kTagSentKind = 26,
 };
 
 constexpr size_t kSealedSize = 256;
@@ -165,6 +168,11 @@ short BpPayee::WriteToTagBuff(TagBuff& buffer) const {
   if (r == kTagOk && m_clientUid != 0) r = buffer.PutI32(kTagClientUid, m_clientUid);
   if (r == kTagOk && m_ofx.GetSendStatus() != OfxPayee::kSendNothing)
     r = buffer.PutI32(kTagSendStatus, m_ofx.GetSendStatus());
+  if (r == kTagOk && !m_ofx.GetSentTrnUid().IsEmpty()) {
+    r = buffer.PutI32(kTagSentBid, static_cast<int32_t>(m_ofx.GetSentBID()));
+    if (r == kTagOk) r = buffer.PutString(kTagSentTrnUid, m_ofx.GetSentTrnUid());
+    if (r == kTagOk) r = buffer.PutI32(kTagSentKind, m_ofx.GetSentKind());
+  }
   if (r == kTagOk && m_hasExtended) {
     r = buffer.PutI32(kTagHasExtended, 1);
     for (auto [tag, value] :
@@ -217,6 +225,13 @@ short BpPayee::LoadFromTagBuff(TagBuff& buffer) {
   if (buffer.FindTag(kTagClientUid) == kTagOk) buffer.Read(m_clientUid);
   if (buffer.FindTag(kTagSendStatus) == kTagOk && buffer.Read(number) == kTagOk)
     m_ofx.SetSendStatus(static_cast<uint16_t>(number));
+  OEString sentUid;
+  int32_t sentBid = 0;
+  int32_t sentKind = 0;
+  if (buffer.FindTag(kTagSentTrnUid) == kTagOk && buffer.ReadString(sentUid) == kTagOk &&
+      buffer.FindTag(kTagSentBid) == kTagOk && buffer.Read(sentBid) == kTagOk &&
+      buffer.FindTag(kTagSentKind) == kTagOk && buffer.Read(sentKind) == kTagOk)
+    m_ofx.SetSent(static_cast<uint32_t>(sentBid), sentUid, static_cast<uint16_t>(sentKind));
   if (buffer.FindTag(kTagHasExtended) == kTagOk && buffer.Read(number) == kTagOk && number) {
     m_hasExtended = true;
     for (auto [tag, value] :

@@ -122,6 +122,7 @@ enum LXBConsoleResult : int32_t {
   kLXBNotWritten = -6,       // the company file refused a write; nothing was changed
   kLXBNumberHeld = -7,       // another online account of the bank has that account number
   kLXBNotOnline = -8,        // the account is not an online account
+  kLXBMapFull = -9,          // the account map holds as many online accounts as it may
 };
 
 // Answers of LXBHoldExclusiveUse.

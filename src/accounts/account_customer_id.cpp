@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
@@ -100,9 +102,16 @@ LONG LXOLSetBankNewUserID(const char* bank, const char* newId) {
     });
     LONG result = 0;
     if (refused.empty()) {
-      for (size_t i = 0; i < accounts.size(); ++i) {
-        if (accounts[i]->SetOnlineSSN(id.c_str()) == 0) accounts[i]->WriteOnlineInfo();
-        LXBWriteAccount(*accounts[i], &records[i], 1);
+      // Every account of the bank takes the new id, or none does.
+      CompanyWriteScope write;
+      bool ok = write.Began();
+      for (size_t i = 0; ok && i < accounts.size(); ++i)
+        ok = accounts[i]->SetOnlineSSN(id.c_str()) == 0 && accounts[i]->WriteOnlineInfo() &&
+             LXBWriteAccount(*accounts[i], &records[i], 1);
+      if (!write.End(ok)) {
+        result = kCustomerIdNotChanged;
+        LogError(LX_HERE, "OLB::LXOLSetBankNewUserID: a write was refused; nothing changed");
+        EBCache::FreeCache();  // the engine's lists may hold what was undone
       }
     } else {
       result = kCustomerIdNotChanged;

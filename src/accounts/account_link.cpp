@@ -71,6 +71,8 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   // Two online accounts with one number would share its statements: the first would take them.
   int32_t holder = EBCache::GetFirstAcctRef(bid, routing ? routing : "", number ? number : "");
   if (holder != 0 && holder != recordNumber) return kLXBNumberHeld;
+  // A new account the full map cannot take is refused before anything is written.
+  if (AccountMapAccntToID(account) == 0 && AccountMapIsFull()) return kLXBMapFull;
   if (!account.AcquireWriteLock()) return kLXBAccountInUse;
 
   LXBAccntTag record{};

@@ -136,11 +136,8 @@ unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record, unsign
     bool accepted = EtSetup::EbSetupAccount(recordNumber, isNew, changed, &info);
     WipeSensitiveBuffer(&info, sizeof info);
     WipeSensitiveBuffer(stored, sizeof stored);
-    if (!accepted) return static_cast<unsigned char>(0);
-    if (enable)
-      AccountMapEnableAccount(account);
-    else
-      AccountMapDisableAccount(account);
+    if (!accepted || !AccountMapSetAccountDisabled(account, !enable))
+      return static_cast<unsigned char>(0);
     OlEtCacheAcctSetupInfo();
     return static_cast<unsigned char>(1);
   });

@@ -387,23 +387,44 @@ unsigned short AccountMapDescToID(const char* text) {
 
 unsigned short DecryptedAccountMapDescToID(const char* text) { return AccountMapDescToID(text); }
 
+bool AccountMapIsFull() {
+  return Guarded(LX_HERE, "OLB::AccountMapIsFull", false, [] {
+    IDBManager* file = DBMgr::DBManager::GetActiveFileMgr();
+    if (!file || file->GetDataVersion() <= kAccountMapLimitVersion) return false;
+    LoadedMap map;
+    if (LoadMap(map) != MapState::kLoaded || map.count < kMaxAccountMaps) return false;
+    for (int i = 0; i < map.count; ++i)
+      if (!IsUsed(map.entries[i])) return false;
+    return true;
+  });
+}
+
+bool AccountMapSetAccountDisabled(const CAccnt& account, bool disabled) {
+  return Guarded(LX_HERE, "OLB::AccountMapSetAccountDisabled", false, [&] {
+    LoadedMap map;
+    MapState state = LoadMap(map);
+    if (state == MapState::kAbsent) return true;  // no entry to change
+    if (state != MapState::kLoaded) return false;
+    AccountMapEntry* e = FindUsed(map, account);
+    if (!e) return true;
+    e->disabled = disabled ? 1 : 0;
+    return SaveMap(map) != 0;
+  });
+}
+
 void AccountMapDisableAccount(const CAccnt& account) {
   GuardedVoid(LX_HERE, "OLB::AccountMapDisableAccount", [&] {
-    LoadedMap map;
-    if (LoadMap(map) != MapState::kLoaded) return;
-    AccountMapEntry* e = FindUsed(map, account);
-    if (!e) return;
-    e->disabled = 1;
-    SaveMap(map);
+    if (!AccountMapSetAccountDisabled(account, true))
+      LogError(LX_HERE, "OLB::AccountMapDisableAccount: the map of account %d was not saved",
+               account.GetRecNum());
   });
 }
 
 void AccountMapEnableAccount(const CAccnt& account) {
   GuardedVoid(LX_HERE, "OLB::AccountMapEnableAccount", [&] {
-    LoadedMap map;
-    if (LoadMap(map) != MapState::kLoaded) return;
-    if (AccountMapEntry* e = FindUsed(map, account)) e->disabled = 0;
-    SaveMap(map);
+    if (!AccountMapSetAccountDisabled(account, false))
+      LogError(LX_HERE, "OLB::AccountMapEnableAccount: the map of account %d was not saved",
+               account.GetRecNum());
   });
 }
 

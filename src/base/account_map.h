@@ -69,6 +69,11 @@ LX_EXPORT unsigned char AccountMapDeleteMap(const CAccnt& account);
 LX_EXPORT unsigned char AccountMapDeleteMapEx(const CAccnt& account);
 LX_EXPORT CAccnt& AccountMapDescToAccntRef(CAccnt* out, char* descriptor, AMapFindType findType);
 LX_EXPORT unsigned short AccountMapDescToID(const char* text);
+// Whether the map holds as many accounts as the file lets it, so a new account is refused.
+bool AccountMapIsFull();
+// Marks the account's entry disabled or enabled; false when the map could not be read or
+// saved (no map or no entry of the account: nothing to change, true).
+bool AccountMapSetAccountDisabled(const CAccnt& account, bool disabled);
 LX_EXPORT void AccountMapDisableAccount(const CAccnt& account);
 LX_EXPORT void AccountMapEnableAccount(const CAccnt& account);
 // Renumbers the BIDs of the map as the conversion of online data does (ConvertedBID).

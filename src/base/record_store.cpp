@@ -273,7 +273,9 @@ short LXBStore::WriteRecord(uint64_t size, short kind, short type, int32_t recNo
     AcctSetupInfo info;
     VEBBank::ReadAcctSetupInfo(number, &info, data,
                                static_cast<uint32_t>(std::min<uint64_t>(size, kStoreBufferSize)));
-    AccountMapAddMap(key, CAccnt(static_cast<int32_t>(number), 1), info.bankId);
+    // An account the map refuses (it holds as many as it may) is not written either.
+    if (key && *key && !AccountMapAddMap(key, CAccnt(static_cast<int32_t>(number), 1), info.bankId))
+      return 0;
     if (recNo == 0) return 0;
   }
   if (!Verify(size < kMaxEngineDataSize, LX_HERE, "recSize < (MAX_CI_RECORD_SIZE - 100)")) return 0;

@@ -12,12 +12,14 @@
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/txnlib.h"
 #include "host/utilcore/diagnostics.h"
 
 #include "accounts/lock_manager.h"
 #include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "payments/alerts.h"
@@ -216,7 +218,11 @@ uint16_t OLBPayeeAlert::RecordPayeeChange(CName& name) {
     PayeeTag record;
     ValidateOnlinePayee(static_cast<unsigned short>(name.GetType() == 1 ? 2 : 1), name, &record,
                         nullptr, nullptr);
-    bool written = name.IsWriteLocked() && name.Save();
+    // The name and its payee record are written together or not at all; an alert whose
+    // payee could not be recorded stays to be recorded again.
+    CompanyWriteScope write;
+    bool ok = write.Began();
+    bool written = ok && name.IsWriteLocked() && name.Save();
     if (!GetIsModification() && written) {
       int32_t oldId = GetPayeeId();
       BpPayee registered = payee;
@@ -225,10 +231,11 @@ uint16_t OLBPayeeAlert::RecordPayeeChange(CName& name) {
       registered.ClearSendStatus(GetBankId(), user);
       VEBEPay store;
       BpPayee old;
-      if (store.Add(registered) == 1 && oldId != name.GetRecNum() &&
-          VEBEPay::GetCache(oldId, &old) == 1)
-        store.Delete(oldId);
-      if (PayeeFileScope payees; payees.IsOpen()) {
+      ok = store.Add(registered) == 1;
+      if (ok && oldId != name.GetRecNum() && VEBEPay::GetCache(oldId, &old) == 1)
+        ok = store.Delete(oldId) == 1;
+      PayeeFileScope payees;
+      if (ok && payees.IsOpen()) {
         EpExtendedPayeeAddr address;
         address.recordNumber = name.GetRecNum();
         std::snprintf(address.addr1, sizeof address.addr1, "%s", record.addr1);
@@ -237,12 +244,18 @@ uint16_t OLBPayeeAlert::RecordPayeeChange(CName& name) {
         std::snprintf(address.state, sizeof address.state, "%s", record.state);
         std::snprintf(address.zip, sizeof address.zip, "%s", record.zip);
         std::snprintf(address.phone, sizeof address.phone, "%s", record.phone);
-        epSetExtendedPayeeAddrById(address);
+        ok = epSetExtendedPayeeAddrById(address) == 1;
       }
-    } else {
-      WriteOnlinePayee(name, record, 1, GetBankId(), user);
+    } else if (ok) {
+      ok = WriteOnlinePayee(name, record, 1, GetBankId(), user) != 0;
     }
+    ok = write.End(ok);
     name.ReleaseWriteLock();
+    if (!ok) {
+      LogError(LX_HERE, "OLB::The bank's payee could not be recorded for name %d.",
+               name.GetRecNum());
+      return uint16_t{0};
+    }
     SetRecorded(true);
     return uint16_t{1};
   });

@@ -21,7 +21,6 @@ namespace {
 
 constexpr short kWarnNoBankTakesMessages = 42;
 constexpr size_t kBankNameSize = 64;
-constexpr MAIL_FLAGS kBroadcastFlag = 0x04;
 constexpr MAIL_FLAGS kEveryMessage = kMailSaved | kMailSent | kMailReceived;
 
 // One field's limit and the entry of list 112 that names it.
@@ -188,7 +187,8 @@ extern "C" LX_EXPORT bool PurgeEmail(DateType32 before, MAIL_FLAGS flags) {
         delete item;
       }
     };
-    if (flags & kBroadcastFlag)
+    // Broadcasts by their own bit: purging received messages leaves them.
+    if (flags & kMailBroadcast)
       purge(ReadAll<BroadcastMailOutboxListItem>(
           [](StoreCursor& c, BroadcastMailOutboxListItem* o) {
             return ReadFirstBroadcastMail(c, o);

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
@@ -42,6 +45,10 @@ enum BroadcastTag : uint16_t {
 };
 
 constexpr uint32_t kAllIds = 0xFFFFFFFF;
+// Beside the engine's layouts, which skip it: the transaction id a message went under while
+// its answer is owed.
+constexpr uint16_t kTagSentTrnUid = 200;
+constexpr size_t kMaxTrnUid = 36;
 constexpr size_t kInquiryTextLimit = 2000;
 constexpr size_t kIdTextRoom = 24;  // "0x" and the id text
 
@@ -125,7 +132,26 @@ bool DecodeBroadcast(TagBuff& b, StoredMailRecord& r) {
   return sawId;
 }
 
+bool EncodeLayout(short type, const StoredMailRecord& r, TagBuff& b);
+
 bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
+  if (!EncodeLayout(type, r, b)) return false;
+  return r.sentTrnUid.empty() || b.PutText(kTagSentTrnUid, r.sentTrnUid.c_str()) == kTagOk;
+}
+
+bool DecodeLayout(short type, TagBuff& b, StoredMailRecord& r);
+
+bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
+  TagBuff b(size, data, 0);
+  if (!b.IsValid() || !DecodeLayout(type, b, r)) return false;
+  char uid[kMaxTrnUid + 1] = {};
+  if (b.FindTag(kTagSentTrnUid) == kTagOk && b.GetCurrentLength() <= kMaxTrnUid &&
+      b.ReadText(uid, sizeof uid) == kTagOk)
+    r.sentTrnUid = uid;
+  return true;
+}
+
+bool EncodeLayout(short type, const StoredMailRecord& r, TagBuff& b) {
   if (type == kMailTypeBroadcast) return EncodeBroadcast(r, b);
   if (type == kMailTypeHomeBanking) {
     EbHBMessage m;
@@ -178,9 +204,7 @@ bool Encode(short type, const StoredMailRecord& r, TagBuff& b) {
   return ok;
 }
 
-bool Decode(short type, const void* data, uint32_t size, StoredMailRecord& r) {
-  TagBuff b(size, data, 0);
-  if (!b.IsValid()) return false;
+bool DecodeLayout(short type, TagBuff& b, StoredMailRecord& r) {
   if (type == kMailTypeBroadcast) return DecodeBroadcast(b, r);
   if (type == kMailTypeHomeBanking) {
     EbHBMessage m;
@@ -370,6 +394,40 @@ short DeleteMailRecord(short type, uint32_t id) {
     LXBStore store(nullptr, 0);
     std::string key = KeyOf(id);
     return store.DeleteRecord(type, id, key.c_str(), 0);
+  });
+}
+
+bool DeleteMailOfBank(uint32_t bid, const char* bankName) {
+  return Guarded(LX_HERE, "OLB::DeleteMailOfBank", false, [&] {
+    if (bid == 0) return true;
+    const std::string bank = bankName ? bankName : "";
+    // Home-banking messages and broadcasts name the bank; a payment inquiry its account.
+    auto ofBank = [&](short type, const StoredMailRecord& r) {
+      if (r.bid == bid || (type == kMailTypeHomeBanking && r.bank16 == bid)) return true;
+      if (type != kMailTypePaymentInquiry || bank.empty()) return false;
+      int32_t account = EBCache::GetFirstPOLAcctWithAcctNum(r.accountNumber.c_str());
+      return account > 0 && IsAccntAtBank(bank.c_str(), CAccnt(account)) != 0;
+    };
+    std::vector<std::pair<short, uint32_t>> doomed;
+    for (short type : {kMailTypeHomeBanking, kMailTypePaymentInquiry, kMailTypeBroadcast}) {
+      StoreCursor cursor;
+      LXBStore& store = cursor.Store();
+      void* data = nullptr;
+      uint32_t size = 0;
+      uint32_t recordId = 0;
+      for (short next = 0;
+           store.GetRecord(type, kAllIds, nullptr, &data, &size, &recordId, nullptr, next, 0);
+           next = 1) {
+        StoredMailRecord record;
+        bool read = Decode(type, data, size, record);
+        store.FreeBuffer(data);
+        data = nullptr;
+        if (read && record.id != 0 && ofBank(type, record)) doomed.emplace_back(type, record.id);
+      }
+    }
+    for (const auto& [type, id] : doomed)
+      if (DeleteMailRecord(type, id) == 0) return false;
+    return true;
   });
 }
 

@@ -61,6 +61,7 @@ struct StoredMailRecord {
   int64_t amountCents = 0;
   DateType32 paymentDate;
   uint32_t registerId = 0;
+  std::string sentTrnUid;  // the id it last went under while its answer is owed
   ~StoredMailRecord();
 };
 
@@ -75,6 +76,9 @@ short PutMailRecord(short type, const StoredMailRecord& record);
 // The message of that id; false when none is stored or it cannot be read.
 bool GetMailRecord(short type, uint32_t id, StoredMailRecord& record);
 short DeleteMailRecord(short type, uint32_t id);
+// Deletes every stored message of the bank (payment inquiries by their account at the bank);
+// false when one could not be deleted.
+bool DeleteMailOfBank(uint32_t bid, const char* bankName);
 
 // A walk over stored messages: the first read makes the record store the walk reads through,
 // and the store goes with the cursor (or when it is closed).

@@ -182,13 +182,18 @@ bool OLBMigrationAlert::CancelOutstandingPayments() {
   std::vector<std::unique_ptr<BillPaymentOutboxListItem>> stops;
   SetMigrationSeen(0);
   for (const TargType& payment : PendingPayments(bank)) {
+    // A payment stopped already (the bank confirmed it) is not stopped again when the user
+    // comes back to this pane.
     if (payment.GetOnlineState() != kOnlineStateSent ||
-        OnlinePayment::IsPaymentInquiry(payment.GetThisTarg()))
+        OnlinePayment::IsPaymentInquiry(payment.GetThisTarg()) ||
+        OnlinePayment::IsCanceledPayment(payment))
       continue;
-    OnlinePayment::MakeStopPayment(payment.GetThisTarg());
     auto item = std::make_unique<BillPaymentOutboxListItem>(payment);
     LockReturnInfoType lock;
     if (!item->AcquireLock(&lock)) continue;  // another user holds it: its stop waits
+    // Asked once: a stop whose answer is still owed goes again as it was.
+    if (!OnlinePayment::IsStopPaymentPending(payment.GetThisTarg()))
+      OnlinePayment::MakeStopPayment(payment.GetThisTarg());
     item->ToggleSelected();
     item->SetCancel(1);
     send.AddItem(item.get());

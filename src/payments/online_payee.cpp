@@ -4,7 +4,8 @@
 // the payee at OFX banks, deleted, filled into a host name, and the name's online payments.
 //
 //   the checks         ValidateOnlinePayee, CollectPayeeProblems
-//   the record         ReadPayeeEx, WriteOnlinePayee, DeletePayee, CopyPayeeToName
+//   the record         ReadPayeeEx, ReadOFXPayeeInfo, WriteOnlinePayee, DeletePayee,
+//                      CopyPayeeToName
 //   the payments       AnyPaymentsForPayee
 #include "payments/online_payee.h"
 
@@ -19,12 +20,14 @@
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
 #include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
 #include "base/record_store.h"
 #include "base/string_lists.h"
@@ -435,21 +438,69 @@ unsigned char ReadPayeeEx(const CName& name, PayeeTag* tag, unsigned char check)
 
 unsigned char ReadPayee(const CName& name, PayeeTag* tag) { return ReadPayeeEx(name, tag, 1); }
 
+unsigned char ReadOFXPayeeInfo(const CName& name, const CAccnt& account, PayeeTag* tag) {
+  return Guarded(LX_HERE, "OLB::ReadOFXPayeeInfo", static_cast<unsigned char>(0), [&] {
+    if (!tag || !name.IsValid() || name.GetRecNum() <= 0 || !account.IsValid())
+      return static_cast<unsigned char>(0);
+    const uint32_t bid = account.GetOnlineBankID();
+    if (bid == 0 || !EBCache::MapBIDToBankName(bid)) return static_cast<unsigned char>(0);
+    std::memset(tag, 0, sizeof *tag);
+    BpPayee payee;
+    if (GetPayeeById(name.GetRecNum(), &payee) != 1) return static_cast<unsigned char>(0);
+    const OEString user(account.GetOnlineSSN().c_str());
+    if (payee.HasOFXPayeeInfo(bid, user)) {
+      // The payee as the bank knows it.
+      Put(tag->name, sizeof tag->name, payee.GetStandardName().c_str());
+      Put(tag->addr1, sizeof tag->addr1, payee.GetAddress1().c_str());
+      Put(tag->addr2, sizeof tag->addr2, payee.GetAddress2().c_str());
+      Put(tag->addr3, sizeof tag->addr3, payee.GetAddress3().c_str());
+      Put(tag->city, sizeof tag->city, payee.GetCity().c_str());
+      Put(tag->state, sizeof tag->state, payee.GetState().c_str(), false);
+      Put(tag->zip, sizeof tag->zip, payee.GetPostalCode().c_str());
+      Put(tag->phone, sizeof tag->phone, payee.GetPhone().c_str());
+      Put(tag->account, sizeof tag->account, payee.GetAddress().account.c_str());
+      Put(tag->leadDays, sizeof tag->leadDays,
+          std::to_string(static_cast<unsigned>(payee.GetDaysWith(bid, user))));
+      return static_cast<unsigned char>(1);
+    }
+    ReadPayeeEx(name, tag, 0);
+    // The record keeps a phone as its ten digits.
+    if (!tag->phone[0]) Put(tag->phone, sizeof tag->phone, Digits(name.GetDetails().phone));
+    return static_cast<unsigned char>(1);
+  });
+}
+
+namespace {
+
+// False when a write of it was refused; a name without a payee record has nothing to delete.
+bool DeletePayeeRecord(const CName& name) {
+  PayeeFileScope payees;
+  if (!payees.IsOpen()) return false;
+  BpPayee payee;
+  short found = GetPayeeById(name.GetRecNum(), &payee);
+  if (found != 1) return found == 0;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  bool ok = true;
+  if (AnyAccountAtOFXBank()) {
+    payee.PrepareToDelete();
+  } else {
+    ok = DeletePayeeRecById(name.GetRecNum()) == 1;
+  }
+  // The payee stays under the name with a client id of the processing centre's, so that a
+  // payment that still names it can be read.
+  int32_t clientId = LXBStore(nullptr, 0).GetNextNPCPayeeId();
+  payee.SetClientUID(clientId + kCentrePayeeIdOffset);
+  ok = ok && clientId != 0 && UpdatePayeeRecById(name.GetRecNum(), payee) == 1;
+  return write.End(ok);
+}
+
+}  // namespace
+
 void DeletePayee(const CName& name) {
   GuardedVoid(LX_HERE, "OLB::DeletePayee", [&] {
-    PayeeFileScope payees;
-    if (!payees.IsOpen()) return;
-    BpPayee payee;
-    if (GetPayeeById(name.GetRecNum(), &payee) != 1) return;
-    if (AnyAccountAtOFXBank()) {
-      payee.PrepareToDelete();
-    } else {
-      DeletePayeeRecById(name.GetRecNum());
-    }
-    // The payee stays under the name with a client id of the processing centre's, so that a
-    // payment that still names it can be read.
-    payee.SetClientUID(LXBStore(nullptr, 0).GetNextNPCPayeeId() + kCentrePayeeIdOffset);
-    UpdatePayeeRecById(name.GetRecNum(), payee);
+    if (!DeletePayeeRecord(name))
+      LogError(LX_HERE, "OLB::The payee record of name %d could not be deleted.", name.GetRecNum());
   });
 }
 
@@ -463,14 +514,19 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
     BpPayee payee;
     short found = GetPayeeById(recNum, &payee);
     if (found < 0) return static_cast<unsigned char>(0);
+    // The record is deleted and written again: all of it in one transaction, so a refused write
+    // leaves the payee as it was.
+    CompanyWriteScope write;
+    if (!write.Began()) return static_cast<unsigned char>(0);
+    bool ok = true;
     bool same = false;
     if (found == 1) {
       same = std::string(payee.GetStandardName().c_str()) == tag.name &&
              std::string(payee.GetAddress().account.c_str()) == tag.account;
       if (same) {
-        DeletePayeeRecById(recNum);  // written again below
+        ok = DeletePayeeRecById(recNum) == 1;  // written again below
       } else {
-        DeletePayee(name);
+        ok = DeletePayeeRecord(name);
         payee.CleanData();
       }
     }
@@ -483,7 +539,7 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
       address.account = tag.account;
       payee.SetAddress(address);
       payee.SetNameNPC(NPCName(tag.name).c_str());
-      DeletePayee(name);
+      ok = ok && DeletePayeeRecord(name);
     }
     bool rewrite;
     if (payee.HasExtendedAddress() && SameAddress(payee.GetExtendedAddress(), tag)) {
@@ -501,11 +557,17 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
       payee.PrepareToModifyAll();
     }
     if (clearStatus) payee.ClearSendStatus(status, text);
-    short added = AddPayee(payee);
-    return static_cast<unsigned char>(added == 1 ? 1 : 0);
+    ok = ok && AddPayee(payee) == 1;
+    if (!write.End(ok)) {
+      LogError(LX_HERE, "OLB::The payee record of name %d could not be written.", recNum);
+      return static_cast<unsigned char>(0);
+    }
+    return static_cast<unsigned char>(1);
   });
 }
 
+// Not built yet: the payee's data of that bank and user (its OFX payee entries); the payee's
+// own address is copied whatever the bank.
 bool CopyPayeeToName(uint32_t /*bankId*/, const OEString& /*userId*/, CName* name, BpPayee* payee) {
   return Guarded(LX_HERE, "OLB::CopyPayeeToName", false, [&] {
     if (!name || !payee) return false;

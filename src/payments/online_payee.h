@@ -52,6 +52,10 @@ LX_EXPORT Util::TString CollectPayeeProblems(const CName& name);
 // (may be null) receives it.
 LX_EXPORT unsigned char ReadPayeeEx(const CName& name, PayeeTag* tag, unsigned char check);
 LX_EXPORT unsigned char ReadPayee(const CName& name, PayeeTag* tag);
+// 1 when the name has a payee record; the tag receives the payee as the account's bank knows
+// it (for the account's user), else as ReadPayeeEx reads it unchecked, with the name's own
+// phone when the record has none.
+unsigned char ReadOFXPayeeInfo(const CName& name, const CAccnt& account, PayeeTag* tag);
 // Writes the tag as the name's payee record: a changed payee is prepared for adding at the
 // bank, a kept one for modification; with clearStatus nothing is left to send of it to the
 // bank (status, a BID) for the user (text). 1 when written.

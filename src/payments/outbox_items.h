@@ -24,6 +24,8 @@ using MAIL_FLAGS = uint32_t;
 constexpr MAIL_FLAGS kMailSaved = 1;
 constexpr MAIL_FLAGS kMailSent = 2;
 constexpr MAIL_FLAGS kMailReceived = 4;
+// Broadcast messages, apart from the messages received from a bank, for a purge.
+constexpr MAIL_FLAGS kMailBroadcast = 8;
 
 // A time stamp of a message: its day and time of day.
 struct MailTimeStamp {

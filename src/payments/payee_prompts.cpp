@@ -91,9 +91,9 @@ unsigned char MakePayeeValid(HWND /*form*/, const CName& name, unsigned char int
       if (interactive) new DelayedNameInUseMsg(lock);  // the host's queue owns it
       return static_cast<unsigned char>(0);
     }
-    WriteOnlinePayee(name, tag, 0, 0, OEString());
+    unsigned char written = WriteOnlinePayee(name, tag, 0, 0, OEString());
     locked.ReleaseWriteLock();
-    return static_cast<unsigned char>(1);
+    return written;
   });
 }
 
@@ -112,8 +112,7 @@ bool UpdatePayee(const CName& name) {
     if (!ReadPayeeEx(name, &scratch, 1)) return true;
     PayeeTag tag;
     if (!ValidateOnlinePayee(ListKind(name), name, &tag, nullptr, nullptr)) return false;
-    WriteOnlinePayee(name, tag, 0, 0, OEString());
-    return true;
+    return WriteOnlinePayee(name, tag, 0, 0, OEString()) != 0;
   });
 }
 
@@ -132,7 +131,9 @@ bool VerifyPayee(const CName& name, unsigned char fix) {
                 std::strcmp(stored.account, current.account) == 0 &&
                 std::strcmp(stored.phone, current.phone) == 0;
     if (same) return true;
-    if (fix) WriteOnlinePayee(name, current, 0, 0, OEString());
+    if (fix && !WriteOnlinePayee(name, current, 0, 0, OEString()))
+      LogError(LX_HERE, "OLB::Verify Online Payee: the payee record of name %d was not rewritten.",
+               name.GetRecNum());
     // The name is the user's own; the record number says which one.
     LogProgress(LX_HERE,
                 "OLB::Verify Online Payee: name %d has invalid or different payee information.",

@@ -49,6 +49,10 @@ std::string MoneyText(int64_t cents) {
 OnlineSummary* SessionSummary() { return RunningSessionSummary(); }
 
 // The register's transaction of a target id.
+bool BankDidNotPay(int16_t code) {
+  return code == kPrcCodeCanceledOn || code == kPrcCodeFailedOn || code == kPrcCodeNoFundsOn;
+}
+
 int32_t TransactionOf(uint32_t id) {
   TargType target;
   return target.ReadThis(id) ? target.GetTransNum() : 0;
@@ -103,6 +107,8 @@ short LXBpPayment::HandleRecordInApp(INSTRUCTION_STATE state, int64_t /*extra*/)
     } else {
       result = 1;
     }
+    if (result && action != INSTRUCTION_CANCEL && BankDidNotPay(GetPaymentPrcCode().code))
+      result = RecordBankStopped();
     if (own) {
       m_pTransLock = nullptr;
       own.reset();
@@ -204,6 +210,55 @@ short LXBpPayment::VoidRegisterPayment() {
   trans->EndEdit();
   trans->Release();
   return result;
+}
+
+short LXBpPayment::RecordBankStopped() {
+  uint32_t registerId = GetTxRegisterIDFrom();
+  int32_t number = TransactionOf(registerId);
+  CTransaction* trans =
+      number ? CTransaction::Create(number, new TXNConfirm(), 1, 0, kRecordFlags) : nullptr;
+  if (!trans) return 0;
+  LockReturnInfoType lock;
+  if (trans->BeginEdit(&lock) < 0) {
+    trans->Release();
+    return 0;
+  }
+  // Stopped, not voided: the amounts stay until the user settles the payment.
+  short result =
+      trans->SetStatus(kTransStatusStopped) >= 0 && trans->Check() >= 0 && trans->Save() >= 0 ? 1
+                                                                                              : 0;
+  trans->EndEdit();
+  trans->Release();
+  if (!result) return 0;
+  SetTxType(static_cast<uint16_t>(GetTxType() & ~kTxTypeAtBank));
+  uint32_t bid = 0;
+  OEString user;
+  GetBidAndUserID(bid, user);
+  std::string amount = MoneyText(GetAmount());
+  std::string payee =
+      GetStandardName().IsEmpty() ? GetPayeeName().c_str() : GetStandardName().c_str();
+  std::string why = GetPaymentPrcCode().code == kPrcCodeCanceledOn ? "was canceled"
+                    : GetPaymentPrcCode().code == kPrcCodeFailedOn ? "failed"
+                                                                   : "was not sent due to "
+                                                                     "insufficient funds";
+  OEDateTime on = GetPaymentPrcDate();
+  char date[40] = "";
+  if (on.IsValid())
+    std::snprintf(date, sizeof date, " on %d/%d/%d", on.GetMonth(), on.GetDay(), on.GetYear());
+  auto* alert = new OLBPmtModAlert(
+      bid, user, registerId, ("Status change for payment of $" + amount + " to " + payee).c_str(),
+      ("Your financial institution reports that the online banking payment of $" + amount + " to " +
+       payee + " " + why + date +
+       ". The payment is marked stopped in your data file; send it again or record how it "
+       "was paid.")
+          .c_str());
+  if (OnlineSummary* summary = SessionSummary()) summary->AddPaymentAlert();
+  if (OLBAlerts* alerts = ModuleAlerts()) {
+    alerts->AddAlert(alert, true);  // the alert list owns it from here
+  } else {
+    delete alert;
+  }
+  return 1;
 }
 
 short LXBpPayment::ReportUnrecordedPayment() {

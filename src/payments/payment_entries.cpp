@@ -57,7 +57,9 @@ extern "C" LX_EXPORT int32_t LXBPaymentDates(int32_t accountRecNum, int32_t paye
     data.showWarnings = showWarnings ? 1 : 0;
     DateType32 asked = DateType32::FromValue(date);
     if (asProcessDate) {
+      // A model without processing-date rules of its own keeps the date asked.
       data.processDate = asked;
+      data.validProcessDate = asked;
       ValidateProcessDate(&data);
     } else {
       data.deliveryDate = asked;

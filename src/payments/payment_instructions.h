@@ -60,6 +60,10 @@ class LXBpPayment : public BpPayment {
   short RecordInRegister();
   short VoidRegisterPayment();
   short ReportUnrecordedPayment();
+  // The bank answers that it did not or will not make the payment (canceled, failed, no
+  // funds): the register payment is marked stopped, the bank no longer holds it, and an alert
+  // tells the user. 1 when recorded.
+  short RecordBankStopped();
   void StoreInstruction();
   // The register's dates after the bank's answer, by the bank's payment-date model.
   void UpdateRegisterDates(TransTag& trans);

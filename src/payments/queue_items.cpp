@@ -58,15 +58,34 @@ bool ReadMessage(short type, uint32_t id, OEEmailMessage& message) {
 
 // A message the bank took is kept as sent; a refused one stays saved to be sent again.
 short KeepAnswer(short type, uint32_t id, EBStatus status, int64_t serverTime) {
-  if (status != kEBStatusOk) return 1;
   StoredMailRecord record;
+  if (status != kEBStatusOk) {
+    // Answered: a later send of it is a new request.
+    if (!GetMailRecord(type, id, record) || record.sentTrnUid.empty()) return 1;
+    record.sentTrnUid.clear();
+    return PutMailRecord(type, record) ? 1 : 0;
+  }
   if (!GetMailRecord(type, id, record)) return 0;
+  record.sentTrnUid.clear();
   record.state = kMailStateSent;
   record.sentTime = serverTime > 0 ? serverTime : static_cast<int64_t>(GetLXSystemTime());
   if (!PutMailRecord(type, record)) return 0;
   CNotifyDataOLEMail data(kOLEMailSent, id);
   CNotify<CNotifyDataOLEMail>::NotifyAll(&data);
   return 1;
+}
+
+std::string SentTrnUid(short type, uint32_t id) {
+  StoredMailRecord record;
+  return GetMailRecord(type, id, record) ? record.sentTrnUid : std::string();
+}
+
+short KeepSending(short type, uint32_t id, const std::string& trnUid) {
+  StoredMailRecord record;
+  if (!GetMailRecord(type, id, record)) return 0;
+  if (record.sentTrnUid == trnUid) return 1;
+  record.sentTrnUid = trnUid;
+  return PutMailRecord(type, record) ? 1 : 0;
 }
 
 }  // namespace
@@ -80,6 +99,16 @@ short LXBOnlineQItemHBEmail::GetEmailMessage(OEEmailMessage& message) {
   });
 }
 
+std::string LXBOnlineQItemHBEmail::GetSentTrnUid() {
+  return Guarded(LX_HERE, "OLB::LXBOnlineQItemHBEmail::GetSentTrnUid", std::string(),
+                 [&] { return SentTrnUid(kMailTypeHomeBanking, GetMailID()); });
+}
+
+short LXBOnlineQItemHBEmail::RecordEmailSending(const std::string& trnUid) {
+  return Guarded(LX_HERE, "OLB::LXBOnlineQItemHBEmail::RecordEmailSending", short{0},
+                 [&] { return KeepSending(kMailTypeHomeBanking, GetMailID(), trnUid); });
+}
+
 short LXBOnlineQItemHBEmail::RecordEmailAnswer(EBStatus status, int64_t serverTime) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemHBEmail::RecordEmailAnswer", short{0},
                  [&] { return KeepAnswer(kMailTypeHomeBanking, GetMailID(), status, serverTime); });
@@ -89,6 +118,16 @@ short LXBOnlineQItemPIEmail::GetEmailMessage(OEEmailMessage& message) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::GetEmailMessage", short{0}, [&] {
     return ReadMessage(kMailTypePaymentInquiry, GetMailID(), message) ? short{1} : short{0};
   });
+}
+
+std::string LXBOnlineQItemPIEmail::GetSentTrnUid() {
+  return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::GetSentTrnUid", std::string(),
+                 [&] { return SentTrnUid(kMailTypePaymentInquiry, GetMailID()); });
+}
+
+short LXBOnlineQItemPIEmail::RecordEmailSending(const std::string& trnUid) {
+  return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::RecordEmailSending", short{0},
+                 [&] { return KeepSending(kMailTypePaymentInquiry, GetMailID(), trnUid); });
 }
 
 short LXBOnlineQItemPIEmail::RecordEmailAnswer(EBStatus status, int64_t serverTime) {

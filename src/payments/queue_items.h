@@ -52,6 +52,8 @@ class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
   explicit LXBOnlineQItemHBEmail(uint32_t mailId) : OnlineQItemHBEmail(mailId) {}
   short GetEmailMessage(OEEmailMessage& message) override;
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
+  std::string GetSentTrnUid() override;
+  short RecordEmailSending(const std::string& trnUid) override;
 };
 
 // A payment-inquiry message also writes itself into the session summary: its text under the
@@ -61,6 +63,8 @@ class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
   explicit LXBOnlineQItemPIEmail(uint32_t mailId) : OnlineQItemPIEmail(mailId) {}
   short GetEmailMessage(OEEmailMessage& message) override;
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
+  std::string GetSentTrnUid() override;
+  short RecordEmailSending(const std::string& trnUid) override;
   short AddToSummary(OnlineSummary* summary) override;
 };
 

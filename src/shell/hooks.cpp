@@ -3,6 +3,7 @@
 #include "shell/hooks.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/bank_removal.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
@@ -15,6 +16,7 @@
 #include "payments/account_pending.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
+#include "payments/mail_records.h"
 #include "payments/payment_instructions.h"
 #include "payments/send_sessions.h"
 #include "setup/engine/setup_controller.h"
@@ -57,6 +59,7 @@ void RegisterRoomHooks() {
   SetTransactionNumberOverride(OverrideTransactionNumber);
   SetPendingOnlineWorkQuestion(OnlineWorkPendingForAccnt);
   SetPayeeAlertCheck(VerifyPayeeAlert);
+  SetBankMailRemoval(DeleteMailOfBank);
   SetExclusiveUseHooks({ReloadModuleAlerts, CompleteRecovery});
   SetSetupSessionHooks({COLBSetupMasterController::IsSetupRunning, SetupPinChangeDemanded});
   SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
@@ -71,6 +74,7 @@ void ClearRoomHooks() {
   SetImportCategorization({});
   SetSetupSessionHooks({});
   SetExclusiveUseHooks({});
+  SetBankMailRemoval(nullptr);
   SetPayeeAlertCheck(nullptr);
   SetPendingOnlineWorkQuestion(nullptr);
   SetTransactionNumberOverride(nullptr);

@@ -34,6 +34,7 @@
 
 #include "accounts/online_bank_accnts.h"
 #include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "base/string_loader.h"
@@ -64,6 +65,18 @@ void CopyCut(char (&out)[N], const char* in, size_t maxLength = N - 1) {
   if (!in) return;
   size_t n = strnlen(in, maxLength < N - 1 ? maxLength : N - 1);
   std::memcpy(out, in, n);
+}
+
+// Whether the text fits the field whole; a value that does not is refused, never cut, and the
+// log names the field and its room (never the value).
+template <size_t N>
+bool FitsWhole(const char (&/*field*/)[N], const char* text, const char* what) {
+  if (!text || strnlen(text, N) < N) return true;
+  LogError(LX_HERE,
+           "OLB::The automatic set-up refused an account: its %s is longer than %u "
+           "characters.",
+           what, static_cast<unsigned>(N - 1));
+  return false;
 }
 
 std::string MoneyText(int64_t cents, short style) {
@@ -125,6 +138,12 @@ bool LinkToBank(std::unique_ptr<CAccnt> account, const AccountData& data, Custom
   if (strnlen(data.AccountNum(), sizeof OnlineAccntInfoTag::number) >
       sizeof OnlineAccntInfoTag::number - 1)
     return false;
+  {
+    OnlineAccntInfoTag room{};
+    if (!FitsWhole(room.routing, data.RoutingNum(), "routing number") ||
+        (withProviderId && !FitsWhole(room.tpAccountId, data.TPAccountID(), "provider id")))
+      return false;
+  }
   std::string customerId = CustomerIdFor(rule, data, list);
   list.SetBankRouting(data.RoutingNum());
   list.SetCustomerID(customerId.c_str());
@@ -166,6 +185,10 @@ bool RegisterWithEngine(int32_t recordNumber, const AccountData& data, const cha
                         bool withProviderId) {
   OLACCT_INFO info;
   std::memset(&info, 0, sizeof info);
+  if (!FitsWhole(info.customerId, userId, "customer id") ||
+      !FitsWhole(info.routingNumber, data.RoutingNum(), "routing number") ||
+      (withProviderId && !FitsWhole(info.providerAccountId, data.TPAccountID(), "provider id")))
+    return false;
   info.recordNumber = recordNumber;
   info.billPayEnabled = data.POLEnabled();
   info.bankingEnabled = data.BOLEnabled();

@@ -3,10 +3,13 @@
 // number), and numbers are kept whole up to the engine's limit.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/utilcore/strings.h"
 
 #include "accounts/account_queries.h"
 #include "base/account_map.h"
@@ -168,4 +171,20 @@ TEST_F(AccountLinkTest, AccountNumbersAreKeptWholeUpToTheLimit) {
             kLXBDone);
   EXPECT_EQ(Host::CompanyDigest(), before);
   EXPECT_FALSE(CAccnt(spare_).GetOnlineEnabled());
+}
+
+TEST_F(AccountLinkTest, ANewAccountTheFullMapCannotTakeIsRefusedNamingTheLimit) {
+  // The map holds 140 accounts (of another bank) besides nothing free.
+  std::vector<AccountMapEntry> entries(kMaxAccountMaps);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::memset(&entries[i], 0, sizeof entries[i]);
+    entries[i].account.recNum = static_cast<int32_t>(1000 + i);
+    entries[i].bid = 7;
+    Util::CopyToField(entries[i].descriptor, ("plain " + std::to_string(i)).c_str());
+  }
+  ASSERT_EQ(AccountMapSave(static_cast<short>(entries.size()), entries.data()), 1);
+  const std::string before = Host::CompanyDigest();
+  EXPECT_EQ(LXBLinkAccountOnline(spare_, kBank, "121000248", "5550099"), kLXBMapFull);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_FALSE(CAccnt(spare_, 1).GetOnlineEnabled()) << "not shown online";
 }

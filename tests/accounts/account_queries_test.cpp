@@ -556,3 +556,24 @@ TEST_F(SequenceOverrideTest, FormRefusesNumbersTheEngineCannotHoldAndStoresTheNe
 }
 
 }  // namespace
+
+TEST_F(AccountQueriesTest, ARefusedWriteOfANewCustomerIdChangesNoAccountAndIsAnswered) {
+  CAccnt first = Linked("One", Record(kBank, "", "11"), "OLD");
+  CAccnt second = Linked("Two", Record(kBank, "", "22"), "OLD");
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    const std::string digest = Host::CompanyDigest();
+    Host::FailNthWrite(n);
+    LONG result = LXOLSetBankNewUserID(kBank, "NEW");
+    bool failed = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (!failed) {
+      EXPECT_EQ(result, 0);
+      EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW");
+      break;
+    }
+    EXPECT_EQ(result, kCustomerIdNotChanged);
+    EXPECT_EQ(Host::CompanyDigest(), digest);
+    EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "OLD");
+  }
+}

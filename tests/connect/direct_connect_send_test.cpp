@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -596,4 +597,120 @@ TEST_F(DirectConnectSendTest, TheBanksOwnPayeeChangesBecomePayeeAlertsOnce) {
   EXPECT_EQ(Manager().FindPayeeAlert(static_cast<uint32_t>(payee_)), nullptr) << text;
   EXPECT_NE(Manager().FindPayeeAlert(static_cast<uint32_t>(fresh)), nullptr);
   EXPECT_TRUE(EnginePayee(payee_).GetPayeeListID().IsEmpty());
+}
+
+TEST_F(DirectConnectSendTest, APayeeChangeWhoseAnswerWasLostGoesAgainUnderItsOldId) {
+  MarkPayee(payee_, BpPayee::OfxPayee::kSendAdd, "");
+  Answer how;
+  how.payeeListId = "LST-7";
+  server_.SetInstructionAnswer("PAYEETRNRQ", how);
+  server_.SetFault(LxTest::OfxServer::Fault::kDropAfterRequest);
+  Transfer(500);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u) << text;
+  const std::string first = server_.Requests()[0].Field("PAYEETRNRQ", "TRNUID");
+  ASSERT_FALSE(first.empty());
+  BpPayee pending = EnginePayee(payee_);
+  EXPECT_EQ(pending.GetOfxPayee().GetSendStatus(), BpPayee::OfxPayee::kSendAdd);
+  EXPECT_STREQ(pending.GetOfxPayee().GetSentTrnUid().c_str(), first.c_str());
+  EXPECT_EQ(pending.GetOfxPayee().GetSentBID(), ConnectTest::kBid) << "kept for its bank";
+
+  // The next send completes the interrupted connection's statements; the one after sends the
+  // payee again.
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 3u) << text;
+  EXPECT_EQ(server_.Requests()[2].Field("PAYEETRNRQ", "TRNUID"), first);
+  std::vector<std::string> repeats = server_.Repeats();
+  EXPECT_NE(std::find(repeats.begin(), repeats.end(), first), repeats.end())
+      << "the bank answers it as a repeat, not a second payee";
+  BpPayee added = EnginePayee(payee_);
+  EXPECT_EQ(added.GetOfxPayee().GetSendStatus(), BpPayee::OfxPayee::kSendNothing);
+  EXPECT_TRUE(added.GetOfxPayee().GetSentTrnUid().IsEmpty());
+  EXPECT_STREQ(added.GetPayeeListID().c_str(), "LST-7");
+}
+
+TEST_F(DirectConnectSendTest, APayeeChangeAnotherBankOwesAnAnswerForWaitsForThatBank) {
+  BpPayee payee = EnginePayee(payee_);
+  payee.GetOfxPayee().PrepareToAdd();
+  payee.GetOfxPayee().SetSent(ConnectTest::kBid + 1, OEString("OTHER-1"),
+                              BpPayee::OfxPayee::kSendAdd);
+  ASSERT_EQ(AddPayee(payee), 1);
+  Transfer(500);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u) << text;
+  EXPECT_EQ(server_.Requests()[0].Count("PAYEETRNRQ"), 0u);
+  EXPECT_STREQ(EnginePayee(payee_).GetOfxPayee().GetSentTrnUid().c_str(), "OTHER-1");
+}
+
+TEST_F(DirectConnectSendTest,
+       AnInquiryTheBankAnswersWithANonPaymentStopsThePaymentAndTellsTheUser) {
+  struct Row {
+    const char* code;
+    const char* why;
+  };
+  for (const Row r : {Row{"CANCELEDON", "was canceled"}, Row{"FAILEDON", "failed"}}) {
+    SCOPED_TRACE(r.code);
+    TargType payment = Payment(6100, kDue);
+    user_.Queue("PIN=secret1");
+    std::string text;
+    ASSERT_EQ(Send(&text), 1) << text;
+    ASSERT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), kTxTypeAtBank);
+
+    OnlinePayment(&payment).MakePaymentInquiry();
+    ASSERT_TRUE(OnlinePayment::IsPaymentInquiry(payment.GetThisTarg()));
+    Answer inquiry;
+    inquiry.processingCode = r.code;
+    server_.SetInstructionAnswer("PMTINQTRNRQ", inquiry);
+    size_t alerts = Manager().GetAlertList().Count();
+    user_.Queue("PIN=secret1");
+    Send(&text);
+    TargType after = Reread(payment);
+    EXPECT_TRUE(OnlinePayment::IsCanceledPayment(after)) << "the inquiry prints it canceled";
+    EXPECT_EQ(after.GetAmount(), payment.GetAmount()) << "stopped, not voided";
+    EXPECT_FALSE(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()) & kTxTypeAtBank)
+        << "no longer held by the bank";
+    ASSERT_EQ(Manager().GetAlertList().Count(), alerts + 1) << text;
+    bool told = false;
+    for (size_t i = 0; i < Manager().GetAlertList().Count(); ++i)
+      told = told || Manager().GetAlertList().At(i)->GetText().find(r.why) != std::string::npos;
+    EXPECT_TRUE(told) << "an alert says why";
+  }
+}
+
+TEST_F(DirectConnectSendTest, AMessageWhoseAnswerWasLostGoesAgainUnderItsOldId) {
+  uint32_t message = LXBQueueBankMessage(kBank, 0, "Card fees", "Why was I charged?");
+  ASSERT_NE(message, 0u);
+  server_.SetFault(LxTest::OfxServer::Fault::kDropAfterRequest);
+  user_.Queue("PIN=secret1");
+  std::string text;
+  Send(&text);
+  ASSERT_EQ(server_.RequestCount(), 1u) << text;
+  const std::string first = server_.Requests()[0].Field("MAILTRNRQ", "TRNUID");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(Mail(message).sentTrnUid, first) << "kept before it left";
+
+  // The next send completes the interrupted statements; the one after sends the message again.
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  user_.Queue("PIN=secret1");
+  Send(&text);
+  std::string again;
+  std::vector<LxTest::OfxServer::Request> requests = server_.Requests();
+  for (size_t i = 1; i < requests.size(); ++i)
+    if (requests[i].Count("MAILTRNRQ")) again = requests[i].Field("MAILTRNRQ", "TRNUID");
+  EXPECT_EQ(again, first);
+  std::vector<std::string> repeats = server_.Repeats();
+  EXPECT_NE(std::find(repeats.begin(), repeats.end(), first), repeats.end())
+      << "the bank takes it once";
+  EXPECT_EQ(Mail(message).state, 1) << "sent";
+  EXPECT_TRUE(Mail(message).sentTrnUid.empty());
 }

@@ -110,10 +110,12 @@ TEST_F(EmailStoreTest, PurgeKeepsThatDayAndBroadcastsUnlessAsked) {
   Store(kMailTypeBroadcast, 23, "old news", "", DateType32(1, 2, 2027));
   EXPECT_TRUE(PurgeEmail(cutoff, kMailSent));
   EXPECT_TRUE(Stored(kMailTypeHomeBanking, 21)) << "not selected: received";
-  EXPECT_TRUE(Stored(kMailTypeBroadcast, 23)) << "no 0x04: broadcasts stay";
-  EXPECT_TRUE(PurgeEmail(cutoff, kMailReceived));  // 0x04, received messages and broadcasts
+  EXPECT_TRUE(Stored(kMailTypeBroadcast, 23)) << "not asked: broadcasts stay";
+  EXPECT_TRUE(PurgeEmail(cutoff, kMailReceived));
   EXPECT_FALSE(Stored(kMailTypeHomeBanking, 21));
   EXPECT_TRUE(Stored(kMailTypeHomeBanking, 22)) << "that very day stays";
+  EXPECT_TRUE(Stored(kMailTypeBroadcast, 23)) << "received messages alone were asked";
+  EXPECT_TRUE(PurgeEmail(cutoff, kMailBroadcast));
   EXPECT_FALSE(Stored(kMailTypeBroadcast, 23));
 }
 

@@ -123,6 +123,17 @@ TEST_F(MigrationWizardTest, ThePaymentsTheOldProviderHoldsAreListedAndTheSentOne
   EXPECT_FALSE(alert->IsCancelFailed());
   EXPECT_FALSE(OnlinePayment::IsStopPaymentPending(inquired.GetThisTarg()));
   EXPECT_FALSE(OnlinePayment::IsStopPaymentPending(unsent.GetThisTarg()));
+
+  // Back and Next again: the stopped payment is not stopped a second time.
+  wizard.GetPreviousPane(Wiz::kPaneUserId, to);
+  wizard.GetNextPane(to, to);
+  ASSERT_EQ(to, Wiz::kPaneRedirect);
+  user_.Queue("PIN=secret1");
+  wizard.GetNextPane(Wiz::kPaneRedirect, to);
+  EXPECT_EQ(to, Wiz::kPaneUserId);
+  size_t stops = 0;
+  for (const LxTest::OfxServer::Request& r : server.Requests()) stops += r.Count("PMTCANCTRNRQ");
+  EXPECT_EQ(stops, 1u);
 }
 
 TEST_F(MigrationWizardTest, FinishingWritesTheUserIdByTheTypeOfChange) {

@@ -251,3 +251,18 @@ TEST_F(OnlinePayeeTest, PaymentsQueuedOrSentAreFoundByTheirName) {
   EXPECT_EQ(AnyPaymentsForPayee(other, kOLSendSent), 1);
   EXPECT_EQ(AnyPaymentsForPayee(other, kOLSendEither), 1);
 }
+
+TEST_F(OnlinePayeeTest, ThePayeeForAnAccountReadsBackWithTheNamesPhoneWhenItHasNone) {
+  CName name = Vendor("Power Co", GoodDetails());
+  PayeeTag tag;
+  EXPECT_EQ(ReadOFXPayeeInfo(name, account_, &tag), 0) << "no payee record yet";
+  ASSERT_EQ(ValidateOnlinePayee(2, name, &tag, nullptr, nullptr), 1);
+  tag.phone[0] = '\0';
+  ASSERT_EQ(WriteOnlinePayee(name, tag, 0, 0, OEString()), 1);
+  PayeeTag read;
+  ASSERT_EQ(ReadOFXPayeeInfo(name, account_, &read), 1);
+  EXPECT_STREQ(read.name, "Power Co");
+  EXPECT_STREQ(read.addr1, "12 Main Street");
+  EXPECT_STREQ(read.account, "ACCT-1234");
+  EXPECT_STREQ(read.phone, "2175550100") << "the name's own phone, as its digits";
+}

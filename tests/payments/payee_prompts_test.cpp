@@ -12,6 +12,7 @@
 #include "host/olengine/payees.h"
 #include "hostenv/log_capture.h"
 
+#include "hostenv/company_doors.h"
 #include "payments/payments_test_support.h"
 
 namespace {
@@ -123,4 +124,47 @@ TEST_F(PayeePromptsTest, ANineDigitZipIsWrittenWithItsHyphen) {
   char zip[12] = "627010001";
   BeautifyZip(zip);
   EXPECT_STREQ(zip, "62701-0001");
+}
+
+TEST_F(PayeePromptsTest, ARefusedWriteKeepsThePayeeAndIsReported) {
+  struct Case {
+    const char* what;
+    const char* vendor;
+    void (*change)(NameDetails&);  // of the name written before
+  };
+  const Case kCases[] = {
+      {"the same payee with a new street", "Power Co",
+       [](NameDetails& d) { d.address[1] = "99 Elm Road"; }},
+      {"another account number, so another payee", "Gas Co",
+       [](NameDetails& d) { d.accountNumber = "B-2"; }},
+  };
+  for (const Case& c : kCases) {
+    CName name = Vendor(c.vendor, Good());
+    ASSERT_EQ(MakePayeeValid(nullptr, name, 0), 1);
+    NameDetails d = Good();
+    c.change(d);
+    CName changed(name.GetRecNum());
+    changed.SetDetails(d);
+    ASSERT_TRUE(changed.Save());
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(c.what) + ", write " + std::to_string(n));
+      const std::string digest = Host::CompanyDigest();
+      Host::FailNthWrite(n);
+      bool updated = UpdatePayee(CName(name.GetRecNum()));
+      bool failed = Host::InjectedWriteFailed();
+      Host::FailNthWrite(0);
+      PayeeTag stored;
+      ASSERT_EQ(ReadPayeeEx(CName(name.GetRecNum()), &stored, 0), 1) << "the payee is never lost";
+      if (!failed) {
+        EXPECT_TRUE(updated);
+        EXPECT_STREQ(stored.addr1, d.address[1].c_str());
+        EXPECT_STREQ(stored.account, d.accountNumber.c_str());
+        break;
+      }
+      EXPECT_FALSE(updated) << "a refused write is not reported as done";
+      EXPECT_EQ(Host::CompanyDigest(), digest);
+      EXPECT_STREQ(stored.addr1, "12 Main Street");
+      EXPECT_STREQ(stored.account, "A-1");
+    }
+  }
 }

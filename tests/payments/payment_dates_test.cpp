@@ -12,6 +12,7 @@
 
 #include "host/toollib/dates.h"
 
+#include "lxonline/entry_points.h"
 #include "payments/payments_test_support.h"
 
 namespace {
@@ -314,4 +315,15 @@ TEST_F(PaymentDatesTest, TheMovedFlagSaysAWeekendOrHolidayMovedTheDeliveryDate) 
   ValidateDeliveryDateEx(&data, &moved);
   EXPECT_EQ(Text(data.validDeliveryDate), Text(D(2028, 12, 22)));
   EXPECT_EQ(moved, 1);
+}
+
+TEST_F(PaymentDatesTest, AProcessingDateAskedUnderModelThreeIsKeptAndDelivered) {
+  UseModel(3);
+  LXBPaymentDatesTag out{};
+  ASSERT_EQ(LXBPaymentDates(account_.GetRecNum(), payee_.GetRecNum(), D(2029, 1, 8).GetValue(), 1,
+                            1, &out),
+            0);
+  EXPECT_EQ(DateType32::FromValue(out.processDate), D(2029, 1, 8)) << "the date asked";
+  EXPECT_EQ(DateType32::FromValue(out.deliveryDate), D(2029, 1, 12));
+  EXPECT_TRUE(Shown().empty()) << "nothing was moved";
 }

@@ -497,7 +497,13 @@ TEST_F(UtilityAdapterTest, ExistingAccountIsLinkedWithItsProviderId) {
   int32_t rec = NewAccount("Operating Account");
   AccountData data = Reported(kEBCreditCard);
   data.SetWebConnectPreferred(AccountData::kConnectionWebConnect);
-  data.SetTPAccountID("TP-0123456789-ABCDEFGH");  // longer than the engine keeps
+  // A provider id longer than the engine keeps is refused, never cut.
+  int32_t refused = NewAccount("Refused Account");
+  data.SetTPAccountID("TP-0123456789-ABCDEFGH");
+  EXPECT_EQ(util_.AutoSetupExistingAccount(refused, &data), 0);
+  EXPECT_FALSE(CAccnt(refused, 1).GetOnlineEnabled());
+  EXPECT_TRUE(Host::LogContains("its provider id is longer than 19 characters"));
+  data.SetTPAccountID("TP-0123456789-ABCDE");  // as long as the engine keeps
   ASSERT_EQ(util_.AutoSetupExistingAccount(rec, &data), 1);
 
   CAccnt account(rec, 1);

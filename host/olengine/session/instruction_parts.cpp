@@ -237,7 +237,8 @@ bool InstructionPartOf(uint32_t bid, OnlineQItem& item, RequestPart& request, In
       }
       part.heading += " \"" + message.subject + "\"";
       if (message.account > 0) setUp(message.account, account);
-      part.trnUid = NewTrnUid();
+      part.trnUid = mail.GetSentTrnUid();
+      if (part.trnUid.empty()) part.trnUid = NewTrnUid();
       if (!inquiry) {
         MailRequest(message, "", part.trnUid, request);
         return true;
@@ -263,7 +264,12 @@ bool InstructionPartOf(uint32_t bid, OnlineQItem& item, RequestPart& request, In
 
 bool RecordSending(uint32_t bid, const std::string& userId, InstructionPart& part) {
   OnlineInstruction* i = part.instruction;
-  if (!i) return part.mail != nullptr;
+  if (!i) {
+    if (!part.mail) return false;
+    // The message's id is kept before it leaves, for a resend after a lost answer.
+    CompanyWriteScope write;
+    return write.Began() && write.End(part.mail->RecordEmailSending(part.trnUid) != 0);
+  }
   CompanyWriteScope write;
   if (!write.Began()) return false;
   i->SetTransUID(part.trnUid.c_str());

@@ -179,8 +179,10 @@ int QueuePayeeItems(uint32_t bid, SendQ& queue) {
   {
     PayeeWalk walk;
     BpPayee payee;
+    // A change whose answer another bank still owes waits for that bank.
     while (walk.Next(&payee))
-      if (payee.GetOfxPayee().NeedToSend()) changed.push_back(payee);
+      if (payee.GetOfxPayee().NeedToSend() && !payee.GetOfxPayee().SentElsewhere(bid))
+        changed.push_back(payee);
   }
   // A deletion of a payee the bank never listed needs no request: the record simply goes.
   std::erase_if(changed, [](const BpPayee& payee) {
@@ -215,30 +217,49 @@ bool PayeeRequestOf(uint32_t bid, OnlineQItemPayee& item, RequestPart& part, std
     why = "The payee is no longer in the payee file.";
     return false;
   }
-  part.trnUid = NewTrnUid();
   int send = payee.GetOfxPayee().GetSendStatus();
   std::string listId = Text(payee.GetPayeeListID(), kNameLength);
+  const char* wrapper;
+  uint16_t kind;  // the send status the request carries
+  Ofx::Element rq;
   if (send == BpPayee::OfxPayee::kSendDelete) {
     if (listId.empty()) {
       why = "The financial institution never had the payee.";
       return false;
     }
-    Ofx::Element rq("PAYEEDELRQ");
+    rq = Ofx::Element("PAYEEDELRQ");
     rq.Add("PAYEELSTID", listId);
-    part.aggregate = Wrapped("PAYEEDELTRNRQ", part.trnUid, std::move(rq));
-    return true;
+    wrapper = "PAYEEDELTRNRQ";
+    kind = BpPayee::OfxPayee::kSendDelete;
+  } else {
+    // A change of a payee the bank has not listed yet goes as an addition.
+    bool modify = send == BpPayee::OfxPayee::kSendModify && !listId.empty();
+    if (payee.GetName().IsEmpty() && payee.GetStandardName().IsEmpty()) {
+      why = "The payee has no name.";
+      return false;
+    }
+    rq = Ofx::Element(modify ? "PAYEEMODRQ" : "PAYEERQ");
+    if (modify) rq.Add("PAYEELSTID", listId);
+    rq.Add(PayeeElement(payee));
+    rq.Add("PAYACCT", PayAccount(payee));
+    wrapper = modify ? "PAYEEMODTRNRQ" : "PAYEETRNRQ";
+    kind = modify ? BpPayee::OfxPayee::kSendModify : BpPayee::OfxPayee::kSendAdd;
   }
-  // A change of a payee the bank has not listed yet goes as an addition.
-  bool modify = send == BpPayee::OfxPayee::kSendModify && !listId.empty();
-  if (payee.GetName().IsEmpty() && payee.GetStandardName().IsEmpty()) {
-    why = "The payee has no name.";
-    return false;
+  // The same request to the same bank whose answer was lost goes under its old id, so the
+  // bank answers it as a repeat; any other gets a new id, in the payee file before the
+  // request leaves.
+  BpPayee::OfxPayee& ofx = payee.GetOfxPayee();
+  bool resend =
+      ofx.GetSentBID() == bid && ofx.GetSentKind() == kind && !ofx.GetSentTrnUid().IsEmpty();
+  part.trnUid = resend ? std::string(ofx.GetSentTrnUid().c_str()) : NewTrnUid();
+  if (!resend) {
+    ofx.SetSent(bid, OEString(part.trnUid.c_str()), kind);
+    if (AddPayee(payee) != 1) {
+      why = "Lorvanix could not record the request in the company file, so it was not sent.";
+      return false;
+    }
   }
-  Ofx::Element rq(modify ? "PAYEEMODRQ" : "PAYEERQ");
-  if (modify) rq.Add("PAYEELSTID", listId);
-  rq.Add(PayeeElement(payee));
-  rq.Add("PAYACCT", PayAccount(payee));
-  part.aggregate = Wrapped(modify ? "PAYEEMODTRNRQ" : "PAYEETRNRQ", part.trnUid, std::move(rq));
+  part.aggregate = Wrapped(wrapper, part.trnUid, std::move(rq));
   return true;
 }
 
@@ -276,7 +297,12 @@ PayeeOutcome RecordPayeeAnswer(uint32_t bid, OnlineQItemPayee& item, const Ofx::
   if (status.present && status.code != 0) {
     StatusOutcome refused = OfStatusCode(status.code, status.message);
     if (refused.status != kEBStatusOk) {
-      // The change stays to send: the bank's reason is the user's to mend.
+      // The change stays to send: the bank's reason is the user's to mend, and the bank has
+      // answered this request, so the next one is a new one.
+      if (GetPayeeById(id, &payee) == 1 && !payee.GetOfxPayee().GetSentTrnUid().IsEmpty()) {
+        payee.GetOfxPayee().ForgetSent();
+        AddPayee(payee);
+      }
       outcome.status = refused.status;
       outcome.text =
           "The payee " + name + " was not changed at the financial institution: " + refused.text;

@@ -87,7 +87,10 @@ class BpPayee {
     void SetUserID(OEString userId) { m_userId = std::move(userId); }
     int GetSendStatus() const { return m_sendStatus; }
     void SetSendStatus(uint16_t status) { m_sendStatus = status; }
-    void ClearSendStatus() { m_sendStatus = kSendNothing; }
+    void ClearSendStatus() {
+      m_sendStatus = kSendNothing;
+      ForgetSent();
+    }
     void PrepareToAdd() { m_sendStatus = kSendAdd; }
     void PrepareToModify() { m_sendStatus = kSendModify; }
     void SetAddPending() { m_sendStatus = kSendAddPending; }
@@ -98,6 +101,23 @@ class BpPayee {
     // Anything but nothing and a pending add is still to send.
     short NeedToSend() const {
       return m_sendStatus != kSendNothing && m_sendStatus != kSendAddPending ? 1 : 0;
+    }
+
+    // The change as it last went to a bank: that bank, the request's transaction id and its
+    // kind (a send status), kept until the bank answers, so that a change whose answer was
+    // lost goes again to the same bank under the same id and is not taken twice there.
+    uint32_t GetSentBID() const { return m_sentBid; }
+    const OEString& GetSentTrnUid() const { return m_sentTrnUid; }
+    uint16_t GetSentKind() const { return m_sentKind; }
+    void SetSent(uint32_t bid, OEString trnUid, uint16_t kind) {
+      m_sentBid = bid;
+      m_sentTrnUid = std::move(trnUid);
+      m_sentKind = kind;
+    }
+    void ForgetSent() { SetSent(0, OEString(), 0); }
+    // Whether a change sent to another bank is still unanswered there.
+    bool SentElsewhere(uint32_t bid) const {
+      return m_sentBid != 0 && m_sentBid != bid && !m_sentTrnUid.IsEmpty();
     }
 
     OEString field85;            // 85: when empty, the address fields stay as they are
@@ -115,6 +135,9 @@ class BpPayee {
     uint32_t m_bid = 0;
     OEString m_userId;
     uint16_t m_sendStatus = kSendNothing;
+    uint32_t m_sentBid = 0;
+    OEString m_sentTrnUid;
+    uint16_t m_sentKind = 0;
   };
 
   const OEString& GetStandardName() const { return m_standardName; }  // 73

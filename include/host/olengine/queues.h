@@ -292,6 +292,11 @@ class OnlineQItemMail : public OnlineQItem {
   // The bank's answer to the message: status 0 took it (at the server's time, seconds since
   // 1970), another refused it. 1 when the host recorded the answer.
   virtual short RecordEmailAnswer(EBStatus /*status*/, int64_t /*serverTime*/) { return 0; }
+  // The transaction id the message last went under while its answer is owed; empty when it
+  // was never sent. A message sent again goes under it, so the bank takes it once.
+  virtual std::string GetSentTrnUid() { return {}; }
+  // Keeps the id before the message leaves; 1 when kept.
+  virtual short RecordEmailSending(const std::string& /*trnUid*/) { return 1; }
 
  protected:
   OnlineQItemMail(Kind kind, uint32_t mailId) : OnlineQItem(kind), m_mailId(mailId) {}
