@@ -49,7 +49,8 @@ TEST_F(OnlinePayeesConsoleTest, AVendorBecomesAnOnlinePayeeOnceItsAddressPasses)
           "--zip 62701 --phone '(217) 555-0100' --account A-1");
   EXPECT_NE(added.find("Gas Co is an online payee"), std::string::npos) << added;
   std::string listed = Run("payees 'River Bank' --verify");
-  EXPECT_NE(listed.find("valid     Gas Co  as Gas Co"), std::string::npos) << listed;
+  EXPECT_EQ(listed.rfind("Id  State  Name    Paid as\n", 0), 0u) << listed;
+  EXPECT_NE(listed.find("  valid  Gas Co  Gas Co\n1 payee.\n"), std::string::npos) << listed;
 
   EXPECT_NE(Run("payees 'River Bank' --delete 'Gas Co'").find("Deleted the online payee Gas Co"),
             std::string::npos);
