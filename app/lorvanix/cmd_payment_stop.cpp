@@ -1,6 +1,6 @@
 // "payment stop BANK --payment N [--withdraw]": asks the bank to stop a sent bill payment (its
-// transaction number in the register) with the next send, or takes a stop that waits to be sent back. The bank's
-// answer comes with lorvanix send.
+// transaction number in the register) with the next send, or takes a stop that waits to be sent
+// back. The bank's answer comes with lorvanix send.
 #include <cstdio>
 #include <string>
 
@@ -16,8 +16,9 @@ int CmdPaymentStop(Console& console, const ParsedArgs& parsed) {
   const std::string given = parsed.Value("BANK");
   const std::string id = parsed.Value("--payment");
   if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos)
-    return Fail("--payment takes the transaction number of a sent bill payment (lorvanix "
-                "register ACCOUNT lists them)");
+    return Fail(
+        "--payment takes the transaction number of a sent bill payment (lorvanix "
+        "register ACCOUNT lists them)");
   auto stop = LX_MODULE_ENTRY(console.module(), LXBStopPayment);
   if (!stop) return Fail("the online module stops no payments");
   std::string bank = Util::Utf8ToCp1252(given);
@@ -42,7 +43,8 @@ int CmdPaymentStop(Console& console, const ParsedArgs& parsed) {
       return Fail("payment " + id + " cannot be stopped: it is cancelled already, or " + given +
                   " keeps no instruction of it");
     case 800:
-      Fail("payment " + id + " cannot be stopped while the bank's alert about a change of it "
+      Fail("payment " + id +
+           " cannot be stopped while the bank's alert about a change of it "
            "waits");
       Advise("lorvanix alerts " + given + " lists it, lorvanix alerts --handle N acts on it");
       return kExitRefused;
@@ -51,8 +53,8 @@ int CmdPaymentStop(Console& console, const ParsedArgs& parsed) {
     case 771:
       return Fail(given + " says it is too late to stop payment " + id);
     default:
-      return Fail(NotStoredMessage(withdraw ? "the withdrawal of the stop" : "the stop of payment " +
-                                                                                  id));
+      return Fail(
+          NotStoredMessage(withdraw ? "the withdrawal of the stop" : "the stop of payment " + id));
   }
 }
 
@@ -60,7 +62,8 @@ CommandRegistrar kPaymentStopCommands({
     {133,
      "payment stop",
      {Word("BANK").Required(),
-      Option("--payment", "N", "the sent bill payment: its transaction number in the register").Required(),
+      Option("--payment", "N", "the sent bill payment: its transaction number in the register")
+          .Required(),
       Flag("--withdraw", "takes back a stop that has not been sent yet")},
      "asks the bank to stop a sent bill payment, or withdraws the stop before it is sent",
      "The stop waits in the outbox (lorvanix outbox BANK) and goes with the next send; the\n"
