@@ -34,6 +34,8 @@ int CmdPay(Console& /*console*/, const ParsedArgs& args) {
   if (!ParseDate(args.Value("--date"), date))
     return Fail("a date is MM/DD/YYYY or YYYY-MM-DD: " + args.Value("--date"));
   if (payeeName.empty()) return Fail("pay needs --payee NAME");
+  if (std::string refusal = TextNotHeld("--memo", args.Value("--memo")); !refusal.empty())
+    return Fail(refusal);
   if (memo.size() > kMaxMemo) return Fail("a memo has at most 255 characters");
   std::string bank = Util::Utf8ToCp1252(given);
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());

@@ -99,6 +99,10 @@ int CmdPayees(Console& console, const ParsedArgs& parsed) {
   if (parsed.Given("--add")) {
     auto add = LX_MODULE_ENTRY(console.module(), LXBAddOnlinePayee);
     if (!add) return Fail("the online module keeps no online payees");
+    for (const char* option :
+         {"--add", "--address", "--address2", "--city", "--state", "--zip", "--phone", "--account"})
+      if (std::string refusal = TextNotHeld(option, parsed.Value(option)); !refusal.empty())
+        return Fail(refusal);
     std::string name = Util::Utf8ToCp1252(parsed.Value("--add"));
     std::vector<std::string> texts;
     for (const char* option :

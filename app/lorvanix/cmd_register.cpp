@@ -150,6 +150,9 @@ bool PayeeName(const std::string& text, bool moneyIn, int32_t& recNum, bool& mad
 int AddTransaction(int32_t account, const ParsedArgs& args) {
   std::string date = args.Value("--date");
   std::string amount = args.Value("--amount");
+  for (const char* option : {"--payee", "--memo", "--number"})
+    if (std::string refusal = TextNotHeld(option, args.Value(option)); !refusal.empty())
+      return Fail(refusal);
   std::string payee = Util::Utf8ToCp1252(args.Value("--payee"));
   std::string number = args.Value("--number");
   std::string memo = Util::Utf8ToCp1252(args.Value("--memo"));

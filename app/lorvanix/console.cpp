@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "host/appbase.h"
 #include "host/listlib.h"
@@ -76,6 +77,29 @@ std::string AmountProblem(const std::string& text, bool negativeAllowed, int64_t
   if (negative && !negativeAllowed) return "is negative; give the amount without a sign";
   if (negative) cents = -cents;
   return "";
+}
+
+std::string LettersNotHeld(const std::string& utf8) {
+  std::u16string units = Util::Utf8ToUtf16(utf8);
+  std::vector<std::string> letters;
+  for (size_t i = 0; i < units.size(); ++i) {
+    size_t length = (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) ? 2 : 1;
+    std::string letter = Util::Utf16ToUtf8(units.substr(i, length));
+    i += length - 1;
+    if (Util::Cp1252ToUtf8(Util::Utf8ToCp1252(letter)) == letter) continue;
+    if (std::find(letters.begin(), letters.end(), letter) == letters.end())
+      letters.push_back(letter);
+  }
+  std::string listed;
+  for (const std::string& l : letters) listed += (listed.empty() ? "" : ", ") + l;
+  return listed;
+}
+
+std::string TextNotHeld(const std::string& what, const std::string& utf8) {
+  std::string letters = LettersNotHeld(utf8);
+  if (letters.empty()) return "";
+  return what + " " + utf8 + " has letters the company file cannot hold (it keeps Western " +
+         "European text, Windows-1252): " + letters;
 }
 
 bool Confirm(const std::string& title, const std::string& question) {

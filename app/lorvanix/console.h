@@ -234,6 +234,12 @@ bool Confirm(const std::string& title, const std::string& question);
 // names (feeds --run CMD); the table refuses a kChanges command, and an option that writes, up
 // front.
 std::string ReadOnlyRefusal(const std::string& changer);
+// Why a text typed for the company file cannot be kept as typed: the letters its Windows-1252
+// text cannot hold ("WHAT Łódź Ops has letters the company file cannot hold: Ł, ź"); "" when it
+// holds every one.
+std::string TextNotHeld(const std::string& what, const std::string& utf8);
+// Those letters alone, once each, in the order they come ("Ł, ź"); "" for none.
+std::string LettersNotHeld(const std::string& utf8);
 // A refusal or failure: one clear line on standard error, and a second with the cause when the
 // company file refused a write earlier in the run; answers kExitRefused.
 int Fail(const std::string& message);
