@@ -36,13 +36,18 @@ std::string DescribeAnswer(const Host::Prompt& prompt, const Host::Answer& answe
   std::string text;
   for (const auto& [id, value] : answer.fields) {
     std::string label = std::to_string(id);
+    std::string shown = value;
     bool secret = false;
     for (const Host::PromptField& f : prompt.fields) {
       if (f.id != id) continue;
       label = f.label;
       secret = f.secret;
+      // A choice is echoed as the user reads it, not by its number.
+      for (const Host::PromptOption& o : f.options)
+        if (std::to_string(o.id) == value) shown = o.text;
+      if (f.kind == Host::PromptField::Kind::kCheck) shown = value == "1" ? "yes" : "no";
     }
-    text += label + "=" + (secret ? std::string(value.size(), '*') : value) + "  ";
+    text += label + "=" + (secret ? std::string(value.size(), '*') : shown) + "  ";
   }
   for (const Host::PromptButton& b : prompt.buttons)
     if (b.id == answer.button) text += b.text;
@@ -86,7 +91,8 @@ bool AnswersFileUser::Load(const std::string& path, std::string& error) {
 }
 
 Host::Answer AnswersFileUser::Ask(const Host::Prompt& prompt) {
-  std::fputs(DescribeWithNotes(prompt).c_str(), stdout);
+  std::string described = DescribeWithNotes(prompt);
+  std::fputs(described.c_str(), stdout);
   Host::Answer answer;
   while (!m_lines.empty() && !answer.given) {
     Line line = m_lines.front();
@@ -106,9 +112,18 @@ Host::Answer AnswersFileUser::Ask(const Host::Prompt& prompt) {
                    EscapeText(error, kEchoBytes).c_str());
   }
   if (!answer.given && m_affirmative) {
-    if (const Host::PromptButton* b = Host::AffirmativeButton(prompt)) {
+    // A window shown again just as --yes answered it before would loop: its cancel ends it.
+    bool again = prompt.kind == Host::Prompt::Kind::kForm &&
+                 !m_affirmedWindows.insert(std::to_string(prompt.formId) + described).second;
+    const Host::PromptButton* b =
+        again ? Host::CancelButton(prompt) : Host::AffirmativeButton(prompt);
+    if (b) {
       answer.given = true;
       answer.button = b->id;
+      if (again)
+        std::fprintf(stderr, "lorvanix: --yes: [%s] came again with nothing new: %s\n",
+                     EscapeText(prompt.title, kEchoBytes).c_str(),
+                     EscapeText(b->text, kEchoBytes).c_str());
     }
   }
   if (!answer.given)

@@ -1,9 +1,12 @@
 // The user of an answers file (--answers FILE): each question is printed and answered by the
 // next line of the file, read as the terminal reads a typed answer. With --yes, questions
-// after the last line get their affirmative button; without, their cancel button.
+// after the last line get their affirmative button, a window once for each thing it shows (one
+// shown again as it was, after its affirmative, gets its cancel button: nothing new came of
+// it); without, their cancel button.
 #pragma once
 
 #include <deque>
+#include <set>
 #include <string>
 
 #include "hostenv/hostui.h"
@@ -33,4 +36,5 @@ class AnswersFileUser : public Host::User {
   std::deque<Line> m_lines;
   std::string m_path;
   bool m_affirmative = false;
+  std::set<std::string> m_affirmedWindows;  // windows --yes answered, as they were shown
 };

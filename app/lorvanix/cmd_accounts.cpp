@@ -98,6 +98,8 @@ int AccountAdd(Console& /*console*/, const ParsedArgs& parsed) {
   if (!type)
     return Fail("unknown account type " + EscapeText(typeName) +
                 "; the types are checking, savings, credit-card, money-market, line-of-credit");
+  if (std::string refusal = TextNotHeld("the account name", given); !refusal.empty())
+    return Fail(refusal);
   std::string name = Util::Utf8ToCp1252(given);
   if (name.empty() || name.size() > 31) return Fail("an account's name has 1 to 31 characters");
   if (FindAccountNamed(name)) return Fail("an account named " + given + " exists already");

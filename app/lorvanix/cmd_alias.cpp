@@ -41,6 +41,11 @@ int32_t ChangeName(CName& name, const std::string& option, const std::string& va
                    bool& refused) {
   refused = false;
   if (option == "--rename") {
+    if (std::string refusal = TextNotHeld("the name", value); !refusal.empty()) {
+      refused = true;
+      Fail(refusal);
+      return 0;
+    }
     name.SetName(Util::Utf8ToCp1252(value).c_str());
     if (name.Save()) return name.GetRecNum();
     refused = true;

@@ -119,6 +119,8 @@ std::string Changes(const EBBankProfile& before, const EBBankProfile& after) {
 
 int BankAdd(Console& /*console*/, const ParsedArgs& parsed) {
   const std::string given = parsed.Value("NAME");
+  if (std::string refusal = TextNotHeld("the bank name", given); !refusal.empty())
+    return Fail(refusal);
   std::string name = Util::Utf8ToCp1252(given);
   if (name.empty() || name.size() > 64) return Fail("a bank's name has 1 to 64 characters");
   std::string url = parsed.Value("--url");

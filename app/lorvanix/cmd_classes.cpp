@@ -54,6 +54,8 @@ int CmdClasses(Console& /*console*/, const ParsedArgs& args) {
   std::vector<std::string> hidden = args.Values("--hide");
   for (const std::string& text : added) {
     if (std::string problem = NameProblem(text); !problem.empty()) return Fail(problem);
+    if (std::string refusal = TextNotHeld("the class", text); !refusal.empty())
+      return Fail(refusal);
     std::string name = Util::Utf8ToCp1252(text);
     size_t colon = name.rfind(':');
     CClass parent;

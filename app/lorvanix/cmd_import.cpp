@@ -144,6 +144,8 @@ int ImportOne(Console& console, const std::string& given, bool switchAllowed) {
     case -1:
       return Fail("the online module is not started");
     case -2:
+      if (std::string cause = UnsaidWriteFailure(); !cause.empty())
+        return Fail("nothing of " + given + " was imported: " + cause);
       return Fail(
           "the import was stopped before it began (the checks before going online, "
           "the sign-in or the question of the Edit Account window); nothing was "

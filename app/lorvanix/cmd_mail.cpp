@@ -77,6 +77,14 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
   std::string text;
   std::string error;
   if (!ReadText(file, text, error)) return Fail(error);
+  if (std::string refusal = TextNotHeld("--subject", subject); !refusal.empty())
+    return Fail(refusal);
+  // The letters are named; the whole text is not repeated.
+  if (std::string letters = LettersNotHeld(text); !letters.empty())
+    return Fail("the text of " + file +
+                " has letters the company file cannot hold (it keeps Western European text, "
+                "Windows-1252): " +
+                letters);
   auto save = LX_MODULE_ENTRY(console.module(), LXBSaveBankMessage);
   if (!save) return Fail("the online module cannot keep messages");
   std::string hostBank = Util::Utf8ToCp1252(bank);

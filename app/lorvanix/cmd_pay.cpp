@@ -28,11 +28,14 @@ int CmdPay(Console& /*console*/, const ParsedArgs& args) {
   std::string accountName = Util::Utf8ToCp1252(args.Value("--account"));
   int64_t cents = 0;
   DateType32 date;
-  if (!ParseAmount(args.Value("--amount"), cents))
-    return Fail("an amount is a positive number: " + args.Value("--amount"));
+  std::string amountProblem = AmountProblem(args.Value("--amount"), false, cents);
+  if (!amountProblem.empty())
+    return Fail("--amount " + args.Value("--amount") + " " + amountProblem);
   if (!ParseDate(args.Value("--date"), date))
     return Fail("a date is MM/DD/YYYY or YYYY-MM-DD: " + args.Value("--date"));
   if (payeeName.empty()) return Fail("pay needs --payee NAME");
+  if (std::string refusal = TextNotHeld("--memo", args.Value("--memo")); !refusal.empty())
+    return Fail(refusal);
   if (memo.size() > kMaxMemo) return Fail("a memo has at most 255 characters");
   std::string bank = Util::Utf8ToCp1252(given);
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
@@ -45,8 +48,8 @@ int CmdPay(Console& /*console*/, const ParsedArgs& args) {
   int32_t payee = FindNameNamed(payeeName);
   BpPayee engine;
   if (!payee || !VEBEPay().GetCache(payee, &engine) || !engine.HasBankInfo(bid))
-    return Fail("no payee named " + Util::Cp1252ToUtf8(payeeName) + " at " + given +
-                "; add it with payee first");
+    return Fail("no online payee named " + Util::Cp1252ToUtf8(payeeName) + " at " + given +
+                "; lorvanix payees " + given + " --add NAME (with its address) makes one");
 
   TargType line;
   line.SetAccnt(account);
@@ -62,8 +65,8 @@ int CmdPay(Console& /*console*/, const ParsedArgs& args) {
   char day[kDateTextSize] = {};
   Money2Str(amount, BalType::FromCents(cents), 0);
   DateToString(day, date, 2);
-  std::printf("Payment %u to %s for %s on %s from %s waits to be sent to %s.\n",
-              recorded.GetThisTarg(), Util::Cp1252ToUtf8(payeeName).c_str(), amount, day,
+  std::printf("Payment %d to %s for %s on %s from %s waits to be sent to %s.\n",
+              recorded.GetMasterNum(), Util::Cp1252ToUtf8(payeeName).c_str(), amount, day,
               Util::Cp1252ToUtf8(CAccnt(account).GetName().c_str()).c_str(), given.c_str());
   return kExitDone;
 }

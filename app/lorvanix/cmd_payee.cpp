@@ -68,6 +68,7 @@ int CmdPayee(Console& /*console*/, const ParsedArgs& parsed) {
     Advise("lorvanix banks lists the banks");
     return kExitRefused;
   }
+  if (std::string refusal = TextNotHeld("the payee", given); !refusal.empty()) return Fail(refusal);
   std::string name = Util::Utf8ToCp1252(given);
   if (name.empty() || name.size() > BpPayee::kMaxNameLength)
     return Fail("a payee's name has 1 to 32 characters");

@@ -17,11 +17,13 @@
 #include "host/olengine/instructions.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
+#include "host/toollib/records.h"
 #include "host/trancore.h"
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
 #include "register_text.h"
+#include "store_failure.h"
 
 namespace {
 
@@ -74,6 +76,23 @@ std::string OnlineText(const TargType& target) {
   return text;
 }
 
+// The other side of a transfer, as its payee column names it ("to Savings", "from
+// Checking"); "" for a transaction that is no transfer.
+std::string TransferPartner(const TargType& target) {
+  TransTag trans;
+  if (trans.ReadTrans(target.GetMasterNum(), 0, 0) != 1 || trans.GetView() != kViewTransfer)
+    return "";
+  for (short i = 0; i < trans.GetNumTargets(); ++i) {
+    const TargType* other = trans.GetTargetByIndex(i);
+    if (!other || other->GetThisTarg() == target.GetThisTarg()) continue;
+    CAccnt account(other->GetAccnt());
+    if (!account.IsValid()) continue;
+    return (target.GetAmount().IsNegative() ? "to " : "from ") +
+           std::string(account.GetName().c_str());
+  }
+  return "";
+}
+
 int ListRegister(int32_t account) {
   TCritType criteria;
   criteria.search.account = account;
@@ -86,11 +105,11 @@ int ListRegister(int32_t account) {
     TargType target;
     if (TxListTargRead(list, i, &target) != 1) continue;
     CName name(target.GetName());
+    std::string payee = name.IsValid() ? name.GetName().c_str() : TransferPartner(target);
     std::string line = "  " + OnlineText(target);
     std::printf("%6d  %-10s  %-8s  %s  %s  %12s  %-8s%s\n", target.GetMasterNum(),
                 DateText(target.GetDate()).c_str(), target.GetDocument().c_str(),
-                Column(name.IsValid() ? name.GetName().c_str() : "", 24).c_str(),
-                Column(target.GetStrMemo().c_str(), 24).c_str(),
+                Column(payee.c_str(), 24).c_str(), Column(target.GetStrMemo().c_str(), 24).c_str(),
                 AmountText(target.GetAmount().ToCents()).c_str(),
                 ClearedText(target.GetClearedState()), line.size() > 2 ? line.c_str() : "");
   }
@@ -101,23 +120,29 @@ int ListRegister(int32_t account) {
 
 // The name of the payee text: an existing name, else a new one (a vendor for money out, a
 // customer for money in). 0 for no payee.
-bool PayeeName(const std::string& text, bool moneyIn, int32_t& recNum, std::string& error) {
+bool PayeeName(const std::string& text, bool moneyIn, int32_t& recNum, bool& made,
+               std::string& error) {
   recNum = 0;
+  made = false;
   if (text.empty()) return true;
   CName name;
   if (name.StringToItem(text.c_str())) {
     recNum = name.GetRecNum();
     return true;
   }
-  name = CName();
-  name.SetName(text.c_str());
-  name.SetType(moneyIn ? kNameKindCustomer : kNameKindVendor);
-  if (!name.Save()) {
+  if (text.size() > kMaxNameLength) {
     error = "the payee " + Util::Cp1252ToUtf8(text) + " cannot be a name (at most " +
             std::to_string(kMaxNameLength) + " characters)";
     return false;
   }
-  std::printf("New name: %s\n", Util::Cp1252ToUtf8(text).c_str());
+  name = CName();
+  name.SetName(text.c_str());
+  name.SetType(moneyIn ? kNameKindCustomer : kNameKindVendor);
+  if (!name.Save()) {
+    error = NotStoredMessage("the new name " + Util::Cp1252ToUtf8(text));
+    return false;
+  }
+  made = true;
   recNum = name.GetRecNum();
   return true;
 }
@@ -125,24 +150,31 @@ bool PayeeName(const std::string& text, bool moneyIn, int32_t& recNum, std::stri
 int AddTransaction(int32_t account, const ParsedArgs& args) {
   std::string date = args.Value("--date");
   std::string amount = args.Value("--amount");
+  for (const char* option : {"--payee", "--memo", "--number"})
+    if (std::string refusal = TextNotHeld(option, args.Value(option)); !refusal.empty())
+      return Fail(refusal);
   std::string payee = Util::Utf8ToCp1252(args.Value("--payee"));
   std::string number = args.Value("--number");
   std::string memo = Util::Utf8ToCp1252(args.Value("--memo"));
   DateType32 day;
   if (!ParseDate(date, day)) return Fail("--date YYYY-MM-DD (or MM/DD/YYYY) is needed");
-  DMBalType money(amount.c_str());
-  if (amount.empty() || !money.IsValid() || money.GetBalType().IsEmpty())
-    return Fail("--amount needs an amount other than zero, such as -850.00 or 2450");
+  int64_t cents = 0;
+  std::string amountProblem = AmountProblem(amount, true, cents);
+  if (!amountProblem.empty()) return Fail("--amount " + amount + " " + amountProblem);
   if (number.size() > 20) return Fail("--number takes at most 20 characters");
   if (memo.size() > 300) return Fail("--memo takes at most 300 characters");
-  const BalType& value = money.GetBalType();
+  const BalType value = BalType::FromCents(cents);
   CAccnt accnt(account);
   int32_t view = accnt.GetType() == kAccntTypeCreditCard ? kViewCardCharge
                  : value.IsNegative()                    ? kViewCheck
                                                          : kViewDeposit;
+  // The new name and the transaction are kept together or not at all.
+  CompanyWriteScope write;
+  if (!write.Began()) return Fail(NotStoredMessage("the transaction"));
   std::string error;
   int32_t name = 0;
-  if (!PayeeName(payee, !value.IsNegative(), name, error)) return Fail(error);
+  bool newName = false;
+  if (!PayeeName(payee, !value.IsNegative(), name, newName, error)) return Fail(error);
 
   std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
   edit->SetView(view);
@@ -155,8 +187,9 @@ int AddTransaction(int32_t account, const ParsedArgs& args) {
   line->SetDate(day);
   line->SetDocument(number.c_str());
   line->SetStrMemo(memo.c_str());
-  if (TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) != 1)
-    return Fail("the transaction cannot be recorded");
+  if (TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) != 1 || !write.Commit())
+    return Fail(NotStoredMessage("the transaction"));
+  if (newName) std::printf("New name: %s\n", Util::Cp1252ToUtf8(payee).c_str());
   std::printf("Recorded transaction %d.\n", edit->GetTrans()->GetNumber());
   return ListRegister(account);
 }

@@ -1,10 +1,12 @@
 // "rename-rules [--list or --add FILE or --edit ID FILE or --delete ID or --convert]" keeps the
 // bank-feeds renaming rules of the company file as the front end's rules list sends them: one
 // "TxnMappingRule" document per file; then lists every stored rule.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/msxml.h"
 #include "host/utilcore/codepage.h"
 #include "host/xmltools.h"
 
@@ -18,9 +20,85 @@ struct Listing {
   int rules = 0;
 };
 
+std::string Attribute(const MSXML2::IXMLDOMNode& element, const char* name) {
+  MSXML2::IXMLDOMNode attribute;
+  std::string value;
+  if (element.getNamedItem(name, &attribute) == S_OK) attribute.get_nodeValue(&value);
+  return value;
+}
+
+// Each element child of the node at the path ("Conditions"), in document order.
+std::vector<MSXML2::IXMLDOMNode> Children(const MSXML2::IXMLDOMNode& rule, const char* path) {
+  std::vector<MSXML2::IXMLDOMNode> children;
+  MSXML2::IXMLDOMNode parent;
+  if (rule.selectSingleNode(path, &parent) != S_OK) return children;
+  MSXML2::IXMLDOMNode child;
+  for (HRESULT hr = parent.get_firstChild(&child); hr == S_OK && child;) {
+    MSXML2::DOMNodeType type = MSXML2::NODE_INVALID;
+    child.get_nodeType(&type);
+    if (type == MSXML2::NODE_ELEMENT) children.push_back(child);
+    MSXML2::IXMLDOMNode next;
+    hr = child.get_nextSibling(&next);
+    child = next;
+  }
+  return children;
+}
+
+// A condition's operation in words, as the rule reader knows the keywords.
+std::string OperationWords(const std::string& keyword) {
+  const char* const kWords[][2] = {{"MATCHES EXACTLY", "is exactly"},
+                                   {"CONTAINS", "contains"},
+                                   {"STARTS WITH", "starts with"},
+                                   {"ENDS WITH", "ends with"},
+                                   {"DOES NOT CONTAIN", "does not contain"}};
+  for (const auto& w : kWords)
+    if (keyword == w[0]) return w[1];
+  return "(test \"" + keyword + "\", which never holds)";
+}
+
+// A stored rule as a bookkeeper reads it: its id and name, which downloaded payees it takes
+// and what it does with them. A document that does not read as a rule is shown as it is.
+std::string RuleWords(const std::string& xml) {
+  MSXML2::IXMLDOMDocument2 document;
+  bool loaded = false;
+  MSXML2::IXMLDOMElement rule;
+  if (document.loadXML(xml, &loaded) != S_OK || !loaded ||
+      document.get_documentElement(&rule) != S_OK)
+    return xml;
+  std::string text = "rule " + Attribute(rule, "Id") + ": " + Attribute(rule, "RuleName") + "\n";
+  std::vector<MSXML2::IXMLDOMNode> conditions = Children(rule, "Conditions");
+  text +=
+      conditions.empty() ? "  takes no downloaded payee\n" : "  takes a downloaded payee that\n";
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    std::string field = Attribute(conditions[i], "type");
+    text += std::string("    ") + (i ? "or " : "") +
+            (field == "Description" ? "" : "(in its " + field + ") ") +
+            OperationWords(Attribute(conditions[i], "operation")) + " \"" +
+            Attribute(conditions[i], "value") + "\"\n";
+  }
+  for (const MSXML2::IXMLDOMNode& action : Children(rule, "Actions")) {
+    std::string type = Attribute(action, "type");
+    std::string value = Attribute(action, "value");
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (type == "rename")
+      text += "  and renames it " + value + "\n";
+    else
+      text += "  and does " + type + " with \"" + value + "\"\n";
+  }
+  return text;
+}
+
 void PrintRule(void* context, const char* document) {
   ++static_cast<Listing*>(context)->rules;
-  std::printf("%s\n", Util::XMLDocumentToUtf8(document ? document : "").c_str());
+  std::string xml = Util::XMLDocumentToUtf8(document ? document : "");
+  // Texts of the document may hold control characters: each line is shown escaped.
+  std::string words = RuleWords(xml);
+  for (size_t start = 0; start < words.size();) {
+    size_t end = words.find('\n', start);
+    if (end == std::string::npos) end = words.size();
+    std::printf("%s\n", EscapeText(words.substr(start, end - start)).c_str());
+    start = end + 1;
+  }
 }
 
 std::string Refusal(int32_t result) {
@@ -91,7 +169,19 @@ CommandRegistrar kRenameRulesCommands({
           .Writes()},
      "keeps the bank-feeds renaming rules, then lists them",
      "A renaming rule gives downloaded payees that meet its conditions the name of the names\n"
-     "list it renames to. FILE holds one TxnMappingRule document as the front end sends it.\n",
+     "list it renames to; one condition that holds is enough. FILE holds one rule, an XML\n"
+     "document in UTF-8:\n"
+     "  <TxnMappingRule Id=\"0\" RuleName=\"Groceries\">\n"
+     "    <Conditions>\n"
+     "      <Condition type=\"Description\" NextLogicalOperator=\"OR\" operation=\"CONTAINS\"\n"
+     "                 value=\"GRN BSKT\"/>\n"
+     "    </Conditions>\n"
+     "    <Actions><Action type=\"Rename\" value=\"Green Basket\"/></Actions>\n"
+     "  </TxnMappingRule>\n"
+     "Id is 0 for --add and the rule's id for --edit. operation is MATCHES EXACTLY,\n"
+     "CONTAINS, STARTS WITH, ENDS WITH or DOES NOT CONTAIN; value is the downloaded payee's\n"
+     "text it tests; the Rename action's value is a name of the names list. Escape & < > \"\n"
+     "in values as &amp; &lt; &gt; &quot;.\n",
      CompanyUse::kExisting,
      true,
      CmdRenameRules},

@@ -101,7 +101,21 @@ CommandRegistrar kRulesCommands({
      "lists the advanced rules of the bank-feeds centre, after saving or deleting one",
      "An advanced rule gives the downloaded transactions that meet its conditions a payee,\n"
      "account, class or customer:job. Listing drops (and removes from the company file) the\n"
-     "rules that name nothing visible any more or have no conditions.\n",
+     "rules that name nothing visible any more or have no conditions. FILE holds a rules\n"
+     "document in JSON (UTF-8), of which the first rule is saved:\n"
+     "  {\"RulesList\": [{\"Name\": \"Groceries\", \"Id\": 0, \"Rank\": 1, \"Status\": true,\n"
+     "    \"PayeeName\": \"Green Basket\", \"Account\": \"Checking\", \"Class\": \"\",\n"
+     "    \"CustomerJob\": \"\", \"RuleApplyForAllCondition\": 1, \"RuleApplyType\": 3,\n"
+     "    \"Conditions\": [{\"ConditionId\": 0, \"ConditionType\": 1,\n"
+     "                    \"ConditionRuleType\": 2, \"Value\": \"GREEN\"}]}]}\n"
+     "Every key shown is needed. Id: 0 for a new rule, a stored rule's id to change it.\n"
+     "PayeeName, Account, Class, CustomerJob: names of the company file (\"\" for none).\n"
+     "RuleApplyForAllCondition: 2 every condition must hold, 1 one is enough.\n"
+     "RuleApplyType: 1 money in only, 2 money out only, 3 every amount.\n"
+     "ConditionId: 0 for a new condition. ConditionType: 1 the payee, 2 the memo, 3 the\n"
+     "amount. ConditionRuleType for the payee and memo: 1 is, 2 contains, 3 starts with,\n"
+     "4 ends with, 5 does not contain; for the amount (without its sign, \"$\" allowed):\n"
+     "6 more than, 7 less than, 8 equal to. Value: the text or amount tested.\n",
      CompanyUse::kExisting,
      true,
      CmdRules},

@@ -56,10 +56,12 @@ int CmdSetup(Console& console, const ParsedArgs& args) {
       if (!nthAccnt(&account, i, name) || !account.IsValid()) continue;
       if (!any) std::printf("Accounts set up for online banking:\n");
       any = true;
-      std::printf("  %s at %s:%s%s\n", Util::Cp1252ToUtf8(account.GetName().c_str()).c_str(),
-                  Util::Cp1252ToUtf8(name).c_str(),
-                  account.GetOnlineBanking() ? " online account access" : "",
-                  account.GetOnlineBillPmt() ? " online payment" : "");
+      std::string services;
+      if (account.GetOnlineBanking()) services = " online account access";
+      if (account.GetOnlineBillPmt())
+        services += (services.empty() ? " " : ", ") + std::string("online payment");
+      std::printf("  %s at %s:%s\n", Util::Cp1252ToUtf8(account.GetName().c_str()).c_str(),
+                  Util::Cp1252ToUtf8(name).c_str(), services.c_str());
     }
   }
   if (!any) std::printf("No account is set up for online banking yet.\n");

@@ -19,7 +19,10 @@ int CmdSummary(Console& console, const ParsedArgs& parsed) {
       if (print) std::printf("The summary of the last online session was printed to %s\n", path);
       return kExitDone;
     case 0:
-      return Fail("the company file has no online session yet");
+      // Only sessions with a bank keep their summary; an imported file's is shown as it runs.
+      return Fail(
+          "the company file keeps no summary of an online session yet: lorvanix download and "
+          "send keep theirs; an import printed its summary when it ran");
     default:
       return Fail("the summary could not be printed");
   }
@@ -30,7 +33,9 @@ CommandRegistrar kSummaryCommands({
      "summary",
      {Flag("--print", "prints the summary to a PDF file")},
      "shows the summary of the company file's last online session",
-     "In its window, with Print and Close; --print writes it to a PDF file and says where.\n",
+     "In its window, with Print and Close; --print writes it to a PDF file and says where.\n"
+     "The summary kept is that of the last download or send; an import of a statement file\n"
+     "prints its own summary as it runs and keeps none.\n",
      CompanyUse::kExisting,
      true,
      CmdSummary},

@@ -21,8 +21,9 @@ int CmdTransfer(Console& /*console*/, const ParsedArgs& args) {
   std::string fromName = Util::Utf8ToCp1252(args.Value("--from"));
   std::string toName = Util::Utf8ToCp1252(args.Value("--to"));
   int64_t cents = 0;
-  if (!ParseAmount(args.Value("--amount"), cents))
-    return Fail("an amount is a positive number: " + args.Value("--amount"));
+  std::string amountProblem = AmountProblem(args.Value("--amount"), false, cents);
+  if (!amountProblem.empty())
+    return Fail("--amount " + args.Value("--amount") + " " + amountProblem);
   uint32_t bid = EBCache::MapBankNameToBID(Util::Utf8ToCp1252(given).c_str());
   if (bid == 0) return Fail("no online bank named " + given);
   int32_t from = OnlineAccountAtBank(fromName, bid, false);
@@ -45,7 +46,7 @@ int CmdTransfer(Console& /*console*/, const ParsedArgs& args) {
   if (recorded.IsBlank()) return Fail("the transfer could not be written to the company file");
   char amount[kMoneyTextSize] = {};
   Money2Str(amount, BalType::FromCents(cents), 0);
-  std::printf("Transfer %u of %s from %s to %s waits to be sent to %s.\n", recorded.GetThisTarg(),
+  std::printf("Transfer %d of %s from %s to %s waits to be sent to %s.\n", recorded.GetMasterNum(),
               amount, Util::Cp1252ToUtf8(fromName).c_str(), Util::Cp1252ToUtf8(toName).c_str(),
               given.c_str());
   return kExitDone;

@@ -1,7 +1,10 @@
 // The console host's session: the user, the company file and the module's life.
 #include "console.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
+#include <vector>
 
 #include "host/appbase.h"
 #include "host/listlib.h"
@@ -18,6 +21,10 @@
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "lorvanix: %s\n", message.c_str());
+  // A refused write explains most failures that follow it, whatever the command took it for.
+  std::string cause = UnsaidWriteFailure();
+  if (!cause.empty())
+    std::fprintf(stderr, "lorvanix: the company file refused a write: %s\n", cause.c_str());
   return kExitRefused;
 }
 
@@ -39,24 +46,61 @@ std::string PrintableSummary(const std::string& cp1252) {
   return out;
 }
 
-bool ParseAmount(const std::string& text, int64_t& cents) {
-  std::string digits;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '$' && i == 0) continue;
-    if (c == ',') continue;
-    digits += c;
-  }
-  size_t point = digits.find('.');
-  std::string whole = digits.substr(0, point);
-  std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
-  if (whole.empty() || whole.size() > 12 || fraction.size() > 2 ||
-      whole.find_first_not_of("0123456789") != std::string::npos ||
+std::string AmountProblem(const std::string& text, bool negativeAllowed, int64_t& cents) {
+  const char* kNotANumber = "is not a number (such as 1,234.56)";
+  std::string rest = text;
+  bool negative = !rest.empty() && rest[0] == '-';
+  if (negative) rest.erase(0, 1);
+  if (!rest.empty() && rest[0] == '$') rest.erase(0, 1);
+  size_t point = rest.find('.');
+  std::string whole = rest.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : rest.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return kNotANumber;
+  if (whole.find_first_not_of("0123456789,") != std::string::npos ||
       fraction.find_first_not_of("0123456789") != std::string::npos)
-    return false;
+    return kNotANumber;
+  if (whole.find(',') != std::string::npos) {
+    // A comma only groups thousands: "12,50" is not read as 12.50, nor as 1250.
+    size_t first = whole.find(',');
+    if (first == 0 || first > 3) return kNotANumber;
+    for (size_t at = first; at < whole.size(); at += 4)
+      if (whole[at] != ',' || whole.size() - at < 4 ||
+          whole.substr(at + 1, 3).find(',') != std::string::npos)
+        return std::string(kNotANumber) + ": a comma groups thousands, cents follow a period";
+    whole.erase(std::remove(whole.begin(), whole.end(), ','), whole.end());
+  }
+  if (fraction.size() > 2) return "has more than two decimals (amounts are in cents)";
+  while (!whole.empty() && whole[0] == '0' && whole.size() > 1) whole.erase(0, 1);
+  if (whole.size() > 12) return "is too large (at most 999,999,999,999.99)";
   while (fraction.size() < 2) fraction += '0';
-  cents = std::stoll(whole) * 100 + std::stoll(fraction);
-  return cents > 0;
+  cents = (whole.empty() ? 0 : std::stoll(whole)) * 100 + std::stoll(fraction);
+  if (cents == 0) return "is zero; an amount other than zero is needed";
+  if (negative && !negativeAllowed) return "is negative; give the amount without a sign";
+  if (negative) cents = -cents;
+  return "";
+}
+
+std::string LettersNotHeld(const std::string& utf8) {
+  std::u16string units = Util::Utf8ToUtf16(utf8);
+  std::vector<std::string> letters;
+  for (size_t i = 0; i < units.size(); ++i) {
+    size_t length = (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) ? 2 : 1;
+    std::string letter = Util::Utf16ToUtf8(units.substr(i, length));
+    i += length - 1;
+    if (Util::Cp1252ToUtf8(Util::Utf8ToCp1252(letter)) == letter) continue;
+    if (std::find(letters.begin(), letters.end(), letter) == letters.end())
+      letters.push_back(letter);
+  }
+  std::string listed;
+  for (const std::string& l : letters) listed += (listed.empty() ? "" : ", ") + l;
+  return listed;
+}
+
+std::string TextNotHeld(const std::string& what, const std::string& utf8) {
+  std::string letters = LettersNotHeld(utf8);
+  if (letters.empty()) return "";
+  return what + " " + utf8 + " has letters the company file cannot hold (it keeps Western " +
+         "European text, Windows-1252): " + letters;
 }
 
 bool Confirm(const std::string& title, const std::string& question) {
@@ -186,7 +230,30 @@ bool Console::SwitchCompany(const std::string& path, const std::string& changer,
   return true;
 }
 
+namespace {
+
+// A command the module posted to the application, in the user's words; "" for one a user has
+// no use to hear of.
+std::string PostedCommandWords(const Host::PostedCommand& posted) {
+  // The host's own command ids, as the module posts them.
+  constexpr int32_t kOpenCentre = 757;
+  constexpr int32_t kExit = 117;
+  switch (posted.command) {
+    case kOpenCentre:
+      return "The online banking centre has news to show: lorvanix centre opens it.";
+    case kExit:
+      return "Lorvanix is asked to close.";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
 void Console::ReportPostedCommands() {
-  for (const Host::PostedCommand& c : Host::TakePostedCommands())
-    std::printf("posted host command %d (%d, %d)\n", c.command, c.arg1, c.arg2);
+  std::set<std::string> said;  // the same request posted again tells the user nothing new
+  for (const Host::PostedCommand& c : Host::TakePostedCommands()) {
+    std::string words = PostedCommandWords(c);
+    if (!words.empty() && said.insert(words).second) std::printf("%s\n", words.c_str());
+  }
 }

@@ -56,7 +56,8 @@ class Console {
   // it is declined or fails, the file stays as it was and a line says so.
   void ConvertOnlineData();
   ModuleLoader& module() { return m_module; }
-  // Prints host commands posted while the module ran.
+  // Says, in the user's words, what the module asked of the application while it ran (open
+  // the centre, close); a request the console has no words for is not shown.
   void ReportPostedCommands();
 
  private:
@@ -221,8 +222,10 @@ std::string AccountTypeWords(const CAccnt& account);
 int32_t FindAccountNamed(const std::string& name);
 // The record number of the host name (payee) of that name, likewise; 0 when there is none.
 int32_t FindNameNamed(const std::string& name);
-// An amount typed as "25", "25.5", "1234.56" or "$1,234.56" (positive), in cents.
-bool ParseAmount(const std::string& text, int64_t& cents);
+// An amount typed as "25", "25.5", "-850.00", "1,234.56" or "$1,234.56", in cents: "" when it
+// is one, else what is wrong with it, to follow the option and the text as typed ("has more
+// than two decimals"). A negative one is refused unless negativeAllowed.
+std::string AmountProblem(const std::string& text, bool negativeAllowed, int64_t& cents);
 // Asks the user (terminal, answers file or --yes) a question with Yes and No, neither of them
 // the default; true for Yes.
 bool Confirm(const std::string& title, const std::string& question);
@@ -231,7 +234,14 @@ bool Confirm(const std::string& title, const std::string& question);
 // names (feeds --run CMD); the table refuses a kChanges command, and an option that writes, up
 // front.
 std::string ReadOnlyRefusal(const std::string& changer);
-// A refusal or failure: one clear line on standard error; answers kExitRefused.
+// Why a text typed for the company file cannot be kept as typed: the letters its Windows-1252
+// text cannot hold ("WHAT Łódź Ops has letters the company file cannot hold: Ł, ź"); "" when it
+// holds every one.
+std::string TextNotHeld(const std::string& what, const std::string& utf8);
+// Those letters alone, once each, in the order they come ("Ł, ź"); "" for none.
+std::string LettersNotHeld(const std::string& utf8);
+// A refusal or failure: one clear line on standard error, and a second with the cause when the
+// company file refused a write earlier in the run; answers kExitRefused.
 int Fail(const std::string& message);
 // A second line for the user after a refusal, on standard error.
 void Advise(const std::string& message);

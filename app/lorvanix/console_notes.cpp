@@ -83,7 +83,10 @@ std::string DescribeWithNotes(const Host::Prompt& prompt) {
   for (size_t start = 0; start < described.size();) {
     size_t end = described.find('\n', start);
     if (end == std::string::npos) end = described.size();
-    text += EscapeText(described.substr(start, end - start)) + "\n";
+    std::string line = described.substr(start, end - start);
+    // The module's texts end their lines with "\r\n": the line end is not part of the line.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text += EscapeText(line) + "\n";
     start = end + 1;
   }
   std::string said = prompt.title;

@@ -2,6 +2,7 @@
 // runs one command and stops it again.
 //   lorvanix [OPTIONS] COMMAND [ARGS]      lorvanix help [COMMAND]      lorvanix --version
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,28 @@ bool AsksForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+// The command on the company file: opened (made when create is set), the module started when
+// the command needs it or older online data is to be converted, and everything closed again.
+int RunOnCompany(const Options& options, const CommandSpec& command, const ParsedArgs& args,
+                 bool create) {
+  std::string error;
+  Console console(options);
+  if (!console.SetUpUser(error)) return Fail(error);
+  if (!console.OpenCompany(create, Changer(command, args), error)) return Fail(error);
+  // Online data of an older release is converted by the module before any command uses it; a
+  // file open for reading only keeps it as it is.
+  bool convert = Host::CompanyReadOnly().empty() && console.OnlineDataIsOlder();
+  if ((command.module || convert) && !console.StartModule(error)) {
+    Host::CloseCompany();
+    return Fail(error);
+  }
+  if (convert) console.ConvertOnlineData();
+  int status = command.run(console, args);
+  console.StopModule();
+  Host::CloseCompany();
+  return status;
+}
+
 int Run(Options options) {
   size_t nameWords = 0;
   const CommandSpec* command = FindCommand(options.words, nameWords);
@@ -148,20 +171,15 @@ int Run(Options options) {
 
   if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
   if (!options.userName.empty()) Host::SetUserName(Util::Utf8ToCp1252(options.userName));
-  Console console(options);
-  if (!console.SetUpUser(error)) return Fail(error);
-  if (!console.OpenCompany(create, Changer(*command, args), error)) return Fail(error);
-  // Online data of an older release is converted by the module before any command uses it; a
-  // file open for reading only keeps it as it is.
-  bool convert = Host::CompanyReadOnly().empty() && console.OnlineDataIsOlder();
-  if ((command->module || convert) && !console.StartModule(error)) {
-    Host::CloseCompany();
-    return Fail(error);
-  }
-  if (convert) console.ConvertOnlineData();
-  int status = command->run(console, args);
-  console.StopModule();
-  Host::CloseCompany();
+  // A company file this run makes and then fails on goes again with what lies beside it: a
+  // refused command leaves nothing behind, not a half-made file.
+  std::vector<std::string> made;
+  if (!FileExists(options.company))
+    for (const char* beside : {"", "-wal", "-shm", ".key"})
+      if (!FileExists(options.company + beside)) made.push_back(options.company + beside);
+  int status = RunOnCompany(options, *command, args, create);
+  if (status == kExitRefused)
+    for (const std::string& file : made) ::unlink(file.c_str());
   return status;
 }
 

@@ -26,19 +26,60 @@ size_t SequenceLength(const std::string& text, size_t i) {
   return length;
 }
 
-// Characters (code points) of a UTF-8 text.
+// The code point of the well-formed UTF-8 sequence of that length at text[i].
+char32_t CodePointAt(const std::string& text, size_t i, size_t length) {
+  unsigned char lead = static_cast<unsigned char>(text[i]);
+  char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k)
+    point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  return point;
+}
+
+// The columns a terminal gives the character: 2 for East Asian wide and full-width ones (and
+// the wide emoji), 0 for combining marks, else 1.
+size_t Columns(char32_t c) {
+  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F)) return 0;
+  struct Range {
+    char32_t first;
+    char32_t last;
+  };
+  static const Range kWide[] = {
+      {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+      {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+      {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+      {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+  };
+  for (const Range& r : kWide)
+    if (c >= r.first && c <= r.last) return 2;
+  return 1;
+}
+
+// The columns a UTF-8 text takes on a terminal (a malformed byte, shown escaped, is counted as
+// one).
 size_t Width(const std::string& text) {
   size_t width = 0;
-  for (unsigned char c : text) width += (c & 0xC0) != 0x80 ? 1 : 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = SequenceLength(text, i);
+    if (length == 0) {
+      ++width;
+      ++i;
+      continue;
+    }
+    width += Columns(CodePointAt(text, i, length));
+    i += length;
+  }
   return width;
 }
 
-// The text cut to at most width characters.
+// The text cut to at most width columns, never inside a character.
 std::string CutToWidth(const std::string& text, size_t width) {
-  size_t seen = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == width)
-      return text.substr(0, i);
+  size_t used = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = SequenceLength(text, i);
+    size_t columns = length == 0 ? 1 : Columns(CodePointAt(text, i, length));
+    if (used + columns > width) return text.substr(0, i);
+    used += columns;
+    i += length == 0 ? 1 : length;
   }
   return text;
 }

@@ -38,3 +38,17 @@ int32_t FirstBillPayAccount(uint32_t bid) {
   }
   return 0;
 }
+
+uint32_t PaymentLineOf(const std::string& transaction) {
+  if (transaction.empty() || transaction.size() > 9 ||
+      transaction.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  TransTag trans;
+  if (trans.ReadTrans(std::stoi(transaction), 0, 0) != 1) return 0;
+  for (short i = 0; i < trans.GetNumTargets(); ++i) {
+    TargType* line = trans.GetTargetByIndex(i);
+    if (line && (line->GetType() == kViewBillPayment || line->GetType() == kViewOnlineBillPayment))
+      return line->GetThisTarg();
+  }
+  return 0;
+}

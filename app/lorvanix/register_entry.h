@@ -16,3 +16,7 @@ TargType RecordTransaction(int32_t view, DateType32 date, const std::vector<Targ
 int32_t OnlineAccountAtBank(const std::string& name, uint32_t bid, bool billPay);
 // The first account of the bank that pays bills online; 0 when none does.
 int32_t FirstBillPayAccount(uint32_t bid);
+// The payment line of the register's transaction number (as lorvanix register lists it and
+// pay prints it): the id of its first bill-payment target, 0 when the transaction is none or
+// holds no bill payment.
+uint32_t PaymentLineOf(const std::string& transaction);

@@ -16,6 +16,7 @@
 #include "host/trancore.h"
 
 #include "hostenv/payroll_data.h"
+#include "store_failure.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ bool FillSampleCompany(std::string& error) {
   }
   CompanyWriteScope write;  // the sample lands whole or not at all
   if (!write.Began()) {
-    error = "the company file cannot be written";
+    error = NotStoredMessage("the sample company");
     return false;
   }
   int32_t checking = 0;
@@ -120,7 +121,7 @@ bool FillSampleCompany(std::string& error) {
     account.SetOnlineAccntType(sample.onlineType);
     if (!account.Save()) {
       write.End(false);
-      error = std::string("the account ") + sample.name + " cannot be written";
+      error = NotStoredMessage(std::string("the account ") + sample.name);
       return false;
     }
     if (!checking) checking = account.GetRecNum();
@@ -128,17 +129,17 @@ bool FillSampleCompany(std::string& error) {
   for (const SampleTransaction& sample : kCheckingRegister) {
     if (!AddSampleTransaction(checking, sample)) {
       write.End(false);
-      error = "the sample register cannot be written";
+      error = NotStoredMessage("the sample register");
       return false;
     }
   }
   if (!AddSamplePayroll()) {
     write.End(false);
-    error = "the sample payroll cannot be written";
+    error = NotStoredMessage("the sample payroll");
     return false;
   }
   if (!write.Commit()) {
-    error = "the company file cannot be written";
+    error = NotStoredMessage("the sample company");
     return false;
   }
   return true;

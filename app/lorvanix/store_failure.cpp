@@ -39,6 +39,9 @@ Host::StoreCause CauseOf(const StoreFacts& facts) {
   return facts.hostCause;
 }
 
+// The cause of a refused write is said once a run, by whichever message comes first.
+bool g_writeFailureSaid = false;
+
 }  // namespace
 
 StoreFacts ProbeCompanyFile(const std::string& path) {
@@ -87,7 +90,16 @@ std::string StoreFailureReason(const StoreFacts& facts) {
   return "";
 }
 
+std::string UnsaidWriteFailure() {
+  if (g_writeFailureSaid || !Host::CompanyIsOpen() || !Host::CompanyReadOnly().empty() ||
+      Host::CompanyStoreCause() == Host::StoreCause::kNone)
+    return "";
+  g_writeFailureSaid = true;
+  return StoreFailureReason(ProbeCompanyFile(Host::CompanyPath()));
+}
+
 std::string NotStoredMessage(const std::string& what) {
+  g_writeFailureSaid = true;
   std::string path = Host::CompanyPath();
   std::string reason = StoreFailureReason(ProbeCompanyFile(path));
   if (reason.empty())

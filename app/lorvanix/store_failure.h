@@ -25,6 +25,10 @@ struct StoreFacts {
 StoreFacts ProbeCompanyFile(const std::string& path);
 // The reason those facts give ("the disk holding F is full", ...), "" when they give none.
 std::string StoreFailureReason(const StoreFacts& facts);
+// The cause of a write the open company file refused during this run ("the disk holding F is
+// full"), once: "" when none was refused, when it was said already, or when the file is open
+// for reading only (a change is refused up front then).
+std::string UnsaidWriteFailure();
 // "WHAT could not be written: REASON", for the open company file; without a reason from the
 // facts, the file refused the write and its log tells more.
 std::string NotStoredMessage(const std::string& what);

@@ -431,8 +431,15 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   auto fail = [&](const std::string& text) {
     if (db) sqlite3_close_v2(db);
     db = nullptr;
-    Company::RemoveNewLockFiles(path, walBefore, shmBefore);
-    if (!exists) ::unlink(path.c_str());
+    if (exists) {
+      Company::RemoveNewLockFiles(path, walBefore, shmBefore);
+    } else {
+      // A file made here goes with its journal, even one a full disk left half written: a
+      // journal without its file holds nothing anyone can use.
+      ::unlink(path.c_str());
+      if (!walBefore) ::unlink((path + "-wal").c_str());
+      if (!shmBefore) ::unlink((path + "-shm").c_str());
+    }
     return Status::Failure(-1, text);
   };
   auto cause = [&](int rc) {

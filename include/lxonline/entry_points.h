@@ -338,6 +338,16 @@ LX_EXPORT int32_t LXBMigrateBank(const char* bankName);
 LX_EXPORT int64_t LXBPaymentInquiry(const char* bankName, uint32_t paymentId, const char* text,
                                     char* status, size_t statusSize);
 
+// ---- stopping a sent payment (payments/payment_stop.cpp) ------------------------------------
+// Asks the bank to stop a sent bill payment (its register id) at the bank named, with the next
+// send; with withdraw set, takes a stop that waits to be sent back. Answers 1 when the stop
+// waits to be sent, 2 when it was withdrawn, -1 when nothing could be saved, -2 for no sent
+// bill payment of the bank, -3 when no stop waits (withdraw), -4 when the payment cannot be
+// stopped (cancelled already, or the bank keeps no instruction of it or no payee), or the
+// reason the bank's rules give: 800 a payment-modification alert waits, 789 a stop waits
+// already, 771 too late.
+LX_EXPORT int32_t LXBStopPayment(const char* bankName, uint32_t paymentId, int32_t withdraw);
+
 // ---- online payees (payments/payee_entries.cpp) ---------------------------------------------
 // What the console gives of a payee's address (host text).
 struct LXBPayeeDetailsTag {
@@ -358,11 +368,11 @@ LX_EXPORT int32_t LXBAddOnlinePayee(const char* name, const LXBPayeeDetailsTag* 
 // Deletes the name's online payee (at an OFX bank: sends its deletion). 1 done, 0 no such
 // online payee, -2 another user is editing the name.
 LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name);
-// Each payee of the engine's payee file with the name it belongs to (empty for none) and
-// whether its record passes the checks. Answers the number listed, -1 when the file cannot be
-// read.
+// Each payee of the engine's payee file with the name it belongs to (empty for none), whether
+// its record passes the checks and, when it does not, why (the problems, one a paragraph).
+// Answers the number listed, -1 when the file cannot be read.
 using LXBPayeeProc = void (*)(void* context, int32_t id, const char* name, const char* payee,
-                              int32_t valid);
+                              int32_t valid, const char* problems);
 LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context);
 
 // ---- register matching and the aliases of a name (matching/matching_session.cpp) ----------------

@@ -136,7 +136,12 @@ unsigned char OLBLockMgr::GetFeatureLock() {
   if (mpLock->HoldsLock()) return 1;
   LockReturnInfoType lockResult;
   if (mpLock->AcquireLock(&lockResult, GetOnlineInstance(), kOnlineFeatureLock, 0)) return 1;
-  new LXOLDelayedFeatureLockedMsg(lockResult);  // posted: the host's queue runs and frees it
+  // A lock refused with no holder was refused by the company file (a full disk): naming
+  // another user as its holder would send the user looking for one.
+  if (lockResult.lockState == kLockStateInUse)
+    new LXOLDelayedFeatureLockedMsg(lockResult);  // posted: the host's queue runs and frees it
+  else
+    LogError(LX_HERE, "OLB::OLBLockMgr::GetFeatureLock: the company file refused the lock");
   return 0;
 }
 
@@ -268,7 +273,8 @@ unsigned char OLBLockMgr::IsInUse(unsigned char showMessage) {
       probe.Unlock();
       return static_cast<unsigned char>(0);
     }
-    if (showMessage) new LXOLDelayedFeatureLockedMsg(lockResult);  // the host's queue frees it
+    if (showMessage && lockResult.lockState == kLockStateInUse)
+      new LXOLDelayedFeatureLockedMsg(lockResult);  // the host's queue frees it
     return static_cast<unsigned char>(1);
   });
 }

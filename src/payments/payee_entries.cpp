@@ -100,11 +100,18 @@ extern "C" LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* contex
         PayeeTag tag;
         return ReadPayeeEx(name, &tag, 1) != 0;
       }();
+      std::string why;
+      if (!valid) {
+        // A payee the bank could not pay says what stands in the way.
+        why = name.IsValid() ? std::string(CollectPayeeProblems(name).c_str())
+                             : std::string("it belongs to no name of the company file");
+        if (why.empty()) why = "its record does not pass the payee checks";
+      }
       if (proc)
         proc(context, payee.GetPayeeId(), name.IsValid() ? name.GetName().c_str() : "",
              payee.GetStandardName().IsEmpty() ? payee.GetName().c_str()
                                                : payee.GetStandardName().c_str(),
-             valid ? 1 : 0);
+             valid ? 1 : 0, why.c_str());
       ++listed;
     }
     return listed;

@@ -57,3 +57,21 @@ TEST_F(CentreModesConsoleTest, EachModeOpensItsCentreAndClosesIt) {
   EXPECT_NE(wrong.status, 0);
   EXPECT_NE(wrong.err.find("express, classic or advanced"), std::string::npos) << wrong.err;
 }
+
+// --yes answers a window once for each thing it shows: the classic centre, its row clicked
+// once and shown again as it was, is closed rather than clicked on and on.
+TEST_F(CentreModesConsoleTest, YesEndsAWindowThatHasNothingNewToDo) {
+  ASSERT_EQ(Lorvanix({"feeds-mode", "classic"}).status, 0);
+  RunResult centre = Lorvanix({"--yes", "centre", "Test Bank"});
+  ASSERT_EQ(centre.status, 0) << centre.out << centre.err;
+  size_t clicks = 0;
+  for (size_t at = centre.out.find("> Click Rows"); at != std::string::npos;
+       at = centre.out.find("> Click Rows", at + 1))
+    ++clicks;
+  EXPECT_LE(clicks, 1u) << centre.out;
+  EXPECT_NE(centre.err.find("lorvanix: --yes: [Vero Reviz] came again with nothing new: Close"),
+            std::string::npos)
+      << centre.err;
+  EXPECT_NE(centre.out.find("The online banking centre is closed."), std::string::npos);
+  EXPECT_EQ(centre.out.find("\\r"), std::string::npos) << "line ends are not shown";
+}

@@ -363,6 +363,41 @@ TEST(ConsoleOutputTest, TextsFromFilesAreEscapedAndCut) {
   }
 }
 
+TEST(ConsoleOutputTest, WideLettersTakeTwoColumnsAndCutsFallBetweenLetters) {
+  TextTable table({{"Payee", false, 6}, {"Amount", true}});
+  table.Add({"\u6771\u4eac\u30ac\u30b9", "-12.00"});  // four wide letters: eight columns
+  table.Add({"Caf\u00e9", "-3.50"});
+  table.Add({"e\u0301t\u00e9", "1.00"});  // a combining accent takes no column
+  EXPECT_EQ(table.Render(),
+            "Payee   Amount\n"
+            "\u6771\u4eac\u30ac  -12.00\n"
+            "Caf\u00e9     -3.50\n"
+            "e\u0301t\u00e9       1.00\n");
+}
+
+TEST(ConsoleOutputTest, TextsOutsideTheCompanyFilesLettersAreNamed) {
+  struct Case {
+    const char* text;
+    const char* refusal;  // "" when it is held
+  };
+  const Case kCases[] = {
+      {"\u0141\u00f3d\u017a Ops",
+       "the name \u0141\u00f3d\u017a Ops has letters the company file cannot hold (it keeps "
+       "Western European text, Windows-1252): \u0141, \u017a"},
+      {"M\u00fcller & S\u00f6hne \u20ac", ""},
+      {"\U0001F600", "the name \U0001F600 has letters"},
+      {"", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::string refusal = TextNotHeld("the name", c.text);
+    if (!*c.refusal)
+      EXPECT_EQ(refusal, "");
+    else
+      EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+  }
+}
+
 TEST(ConsoleOutputTest, CommaSeparatedFieldsAreQuotedAndFormulasDisarmed) {
   EXPECT_EQ(CsvLine({"2026-12-03", "-850.00", "Rent, check 1042", "say \"hi\"", "two\nlines"}),
             "2026-12-03,-850.00,\"Rent, check 1042\",\"say \"\"hi\"\"\",\"two\nlines\"\n");

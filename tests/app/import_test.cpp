@@ -71,6 +71,15 @@ TEST_F(ImportConsoleTest, ImportedStatementIsListedAndASecondImportAddsNothing) 
             std::string::npos)
       << first.out;
 
+  // What the module asks of the application is said in words, once.
+  EXPECT_EQ(first.out.find("posted host command"), std::string::npos) << first.out;
+  size_t news = first.out.find(
+      "The online banking centre has news to show: lorvanix centre "
+      "opens it.\n");
+  EXPECT_NE(news, std::string::npos) << first.out;
+  EXPECT_EQ(first.out.find("has news to show", first.out.find('\n', news)), std::string::npos)
+      << first.out;
+
   RunResult second = Lorvanix("import '" + kSample + "'");
   ASSERT_EQ(second.status, 0) << second.out << second.err;
   EXPECT_NE(second.out.find("no new transactions"), std::string::npos) << second.out;
@@ -251,4 +260,22 @@ TEST_F(ImportConsoleTest, AStatementForAnotherCompanyFileIsImportedIntoIt) {
   EXPECT_EQ(Lorvanix("downloaded Checking").out.find("6 downloaded transactions"),
             std::string::npos)
       << "nothing of it stays in the file it was not for";
+}
+
+// A statement of a linked account number that the bank sends under another routing number
+// says which routing numbers differ, and stores nothing.
+TEST_F(ImportConsoleTest, AnotherRoutingNumberIsNamedAsTheMismatch) {
+  std::string statement = Slurp(kSample);
+  statement.replace(statement.find("<BANKID>123456780"), 17, "<BANKID>021000021");
+  std::string file = dir_.File("moved.lxo");
+  std::ofstream(file, std::ios::binary) << statement;
+  RunResult imported = Lorvanix("import '" + file + "'");
+  EXPECT_EQ(imported.status, 2) << imported.out;
+  EXPECT_NE(imported.err.find("The bank sent the checking account ending 7890 under the routing "
+                              "number ending 0021, but the account of this company file linked "
+                              "to that account number has the routing number ending 6780"),
+            std::string::npos)
+      << imported.err;
+  EXPECT_NE(Lorvanix("downloaded Checking").out.find("0 downloaded transactions"),
+            std::string::npos);
 }

@@ -49,7 +49,8 @@ TEST_F(OnlinePayeesConsoleTest, AVendorBecomesAnOnlinePayeeOnceItsAddressPasses)
           "--zip 62701 --phone '(217) 555-0100' --account A-1");
   EXPECT_NE(added.find("Gas Co is an online payee"), std::string::npos) << added;
   std::string listed = Run("payees 'River Bank' --verify");
-  EXPECT_NE(listed.find("valid     Gas Co  as Gas Co"), std::string::npos) << listed;
+  EXPECT_EQ(listed.rfind("Id  State  Name    Paid as\n", 0), 0u) << listed;
+  EXPECT_NE(listed.find("  valid  Gas Co  Gas Co\n1 payee.\n"), std::string::npos) << listed;
 
   EXPECT_NE(Run("payees 'River Bank' --delete 'Gas Co'").find("Deleted the online payee Gas Co"),
             std::string::npos);
@@ -66,4 +67,28 @@ TEST_F(OnlinePayeesConsoleTest, AnAlertIsOpenedFromTheListing) {
   RunResult missing = Lorvanix("alerts --handle 5");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("there is no alert 5"), std::string::npos) << missing.err;
+}
+
+TEST_F(OnlinePayeesConsoleTest, APayeeMadeOnlineIsOneTheBankPaysAndAnInvalidOneSaysWhy) {
+  RunResult before = Lorvanix("pay 'River Bank' --payee 'Gas Co' --amount 5 --date 2027-01-20");
+  EXPECT_EQ(before.status, 2);
+  EXPECT_NE(before.err.find("lorvanix payees River Bank --add NAME (with its address) makes one"),
+            std::string::npos)
+      << before.err;
+  std::string added =
+      Run("payees 'River Bank' --add 'Gas Co' --address '1 Main St' --city Springfield --state IL "
+          "--zip 62701 --phone '(217) 555-0100' --account A-1");
+  EXPECT_NE(added.find("lorvanix pay pays it"), std::string::npos) << added;
+  EXPECT_NE(Run("pay 'River Bank' --payee 'Gas Co' --amount 5 --date 2027-01-20").find("Payment "),
+            std::string::npos);
+
+  // A payee recorded with its lead days alone has no address the bank could send to.
+  Run("payee 'Power Co' --bank 'River Bank' --days-with 2 --days-to-pay 4");
+  std::string listed = Run("payees 'River Bank'");
+  size_t power = listed.find("  invalid  Power Co  Power Co\n");
+  ASSERT_NE(power, std::string::npos) << listed;
+  size_t next = listed.find('\n', power + 1);
+  EXPECT_EQ(listed.compare(next + 1, 8, "        "), 0) << "its reasons, indented below it\n"
+                                                        << listed;
+  EXPECT_NE(listed.find("2 payees, 1 invalid"), std::string::npos) << listed;
 }

@@ -121,3 +121,71 @@ TEST_F(PaymentsConsoleTest, ClearRefusalsForWhatCannotBeAnswered) {
     EXPECT_NE(result.err.find(r.error), std::string::npos) << r.args << "\n" << result.err;
   }
 }
+
+TEST_F(PaymentsConsoleTest, AmountsSayWhatIsWrongWithThem) {
+  Run("account link Savings --bank 'River Bank' --acctid 7734519909 --bankid 021000021");
+  struct Row {
+    const char* amount;
+    const char* error;  // "" when it is taken
+  };
+  const Row kRows[] = {
+      {"-20.129", "has more than two decimals"},
+      {"42.505", "has more than two decimals"},
+      {"12,50", "is not a number (such as 1,234.56): a comma groups thousands"},
+      {"1234,567", "is not a number"},
+      {"abc", "is not a number"},
+      {"0.00", "is zero"},
+      {"1234567890123", "is too large"},
+      {"1,234.56", ""},
+      {"$7.5", ""},
+  };
+  const char* const kCommands[] = {
+      "pay 'River Bank' --payee 'Power Co' --date 2027-01-20 --amount ",
+      "transfer 'River Bank' --from Checking --to Savings --amount ",
+      "register Checking --add --date 2026-12-01 --amount ",
+  };
+  for (const char* command : kCommands) {
+    for (const Row& r : kRows) {
+      std::string args = std::string(command) + LxTest::Quote(r.amount);
+      SCOPED_TRACE(args);
+      RunResult result = Lorvanix(args);
+      if (!*r.error) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        continue;
+      }
+      EXPECT_EQ(result.status, 2);
+      EXPECT_NE(result.err.find(std::string("--amount ") + r.amount + " " + r.error),
+                std::string::npos)
+          << result.err;
+    }
+  }
+  // Money out is a negative amount only where the register takes one.
+  EXPECT_NE(Lorvanix("pay 'River Bank' --payee 'Power Co' --date 2027-01-20 --amount -5")
+                .err.find("is negative"),
+            std::string::npos);
+  EXPECT_EQ(Lorvanix("register Checking --add --date 2026-12-01 --amount -5").status, 0);
+}
+
+TEST_F(PaymentsConsoleTest, PaymentsAndTransfersGoByTheRegistersNumber) {
+  Run("account link Savings --bank 'River Bank' --acctid 7734519909 --bankid 021000021");
+  std::string paid = Run("pay 'River Bank' --payee 'Power Co' --date 2027-01-20 --amount 42.50");
+  std::string moved = Run("transfer 'River Bank' --from Checking --to Savings --amount 100");
+  ASSERT_EQ(paid.rfind("Payment ", 0), 0u) << paid;
+  ASSERT_EQ(moved.rfind("Transfer ", 0), 0u) << moved;
+  int payment = std::stoi(paid.substr(8));
+  int transfer = std::stoi(moved.substr(9));
+  std::string checking = Run("register Checking");
+  std::string savings = Run("register Savings");
+  // Each row opens with its transaction number, right-aligned in six columns.
+  auto row = [](const std::string& listing, int number) {
+    std::string key = std::to_string(number);
+    key = "\n" + std::string(6 - key.size(), ' ') + key + "  ";
+    size_t at = listing.find(key);
+    return at == std::string::npos ? std::string()
+                                   : listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_NE(row(checking, payment).find("Power Co"), std::string::npos) << checking;
+  EXPECT_NE(row(checking, payment).find("-42.50"), std::string::npos) << checking;
+  EXPECT_NE(row(checking, transfer).find("to Savings"), std::string::npos) << checking;
+  EXPECT_NE(row(savings, transfer).find("from Checking"), std::string::npos) << savings;
+}

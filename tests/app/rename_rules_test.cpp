@@ -37,7 +37,10 @@ class RenameRulesConsoleTest : public ::testing::Test {
 TEST_F(RenameRulesConsoleTest, RulesAndAliasesSurviveANameMerge) {
   RunResult added = Run("rename-rules --add " + Save("rule.xml", Rule("0", "Green Basket")));
   ASSERT_EQ(added.status, 0) << added.err;
-  EXPECT_NE(added.out.find("value=\"Green Basket\""), std::string::npos) << added.out;
+  EXPECT_NE(added.out.find("rule 1: Groceries\n  takes a downloaded payee that\n    contains \"GRN "
+                           "BSKT\"\n  and renames it Green Basket\n"),
+            std::string::npos)
+      << added.out;
   RunResult damaged = Run("rename-rules --add " + Save("bad.xml", "<TxnMappingRule Id=\"0\">"));
   EXPECT_EQ(damaged.status, 2);
   ASSERT_EQ(Run("alias 'Green Basket' --add 'GRN BSKT'").status, 0);
@@ -48,14 +51,14 @@ TEST_F(RenameRulesConsoleTest, RulesAndAliasesSurviveANameMerge) {
       << merged.out;
   RunResult listed = Run("rename-rules --list");
   ASSERT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("value=\"City Water Utility\""), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("renames it City Water Utility\n"), std::string::npos) << listed.out;
   EXPECT_EQ(listed.out.find("Green Basket"), std::string::npos) << listed.out;
-  EXPECT_EQ(listed.out.find("<TxnMappingRule "), listed.out.rfind("<TxnMappingRule "));
+  EXPECT_EQ(listed.out.find("rule "), listed.out.rfind("rule ")) << "one rule, once";
 
   EXPECT_EQ(Run("rename-rules --edit 2 " + Save("one.xml", Rule("1", "Cash"))).status, 2);
   RunResult edited = Run("rename-rules --edit 1 " + Save("one.xml", Rule("1", "Cash")));
   ASSERT_EQ(edited.status, 0) << edited.err;
-  EXPECT_NE(edited.out.find("value=\"Cash\""), std::string::npos) << edited.out;
+  EXPECT_NE(edited.out.find("renames it Cash\n"), std::string::npos) << edited.out;
   EXPECT_EQ(Run("rename-rules --delete 2").status, 2);
   RunResult deleted = Run("rename-rules --delete 1");
   ASSERT_EQ(deleted.status, 0) << deleted.err;

@@ -46,7 +46,10 @@ TEST_F(RulesConsoleTest, RuleIsSavedChangedListedAndDeleted) {
   EXPECT_NE(listed.out.find("rule 1: Groceries \xC3\xA9 (rank 1, active"), std::string::npos)
       << listed.out;
   EXPECT_NE(listed.out.find("payee: Green Basket  account: Checking"), std::string::npos);
-  EXPECT_NE(listed.out.find("value GREEN \xC3\xBC"), std::string::npos);
+  EXPECT_NE(listed.out.find("to downloaded transactions of every amount where any condition "
+                            "holds:\n    the payee contains \"GREEN \xC3\xBC\"\n"),
+            std::string::npos)
+      << listed.out;
 
   ASSERT_EQ(Run({"rules", "--add", Save(Rule(1, "Cash", "CASH"))}).status, 0);
   RunResult json = Run({"rules", "--list", "--json"});

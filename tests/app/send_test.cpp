@@ -258,3 +258,46 @@ TEST_F(SendConsoleTest, AMessageWrittenInItsWindowIsSentAndReadBack) {
   EXPECT_TRUE(Has(read.out, "Why was I charged?")) << read.out;
   EXPECT_TRUE(Has(read.out, "The message window is closed.")) << read.out;
 }
+
+TEST_F(SendConsoleTest, ASentPaymentIsStoppedWithTheNextSend) {
+  std::string paid = Run("pay 'Test Bank' --payee 'Power Co' --amount 30 --date " + InAMonth());
+  size_t at = paid.find("Payment ");
+  ASSERT_NE(at, std::string::npos) << paid;
+  const std::string id = std::to_string(std::stoi(paid.substr(at + 8)));
+  RunResult early = Lorvanix("payment stop 'Test Bank' --payment " + id);
+  EXPECT_EQ(early.status, 2);
+  EXPECT_TRUE(Has(early.err, "a payment still in the outbox is deleted there")) << early.err;
+  ASSERT_EQ(Send("PIN=secret1\n").status, 0);
+
+  std::string stopped = Run("payment stop 'Test Bank' --payment " + id);
+  EXPECT_TRUE(Has(stopped, "A stop of payment " + id + " waits to be sent")) << stopped;
+  struct Refusal {
+    std::string args;
+    const char* error;
+  };
+  const Refusal kRefusals[] = {
+      {"payment stop 'Test Bank' --payment " + id, "waits to be sent already"},
+      {"payment stop 'Test Bank' --payment 99999", "no sent bill payment 99999 at Test Bank"},
+      {"payment stop 'Test Bank' --payment 12x", "--payment takes the transaction number"},
+      {"payment stop 'Hill Bank' --payment " + id, "no sent bill payment"},
+  };
+  for (const Refusal& r : kRefusals) {
+    RunResult refused = Lorvanix(r.args);
+    EXPECT_EQ(refused.status, 2) << r.args;
+    EXPECT_TRUE(Has(refused.err, r.error)) << r.args << "\n" << refused.err;
+  }
+  // Taken back and asked again: one stop waits, and it goes with the send.
+  EXPECT_TRUE(Has(Run("payment stop 'Test Bank' --payment " + id + " --withdraw"), "withdrawn"));
+  EXPECT_EQ(Lorvanix("payment stop 'Test Bank' --payment " + id + " --withdraw").status, 2);
+  Run("payment stop 'Test Bank' --payment " + id);
+  std::string outbox = Run("outbox 'Test Bank'");
+  EXPECT_TRUE(Has(outbox, "Cancel payment to Power Co for 30.00")) << outbox;
+
+  RunResult sent = Send("PIN=secret1\n");
+  ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+  ASSERT_EQ(server_.RequestCount(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Count("PMTCANCTRNRQ"), 1u);
+  std::string reg = Run("register Checking");
+  EXPECT_TRUE(HasLine(reg, {"Power Co", "void"})) << reg;
+  EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting"));
+}

@@ -112,6 +112,57 @@ TEST_F(StorageTest, FullDiskSaysSoNamingTheFileAndLeavesNothingBesideIt) {
   EXPECT_EQ(opened.find("books.lxc-shm"), std::string::npos);
 }
 
+// Whatever step a nearly full disk stops, the reason given is the full disk, not what the step
+// took the refused write for; a company file a refused command made leaves nothing behind.
+TEST_F(StorageTest, ANearlyFullDiskIsTheReasonGivenWhereverTheWriteFails) {
+  if (!NamespacesWork()) GTEST_SKIP() << "no mount namespaces here";
+  std::string disk = dir_.File("disk");
+  std::filesystem::create_directories(disk);
+  std::string company = disk + "/books.lxc";
+  auto fill = [&disk](int free) {
+    return "rm -f " + Quote(disk + "/fill") + "\navail=$(df -k " + Quote(disk) +
+           " | tail -1 | awk '{print $4}')\ndd if=/dev/zero of=" + Quote(disk + "/fill") +
+           " bs=1k count=$((avail-" + std::to_string(free) + ")) 2>/dev/null\n";
+  };
+  struct Row {
+    int freeKiB;
+    std::string command;
+  };
+  const Row kRows[] = {
+      {64, "import " + Quote(kSample)},
+      {48, "import " + Quote(kSample)},
+      {64, "register Checking --add --date 2026-12-01 --amount 5 --payee Xyz"},
+      {48, "register Checking --add --date 2026-12-01 --amount 5 --payee Xyz"},
+      {16, "register Checking --add --date 2026-12-01 --amount 5 --payee Xyz"},
+  };
+  // What a refused write was taken for before.
+  const char* const kWrongReasons[] = {"is linked to the statement", "stopped before it began",
+                                       "Only one user at a time", "cannot be a name"};
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::to_string(row.freeKiB) + " KiB free: " + row.command);
+    RunResult r =
+        InNamespace("mount -t tmpfs -o size=4m none " + Quote(disk) + "\n" + SetUpCompany(company) +
+                    fill(row.freeKiB) + Line(row.command, company) + "\n");
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_TRUE(r.err.find("the disk holding the company file " + company + " is full") !=
+                    std::string::npos ||
+                r.err.find("cannot be opened: the disk that holds it is full") != std::string::npos)
+        << r.err;
+    for (const char* wrong : kWrongReasons)
+      EXPECT_EQ((r.out + r.err).find(wrong), std::string::npos) << wrong << "\n" << r.out << r.err;
+  }
+  for (int freeKiB : {200, 500, 800}) {
+    SCOPED_TRACE(std::to_string(freeKiB) + " KiB free: sample");
+    RunResult r =
+        InNamespace("mount -t tmpfs -o size=4m none " + Quote(disk) + "\n" + fill(freeKiB) +
+                    Line("sample", company) + "\necho ==rc $?\nls -a " + Quote(disk) + "\n");
+    EXPECT_NE(r.out.find("==rc 2"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find("full"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("books.lxc"), std::string::npos) << "a failed create leaves nothing\n"
+                                                          << r.out;
+  }
+}
+
 // A company file on a read-only mount (an archive) is listed; what would change it is refused
 // with the reason, and nothing is written beside it.
 TEST_F(StorageTest, ReadOnlyMountIsReadAndRefusesChanges) {

@@ -1122,9 +1122,12 @@ EBStatus SessionMgr::GetFIList(const SessionParamBlock& /*params*/, SendQ* sendQ
       item->SetStatus(kEBStatusOk);
       ++filled;
       if (OnlineSummary* summary = m.Summary())
-        summary->AddItem("Financial institutions",
-                         {std::to_string(list ? request->GetNumBankRecords() : 0) +
-                          " financial institutions are listed."});
+        summary->AddItem("Financial institutions", {[&] {
+                           int32_t listed = list ? request->GetNumBankRecords() : 0;
+                           return listed == 1 ? std::string("1 financial institution is listed.")
+                                              : std::to_string(listed) +
+                                                    " financial institutions are listed.";
+                         }()});
     }
     if (!filled)
       return m.Record(0, "Financial institution list", kEBStatusNothingToSend,

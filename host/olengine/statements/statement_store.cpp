@@ -337,6 +337,35 @@ int32_t FindStatementAccount(const OEMessageSetRs& set, uint32_t bid) {
   return ofType ? ofType : ofNumber;
 }
 
+namespace {
+
+// The routing number an account of the statement's number is linked under when the bank sent
+// the statement under another one: "" when there is no such account.
+std::string OtherRoutingOf(const OEMessageSetRs& set, uint32_t bid) {
+  if (!set.IsStatement() || set.acctId.empty() || set.bankId.empty() ||
+      set.kind == OEMessageSetRs::kCreditCardStatement)
+    return "";
+  std::vector<EBAcctInfo> accounts;
+  EBCache::GetAcctInfoList(accounts, 0);
+  for (const EBAcctInfo& a : accounts) {
+    EBAcctSetupItem item{};
+    if (!EBCache::GetAcctSetupItem(a.recordNumber, item)) continue;
+    if (bid != 0 && item.bid != bid) continue;
+    if (item.accountType == kEBInvestment || item.accountType == kEBCreditCard) continue;
+    if (Util::FieldText(item.accountNumber) != set.acctId) continue;
+    std::string routing = Util::FieldText(item.routing);
+    if (!routing.empty() && routing != set.bankId) return routing;
+  }
+  return "";
+}
+
+// A routing number as messages name it: by its last four digits, as account numbers are.
+std::string RoutingEnding(const std::string& routing) {
+  return routing.size() > 4 ? routing.substr(routing.size() - 4) : routing;
+}
+
+}  // namespace
+
 bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
                     StatementOutcome& outcome) {
   outcome = StatementOutcome();
@@ -357,6 +386,18 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
                       " imported.");
   }
   if (account <= 0) {
+    // An account of that number linked under another routing number is the likely cause: the
+    // user sees which number differs rather than being told that nothing is linked.
+    if (std::string linked = OtherRoutingOf(set, request.bid); !linked.empty()) {
+      return Refuse(outcome, kEBStatusNotSetUp,
+                    "The bank sent " + AccountWords(set) + " under the routing number ending " +
+                        RoutingEnding(set.bankId) +
+                        ", but the account of this company file linked to that account number "
+                        "has the routing number ending " +
+                        RoutingEnding(linked) + ", so " + NoneOf(count) +
+                        " imported. Link the account again with the routing number the bank "
+                        "sends, then import the file again.");
+    }
     return Refuse(outcome, kEBStatusNotSetUp,
                   "No account of this company file is linked to " + AccountWords(set) + " at " +
                       BankOf(set, request.bid) + ", so " + NoneOf(count) +

@@ -24,22 +24,79 @@ std::string Reference(const char* label, const Util::TString& name) {
   return name.IsEmpty() ? "" : std::string("  ") + label + ": " + name.c_str();
 }
 
+// Which amounts a rule applies to, in words.
+std::string AppliesTo(int32_t applyType) {
+  switch (applyType) {
+    case 1:
+      return "money in (amounts of 0 or more)";
+    case 2:
+      return "money out (amounts of 0 or less)";
+    default:
+      return "every amount";
+  }
+}
+
+// A condition as a bookkeeper reads it: "the payee contains \"GREEN\"".
+std::string ConditionWords(const CAdvancedRuleCondition& c) {
+  const std::string value = c.GetValue().c_str();
+  const char* field = c.m_conditionType == 1   ? "the payee"
+                      : c.m_conditionType == 2 ? "the memo"
+                      : c.m_conditionType == 3 ? "the amount"
+                                               : nullptr;
+  if (!field)
+    return "(a test of kind " + std::to_string(c.m_conditionType) + ", which never holds)";
+  bool amount = c.m_conditionType == 3;
+  const char* test = nullptr;
+  switch (c.m_conditionRuleType) {
+    case 1:
+      test = amount ? nullptr : "is";
+      break;
+    case 2:
+      test = amount ? nullptr : "contains";
+      break;
+    case 3:
+      test = amount ? nullptr : "starts with";
+      break;
+    case 4:
+      test = amount ? nullptr : "ends with";
+      break;
+    case 5:
+      test = amount ? nullptr : "does not contain";
+      break;
+    case 6:
+      test = amount ? "is more than" : nullptr;
+      break;
+    case 7:
+      test = amount ? "is less than" : nullptr;
+      break;
+    case 8:
+      test = amount ? "is" : nullptr;
+      break;
+    default:
+      break;
+  }
+  if (!test)
+    return std::string(field) + " (test " + std::to_string(c.m_conditionRuleType) +
+           ", which never holds) " + value;
+  return std::string(field) + (amount ? " (without its sign) " : " ") + test + " " +
+         (amount ? value : "\"" + value + "\"");
+}
+
 void ListRules(const std::vector<CAdvancedRule*>& rules, LXBFeedsTextFn each, void* context) {
   for (const CAdvancedRule* rule : rules) {
     Emit(each, context,
          "rule " + std::to_string(rule->GetId()) + ": " + rule->GetName().c_str() + " (rank " +
              std::to_string(rule->GetRank()) + ", " + (rule->GetStatus() ? "active" : "inactive") +
-             ", apply type " + std::to_string(rule->m_ruleApplyType) + ", " +
-             (rule->m_applyForAllCondition == 2 ? "every condition" : "any condition") + ")");
+             ")");
     std::string names =
         Reference("payee", rule->GetPayeeName()) + Reference("account", rule->GetAccount()) +
         Reference("class", rule->GetClass()) + Reference("customer:job", rule->GetCustomerJob());
-    Emit(each, context, " " + names);
+    Emit(each, context, "  gives " + (names.empty() ? std::string("nothing") : names.substr(2)));
+    Emit(each, context,
+         "  to downloaded transactions of " + AppliesTo(rule->m_ruleApplyType) + " where " +
+             (rule->m_applyForAllCondition == 2 ? "every" : "any") + " condition holds:");
     for (const CAdvancedRuleCondition* c : rule->GetConditions())
-      Emit(each, context,
-           "  condition " + std::to_string(c->GetConditionId()) + ": type " +
-               std::to_string(c->m_conditionType) + ", test " +
-               std::to_string(c->m_conditionRuleType) + ", value " + c->GetValue().c_str());
+      Emit(each, context, "    " + ConditionWords(*c));
   }
 }
 

@@ -1,0 +1,23 @@
+// What the console reads of the user's typing and of texts it lays out: an amount, the
+// letters a name holds, and a table of cells of any bytes. None may crash; an amount taken is
+// within the company file's bound.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console.h"
+#include "output.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  int64_t cents = 0;
+  if (AmountProblem(text, true, cents).empty() &&
+      (cents == 0 || cents > 99'999'999'999'999 || cents < -99'999'999'999'999))
+    std::abort();
+  (void)TextNotHeld("the name", text);
+  size_t half = size / 2;
+  TextTable table({{"A", false, 7}, {"B", true}});
+  table.Add({text.substr(0, half), text.substr(half)});
+  (void)table.Render();
+  return 0;
+}
