@@ -12,8 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "host/utilcore/codepage.h"
+#include "host/utilcore/document_bounds.h"
 #include "host/utilcore/strings.h"
 #include "host/xmltools.h"
 
@@ -49,6 +51,18 @@ Util::TString Host(const std::string& utf8) {
 }
 
 std::string Text(const pt::ptree& tree, const char* key) { return tree.get_child(key).data(); }
+
+// The rules nest five levels (the list, a rule, its conditions, a condition); the tree reader
+// recurses as deep as a text nests and keeps a node per value, so a text is measured first.
+constexpr Util::DocumentBounds kDocumentBounds = {16u << 20, 8, 1000000};
+
+bool WithinBounds(const Util::TString& document, const char* reader) {
+  std::string why =
+      Util::DocumentMeasure::CheckJson(std::string_view(document.c_str()), kDocumentBounds);
+  if (why.empty()) return true;
+  LogError(LX_HERE, "AOLB::%s::The json string is not read: %s", reader, why.c_str());
+  return false;
+}
 
 }  // namespace
 
@@ -131,6 +145,7 @@ enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::CreateJ
 
 enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::ConvertJSONToRuleObject(
     const Util::TString& document, std::vector<CAdvancedRule*>& rules) {
+  if (!WithinBounds(document, "ConvertJSONToRuleObject")) return kAdvancedRuleCannotRead;
   try {
     pt::ptree root;
     std::istringstream in(document.c_str());
@@ -182,6 +197,7 @@ enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::Convert
 
 enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::GetRuleIdListFromJson(
     const Util::TString& document, std::vector<int32_t>& ids) {
+  if (!WithinBounds(document, "GetRuleIdListFromJson")) return kAdvancedRuleCannotRead;
   try {
     pt::ptree root;
     std::istringstream in(document.c_str());
