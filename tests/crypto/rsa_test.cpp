@@ -241,6 +241,11 @@ TEST(RsaTest, KeysThatCannotServeAreRefused) {
     ASSERT_EQ(TkSetKeyInfo(private_key.get(), TkKeyInfoRsaPrivateParts, c.parts), kTkOk);
     EXPECT_EQ(Raw(TkInfoRsaPrivate, private_key.get(), per_block_only).init, c.per_block);
     EXPECT_EQ(Raw(TkInfoRsaPrivate, private_key.get()).init, c.chooser);
+    // A key no operation takes gets no blinding pair either: none is computed for it.
+    if (c.per_block == kTkKeyTooLarge) {
+      void* pair = nullptr;
+      EXPECT_EQ(TkGetKeyInfo(private_key.get(), &pair, &TkKeyInfoRsaBlindingPair), kTkKeyTooLarge);
+    }
   }
 
   // A long computation stops when the call context says so.

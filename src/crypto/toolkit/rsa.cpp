@@ -15,13 +15,11 @@
 
 namespace {
 
-constexpr uint32_t kMaxModulusBits = 4096;
-
 // The modulus is bounded, and so is the public exponent, which every public block raises to
 // and which the blinding raises to as well: no key has one longer than its modulus.
 bool KeyTooLarge(const TkItem& modulus, const TkItem& exponent) {
   uint32_t bits = TkBytesBitLength(modulus.data, modulus.length);
-  return bits > kMaxModulusBits || TkBytesBitLength(exponent.data, exponent.length) > bits;
+  return bits > kTkRsaMaxModulusBits || TkBytesBitLength(exponent.data, exponent.length) > bits;
 }
 
 uint32_t Internal(uint32_t arithmetic_code) {
