@@ -26,9 +26,14 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {TkInfoAesCbcPad, kIv, 16},         {TkInfoAes256CbcPad, kIv, 32}, {TkInfoAesCbc, kIv, 24},
-    {TkInfoDes3Cbc, kIv, 24},           {TkInfoRc2Cbc, &kRc2, 10},     {TkInfoRc5CbcPad, &kRc5, 16},
-    {TkInfoRc4, nullptr, 16},           {TkInfoRsaPkcs1Private, nullptr, 0},
+    {TkInfoAesCbcPad, kIv, 16},
+    {TkInfoAes256CbcPad, kIv, 32},
+    {TkInfoAesCbc, kIv, 24},
+    {TkInfoDes3Cbc, kIv, 24},
+    {TkInfoRc2Cbc, &kRc2, 10},
+    {TkInfoRc5CbcPad, &kRc5, 16},
+    {TkInfoRc4, nullptr, 16},
+    {TkInfoRsaPkcs1Private, nullptr, 0},
     {TkInfoRsaOaepPrivate, nullptr, 0},
 };
 
@@ -68,9 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       static_cast<uint32_t>(split), nullptr, nullptr);
     if (status == kTkOk) {
       if (first > room) std::abort();
-      status = TkDecryptUpdate(object, out.data() + first, &second, room - first,
-                               in.data() + split, static_cast<uint32_t>(in.size() - split),
-                               nullptr, nullptr);
+      status = TkDecryptUpdate(object, out.data() + first, &second, room - first, in.data() + split,
+                               static_cast<uint32_t>(in.size() - split), nullptr, nullptr);
     }
     if (status == kTkOk) {
       if (first + second > room) std::abort();

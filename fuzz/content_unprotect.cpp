@@ -10,8 +10,9 @@
 
 namespace {
 
-const uint32_t kTags[] = {SCE::kTagFromContent, 0xCABEEF20, 0xCABEEF21, 0xCABEEF22,
-                          0xCABEEF23,           0xCACAFE40, SCE::kTagBase64, SCE::kTagProductMetadata};
+const uint32_t kTags[] = {
+    SCE::kTagFromContent, 0xCABEEF20, 0xCABEEF21,      0xCABEEF22,
+    0xCABEEF23,           0xCACAFE40, SCE::kTagBase64, SCE::kTagProductMetadata};
 const int32_t kProviders[] = {-1, 1, 2, 3};
 const char kIv[] = "\x21iv-of-the-fuzz!";
 const char kKey[] = "\x42key material of the fuzzer";

@@ -1,9 +1,9 @@
 // The product metadata text as its file holds it once unprotected: any text is read or refused
 // without a crash, and what is read answers the lookups the product information makes.
+#include "crypto/product/product_metadata.h"
+
 #include <cstdint>
 #include <string>
-
-#include "crypto/product/product_metadata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

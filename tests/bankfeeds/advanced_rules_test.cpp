@@ -208,6 +208,20 @@ TEST_F(AdvancedRulesTest, DocumentsAreMeasuredBeforeTheyAreRead) {
   EXPECT_NE(Errors().find("GetRuleIdListFromJson::The json string is not read"), std::string::npos);
 }
 
+TEST_F(AdvancedRulesTest, ManyEscapesAreWrittenAndReadInTimeLinearInTheName) {
+  // Every escape once moved the rest of the name: a name of quotes took quadratic time.
+  std::string name(200000, '\'');
+  name += "\xB7";
+  rules.push_back(Rule("r", 1));
+  rules[0]->SetPayeeName(name.c_str());
+  Util::TString document;
+  ASSERT_EQ(json()->CreateJSONFromRuleObject(rules, document), 0);
+  Free();
+  ASSERT_EQ(json()->ConvertJSONToRuleObject(document, rules), 0);
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(std::string(rules[0]->GetPayeeName().c_str()), name);
+}
+
 TEST_F(AdvancedRulesTest, IdListsAreReadInOrder) {
   std::vector<int32_t> ids;
   EXPECT_EQ(json()->GetRuleIdListFromJson("{\"IdList\":[\"3\",1,\"22\"]}", ids), 0);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/document_bounds.h"
@@ -25,10 +26,18 @@ namespace pt = boost::property_tree;
 
 namespace {
 
+// Into a new string, so that the work stays linear however many times the text holds sought.
 void ReplaceAll(std::string& text, const std::string& sought, const std::string& replacement) {
-  for (size_t at = text.find(sought); at != std::string::npos;
-       at = text.find(sought, at + replacement.size()))
-    text.replace(at, sought.size(), replacement);
+  std::string out;
+  size_t from = 0;
+  for (size_t at = text.find(sought); at != std::string::npos; at = text.find(sought, from)) {
+    out.append(text, from, at - from);
+    out += replacement;
+    from = at + sought.size();
+  }
+  if (from == 0) return;
+  out.append(text, from, std::string::npos);
+  text = std::move(out);
 }
 
 // A decimal number as the front end writes it: blanks first, a sign, digits up to the first
