@@ -8,9 +8,9 @@
 
 namespace {
 
-std::string Repeat(const std::string& piece, size_t times) {
+std::string Repeat(const std::string& unit, size_t times) {
   std::string out;
-  for (size_t i = 0; i < times; ++i) out += piece;
+  for (size_t i = 0; i < times; ++i) out += unit;
   return out;
 }
 
