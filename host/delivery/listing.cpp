@@ -7,7 +7,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "common/json_depth.h"
+#include "host/utilcore/document_bounds.h"
 
 namespace Delivery {
 
@@ -16,16 +16,11 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kMaxDepth = 8;
+constexpr size_t kMaxValues = 200000;
 
 bool ParseJson(std::string_view text, size_t limit, Json& out, std::string& error) {
-  if (text.size() > limit) {
-    error = "it is larger than " + std::to_string(limit) + " bytes";
-    return false;
-  }
-  if (JsonText::NestingDepth(text) > kMaxDepth) {
-    error = "it nests deeper than " + std::to_string(kMaxDepth) + " levels";
-    return false;
-  }
+  error = Util::DocumentMeasure::CheckJson(text, {limit, kMaxDepth, kMaxValues});
+  if (!error.empty()) return false;
   out = Json::parse(text.begin(), text.end(), nullptr, false);
   if (out.is_discarded() || !out.is_object()) {
     error = "it is not a JSON object";

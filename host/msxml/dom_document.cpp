@@ -12,6 +12,7 @@
 
 #include "host/msxml.h"
 #include "host/utilcore/codepage.h"
+#include "host/utilcore/document_bounds.h"
 
 namespace MSXML2 {
 
@@ -486,6 +487,12 @@ HRESULT IXMLDOMDocument2::loadXML(std::string_view text, bool* successful) {
   } else if (static_cast<size_t>(std::count(text.begin(), text.end(), '<')) > kMaxDocumentNodes) {
     // Every node but a text begins with '<': a cheap bound before anything is allocated.
     refusal = {XML_E_TOO_MANY_NODES, "The document has more than 500000 nodes.", 0};
+  } else if (!Util::DocumentMeasure::CheckXml(
+                  text, {kMaxDocumentBytes, static_cast<int>(kMaxDocumentDepth), kMaxDocumentNodes})
+                  .empty()) {
+    // Size and elements are bounded above: what passes here nests too deep. Measured before
+    // the parse, with the measure every reader of documents shares.
+    refusal = {XML_E_TOO_DEEP, "The document nests elements more than 64 deep.", 0};
   } else if (!Util::IsValidUtf8(text)) {
     refusal = {XML_E_INVALID_CHARACTER, "The text is not UTF-8.", 0};
   } else {

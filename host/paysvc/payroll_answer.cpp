@@ -9,8 +9,7 @@
 
 #include "host/preflib.h"
 #include "host/utilcore/codepage.h"
-
-#include "common/json_depth.h"
+#include "host/utilcore/document_bounds.h"
 
 namespace PaySvc {
 namespace {
@@ -149,9 +148,9 @@ std::string BuildSendRequest(const std::string& serviceId, const std::string& pi
 bool ReadPayrollAnswer(const std::string& text, PayrollAnswer& answer, std::string& why) {
   answer = PayrollAnswer();
   Reader r(why);
-  if (text.size() > kMaxAnswerSize) return r.Fail("the answer is larger than 1 MB");
-  if (JsonText::NestingDepth(text) > kMaxAnswerDepth)
-    return r.Fail("the answer is nested too deeply");
+  std::string bounds =
+      Util::DocumentMeasure::CheckJson(text, {kMaxAnswerSize, kMaxAnswerDepth, kMaxAnswerValues});
+  if (!bounds.empty()) return r.Fail("the answer is refused: " + bounds);
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) return r.Fail("the answer is not JSON");
   if (!doc.is_object()) return r.Fail("the answer is not a JSON object");

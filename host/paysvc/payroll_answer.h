@@ -16,6 +16,8 @@ constexpr size_t kMaxAnswerSize = 1 << 20;
 constexpr int kMaxAnswerDepth = 8;
 constexpr size_t kMaxAnswerEntries = 100;  // responses, messages, service messages each
 constexpr size_t kMaxTakenItems = 10000;
+// Every value of the answer: the items taken and each entry's few members, with room to spare.
+constexpr size_t kMaxAnswerValues = 100000;
 constexpr size_t kMaxSummaryLength = 255;
 constexpr size_t kMaxHeaderLength = 256;
 constexpr size_t kMaxTextLength = 16384;

@@ -1,6 +1,7 @@
 // String comparison and search of the host: Windows-1252 case folding, a total order.
 #include "host/utilcore/strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -84,9 +85,17 @@ void Util::XMLDecode(std::string& text) {
       {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
   std::string out;
   out.reserve(text.size());
+  // An entity is at most "&#x0FF;" long: the ';' is looked for only that far, so the work stays
+  // linear in the text however many '&' it holds.
+  constexpr size_t kLongestEntity = 8;
   for (size_t i = 0; i < text.size();) {
-    size_t end = text[i] == '&' ? text.find(';', i + 1) : std::string::npos;
-    if (end == std::string::npos || end - i > 8) {
+    size_t end = std::string::npos;
+    if (text[i] == '&') {
+      size_t last = std::min(text.size(), i + kLongestEntity + 1);
+      for (size_t j = i + 1; j < last && end == std::string::npos; ++j)
+        if (text[j] == ';') end = j;
+    }
+    if (end == std::string::npos) {
       out += text[i++];
       continue;
     }

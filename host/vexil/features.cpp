@@ -13,10 +13,9 @@
 #include <sstream>
 
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/document_bounds.h"
 #include "host/vexil.h"
 #include "hostenv/folders.h"
-
-#include "common/json_depth.h"
 
 namespace Vexil {
 namespace {
@@ -24,6 +23,7 @@ namespace {
 constexpr const char* kFileName = "features.json";
 constexpr off_t kMaxFileSize = 1 << 20;
 constexpr int kMaxDepth = 16;
+constexpr size_t kMaxValues = 100000;
 
 void Log(int level, const std::string& text) {
   Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
@@ -72,8 +72,11 @@ std::shared_ptr<const Feature> Feature::FindByID(const char* id) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (JsonText::NestingDepth(text.str()) > kMaxDepth) {  // the parser recurses as deep
-    Log(Util::kLevelError, path + " nests deeper than a feature flags file does");
+  // The parser recurses as deep as the text nests.
+  std::string bounds =
+      Util::DocumentMeasure::CheckJson(text.str(), {kMaxFileSize, kMaxDepth, kMaxValues});
+  if (!bounds.empty()) {
+    Log(Util::kLevelError, path + " is not read as a feature flags file: " + bounds);
     return nullptr;
   }
   boost::property_tree::ptree root;

@@ -185,7 +185,8 @@ long SetKMAccountUniqueIDCommand::Execute(const CArguments& args, const LXComman
                value.size() <= 9)
         account = CAccnt(std::atoi(value.c_str()));
       if (!account.IsValid()) continue;
-      WriteLocked(account, [&](CAccnt& a) { return a.SetKMAccountId(id.c_str()); });
+      const char* storeId = id.c_str();  // clang before 16 cannot capture a structured binding
+      WriteLocked(account, [&](CAccnt& a) { return a.SetKMAccountId(storeId); });
     }
     CAccnt::SetOrderFromProduct();
     CAccnt::IsOrderFromProduct();

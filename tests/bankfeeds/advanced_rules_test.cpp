@@ -167,6 +167,61 @@ TEST_F(AdvancedRulesTest, DamagedDocumentsAreRefused) {
   }
 }
 
+TEST_F(AdvancedRulesTest, DocumentsAreMeasuredBeforeTheyAreRead) {
+  // A rule whose condition's value nests to the given depth in all (the list is level 2).
+  auto nested = [](int depth) {
+    return "{\"RulesList\":[{\"Name\":\"n\",\"Id\":\"1\",\"Rank\":\"1\","
+           "\"Status\":\"true\",\"PayeeName\":\"\",\"Account\":\"\",\"Class\":\"\","
+           "\"CustomerJob\":\"\",\"RuleApplyForAllCondition\":\"1\","
+           "\"RuleApplyType\":\"1\",\"Conditions\":[{\"ConditionId\":\"1\","
+           "\"ConditionType\":\"1\",\"ConditionRuleType\":\"1\",\"Value\":" +
+           std::string(depth - 5, '[') + std::string(depth - 5, ']') + "}]}]}";
+  };
+  ASSERT_EQ(json()->ConvertJSONToRuleObject(nested(8).c_str(), rules), 0);
+  EXPECT_EQ(rules.size(), 1u);
+  Free();
+  Errors();
+  struct Case {
+    const char* what;
+    std::string document;
+    const char* why;
+  };
+  const Case kCases[] = {
+      {"9 levels", nested(9), "it nests deeper than 8 levels"},
+      // What once overflowed the stack of "rules --add".
+      {"75,000 levels", "{\"RulesList\":" + std::string(75000, '['),
+       "it nests deeper than 8 levels"},
+      {"past 16 MiB", "{\"RulesList\":[\"" + std::string(16u << 20, 'x') + "\"]}",
+       "it is larger than 16777216 bytes"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(json()->ConvertJSONToRuleObject(c.document.c_str(), rules), -403);
+    EXPECT_TRUE(rules.empty());
+    EXPECT_NE(Errors().find(std::string("ConvertJSONToRuleObject::The json string is not read: ") +
+                            c.why),
+              std::string::npos);
+  }
+  std::vector<int32_t> ids;
+  EXPECT_EQ(json()->GetRuleIdListFromJson(("{\"IdList\":" + std::string(75000, '[')).c_str(), ids),
+            -403);
+  EXPECT_NE(Errors().find("GetRuleIdListFromJson::The json string is not read"), std::string::npos);
+}
+
+TEST_F(AdvancedRulesTest, ManyEscapesAreWrittenAndReadInTimeLinearInTheName) {
+  // Every escape once moved the rest of the name: a name of quotes took quadratic time.
+  std::string name(200000, '\'');
+  name += "\xB7";
+  rules.push_back(Rule("r", 1));
+  rules[0]->SetPayeeName(name.c_str());
+  Util::TString document;
+  ASSERT_EQ(json()->CreateJSONFromRuleObject(rules, document), 0);
+  Free();
+  ASSERT_EQ(json()->ConvertJSONToRuleObject(document, rules), 0);
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(std::string(rules[0]->GetPayeeName().c_str()), name);
+}
+
 TEST_F(AdvancedRulesTest, IdListsAreReadInOrder) {
   std::vector<int32_t> ids;
   EXPECT_EQ(json()->GetRuleIdListFromJson("{\"IdList\":[\"3\",1,\"22\"]}", ids), 0);

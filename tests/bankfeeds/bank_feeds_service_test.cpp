@@ -86,6 +86,37 @@ TEST_F(BankFeedsServiceTest, BadElementsFailTheReadAndKeepWhatCameBefore) {
   }
 }
 
+TEST_F(BankFeedsServiceTest, RepliesAreMeasuredBeforeTheyAreRead) {
+  // A transaction with a member nesting to the given depth in all (the list is level 1).
+  auto nested = [](int depth) {
+    std::string txn = Txn("9");
+    txn.insert(1, "\"extra\":" + std::string(depth - 2, '[') + std::string(depth - 2, ']') + ",");
+    return "[" + txn + "]";
+  };
+  ASSERT_TRUE(ParseIdxTransactions(Wide(nested(16)), data_));
+  EXPECT_EQ(Items().size(), 1u);
+  std::vector<int16_t> statuses;
+  struct Case {
+    const char* what;
+    std::string reply;
+  };
+  const Case kCases[] = {{"17 levels", nested(17)}, {"100,000 levels", std::string(100000, '[')}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Host::TakeLogLines();
+    EXPECT_FALSE(ParseIdxTransactions(Wide(c.reply), data_));
+    EXPECT_TRUE(Host::LogContains(
+        "IDX::CBankFeedsService::the transactions reply is not read: it nests deeper than 16"));
+    EXPECT_FALSE(ParseIdxStatusReply(c.reply, statuses));
+    EXPECT_TRUE(Host::LogContains("the status reply is not read"));
+    COLBCenterData center;
+    EXPECT_FALSE(ParseIdxAccount(c.reply, center));
+    EXPECT_FALSE(ParseIdxAccounts(c.reply, center));
+    EXPECT_TRUE(Host::LogContains("the accounts reply is not read"));
+  }
+  EXPECT_EQ(Items().size(), 1u);
+}
+
 TEST_F(BankFeedsServiceTest, StatusUpdateRequestAndReply) {
   EXPECT_EQ(BuildIdxStatusRequest({}, 2), "[]");
   EXPECT_EQ(BuildIdxStatusRequest({Util::TString("a\"b"), Util::TString("c")}, 5),

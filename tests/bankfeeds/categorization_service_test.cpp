@@ -218,6 +218,25 @@ TEST_F(CategorizationTest, RepliesAreReadByNameAndDamagedOnesFailTheBatch) {
   EXPECT_EQ(Run(Transactions(3)).size(), 2u);
 }
 
+TEST_F(CategorizationTest, AnswersAreMeasuredBeforeTheyAreRead) {
+  // A member whose value is written back as JSON, nested to the given depth in all.
+  auto nested = [](int depth) {
+    return "{\"categorization\":[{\"category\":" + std::string(depth - 3, '[') +
+           std::string(depth - 3, ']') + "}]}";
+  };
+  CategorizationService service;
+  CategorizationService::Result result;
+  ASSERT_TRUE(service.ParseJsonResponse(nested(16), result));
+  ASSERT_EQ(result.size(), 1u);
+  EXPECT_EQ(result[0]["category"], std::string(13, '[') + std::string(13, ']'));
+  for (const std::string& answer : {nested(17), nested(200000)}) {
+    CategorizationService::Result none;
+    EXPECT_FALSE(service.ParseJsonResponse(answer, none));
+    EXPECT_TRUE(
+        Logged(Host::TakeLogLines(), "The answer is not read: it nests deeper than 16 levels"));
+  }
+}
+
 TEST_F(CategorizationTest, ASlowServiceTimesOutEachAttempt) {
   Service("MaximumRetries", "1");
   Service("ServiceTimeout", "1");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cipher_test_support.h"
 #include "crypto/toolkit/key_info.h"
 #include "crypto/toolkit/toolkit.h"
 #include "crypto_test_support.h"
@@ -144,6 +145,39 @@ TEST(AlgObjectTest, EntryPointsRefuseInTheirOrder) {
             kTkInvalidRandomObject);
   EXPECT_EQ(TkDecryptFinal(cipher.get(), out, &length, 32, not_an_object, nullptr),
             kTkInvalidRandomObject);
+}
+
+TEST(AlgObjectTest, UpdatesAndFinalsOfTheOtherDirectionAreRefused) {
+  using crypto_test::Direction;
+  const crypto_test::Bytes key = crypto_test::ToBytes("Secret");
+  const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  uint8_t out[64];
+  uint32_t length = 0;
+  // A cipher and the secret-split algorithm, each Init'ed one way and then asked the other.
+  for (Direction direction : {Direction::kEncrypt, Direction::kDecrypt}) {
+    bool encrypting = direction == Direction::kEncrypt;
+    SCOPED_TRACE(encrypting ? "encrypting Init" : "decrypting Init");
+    crypto_test::Cipher cipher(TkInfoRc4, nullptr, key, direction);
+    ASSERT_EQ(cipher.status(), kTkOk);
+    auto other_update = encrypting ? TkDecryptUpdate : TkEncryptUpdate;
+    auto other_final = encrypting ? TkDecryptFinal : TkEncryptFinal;
+    EXPECT_EQ(other_update(cipher.get(), out, &length, 64, data, 8, nullptr, nullptr),
+              kTkNotInitialised);
+    EXPECT_EQ(other_final(cipher.get(), out, &length, 64, nullptr, nullptr), kTkNotInitialised);
+    crypto_test::Bytes written;
+    EXPECT_EQ(cipher.Update(data, 8, &written), kTkOk);
+    EXPECT_EQ(written.size(), 8u);
+  }
+  AlgObject split;
+  uint32_t shares = 2;
+  ASSERT_EQ(TkSetAlgInfo(split.get(), TkInfoSecretSplit, &shares), kTkOk);
+  ASSERT_EQ(TkEncryptInit(split.get(), nullptr, nullptr, nullptr), kTkOk);
+  EXPECT_EQ(TkDecryptUpdate(split.get(), nullptr, &length, 0, data, 8, nullptr, nullptr),
+            kTkNotInitialised);
+  // A new Init turns the object round.
+  ASSERT_EQ(TkDecryptInit(split.get(), nullptr, nullptr, nullptr), kTkOk);
+  EXPECT_EQ(TkEncryptUpdate(split.get(), out, &length, 64, data, 8, nullptr, nullptr),
+            kTkNotInitialised);
 }
 
 TEST(AlgObjectTest, RandomEntryPointsAnswerTheirOwnCodes) {

@@ -258,6 +258,17 @@ TEST(EcCurvesTest, IdsOutsideTheTableAndExplicitRecords) {
 
   AlgObject object;
   EXPECT_EQ(TkSetAlgInfo(object.get(), TkAlgEcParams, nullptr), kTkBadParameter);
+  // Nor can an object take one of them by its id: it is refused, not kept with empty fields.
+  std::vector<int32_t> normal_basis = {4103, 4104, 4109, 4110};
+  for (int32_t id = 4127; id <= 4145; id += 2) normal_basis.push_back(id);
+  ASSERT_EQ(normal_basis.size(), 14u);
+  for (int32_t id : normal_basis) {
+    SCOPED_TRACE(id);
+    AlgObject refused;
+    TkEcCurveRecord named{};
+    named.fieldKind = static_cast<uint32_t>(id);
+    EXPECT_EQ(TkSetAlgInfo(refused.get(), TkAlgEcParams, &named), kTkNotSupported);
+  }
   // The curve record takes no operation of any family.
   AlgObject curve;
   TkEcCurveRecord by_id{};

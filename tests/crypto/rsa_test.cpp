@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "bignum_oracle.h"
 #include "crypto/toolkit/bigint_kernels.h"
 #include "crypto/toolkit/objects.h"
 #include "crypto/toolkit/rsa_key_info.h"
@@ -189,9 +190,14 @@ TEST(RsaTest, KeysThatCannotServeAreRefused) {
     Bytes exponent;
     TkStatus expected;
   };
+  // The exponent may be as long as the modulus, not longer (each block raises to it).
+  Bytes exponent_1024(128, 0xFF), exponent_1025(129, 0xFF);
+  exponent_1025[0] = 0x01;
   const Case kCases[] = {{"4096 bits", modulus_4096, e, kTkOk},
                          {"4097 bits", modulus_4097, e, kTkKeyTooLarge},
-                         {"exponent 1", key.modulus, one, kTkPublicExponentOne}};
+                         {"exponent 1", key.modulus, one, kTkPublicExponentOne},
+                         {"exponent of the modulus's 1024 bits", key.modulus, exponent_1024, kTkOk},
+                         {"exponent of 1025 bits", key.modulus, exponent_1025, kTkKeyTooLarge}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TkRsaPublicKeyValue parts{
@@ -213,6 +219,8 @@ TEST(RsaTest, KeysThatCannotServeAreRefused) {
   no_exponent.publicExponent = TkItem{nullptr, 0};
   TkRsaPrivateKeyValue too_long = whole;
   too_long.modulus = TkItem{modulus_4097.data(), 513};
+  TkRsaPrivateKeyValue long_exponent = whole;
+  long_exponent.publicExponent = TkItem{exponent_1025.data(), 129};
   // Through the whole chooser the last failure stands: the blinded form cannot be made.
   const TkImpl* const per_block_only[] = {&TkImplRsaPrivateDecrypt, nullptr};
   struct PrivateCase {
@@ -225,13 +233,19 @@ TEST(RsaTest, KeysThatCannotServeAreRefused) {
       {"whole", &whole, kTkOk, kTkOk},
       {"no second prime", &no_prime, kTkBadData, kTkKeyFormMissing},
       {"no public exponent", &no_exponent, kTkKeyFormMissing, kTkKeyFormMissing},
-      {"4097 bits", &too_long, kTkKeyTooLarge, kTkKeyTooLarge}};
+      {"4097 bits", &too_long, kTkKeyTooLarge, kTkKeyTooLarge},
+      {"public exponent of 1025 bits", &long_exponent, kTkKeyTooLarge, kTkKeyTooLarge}};
   for (const PrivateCase& c : kPrivateCases) {
     SCOPED_TRACE(c.name);
     KeyObject private_key;
     ASSERT_EQ(TkSetKeyInfo(private_key.get(), TkKeyInfoRsaPrivateParts, c.parts), kTkOk);
     EXPECT_EQ(Raw(TkInfoRsaPrivate, private_key.get(), per_block_only).init, c.per_block);
     EXPECT_EQ(Raw(TkInfoRsaPrivate, private_key.get()).init, c.chooser);
+    // A key no operation takes gets no blinding pair either: none is computed for it.
+    if (c.per_block == kTkKeyTooLarge) {
+      void* pair = nullptr;
+      EXPECT_EQ(TkGetKeyInfo(private_key.get(), &pair, &TkKeyInfoRsaBlindingPair), kTkKeyTooLarge);
+    }
   }
 
   // A long computation stops when the call context says so.
@@ -303,6 +317,74 @@ TEST(RsaTest, ReplacedArithmeticIsFollowed) {
   ASSERT_EQ(TkRsaPrivateBlock(context, out.data(), &length, 128, x.data(), nullptr), 0u);
   EXPECT_EQ(g_products, 2);
   EXPECT_EQ(ToHex(out), ToHex(expected));
+  TkRsaPrivateCleanup(context);
+}
+
+// A·B^e = 1 (mod n) for the pair's fixed-width strings.
+void ExpectPairInverse(const TkRsaBlindingPairValue* pair) {
+  const TkRsaPrivateKeyValue* key = pair->key;
+  crypto_test::Big a(Bytes(pair->a.data, pair->a.data + pair->a.length));
+  crypto_test::Big b(Bytes(pair->b.data, pair->b.data + pair->b.length));
+  crypto_test::Big e(
+      Bytes(key->publicExponent.data, key->publicExponent.data + key->publicExponent.length));
+  crypto_test::Big n(Bytes(key->modulus.data, key->modulus.data + key->modulus.length));
+  crypto_test::Big be, product;
+  ASSERT_EQ(TkBigModExp(b.get(), e.get(), n.get(), be.get(), nullptr), 0u);
+  ASSERT_EQ(TkBigModMul(a.get(), be.get(), n.get(), product.get()), 0u);
+  EXPECT_EQ(product.Hex(), "01");
+}
+
+TEST(RsaTest, FixedPairIsSquaredAfterEveryBlock) {
+  FixtureKey key;
+  Bytes x = key.modulus;
+  x[0] = 0x37;
+  Bytes expected;
+  Raw per_block(TkInfoRsaPrivate, key.private_key.get());
+  ASSERT_EQ(per_block.Update(x, &expected), kTkOk);
+
+  Raw fixed(TkInfoRsaPrivate, key.private_key.get(), kBlindedOnly);
+  ASSERT_EQ(fixed.init, kTkOk);
+  void* found = nullptr;
+  ASSERT_EQ(TkFindInfo(&key.private_key.get()->head, &found, &TkKeyInfoRsaBlindingPair), kTkOk);
+  const auto* pair = static_cast<const TkRsaBlindingPairValue*>(found);
+  crypto_test::Big first_a(Bytes(pair->a.data, pair->a.data + 128));
+  crypto_test::Big n(key.modulus);
+  // Two blocks in one operation and one in the next: the same results, and a pair squared
+  // after each block, kept with the key for the next operation.
+  Bytes twice = x;
+  twice.insert(twice.end(), x.begin(), x.end());
+  Bytes got;
+  ASSERT_EQ(fixed.Update(twice, &got), kTkOk);
+  EXPECT_EQ(ToHex(got), ToHex(expected) + ToHex(expected));
+  Raw next(TkInfoRsaPrivate, key.private_key.get(), kBlindedOnly);
+  ASSERT_EQ(next.Update(x, &got), kTkOk);
+  EXPECT_EQ(ToHex(got), ToHex(expected));
+  crypto_test::Big power(first_a.Bytes()), squared;
+  for (int block = 0; block < 3; ++block) {
+    ASSERT_EQ(TkBigModMul(power.get(), power.get(), n.get(), squared.get()), 0u);
+    ASSERT_EQ(TkBigCopy(squared.get(), power.get()), 0u);
+  }
+  EXPECT_EQ(crypto_test::Big(Bytes(pair->a.data, pair->a.data + 128)).Hex(), power.Hex());
+  ExpectPairInverse(pair);
+
+  // Through a replaced arithmetic the pair is squared as well: two products for the block,
+  // two for the pair.
+  std::vector<uint8_t> storage(sizeof(TkRsaPrivateContext) + 5 * sizeof(TkBigInt));
+  auto* context = reinterpret_cast<TkRsaPrivateContext*>(storage.data());
+  TkRsaArithmetic given{};
+  given.modMul = CountingModMul;
+  TkRsaSetArithmetic(&context->arithmetic, &given);
+  ASSERT_EQ(TkRsaPrivateInit(context, found, 2), 0u);
+  g_products = 0;
+  EXPECT_EQ(context->prepared, nullptr);
+  Bytes out(128);
+  uint32_t length = 0;
+  ASSERT_EQ(TkRsaPrivateBlock(context, out.data(), &length, 128, x.data(), nullptr), 0u);
+  EXPECT_EQ(g_products, 4);
+  EXPECT_EQ(ToHex(out), ToHex(expected));
+  ASSERT_EQ(TkBigModMul(power.get(), power.get(), n.get(), squared.get()), 0u);
+  EXPECT_EQ(crypto_test::Big(Bytes(pair->a.data, pair->a.data + 128)).Hex(), squared.Hex());
+  ExpectPairInverse(pair);
   TkRsaPrivateCleanup(context);
 }
 

@@ -99,6 +99,13 @@ TEST(SavedStateTest, Rc4StateContinuesTheKeyStream) {
       kTkOk);
   out.insert(out.end(), rest, rest + written);
   EXPECT_EQ(ToHex(out), "45a01f645fc35b383552544b9bf5");
+  // RC4 is its own inverse: a restored stream deciphers as well.
+  AlgObject deciphering;
+  ASSERT_EQ(TkRestoreRc4State(deciphering.get(), nullptr, &state, TkEncryptChooser), kTkOk);
+  ASSERT_EQ(
+      TkDecryptUpdate(deciphering.get(), rest, &written, 8, out.data() + 6, 8, nullptr, nullptr),
+      kTkOk);
+  EXPECT_EQ(std::string(rest, rest + written), " at dawn");
 }
 
 TEST(SavedStateTest, RefusedStates) {

@@ -365,3 +365,29 @@ TEST_F(TStringOutOfMemoryTest, NewStringsThatCannotBeHadAreEmpty) {
   Host::FailNthAllocation(0);
   EXPECT_STREQ(shared.Mid(2, 4).c_str(), "ared");
 }
+
+TEST(StringsTest, XmlDecodeReadsShortEntitiesInTimeLinearInTheText) {
+  struct Case {
+    const char* text;
+    const char* decoded;
+  };
+  const Case kCases[] = {{"a&amp;b&lt;&gt;&quot;&apos;", "a&b<>\"'"},
+                         {"&#183;&#xB7;&#65;",
+                          "\xB7\xB7"
+                          "A"},
+                         {"&#256;&#0;&#xZZ;&unknown;", "&#256;&#0;&#xZZ;&unknown;"},
+                         {"& amp; &", "& amp; &"},
+                         {"&#x00B7;", "&#x00B7;"}};  // longer than any entity it reads
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    Util::XMLDecode(text);
+    EXPECT_EQ(text, c.decoded);
+  }
+  // Every '&' of a long text without a near ';' once looked for one to the end of the text.
+  std::string many(2u << 20, '&');
+  many += ";";
+  std::string expected = many;
+  Util::XMLDecode(many);
+  EXPECT_EQ(many, expected);
+}

@@ -12,8 +12,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "host/utilcore/codepage.h"
+#include "host/utilcore/document_bounds.h"
 #include "host/utilcore/strings.h"
 #include "host/xmltools.h"
 
@@ -23,10 +26,18 @@ namespace pt = boost::property_tree;
 
 namespace {
 
+// Into a new string, so that the work stays linear however many times the text holds sought.
 void ReplaceAll(std::string& text, const std::string& sought, const std::string& replacement) {
-  for (size_t at = text.find(sought); at != std::string::npos;
-       at = text.find(sought, at + replacement.size()))
-    text.replace(at, sought.size(), replacement);
+  std::string out;
+  size_t from = 0;
+  for (size_t at = text.find(sought); at != std::string::npos; at = text.find(sought, from)) {
+    out.append(text, from, at - from);
+    out += replacement;
+    from = at + sought.size();
+  }
+  if (from == 0) return;
+  out.append(text, from, std::string::npos);
+  text = std::move(out);
 }
 
 // A decimal number as the front end writes it: blanks first, a sign, digits up to the first
@@ -49,6 +60,18 @@ Util::TString Host(const std::string& utf8) {
 }
 
 std::string Text(const pt::ptree& tree, const char* key) { return tree.get_child(key).data(); }
+
+// The rules nest five levels (the list, a rule, its conditions, a condition); the tree reader
+// recurses as deep as a text nests and keeps a node per value, so a text is measured first.
+constexpr Util::DocumentBounds kDocumentBounds = {16u << 20, 8, 1000000};
+
+bool WithinBounds(const Util::TString& document, const char* reader) {
+  std::string why =
+      Util::DocumentMeasure::CheckJson(std::string_view(document.c_str()), kDocumentBounds);
+  if (why.empty()) return true;
+  LogError(LX_HERE, "AOLB::%s::The json string is not read: %s", reader, why.c_str());
+  return false;
+}
 
 }  // namespace
 
@@ -131,6 +154,7 @@ enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::CreateJ
 
 enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::ConvertJSONToRuleObject(
     const Util::TString& document, std::vector<CAdvancedRule*>& rules) {
+  if (!WithinBounds(document, "ConvertJSONToRuleObject")) return kAdvancedRuleCannotRead;
   try {
     pt::ptree root;
     std::istringstream in(document.c_str());
@@ -182,6 +206,7 @@ enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::Convert
 
 enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::GetRuleIdListFromJson(
     const Util::TString& document, std::vector<int32_t>& ids) {
+  if (!WithinBounds(document, "GetRuleIdListFromJson")) return kAdvancedRuleCannotRead;
   try {
     pt::ptree root;
     std::istringstream in(document.c_str());

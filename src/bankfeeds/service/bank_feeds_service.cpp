@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "host/featbridge.h"
 #include "host/toollib/kill_switch.h"
@@ -18,6 +19,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/dce.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/document_bounds.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
@@ -96,11 +98,24 @@ std::wstring Member(const boost::property_tree::wptree& o, const wchar_t* name) 
   return o.get<std::wstring>(name);
 }
 
+// The service's replies are flat lists; the JSON reader recurses as deep as a text nests and
+// keeps a node per value, so a reply is measured before it is read.
+constexpr Util::DocumentBounds kReplyBounds = {32u << 20, 16, 1000000};
+
+template <class Char>
+bool WithinReplyBounds(std::basic_string_view<Char> text, const char* reply) {
+  std::string why = Util::DocumentMeasure::CheckJson(text, kReplyBounds);
+  if (why.empty()) return true;
+  LogError(LX_HERE, "IDX::CBankFeedsService::%s is not read: %s", reply, why.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool ParseIdxTransactions(const std::u16string& text, COLBWorkflowData& data) {
   LogTrace(LX_HERE, "IDX::ParseJsonResponse starts");
   if (text.empty()) return false;
+  if (!WithinReplyBounds(std::u16string_view(text), "the transactions reply")) return false;
   try {
     boost::property_tree::wptree tree;
     std::wistringstream in(ToWide(text));
@@ -163,6 +178,7 @@ std::string BuildIdxStatusRequest(const std::vector<Util::TString>& ids, int16_t
 }
 
 bool ParseIdxStatusReply(const std::string& text, std::vector<int16_t>& statuses) {
+  if (!WithinReplyBounds(std::string_view(text), "the status reply")) return false;
   try {
     boost::property_tree::ptree tree;
     std::istringstream in(text);
@@ -240,6 +256,7 @@ bool ReadAccounts(int32_t status, const std::u16string& reply, Parse&& parse, co
 }  // namespace
 
 bool ParseIdxAccount(const std::string& text, COLBCenterData& data) {
+  if (!WithinReplyBounds(std::string_view(text), "the account reply")) return false;
   try {
     data.AddOrUpdateIdxAccount(ReadAccount(ReadJson(text), false));
   } catch (const std::exception& e) {
@@ -253,6 +270,7 @@ bool ParseIdxAccount(const std::string& text, COLBCenterData& data) {
 }
 
 bool ParseIdxAccounts(const std::string& text, COLBCenterData& data) {
+  if (!WithinReplyBounds(std::string_view(text), "the accounts reply")) return false;
   try {
     for (const auto& [key, element] : ReadJson(text))
       data.AddOrUpdateIdxAccount(ReadAccount(element, true));

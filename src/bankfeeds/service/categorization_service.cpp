@@ -18,6 +18,7 @@
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/dce.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/document_bounds.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/guid.h"
 
@@ -35,6 +36,8 @@ constexpr int32_t kDefaultRetries = 3;
 constexpr int32_t kDefaultBatch = 500;
 constexpr int32_t kDefaultTimeout = 10;
 constexpr int32_t kTrackingEvent = 197;
+// An answer holds a few members per transaction of a batch (500 by default, set by the DCE).
+constexpr Util::DocumentBounds kAnswerBounds = {16u << 20, 16, 1000000};
 // The application's identifiers on the service, settings of the data INI's
 // [AdvancedOnlineBanking] or the remote configuration.
 constexpr const char* kDefaultOfferingId = "Lorvanix.Desktop";
@@ -156,6 +159,13 @@ std::string CategorizationService::ConvertRequestObjectToJson(
 }
 
 bool CategorizationService::ParseJsonResponse(const std::string& reply, Result& result) {
+  // A member's value that is not a string is written back as JSON, by a writer that recurses
+  // as deep as the value nests: the answer is measured before it is read.
+  std::string why = Util::DocumentMeasure::CheckJson(reply, kAnswerBounds);
+  if (!why.empty()) {
+    LogError(LX_HERE, "AOLB::CategorizationService::The answer is not read: %s", why.c_str());
+    return false;
+  }
   try {
     nlohmann::json document = nlohmann::json::parse(reply);
     const nlohmann::json& list = document.at("categorization");

@@ -76,8 +76,10 @@ class LXProductMetadata {
   // The file the last load read, or tried to.
   const std::string& Path() const { return m_path; }
 
- private:
+  // The text as the file holds it once unprotected (the fuzz target reads its input here).
   bool Parse(std::string& text);
+
+ private:
   static std::string BuildMarker(const char* word, const char* part);
   // The marker's place at or behind the cursor, which moves behind it; npos when missing.
   static size_t FindMarker(const std::string& text, const std::string& marker, size_t* cursor);

@@ -54,13 +54,18 @@ TkStatus TkSetEcParamsInfo(const TkAlgInfoRecord* record, TkAlgObject* object,
                            const void* parameters) {
   if (parameters == nullptr) return kTkBadParameter;
   const auto* given = static_cast<const TkEcCurveRecord*>(parameters);
+  // The id of a named curve whose parameters are not carried names no curve: taken as explicit
+  // parameters, it would store one with empty fields that only fails once a point is computed.
+  auto id = static_cast<int32_t>(given->fieldKind);
+  TkEcCurveRecord named;
+  if (id >= kTkEcFirstNamedCurve && id <= kTkEcLastNamedCurve && TkEcNamedCurve(id, &named) != 0)
+    return kTkNotSupported;
   void* block = nullptr;
   TkStatus status = TkMemAlloc(&object->head, &block, sizeof(TkEcParams));
   if (status != kTkOk) return status;
   auto* params = static_cast<TkEcParams*>(block);
   std::memset(params, 0, sizeof *params);
 
-  TkEcCurveRecord named;
   const TkEcCurveRecord* source = given;
   params->curveId = kTkEcExplicitCurve;
   if (TkEcNamedCurve(static_cast<int32_t>(given->fieldKind), &named) == 0) {

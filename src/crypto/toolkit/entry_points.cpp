@@ -21,11 +21,14 @@ const TkRandomOps* RandomOps(const TkAlgObject* object) {
   return reinterpret_cast<const TkRandomOps*>(object->method->ops);
 }
 
-// Checks shared by the cipher updates and finals: object, random object, readiness.
-TkStatus CheckCipherCall(TkAlgObject* object, TkAlgObject* random) {
+// Checks shared by the cipher updates and finals: object, random object, readiness, and the
+// direction of the Init (a decrypting update after an encrypting Init would encrypt).
+TkStatus CheckCipherCall(TkAlgObject* object, TkAlgObject* random, uint32_t direction) {
   if (TkCheckAlgObject(object) != kTkOk) return kTkInvalidAlgObject;
   if (TkCheckRandomAlgObject(random) != kTkOk) return kTkInvalidRandomObject;
-  return TkCheckMethodReady(object, kTkFamilyCipher);
+  TkStatus status = TkCheckMethodReady(object, kTkFamilyCipher);
+  if (status != kTkOk) return status;
+  return (object->flags & direction) ? kTkOk : kTkNotInitialised;
 }
 
 TkStatus CheckInit(TkAlgObject* object, TkKeyObject* key, uint32_t family) {
@@ -36,6 +39,14 @@ TkStatus CheckInit(TkAlgObject* object, TkKeyObject* key, uint32_t family) {
 
 TkStatus MarkInitialised(TkAlgObject* object, TkStatus status) {
   if (status == kTkOk) object->flags |= kTkFlagInitialised;
+  return status;
+}
+
+TkStatus MarkCipherInitialised(TkAlgObject* object, TkStatus status, uint32_t direction) {
+  if (status == kTkOk) {
+    object->flags &= ~(kTkFlagEncrypting | kTkFlagDecrypting);
+    object->flags |= kTkFlagInitialised | direction;
+  }
   return status;
 }
 
@@ -88,20 +99,22 @@ TkStatus TkEncryptInit(TkAlgObject* object, TkKeyObject* key, TkChooser chooser,
                        TkCallContext* cc) {
   TkStatus status = CheckInit(object, key, kTkFamilyCipher);
   if (status != kTkOk) return status;
-  return MarkInitialised(object, CipherOps(object)->encryptInit(object->method, key, chooser, cc));
+  return MarkCipherInitialised(
+      object, CipherOps(object)->encryptInit(object->method, key, chooser, cc), kTkFlagEncrypting);
 }
 
 TkStatus TkDecryptInit(TkAlgObject* object, TkKeyObject* key, TkChooser chooser,
                        TkCallContext* cc) {
   TkStatus status = CheckInit(object, key, kTkFamilyCipher);
   if (status != kTkOk) return status;
-  return MarkInitialised(object, CipherOps(object)->decryptInit(object->method, key, chooser, cc));
+  return MarkCipherInitialised(
+      object, CipherOps(object)->decryptInit(object->method, key, chooser, cc), kTkFlagDecrypting);
 }
 
 TkStatus TkEncryptUpdate(TkAlgObject* object, uint8_t* out, uint32_t* out_length, uint32_t capacity,
                          const uint8_t* in, uint32_t in_length, TkAlgObject* random,
                          TkCallContext* cc) {
-  TkStatus status = CheckCipherCall(object, random);
+  TkStatus status = CheckCipherCall(object, random, kTkFlagEncrypting);
   if (status != kTkOk) return status;
   if (out_length == nullptr) return kTkNullArgument;
   return CipherOps(object)->encryptUpdate(object->method, out, out_length, capacity, in, in_length,
@@ -111,7 +124,7 @@ TkStatus TkEncryptUpdate(TkAlgObject* object, uint8_t* out, uint32_t* out_length
 TkStatus TkDecryptUpdate(TkAlgObject* object, uint8_t* out, uint32_t* out_length, uint32_t capacity,
                          const uint8_t* in, uint32_t in_length, TkAlgObject* random,
                          TkCallContext* cc) {
-  TkStatus status = CheckCipherCall(object, random);
+  TkStatus status = CheckCipherCall(object, random, kTkFlagDecrypting);
   if (status != kTkOk) return status;
   if (out_length == nullptr) return kTkNullArgument;
   return CipherOps(object)->decryptUpdate(object->method, out, out_length, capacity, in, in_length,
@@ -120,7 +133,7 @@ TkStatus TkDecryptUpdate(TkAlgObject* object, uint8_t* out, uint32_t* out_length
 
 TkStatus TkEncryptFinal(TkAlgObject* object, uint8_t* out, uint32_t* out_length, uint32_t capacity,
                         TkAlgObject* random, TkCallContext* cc) {
-  TkStatus status = CheckCipherCall(object, random);
+  TkStatus status = CheckCipherCall(object, random, kTkFlagEncrypting);
   if (status != kTkOk) return status;
   if (out_length == nullptr) return kTkNullArgument;
   return CipherOps(object)->encryptFinal(object->method, out, out_length, capacity, random, cc);
@@ -128,7 +141,7 @@ TkStatus TkEncryptFinal(TkAlgObject* object, uint8_t* out, uint32_t* out_length,
 
 TkStatus TkDecryptFinal(TkAlgObject* object, uint8_t* out, uint32_t* out_length, uint32_t capacity,
                         TkAlgObject* random, TkCallContext* cc) {
-  TkStatus status = CheckCipherCall(object, random);
+  TkStatus status = CheckCipherCall(object, random, kTkFlagDecrypting);
   if (status != kTkOk) return status;
   if (out_length == nullptr) return kTkNullArgument;
   return CipherOps(object)->decryptFinal(object->method, out, out_length, capacity, random, cc);

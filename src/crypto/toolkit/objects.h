@@ -57,6 +57,9 @@ inline constexpr uint32_t kTkFlagAdmitIv8 = 0x02;
 inline constexpr uint32_t kTkFlagAdmitBytes = 0x04;
 inline constexpr uint32_t kTkFlagAdmitCall = 0x08;
 inline constexpr uint32_t kTkFlagAdmitIv16 = 0x10;
+// The direction a cipher Init chose: an Update or Final of the other direction is refused.
+inline constexpr uint32_t kTkFlagEncrypting = 0x20;
+inline constexpr uint32_t kTkFlagDecrypting = 0x40;
 
 inline constexpr uint32_t kTkAlgObjectTag = 0x14000000;
 inline constexpr uint32_t kTkKeyObjectTag = 0x150000;

@@ -15,7 +15,12 @@
 
 namespace {
 
-constexpr uint32_t kMaxModulusBits = 4096;
+// The modulus is bounded, and so is the public exponent, which every public block raises to
+// and which the blinding raises to as well: no key has one longer than its modulus.
+bool KeyTooLarge(const TkItem& modulus, const TkItem& exponent) {
+  uint32_t bits = TkBytesBitLength(modulus.data, modulus.length);
+  return bits > kTkRsaMaxModulusBits || TkBytesBitLength(exponent.data, exponent.length) > bits;
+}
 
 uint32_t Internal(uint32_t arithmetic_code) {
   return TkArithToInternal(static_cast<int32_t>(arithmetic_code));
@@ -85,6 +90,29 @@ uint32_t Prepare(TkRsaPrivateContext* context) {
   return 0;
 }
 
+// The pair's values back into the key form's fixed-width strings.
+void KeepPair(TkRsaPrivateContext* context, const uint8_t* a, const uint8_t* b) {
+  TkRsaBlindingPairValue* pair = context->pair;
+  uint32_t k = context->blocks.modulusBytes;
+  if (pair == nullptr || pair->a.length != k || pair->b.length != k) return;
+  std::memcpy(pair->a.data, a, k);
+  std::memcpy(pair->b.data, b, k);
+}
+
+// Mode 2 at fixed widths: A := A², B := B² mod n keeps A·B^e = 1 with a pair never used before.
+void RefreshPrepared(TkRsaPrivateContext* context, uint8_t* a_bytes, uint8_t* b_bytes) {
+  TkRsaPrepared* prepared = context->prepared;
+  TkMontField* field = &prepared->modulus;
+  uint32_t k = context->blocks.modulusBytes;
+  TkMontFieldSqr(field, prepared->blindA, prepared->blindA);
+  TkMontFieldSqr(field, prepared->blindB, prepared->blindB);
+  TkMontFieldLeave(field, prepared->x, prepared->blindA);
+  WordsToBytes(prepared->x, field->n, a_bytes, k);
+  TkMontFieldLeave(field, prepared->x, prepared->blindB);
+  WordsToBytes(prepared->x, field->n, b_bytes, k);
+  KeepPair(context, a_bytes, b_bytes);
+}
+
 // The block at fixed widths: x' = A·x, y' = x'^d by the primes, y = y'·B, all mod n.
 uint32_t PreparedBlock(TkRsaPrivateContext* context, const TkBigInt* x, uint8_t* out,
                        const uint8_t* block, TkCallContext* cc) {
@@ -108,10 +136,40 @@ uint32_t PreparedBlock(TkRsaPrivateContext* context, const TkBigInt* x, uint8_t*
     TkMontFieldMul(field, prepared->y, prepared->y, prepared->blindB);
     TkMontFieldCanonical(field, prepared->y);
     WordsToBytes(prepared->y, n, out, context->blocks.modulusBytes);
+    if (context->mode == 2) {
+      // The block's bytes hold the pair only on their way into the key form.
+      uint32_t k = context->blocks.modulusBytes;
+      auto* bytes = static_cast<uint8_t*>(TkMalloc(2 * k));
+      if (bytes == nullptr) {
+        code = kTkArithNoMemory;
+      } else {
+        RefreshPrepared(context, bytes, bytes + k);
+        TkFree(bytes);  // wiped on release
+      }
+    }
   }
   int32_t wide = prepared->crt.totalWords > n ? prepared->crt.totalWords : n;
   TkWipe(prepared->x, static_cast<uint64_t>(n + wide) * 8);
   return Internal(code);
+}
+
+// Mode 2 through the arithmetic table: A := A², B := B² mod n, kept in the key form.
+uint32_t RefreshTable(TkRsaPrivateContext* context) {
+  const TkRsaArithmetic& a = context->arithmetic;
+  uint32_t k = context->blocks.modulusBytes;
+  TkTempInt squared_a, squared_b;
+  uint32_t code = a.modMul(&context->A, &context->A, &context->n, &squared_a);
+  if (code == 0) code = a.modMul(&context->B, &context->B, &context->n, &squared_b);
+  if (code == 0) code = TkBigCopy(&squared_a, &context->A);
+  if (code == 0) code = TkBigCopy(&squared_b, &context->B);
+  auto* bytes = code == 0 ? static_cast<uint8_t*>(TkMalloc(2 * k)) : nullptr;
+  if (code == 0 && bytes == nullptr) code = kTkArithNoMemory;
+  uint32_t count = 0;
+  if (code == 0) code = TkBigToFixedBytes(&context->A, k, k, &count, bytes);
+  if (code == 0) code = TkBigToFixedBytes(&context->B, k, k, &count, bytes + k);
+  if (code == 0) KeepPair(context, bytes, bytes + k);
+  TkFree(bytes);  // wiped on release
+  return code;
 }
 
 // The block through the arithmetic table as it was given.
@@ -137,6 +195,7 @@ uint32_t TableBlock(TkRsaPrivateContext* context, const TkBigInt* x, uint8_t* ou
   if (code == 0) {
     code = TkBigToFixedBytes(&result, context->blocks.modulusBytes, size, &count, out);
   }
+  if (code == 0 && context->mode == 2) code = RefreshTable(context);
   return Internal(code);
 }
 
@@ -215,9 +274,7 @@ template <uint32_t kMode>
 uint32_t PrivateContextSize(uint32_t* size, void* key_value, const void*, const TkImpl*,
                             TkWorkArea*) {
   const TkRsaPrivateKeyValue* key = PrivateKeyOf(key_value, kMode);
-  if (TkBytesBitLength(key->modulus.data, key->modulus.length) > kMaxModulusBits) {
-    return kTkIntKeyTooLarge;
-  }
+  if (KeyTooLarge(key->modulus, key->publicExponent)) return kTkIntKeyTooLarge;
   uint64_t arrays = (3 * uint64_t{key->primeCount} - 1) * sizeof(TkBigInt);
   if (key->primeCount < 2 || arrays > UINT32_MAX / 2) return kTkIntBadData;
   *size = static_cast<uint32_t>(sizeof(TkRsaPrivateContext) + arrays);
@@ -271,9 +328,7 @@ uint32_t PrivateInstallCleanup(TkBuffer* context) {
 uint32_t PublicContextSize(uint32_t* size, void* key_value, const void*, const TkImpl*,
                            TkWorkArea*) {
   const auto* key = static_cast<const TkRsaPublicKeyValue*>(key_value);
-  if (TkBytesBitLength(key->modulus.data, key->modulus.length) > kMaxModulusBits) {
-    return kTkIntKeyTooLarge;
-  }
+  if (KeyTooLarge(key->modulus, key->publicExponent)) return kTkIntKeyTooLarge;
   *size = sizeof(TkRsaPublicContext);
   return 0;
 }
@@ -371,10 +426,13 @@ uint32_t TkRsaPrivateInit(TkRsaPrivateContext* context, const void* key_value, u
   context->primes = k;
   context->blocks = TkRsaBlocks{0, nullptr, 0};
   context->prepared = nullptr;
+  context->pair = nullptr;
   if (mode != 1 && mode != 2) return kTkIntFailed;
   uint32_t code = 0;
   if (mode == 2) {
-    const auto* pair = static_cast<const TkRsaBlindingPairValue*>(key_value);
+    // The pair lives in the key object's own storage, which the refresh writes.
+    auto* pair = static_cast<TkRsaBlindingPairValue*>(const_cast<void*>(key_value));
+    context->pair = pair;
     code = Load(pair->a, &context->A);
     if (code == 0) code = Load(pair->b, &context->B);
     if (code != 0) return code;

@@ -58,6 +58,9 @@ struct TkRsaPrivateContext {
   TkBigInt* C;
   TkRsaArithmetic arithmetic;
   TkRsaPrepared* prepared;  // null when the arithmetic was replaced
+  // Mode 2: the key's pair, squared after every block and kept there, so that no two blocks,
+  // of one operation or of the next, are blinded alike.
+  TkRsaBlindingPairValue* pair;
 };
 
 struct TkRsaPublicContext {

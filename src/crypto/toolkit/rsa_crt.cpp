@@ -75,6 +75,71 @@ uint32_t PaddedBytes(const TkBigInt* x, uint8_t* buffer, uint32_t length) {
   return TkBigToBytes(x, length, &count, buffer);
 }
 
+// The words of x at the field's width (x has no more words than the modulus).
+void FieldWords(const TkMontField* field, const TkBigInt* x, uint64_t* out) {
+  std::memset(out, 0, static_cast<size_t>(field->n) * 8);
+  int32_t used = x->length < field->n ? x->length : field->n;
+  if (used > 0) std::memcpy(out, x->words, static_cast<size_t>(used) * 8);
+}
+
+uint32_t FromFieldWords(const TkMontField* field, const uint64_t* words, TkBigInt* x) {
+  uint32_t code = TkBigReserve(field->n, x);
+  if (code != 0) return code;
+  std::memcpy(x->words, words, static_cast<size_t>(field->n) * 8);
+  x->length = field->n;
+  TkBigNormaliseFrom(x->length - 1, x);
+  return 0;
+}
+
+// A = r^e and B = r⁻¹ mod n from the secret draw r, without a branch or a memory access that
+// follows r: the power runs at n's fixed width, and the inversion, whose steps follow its
+// operand, inverts t = r·s for a second secret draw s and gives B = t⁻¹·s. When t has no
+// inverse (r or s shares a factor with n), r alone is tried, as without the mask.
+uint32_t MaskedPair(const TkBigInt* r, const TkBigInt* s, const TkBigInt* e, const TkBigInt* n,
+                    TkBigInt* a, TkBigInt* b) {
+  TkMontField field;
+  if (TkMontFieldInit(&field, n) != 0) {
+    // An even modulus has no fixed-width field; no RSA key has one.
+    uint32_t code = TkBigModExp(r, e, n, a, nullptr);
+    return code != 0 ? code : TkBigModInverse(r, n, b);
+  }
+  int32_t width = field.n;
+  auto* words = static_cast<uint64_t*>(TkMalloc(static_cast<uint32_t>(4 * width) * 8));
+  if (words == nullptr) {
+    TkMontFieldFree(&field);
+    return kTkArithNoMemory;
+  }
+  uint64_t* rw = words;
+  uint64_t* sw = words + width;
+  uint64_t* x = words + 2 * width;
+  uint64_t* y = words + 3 * width;
+  TkTempInt t, inverse;
+  FieldWords(&field, r, rw);
+  FieldWords(&field, s, sw);
+  uint32_t code = TkMontFieldExp(&field, y, rw, e->words, e->length, nullptr);
+  if (code == 0) code = FromFieldWords(&field, y, a);
+  if (code == 0) {
+    TkMontFieldEnter(&field, x, rw);  // r·R, so that the product leaves R behind
+    TkMontFieldMul(&field, y, x, sw);
+    TkMontFieldCanonical(&field, y);
+    code = FromFieldWords(&field, y, &t);
+  }
+  if (code == 0) code = TkBigModInverse(&t, n, &inverse);
+  if (code == 0) {
+    FieldWords(&field, &inverse, y);
+    TkMontFieldEnter(&field, x, y);
+    TkMontFieldMul(&field, y, x, sw);
+    TkMontFieldCanonical(&field, y);
+    code = FromFieldWords(&field, y, b);
+  } else if (code == kTkArithNotInvertible) {
+    code = TkBigModInverse(r, n, b);
+  }
+  TkWipe(words, static_cast<uint64_t>(4 * width) * 8);
+  TkFree(words);
+  TkMontFieldFree(&field);
+  return code;
+}
+
 }  // namespace
 
 uint32_t TkCrtKeyInit(TkCrtKey* key, uint32_t k, const TkBigInt* primes, const TkBigInt* exponents,
@@ -207,7 +272,8 @@ uint32_t TkRsaBlindingPair(const TkBigInt* p, const TkBigInt* q, const uint8_t* 
   TkMd5Context md5;
   uint8_t digest[16];
   TkBlindGen generator;
-  TkTempInt r;
+  TkBlindGen mask_generator;
+  TkTempInt r, s;
   // D = MD5(P ‖ MD5(Q ‖ input)), P and Q the primes in modulus-length form.
   uint32_t code = PaddedBytes(q, buffer, length);
   if (code == 0) {
@@ -223,17 +289,30 @@ uint32_t TkRsaBlindingPair(const TkBigInt* p, const TkBigInt* q, const uint8_t* 
     TkMd5Final(&md5, digest);
     TkBlindGenInit(&generator);
     TkHashGenSeed(&generator.generator, digest, sizeof digest);
+    // The mask's generator is seeded from D and one more byte, so r's draws stay as they are.
+    static constexpr uint8_t kMaskTag = 1;
+    TkMd5Init(&md5);
+    TkMd5Update(&md5, digest, sizeof digest);
+    TkMd5Update(&md5, &kMaskTag, 1);
+    TkMd5Final(&md5, digest);
+    TkBlindGenInit(&mask_generator);
+    TkHashGenSeed(&mask_generator.generator, digest, sizeof digest);
     code = kTkArithNotInvertible;
     for (int attempt = 0; attempt < kBlindingAttempts && code == kTkArithNotInvertible; ++attempt) {
       TkBlindGenBytes(&generator, buffer, length);
       buffer[0] = 0;  // r < n
       code = TkBigFromBytes(buffer, length, &r);
-      if (code == 0) code = TkBigModExp(&r, e, n, a, nullptr);
-      if (code == 0) code = TkBigModInverse(&r, n, b);
+      if (code == 0) {
+        TkBlindGenBytes(&mask_generator, buffer, length);
+        buffer[0] = 0;  // s < n
+        code = TkBigFromBytes(buffer, length, &s);
+      }
+      if (code == 0) code = MaskedPair(&r, &s, e, n, a, b);
     }
   }
   TkWipe(&md5, sizeof md5);
   TkWipe(&generator, sizeof generator);
+  TkWipe(&mask_generator, sizeof mask_generator);
   TkWipe(digest, sizeof digest);
   TkFree(buffer);  // wiped on release
   return code;

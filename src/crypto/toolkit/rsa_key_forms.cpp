@@ -16,7 +16,13 @@ TkStatus TkGetRsaBlindedKeyInfo(void** value, TkKeyObject* key, const TkKeyInfoR
   TkStatus status = TkGetKeyInfo(key, &found, &TkKeyInfoRsaPrivate);
   if (status != kTkOk) return status;
   const auto* rsa = static_cast<const TkRsaPrivateKeyValue*>(found);
-  uint32_t length = (TkBytesBitLength(rsa->modulus.data, rsa->modulus.length) + 7) / 8;
+  uint32_t bits = TkBytesBitLength(rsa->modulus.data, rsa->modulus.length);
+  // The pair is computed here, before any operation measures the key: a key no operation takes
+  // gets no pair, rather than a power of any length.
+  if (bits > kTkRsaMaxModulusBits ||
+      TkBytesBitLength(rsa->publicExponent.data, rsa->publicExponent.length) > bits)
+    return kTkKeyTooLarge;
+  uint32_t length = (bits + 7) / 8;
   // A and B lie right behind the record.
   void* block = nullptr;
   status = TkMemAlloc(&key->head, &block, sizeof(TkRsaBlindingPairValue) + 2 * length);

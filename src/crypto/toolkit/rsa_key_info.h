@@ -46,3 +46,5 @@ extern const TkKeyInfoRecord TkKeyInfoRsaBlindingPair;
 
 // The bit length of a big-endian byte string; 0 when it holds only zeros.
 uint32_t TkBytesBitLength(const uint8_t* bytes, uint32_t count);
+// The longest modulus an RSA operation takes; its public exponent is no longer.
+inline constexpr uint32_t kTkRsaMaxModulusBits = 4096;

@@ -155,6 +155,8 @@ TkStatus TkRestoreRc4State(TkAlgObject* object, const void*, const TkItem* state
   if (status == kTkOk) status = TkSetAlgInfo(object, TkInfoRc4, nullptr);
   if (status == kTkOk) status = TkEncryptInit(object, key, chooser, nullptr);
   if (status == kTkOk) status = Adopt(kRc4, object, state);
+  // RC4 is its own inverse: a restored stream serves either direction, as the saved one did.
+  if (status == kTkOk) object->flags |= kTkFlagDecrypting;
   TkDestroyKeyObject(&key);
   return status;
 }

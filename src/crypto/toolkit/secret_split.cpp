@@ -1,5 +1,7 @@
 // The field arithmetic of secret splitting: shares are polynomial values, joining is
-// interpolation at zero. Products go through the log and exp tables; nothing is allocated.
+// interpolation at zero. Products run the same eight steps whatever their operands, without
+// a branch or a table read that follows them, as the secret's bytes pass through them;
+// nothing is allocated.
 #include "crypto/toolkit/secret_split.h"
 
 #include <cstdint>
@@ -9,33 +11,33 @@
 
 namespace {
 
-struct FieldTables {
-  uint8_t exp[510];  // exp[i] = 2^i; the second half repeats the first, so log sums need no mod
-  uint8_t log[256];
-  uint8_t inv[256];
-};
-
-constexpr FieldTables MakeTables() {
-  FieldTables t{};
-  uint32_t x = 1;
-  for (int i = 0; i < 255; ++i) {
-    t.exp[i] = static_cast<uint8_t>(x);
-    t.exp[i + 255] = static_cast<uint8_t>(x);
-    t.log[x] = static_cast<uint8_t>(i);
+// a·b in GF(2^8) modulo x^8 + x^4 + x^3 + x^2 + 1, by shifts and masks.
+constexpr uint8_t Mul(uint8_t a, uint8_t b) {
+  uint32_t x = a;
+  uint32_t y = b;
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i) {
+    r ^= x & (0u - (y & 1u));
+    y >>= 1;
     x <<= 1;
-    if (x & 0x100) x ^= 0x11D;
+    x ^= 0x11Du & (0u - (x >> 8));
   }
-  for (int a = 1; a < 256; ++a) t.inv[a] = t.exp[(255 - t.log[a]) % 255];
-  return t;
+  return static_cast<uint8_t>(r);
 }
 
-constexpr FieldTables kField = MakeTables();
-static_assert(kField.exp[8] == 0x1D && kField.inv[1] == 1);
-
-inline uint8_t Mul(uint8_t a, uint8_t b) {
-  if (a == 0 || b == 0) return 0;
-  return kField.exp[kField.log[a] + kField.log[b]];
+// a⁻¹ = a^254 (0 for 0), by a fixed chain of squares and products.
+constexpr uint8_t Inverse(uint8_t a) {
+  uint8_t result = 1;
+  uint8_t power = a;  // a^(2^i)
+  for (int i = 1; i < 8; ++i) {
+    power = Mul(power, power);
+    result = Mul(result, power);  // 254 = 2 + 4 + ... + 128
+  }
+  return result;
 }
+
+static_assert(Mul(0x80, 2) == 0x1D && Mul(3, 3) == 5 && Inverse(1) == 1 && Inverse(0) == 0);
+static_assert(Mul(Inverse(0x53), 0x53) == 1 && Mul(Inverse(0xFF), 0xFF) == 1);
 
 }  // namespace
 
@@ -76,7 +78,7 @@ uint32_t TkSplitWeights(const uint8_t* indexes, uint32_t count, uint8_t* weights
       numerator = Mul(numerator, indexes[m]);
       denominator = Mul(denominator, static_cast<uint8_t>(indexes[m] ^ indexes[j]));
     }
-    weights[j] = Mul(numerator, kField.inv[denominator]);
+    weights[j] = Mul(numerator, Inverse(denominator));
   }
   // The weights must reproduce P(0) for every polynomial of degree below k: sum w_j x_j^m is 1
   // for m = 0 and 0 above.
