@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/win.h"
-#include "hostenv/folders.h"
 #include "hostenv/company.h"
+#include "hostenv/folders.h"
 #include "hostenv/hostui.h"
 
 #include "lxonline/entry_points.h"
