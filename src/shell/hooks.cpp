@@ -17,6 +17,8 @@
 #include "payments/payment_instructions.h"
 #include "payments/send_sessions.h"
 #include "setup/engine/setup_controller.h"
+#include "setup/engine/setup_launch.h"
+#include "setup/wizard/setup_wizard.h"
 #include "shell/module_state.h"
 
 namespace {
@@ -60,9 +62,14 @@ void RegisterRoomHooks() {
   SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
                            CategorizeAllTransactions});
   SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
+  // The setup entry's front end is the wizard, with its user interface.
+  COLBSetupMasterController::SetUIFactory(MakeSetupUI);
+  SetSetupFrontEnd(RunSetupWizard);
 }
 
 void ClearRoomHooks() {
+  SetSetupFrontEnd(nullptr);
+  COLBSetupMasterController::SetUIFactory(nullptr);
   SetAdvancedCentreListener({});
   SetImportCategorization({});
   SetSetupSessionHooks({});

@@ -1,0 +1,216 @@
+#include "setup/wizard/setup_wizard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/olengine/caches.h"
+#include "host/preflib.h"
+#include "hostenv/hostenv.h"
+#include "hostenv/hostui.h"
+
+#include "directory/fi_directory_update.h"
+#include "lxonline/entry_points.h"
+#include "setup/engine/setup_controller.h"
+#include "setup/engine/setup_launch.h"
+#include "setup/setup_support.h"
+#include "support/module_fixture.h"
+#include "support/ofx_server.h"
+#include "support/root_list.h"
+#include "support/time_zone.h"
+
+namespace {
+
+using Data = COLBSetupData;
+constexpr uint32_t kBid = 19501;
+constexpr const char* kBank = "Lorvanix Test Bank";
+
+// The directory the wizard offers: the test bank, an institution of Web Connect alone and a
+// parent of two branches, one listed twice.
+const char* const kDirectory[] = {
+    "19501\t1\t19501\t19501\tLorvanix Test Bank\thttps://www.testbank.example/\t800-555-0101\t"
+    "https://enroll.testbank.example/\tACTIVE\t&DIRECT BANKING ACCOUNTINFO\tNA",
+    "19601\t2\t19601\t19601\tHarbor Web Bank\thttps://www.harborweb.example/login?a=1&b=2\t"
+    "800-555-0102\thttps://enroll.harborweb.example/\tACTIVE\t&WEB-CONNECT BANKING CREDIT\tNA",
+    "19700\tNONE\t19700\t19700\tSummit Federal\thttps://www.summit.example/\t800-555-0130\t"
+    "https://www.summit.example/signup\tACTIVE\t&DIRECT BANKING\tNA",
+    "19701\t31\t19700\t19701\tSummit Federal - North\thttps://n.summit.example/\t800-555-0131\t"
+    "https://n.summit.example/signup\tACTIVE\t&DIRECT BANKING ACCOUNTINFO\tNA",
+    "19702\t32\t19700\t19702\tSummit Federal - South\thttps://s.summit.example/\t800-555-0132\t"
+    "https://s.summit.example/signup\tACTIVE\t&DIRECT BANKING ACCOUNTINFO\tNA",
+};
+
+// A whole setup by the wizard against the test bank, its pages answered by a scripted user.
+class SetupWizardTest : public LxTest::ModuleFixture {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    ASSERT_TRUE(server_.Started());
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        dir_.File("install"), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
+    EBBankProfile bank = LxTest::BankProfile(kBid, kBank);
+    bank.url = server_.Url();
+    bank.fiOrg = kBank;
+    bank.fiId = "19501";
+    ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(19601, "Harbor Web Bank")),
+              kUnknownBankHandle);
+    server_.ExpectSignOn("user1", "secret1");
+    PrefGetPrefHandle()->SetBankFeedsMode(0);
+    WriteDirectory(true);
+    CAccnt account;
+    account.SetName("Checking");
+    account.SetType(kAccntTypeBank);
+    ASSERT_TRUE(account.Save());
+    account_ = account.GetRecNum();
+  }
+  void TearDown() override {
+    COLBSetupMasterController::GetInstance().Reset();
+    ModuleFixture::TearDown();
+    roots_.reset();
+  }
+  static void WriteDirectory(bool readable) {
+    std::filesystem::create_directories(GetFIListDirectory());
+    std::ofstream list(GetFIListFilePath(), std::ios::trunc);
+    if (readable) {
+      list << "FILIST\tthe test directory\t2026-12-28\n" << std::size(kDirectory) << "\n";
+      for (const char* line : kDirectory) list << line << "\n";
+    } else {
+      list << "not a directory\n";
+    }
+    list.close();
+    std::filesystem::copy_file(std::string(LX_SOURCE_DIR) + "/resources/fidir/fiblueprint.xml",
+                               GetFIBlueprintFilePath(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // Runs the wizard for the account, the user's answers queued first.
+  void Run(const std::vector<std::string>& answers) {
+    for (const std::string& answer : answers) user_.Queue(answer);
+    SetSetupWizardAccount(static_cast<uint32_t>(account_));
+    LxTest::ScopedTimeZone zone("UTC");
+    RunSetupWizard();
+  }
+  bool Trailed(const std::string& name) const {
+    for (const Util::TString& entry : COLBSetupMasterController::GetInstance().GetStepTrail())
+      if (name == entry.c_str()) return true;
+    return false;
+  }
+  // The pages the wizard showed, by their headings' first line.
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const auto& exchange : user_.Shown())
+      if (exchange.prompt.formId != 0) titles.push_back(exchange.prompt.title);
+    return titles;
+  }
+  bool Showed(const std::string& text) const { return user_.WasShown(text); }
+  size_t Statements() const {
+    size_t count = 0;
+    for (const auto& request : server_.Requests()) count += request.Count("STMTTRNRQ");
+    return count;
+  }
+
+  LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
+  int32_t account_ = 0;
+};
+
+const char* const kPickTestBank = "Financial Institution=Lorvanix Test Bank\tbutton=Next >";
+const char* const kSignIn = "Customer ID=user1\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In";
+
+TEST_F(SetupWizardTest, ADirectConnectSetupLinksDownloadsAndStoresTheBillPayChoice) {
+  // Each online session ends with its transmission summary, closed.
+  Run({kPickTestBank, "Close", kSignIn, "Close", "938=1\tbutton=Next >", "Close",
+       "Set up online bill payment for this account too=no\tbutton=Finish"});
+  EXPECT_EQ(LastSetupWizardOutcome(), 1);
+  EXPECT_TRUE(Showed("Select the Financial Institution for this account"));
+  EXPECT_TRUE(Showed("Sign in to Lorvanix Test Bank"));
+  EXPECT_TRUE(Showed("Everyday Checking-1234567890"));
+  EXPECT_TRUE(Showed("During the setup process, Lorvanix downloaded"));
+  EXPECT_TRUE(Trailed("CloseSetup"));
+  CAccnt linked(account_);
+  EXPECT_TRUE(linked.GetOnlineEnabled());
+  EXPECT_EQ(linked.GetOnlineBankID(), kBid);
+  EXPECT_STREQ(linked.GetOnlineAccntNum().c_str(), "1234567890");
+  EXPECT_STREQ(linked.GetOnlineRoutingNum().c_str(), "121000248");
+  EXPECT_STREQ(linked.GetOnlineSSN().c_str(), "user1");
+  EXPECT_FALSE(linked.GetOnlineBillPmt());
+  EXPECT_EQ(Statements(), 1u);  // the first download, once
+  // No personal value of the sign-in lies in the clear in the company file or the log.
+  for (const std::string& path : {Host::CompanyPath(), Host::CompanyPath() + "-wal"}) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().find("user1"), std::string::npos) << path;
+    EXPECT_EQ(bytes.str().find("secret1"), std::string::npos) << path;
+  }
+  for (const Host::LogLine& line : Host::TakeLogLines())
+    EXPECT_EQ(line.text.find("secret1"), std::string::npos) << line.text;
+}
+
+TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    const char* shown;        // a text the run must have shown
+    const char* trailed;      // a step the run must have reached
+    bool linked;              // whether the account is online at the end
+  };
+  const Case kCases[] = {
+      // A parent of branches asks for the branch; a branch listed twice is offered once.
+      {"branch",
+       {"Financial Institution=Summit Federal\tbutton=Next >", "button=OK", "OK",
+        "Branch=Summit Federal - North\tbutton=OK", "Cancel"},
+       "Summit Federal has several options.",
+       "SelectFinancialInstitutionBranch",
+       false},
+      // A sign-in with another customer id than the institution's linked account is refused.
+      {"other customer id",
+       {kPickTestBank, "Close", "Customer ID=other\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In",
+        "OK", "Cancel"},
+       "The Customer ID you used previously is user1.",
+       "CancelSetup",
+       false},
+      // Cancel on the sign-in ends the run and leaves no link.
+      {"cancel", {kPickTestBank, "Close", "Cancel"}, "Sign in to Lorvanix Test Bank", "CancelSetup", false},
+      // Next on the account list without a choice warns and stays.
+      {"no account chosen",
+       {kPickTestBank, "Close", kSignIn, "Close", "button=Next >", "OK", "Cancel"},
+       "Please select an account from the list.",
+       "CancelSetup",
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    user_.ClearShown();
+    if (std::string(c.name) == "other customer id") {
+      int32_t other = LxTest::LinkedAccount("Savings", kAccntTypeBank, 1, kBank, "121000248",
+                                            "2345678901");
+      LXBChangeSSNForAccntsAtBank(kBank, "user1");
+      ASSERT_GT(other, 0);
+    }
+    Run(c.answers);
+    EXPECT_TRUE(Showed(c.shown));
+    EXPECT_TRUE(Trailed(c.trailed));
+    EXPECT_EQ(CAccnt(account_).GetOnlineEnabled(), c.linked);
+    EXPECT_EQ(user_.Remaining(), 0u);
+    COLBSetupMasterController::GetInstance().Reset();
+  }
+}
+
+TEST_F(SetupWizardTest, AllAccountsAlreadyLinkedEndsOnTheErrorPage) {
+  // Both of the bank's accounts are linked to other host accounts already.
+  LxTest::LinkedAccount("One", kAccntTypeBank, 0, kBank, "121000248", "1234567890");
+  LxTest::LinkedAccount("Two", kAccntTypeBank, 1, kBank, "121000248", "2345678901");
+  LXBChangeSSNForAccntsAtBank(kBank, "user1");
+  Run({kPickTestBank, "Close", kSignIn, "Close", "Cancel"});
+  EXPECT_TRUE(Trailed("OnError"));
+  EXPECT_FALSE(CAccnt(account_).GetOnlineEnabled());
+  EXPECT_EQ(Statements(), 0u);
+}
+
+}  // namespace
