@@ -11,10 +11,12 @@
 
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/hostenv.h"
 #include "hostenv/hostui.h"
 
 #include "directory/fi_directory_update.h"
+#include "hostenv/host_doors.h"
 #include "lxonline/entry_points.h"
 #include "setup/engine/setup_controller.h"
 #include "setup/engine/setup_launch.h"
@@ -58,8 +60,11 @@ class SetupWizardTest : public LxTest::ModuleFixture {
     bank.fiOrg = kBank;
     bank.fiId = "19501";
     ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
-    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(19601, "Harbor Web Bank")),
-              kUnknownBankHandle);
+    EBBankProfile web = LxTest::BankProfile(19601, "Harbor Web Bank");
+    web.url = server_.Url();
+    web.fiOrg = "Harbor Web Bank";
+    web.fiId = "19601";
+    ASSERT_NE(EBCache::AddBankProfile(web), kUnknownBankHandle);
     server_.ExpectSignOn("user1", "secret1");
     PrefGetPrefHandle()->SetBankFeedsMode(0);
     WriteDirectory(true);
@@ -120,7 +125,8 @@ class SetupWizardTest : public LxTest::ModuleFixture {
 };
 
 const char* const kPickTestBank = "Financial Institution=Lorvanix Test Bank\tbutton=Next >";
-const char* const kSignIn = "Customer ID=user1\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In";
+const char* const kSignIn =
+    "Customer ID=user1\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In";
 
 TEST_F(SetupWizardTest, ADirectConnectSetupLinksDownloadsAndStoresTheBillPayChoice) {
   // Each online session ends with its transmission summary, closed.
@@ -156,9 +162,9 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
   struct Case {
     const char* name;
     std::vector<std::string> answers;
-    const char* shown;        // a text the run must have shown
-    const char* trailed;      // a step the run must have reached
-    bool linked;              // whether the account is online at the end
+    const char* shown;    // a text the run must have shown
+    const char* trailed;  // a step the run must have reached
+    bool linked;          // whether the account is online at the end
   };
   const Case kCases[] = {
       // A parent of branches asks for the branch; a branch listed twice is offered once.
@@ -170,13 +176,34 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
        false},
       // A sign-in with another customer id than the institution's linked account is refused.
       {"other customer id",
-       {kPickTestBank, "Close", "Customer ID=other\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In",
-        "OK", "Cancel"},
+       {kPickTestBank, "Close",
+        "Customer ID=other\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In", "OK",
+        "Cancel"},
        "The Customer ID you used previously is user1.",
        "CancelSetup",
        false},
+      // The comparison is exact: the same id in other letters is another id.
+      {"customer id in other letters",
+       {kPickTestBank, "Close",
+        "Customer ID=USER1\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In", "OK",
+        "Cancel"},
+       "The Customer ID you used previously is user1.",
+       "CancelSetup",
+       false},
+      // Passwords that differ are refused before anything goes online.
+      {"passwords differ",
+       {kPickTestBank, "Close",
+        "Customer ID=user1\tPassword=secret1\tConfirm Password=Secret1\tbutton=Sign In", "OK",
+        "Cancel"},
+       "The passwords you entered do not match.",
+       "CancelSetup",
+       false},
       // Cancel on the sign-in ends the run and leaves no link.
-      {"cancel", {kPickTestBank, "Close", "Cancel"}, "Sign in to Lorvanix Test Bank", "CancelSetup", false},
+      {"cancel",
+       {kPickTestBank, "Close", "Cancel"},
+       "Sign in to Lorvanix Test Bank",
+       "CancelSetup",
+       false},
       // Next on the account list without a choice warns and stays.
       {"no account chosen",
        {kPickTestBank, "Close", kSignIn, "Close", "button=Next >", "OK", "Cancel"},
@@ -188,8 +215,8 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
     SCOPED_TRACE(c.name);
     user_.ClearShown();
     if (std::string(c.name) == "other customer id") {
-      int32_t other = LxTest::LinkedAccount("Savings", kAccntTypeBank, 1, kBank, "121000248",
-                                            "2345678901");
+      int32_t other =
+          LxTest::LinkedAccount("Savings", kAccntTypeBank, 1, kBank, "121000248", "2345678901");
       LXBChangeSSNForAccntsAtBank(kBank, "user1");
       ASSERT_GT(other, 0);
     }
@@ -209,8 +236,58 @@ TEST_F(SetupWizardTest, AllAccountsAlreadyLinkedEndsOnTheErrorPage) {
   LXBChangeSSNForAccntsAtBank(kBank, "user1");
   Run({kPickTestBank, "Close", kSignIn, "Close", "Cancel"});
   EXPECT_TRUE(Trailed("OnError"));
+  EXPECT_TRUE(Showed("[OLSU-1015]"));
   EXPECT_FALSE(CAccnt(account_).GetOnlineEnabled());
   EXPECT_EQ(Statements(), 0u);
+}
+
+TEST_F(SetupWizardTest, ADemandedPinChangeTakesANewPinThatDiffers) {
+  // The bank's profile demands the change before the first connection.
+  std::string dce = Host::SettingsDir() + "/dce.ini";
+  _UtilWritePrivateProfileString("Values", "DisablePinChangeFix", "1", dce.c_str());
+  server_.SetResponseFile("PROFTRNRQ", "profile_pinfirst_xml_211.ofx");
+  // The same PIN again, then one of 23 characters, are refused; then the change is made.
+  Run({kPickTestBank, "Close", kSignIn,
+       "New Password=secret1\tConfirm New Password=secret1\tbutton=OK", "OK",
+       "New Password=abcdefghijklmnopqrstuvw\tConfirm New "
+       "Password=abcdefghijklmnopqrstuvw\tbutton=OK",
+       "OK", "New Password=fresh123\tConfirm New Password=fresh123\tbutton=OK", "Close",
+       "938=1\tbutton=Next >", "Close", "button=Finish"});
+  EXPECT_TRUE(Showed("Your new password cannot be the same as your previous password."));
+  EXPECT_TRUE(Showed("The password you entered is invalid.  Please try again."));
+  bool changed = false;
+  for (const auto& request : server_.Requests())
+    changed = changed || request.Field("PINCHTRNRQ", "PINCHRQ/NEWUSERPASS") == "fresh123";
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(LastSetupWizardOutcome(), 1);
+}
+
+TEST_F(SetupWizardTest, WebConnectOpensTheInstitutionsSiteAndItsHelp) {
+  std::vector<std::string> opened;
+  Host::SetBrowserLauncher([&opened](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Run({"Financial Institution=Harbor Web Bank\tbutton=Next >", "Close",
+       "button=Go to My Bank’s Web site"});
+  EXPECT_EQ(LastSetupWizardOutcome(), 2);
+  EXPECT_TRUE(Trailed("FinalizeSetup"));
+  EXPECT_TRUE(Trailed("CancelSetup"));  // the wizard closes as a cancel does
+  EXPECT_FALSE(CAccnt(account_).GetOnlineEnabled());
+  // The site opens once the wizard has returned, its address whole with its own query.
+  Host::PumpMessages();
+  Host::SetBrowserLauncher(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://www.harborweb.example/login?a=1&b=2");
+}
+
+TEST_F(SetupWizardTest, AnUnreadableDirectoryIsUpdatedAndTheUserAskedToRestart) {
+  WriteDirectory(false);
+  Run({"OK", "OK"});
+  EXPECT_TRUE(Showed("[OLSU-1022]"));
+  // The update server cannot be reached here: the user is asked to start again all the same.
+  EXPECT_TRUE(Showed("restart the Vero Reviz Setup Wizard"));
+  EXPECT_TRUE(Titles().empty());  // the wizard's window never opened
 }
 
 }  // namespace

@@ -834,7 +834,8 @@ bool COLBSetupMasterController::CheckLoginAgainstLinkedAccounts(Util::TString& s
             Util::TString(record.customerId, strnlen(record.customerId, sizeof record.customerId));
       WipeSensitiveBuffer(&record, sizeof record);
     }
-    if (Util::CompareStrings(storedID.c_str(), login.c_str(), 0) != Util::kEqual) return false;
+    if (Util::CompareStrings(storedID.c_str(), login.c_str(), Util::kCaseSensitive) != Util::kEqual)
+      return false;
   }
   return true;
 }

@@ -628,8 +628,8 @@ bool COLBSetupUIController::ValidateUserEntry() {
         ValidationWarnMsg(m_pForm, 58, kObjPIN);
         return false;
       }
-      if (Util::CompareStrings(m_strEnteredPIN.c_str(), m_strEnteredConfirmPIN.c_str(), 0) !=
-          Util::kEqual) {
+      if (Util::CompareStrings(m_strEnteredPIN.c_str(), m_strEnteredConfirmPIN.c_str(),
+                               Util::kCaseSensitive) != Util::kEqual) {
         ValidationWarnMsg(m_pForm, 61, kObjConfirmPIN);
         return false;
       }
