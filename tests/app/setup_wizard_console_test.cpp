@@ -29,7 +29,8 @@ class SetupWizardConsoleTest : public ::testing::Test {
     fs::create_directories(install / "lib");
     fs::copy_file(build / "bin" / "lorvanix", install / "bin" / "lorvanix");
     for (const fs::directory_entry& e : fs::directory_iterator(build / "lib"))
-      if (e.path().extension() == ".so") fs::copy_file(e.path(), install / "lib" / e.path().filename());
+      if (e.path().extension() == ".so")
+        fs::copy_file(e.path(), install / "lib" / e.path().filename());
     roots_ = std::make_unique<LxTest::InstalledRoots>(
         install.string(), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
     program_ = (install / "bin" / "lorvanix").string();

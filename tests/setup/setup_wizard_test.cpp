@@ -198,6 +198,12 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
        "The passwords you entered do not match.",
        "CancelSetup",
        false},
+      // Back on the sign-in goes back to the institution page.
+      {"back",
+       {kPickTestBank, "Close", "button=< Back", "Cancel"},
+       "Select the Financial Institution for this account",
+       "CancelSetup",
+       false},
       // Cancel on the sign-in ends the run and leaves no link.
       {"cancel",
        {kPickTestBank, "Close", "Cancel"},
@@ -225,6 +231,14 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
     EXPECT_TRUE(Trailed(c.trailed));
     EXPECT_EQ(CAccnt(account_).GetOnlineEnabled(), c.linked);
     EXPECT_EQ(user_.Remaining(), 0u);
+    if (std::string(c.name) == "back") {
+      size_t institutionPages = 0;
+      for (const auto& exchange : user_.Shown())
+        for (const std::string& line : exchange.prompt.lines)
+          if (line.find("Select the Financial Institution") != std::string::npos)
+            ++institutionPages;
+      EXPECT_EQ(institutionPages, 2u);
+    }
     COLBSetupMasterController::GetInstance().Reset();
   }
 }
@@ -279,6 +293,15 @@ TEST_F(SetupWizardTest, WebConnectOpensTheInstitutionsSiteAndItsHelp) {
   Host::SetBrowserLauncher(nullptr);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "https://www.harborweb.example/login?a=1&b=2");
+}
+
+TEST_F(SetupWizardTest, ABlueprintErrorAndCancelUpdateTheDirectory) {
+  std::ofstream(GetFIBlueprintFilePath(), std::ios::trunc) << "<EBBIDS><unclosed>";
+  Run({kPickTestBank, "OK", "Cancel", "OK"});
+  EXPECT_TRUE(Showed("[OLSU-1036]"));
+  EXPECT_TRUE(Trailed("CancelSetup"));
+  // The update server cannot be reached here: the user is asked to start again all the same.
+  EXPECT_TRUE(Showed("restart the Vero Reviz Setup Wizard"));
 }
 
 TEST_F(SetupWizardTest, AnUnreadableDirectoryIsUpdatedAndTheUserAskedToRestart) {
