@@ -82,10 +82,11 @@ TEST_F(SetupWizardConsoleTest, TheWizardLinksAnAccountOfTheBankAndDownloadsItOnc
   std::ofstream(dir_.File("answers"))
       << "Financial Institution=Lorvanix Test Bank\tbutton=Next >\nClose\n"
       << "Customer ID=user1\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In\nClose\n"
-      << "938=1\tbutton=Next >\nClose\nbutton=Finish\n";
+      << "938=1\tbutton=Next >\nbutton=Finish\n";
   LxTest::RunResult setup =
       Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " setup --account Checking");
   ASSERT_EQ(setup.status, 0) << setup.out << setup.err;
+  EXPECT_EQ(setup.err, "");
   EXPECT_NE(setup.out.find("Everyday Checking-1234567890"), std::string::npos) << setup.out;
   EXPECT_NE(setup.out.find("its first statement downloaded"), std::string::npos);
   EXPECT_NE(setup.out.find("Checking at Lorvanix Test Bank: online account access"),

@@ -136,7 +136,8 @@ TEST_F(SetupWizardTest, ADirectConnectSetupLinksDownloadsAndStoresTheBillPayChoi
   EXPECT_TRUE(Showed("Select the Financial Institution for this account"));
   EXPECT_TRUE(Showed("Sign in to Lorvanix Test Bank"));
   EXPECT_TRUE(Showed("Everyday Checking-1234567890"));
-  EXPECT_TRUE(Showed("During the setup process, Lorvanix downloaded"));
+  EXPECT_TRUE(Showed(
+      "During the setup process, Lorvanix downloaded 5 transactions from Lorvanix Test Bank."));
   EXPECT_TRUE(Trailed("CloseSetup"));
   CAccnt linked(account_);
   EXPECT_TRUE(linked.GetOnlineEnabled());

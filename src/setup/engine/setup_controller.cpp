@@ -5,6 +5,7 @@
 //   account helpers ... the steps
 #include "setup/engine/setup_controller.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,7 +21,6 @@
 
 #include "accounts/account_deactivation.h"
 #include "accounts/account_queries.h"
-#include "accounts/enumeration.h"
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/sensitive_data.h"
@@ -251,6 +251,7 @@ void COLBSetupMasterController::Reset() {
   m_vecStepTrail.clear();
   m_bSetupSuccessful = 0;
   m_bRestoreDesktop = 1;
+  m_nDownloadedCount = 0;
   SetupLogs::Get().ClearVerifying();
   WipeTString(m_strEnteredAccountNumber);
   WipeTString(m_strEnteredRoutingNumber);
@@ -574,6 +575,8 @@ enumOLBSetup_Error COLBSetupMasterController::DownloadAcctTransactions() {
     m_eError = WriteLXAccntInfo();
     if (m_eError == kOLBSetupSuccess) {
       LogProgress(LX_HERE, "DownloadAcctTransactions(): WriteLXAccntInfo passed.");
+      const int32_t record = data.GetSelectedLXAccount()->GetRecNum();
+      const int32_t before = std::max(LXBListDownloadedRows(record, nullptr, nullptr), 0);
       enumOLBSetup_Error download = m_pDataProvider
                                         ? m_pDataProvider->DoDownloadAcctTransactions(&data)
                                         : kOLBSetupErrorDownloadFailed;
@@ -591,6 +594,8 @@ enumOLBSetup_Error COLBSetupMasterController::DownloadAcctTransactions() {
       } else {
         LogProgress(LX_HERE, "DownloadAcctTransactions(): Setting setup successful flag.");
         m_bSetupSuccessful = 1;
+        m_nDownloadedCount =
+            std::max(LXBListDownloadedRows(record, nullptr, nullptr) - before, int32_t{0});
       }
     }
   }
@@ -690,11 +695,8 @@ enumOLBSetup_Error COLBSetupMasterController::WriteLXAccntInfo() {
 
 Util::TString COLBSetupMasterController::GetNumDownloadedTxnsString() {
   Util::TString result;
-  if (CAccnt* account = GetMutableData().GetSelectedLXAccount()) {
-    LXBAccntStmtTag statement;
-    LXBGetAcctStmtByAcctRef(*account, &statement);
-    result = std::to_string(statement.status).c_str();
-  }
+  // The rows the first download stored (the engine's statement information keeps no count).
+  if (GetMutableData().GetSelectedLXAccount()) result = std::to_string(m_nDownloadedCount).c_str();
   LogProgress(LX_HERE, "GetNumDownloadedTxnsString(): Returning transaction string as  [%s].",
               result.c_str());
   return result;

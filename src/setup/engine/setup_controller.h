@@ -143,6 +143,7 @@ class COLBSetupMasterController {
   Util::TString m_strEnteredRoutingNumber;
   int32_t m_nEnteredAccountType = COLBFIAccountInfo::kUnknown;
   std::unique_ptr<IOLBSetupUI> m_pUIController;
+  int32_t m_nDownloadedCount = 0;  // the rows the run's first download stored
 };
 
 // True when the data INI's [Online] TestFramework is "1" and the test-server switch is on.
