@@ -168,11 +168,12 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
     bool linked;          // whether the account is online at the end
   };
   const Case kCases[] = {
-      // A parent of branches asks for the branch; a branch listed twice is offered once.
+      // A parent of branches asks for the branch (OK without one warns and stays); the branch
+      // chosen is the institution from then on (its page's heading).
       {"branch",
        {"Financial Institution=Summit Federal\tbutton=Next >", "button=OK", "OK",
         "Branch=Summit Federal - North\tbutton=OK", "Cancel"},
-       "Summit Federal has several options.",
+       "<b>Summit Federal - North</b>",
        "SelectFinancialInstitutionBranch",
        false},
       // A sign-in with another customer id than the institution's linked account is refused.
