@@ -1,8 +1,10 @@
-// "setup [BANK or --bid N]" runs the module's "Online Banking Setup Interview" page by page at
-// the terminal (or from --answers): each page is printed with its fields and buttons, and the
-// answer names the fields and the button. Leaving keeps the pages' data in the company file,
-// so the next run resumes where the user left. At the end the accounts of the bank are shown
-// as they are now set up for online banking.
+// "setup [--account NAME]" runs the module's setup wizard page by page at the terminal (or from
+// --answers): the institution from the directory, its sign-in, the account of the institution
+// linked to the host account and its first download. "setup --interview [BANK or --bid N]"
+// runs the "Online Banking Setup Interview" instead: leaving keeps the pages' data in the
+// company file, so the next run resumes where the user left. Each page is printed with its
+// fields and buttons, and the answer names the fields and the button. At the end the accounts
+// are shown as they are now set up for online banking.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,7 +21,38 @@
 
 namespace {
 
+// The wizard for the account named (or the first that can go online and is not yet).
+int RunWizard(Console& console, const ParsedArgs& args) {
+  int32_t record = 0;
+  if (args.Given("--account")) {
+    record = FindAccountNamed(Util::Utf8ToCp1252(args.Value("--account")));
+    if (record <= 0) return Fail("no account named " + args.Value("--account"));
+  }
+  auto wizard = LX_MODULE_ENTRY(console.module(), LXOLBRunSetupWizard);
+  if (!wizard) return Fail("the online module has no setup wizard");
+  int32_t outcome = wizard(record);
+  Host::PumpMessages();
+  console.ReportPostedCommands();
+  CloseOpenCentre(console);  // a finished setup opens the centre on the bank
+  if (outcome == 1)
+    std::printf("The account is set up for online banking and its first statement downloaded.\n");
+  else if (outcome == 2)
+    std::printf("Web Connect goes on at the institution's Web site.\n");
+  else
+    std::printf("The setup did not finish.\n");
+  return outcome == 0 ? kExitPartly : kExitDone;
+}
+
+void ListOnlineAccounts(Console& console);
+
 int CmdSetup(Console& console, const ParsedArgs& args) {
+  if (!args.Has("--interview")) {
+    if (args.Given("BANK") || args.Given("--bid"))
+      return Fail("BANK and --bid go with --interview");
+    int result = RunWizard(console, args);
+    ListOnlineAccounts(console);
+    return result;
+  }
   ULONG bid = 0;
   if (args.Given("--bid")) {
     const std::string text = args.Value("--bid");
@@ -39,13 +72,17 @@ int CmdSetup(Console& console, const ParsedArgs& args) {
   Host::PumpMessages();
   console.ReportPostedCommands();
   CloseOpenCentre(console);  // the finished interview opens the centre on the bank
+  ListOnlineAccounts(console);
+  return kExitDone;
+}
 
-  // What the interview left: the online accounts of each bank.
+// What the setup left: the online accounts of each bank.
+void ListOnlineAccounts(Console& console) {
   auto numBanks = LX_MODULE_ENTRY(console.module(), LXBGetNumBanks);
   auto nthBank = LX_MODULE_ENTRY(console.module(), LXBGetNthBankName);
   auto numAccnts = LX_MODULE_ENTRY(console.module(), LXBGetNumAllAccntsForBank);
   auto nthAccnt = LX_MODULE_ENTRY(console.module(), LXBGetNthAccntForBank);
-  if (!numBanks || !nthBank || !numAccnts || !nthAccnt) return kExitDone;
+  if (!numBanks || !nthBank || !numAccnts || !nthAccnt) return;
   bool any = false;
   for (short b = 0, banks = numBanks(kServiceEither); b < banks; ++b) {
     char name[80] = {};
@@ -65,19 +102,30 @@ int CmdSetup(Console& console, const ParsedArgs& args) {
     }
   }
   if (!any) std::printf("No account is set up for online banking yet.\n");
-  return kExitDone;
 }
 
 CommandRegistrar kSetupCommands({
     {95,
      "setup",
-     {Word("BANK").OneOf(1), Option("--bid", "N", "preselects the bank of that BID").OneOf(1)},
-     "runs the Online Banking Setup Interview page by page: sets up a bank's accounts for online "
-     "banking",
+     {Option("--account", "NAME",
+             "the host account to set up (default: the first that can go "
+             "online and is not yet)"),
+      Flag("--interview", "runs the Online Banking Setup Interview instead of the wizard"),
+      Word("BANK").OneOf(1),
+      Option("--bid", "N", "preselects the interview's bank of that BID").OneOf(1)},
+     "runs the setup wizard page by page: links a host account to its institution's account and "
+     "downloads it (--interview: the Online Banking Setup Interview)",
      "Prints each page with its texts, fields and buttons; an answer is a button's text, or the\n"
-     "page's fields by their labels (NAME=VALUE, separated by tabs) ending with button=TEXT.\n"
-     "BANK (or --bid N) preselects the bank. Leave asks first; the next run resumes on the page\n"
-     "that was left. At the end it lists the accounts set up for online banking.\n",
+     "page's fields by their labels (NAME=VALUE, separated by tabs) ending with button=TEXT; a\n"
+     "list's rows are clicked by number (938=1 for the first institution account).\n"
+     "The wizard: the institution from the installed directory (a branch asked for a parent),\n"
+     "the connection type, the sign-in (a new password when the institution demands one), the\n"
+     "institution's accounts not linked yet, then the link, the first download and the bill-pay\n"
+     "question; Web Connect opens the institution's Web site instead. Cancel removes the link.\n"
+     "Exit status 1 when the setup did not finish.\n"
+     "--interview [BANK or --bid N]: the interview, the bank preselected; Leave asks first and\n"
+     "the next run resumes on the page that was left.\n"
+     "At the end it lists the accounts set up for online banking.\n",
      CompanyUse::kChanges,
      true,
      CmdSetup},

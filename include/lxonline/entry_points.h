@@ -174,6 +174,12 @@ LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 // account, 1 the maker's own card, 2 another card).
 LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char preset, int32_t useCase);
 
+// ---- the setup wizard (setup/wizard/setup_wizard.cpp) -----------------------------------------
+// Runs the setup wizard for the host account (0: the first account that can go online and is
+// not yet) through the setup entry: 1 when the account was linked and downloaded, 2 when Web
+// Connect went on at the institution's site, 0 otherwise.
+LX_EXPORT int32_t LXOLBRunSetupWizard(int32_t recordNumber);
+
 // ---- the console's accounts and banks (accounts/account_link.cpp, bank_removal.cpp) --------
 // Makes the host account an online account at the bank (an LXBConsoleResult); refuses an
 // account number that another online account of the bank holds (kLXBNumberHeld).

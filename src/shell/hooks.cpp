@@ -21,6 +21,8 @@
 #include "payments/send_sessions.h"
 #include "setup/engine/setup_controller.h"
 #include "setup/interview/page_secrets.h"
+#include "setup/engine/setup_launch.h"
+#include "setup/wizard/setup_wizard.h"
 #include "shell/module_state.h"
 
 namespace {
@@ -66,10 +68,15 @@ void RegisterRoomHooks() {
                            CategorizeAllTransactions});
   SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
   SetInterviewPersonalDataPass([] { return SealStoredPageSecrets(); });
+  // The setup entry's front end is the wizard, with its user interface.
+  COLBSetupMasterController::SetUIFactory(MakeSetupUI);
+  SetSetupFrontEnd(RunSetupWizard);
 }
 
 void ClearRoomHooks() {
   SetInterviewPersonalDataPass(nullptr);
+  SetSetupFrontEnd(nullptr);
+  COLBSetupMasterController::SetUIFactory(nullptr);
   SetAdvancedCentreListener({});
   SetImportCategorization({});
   SetSetupSessionHooks({});

@@ -38,7 +38,7 @@ class SetupConsoleTest : public ::testing::Test {
 
 TEST_F(SetupConsoleTest, TheDemoAnswersSetUpTheSampleAccount) {
   LxTest::RunResult setup = Run("--answers " + LxTest::Quote(kSamples + "setup-answers.txt") +
-                                " setup 'Lorvanix Sample Bank'");
+                                " setup --interview 'Lorvanix Sample Bank'");
   ASSERT_EQ(setup.status, 0) << setup.err;
   EXPECT_EQ(setup.err, "");
   EXPECT_NE(setup.out.find("[Lorvanix Sample Bank Information]"), std::string::npos);
@@ -53,10 +53,11 @@ TEST_F(SetupConsoleTest, TheDemoAnswersSetUpTheSampleAccount) {
 
 TEST_F(SetupConsoleTest, ALeftInterviewResumesOnItsPage) {
   std::string first = Answers("first", "Next >\nSet up=1\tbutton=Next >\nLeave\nYes\n");
-  ASSERT_EQ(Run("--answers " + first + " setup").status, 0);
-  LxTest::RunResult again = Run("--answers " + Answers("again", "Leave\nYes\n") + " setup");
+  ASSERT_EQ(Run("--answers " + first + " setup --interview").status, 0);
+  LxTest::RunResult again =
+      Run("--answers " + Answers("again", "Leave\nYes\n") + " setup --interview");
   EXPECT_EQ(again.out.rfind("[Have you already applied", 0), 0u) << again.out;
-  EXPECT_EQ(Run("setup --bid x").status, 2);
+  EXPECT_EQ(Run("setup --interview --bid x").status, 2);
 }
 
 TEST_F(SetupConsoleTest, AStatementOfAnUnlinkedAccountAsksForItsAccount) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/olengine/caches.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/log_capture.h"
 
@@ -93,6 +94,7 @@ TEST_F(SetupControllerTest, AnUnknownInstitutionEndsInTheErrorStepNotALoop) {
 TEST_F(SetupControllerTest, ADirectConnectRunReachesTheDownload) {
   answers_.fiAccounts = {LxTest::FIAccount("100", "123456789", 0),
                          LxTest::FIAccount("200", "123456789", 1)};
+  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(42, "Direct Bank")), kUnknownBankHandle);
   ASSERT_EQ(controller().Init(static_cast<uint32_t>(account_)), kOLBSetupSuccess);
   ASSERT_NE(controller().GetData().GetSelectedLXAccount(), nullptr);
   EXPECT_TRUE(controller().GetData().GetSelectedLXAccount()->IsWriteLocked());
@@ -113,6 +115,12 @@ TEST_F(SetupControllerTest, ADirectConnectRunReachesTheDownload) {
   ASSERT_EQ(controller().RunSetupStep(Data::kActionNext), kOLBSetupSuccess);  // to step 19
   EXPECT_TRUE(controller().IsSetupSuccessful());
   EXPECT_TRUE(Trailed("DownloadAcctTransactions"));
+  // The chosen institution account is the host account's link, with the sign-in's id.
+  CAccnt linked(account_);
+  EXPECT_TRUE(linked.GetOnlineEnabled());
+  EXPECT_EQ(linked.GetOnlineBankID(), 42u);
+  EXPECT_STREQ(linked.GetOnlineAccntNum().c_str(), "200");
+  EXPECT_STREQ(linked.GetOnlineSSN().c_str(), "user");
   for (const auto& line : Host::TakeLogLines())
     EXPECT_EQ(line.text.find("secret"), std::string::npos);
 }

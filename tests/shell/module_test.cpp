@@ -345,7 +345,9 @@ TEST_F(ModuleTest, OnlineSignupCountsAndQueuesTheSetupLaunch) {
   EXPECT_EQ(std::string(path), Host::SettingsDir() + "/olbmtrc.ini");
   EXPECT_EQ(_UtilGetPrivateProfileInt("Online", "ApplyRoute", 0, path), 3);
   EXPECT_EQ(_UtilGetPrivateProfileInt("Online", "SignupTimes", 0, path), 1);
-  EXPECT_TRUE(user_.Shown().empty());  // online_signup does not ask
+  // The sign-up asks nothing itself; the setup it launched runs the wizard, which finds no
+  // account of this company to set up and says so.
+  EXPECT_TRUE(user_.WasShown("Please select an Account.")) << user_.Shown().size();
 }
 
 TEST_F(ModuleTest, SignupCounterRestartsAfter999) {

@@ -5,17 +5,26 @@
 //   account helpers ... the steps
 #include "setup/engine/setup_controller.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "host/appbase.h"
+#include "host/browlib.h"
 #include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/olengine/caches.h"
+#include "host/preflib.h"
 #include "host/toollib/records.h"
+#include "host/uicmd.h"
 #include "host/utilcore/ini.h"
 
 #include "accounts/account_deactivation.h"
 #include "accounts/account_queries.h"
 #include "base/log.h"
 #include "base/module_instance.h"
+#include "base/sensitive_data.h"
+#include "base/service_url.h"
 #include "base/string_lists.h"
 #include "connect/olb_tools.h"
 #include "directory/fi_directory_update.h"
@@ -35,6 +44,38 @@ COLBSetupMasterController::ProviderFactory& Factory() {
 }
 
 bool Same(const char* a, const char* b) { return Util::CompareStrings(a, b, 1) == Util::kEqual; }
+
+SetupUIFactory& UIFactory() {
+  static SetupUIFactory factory;
+  return factory;
+}
+
+constexpr uint32_t kTestFrameworkBid = 10564;
+constexpr const char* kTestBankName = "_Server Zorb FIAT Test";
+constexpr size_t kBankNameRoom = 80;
+constexpr int32_t kLowestBrowserVersion = 302;
+// The characters of an account name the engine's account setup holds.
+constexpr size_t kEngineNameLength = sizeof LXBAccntTag::accountName - 1;
+
+const char* WebConnectHelpId() {
+  return PrefGetPrefHandle()->GetBankFeedsMode() == 1 ? "HAP_OLBC_HOW_DOWNLOAD_FROM_WEBSITE"
+                                                      : "HAP_OLB_HOW_DOWNLOAD_FROM_WEBSITE";
+}
+
+// The directory files fetched again, forced, and the user told how it went.
+void UpdateDirectoryAgain(const char* succeeded, const char* failed) {
+  int32_t updated = COLBUpdateFIDIR::GetInstance(GetFIListDirectory()).Execute(true);
+  Util::TString outcome;
+  if (updated == kOLBSetupSuccess) {
+    LogProgress(LX_HERE, "%s", succeeded);
+    outcome.LoadStringA(GetOnlineInstance(), StringList::kDirectoryUpdate, 1);
+    LXInfoMsgO(nullptr, LX_HERE, outcome.c_str(), true);
+  } else {
+    LogProgress(LX_HERE, failed, updated);
+    outcome.LoadStringA(GetOnlineInstance(), StringList::kDirectoryUpdate, 2);
+    LXErrorMsgO(nullptr, LX_HERE, outcome.c_str(), true);
+  }
+}
 
 }  // namespace
 
@@ -67,6 +108,20 @@ void COLBSetupMasterController::SetError15000(bool required) {
 
 void COLBSetupMasterController::SetProviderFactory(ProviderFactory factory) {
   Factory() = std::move(factory);
+}
+
+void COLBSetupMasterController::SetUIFactory(SetupUIFactory factory) {
+  UIFactory() = std::move(factory);
+}
+
+IOLBSetupUI* COLBSetupMasterController::GetUIController() {
+  if (!m_pUIController && UIFactory()) m_pUIController = UIFactory()();
+  return m_pUIController.get();
+}
+
+int32_t COLBSetupMasterController::GetCurrentStep() const {
+  const auto* engine = dynamic_cast<const COLBSetupRuleEngine*>(m_pRuleEngine.get());
+  return engine ? engine->m_nCurrentStep : kStepNone;
 }
 
 void COLBSetupMasterController::SetDataProvider(std::unique_ptr<IOLBSetupDataProvider> provider) {
@@ -189,12 +244,14 @@ void COLBSetupMasterController::Reset() {
     m_pDataProvider->Reset();
     m_pDataProvider.reset();
   }
+  m_pUIController.reset();
   m_pRuleEngine.reset();
   m_pData.reset();
   m_eError = kOLBSetupSuccess;
   m_vecStepTrail.clear();
   m_bSetupSuccessful = 0;
   m_bRestoreDesktop = 1;
+  m_nDownloadedCount = 0;
   SetupLogs::Get().ClearVerifying();
   WipeTString(m_strEnteredAccountNumber);
   WipeTString(m_strEnteredRoutingNumber);
@@ -202,8 +259,9 @@ void COLBSetupMasterController::Reset() {
 }
 
 enumOLBSetup_Error COLBSetupMasterController::RefreshFIList() {
-  // Not built yet: refilling the native wizard's institution pick list, which comes with it.
-  return GetFIList();
+  enumOLBSetup_Error status = GetFIList();
+  if (IOLBSetupUI* ui = GetUIController()) ui->FillFIPickList();
+  return status;
 }
 
 enumOLBSetup_Error COLBSetupMasterController::LoadAvailableLXAccounts() {
@@ -368,8 +426,11 @@ enumOLBSetup_Error COLBSetupMasterController::GetFIList() {
 
 enumOLBSetup_Error COLBSetupMasterController::OnError() {
   Trail("OnError");
+  if (m_eError == kOLBSetupSuccess) return kOLBSetupSuccess;
   m_bSetupSuccessful = 0;
-  LogProgress(LX_HERE, "OnError(): setup stopped with error code [%d].", m_eError);
+  LogProgress(LX_HERE,
+              "Setup Error OnError(): error code [%d]. Setting setup successfull to false.",
+              m_eError);
   return m_eError;
 }
 
@@ -386,27 +447,16 @@ enumOLBSetup_Error COLBSetupMasterController::InitializeSetup() {
               "the branding files again.",
               error);
   LXErrorMsgO(nullptr, LX_HERE, GetErrorText().c_str(), true);
-  int32_t updated = COLBUpdateFIDIR::GetInstance(GetFIListDirectory()).Execute(true);
-  Util::TString outcome;
-  if (updated == kOLBSetupSuccess) {
-    LogProgress(LX_HERE, "InitializeSetup(): Success updating branding files this time.");
-    outcome.LoadStringA(GetOnlineInstance(), StringList::kDirectoryUpdate, 1);
-    LXInfoMsgO(nullptr, LX_HERE, outcome.c_str(), true);
-  } else {
-    LogProgress(LX_HERE,
-                "Error inside InitializeSetup(): Branding file update failed even second time,  "
-                "error status [%d]",
-                updated);
-    outcome.LoadStringA(GetOnlineInstance(), StringList::kDirectoryUpdate, 2);
-    LXErrorMsgO(nullptr, LX_HERE, outcome.c_str(), true);
-  }
+  UpdateDirectoryAgain("InitializeSetup(): Success updating branding files this time.",
+                       "Error inside InitializeSetup(): Branding file update failed even second "
+                       "time,  error status [%d]");
   m_eError = error;
   return m_eError;
 }
 
 enumOLBSetup_Error COLBSetupMasterController::SelectLXAcct() {
   Trail("SelectLXAcct");
-  // Not built yet: the native wizard's window, which this step opens.
+  if (IOLBSetupUI* ui = GetUIController()) ui->EnsureWizardWindow();
   LogProgress(LX_HERE, "SelectLXAcct(): Done with selecting LX acct. Status code [%d]", m_eError);
   return m_eError;
 }
@@ -426,7 +476,8 @@ enumOLBSetup_Error COLBSetupMasterController::SelectFinancialInstitution() {
 
 enumOLBSetup_Error COLBSetupMasterController::SelectFinancialInstitutionBranch() {
   Trail("SelectFinancialInstitutionBranch");
-  // Not built yet: the branch dialog, which stores the chosen branch before the step goes on.
+  // The dialog stores the branch itself; closed without a choice, the step goes on all the same.
+  if (IOLBSetupUI* ui = GetUIController()) ui->RunSelectFIBranchDialog();
   RunSetupStep(COLBSetupData::kActionNext);
   LogProgress(LX_HERE,
               "SelectFinancialInstitutionBranch(): Done with selecting FI branch. Status code "
@@ -503,44 +554,294 @@ enumOLBSetup_Error COLBSetupMasterController::GetUserIDInformation() {
 
 enumOLBSetup_Error COLBSetupMasterController::ChangePswd() {
   Trail("ChangePswd");
-  // Not built yet: the change-PIN dialog, which stores the new PIN before the step goes on.
-  m_eError = RunSetupStep(COLBSetupData::kActionNext);
+  IOLBSetupUI* ui = GetUIController();
+  m_eError = ui ? static_cast<enumOLBSetup_Error>(ui->RunChangePinDialog()) : kOLBSetupSuccess;
+  if (m_eError == kOLBSetupSuccess) m_eError = RunSetupStep(COLBSetupData::kActionNext);
   LogProgress(LX_HERE, "ChangePswd(): Finished change pwd screen with status code [%d].", m_eError);
   return HandleError();
 }
 
 enumOLBSetup_Error COLBSetupMasterController::DownloadAcctTransactions() {
   Trail("DownloadAcctTransactions");
-  // Not built yet: writing the institution account's link into the host account before the
-  // download, and the count of downloaded transactions for the success page.
   COLBSetupData& data = GetMutableData();
-  m_eError = m_pDataProvider ? m_pDataProvider->DoDownloadAcctTransactions(&data)
-                             : kOLBSetupErrorDownloadFailed;
-  if (m_eError == kOLBSetupSuccess) m_bSetupSuccessful = 1;
+  if (data.GetOLBTargetBID() == 0) {
+    m_eError = kOLBSetupErrorDownloadFailed;
+    LogProgress(LX_HERE,
+                "Error in DownloadAcctTransactions(): GetOLBTargetBID does not returned valid BID. "
+                "Error code [%d]",
+                m_eError);
+  } else {
+    LogProgress(LX_HERE, "DownloadAcctTransactions(): GetOLBTargetBID passed.");
+    m_eError = WriteLXAccntInfo();
+    if (m_eError == kOLBSetupSuccess) {
+      LogProgress(LX_HERE, "DownloadAcctTransactions(): WriteLXAccntInfo passed.");
+      const int32_t record = data.GetSelectedLXAccount()->GetRecNum();
+      const int32_t before = std::max(LXBListDownloadedRows(record, nullptr, nullptr), 0);
+      enumOLBSetup_Error download = m_pDataProvider
+                                        ? m_pDataProvider->DoDownloadAcctTransactions(&data)
+                                        : kOLBSetupErrorDownloadFailed;
+      m_eError = download;
+      if (download != kOLBSetupSuccess) {
+        LogProgress(LX_HERE,
+                    "Error in DownloadAcctTransactions(): DoDownloadAcctTransactions failed with "
+                    "error code [%d].",
+                    download);
+        // The link goes again with the failed download; a link that cannot go says so.
+        if (RemoveLXOnlineAccntInfo() == kOLBSetupSuccess) {
+          m_eError = download;
+          LogProgress(LX_HERE, "DownloadAcctTransactions(): RemoveLXOnlineAccntInfo Succeded.");
+        }
+      } else {
+        LogProgress(LX_HERE, "DownloadAcctTransactions(): Setting setup successful flag.");
+        m_bSetupSuccessful = 1;
+        m_nDownloadedCount =
+            std::max(LXBListDownloadedRows(record, nullptr, nullptr) - before, int32_t{0});
+      }
+    }
+  }
+  m_eError = RunSetupStep(m_eError == kOLBSetupSuccess ? COLBSetupData::kActionNext
+                                                       : COLBSetupData::kActionError);
   return HandleError();
+}
+
+enumOLBSetup_Error COLBSetupMasterController::WriteLXAccntInfo() {
+  m_eError = kOLBSetupSuccess;
+  COLBSetupData& data = GetMutableData();
+  COLBFIAccountInfo fiAccount;
+  m_eError = data.GetSelectedFIAccount(fiAccount);
+  if (m_eError != kOLBSetupSuccess) {
+    LogProgress(LX_HERE,
+                "Error Getting FI Account info in function WriteLXAccntInfo(): error code [%d].",
+                m_eError);
+    if (data.m_bAccountInfoSupported) {
+      LogProgress(LX_HERE,
+                  "Inside IsFIAccountsInfoSupported in function WriteLXAccntInfo(): Creating dummy "
+                  "account info to satisfy writing to DB");
+      m_eError = data.AddFIAccount(Util::TString(), "111111", "123456789",
+                                   COLBFIAccountInfo::kChecking, true);
+      if (m_eError == kOLBSetupSuccess) m_eError = data.GetSelectedFIAccount(fiAccount);
+    }
+  }
+  const bool billPayEntry = data.IsSelectedFIBillPayService();
+  if (m_eError != kOLBSetupSuccess) return m_eError;
+
+  const uint32_t bid = data.GetOLBTargetBID();
+  char bankName[kBankNameRoom] = {};
+  if (UseTestDataProvider()) {
+    Util::CopyToField(bankName, kTestBankName);
+    LogProgress(LX_HERE,
+                "WriteLXAccntInfo(): Mapped BID [%lu] to Test Bank [%s] as Testing framework is "
+                "enabled.",
+                static_cast<unsigned long>(bid), bankName);
+  } else if (!EBCache::MapBIDToBankName(bankName, bid)) {
+    LogProgress(LX_HERE, "Error mapping BID to bank name inside WriteLXAccntInfo(): BID [%lu].",
+                static_cast<unsigned long>(bid));
+    return kOLBSetupErrorBrandingInfo;
+  } else {
+    LogProgress(LX_HERE, "WriteLXAccntInfo(): Mapped BID [%lu] to BankName[%s].",
+                static_cast<unsigned long>(bid), bankName);
+  }
+  CAccnt* account = data.GetSelectedLXAccount();
+  if (!account) {
+    m_eError = kOLBSetupErrorInvalidAccount;
+    LogProgress(LX_HERE, "Error inside WriteLXAccntInfo(): LX Account not found. Error code [%d]",
+                m_eError);
+    return m_eError;
+  }
+
+  const bool banking = !billPayEntry;
+  const bool billPay = billPayEntry || data.m_bBillPaySelected;
+  LXBAccntTag record{};
+  std::string label(account->GetName().c_str(),
+                    strnlen(account->GetName().c_str(), kEngineNameLength));
+  Util::CopyToField(record.accountName, label.c_str());
+  Util::CopyToField(record.bankName, bankName);
+  Util::CopyToField(record.routingNumber, fiAccount.m_strRoutingNumber.c_str());
+  Util::CopyToField(record.accountNumber, fiAccount.m_strAccountNumber.c_str());
+  Util::CopyToField(record.customerId, data.m_strUserID.c_str());
+  record.accountType = static_cast<LXBAccountType>(fiAccount.GetType());
+  record.onlineBanking = banking ? 1 : 0;
+  record.onlineBillPay = billPay ? 1 : 0;
+  bool written = false;
+  {
+    // The engine's record and the host account's online part land together or not at all; a
+    // link the engine or the account refuses is reported, not passed off as made.
+    CompanyWriteScope write;
+    bool accepted = write.Began() && LXBWriteAccount(*account, &record, 1);
+    if (accepted) {
+      account->SetOnlineEnabled(true);
+      account->SetShowOnlineTab(true);
+      account->SetOnlineBankID(bid);
+      account->SetOnlineBanking(banking);
+      account->SetOnlineBillPmt(billPay);
+      account->SetOnlineAccntType(static_cast<short>(fiAccount.GetType()));
+      accepted = account->SetOnlineRoutingNum(record.routingNumber) == 0 &&
+                 account->SetOnlineAccntNum(record.accountNumber) == 0 &&
+                 account->SetOnlineSSN(record.customerId) == 0;
+    }
+    written = accepted && account->WriteToDisk(2);
+    if (!write.End(written)) written = false;
+  }
+  WipeSensitiveBuffer(&record, sizeof record);
+  if (!written) {
+    account->Reload();
+    EBCache::FreeCache();  // the engine's lists may hold what was undone
+    m_eError = kOLBSetupErrorWritingAccount;
+    LogProgress(LX_HERE, "Error writing to disk (db) inside WriteLXAccntInfo(): Error Code [%d]",
+                m_eError);
+  }
+  return m_eError;
+}
+
+Util::TString COLBSetupMasterController::GetNumDownloadedTxnsString() {
+  Util::TString result;
+  // The rows the first download stored (the engine's statement information keeps no count).
+  if (GetMutableData().GetSelectedLXAccount()) result = std::to_string(m_nDownloadedCount).c_str();
+  LogProgress(LX_HERE, "GetNumDownloadedTxnsString(): Returning transaction string as  [%s].",
+              result.c_str());
+  return result;
 }
 
 enumOLBSetup_Error COLBSetupMasterController::DoWebConnectSetup() {
   Trail("DoWebConnectSetup");
-  // Not built yet: the Web Connect finish (help topic and the institution's site).
+  LogProgress(LX_HERE, "DoWebConnectSetup(): Going to start web connect setup.");
   return HandleError();
 }
 
 enumOLBSetup_Error COLBSetupMasterController::FinalizeSetup() {
   Trail("FinalizeSetup");
-  // Not built yet: the success page's texts.
+  if (GetMutableData().m_eConnectionType == COLBSetupData::kConnectionTypeWebConnect) {
+    m_eError = RunWebSetup();
+    LogProgress(LX_HERE, "FinalizeSetup(): Finished calling RunWebSetup. Status code [%d]",
+                m_eError);
+    return HandleError();
+  }
+  return m_eError;
+}
+
+enumOLBSetup_Error COLBSetupMasterController::RunWebSetup() {
+  m_bRestoreDesktop = 0;
+  CancelSetup();
+  RestoreTemporaryDesktop();
+  if (GetIEVersion(1) <= kLowestBrowserVersion) m_eError = kOLBSetupErrorBrowserVersion2;
+  if (m_eError == kOLBSetupSuccess) {
+    Util::TString url;
+    m_eError = GetFILoginURL(url);
+    LogProgress(LX_HERE,
+                "RunWebSetup(): GetFILoginURL returned with URL [%s] and status code [%d].",
+                url.c_str(), m_eError);
+    if (m_eError == kOLBSetupSuccess) {
+      std::string help = std::string("lxw:lxhelp?action=show&scope=topic&mode=default&hapid=") +
+                         WebConnectHelpId();
+      LogProgress(LX_HERE, "RunWebSetup(): Executing LXCMD for help [%s].", help.c_str());
+      ExecuteCommandDelayed(help.c_str());
+      LogProgress(LX_HERE,
+                  "RunWebSetup(): Executing LXCMD for launching embedded browser. URL is [%s].",
+                  url.c_str());
+      // The institution's address travels as one argument whatever characters it holds.
+      std::string browser = "lxw:lxbrowser?url=" + PercentEncodeValue(url.c_str()) +
+                            "&hapID=" + PercentEncodeValue(WebConnectHelpId());
+      ExecuteCommandDelayed(browser.c_str());
+    }
+  }
   return HandleError();
+}
+
+enumOLBSetup_Error COLBSetupMasterController::GetFILoginURL(Util::TString& url) {
+  COLBSetupData& data = GetMutableData();
+  m_eError = m_pDataProvider ? m_pDataProvider->GetFILoginURL(&data, url) : kOLBSetupSuccess;
+  if (m_eError != kOLBSetupSuccess) {
+    LogProgress(LX_HERE,
+                "Error inside GetFILoginURL(): Couldn't find login URL using data provider. Error "
+                "code [%d].",
+                m_eError);
+    return m_eError;
+  }
+  if (!url.IsEmpty()) {
+    LogProgress(LX_HERE, "GetFILoginURL(): Found login URL using data provider [%s].", url.c_str());
+    return kOLBSetupSuccess;
+  }
+  const auto& profile = data.GetFIProfile();
+  auto found = profile.find("FI Website");
+  if (found == profile.end()) {
+    LogProgress(LX_HERE,
+                "Error in GetFILoginURL(): Can't find login URL using data provider or using FIDIR "
+                "file. Returning error.");
+    m_eError = kOLBSetupErrorWebConnectURL;
+    return m_eError;
+  }
+  url = found->second;
+  LogProgress(LX_HERE, "GetFILoginURL(): Found login URL from FIDIR file [%s].", url.c_str());
+  return kOLBSetupSuccess;
+}
+
+enumOLBSetup_Error COLBSetupMasterController::SetUserSelectionBillPay(bool choice) {
+  COLBSetupData& data = GetMutableData();
+  if (data.GetOLBTargetBID() != 0) {
+    data.SetBillPaySelected(choice);
+    m_eError = WriteLXAccntInfo();
+  } else {
+    m_eError = kOLBSetupErrorBillPay;
+    LogProgress(LX_HERE, "Error SetUserSelectionBillPay(): BID not set [%d].", m_eError);
+  }
+  return m_eError;
 }
 
 enumOLBSetup_Error COLBSetupMasterController::CloseSetup() {
   Trail("CloseSetup");
-  // Not built yet: storing the bill-pay choice and closing the wizard.
+  IOLBSetupUI* ui = GetUIController();
+  if (GetMutableData().m_eConnectionType == COLBSetupData::kConnectionTypeDirectConnect) {
+    SetUserSelectionBillPay(ui && ui->GetBillPaySelection());
+    LogProgress(LX_HERE, "CloseSetup(): Finished calling SetUserSelectionBillPay. Status code [%d]",
+                m_eError);
+  }
+  int32_t closed = ui ? ui->CloseWizardModalDlg() : 0;
+  LogProgress(LX_HERE, "CloseSetup(): Finished calling CloseWizardModalDlg. Status code [%d]",
+              closed);
   return HandleError();
 }
 
 enumOLBSetup_Error COLBSetupMasterController::CancelSetup() {
   Trail("CancelSetup");
-  // Not built yet: undoing the half-made link and the forced directory update after a
-  // blueprint error.
+  if (m_eError == kOLBSetupErrorReadingBlueprint) {
+    LogProgress(LX_HERE,
+                "CancelSetup(): Inside kOLBSetupErrorReadingBlueprint case. Downloading FIDIR "
+                "again.");
+    UpdateDirectoryAgain("CancelSetup(): Success updating branding files second time.",
+                         "CancelSetup(): Failed to download branding files for the second time. "
+                         "Error code [%d]");
+  }
+  m_eError = RemoveLXOnlineAccntInfo();
+  LogProgress(LX_HERE, "CancelSetup(): Finished calling RemoveLXOnlineAccntInfo. Status code [%d]",
+              m_eError);
+  if (IOLBSetupUI* ui = GetUIController()) ui->CloseWizardModalDlg();
   return m_eError;
+}
+
+bool COLBSetupMasterController::CheckLoginAgainstLinkedAccounts(Util::TString& storedID) {
+  const uint32_t bid =
+      UseTestDataProvider() ? kTestFrameworkBid : GetMutableData().GetOLBTargetBID();
+  const Util::TString login = GetData().m_strUserID;
+  EdListViewIter walk(kListTypeAccounts);
+  for (int32_t rec = walk.First(); rec != -1; rec = walk.Next()) {
+    CAccnt account(rec, 1);
+    if (!account.IsValid() || account.GetOnlineBankID() != bid || !account.GetOnlineEnabled(false))
+      continue;
+    storedID = account.GetOnlineSSN();
+    if (storedID.IsEmpty()) {
+      // A link made elsewhere may keep the id with the engine's record alone.
+      LXBAccntTag record{};
+      if (LXBReadAccount(account, &record))
+        storedID =
+            Util::TString(record.customerId, strnlen(record.customerId, sizeof record.customerId));
+      WipeSensitiveBuffer(&record, sizeof record);
+    }
+    if (Util::CompareStrings(storedID.c_str(), login.c_str(), Util::kCaseSensitive) != Util::kEqual)
+      return false;
+  }
+  return true;
+}
+
+bool COLBSetupMasterController::DoesFIRequireSpecialPIN() {
+  return GetMutableData().DoesFIRequireSpecialPIN();
 }

@@ -17,6 +17,7 @@
 #include "setup/engine/setup_data.h"
 #include "setup/engine/setup_data_provider.h"
 #include "setup/engine/setup_rule_engine.h"
+#include "setup/engine/setup_ui.h"
 
 class COLBSetupMasterController {
  public:
@@ -84,6 +85,24 @@ class COLBSetupMasterController {
   // The provider Init makes; tests may choose another (null: the standard choice).
   using ProviderFactory = std::function<std::unique_ptr<IOLBSetupDataProvider>()>;
   static void SetProviderFactory(ProviderFactory factory);
+  // The wizard's maker of its user interface (null: the steps run without one).
+  static void SetUIFactory(SetupUIFactory factory);
+  // The run's user interface, made the first time a step needs it; null without a maker.
+  IOLBSetupUI* GetUIController();
+  // The step the step engine stands on (0 before the first).
+  int32_t GetCurrentStep() const;
+
+  // The online link of the chosen institution account, written into the host account.
+  enumOLBSetup_Error WriteLXAccntInfo();
+  enumOLBSetup_Error RunWebSetup();
+  enumOLBSetup_Error GetFILoginURL(Util::TString& url);
+  // The count of transactions the first download brought, as text ("" without an account).
+  Util::TString GetNumDownloadedTxnsString();
+  enumOLBSetup_Error SetUserSelectionBillPay(bool choice);
+  // False when another host account linked to the institution keeps another customer id;
+  // storedID then holds that id.
+  bool CheckLoginAgainstLinkedAccounts(Util::TString& storedID);
+  bool DoesFIRequireSpecialPIN();
 
   // The steps, by their ids in the step engine's map.
   enumOLBSetup_Error OnError();
@@ -123,6 +142,8 @@ class COLBSetupMasterController {
   Util::TString m_strEnteredAccountNumber;
   Util::TString m_strEnteredRoutingNumber;
   int32_t m_nEnteredAccountType = COLBFIAccountInfo::kUnknown;
+  std::unique_ptr<IOLBSetupUI> m_pUIController;
+  int32_t m_nDownloadedCount = 0;  // the rows the run's first download stored
 };
 
 // True when the data INI's [Online] TestFramework is "1" and the test-server switch is on.

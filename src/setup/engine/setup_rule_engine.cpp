@@ -88,6 +88,11 @@ COLBSetupRuleEngine::COLBSetupRuleEngine(COLBSetupMasterController& controller)
   m_mapTextValidators[kOLBSetupValidatePINText] = [](const Util::TString& text) {
     return LengthFits(text);
   };
+  // True refuses: a new PIN the same as the one the user signs in with now (exact).
+  m_mapTextValidators[kOLBSetupValidateNewPINReused] = [data](const Util::TString& text) {
+    const Util::TString& pin = data().m_strPIN;
+    return !pin.IsEmpty() && std::strcmp(text.c_str(), pin.c_str()) == 0;
+  };
   m_mapEntryValidators[kOLBSetupValidateAccountType] = [data] {
     return SelectedFIAccount(data()).GetType() != COLBFIAccountInfo::kUnknown;
   };
@@ -259,6 +264,11 @@ enumOLBSetup_Error COLBSetupRuleEngine::NextDecision(COLBSetupData& data) {
     case kStepGoOnline:
     case kStepSelectFI: {
       bool online = m_nCurrentStep == kStepGoOnline;
+      if (data.m_strFIName.IsEmpty()) {
+        // No institution chosen yet (the wizard opens so): the institution page waits for one.
+        Go(data, kStepSelectFI, Data::kSetupPageSelectFI);
+        return kOLBSetupSuccess;
+      }
       if (kind & kFIListItemType_ParentWithBranches) {
         m_nNextStep = kStepSelectBranch;
         Event("OLB_Set_SelFI_HasBr", kFieldsName);

@@ -1,0 +1,92 @@
+// The setup wizard's entry and the console's way in.
+#include "setup/wizard/setup_wizard.h"
+
+#include "host/formlib.h"
+#include "host/listlib.h"
+
+#include "base/boundary.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
+#include "lxonline/entry_points.h"
+#include "setup/engine/setup_controller.h"
+#include "setup/engine/setup_launch.h"
+#include "setup/wizard/setup_ui_controller.h"
+
+namespace {
+
+using Data = COLBSetupData;
+
+constexpr short kAccountAlreadyOnline = 53;
+constexpr short kNoAccountChosen = 67;
+
+uint32_t g_nextAccount = 0;
+int32_t g_lastOutcome = 0;
+
+// As the front end picks one: the first account that can go online and has no bank yet.
+uint32_t FirstAccountToSetUp() {
+  EdListViewIter walk(kListTypeAccounts);
+  for (int32_t rec = walk.First(); rec != -1; rec = walk.Next()) {
+    CAccnt account(rec);
+    if (account.IsValid() && !account.GetDeleted() && IsAccountTypeOnlineCapable(account) &&
+        account.GetOnlineBankID() == 0)
+      return static_cast<uint32_t>(rec);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SetSetupWizardAccount(uint32_t recordNumber) { g_nextAccount = recordNumber; }
+
+int32_t LastSetupWizardOutcome() { return g_lastOutcome; }
+
+std::unique_ptr<IOLBSetupUI> MakeSetupUI() { return std::make_unique<COLBSetupUIController>(); }
+
+void RunSetupWizard() {
+  g_lastOutcome = 0;
+  uint32_t record = g_nextAccount ? g_nextAccount : FirstAccountToSetUp();
+  g_nextAccount = 0;
+  COLBSetupMasterController& master = COLBSetupMasterController::GetInstance();
+  master.Init(record);
+  if (!master.GetData().GetSelectedLXAccount()) {
+    CAccnt account(static_cast<int32_t>(record));
+    WarnMsgO(
+        GetOnlineInstance(), StringList::kInterviewWarnings,
+        account.IsValid() && account.GetOnlineEnabled() ? kAccountAlreadyOnline : kNoAccountChosen);
+    return;
+  }
+  // Steps 1, 3 and 4: the directory read and the institution page. A directory that cannot be
+  // read was updated on the way and the user was asked to start again.
+  if (master.RunSetupStep(Data::kActionNext) != kOLBSetupSuccess &&
+      master.GetCurrentStep() == kStepInitializeSetup)
+    return;
+  master.SelectLXAcct();  // the wizard's window, until it closes
+  const Data& data = master.GetData();
+  if (master.IsSetupSuccessful()) {
+    g_lastOutcome = 1;
+  } else if (data.m_eConnectionType == Data::kConnectionTypeWebConnect &&
+             master.GetCurrentStep() == kStepFinalize && master.GetError() == kOLBSetupSuccess) {
+    g_lastOutcome = 2;  // handed over to the institution's site
+  } else {
+    // Left before the end: no link of this run stays half made.
+    master.RemoveLXOnlineAccntInfo();
+  }
+  LogProgress(LX_HERE, "OLB::RunSetupWizard: the wizard ended, set up [%d]", g_lastOutcome);
+}
+
+extern "C" {
+
+// Runs the setup wizard for the host account (0: the first that can go online and is not)
+// through the setup entry; answers 1 when the account was set up
+// and downloaded, 2 when Web Connect went on at the institution's site, else 0.
+LX_EXPORT int32_t LXOLBRunSetupWizard(int32_t recordNumber) {
+  return Guarded(LX_HERE, "OLB::LXOLBRunSetupWizard", int32_t{0}, [&] {
+    SetSetupWizardAccount(static_cast<uint32_t>(recordNumber > 0 ? recordNumber : 0));
+    g_lastOutcome = 0;
+    RunOLBSetupEx(recordNumber, 1);
+    return g_lastOutcome;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,105 @@
+// The console's setup wizard as a user runs it against the test bank: the institution from
+// the installed directory, the sign-in, the bank's accounts, the link and its first download;
+// no customer id or PIN is left in the clear in the company file or the settings folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/console_run.h"
+#include "support/ofx_server.h"
+#include "support/root_list.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SetupWizardConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Started());
+    server_.ExpectSignOn("user1", "secret1");
+    const fs::path build = fs::path(LX_BIN_DIR).parent_path();
+    const fs::path install = dir_.File("install");
+    fs::create_directories(install / "bin");
+    fs::create_directories(install / "lib");
+    fs::copy_file(build / "bin" / "lorvanix", install / "bin" / "lorvanix");
+    for (const fs::directory_entry& e : fs::directory_iterator(build / "lib"))
+      if (e.path().extension() == ".so")
+        fs::copy_file(e.path(), install / "lib" / e.path().filename());
+    roots_ = std::make_unique<LxTest::InstalledRoots>(
+        install.string(), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
+    program_ = (install / "bin" / "lorvanix").string();
+    ASSERT_EQ(Lorvanix("sample").status, 0);
+    ASSERT_EQ(Lorvanix("bank add 'Lorvanix Test Bank' --url " + server_.Url() +
+                       " --org 'Lorvanix Test Bank' --fid 19501 --bid 19501")
+                  .status,
+              0);
+    // The installed directory lists the test bank.
+    const fs::path folder = dir_.File("settings") + "/components/olb/branding/filist";
+    fs::create_directories(folder);
+    std::ofstream(folder / "fidir.txt")
+        << "FILIST\tthe test directory\t2026-12-28\n1\n"
+        << "19501\t1\t19501\t19501\tLorvanix Test Bank\thttps://www.testbank.example/\t"
+           "800-555-0101\thttps://enroll.testbank.example/\tACTIVE\t&DIRECT BANKING "
+           "ACCOUNTINFO\tNA\n";
+    fs::copy_file(std::string(LX_SOURCE_DIR) + "/resources/fidir/fiblueprint.xml",
+                  folder / "fiblueprint.xml");
+  }
+
+  LxTest::RunResult Lorvanix(const std::string& args) {
+    return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) + " " + args,
+                               "", "", program_);
+  }
+
+  // Every file under the folder holds none of the texts.
+  static void ExpectNoneIn(const fs::path& where, const std::vector<std::string>& texts) {
+    std::vector<fs::path> files;
+    if (fs::is_regular_file(where)) files.push_back(where);
+    if (fs::is_directory(where))
+      for (const auto& e : fs::recursive_directory_iterator(where))
+        if (e.is_regular_file()) files.push_back(e.path());
+    for (const fs::path& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      for (const std::string& text : texts)
+        EXPECT_EQ(bytes.str().find(text), std::string::npos) << text << " in " << file;
+    }
+  }
+
+  LxTest::TempDir dir_;
+  LxTest::OfxServer server_;
+  std::unique_ptr<LxTest::InstalledRoots> roots_;
+  std::string program_;
+};
+
+TEST_F(SetupWizardConsoleTest, TheWizardLinksAnAccountOfTheBankAndDownloadsItOnce) {
+  std::ofstream(dir_.File("answers"))
+      << "Financial Institution=Lorvanix Test Bank\tbutton=Next >\nClose\n"
+      << "Customer ID=user1\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In\nClose\n"
+      << "938=1\tbutton=Next >\nbutton=Finish\n";
+  LxTest::RunResult setup =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " setup --account Checking");
+  ASSERT_EQ(setup.status, 0) << setup.out << setup.err;
+  EXPECT_EQ(setup.err, "");
+  EXPECT_NE(setup.out.find("Everyday Checking-1234567890"), std::string::npos) << setup.out;
+  EXPECT_NE(setup.out.find("its first statement downloaded"), std::string::npos);
+  EXPECT_NE(setup.out.find("Checking at Lorvanix Test Bank: online account access"),
+            std::string::npos)
+      << setup.out;
+  size_t statements = 0;
+  for (const auto& request : server_.Requests()) statements += request.Count("STMTTRNRQ");
+  EXPECT_EQ(statements, 1u);
+  ExpectNoneIn(dir_.File("c.lxc"), {"user1", "secret1"});
+  ExpectNoneIn(dir_.File("c.lxc-wal"), {"user1", "secret1"});
+  ExpectNoneIn(dir_.File("settings"), {"user1", "secret1"});
+  // A bank goes with the interview alone.
+  EXPECT_EQ(Lorvanix("setup 'Lorvanix Test Bank'").status, 2);
+}
+
+}  // namespace
