@@ -20,8 +20,8 @@
 #include "payments/payment_instructions.h"
 #include "payments/send_sessions.h"
 #include "setup/engine/setup_controller.h"
-#include "setup/interview/page_secrets.h"
 #include "setup/engine/setup_launch.h"
+#include "setup/interview/page_secrets.h"
 #include "setup/wizard/setup_wizard.h"
 #include "shell/module_state.h"
 

@@ -12,11 +12,11 @@
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/utilcore/ini.h"
+#include "hostenv/company.h"
 #include "hostenv/folders.h"
+#include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
-#include "hostenv/company.h"
-#include "hostenv/hostui.h"
 
 #include "directory/fi_directory_update.h"
 #include "hostenv/host_doors.h"
