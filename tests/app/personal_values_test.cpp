@@ -126,7 +126,7 @@ TEST_F(PersonalValuesTest, NoFlowLeavesAPersonalValueInTheClear) {
   Run("payment model 'Test Bank' 1 --days-with 3 --days-to-pay 5");
 
   // The interview, left after the account's page: its page data is kept for the next run.
-  Run("setup 'Test Bank'",
+  Run("setup --interview 'Test Bank'",
       "Next >\n"
       "Set up=A bank account or the bill-pay service\tbutton=Next >\n"
       "Applied=Yes, I have already applied\tbutton=Next >\n"
