@@ -140,7 +140,7 @@ TEST_F(FeedsConsoleRunTest, HostileAndBrokenFilesAreRefusedWithTheirReason) {
 }
 
 TEST_F(FeedsConsoleRunTest, TheLoadedModelIsListedAsTablesAndFollowsTheRegister) {
-  RunResult before = Run({"feeds", "Checking"});
+  RunResult before = Run({"feeds", "Checking", "--model"});
   ASSERT_EQ(before.status, 0) << before.err;
   // The sample's December register: six transactions, all inside the match window.
   for (const char* title : {"downloaded transactions (7 rows)\n", "match candidates (6 rows)\n",
@@ -153,7 +153,7 @@ TEST_F(FeedsConsoleRunTest, TheLoadedModelIsListedAsTablesAndFollowsTheRegister)
             0);
   ASSERT_EQ(Run({"register", "Checking", "--add", "--date", "2025-01-02", "--amount", "-5"}).status,
             0);
-  RunResult after = Run({"feeds", "Checking"});
+  RunResult after = Run({"feeds", "Checking", "--model"});
   ASSERT_EQ(after.status, 0) << after.err;
   // The old transaction is in the register, outside the match window.
   EXPECT_NE(after.out.find("match candidates (7 rows)\n"), std::string::npos) << after.out;
