@@ -209,7 +209,8 @@ void PrintSummary(const Bench::SummaryReporter& runs) {
   std::printf(
       "workflow open, 10,000 rows against 100,000 register transactions: %.2fx one scan of them "
       "(target 5x); cost at 100,000 against 10,000: %.2fx (linear: 10x or less)\n",
-      SummaryReporter::Ratio(large, scan), SummaryReporter::Ratio(large, runs.Seconds("open", 10000)));
+      SummaryReporter::Ratio(large, scan),
+      SummaryReporter::Ratio(large, runs.Seconds("open", 10000)));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The match engine on its own, over a host that answers the text tests and the name list: the
 // scores of pairs by the three rule sets, check numbers, the order recognition applies aliases,
 // renaming rules and advanced rules in, and automatic and partial matching.
+#include "bankfeeds/model/matching_rule_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,7 +13,6 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 
-#include "bankfeeds/model/matching_rule_engine.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "matching/matching_fixture.h"
 
@@ -110,8 +111,8 @@ TEST_F(MatchingRuleEngineTest, PairsScoreByTheirRuleSetAndStopWhereTheModeSays) 
        eRuleTypeWithoutCheckNumber, 10'110'000},
       {"last name first", Downloaded(1, -500, "Smith, John"), Candidate(2, -500, "John Smith", 3),
        1, kAuto, eRuleTypeWithoutCheckNumber, 10'109'997},
-      {"two blanks", Downloaded(1, -500, "John  Smith"), Candidate(2, -500, "John Smith"), 1,
-       kAuto, eRuleTypeWithoutCheckNumber, 10'110'000},
+      {"two blanks", Downloaded(1, -500, "John  Smith"), Candidate(2, -500, "John Smith"), 1, kAuto,
+       eRuleTypeWithoutCheckNumber, 10'110'000},
       {"three words whole", Downloaded(1, -500, "Mary Ann Smith"), Candidate(2, -500, "Mary Smith"),
        1, kAuto, eRuleTypeWithoutCheckNumber, 10'010'000},
       {"suffix compared whole", Downloaded(1, -500, "Smith, John, Jr"),
@@ -146,9 +147,9 @@ TEST_F(MatchingRuleEngineTest, CheckNumbersDropLettersAndPunctuationAndJoinTheir
     const char* text;
     uint32_t value;
   };
-  const Case kCases[] = {{"CHK#00123", 123}, {"123", 123},       {"12-34", 1234},
-                         {"No. 5 a", 5},     {"abc", 0},         {"", 0},
-                         {"12\t34", 12},     {"`~|\\:; 7", 7},   {"99999999999", 4294967295u}};
+  const Case kCases[] = {{"CHK#00123", 123}, {"123", 123},     {"12-34", 1234},
+                         {"No. 5 a", 5},     {"abc", 0},       {"", 0},
+                         {"12\t34", 12},     {"`~|\\:; 7", 7}, {"99999999999", 4294967295u}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     uint32_t value = 1;
@@ -182,11 +183,11 @@ TEST_F(MatchingRuleEngineTest, AmountConditionsReadSeparatorsAndRefuseNonNumbers
     int32_t ruleType;
     bool match;
   };
-  const Case kCases[] = {{"$100", 10000, 8, true},       {"$100", -10000, 8, true},
-                         {"1,250.00", 125000, 8, true},  {"1,250.00", 100, 8, false},
-                         {"50", 6000, 6, true},          {"50", 6000, 7, false},
-                         {"abc", 100, 8, false},         {"1e999", 100, 6, false},
-                         {"", 0, 8, false},              {"100", 10000, 9, false}};
+  const Case kCases[] = {
+      {"$100", 10000, 8, true},    {"$100", -10000, 8, true}, {"1,250.00", 125000, 8, true},
+      {"1,250.00", 100, 8, false}, {"50", 6000, 6, true},     {"50", 6000, 7, false},
+      {"abc", 100, 8, false},      {"1e999", 100, 6, false},  {"", 0, 8, false},
+      {"100", 10000, 9, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.value) + " " + std::to_string(c.ruleType));
     EXPECT_EQ(COLBWorkFlowMatchingRuleEngine::IsAdvancedAmountMatch(BalType::FromCents(c.cents),
@@ -228,9 +229,9 @@ TEST_F(MatchingRuleEngineTest, RecognitionTakesTheLongestAliasTheLastRuleAndTheL
   const Case kCases[] = {
       {"ACME PAYROLL 0042", "", "Acme Payroll", ""},  // longest alias text wins
       {"ACME STORES", "", "Acme", ""},
-      {"  Fuel Depot ", "", "Fuel Depot", ""},         // the name list, trimmed
-      {"", "Fuel Depot", "Fuel Depot", ""},            // the memo when the payee is empty
-      {"SHELL 123 MAIN", "", "Shell Station", ""},     // the last matching rule decides
+      {"  Fuel Depot ", "", "Fuel Depot", ""},      // the name list, trimmed
+      {"", "Fuel Depot", "Fuel Depot", ""},         // the memo when the payee is empty
+      {"SHELL 123 MAIN", "", "Shell Station", ""},  // the last matching rule decides
       {"SHELL 9", "", "Shell Oil", "Fuel"},
   };
   for (const Case& c : kCases) {
@@ -347,9 +348,9 @@ TEST_F(MatchingRuleEngineTest, AnAcceptIsValidatedByAmountOrByTheScoreFound) {
   EXPECT_EQ(engine_->ValidateMatch(d, Candidate(2, -500, "OTHER", 2), scores,
                                    eRuleTypeWithoutCheckNumber),
             kWorkflowNotMatched);  // the pair scored otherwise than when it was found
-  EXPECT_EQ(engine_->ValidateMatch(d, Candidate(2, -500, "ACME", 4), scores,
-                                   eRuleTypeWithoutCheckNumber),
-            0);
+  EXPECT_EQ(
+      engine_->ValidateMatch(d, Candidate(2, -500, "ACME", 4), scores, eRuleTypeWithoutCheckNumber),
+      0);
 }
 
 }  // namespace

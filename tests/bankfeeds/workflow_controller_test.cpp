@@ -2,6 +2,8 @@
 // end's commands through its buffer, the open of an account under its right and locks, the
 // pushes that reach the bridge after the command returned, and the matching commands with
 // their effect on the store of downloaded transactions and the register, all or nothing.
+#include "bankfeeds/workflow/workflow_controller.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +22,6 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/workflow_provider.h"
-#include "bankfeeds/workflow/workflow_controller.h"
 #include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 #include "matching/matching_fixture.h"
@@ -206,7 +207,8 @@ TEST_F(WorkflowControllerTest, PushesReachTheBridgeAfterTheCommandAndOnlyWhileTh
   Controller().SetTransactionsListFormOpen(true);
   Host::TakeLogLines();
   Send("DidLXNamesChange", "");
-  EXPECT_TRUE(Host::LogContains("NetBridge: HandleOLBWorkflowDataChange ChangeFromWithin \"TRUE\""));
+  EXPECT_TRUE(
+      Host::LogContains("NetBridge: HandleOLBWorkflowDataChange ChangeFromWithin \"TRUE\""));
   EXPECT_FALSE(Host::LogContains("ChangeFromWithin \"\""));
   Host::PumpMessages();
   EXPECT_TRUE(Host::LogContains("NetBridge: HandleOLBWorkflowDataChange ChangeFromWithin \"\""));
@@ -216,7 +218,8 @@ TEST_F(WorkflowControllerTest, PushesReachTheBridgeAfterTheCommandAndOnlyWhileTh
   Controller().PostRefreshUINotification(false, false);
   Controller().PostRefreshUINotification(false, true);
   Host::PumpMessages();
-  EXPECT_TRUE(Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
+  EXPECT_TRUE(
+      Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
   EXPECT_TRUE(Host::LogContains("HandleOLBWorkflowNotification \"\" \"EnableOnly\""));
 
   // With the list closed, the queued notices find nobody to tell.
@@ -238,7 +241,8 @@ TEST_F(WorkflowControllerTest, AcceptingClearsTheRegisterLineAndSettlesTheRowOnc
   EXPECT_EQ(Target(rent).GetClearedState(), kClearedDownloaded);
   EXPECT_EQ(StoredState(row), kMatchStateMatched);
   CDownloadedTxnItem gone;
-  EXPECT_EQ(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), gone), kWorkflowDownloadedNotFound);
+  EXPECT_EQ(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), gone),
+            kWorkflowDownloadedNotFound);
   // Accepted once: a second accept is refused (its register line has left the candidates), and
   // a new open finds no row.
   std::string after = Host::CompanyDigest();
@@ -298,11 +302,11 @@ TEST_F(WorkflowControllerTest, MatchingCommandsPairUndoAndDeleteAndABatchReports
 
   // Paired by hand, with a line of equal amount; one of another amount is refused.
   EXPECT_EQ(Send("ManualMatchLXTransactionToDownloadedTransaction",
-                std::to_string(c) + ", " + std::to_string(ta))
+                 std::to_string(c) + ", " + std::to_string(ta))
                 .result,
             -121);
   EXPECT_EQ(Send("ManualMatchLXTransactionToDownloadedTransaction",
-                std::to_string(c) + ", " + std::to_string(other))
+                 std::to_string(c) + ", " + std::to_string(other))
                 .result,
             0);
   EXPECT_EQ(Target(other).GetClearedState(), kClearedDownloaded);

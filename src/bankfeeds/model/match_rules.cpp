@@ -76,7 +76,8 @@ int32_t CDateMatchRule::Evaluate(const T_stMatchPairData& pair) const {
       days > m_context.GetPartialDateThreshold())
     return 0;
   // Bounded so that dates far apart stay a large negative score, never an overflow.
-  if (days > std::numeric_limits<int32_t>::max() / 2) days = std::numeric_limits<int32_t>::max() / 2;
+  if (days > std::numeric_limits<int32_t>::max() / 2)
+    days = std::numeric_limits<int32_t>::max() / 2;
   return Weight() - static_cast<int32_t>(days);
 }
 

@@ -209,8 +209,7 @@ bool COLBWorkFlowMatchingRuleEngine::IsAdvancedConditionMatch(
     const CDownloadedTxnItem& d, const CAdvancedRuleCondition& condition) const {
   switch (condition.m_conditionType) {
     case 1:
-      return IsAdvancedTextMatch(d.lxLongName, condition.GetValue(),
-                                 condition.m_conditionRuleType);
+      return IsAdvancedTextMatch(d.lxLongName, condition.GetValue(), condition.m_conditionRuleType);
     case 2:
       return IsAdvancedTextMatch(d.memo, condition.GetValue(), condition.m_conditionRuleType);
     case 3:
@@ -311,8 +310,8 @@ long COLBWorkFlowMatchingRuleEngine::ApplyNameAndAliases(COLBWorkflowData* data,
 }
 
 long COLBWorkFlowMatchingRuleEngine::ApplyRulePass(const std::vector<CAliasTxnRule*>& rules,
-                                                   CDownloadedTxnItem& d,
-                                                   const Util::TString& name, long nameResult) {
+                                                   CDownloadedTxnItem& d, const Util::TString& name,
+                                                   long nameResult) {
   // Every rule is tried: the last one that matches supplies the actions.
   bool matched = false;
   CAliasTxnRule::Pairs actions;
@@ -409,8 +408,7 @@ long COLBWorkFlowMatchingRuleEngine::ProcessAutoRecognition(COLBWorkflowData& da
                                                                  : ApplyRenamingRules(data, d);
     if (result != 0) break;
   }
-  m_host.TrackText(
-      ("OLB::Number of auto recognized txn=" + std::to_string(m_recognized)).c_str());
+  m_host.TrackText(("OLB::Number of auto recognized txn=" + std::to_string(m_recognized)).c_str());
   return result;
 }
 
@@ -492,11 +490,10 @@ long COLBWorkFlowMatchingRuleEngine::ProcessAutoMatchAndPartiallyMatchForAOLB(
       // A check number that one candidate carries leaves only the candidates carrying it.
       if (type == eRuleTypeWithCheckNumber && !d.number.IsEmpty() &&
           IsCheckNumberMatch(candidates, d.number)) {
-        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                        [&](const CLXTxnItem& c) {
-                                          return !SameText(c.number, d.number);
-                                        }),
-                         candidates.end());
+        candidates.erase(
+            std::remove_if(candidates.begin(), candidates.end(),
+                           [&](const CLXTxnItem& c) { return !SameText(c.number, d.number); }),
+            candidates.end());
       }
       for (const CLXTxnItem& c : candidates) {
         if (data.IsUnmatchedPair(d.id, c.id)) continue;
@@ -555,8 +552,7 @@ bool COLBWorkFlowMatchingRuleEngine::IsCheckNumberMatch(const std::vector<CLXTxn
                      [&](const CLXTxnItem& c) { return SameText(c.number, checkNumber); });
 }
 
-long COLBWorkFlowMatchingRuleEngine::ValidateMatch(const CDownloadedTxnItem& d,
-                                                   const CLXTxnItem& c,
+long COLBWorkFlowMatchingRuleEngine::ValidateMatch(const CDownloadedTxnItem& d, const CLXTxnItem& c,
                                                    const std::vector<T_stPairMatchScores>& scores,
                                                    enumMatchRuleTypes type) const {
   int32_t score = 0;

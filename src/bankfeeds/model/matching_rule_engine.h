@@ -81,8 +81,7 @@ class COLBWorkFlowMatchingRuleEngine {
   long ApplyAdvancedRules(COLBWorkflowData& data, CDownloadedTxnItem& d);
   // Applies the rules added since the last application to the transactions neither matched
   // nor renamed yet, then merges them into the data's rules.
-  long ReapplyNewRenamingRules(COLBWorkflowData& data,
-                               const std::vector<CAliasTxnRule*>& newRules);
+  long ReapplyNewRenamingRules(COLBWorkflowData& data, const std::vector<CAliasTxnRule*>& newRules);
   long ApplyNewRenamingRules(const std::vector<CAliasTxnRule*>& newRules, CDownloadedTxnItem& d);
   int32_t GetRecognitionCount() const { return m_recognized; }
 

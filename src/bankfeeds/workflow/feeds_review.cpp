@@ -95,11 +95,10 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
   for (const CDownloadedTxnItem& d : items) {
     int32_t x = 0;
     CLXTxnItem candidate;
-    if (data.GetMatchedLXTxnID(d.id, x) != 0 || data.GetLXTxnItemByID(x, candidate) != 0)
-      continue;
+    if (data.GetMatchedLXTxnID(d.id, x) != 0 || data.GetLXTxnItemByID(x, candidate) != 0) continue;
     out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" +
-        Cell(d.payee) + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" +
-        Date(candidate.date) + "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
+        Cell(d.payee) + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" + Date(candidate.date) +
+        "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
         std::to_string(ScoreOf(data, d.id, x)) + "\t" + DecidedBy(d, candidate, c));
   }
   out("#partly matched");
@@ -116,8 +115,7 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
       firstLine = false;
       out(head + "\t" + std::to_string(it->second) + "\t" + Date(candidate.date) + "\t" +
           Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
-          std::to_string(ScoreOf(data, d.id, it->second)) + "\t" +
-          DecidedBy(d, candidate, c));
+          std::to_string(ScoreOf(data, d.id, it->second)) + "\t" + DecidedBy(d, candidate, c));
     }
   }
   out("#unmatched");

@@ -56,7 +56,9 @@ bool ParseId(const std::string& text, int32_t& out) {
   return true;
 }
 
-bool ParseId(const Util::TString& text, int32_t& out) { return ParseId(std::string(text.c_str()), out); }
+bool ParseId(const Util::TString& text, int32_t& out) {
+  return ParseId(std::string(text.c_str()), out);
+}
 
 // "d, x" or "d,x": both pieces whole numbers.
 bool ParsePair(const Util::TString& text, int32_t& first, int32_t& second) {
@@ -77,7 +79,8 @@ void CentreRefresh() {
 
 }  // namespace
 
-// ---- accepting -----------------------------------------------------------------------------------
+// ---- accepting
+// -----------------------------------------------------------------------------------
 
 long Controller::AcceptDownloadedTxnMatch(int32_t downloadedId, int32_t lxId, bool deferIdxUpdate) {
   if (!m_data || !m_engine) return kNoInput;
@@ -97,8 +100,7 @@ long Controller::AcceptDownloadedTxnMatch(int32_t downloadedId, int32_t lxId, bo
     if (!write.Began()) return kWriteFailed;
     result = m_provider->SetAutoMatchTargetAsDownloaded(static_cast<uint32_t>(lxId));
     if (result == 0 && idx.IsEmpty())
-      result = m_provider->SaveDownloadedTxnAsMatched(m_data->GetCurrentAccountRecNum(),
-                                                      downloaded)
+      result = m_provider->SaveDownloadedTxnAsMatched(m_data->GetCurrentAccountRecNum(), downloaded)
                    ? kUpdateFailed
                    : 0;
     // The service hears last: a refusal still undoes the company file's part.
@@ -132,13 +134,13 @@ long Controller::AcceptDownloadedTxnManualMatch(int32_t downloadedId, int32_t re
     if (!write.Began()) return kWriteFailed;
     result = m_provider->SetRegisterTargetAsDownloaded(static_cast<uint32_t>(registerId));
     if (result == 0)
-      result = idx.IsEmpty() ? (m_provider->SaveDownloadedTxnAsMatched(
-                                    m_data->GetCurrentAccountRecNum(), downloaded)
-                                    ? kUpdateFailed
-                                    : 0)
-                             : (m_provider->UpdateIdxTransactionState({idx}, kServiceAccepted)
-                                    ? kUpdateFailed
-                                    : 0);
+      result = idx.IsEmpty()
+                   ? (m_provider->SaveDownloadedTxnAsMatched(m_data->GetCurrentAccountRecNum(),
+                                                             downloaded)
+                          ? kUpdateFailed
+                          : 0)
+                   : (m_provider->UpdateIdxTransactionState({idx}, kServiceAccepted) ? kUpdateFailed
+                                                                                     : 0);
     if (!write.End(result == 0) && result == 0) result = kUpdateFailed;
   }
   if (result != 0) {
@@ -235,7 +237,8 @@ bool Controller::UpdateBulkIdxTransaction() {
   return true;
 }
 
-// ---- the commands --------------------------------------------------------------------------------
+// ---- the commands
+// --------------------------------------------------------------------------------
 
 namespace {
 
@@ -523,7 +526,8 @@ long UpdateManualMatch(Controller& c, Util::TString& io, bool withResolve) {
     return rc;
   } catch (const std::exception& e) {
     if (!withResolve) throw;
-    LogError(LX_HERE, "AOLB::error in UpdateManualMatchTransactionWithResolve from master controller %s",
+    LogError(LX_HERE,
+             "AOLB::error in UpdateManualMatchTransactionWithResolve from master controller %s",
              e.what());
     return kUnexpected;
   }
@@ -544,8 +548,7 @@ bool DeletesAtService(int32_t recNum) {
   char tpAccount[20] = {};
   bool hasTpAccount = EBCache::GetTPAccountIdForExpWebConnect(recNum, tpAccount) && tpAccount[0];
   return EBCache::IsExpWebConnectPreferred(recNum) &&
-         CBankFeedsService::IsFdpSupported(account.GetOnlineBankID()) &&
-         !hasTpAccount;
+         CBankFeedsService::IsFdpSupported(account.GetOnlineBankID()) && !hasTpAccount;
 }
 
 long DeleteDownloadedTransactions(Controller& c, Util::TString& io) {
