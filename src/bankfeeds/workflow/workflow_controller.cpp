@@ -215,6 +215,7 @@ long COLBWorkflowMasterController::ResolveAccount(const char* account, Util::TSt
     recordNumber = number;
     CAccnt found(static_cast<int32_t>(number), 1);
     qualifiedName = found.IsValid() ? found.GetQualifiedName() : Util::TString();
+    // Not built yet: the currency preferences opened when the user asks for them here.
     if (Prefs() && Prefs()->GetUseMultiCurrency()) OneTimeMessage(nullptr, 2344);
     return 0;
   }
@@ -348,6 +349,8 @@ long COLBWorkflowMasterController::ApplyRulesAndMatch() {
   m_data->SetAliases(aliases);
   if (GetBankFeedsMode() != kAdvancedBankFeedsMode) {
     if (!skipRead) {
+      // The data's list points into the store the read refills.
+      m_data->SetRuleItemList({});
       result = m_provider->ReadTxnMappingRules(m_ruleStore, m_ruleText);
       if (result != 0) return result;
       std::vector<CAliasTxnRule*> rules;
