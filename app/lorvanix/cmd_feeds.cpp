@@ -1,4 +1,6 @@
-// "feeds ACCOUNT" lists the account's bank-feeds data as tables; "feeds ACCOUNT --xml
+// "feeds ACCOUNT" reviews the account's downloaded transactions as the front end shows them,
+// and "--accept", "--accept-all", "--match", "--unmatch", "--delete" run its matching
+// commands; "--model" lists the loaded model as tables; "feeds ACCOUNT --xml
 // [DOCUMENT]" writes one of the account's bank-feeds documents to standard output (UTF-8,
 // declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end document through
 // the module's parse commands and prints the outcome and the reader's messages; "feeds ACCOUNT
@@ -167,7 +169,49 @@ void TableLine(void* context, const char* text) {
     tables.wantHeader = false;
     return;
   }
-  if (tables.table) tables.table->Add(Cells(line));
+  if (tables.table) {
+    tables.table->Add(Cells(line));
+  } else if (!line.empty()) {
+    tables.out += line + "\n";  // the lines before the first table: a command's result
+  }
+}
+
+std::string RenderTables(const Tables& tables) {
+  std::string text;
+  for (size_t i = 0; i < tables.all.size(); ++i) {
+    size_t rows = tables.all[i]->Rows();
+    text += (i ? "\n" : "") + tables.titles[i] + " (" + std::to_string(rows) +
+            (rows == 1 ? " row" : " rows") + ")\n";
+    if (rows) text += tables.all[i]->Render();
+  }
+  return text;
+}
+
+// The review: the account's transactions still to review as the front end shows them, after
+// the matching command when one is given.
+int Review(Console& console, int32_t recNum, const std::string& command,
+           const std::string& argument) {
+  auto review = LX_MODULE_ENTRY(console.module(), LXBFeedsReview);
+  if (!review) return Fail("the online module cannot review bank feeds");
+  Tables tables;
+  int32_t status =
+      review(recNum, command.c_str(), Util::Utf8ToCp1252(argument).c_str(), TableLine, &tables);
+  if (tables.all.empty()) {
+    std::fputs(tables.out.c_str(), stdout);
+    std::fflush(stdout);
+    return Fail("the account's bank feeds were not opened (result " + std::to_string(status) +
+                (status == -127 ? ": another user reviews or reconciles the account)" : ")"));
+  }
+  Page(tables.out + (tables.out.empty() ? "" : "\n") + RenderTables(tables));
+  if (status == 0) return kExitDone;
+  return Fail("the command was refused (result " + std::to_string(status) +
+              "); nothing was changed for the row it names");
+}
+
+std::string ValuesDocument(const std::vector<std::string>& ids) {
+  std::string doc = "<Values><List>";
+  for (const std::string& id : ids) doc += "<Id>" + id + "</Id>";
+  return doc + "</List></Values>";
 }
 
 int ListModel(Console& console, int32_t recNum) {
@@ -177,14 +221,7 @@ int ListModel(Console& console, int32_t recNum) {
   int32_t status = list(recNum, TableLine, &tables);
   if (status != 0)
     return Fail("the bank-feeds data was not loaded (result " + std::to_string(status) + ")");
-  std::string text;
-  for (size_t i = 0; i < tables.all.size(); ++i) {
-    size_t rows = tables.all[i]->Rows();
-    text += (i ? "\n" : "") + tables.titles[i] + " (" + std::to_string(rows) +
-            (rows == 1 ? " row" : " rows") + ")\n";
-    if (rows) text += tables.all[i]->Render();
-  }
-  Page(text);
+  Page(RenderTables(tables));
   return kExitDone;
 }
 
@@ -198,7 +235,19 @@ int CmdFeeds(Console& console, const ParsedArgs& parsed) {
   if (parsed.Has("--xml")) return WriteXml(console, recNum, parsed.Value("DOCUMENT", "workflow"));
   if (parsed.Given("--parse"))
     return Parse(console, recNum, parsed.Value("--parse"), parsed.Value("--command"));
-  return ListModel(console, recNum);
+  if (parsed.Has("--model")) return ListModel(console, recNum);
+  if (parsed.Given("--accept"))
+    return Review(console, recNum, "AcceptMatch", parsed.Value("--accept"));
+  if (parsed.Has("--accept-all")) return Review(console, recNum, "AcceptMultipleMatches", "");
+  if (parsed.Given("--unmatch"))
+    return Review(console, recNum, "UnmatchDownloadedTransaction", parsed.Value("--unmatch"));
+  if (parsed.Given("--match"))
+    return Review(console, recNum, "ManualMatchLXTransactionToDownloadedTransaction",
+                  parsed.Value("--match") + ", " + parsed.Value("--to"));
+  if (parsed.Given("--delete"))
+    return Review(console, recNum, "DeleteDownloadedTransactions",
+                  ValuesDocument({parsed.Value("--delete")}));
+  return Review(console, recNum, "", "");
 }
 
 CommandRegistrar kFeedsCommands({
@@ -218,12 +267,38 @@ CommandRegistrar kFeedsCommands({
              "GetAccountAssociationsForLXName ...), and prints its reply")
           .OneOf(1),
       Option("--value", "TEXT", "the command's argument (a name, an account, a document)")
-          .With("--run")},
-     "lists the account's bank-feeds data, writes one of its documents, reads one of the front "
-     "end or records its transactions",
-     "Without options, lists the account's bank-feeds data as the centre loads it: the\n"
-     "downloaded transactions still to review, the register transactions offered as matches,\n"
-     "the register and the pairs found.\n\n"
+          .With("--run"),
+      Flag("--model", "lists the loaded model's tables: downloaded rows, candidates, register")
+          .OneOf(1),
+      Option("--accept", "ROW", "accepts the match found for downloaded row ROW").OneOf(1).Writes(),
+      Flag("--accept-all", "accepts every match found").OneOf(1).Writes(),
+      Option("--unmatch", "ROW", "takes the match of row ROW apart for this review").OneOf(1),
+      Option("--match", "ROW", "matches row ROW by hand with the register line given by --to")
+          .OneOf(1)
+          .Writes(),
+      Option("--to", "LINE", "the register line (a candidate of the review) of --match")
+          .With("--match"),
+      Option("--delete", "ROW", "deletes downloaded row ROW without recording it")
+          .OneOf(1)
+          .Writes()},
+     "reviews the account's downloaded transactions and matches them, writes one of its "
+     "documents, reads one of the front end or records its transactions",
+     "Without options, opens the account's bank feeds as the transaction list does (the user's\n"
+     "right, the account's reconcile lock) and lists the downloaded transactions still to\n"
+     "review, in date order: matched (with the register line, its score and the rules that\n"
+     "decided it), partly matched (one line per candidate) and unmatched. \"Named as\" is the\n"
+     "name an alias, a renaming rule, an advanced rule or the name list gave the bank's payee.\n"
+     "A score adds 10,000,000 for equal amounts, 1,000,000 for equal check numbers, 100,000\n"
+     "for the same payee and 10,000 less the days between the dates.\n\n"
+     "--accept ROW accepts the match of the row: the register line is marked cleared as\n"
+     "downloaded and the row as matched, in one write or not at all; --accept-all accepts every\n"
+     "match listed. --match ROW --to LINE accepts the row with a candidate line of equal amount\n"
+     "chosen by hand. --unmatch ROW leaves the match out for this review (the row is listed\n"
+     "again without it). --delete ROW removes a downloaded row that should not be recorded.\n"
+     "After each the review is listed again; exit status 2: the command was refused, with its\n"
+     "reason, and nothing was changed for that row.\n\n"
+     "--model lists the loaded model's tables: the downloaded transactions, the register\n"
+     "transactions offered as matches, the register and the pairs found.\n\n"
      "--xml writes one of the account's documents as the front end receives it, UTF-8 and\n"
      "declared so: workflow (the default), accounts, classes, register, candidates or aliases.\n"
      "--parse reads a front-end document (any declared encoding) through the parse command of\n"

@@ -63,6 +63,16 @@ void PrefsTag::SetCountry(int32_t country) { Write("Country", std::to_string(cou
 
 bool PrefsTag::GetOlbDisableAliasing() const { return ReadInt("OlbDisableAliasing", 0) != 0; }
 void PrefsTag::SetOlbDisableAliasing(bool off) { Write("OlbDisableAliasing", off ? "1" : "0"); }
+int32_t PrefsTag::GetOlbExpressModeAskSet() const {
+  return static_cast<int32_t>(ReadInt("OlbExpressModeAsk", 0));
+}
+void PrefsTag::SetolbExpressModeAskSet(bool ask) { Write("OlbExpressModeAsk", ask ? "1" : "0"); }
+int32_t PrefsTag::GetOlbExpressModeAutoSet() const {
+  return static_cast<int32_t>(ReadInt("OlbExpressModeAuto", 0));
+}
+void PrefsTag::SetOlbExpressModeAutoSet(int32_t value) {
+  Write("OlbExpressModeAuto", std::to_string(value).c_str());
+}
 bool PrefsTag::GetOlbShowMatched() const { return ReadInt("OlbShowMatched", 0) != 0; }
 void PrefsTag::SetOlbShowMatched(bool show) { Write("OlbShowMatched", show ? "1" : "0"); }
 bool PrefsTag::GetOlbAlwaysUseRegister() const { return ReadInt("OlbAlwaysUseRegister", 0) != 0; }

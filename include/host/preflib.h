@@ -36,6 +36,12 @@ class PrefsTag {
   // Downloaded payees are not looked up by their aliases (off by default).
   bool GetOlbDisableAliasing() const;
   void SetOlbDisableAliasing(bool off);
+  // The express bank-feeds mode's choices: ask before recording a downloaded transaction, and
+  // record them without asking (both stored as numbers, 0 unless set).
+  int32_t GetOlbExpressModeAskSet() const;
+  void SetolbExpressModeAskSet(bool ask);
+  int32_t GetOlbExpressModeAutoSet() const;
+  void SetOlbExpressModeAutoSet(int32_t value);
   // The matching window lists matched rows too (off by default).
   bool GetOlbShowMatched() const;
   void SetOlbShowMatched(bool show);

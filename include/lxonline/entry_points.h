@@ -12,6 +12,8 @@
 #include "host/utilcore/status.h"
 #include "host/win.h"
 
+#include "lxonline/xml_buffer.h"
+
 // 0 banking (statements), 1 bill payment, 2 either; any other value matches nothing.
 enum OnlineServiceType : int32_t { kServiceBanking = 0, kServiceBillPay = 1, kServiceEither = 2 };
 
@@ -277,6 +279,19 @@ LX_EXPORT int32_t LXBFeedsRecordDocument(int32_t recordNumber, const char* docum
 // piece. Answers the command's workflow code (-103 for a command the table lacks).
 LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
                                      const char* argument, LXBFeedsTextFn each, void* context);
+
+// Opens the account's bank-feeds workflow as the front end does (its right, its reconcile
+// lock), runs the front-end command with its argument (host text) through the workflow's
+// dispatch when one is named, with the accepted rows' service updates sent after it, then hands
+// each the transactions still to review, line by line (host text), as LXBFeedsListModel does:
+// "#matched", "#partly matched" (one line per candidate) and "#unmatched" tables in date order;
+// a "result: CODE [TEXT]" line comes first after a command. Answers 0, or the code of the open
+// or of the command.
+LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command, const char* argument,
+                                 LXBFeedsTextFn each, void* context);
+// The front ends' dispatch of the workflow's commands: the command's text in data, replaced by
+// its reply in a new block of the task allocator. 0 or a negative workflow code.
+LX_EXPORT long LXOLBWorkflow_ExecuteCmd(const char* command, _stXMLData* data);
 
 // ---- advanced rules (bankfeeds/provider/rules_console.cpp) --------------------------------
 // Saves the first rule of a rules document (UTF-8 JSON as the front end sends it: new with id

@@ -12,12 +12,10 @@
 
 #include "host/win.h"
 
-// A text handed to the centre's front end: a block of CoTaskMemAlloc with exactly the text's
+#include "lxonline/xml_buffer.h"
+
+// A text handed to the centre's front end goes in a _stXMLData block with exactly the text's
 // characters (no NUL after them) and their number.
-struct _stXMLData {
-  char* data = nullptr;
-  uint32_t size = 0;
-};
 
 class COLBCenterMasterController {
  public:

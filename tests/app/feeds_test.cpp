@@ -141,11 +141,12 @@ TEST_F(FeedsConsoleRunTest, HostileAndBrokenFilesAreRefusedWithTheirReason) {
 }
 
 TEST_F(FeedsConsoleRunTest, TheLoadedModelIsListedAsTablesAndFollowsTheRegister) {
-  RunResult before = Run({"feeds", "Checking"});
+  RunResult before = Run({"feeds", "Checking", "--model"});
   ASSERT_EQ(before.status, 0) << before.err;
-  // The sample's December register: six transactions, all inside the match window.
+  // The sample's December register: six transactions, all inside the match window; five of
+  // them pair with a downloaded row.
   for (const char* title : {"downloaded transactions (7 rows)\n", "match candidates (6 rows)\n",
-                            "register (6 rows)\n", "pairs (0 rows)\n"})
+                            "register (6 rows)\n", "pairs (5 rows)\n"})
     EXPECT_NE(before.out.find(title), std::string::npos) << title << before.out;
   EXPECT_NE(before.out.find("Harbor Street Rentals"), std::string::npos) << before.out;
   ASSERT_EQ(Run({"register", "Checking", "--add", "--date", "2026-11-30", "--amount", "-850",
@@ -154,7 +155,7 @@ TEST_F(FeedsConsoleRunTest, TheLoadedModelIsListedAsTablesAndFollowsTheRegister)
             0);
   ASSERT_EQ(Run({"register", "Checking", "--add", "--date", "2025-01-02", "--amount", "-5"}).status,
             0);
-  RunResult after = Run({"feeds", "Checking"});
+  RunResult after = Run({"feeds", "Checking", "--model"});
   ASSERT_EQ(after.status, 0) << after.err;
   // The old transaction is in the register, outside the match window.
   EXPECT_NE(after.out.find("match candidates (7 rows)\n"), std::string::npos) << after.out;
@@ -177,6 +178,49 @@ std::string Transaction(const std::string& type, const std::string& date, const 
 }
 
 }  // namespace
+
+TEST_F(FeedsConsoleRunTest, TheReviewShowsMatchesAndPartialMatchesAndAcceptsEachRowOnce) {
+  RunResult review = Run({"feeds", "Checking"});
+  ASSERT_EQ(review.status, 0) << review.err;
+  EXPECT_NE(review.out.find("matched (5 rows)\n"), std::string::npos) << review.out;
+  EXPECT_NE(review.out.find("amount, check, payee, date 0 days apart"), std::string::npos)
+      << review.out;
+  EXPECT_NE(review.out.find("unmatched (2 rows)\n"), std::string::npos) << review.out;
+  // Rows in date order: the rent of 11/30 before the salary of 12/01.
+  EXPECT_LT(review.out.find("11/30/2026"), review.out.find("12/01/2026")) << review.out;
+
+  // Two fees of the same amount within two weeks: in the advanced mode the bank's fee is linked
+  // to both as a partial match.
+  for (const char* date : {"2026-12-14", "2026-12-17"})
+    ASSERT_EQ(Run({"register", "Checking", "--add", "--date", date, "--amount", "-7.50"}).status,
+              0);
+  ASSERT_EQ(Run({"feeds-mode", "advanced"}).status, 0);
+  RunResult partial = Run({"feeds", "Checking"});
+  EXPECT_NE(partial.out.find("partly matched (2 rows)\n"), std::string::npos) << partial.out;
+  ASSERT_EQ(Run({"feeds-mode", "classic"}).status, 0);
+
+  std::string before = Run({"register", "Checking"}).out;
+  RunResult accepted = Run({"feeds", "Checking", "--accept", "4"});
+  EXPECT_EQ(accepted.status, 0) << accepted.out << accepted.err;
+  EXPECT_NE(accepted.out.find("result: 0\n"), std::string::npos) << accepted.out;
+  EXPECT_EQ(accepted.out.find("Harbor Street Rentals"), std::string::npos) << accepted.out;
+  RunResult again = Run({"feeds", "Checking", "--accept", "4"});
+  EXPECT_EQ(again.status, 2) << again.out;
+  EXPECT_NE(again.err.find("the command was refused (result -116)"), std::string::npos)
+      << again.err;
+  // The register keeps its transactions and amounts; the rent is now cleared as downloaded.
+  std::string after = Run({"register", "Checking"}).out;
+  EXPECT_EQ(std::count(after.begin(), after.end(), '\n'),
+            std::count(before.begin(), before.end(), '\n'));
+  EXPECT_NE(after.find("matched"), std::string::npos) << after;
+  RunResult rows = Run({"downloaded", "Checking"});
+  EXPECT_NE(rows.out.find("Rent, check 1042    Matched"), std::string::npos) << rows.out;
+
+  // A hand match of another amount is refused and changes nothing.
+  RunResult wrong = Run({"feeds", "Checking", "--match", "9", "--to", "3"});
+  EXPECT_EQ(wrong.status, 2) << wrong.out;
+  EXPECT_EQ(Run({"register", "Checking"}).out, after);
+}
 
 TEST_F(FeedsConsoleRunTest, RecordedTransactionsLandInTheRegisterAndRefusalsSayWhy) {
   std::string file =

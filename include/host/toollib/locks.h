@@ -11,6 +11,8 @@
 
 #pragma GCC visibility push(default)
 
+class CAccnt;
+
 // Locks live in the company file, so every process that has it open sees them. Each names
 // the session (one open of the file by a user) that holds it; a session's locks go when it
 // closes the file, or when its process is found gone. A session holding a lock may take it
@@ -107,5 +109,17 @@ void WhoHasTheLock(const LockReturnInfoType& result, Util::TString& name);
 Util::TString WhoHasTheLock(const LockReturnInfoType& result);
 // The same into a buffer of size bytes (cut to fit).
 void WhoHasTheLock(const LockReturnInfoType& result, char* name, size_t size);
+
+// ---- the reconcile lock --------------------------------------------------------------------
+// The lock one user holds on an account while reconciling it or reviewing its bank feeds:
+// another user's take is refused until it is given back.
+class CReconcileLock : public CLockBase {
+ public:
+  bool Acquire(int32_t accountRecNum, LockReturnInfoType* result);
+};
+// The account's reconcile lock, owned by the caller (deleting it gives it back); null when
+// another user holds it or the company file refused the lock.
+CReconcileLock* AcquireReconcileFeatureLock(const CAccnt& account, bool showRefusal);
+void ReleaseReconcileFeatureLock(CReconcileLock* lock);
 
 #pragma GCC visibility pop

@@ -40,6 +40,7 @@ struct CDownloadedTxnItem {
   Util::TString matchingCustomerJob;
   Util::TString matchingRuleName;
   Util::TString serviceTransactionId;  // the bank-feeds service's id; not shown
+  Util::TString namedBy;  // what gave the new name: an alias, a rule, the name list; not shown
 };
 
 struct CLXTxnItem {

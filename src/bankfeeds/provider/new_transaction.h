@@ -21,7 +21,7 @@ constexpr long kNewTxnDateUnreadable = -141;
 constexpr long kNewTxnAmountRefused = -154;
 constexpr long kNewTxnDownloadedKeyUnknown = -155;
 // A "TargetRecNum" that is no record number.
-constexpr long kNewTxnRecNumRefused = -215;
+constexpr long kNewTxnRecNumRefused = -217;
 
 // Kinds of a split line (the front end's "TargetType").
 constexpr int32_t kTargetKindUser = 1;

@@ -47,11 +47,11 @@ constexpr int32_t kWriterJournalCreateFailed = -187;
 constexpr int32_t kWriterDateRefused = -299;
 // Codes of our own, beyond those the front end was built with; each has its text.
 // The split lines, with the signs of their kinds, do not add up to the amount.
-constexpr int32_t kWriterUnbalanced = -212;
+constexpr int32_t kWriterUnbalanced = -214;
 // The host's last check found the transaction without its date, account or a line's account.
-constexpr int32_t kWriterIncomplete = -213;
+constexpr int32_t kWriterIncomplete = -215;
 // The host's last check refused the transaction for a reason of its own.
-constexpr int32_t kWriterRecordRefused = -214;
+constexpr int32_t kWriterRecordRefused = -216;
 class COLBWorkflowData;
 
 // The module's own "the user declined a date warning".

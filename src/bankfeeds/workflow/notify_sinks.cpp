@@ -167,3 +167,5 @@ void COLBWorkflowNotifySinks::DeleteAll() {
 }
 
 void SetAdvancedCentreListener(const AdvancedCentreListener& listener) { g_centre = listener; }
+
+const AdvancedCentreListener& GetAdvancedCentreListener() { return g_centre; }

@@ -88,6 +88,7 @@ struct AdvancedCentreListener {
   void (*transactionListChanged)() = nullptr;
 };
 void SetAdvancedCentreListener(const AdvancedCentreListener& listener);
+const AdvancedCentreListener& GetAdvancedCentreListener();
 
 // The three sinks of a workflow, registered while they live.
 class COLBWorkflowNotifySinks {

@@ -3,28 +3,42 @@
 // flags, the creation commands, then the queries of the host's lists and single values.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "host/listlib.h"
+#include "host/olbstore.h"
+#include "host/oleauto.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 #include "host/utilcore/tstring.h"
 
+#include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/new_transaction.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/workflow/workflow_controller.h"
+#include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 
 namespace {
 
-constexpr long kUnknownCommand = -103;
 constexpr long kNoWorkflow = -101;
+constexpr short kNoErrorEntry = 9;
+constexpr short kMissingErrorEntry = 8;
+constexpr const char* kDefaultHelpId = "HAP_OLB_ONLINE_BANKING_CENTER";
 constexpr long kDateStageRefused = -299;
+constexpr long kRecordWriteFailed = -110;
+constexpr long kBadDownloadedId = -118;
+constexpr long kLXTxnNotFound = -119;
+constexpr long kDownloadedNotFound = -117;
 constexpr const char* kListIndent = "    ";
 constexpr const char* kCreated = "::::CREATED";
 
@@ -67,7 +81,34 @@ long DidLXOpenAPTransactionsChange(Controller& c, Util::TString& io) {
   return 0;
 }
 
+// The four alias reads of before: the front end no longer asks them.
+long NoLongerServed(Controller&, Util::TString&) { return kWorkflowUnknownCommand; }
+
 // ---- creating transactions -----------------------------------------------------------------
+
+// The transaction recorded from a downloaded row is that row's match: accepted in the same
+// write, so the bank's transaction is never left to be recorded a second time.
+long AcceptRecorded(Controller& c, const CNewLXTransaction& record, const Util::TString& number) {
+  if (record.m_downloadedId.IsEmpty()) return 0;
+  char* end = nullptr;
+  long downloaded = std::strtol(record.m_downloadedId.c_str(), &end, 10);
+  if (end == record.m_downloadedId.c_str() || *end != '\0') return kBadDownloadedId;
+  CDownloadedTxnItem row;
+  if (c.GetWorkflowData()->GetDownloadedTxnByID(static_cast<int32_t>(downloaded), row) != 0) {
+    // A row matched before is not recorded a second time; one the review never held (none
+    // stored) leaves the recording as it is.
+    DMOnlineBanking::IDBOnlineBankingTxn stored;
+    if (downloaded > 0 && stored.Load(static_cast<uint32_t>(downloaded)).Succeeded() &&
+        stored.GetMatchedStateType() == kMatchStateMatched)
+      return kDownloadedNotFound;
+    return 0;
+  }
+  long recorded = std::strtol(number.c_str(), nullptr, 10);
+  int32_t lxId = -1;
+  if (c.GetWorkflowData()->FindLXTxnIDBySecondID(static_cast<int32_t>(recorded), lxId) != 0)
+    return kLXTxnNotFound;
+  return c.AcceptDownloadedTxnMatch(static_cast<int32_t>(downloaded), lxId, false);
+}
 
 // Builds and records one transaction for the workflow's account, keeping how it went.
 long CreateOne(Controller& c, const stNewTransaction& parsed, bool& built) {
@@ -79,7 +120,14 @@ long CreateOne(Controller& c, const stNewTransaction& parsed, bool& built) {
   long result = writer.BuildNewLXTransaction(data.GetCurrentAccountName(), parsed, record);
   built = result == 0;
   Util::TString number;
-  if (built) result = c.GetProvider().CreateTransaction(data, record, number);
+  if (built) {
+    CompanyWriteScope write;
+    result = write.Began() ? c.GetProvider().CreateTransaction(data, record, number)
+                           : kRecordWriteFailed;
+    if (result == 0) result = AcceptRecorded(c, record, number);
+    if (write.Began() && !write.End(result == 0) && result == 0) result = kRecordWriteFailed;
+    if (result != 0) c.GetProvider().RefreshMatchLists();
+  }
   outcome.result = result;
   if (result == 0) outcome.recNum = number.c_str();
   if (result != 0)
@@ -89,8 +137,6 @@ long CreateOne(Controller& c, const stNewTransaction& parsed, bool& built) {
   return result;
 }
 
-// Not built yet: the accept of the new transaction as the downloaded transaction's match and
-// the renaming rule learned from its payee.
 long CreateTransaction(Controller& c, Util::TString& io) {
   c.CreatedTransactions().clear();
   if (!c.GetWorkflowData()) return kNoWorkflow;
@@ -106,7 +152,8 @@ long CreateTransaction(Controller& c, Util::TString& io) {
 }
 
 // A recording that fails goes on with the next; one that cannot be built ends the batch. The
-// date questions are asked once for the whole batch.
+// date questions are asked once for the whole batch. A save the user declined is no failure;
+// any other failure is the batch's answer, even when later ones were recorded.
 long CreateMultipleTransactions(Controller& c, Util::TString& io) {
   c.CreatedTransactions().clear();
   if (!c.GetWorkflowData()) return kNoWorkflow;
@@ -114,12 +161,14 @@ long CreateMultipleTransactions(Controller& c, Util::TString& io) {
   long result =
       COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseTransactions(io, transactions);
   if (result != 0) return result;
+  long firstFailure = 0;
   for (const stNewTransaction& parsed : transactions) {
     bool built = false;
     result = CreateOne(c, parsed, built);
+    if (result != 0 && result != kDateStageRefused && firstFailure == 0) firstFailure = result;
     if (!built) break;
   }
-  return result == kDateStageRefused ? 0 : result;
+  return firstFailure;
 }
 
 long ResetOneTimeMessage(Controller&, Util::TString&) {
@@ -308,6 +357,27 @@ void COLBWorkflowMasterController::InsertCommands() {
       {"GetLXAccountNameForUncategorizedIncome", GetLXAccountNameForUncategorizedIncome},
   };
   for (const auto& [name, handler] : kCommands) m_commands.emplace(name, handler);
+  for (const char* name : {"ReadAllAliases", "ReadAliasesByAliasName", "ReadAliasesByLXLongName",
+                           "ReadLXNameByAliasName"})
+    m_commands.emplace(name, NoLongerServed);
+  const std::pair<const char*, const char*> kHelpTopics[] = {
+      {"DeleteDownloadedTransactions", "HAP_OLB_TASK_DELETE_DL_TRANS"},
+      {"AddMultiple", "HAP_OLB_ADD_MULTIPLE_WINDOW"},
+      {"HelpTopicManualMatch", "HAP_OLB_MANUAL_MATCH"},
+      {"HelpTopicPayLXBill", "HAP_OLB_TASK_RECORD_BILL_PAYMENT"},
+      {"HelpTopicNoDateToDisplay", "HAP_OLB_ADD_DL_TRANS_TO_LX_WINDOW"},
+      {"HelpTopicMoneyIn", "HAP_OLB_TASK_RECORD_LX_DEPOSIT"},
+      {"HelpTopicMoneyOut", "HAP_OLB_TASK_RECORD_LX_EXPENSE"},
+      {"HelpTopicCreateCCPayment", "HAP_OLB_TASK_RECORD_CC_PAYMENT"},
+      {"HelpTopicCreateCCCredit", "HAP_OLB_TASK_RECORD_CC_CREDIT"},
+      {"HelpTopicCreateCCCharge", "HAP_OLB_TASK_RECORD_CC_CHARGE"},
+      {"HelpTopicCreateExpense", "HAP_OLB_TASK_RECORD_LX_EXPENSE"},
+      {"HelpTopicCreateDeposit", "HAP_OLB_TASK_RECORD_LX_DEPOSIT"},
+      {"HelpTopicRenamingRuleForm", "HAP_OLB_MANAGE_ALIAS"},
+      {"HelpTopicLiabilityMoneyIn", "HAP_OLB_TASK_RECORD_LIAB_PAYMENT"},
+      {"HelpTopicLiabilityMoneyOut", "HAP_OLB_TASK_RECORD_LIAB_CHARGE"},
+      {"MatchedTransactions", "HAP_OLB_TASK_CONFIRM_MATCH"}};
+  for (const auto& [topic, id] : kHelpTopics) m_helpTopics.emplace(topic, id);
 }
 
 bool COLBWorkflowMasterController::HasCommand(const char* command) const {
@@ -316,19 +386,145 @@ bool COLBWorkflowMasterController::HasCommand(const char* command) const {
 
 Util::TString COLBWorkflowMasterController::GetErrorText(long code) {
   Util::TString text;
-  // The list holds the text of code -(N + 100) as entry N.
-  if (code < -100 && code > -32768 + 100)
-    text.LoadStringA(GetOnlineInstance(), StringList::kWorkflowErrors,
-                     static_cast<short>(-code - 100));
+  HINSTANCE instance = GetOnlineInstance();
+  if (code == 0) {
+    text.LoadStringA(instance, StringList::kCategorization, kNoErrorEntry);
+  } else if ((code <= -101 && code >= -211 && code != -155 && code != -170 && code != -191) ||
+             (code <= -214 && code >= -217)) {
+    // The list holds the text of code -(N + 100) as entry N; -214 to -217 are the register
+    // writer's refusals, which say which rule refused.
+    text.LoadStringA(instance, StringList::kWorkflowErrors, static_cast<short>(-code - 100));
+  }
+  if (text.IsEmpty() && code != 0)
+    text.LoadStringA(instance, StringList::kCategorization, kMissingErrorEntry);
   return text;
+}
+
+Util::TString COLBWorkflowMasterController::GetHelpId(const char* topic) const {
+  auto found = m_helpTopics.find(topic ? topic : "");
+  return found == m_helpTopics.end() ? Util::TString(kDefaultHelpId)
+                                     : Util::TString(found->second.c_str());
 }
 
 long COLBWorkflowMasterController::ExecuteCmd(const char* command, Util::TString& inOut) {
   auto found = m_commands.find(command ? command : "");
-  if (found == m_commands.end()) return kUnknownCommand;
-  long result = found->second(*this, inOut);
-  if (result != 0)
-    inOut =
-        m_data && m_data->HasLastErrorText() ? m_data->GetLastErrorText() : GetErrorText(result);
+  if (found == m_commands.end()) return kWorkflowUnknownCommand;
+  long result = 0;
+  try {
+    result = found->second(*this, inOut);
+  } catch (const std::exception& e) {
+    LogError(LX_HERE, "AOLB::error in %s: %s", found->first.c_str(), e.what());
+    result = kWorkflowUnexpected;
+  } catch (...) {
+    LogError(LX_HERE, "AOLB::error in %s: unknown exception", found->first.c_str());
+    result = kWorkflowUnexpected;
+  }
+  // Whatever path a handler left by, the register's changes reach the front end again.
+  m_reactToRegisterChanges = true;
+  if (result != 0) {
+    bool hostText = m_data && m_data->HasLastErrorText();
+    inOut = hostText ? m_data->GetLastErrorText() : GetErrorText(result);
+  }
+  // A host's text belongs to the command that met it, not to the ones after it.
+  if (m_data) m_data->SetLastErrorText("");
   return result;
+}
+
+long COLBWorkflowMasterController::ExecuteCmd(const char* command, _stXMLData* data) {
+  SendChangeFromWithin(true);
+  if (!HasCommand(command)) return kWorkflowUnknownCommand;
+  if (!data || !data->data) {
+    LogError(
+        LX_HERE,
+        "COLBWorkflowMasterController::CopyFromXmlBuffer - error:\nNull data buffer received.");
+    PostDataChangeNotification();
+    return kWorkflowNullBuffer;
+  }
+  Util::TString text(data->data);
+  long result = ExecuteCmd(command, text);
+  // The front end's block goes, and the reply travels in a new one it frees.
+  CoTaskMemFree(data->data);
+  data->data = nullptr;
+  size_t length = std::strlen(text.c_str()) + 1;
+  data->size = static_cast<uint32_t>(length);
+  auto* block = static_cast<char*>(CoTaskMemAlloc(length));
+  if (!block) {
+    LogError(LX_HERE,
+             "COLBWorkflowMasterController::CopyToXmlBuffer - error:\nCoTaskMemAlloc failed.");
+  } else {
+    std::memcpy(block, text.c_str(), length);
+    data->data = block;
+  }
+  PostDataChangeNotification();
+  return result;
+}
+
+// ---- the module's exports
+// ------------------------------------------------------------------------
+
+extern "C" LX_EXPORT long LXOLBWorkflow_ExecuteCmd(const char* command, _stXMLData* data) {
+  return Guarded(
+      LX_HERE, "AOLB::error in LXOLBWorkflow_ExecuteCmd", static_cast<long>(kWorkflowUnexpected),
+      [&] { return COLBWorkflowMasterController::GetInstance()->ExecuteCmd(command, data); });
+}
+
+extern "C" LX_EXPORT bool LXOLBWorkflow_GetAskBeforeCreatingPref() {
+  return Guarded(LX_HERE, "AOLB::error in LXOLBWorkflow_GetAskBeforeCreatingPref", false, [] {
+    PrefsTag* prefs = PrefGetPrefHandle();
+    return prefs && prefs->GetOlbExpressModeAskSet() == 1;
+  });
+}
+
+extern "C" LX_EXPORT bool LXOLBWorkflow_GetAutoCreatePref() {
+  return Guarded(LX_HERE, "AOLB::error in LXOLBWorkflow_GetAutoCreatePref", false, [] {
+    PrefsTag* prefs = PrefGetPrefHandle();
+    return prefs && prefs->GetOlbExpressModeAutoSet() == 1;
+  });
+}
+
+extern "C" LX_EXPORT void LXOLBWorkflow_SetAskBeforeCreatingPref(int ask) {
+  GuardedVoid(LX_HERE, "AOLB::error in LXOLBWorkflow_SetAskBeforeCreatingPref", [ask] {
+    if (PrefsTag* prefs = PrefGetPrefHandle()) prefs->SetolbExpressModeAskSet(ask != 0);
+  });
+}
+
+LX_EXPORT void COLBWorkflowMasterControllerInitMod() {
+  GuardedVoid(LX_HERE, "AOLB::error in COLBWorkflowMasterControllerInitMod",
+              [] { COLBWorkflowMasterController::GetInstance(); });
+}
+
+// The front end's open (full) or refresh of an account's workflow, the document in a block the
+// caller frees with CoTaskMemFree; null when it could not be allocated.
+extern "C" LX_EXPORT char* getTransactions(unsigned accountRecordNumber, bool full) {
+  return Guarded(LX_HERE, "AOLB::error in getTransactions", static_cast<char*>(nullptr), [&] {
+    auto* controller = COLBWorkflowMasterController::GetInstance();
+    std::string account = std::to_string(accountRecordNumber);
+    Util::TString document;
+    if (full)
+      controller->OpenWorkflowForAccount(account.c_str(), document);
+    else
+      controller->RefreshWorkflowXML(account.c_str(), document);
+    size_t length = std::strlen(document.c_str()) + 1;
+    auto* block = static_cast<char*>(CoTaskMemAlloc(length));
+    if (block) std::memcpy(block, document.c_str(), length);
+    return block;
+  });
+}
+
+extern "C" LX_EXPORT bool updateBulkIdxTransaction() {
+  return Guarded(LX_HERE, "AOLB::error in updateBulkIdxTransaction", false, [] {
+    return COLBWorkflowMasterController::GetInstance()->UpdateBulkIdxTransaction();
+  });
+}
+
+extern "C" LX_EXPORT bool isIdxTxn() {
+  return Guarded(LX_HERE, "AOLB::error in isIdxTxn", false,
+                 [] { return COLBWorkflowMasterController::GetInstance()->GetIdxFlag(); });
+}
+
+extern "C" LX_EXPORT long SetOlbLxdtMatchedPairOnceConfirmMatch(long downloadedId, long lxId) {
+  return Guarded(LX_HERE, "AOLB::error in SetOlbLxdtMatchedPairOnceConfirmMatch", -116L, [&] {
+    return COLBWorkflowMasterController::GetInstance()->SetOlbLxdtTxnPairOnConfirmedMatchNative(
+        downloadedId, lxId);
+  });
 }

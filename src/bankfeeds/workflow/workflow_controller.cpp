@@ -1,48 +1,59 @@
-// The workflow controller's part that the provider, the model's notices and the console use.
+// The workflow controller's set-up, loading and reactions: the bridge and its entries, the
+// open of an account under its locks, the full load with recognition and matching, the
+// notices of changes made elsewhere and the register lists' callbacks.
 #include "bankfeeds/workflow/workflow_controller.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 
+#include "host/formlib.h"
+#include "host/listlib.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
+#include "host/tracklib.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/folders.h"
+#include "host/utilcore/strings.h"
 
+#include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
+#include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/notify_sinks.h"
 #include "bankfeeds/workflow/workflow_source.h"
+#include "base/log.h"
+#include "base/module_instance.h"
+#include "base/string_lists.h"
 
 namespace {
 
 constexpr uint32_t kMatchDaysBefore = 60;
 constexpr uint32_t kMatchDaysAfter = 30;
-constexpr long kNoRegisterCriteria = -124;
-constexpr long kNoAutoMatchCriteria = -125;
 constexpr long kCandidateAbsent = -189;
+constexpr const char* kWorkflowIndent = "     ";
+constexpr int32_t kTrackTextEvent = 197;
+constexpr short kNoUSDTransactionList = 112;
+constexpr short kNoUSDRulesList = 113;
+constexpr short kProductName = 7;
 
 COLBWorkflowMasterController*& Instance() {
   static COLBWorkflowMasterController* instance = nullptr;
   return instance;
 }
 
-DateType32 DateOfPacked(uint32_t packed) {
-  return DateType32(static_cast<int>((packed >> 8) & 0xFF), static_cast<int>(packed & 0xFF),
-                    static_cast<int>(packed >> 16));
-}
-
-// Every list the controller opens follows the register, so that changes reach the workflow.
-TCritType* NewCriteria(int32_t accountRecNum, DateType32 low, DateType32 high) {
-  auto* criteria = new TCritType();
-  criteria->search.account = accountRecNum;
-  criteria->lowDate = low;
-  criteria->highDate = high;
-  criteria->flags |= kCritFollowChanges;
-  return criteria;
-}
+PrefsTag* Prefs() { return PrefGetPrefHandle(); }
 
 }  // namespace
 
 COLBWorkflowMasterController* COLBWorkflowMasterController::GetInstance() {
   if (!Instance()) Instance() = new COLBWorkflowMasterController();
+  return Instance();
+}
+
+COLBWorkflowMasterController* COLBWorkflowMasterController::GetExistingInstance() {
   return Instance();
 }
 
@@ -52,8 +63,15 @@ void COLBWorkflowMasterController::DeleteInstance() {
 }
 
 COLBWorkflowMasterController::COLBWorkflowMasterController()
-    : m_provider(std::make_unique<COLBWorkflowDataProvider>()) {
+    : m_provider(std::make_unique<COLBWorkflowDataProvider>()),
+      m_commands([](const std::string& a, const std::string& b) {
+        return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kLess;
+      }),
+      m_helpTopics([](const std::string& a, const std::string& b) {
+        return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kLess;
+      }) {
   InsertCommands();
+  InsertMatchingCommands();
   // A new controller starts a new batch of date questions.
   COLBWorkFlowValidationRuleEngine::ResetDateBatch();
   SetWorkflowListener(this);  // the provider's lists report here from now on
@@ -64,30 +82,295 @@ COLBWorkflowMasterController::~COLBWorkflowMasterController() {
   // The lists go first: closing them tells nobody, and no callback may reach a dead data.
   m_provider.reset();
   if (m_sinks) m_sinks->DeleteAll();
+  m_reconcileLock.reset();
+  UnloadBridge();
 }
 
-int32_t COLBWorkflowMasterController::StartWorkflow(int32_t accountRecNum) {
-  CleanUpWorkflow();
+// ---- the bridge --------------------------------------------------------------------------------
+
+void COLBWorkflowMasterController::LoadBridge() {
+  if (m_bridge.library) return;
+  // By its absolute path in the installation's folder: a library of that name elsewhere on
+  // the search path never runs in the host.
+  void* library = LoadNetBridge();
+  if (!library) return;
+  m_bridge.library = library;
+  auto entry = [library](const char* name) { return Util::GetLibraryEntry(library, name); };
+  auto typed = [&entry](auto& slot, const char* name) {
+    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(entry(name));
+  };
+  m_bridge.runWorkflow = entry("RunOLBWorkflow");
+  typed(m_bridge.handleNotification, "HandleOLBWorkflowNotification");
+  typed(m_bridge.handleDataChange, "HandleOLBWorkflowDataChange");
+  m_bridge.runAliasMgmt = entry("RunOLBAliasMgmt");
+  m_bridge.runAddMultiple = entry("RunOLBAddMultiple");
+  m_bridge.handleAliasNotification = entry("HandleOLBAliasNotification");
+  m_bridge.cleanPayeeName = entry("OLBWorkflowCleanPayeeName");
+  typed(m_bridge.readPatternFiles, "OLBWorkflowReadPatternFiles");
+  typed(m_bridge.startsWith, "DoesTextStartWith");
+  typed(m_bridge.endsWith, "DoesTextEndWith");
+  typed(m_bridge.contains, "DoesTextContain");
+  m_bridge.loadAliasMgmtData = entry("LoadOLBAliasMgmtData");
+  typed(m_bridge.runWPFWorkflow, "RunOLBWPFWorkflow");
+  m_bridge.cleanWorkflow = entry("CleanOLBWorkflow");
+  m_bridge.getRect = entry("GetRectForOlbWorkFlowView");
+  m_bridge.finishLater = entry("TransactionListFinishLater");
+  m_bridge.resetSelectedItem = entry("ResetSelectedItemInGrid");
+  m_bridge.focusAdvanced = entry("FocusAdvancedBankfeeds");
+  m_bridge.cleanAccountSummary = entry("CleanAccountSummary");
+  typed(m_bridge.resetUnmatchedFlag, "ResetUnmatchedFlag");
+}
+
+void COLBWorkflowMasterController::UnloadBridge() {
+  if (m_bridge.library) Util::FreeCheckedLibrary(m_bridge.library);
+  m_bridge = CWorkflowBridge();
+}
+
+long COLBWorkflowMasterController::ReadPatternFiles() {
+  if (!m_bridge.readPatternFiles) return 0;
+  std::string folder = Util::ReDirectFile::GetDirectoryFromId(1) + "components/olb/workflow/";
+  long answer = m_bridge.readPatternFiles(folder.c_str());
+  // Files that cannot be read are not asked for again until the bridge is loaded again.
+  if (static_cast<int32_t>(answer) == 0) m_bridge.readPatternFiles = nullptr;
+  return answer;
+}
+
+// ---- set-up and clean-up ---------------------------------------------------------------------
+
+long COLBWorkflowMasterController::SetUp() {
+  LoadBridge();
+  // The lists go before the data their callbacks fill.
+  m_provider.reset();
+  m_sinks.reset();
+  m_engine.reset();
+  m_data = nullptr;
   m_ownData = std::make_unique<COLBWorkflowData>();
   m_data = m_ownData.get();
   m_data->SetMatchDaysBefore(kMatchDaysBefore);
   m_data->SetMatchDaysAfter(kMatchDaysAfter);
   m_provider = std::make_unique<COLBWorkflowDataProvider>();
-  m_provider->LoadUIStrings();
-  m_sinks = std::make_unique<COLBWorkflowNotifySinks>();
+  m_engine = std::make_unique<COLBWorkFlowMatchingRuleEngine>(*this);
+  m_engine->InitRuleSets();
+  ReadPatternFiles();
+  long result = m_provider->LoadUIStrings();
+  if (result == 0) m_sinks = std::make_unique<COLBWorkflowNotifySinks>();
+  m_pendingRefresh = false;
+  m_reactToRegisterChanges = true;
+  m_namesChanged = m_classesChanged = m_accountsChanged = false;
+  m_preferencesChanged = 0;
+  m_registerReloadNeeded = true;
+  m_ignoreNameChanges = false;
+  m_gridRowActive = false;
   m_windowClosed = false;
-  return LoadWorkflowData(accountRecNum, *m_data);
+  m_notices.clear();
+  m_refreshes = 0;
+  m_manualMatchRefreshes = 0;
+  return result;
 }
 
-void COLBWorkflowMasterController::CleanUpWorkflow() {
+void COLBWorkflowMasterController::CleanUp() {
+  if (m_reconcileLock) ReleaseReconcileFeatureLock(m_reconcileLock.release());
+  // The lists close before the data they fill goes.
   m_provider = std::make_unique<COLBWorkflowDataProvider>();
   if (m_sinks) m_sinks->DeleteAll();
   m_sinks.reset();
   m_data = nullptr;
   m_ownData.reset();
+  m_ruleStore.clear();
+  m_engine.reset();
+  m_idxFlag = false;
+  m_pendingIdxUpdates.clear();
   m_notices.clear();
   m_refreshes = 0;
   m_manualMatchRefreshes = 0;
+}
+
+// ---- opening an account ------------------------------------------------------------------------
+
+bool COLBWorkflowMasterController::HasUSDAccount(bool forTransactionList) {
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt account(recNum);
+    if (account.IsValid() && account.IsUSDCurrency()) return true;
+  }
+  Util::TString text;
+  text.LoadStringA(GetOnlineInstance(), StringList::kWorkflowErrors,
+                   forTransactionList ? kNoUSDTransactionList : kNoUSDRulesList);
+  MU_Message message;
+  message.SetInstance(GetOnlineInstance());
+  message.SetResGroup(StringList::kCategorization);
+  message.SetTitleRes(kProductName);
+  message.SetMessageString(text.c_str());
+  message.ShowMessage();
+  return false;
+}
+
+long COLBWorkflowMasterController::ResolveAccount(const char* account, Util::TString& qualifiedName,
+                                                  long& recordNumber) {
+  const char* text = account ? account : "";
+  if (!m_testingMode) {
+    // A record number; what follows its digits is no part of it.
+    char* end = nullptr;
+    long number = std::strtol(text, &end, 10);
+    recordNumber = number;
+    CAccnt found(static_cast<int32_t>(number), 1);
+    qualifiedName = found.IsValid() ? found.GetQualifiedName() : Util::TString();
+    // Not built yet: the currency preferences opened when the user asks for them here.
+    if (Prefs() && Prefs()->GetUseMultiCurrency()) OneTimeMessage(nullptr, 2344);
+    return 0;
+  }
+  EdListViewIter accounts(kListTypeAccounts);
+  for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
+    CAccnt candidate(recNum, 1);
+    if (!candidate.IsValid()) continue;
+    qualifiedName = candidate.GetQualifiedName();
+    if (Util::CompareStrings(candidate.GetName().c_str(), text, 0) == Util::kEqual ||
+        Util::CompareStrings(qualifiedName.c_str(), text, 0) == Util::kEqual) {
+      recordNumber = recNum;
+      return 0;
+    }
+  }
+  return kWorkflowAccountNotFound;
+}
+
+void COLBWorkflowMasterController::SetCurrentAccount(int32_t recNum,
+                                                     const Util::TString& qualifiedName) {
+  CAccnt account(recNum, 1);
+  Util::TString type;
+  COLBWorkFlowValidationRuleEngine::GetAccountTypeName(account, type);
+  m_data->SetCurrentAccountRecNum(recNum);
+  m_data->SetCurrentAccountName(qualifiedName);
+  m_data->SetCurrentAccountTypeName(type);
+}
+
+void COLBWorkflowMasterController::RefreshCurrentAccountInfo() {
+  if (!m_data) return;
+  CAccnt account(m_data->GetCurrentAccountRecNum(), 1);
+  if (!account.IsValid()) return;
+  m_data->SetCurrentAccountName(account.GetQualifiedName());
+  GetWorkflowDataSource().ReadCurrentAccount(m_data->GetCurrentAccountRecNum(), *m_data);
+}
+
+long COLBWorkflowMasterController::OpenWorkflowForAccount(const char* account,
+                                                          Util::TString& document) {
+  if (!HasUSDAccount(true)) return 0;
+  Util::TString qualified;
+  long recNum = -1;
+  if (long r = ResolveAccount(account, qualified, recNum)) return r;
+  if (!FeaturePermissionAvailable(kBankFeedsFeature, 0, true)) return kWorkflowNoRight;
+  CleanUp();
+  if (long r = SetUp()) return r;
+  CAccnt accountObject(static_cast<int32_t>(recNum), 1);
+  if (!accountObject.IsValid()) return kWorkflowUnknownAccount;
+  m_reconcileLock.reset(AcquireReconcileFeatureLock(accountObject, true));
+  if (!m_reconcileLock) return kWorkflowCannotLockAccount;
+  LockReturnInfoType info;
+  accountObject.AcquireUseLock(&info);
+  if (info.lockState == kLockStateChanged || info.lockState == kLockStateDeleted) {
+    // Nobody else may be kept from reconciling an account this open could not use.
+    ReleaseReconcileFeatureLock(m_reconcileLock.release());
+    return kWorkflowCannotLockAccount;
+  }
+  if (long r = OpenAccount(static_cast<int32_t>(recNum), qualified)) return r;
+  return COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateWorkflowDataXML(*m_data, document,
+                                                                                  kWorkflowIndent);
+}
+
+long COLBWorkflowMasterController::OpenAccount(int32_t recNum, const Util::TString& qualifiedName) {
+  SetCurrentAccount(recNum, qualifiedName);
+  return LoadWorkflowData();
+}
+
+int32_t COLBWorkflowMasterController::StartWorkflow(int32_t accountRecNum) {
+  CleanUp();
+  if (long r = SetUp()) return static_cast<int32_t>(r);
+  CAccnt account(accountRecNum, 1);
+  if (!account.IsValid() || account.GetDeleted()) return kWorkflowUnknownAccount;
+  return static_cast<int32_t>(OpenAccount(accountRecNum, account.GetQualifiedName()));
+}
+
+long COLBWorkflowMasterController::RefreshWorkflowXML(const char* /*account*/,
+                                                      Util::TString& document) {
+  if (!m_data || !m_engine) return kWorkflowNullBuffer;
+  if (long r = ReloadDownloadedTransactions()) return r;
+  if (long r = ApplyRulesAndMatch()) return r;
+  return COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateWorkflowDataXML(*m_data, document,
+                                                                                  kWorkflowIndent);
+}
+
+// ---- loading -----------------------------------------------------------------------------------
+
+long COLBWorkflowMasterController::LoadWorkflowData() {
+  if (!m_data) return kWorkflowNullBuffer;
+  // The account, its downloaded transactions, the window around them, the register and the
+  // candidates, the account tree and the constraints.
+  int32_t recNum = m_data->GetCurrentAccountRecNum();
+  Util::TString name = m_data->GetCurrentAccountName();
+  if (long r = ::LoadWorkflowData(recNum, *m_data)) return r;
+  if (!name.IsEmpty()) m_data->SetCurrentAccountName(name);
+  return ApplyRulesAndMatch();
+}
+
+long COLBWorkflowMasterController::ReloadDownloadedTransactions() {
+  if (!m_data) return kWorkflowNullBuffer;
+  if (long r = GetWorkflowDataSource().ReadDownloadedTransactions(*m_data)) return r;
+  std::vector<CDownloadedTxnItem> items;
+  m_data->GetDownloadedTxnList(items);
+  DateType32 earliest;
+  COLBWorkFlowMatchingRuleEngine::GetEarliestDownloadedTxnDate(items, earliest);
+  m_data->SetMatchStartDate(earliest);
+  return 0;
+}
+
+long COLBWorkflowMasterController::LoadConstraints() {
+  if (m_data) GetWorkflowDataSource().ReadConstraints(*m_data);
+  return 0;
+}
+
+long COLBWorkflowMasterController::ApplyRulesAndMatch() {
+  if (!m_data || !m_engine) return kWorkflowNullBuffer;
+  long result = 0;
+  CAliases aliases;
+  bool skipRead = false;
+  if (m_provider->NeedsAliasConversion()) {
+    // Name aliases of before become renaming rules once.
+    m_provider->ReadAliases(aliases, true, false);
+    uint32_t rows = 0;
+    result = aliases.GetRowCount(&rows);
+    if (result != 0) {
+      skipRead = true;
+    } else if (rows > 0) {
+      Util::TString out;
+      m_provider->ConvertAliasesToTxnMappingRules(aliases, out);
+      aliases.Clear();
+    }
+  }
+  aliases.Clear();
+  m_data->SetAliases(aliases);
+  if (GetBankFeedsMode() != kAdvancedBankFeedsMode) {
+    if (!skipRead) {
+      // The data's list points into the store the read refills.
+      m_data->SetRuleItemList({});
+      result = m_provider->ReadTxnMappingRules(m_ruleStore, m_ruleText);
+      if (result != 0) return result;
+      std::vector<CAliasTxnRule*> rules;
+      for (const auto& rule : m_ruleStore) rules.push_back(rule.get());
+      m_data->SetRuleItemList(rules);
+    }
+  } else {
+    std::vector<CAdvancedRule*>& kept = m_data->PurgeInvalidAdvancedRules();
+    if (kept.empty()) {
+      std::vector<CAdvancedRule*> rules;
+      if (m_provider->QueryAllAdvancedRules(rules) != 0) return kWorkflowRulesUnread;
+      m_data->ClearAdvancedRules(rules);
+    } else if (result != 0) {
+      return result;
+    }
+  }
+  result = m_engine->ProcessAutoRecognition(*m_data);
+  m_provider->ClearNewAliasRules();
+  if (result == 0) result = m_engine->ProcessAutoMatch(*m_data);
+  return result;
 }
 
 int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData& data) {
@@ -96,19 +379,21 @@ int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData&
   data.ClearLXRegisterTxns();
   data.ClearLXTxns();
   int32_t account = data.GetCurrentAccountRecNum();
-  // The lists report their rows as they are made; the front end hears of it once, after.
-  m_refreshGate = false;
   int32_t status = 0;
-  TCritType* criteria = nullptr;
-  COLBWorkFlowMatchingRuleEngine::GetRegisterCriteria(account, &criteria);
-  status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria));
-  delete criteria;
-  criteria = nullptr;
-  if (status == 0 &&
-      COLBWorkFlowMatchingRuleEngine::GetAutoMatchCriteria(account, data, &criteria) == 0)
-    m_provider->OpenAutoMatchTxList(&criteria, &data);
-  delete criteria;
-  m_refreshGate = true;
+  {
+    // The lists report their rows as they are made; the front end hears of it once, after.
+    CReactToRegisterChangesOff quiet(*this);
+    TCritType* criteria = nullptr;
+    COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(account, &criteria);
+    status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria));
+    delete criteria;
+    criteria = nullptr;
+    if (status == 0 &&
+        COLBWorkFlowMatchingRuleEngine::CreateMatchWindowCriteria(
+            account, data.GetMatchDateRange(), data.GetMatchDateMargins(), &criteria) == 0)
+      status = static_cast<int32_t>(m_provider->OpenAutoMatchTxList(&criteria, &data));
+    delete criteria;
+  }
   if (&data != m_ownData.get()) {
     m_provider->CloseMatchLists();
     m_data = previous;
@@ -116,12 +401,60 @@ int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData&
   return status;
 }
 
+// ---- what the engine asks
+// ------------------------------------------------------------------------
+
+int32_t COLBWorkflowMasterController::GetBankFeedsMode() const {
+  return Prefs() ? Prefs()->GetBankFeedsMode() : 0;
+}
+
+int32_t COLBWorkflowMasterController::GetPartialDateThreshold() const {
+  return static_cast<int32_t>(GetDateThresholdForPartiallyMatched());
+}
+
+bool COLBWorkflowMasterController::DoesTextContain(const char* text, const char* pattern) const {
+  return m_bridge.contains && m_bridge.contains(text ? text : "", pattern ? pattern : "");
+}
+
+bool COLBWorkflowMasterController::DoesTextStartWith(const char* text, const char* pattern) const {
+  return m_bridge.startsWith && m_bridge.startsWith(text ? text : "", pattern ? pattern : "");
+}
+
+bool COLBWorkflowMasterController::DoesTextEndWith(const char* text, const char* pattern) const {
+  return m_bridge.endsWith && m_bridge.endsWith(text ? text : "", pattern ? pattern : "");
+}
+
+bool COLBWorkflowMasterController::ValidateLXName(const Util::TString& name,
+                                                  Util::TString& qualified) {
+  COLBWorkFlowValidationRuleEngine validation;
+  return validation.ValidateLXName(name, qualified);
+}
+
+long COLBWorkflowMasterController::CountAccountAssociations(const Util::TString& name,
+                                                            int32_t& count) {
+  CLXAccountAssociations associations;
+  PrefsTag* prefs = Prefs();
+  long result = m_provider->ReadAccountAssociations(
+      name, prefs && prefs->GetPrefillAccounts(), static_cast<uint32_t>(GetCurrentAccountRecNum()),
+      associations);
+  if (result == 0) count = associations.CountByName(name);
+  return result;
+}
+
+void COLBWorkflowMasterController::TrackText(const char* text) {
+  if (TrackLib::Tracker* tracker = TrackLib::GetTracker())
+    tracker->LogEvent(kTrackTextEvent, text, 0);
+}
+
+// ---- notices and callbacks ---------------------------------------------------------------------
+
 int32_t COLBWorkflowMasterController::GetCurrentAccountRecNum() const {
   return m_data ? m_data->GetCurrentAccountRecNum() : -1;
 }
 
 long COLBWorkflowMasterController::GetCurrentAccountType(Util::TString& out) const {
-  if (m_data) m_data->GetCurrentAccountTypeName(out);
+  if (!m_data) return kWorkflowNullBuffer;
+  m_data->GetCurrentAccountTypeName(out);
   return 0;
 }
 
@@ -135,21 +468,37 @@ long COLBWorkflowMasterController::HandleDataChange(const COLBWorkflowDataChange
   record.nameType = info.GetNameTypeFlag() != 0;
   m_notices.push_back(record);
   if (record.currentAccount) {
-    // The account the centre shows is gone: the window closes.
+    // The account the list shows changed under it: the window closes.
     m_windowClosed = true;
+    if (HWND window = FindOurWindow(kWindowTypeForm, kWorkflowWindowForm, GetOnlineInstance()))
+      FormWinClose(window);
+    m_transListFormOpen = false;
     return 0;
   }
-  if (record.kind == "DownloadedTransactions") {
-    if (m_data) m_provider->ReadDownloadedTransactions(*m_data);
+  auto is = [&record](const char* kind) {
+    return Util::CompareStrings(record.kind.c_str(), kind, 0) == Util::kEqual;
+  };
+  if (is("DownloadedTransactions")) {
+    if (!m_data) return 0;
+    if (long r = ReloadDownloadedTransactions()) return r;
+    if (long r = ApplyRulesAndMatch()) return r;
     RefreshFrontEnd();
-  } else if (record.kind == "LXNamesList") {
+  } else if (is("LXNamesList")) {
+    if (m_ignoreNameChanges) return 0;
     m_namesChanged = true;
-  } else if (record.kind == "Preferences") {
-    if (m_data) GetWorkflowDataSource().ReadConstraints(*m_data);
-  } else if (record.kind == "AccountsList") {
-    if (m_data) m_provider->ReadLXAccounts(*m_data);
+    if (record.nameType) PostRefreshUINotification(true, false);
+  } else if (is("Preferences")) {
+    long r = LoadConstraints();
+    RefreshCurrentAccountInfo();
+    m_preferencesChanged = 1;
+    if (m_data) PostRefreshUINotification(false, false);
+    return r;
+  } else if (is("AccountsList")) {
+    long r = m_data ? m_provider->ReadLXAccounts(*m_data) : 0;
+    RefreshCurrentAccountInfo();
     m_accountsChanged = true;
-  } else if (record.kind == "Classes") {
+    return r;
+  } else if (is("Classes")) {
     m_classesChanged = true;
   }
   return 0;
@@ -164,20 +513,22 @@ bool COLBWorkflowMasterController::IsTargetDownloaded(const TargType* target) co
 }
 
 void COLBWorkflowMasterController::RefreshFrontEnd() {
-  if (m_refreshGate) ++m_refreshes;
-}
-
-void COLBWorkflowMasterController::PostManualMatchRefresh() {
-  if (m_refreshGate) ++m_manualMatchRefreshes;
+  if (!m_reactToRegisterChanges) return;
+  ++m_refreshes;
+  if (GetBankFeedsMode() == kAdvancedBankFeedsMode)
+    NotifyAdvancedCentreListChanged();
+  else
+    PostRefreshUINotification(false, false);
 }
 
 long COLBWorkflowMasterController::OnAutoMatchTxnAdded(const TargType* target) {
   CLXTxnItem item;
   bool valid = false;
   long result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, item, valid);
+  if (result != 0) return result;
   if (valid && m_data) m_data->AddLXTxnItem(item);
   RefreshFrontEnd();
-  return result;
+  return 0;
 }
 
 long COLBWorkflowMasterController::OnAutoMatchTxnDeleted(const TargType* target) {
@@ -185,8 +536,9 @@ long COLBWorkflowMasterController::OnAutoMatchTxnDeleted(const TargType* target)
   CLXTxnItem item;
   long result = m_data->GetLXTxnItemByID(static_cast<int32_t>(target->GetThisTarg()), item);
   if (result == 0) result = m_data->DeleteLXTxnItem(item);
+  if (result != 0) return result;
   RefreshFrontEnd();
-  return result;
+  return 0;
 }
 
 long COLBWorkflowMasterController::OnAutoMatchTxnChanged(const TargType* target) {
@@ -209,9 +561,10 @@ long COLBWorkflowMasterController::OnRegisterTxnAdded(const TargType* target) {
   CLXRegisterTxnItem item;
   bool valid = false;
   long result = m_provider->ReadLXRegisterTxnItemByTarg(target, item, valid, *m_data);
+  if (result != 0) return result;
   if (valid) m_data->AddOrUpdateLXRegisterTxn(item);
   PostManualMatchRefresh();
-  return result;
+  return 0;
 }
 
 long COLBWorkflowMasterController::OnRegisterTxnDeleted(const TargType* target) {
@@ -219,8 +572,9 @@ long COLBWorkflowMasterController::OnRegisterTxnDeleted(const TargType* target) 
   CLXRegisterTxnItem item;
   long result = m_data->GetLXRegisterTxnByID(static_cast<int32_t>(target->GetThisTarg()), item);
   if (result == 0) result = m_data->DeleteLXRegisterTxn(item.id);
+  if (result != 0) return result;
   PostManualMatchRefresh();
-  return result;
+  return 0;
 }
 
 long COLBWorkflowMasterController::OnRegisterTxnChanged(const TargType* target) {
@@ -262,30 +616,13 @@ bool COLBWorkflowMasterController::DidOpenARTransactionsChange() {
   return changed;
 }
 
-bool COLBWorkflowMasterController::DoesTextContain(const char* text, const char* pattern) const {
-  return TextContains(text, pattern);
+void COLBWorkflowMasterController::NotifyAdvancedCentreListChanged() {
+  const AdvancedCentreListener& centre = GetAdvancedCentreListener();
+  if (centre.transactionListChanged) centre.transactionListChanged();
 }
 
-long COLBWorkFlowMatchingRuleEngine::GetRegisterCriteria(int32_t accountRecNum,
-                                                         TCritType** criteria) {
-  if (!criteria) return kNoRegisterCriteria;
-  *criteria = NewCriteria(accountRecNum, DateType32(1, 1, 1901), DateType32(12, 31, 9999));
-  return 0;
-}
-
-long COLBWorkFlowMatchingRuleEngine::GetAutoMatchCriteria(int32_t accountRecNum,
-                                                          const COLBWorkflowData& data,
-                                                          TCritType** criteria) {
-  if (!criteria || !data.HasMatchStartDate()) return kNoAutoMatchCriteria;
-  uint32_t start = 0;
-  uint32_t end = 0;
-  uint32_t before = 0;
-  uint32_t after = 0;
-  COLBDatePair::GetFirst(data.GetMatchDateRange(), start);
-  COLBDatePair::GetSecond(data.GetMatchDateRange(), end);
-  COLBDatePair::GetFirst(data.GetMatchDateMargins(), before);
-  COLBDatePair::GetSecond(data.GetMatchDateMargins(), after);
-  *criteria = NewCriteria(accountRecNum, DateSub(DateOfPacked(start), static_cast<int32_t>(before)),
-                          DateAdd(DateOfPacked(end), static_cast<int32_t>(after)));
-  return 0;
+void COLBWorkflowMasterController::ClearChangeFlags() {
+  m_namesChanged = m_classesChanged = m_accountsChanged = false;
+  m_preferencesChanged = 0;
+  m_openInvoicesChanged = m_undepositedFundsChanged = m_openBillsChanged = false;
 }

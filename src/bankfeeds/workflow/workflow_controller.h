@@ -1,10 +1,12 @@
-// The bank-feeds workflow controller as its data provider and the model's notices reach it:
-// one instance for the process, holding the current account's workflow data, the provider with
-// its open register lists, the notification sinks and the flags the front end asks about.
-// The front end's commands run through its command table (workflow_commands.cpp).
-// Not built yet: the bridge with its shared buffer, the container forms and the commands of
-// matching, aliases and rules, the forms and the host's dialogs (the table answers -103 for
-// them); refreshes of the front end are counted, not sent.
+// The bank-feeds workflow controller: one instance for the process. It loads the front end's
+// bridge, opens the workflow for one account under the account's reconcile lock, holds that
+// account's workflow data with the provider and its open register lists, the match engine and
+// the notification sinks, runs the front end's commands by name (workflow_commands.cpp,
+// workflow_matching.cpp) and pushes what changed to the front end after the command returned
+// (workflow_pushes.cpp).
+// Not built yet: the container forms, the rules-list and account-summary windows, the commands
+// of aliases and rules, of the forms and of the host's dialogs (the table answers -103 for
+// them).
 #pragma once
 
 #include <cstdint>
@@ -13,16 +15,31 @@
 #include <string>
 #include <vector>
 
+#include "host/toollib/locks.h"
 #include "host/trancore.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/model/matching_rule_engine.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "lxonline/xml_buffer.h"
 
 class COLBWorkflowData;
 class COLBWorkflowDataChangeInfo;
 class COLBWorkflowNotifySinks;
 
-// What a data-change notice said, as the controller keeps it for whoever looks.
+// Workflow codes of the controller.
+constexpr long kWorkflowNoBridgeEntry = -102;
+constexpr long kWorkflowUnknownCommand = -103;
+constexpr long kWorkflowNullBuffer = -105;
+constexpr long kWorkflowAccountNotFound = -112;
+constexpr long kWorkflowCannotLockAccount = -127;
+constexpr long kWorkflowRulesUnread = -128;
+constexpr long kWorkflowNoRight = -190;
+// The right the transaction list asks.
+constexpr int32_t kBankFeedsFeature = 68;
+// The form of the native transaction list.
+constexpr int32_t kWorkflowWindowForm = 199;
+
 // How one transaction of the last creation command went: its result and, when recorded, its
 // record number; the error text the command answered for it.
 struct CCreatedTransactionRecord {
@@ -31,6 +48,7 @@ struct CCreatedTransactionRecord {
   std::string errorText;
 };
 
+// What a data-change notice said, as the controller keeps it for whoever looks.
 struct CWorkflowNoticeRecord {
   std::string kind;
   std::string changeType;
@@ -40,25 +58,80 @@ struct CWorkflowNoticeRecord {
   bool nameType = false;
 };
 
-class COLBWorkflowMasterController : public COLBWorkflowListener {
+// The bridge's entries the workflow calls; a name the bridge lacks stays null.
+struct CWorkflowBridge {
+  using TextTest = bool (*)(const char* text, const char* pattern);
+  using Notice = long (*)(const char* first, const char* second);
+  using FolderCall = long (*)(const char* folder);
+  using TextCall = long (*)(const char* text);
+  using WPFRun = long (*)(const char* table, const char* document, int32_t flags);
+
+  void* library = nullptr;
+  void* runWorkflow = nullptr;
+  Notice handleNotification = nullptr;
+  Notice handleDataChange = nullptr;
+  void* runAliasMgmt = nullptr;
+  void* runAddMultiple = nullptr;
+  void* handleAliasNotification = nullptr;
+  void* cleanPayeeName = nullptr;
+  FolderCall readPatternFiles = nullptr;
+  TextTest startsWith = nullptr;
+  TextTest endsWith = nullptr;
+  TextTest contains = nullptr;
+  void* loadAliasMgmtData = nullptr;
+  WPFRun runWPFWorkflow = nullptr;
+  void* cleanWorkflow = nullptr;
+  void* getRect = nullptr;
+  void* finishLater = nullptr;
+  void* resetSelectedItem = nullptr;
+  void* focusAdvanced = nullptr;
+  void* cleanAccountSummary = nullptr;
+  TextCall resetUnmatchedFlag = nullptr;
+};
+
+class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchEngineHost {
  public:
   static COLBWorkflowMasterController* GetInstance();
+  // The controller when it was made, else null (a late deferred message makes none).
+  static COLBWorkflowMasterController* GetExistingInstance();
   // Drops the controller with its workflow: at module stop, and in tests that start again.
   static void DeleteInstance();
   ~COLBWorkflowMasterController() override;
   COLBWorkflowMasterController(const COLBWorkflowMasterController&) = delete;
   COLBWorkflowMasterController& operator=(const COLBWorkflowMasterController&) = delete;
 
-  // A workflow over the account: new workflow data (margins 60 days before, 30 after), a new
-  // provider and the sinks, then the account's data loaded; the provider's register lists stay
-  // open and report later changes. 0, or the code of the read that failed.
+  // ---- set-up and loading ------------------------------------------------------------------
+  // Loads the bridge when it is not loaded and builds fresh workflow objects. 0.
+  long SetUp();
+  // Gives the account's locks back and drops the workflow objects; the bridge stays loaded.
+  void CleanUp();
+  // Lets the bridge go (the front end closed): the next set-up loads it again.
+  void UnloadBridge();
+  // The front end's open of the account (a record number as text; a name in testing mode): no
+  // account in US dollars answers 0 with the document untouched after telling the user; then
+  // the right, set-up, the reconcile and use locks, the full load and the workflow document.
+  long OpenWorkflowForAccount(const char* account, Util::TString& document);
+  // The downloaded transactions read again, renamed and matched, and the document written;
+  // -105 while no workflow is open.
+  long RefreshWorkflowXML(const char* account, Util::TString& document);
+  long LoadWorkflowData();
+  long ReloadDownloadedTransactions();
+  long ApplyRulesAndMatch();
+  long LoadConstraints();
+  long ReadPatternFiles();
+  bool HasUSDAccount(bool forTransactionList);
+  long ResolveAccount(const char* account, Util::TString& qualifiedName, long& recordNumber);
+  // The console's and the centre's open of an account without the front end's locks: set-up,
+  // the account and the full load. 0 or the code of the step that failed.
   int32_t StartWorkflow(int32_t accountRecNum);
-  // Drops the workflow: the sinks, the workflow data and a new provider without lists.
-  void CleanUpWorkflow();
+  // The same as CleanUp.
+  void CleanUpWorkflow() { CleanUp(); }
+  bool HoldsReconcileLock() const { return m_reconcileLock != nullptr; }
 
   COLBWorkflowDataProvider& GetProvider() override { return *m_provider; }
   // The workflow data the list callbacks fill; null when no workflow runs.
   COLBWorkflowData* GetWorkflowData() { return m_data; }
+  COLBWorkFlowMatchingRuleEngine* GetMatchEngine() { return m_engine.get(); }
   // Opens the provider's register list and, inside the data's match window, its auto-match list
   // into the data (the candidates emptied first). For data other than the workflow's own the
   // lists are closed again before it returns, so that no later change reaches it. 0 or -107.
@@ -80,8 +153,12 @@ class COLBWorkflowMasterController : public COLBWorkflowListener {
   long OnRegisterTxnDeleted(const TargType* target) override;
   long OnRegisterTxnChanged(const TargType* target) override;
 
-  bool GetRefreshGate() const { return m_refreshGate; }
-  void SetRefreshGate(bool open) { m_refreshGate = open; }
+  // Cleared while the module itself builds lists or writes the register, so that the changes
+  // it causes come back to the front end once, not as separate refreshes.
+  bool GetReactToRegisterChanges() const { return m_reactToRegisterChanges; }
+  void SetReactToRegisterChanges(bool react) { m_reactToRegisterChanges = react; }
+  bool GetRefreshGate() const { return m_reactToRegisterChanges; }
+  void SetRefreshGate(bool open) { m_reactToRegisterChanges = open; }
   long SetOpenBillsChanged() override;
   long SetOpenInvoicesChanged() override;
   long SetUndepositedFundsChanged() override;
@@ -94,24 +171,79 @@ class COLBWorkflowMasterController : public COLBWorkflowListener {
   bool OpenARTransactionsChanged() const {
     return m_openInvoicesChanged || m_undepositedFundsChanged;
   }
+  void SetTestingMode() { m_testingMode = true; }
 
-  // The front end's text test: whether the text holds the pattern, as it is written.
-  bool DoesTextContain(const char* text, const char* pattern) const;
+  // ---- the match engine's host ----------------------------------------------------------------
+  int32_t GetBankFeedsMode() const override;
+  int32_t GetPartialDateThreshold() const override;
+  // The bridge's text tests; false when the bridge lacks them.
+  bool DoesTextContain(const char* text, const char* pattern) const override;
+  bool DoesTextStartWith(const char* text, const char* pattern) const override;
+  bool DoesTextEndWith(const char* text, const char* pattern) const override;
+  bool ValidateLXName(const Util::TString& name, Util::TString& qualified) override;
+  long CountAccountAssociations(const Util::TString& name, int32_t& count) override;
+  void TrackText(const char* text) override;
+  const CWorkflowBridge& GetBridge() const { return m_bridge; }
 
   // ---- the front end's commands ------------------------------------------------------------
-  // Runs the command of the table with its text: the argument in, the reply out. A command the
+  // The dispatch of one command with the front end's buffer: "ChangeFromWithin" pushed, the
+  // handler run on the buffer's text, a failure turned into its text, the reply in a new block
+  // and the end of the command's changes pushed after it returned. -103 for a command the
+  // table lacks (the buffer untouched), -105 for a null buffer.
+  long ExecuteCmd(const char* command, _stXMLData* data);
+  // The handler of the command run on the text: the argument in, the reply out. A command the
   // table lacks answers -103 and leaves the text as it was; any other non-zero result puts the
-  // workflow data's last error text, or else the code's own text, in its place.
+  // workflow data's last error text, or else the code's own text, in its place. No exception
+  // leaves it: one is logged and answers -101.
   long ExecuteCmd(const char* command, Util::TString& inOut);
   bool HasCommand(const char* command) const;
-  // The text of a workflow code (the module's list of workflow errors); empty for none.
+  size_t CommandCount() const { return m_commands.size(); }
+  // The text of a workflow code: "No error" for 0, the module's list of workflow errors for
+  // -101 to -211, else "Missing error description".
   static Util::TString GetErrorText(long code);
+  // The help id of a front end's topic, the default one for an unknown topic.
+  Util::TString GetHelpId(const char* topic) const;
   using CommandHandler = long (*)(COLBWorkflowMasterController& controller, Util::TString& inOut);
   // The transactions of the last creation command, in their order.
   const std::vector<CCreatedTransactionRecord>& GetCreatedTransactions() const { return m_created; }
   std::vector<CCreatedTransactionRecord>& CreatedTransactions() { return m_created; }
   void SetNamesChanged(bool changed) { m_namesChanged = changed; }
   void SetAccountsChanged(bool changed) { m_accountsChanged = changed; }
+
+  // ---- matching ------------------------------------------------------------------------------
+  // Accepts the pair of a downloaded transaction and a candidate of the auto-match list: the
+  // register transaction cleared as downloaded and the downloaded one settled, all or nothing.
+  long AcceptDownloadedTxnMatch(int32_t downloadedId, int32_t lxId, bool deferIdxUpdate);
+  // The same with a transaction of the manual-match register list.
+  long AcceptDownloadedTxnManualMatch(int32_t downloadedId, int32_t registerId);
+  // Accepts the pair once the register transaction of that record number reached the lists.
+  long PostDoAcceptMatchSpecialHandling(int32_t downloadedId, int32_t recordNumber);
+  long DoAcceptMatchSpecialHandling(uint32_t downloadedId, uint32_t recordNumber,
+                                    bool deleteDownloaded);
+  long NotifyUIAfterMatchChange();
+  long SetLXTxnInfoForOLBTxn(int32_t downloadedId, uint32_t masterRecordNumber,
+                             const Util::TString& typeCode);
+  long GetConfirmedMatchPair(int downloadedTxnId, unsigned& masterRecordNumber,
+                             Util::TString& typeCode) const;
+  long SetOlbLxdtTxnPairOnConfirmedMatchNative(long downloadedId, long lxId);
+  // Sends the pending service updates in one call; entries the service refused stay pending.
+  bool UpdateBulkIdxTransaction();
+  bool GetIdxFlag() const { return m_idxFlag; }
+  void SetIdxFlag(bool on) { m_idxFlag = on; }
+  std::map<int32_t, Util::TString>& PendingIdxUpdates() { return m_pendingIdxUpdates; }
+
+  // ---- pushes to the front end ----------------------------------------------------------------
+  void SendChangeFromWithin(bool fromWithin);
+  long SendManualMatchNotification();
+  long SendRefreshNotification(bool reloadAll, bool enableOnly);
+  long PostRefreshUINotification(bool reloadAll, bool enableOnly);
+  // Whether the front end's transaction list is shown: its form, or the native window.
+  bool IsWorkflowWindowOpen() const;
+  // The front end that shows the list marks it open and closed.
+  void SetTransactionsListFormOpen(bool open) { m_transListFormOpen = open; }
+  bool GetPendingRefresh() const { return m_pendingRefresh; }
+  void SetPendingRefresh(bool pending) { m_pendingRefresh = pending; }
+  void ClearChangeFlags();
 
   // What reached the controller and what it would have told the front end.
   const std::vector<CWorkflowNoticeRecord>& GetNotices() const { return m_notices; }
@@ -125,14 +257,37 @@ class COLBWorkflowMasterController : public COLBWorkflowListener {
  private:
   COLBWorkflowMasterController();
   void InsertCommands();
+  void InsertMatchingCommands();
+  void LoadBridge();
   void RefreshFrontEnd();
   void PostManualMatchRefresh();
+  void RefreshCurrentAccountInfo();
+  long OpenAccount(int32_t recNum, const Util::TString& qualifiedName);
+  void SetCurrentAccount(int32_t recNum, const Util::TString& qualifiedName);
+  void NotifyAdvancedCentreListChanged();
 
+  CWorkflowBridge m_bridge;
   std::unique_ptr<COLBWorkflowDataProvider> m_provider;
   std::unique_ptr<COLBWorkflowData> m_ownData;
-  COLBWorkflowData* m_data = nullptr;
+  COLBWorkflowData* m_data = nullptr;  // the own data, or one a list read borrows
+  AliasRuleList m_ruleStore;           // the renaming rules the data's rule list points to
+  Util::TString m_ruleText;
+  std::unique_ptr<COLBWorkFlowMatchingRuleEngine> m_engine;
   std::unique_ptr<COLBWorkflowNotifySinks> m_sinks;
-  bool m_refreshGate = true;
+  std::unique_ptr<CReconcileLock> m_reconcileLock;
+  std::map<int32_t, Util::TString> m_pendingIdxUpdates;
+  bool m_idxFlag = false;
+  struct MatchedTxnInfo {
+    uint32_t masterRecordNumber = 0;
+    Util::TString typeCode;
+  };
+  std::map<int32_t, MatchedTxnInfo> m_lxTxnInfo;
+  bool m_reactToRegisterChanges = true;
+  bool m_pendingRefresh = false;
+  bool m_registerReloadNeeded = true;
+  bool m_ignoreNameChanges = false;
+  bool m_testingMode = false;
+  bool m_transListFormOpen = false;
   uint8_t m_preferencesChanged = 0;
   bool m_openBillsChanged = false;
   bool m_openInvoicesChanged = false;
@@ -141,21 +296,31 @@ class COLBWorkflowMasterController : public COLBWorkflowListener {
   bool m_namesChanged = false;
   bool m_classesChanged = false;
   bool m_accountsChanged = false;
+  bool m_gridRowActive = false;
   int32_t m_refreshes = 0;
   int32_t m_manualMatchRefreshes = 0;
   std::vector<CWorkflowNoticeRecord> m_notices;
-  std::map<std::string, CommandHandler> m_commands;
+  std::map<std::string, CommandHandler, bool (*)(const std::string&, const std::string&)>
+      m_commands;
+  std::map<std::string, std::string, bool (*)(const std::string&, const std::string&)> m_helpTopics;
   std::vector<CCreatedTransactionRecord> m_created;
 };
 
-// The criteria of the provider's two match lists.
-class COLBWorkFlowMatchingRuleEngine {
+// Queues the notice that the command's own changes are over; it reaches the front end after
+// the host's queue drained twice, while the transaction list is shown.
+void PostDataChangeNotification();
+
+// Clears the switch for the scope and sets it again whatever path leaves it.
+class CReactToRegisterChangesOff {
  public:
-  // The account's register over every date (1 January 1901 to 31 December 9999). The caller
-  // deletes the criteria. 0.
-  static long GetRegisterCriteria(int32_t accountRecNum, TCritType** criteria);
-  // The account's register inside the data's match window widened by its margins; -125 while
-  // the window has no start.
-  static long GetAutoMatchCriteria(int32_t accountRecNum, const COLBWorkflowData& data,
-                                   TCritType** criteria);
+  explicit CReactToRegisterChangesOff(COLBWorkflowMasterController& controller)
+      : m_controller(controller) {
+    m_controller.SetReactToRegisterChanges(false);
+  }
+  ~CReactToRegisterChangesOff() { m_controller.SetReactToRegisterChanges(true); }
+  CReactToRegisterChangesOff(const CReactToRegisterChangesOff&) = delete;
+  CReactToRegisterChangesOff& operator=(const CReactToRegisterChangesOff&) = delete;
+
+ private:
+  COLBWorkflowMasterController& m_controller;
 };

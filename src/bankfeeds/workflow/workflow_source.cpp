@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
@@ -19,6 +20,7 @@
 #include "accounts/enumeration.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/cell_format.h"
+#include "bankfeeds/model/matching_rule_engine.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "connect/web_connect_import.h"
@@ -158,15 +160,18 @@ int32_t LoadWorkflowData(int32_t recNum, COLBWorkflowData& data) {
   data.SetMatchDaysAfter(kMatchDaysAfter);
   status = source.ReadDownloadedTransactions(data);
   if (status != 0) return status;
-  // The window spans the downloaded transactions' dates.
-  const auto& items = data.GetDownloadedTxns()->GetItems();
-  if (!items.empty()) {
-    auto [first, last] = std::minmax_element(
-        items.begin(), items.end(),
-        [](const CDownloadedTxnItem& a, const CDownloadedTxnItem& b) { return a.date < b.date; });
-    data.SetMatchStartDate(first->date);
-    data.SetMatchEndDate(last->date);
-  }
+  // The window runs from the earliest of today and the downloaded dates to the latest; the lists
+  // read it widened by the margins.
+  std::vector<CDownloadedTxnItem> items;
+  data.GetDownloadedTxnList(items);
+  DateType32 earliest;
+  COLBWorkFlowMatchingRuleEngine::GetEarliestDownloadedTxnDate(items, earliest);
+  data.SetMatchStartDate(earliest);
+  // A row dated after today (a clock behind the bank's) still finds its register partners.
+  DateType32 latest = GetSystemDate();
+  for (const CDownloadedTxnItem& item : items)
+    if (item.date > latest) latest = item.date;
+  data.SetMatchEndDate(latest);
   status = source.ReadRegisterTransactions(data);
   if (status == 0) status = source.ReadAccounts(data);
   if (status == 0) status = source.ReadConstraints(data);

@@ -1,0 +1,186 @@
+// The console's review of an account's bank feeds as the front end sees them: the workflow
+// opened for the account (its right and locks), one matching command run through the same
+// dispatch and buffer the front end uses, then the downloaded transactions still to review in
+// date order: matched, partly matched with their candidates, and unmatched, each with its
+// score, what decided it and the name recognition gave.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/oleauto.h"
+#include "host/toollib/money.h"
+#include "host/utilcore/tstring.h"
+#include "host/win.h"
+
+#include "bankfeeds/model/cell_format.h"
+#include "bankfeeds/model/matching_rule_engine.h"
+#include "bankfeeds/model/workflow_data.h"
+#include "bankfeeds/workflow/workflow_controller.h"
+#include "base/boundary.h"
+#include "lxonline/entry_points.h"
+
+namespace {
+
+using Output = std::function<void(const std::string&)>;
+
+constexpr long kReviewUpdateFailed = -147;
+
+std::string Cell(const Util::TString& text) {
+  std::string cell = text.c_str();
+  for (char& c : cell)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return cell;
+}
+
+std::string Amount(const BalType& amount) { return OLBFormatMoney(amount, false).c_str(); }
+std::string Date(DateType32 date) { return OLBFormatDate(date).c_str(); }
+
+std::string NamedAs(const CDownloadedTxnItem& d) {
+  if (d.description.IsEmpty()) return "";
+  std::string named = Cell(d.description);
+  if (!d.namedBy.IsEmpty()) named += " (" + Cell(d.namedBy) + ")";
+  return named;
+}
+
+// What made the score: each rule that added to it.
+std::string DecidedBy(const CDownloadedTxnItem& d, const CLXTxnItem& c,
+                      IMatchRuleContext& context) {
+  T_stMatchPairData pair;
+  pair.downloadedAmount = d.amount;
+  pair.lxAmount = c.amount;
+  ExtractCheckNumber(d.number.c_str(), &pair.downloadedCheck);
+  ExtractCheckNumber(c.number.c_str(), &pair.lxCheck);
+  pair.downloadedPayee = d.description.IsEmpty() ? d.payee : d.description;
+  pair.lxPayee = c.payee;
+  pair.downloadedDate = d.date;
+  pair.lxDate = c.date;
+  std::vector<std::string> parts;
+  CAmountMatchRule amount(context);
+  amount.SetWeight(kAmountWeight);
+  if (amount.Evaluate(pair) > 0) parts.push_back("amount");
+  CCheckMatchRule check(context);
+  check.SetWeight(kCheckNumberWeight);
+  if (check.Evaluate(pair) > 0) parts.push_back("check");
+  CPayeeMatchRule payee(context);
+  payee.SetWeight(kPayeeWeight);
+  if (payee.Evaluate(pair) > 0) parts.push_back("payee");
+  int64_t days = static_cast<int64_t>(Date2JDate(d.date)) - Date2JDate(c.date);
+  if (days < 0) days = -days;
+  parts.push_back("date " + std::to_string(days) + (days == 1 ? " day" : " days") + " apart");
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+  return text;
+}
+
+int32_t ScoreOf(COLBWorkflowData& data, int32_t d, int32_t x) {
+  for (const T_stPairMatchScores& e : data.GetPairMatchScores())
+    if (static_cast<int32_t>(e.downloadedId) == d && static_cast<int32_t>(e.lxId) == x)
+      return e.score;
+  return 0;
+}
+
+void ListReview(COLBWorkflowMasterController& c, const Output& out) {
+  COLBWorkflowData& data = *c.GetWorkflowData();
+  std::vector<CDownloadedTxnItem> items;
+  data.GetDownloadedTxnList(items);
+  std::stable_sort(items.begin(), items.end(),
+                   [](const CDownloadedTxnItem& a, const CDownloadedTxnItem& b) {
+                     return a.date == b.date ? a.id < b.id : a.date < b.date;
+                   });
+  const std::string kRow = "Row\tDate\tAmount\tBank payee\tNamed as";
+  out("#matched");
+  out(kRow + "\tRegister line\tRegister date\tRegister payee\tNumber\tScore\tDecided by");
+  for (const CDownloadedTxnItem& d : items) {
+    int32_t x = 0;
+    CLXTxnItem candidate;
+    if (data.GetMatchedLXTxnID(d.id, x) != 0 || data.GetLXTxnItemByID(x, candidate) != 0) continue;
+    out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" +
+        Cell(d.payee) + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" + Date(candidate.date) +
+        "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
+        std::to_string(ScoreOf(data, d.id, x)) + "\t" + DecidedBy(d, candidate, c));
+  }
+  out("#partly matched");
+  out(kRow + "\tCandidate line\tCandidate date\tCandidate payee\tNumber\tScore\tDecided by");
+  for (const CDownloadedTxnItem& d : items) {
+    auto [first, last] = data.GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID(d.id);
+    bool firstLine = true;
+    for (auto it = first; it != last; ++it) {
+      CLXTxnItem candidate;
+      if (data.GetLXTxnItemByID(it->second, candidate) != 0) continue;
+      std::string head = firstLine ? std::to_string(d.id) + "\t" + Date(d.date) + "\t" +
+                                         Amount(d.amount) + "\t" + Cell(d.payee) + "\t" + NamedAs(d)
+                                   : "\t\t\t\t";
+      firstLine = false;
+      out(head + "\t" + std::to_string(it->second) + "\t" + Date(candidate.date) + "\t" +
+          Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
+          std::to_string(ScoreOf(data, d.id, it->second)) + "\t" + DecidedBy(d, candidate, c));
+    }
+  }
+  out("#unmatched");
+  out(kRow + "\tNumber\tMemo\tAccount\tRule");
+  for (const CDownloadedTxnItem& d : items) {
+    int32_t x = 0;
+    if (data.GetMatchedLXTxnID(d.id, x) == 0) continue;
+    auto [first, last] = data.GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID(d.id);
+    if (first != last) continue;
+    out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" +
+        Cell(d.payee) + "\t" + NamedAs(d) + "\t" + Cell(d.number) + "\t" + Cell(d.memo) + "\t" +
+        Cell(d.matchingAccount) + "\t" + Cell(d.matchingRuleName));
+  }
+}
+
+// The command run as the front end runs it: its text in a block of the task allocator, the
+// reply in the block the dispatch hands back.
+long RunThroughBuffer(COLBWorkflowMasterController& c, const char* command, const char* argument,
+                      const Output& out) {
+  size_t length = std::strlen(argument) + 1;
+  _stXMLData buffer;
+  buffer.data = static_cast<char*>(CoTaskMemAlloc(length));
+  if (!buffer.data) return kWorkflowUnexpected;
+  std::memcpy(buffer.data, argument, length);
+  long result = c.ExecuteCmd(command, &buffer);
+  std::string reply = buffer.data ? buffer.data : "";
+  CoTaskMemFree(buffer.data);
+  out(std::string("result: ") + std::to_string(result) +
+      (result != 0 ? " " + reply : std::string()));
+  return result;
+}
+
+int32_t Review(int32_t recNum, const char* command, const char* argument, const Output& out) {
+  auto* c = COLBWorkflowMasterController::GetInstance();
+  Util::TString document;
+  long status = c->OpenWorkflowForAccount(std::to_string(recNum).c_str(), document);
+  if (status == 0 && !c->GetWorkflowData()) status = kWorkflowUnexpected;
+  if (status == 0 && command && *command) {
+    std::string text = argument ? argument : "";
+    // Every match found, as the front end's "accept all" sends them.
+    if (text.empty() && std::strcmp(command, "AcceptMultipleMatches") == 0) {
+      text = "<Values><List>";
+      for (const auto& [downloaded, lx] : c->GetWorkflowData()->GetMatchedPairs())
+        text += "<Id>" + std::to_string(downloaded) + "</Id>";
+      text += "</List></Values>";
+    }
+    status = RunThroughBuffer(*c, command, text.c_str(), out);
+    // The service hears of the accepted rows in one update, as after the front end's batch.
+    if (status == 0 && !c->PendingIdxUpdates().empty() && !c->UpdateBulkIdxTransaction())
+      status = kReviewUpdateFailed;
+  }
+  if (c->GetWorkflowData()) ListReview(*c, out);
+  c->CleanUp();
+  return static_cast<int32_t>(status);
+}
+
+}  // namespace
+
+extern "C" LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command,
+                                            const char* argument, LXBFeedsTextFn each,
+                                            void* context) {
+  return Guarded(LX_HERE, "AOLB::LXBFeedsReview", static_cast<int32_t>(kWorkflowUnexpected), [&] {
+    Output out = [&](const std::string& line) {
+      if (each) each(context, line.c_str());
+    };
+    return Review(recordNumber, command, argument, out);
+  });
+}

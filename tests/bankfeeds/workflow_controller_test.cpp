@@ -1,0 +1,333 @@
+// The workflow controller over a company file and the stand-in bridge: the dispatch of the front
+// end's commands through its buffer, the open of an account under its right and locks, the
+// pushes that reach the bridge after the command returned, and the matching commands with
+// their effect on the store of downloaded transactions and the register, all or nothing.
+#include "bankfeeds/workflow/workflow_controller.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/listlib.h"
+#include "host/olbstore.h"
+#include "host/oleauto.h"
+#include "host/preflib.h"
+#include "host/toollib/locks.h"
+#include "host/trancore.h"
+#include "hostenv/clock.h"
+#include "hostenv/log_capture.h"
+#include "hostenv/messages.h"
+#include "hostenv/company.h"
+
+#include "accounts/statement_rows.h"
+#include "bankfeeds/model/workflow_data.h"
+#include "bankfeeds/provider/workflow_provider.h"
+#include "hostenv/company_doors.h"
+#include "lxonline/entry_points.h"
+#include "matching/matching_fixture.h"
+
+namespace LxTest {
+namespace {
+
+// A reply as the front end reads it, the block freed after.
+struct Reply {
+  long result = 0;
+  std::string text;
+  uint32_t size = 0;
+  bool untouched = false;
+};
+
+Reply Send(const char* command, const std::string& argument) {
+  _stXMLData buffer;
+  buffer.data = static_cast<char*>(CoTaskMemAlloc(argument.size() + 1));
+  std::memcpy(buffer.data, argument.c_str(), argument.size() + 1);
+  char* sent = buffer.data;
+  Reply reply;
+  reply.result = LXOLBWorkflow_ExecuteCmd(command, &buffer);
+  reply.untouched = buffer.data == sent;
+  reply.text = buffer.data ? buffer.data : "";
+  reply.size = buffer.size;
+  CoTaskMemFree(buffer.data);
+  return reply;
+}
+
+std::string Values(const std::vector<std::string>& ids) {
+  std::string doc = "<Values><List>";
+  for (const std::string& id : ids) doc += "<Id>" + id + "</Id>";
+  return doc + "</List></Values>";
+}
+
+class WorkflowControllerTest : public MatchingFixture {
+ protected:
+  void SetUp() override {
+    MatchingFixture::SetUp();
+    COLBWorkflowMasterController::DeleteInstance();
+    SetNetBridgeFolder(LX_LIB_DIR);
+    checking_ = MakeAccount("Checking");
+    rent_ = MakeAccount("Rent", kAccntTypeExpense);
+    landlord_ = MakeName("Harbor Rentals");
+  }
+  void TearDown() override {
+    Host::PumpMessages();
+    COLBWorkflowMasterController::DeleteInstance();
+    MatchingFixture::TearDown();
+  }
+
+  static COLBWorkflowMasterController& Controller() {
+    return *COLBWorkflowMasterController::GetInstance();
+  }
+  static COLBWorkflowData& Data() { return *Controller().GetWorkflowData(); }
+
+  uint32_t Stored(DateType32 date, int64_t cents, const char* payee, const char* number = "",
+                  int16_t type = 1) {
+    OnlineStmtTxTag row = MatchingFixture::Row(date, cents, payee, type, number);
+    DMOnlineBanking::IDBOnlineBankingTxn record;
+    CopyTransactionToRecord(&row, CAccnt(checking_), &record);
+    record.SetStatementId(77);
+    record.SetFitid(("FIT" + std::to_string(row.TxnId)).c_str());
+    EXPECT_GE(record.Add().GetCode(), 0);
+    return row.TxnId;
+  }
+  static int16_t StoredState(uint32_t id) {
+    DMOnlineBanking::IDBOnlineBankingTxn record;
+    if (!record.Load(id).Succeeded()) return -1;
+    return record.GetMatchedStateType();
+  }
+  long Open() {
+    Util::TString document;
+    long result = Controller().OpenWorkflowForAccount(std::to_string(checking_).c_str(), document);
+    document_ = document.c_str();
+    return result;
+  }
+
+  int32_t checking_ = 0;
+  int32_t rent_ = 0;
+  int32_t landlord_ = 0;
+  std::string document_;
+};
+
+TEST_F(WorkflowControllerTest, CommandsAreAnsweredInTheBufferWithTheirCodesAndTexts) {
+  ASSERT_EQ(Open(), 0);
+  struct Case {
+    const char* command;
+    const char* argument;
+    long result;
+    const char* reply;
+    bool untouched;
+  };
+  const Case kCases[] = {
+      {"NoSuchCommand", "kept", -103, "kept", true},
+      {"", "kept", -103, "kept", true},
+      {nullptr, "kept", -103, "kept", true},
+      {"SetChangedLXNames", "echoed", 0, "echoed", false},
+      {"didlxnameschange", "", 0, "true", false},  // names compare without letter case
+      {"DidLXClassesChange", "", 0, "false", false},
+      {"ReadAllAliases", "x", -103, "An unexpected error occurred.", false},
+      {"AcceptMatch", "", -105, "An unexpected error occurred.", false},
+      {"AcceptMatch", "999", -116, "Error: LX Match not found", false},
+      {"ManualMatchLXTransactionToDownloadedTransaction", "12 34", -105,
+       "An unexpected error occurred.", false},
+      {"UnmatchDownloadedTransaction", "abc", -118, "Error: Invalid Downloaded Txn ItemID", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command ? c.command : "(null)");
+    Reply r = Send(c.command, c.argument);
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_EQ(r.text, c.reply);
+    EXPECT_EQ(r.untouched, c.untouched);
+    if (!c.untouched) {
+      EXPECT_EQ(r.size, std::strlen(c.reply) + 1);
+    }
+  }
+  Host::TakeLogLines();
+  EXPECT_EQ(LXOLBWorkflow_ExecuteCmd("DidLXNamesChange", nullptr), -105);
+  EXPECT_TRUE(Host::LogContains("CopyFromXmlBuffer - error:\nNull data buffer received."));
+
+  struct Text {
+    long code;
+    const char* text;
+  };
+  for (const Text& t : {Text{0, "No error"}, Text{-121, "Error: LX and OLB Not Matched"},
+                        Text{-155, "Missing error description"},
+                        Text{-212, "Missing error description"}, Text{-100, ""}}) {
+    SCOPED_TRACE(t.code);
+    std::string expected = t.code == -100 ? "Missing error description" : t.text;
+    EXPECT_EQ(COLBWorkflowMasterController::GetErrorText(t.code).c_str(), expected);
+  }
+  EXPECT_STREQ(Controller().GetHelpId("addmultiple").c_str(), "HAP_OLB_ADD_MULTIPLE_WINDOW");
+  EXPECT_STREQ(Controller().GetHelpId("nothing").c_str(), "HAP_OLB_ONLINE_BANKING_CENTER");
+}
+
+TEST_F(WorkflowControllerTest, AHostErrorTextAnswersOnlyTheCommandThatMetIt) {
+  ASSERT_EQ(Open(), 0);
+  Data().SetLastErrorText("The host refused the save.");
+  EXPECT_EQ(Send("AcceptMatch", "5").text, "The host refused the save.");
+  EXPECT_EQ(Send("AcceptMatch", "5").text, "Error: LX Match not found");
+}
+
+TEST_F(WorkflowControllerTest, OpeningTakesTheRightAndTheReconcileLockAndAnswersTheDocument) {
+  uint32_t row = Stored(Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t rent = MakeTxn(checking_, Day(-6), -85000, landlord_);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_NE(document_.find("<OLBWorkflowDataType"), std::string::npos) << document_;
+  EXPECT_TRUE(Controller().HoldsReconcileLock());
+  int32_t lx = 0;
+  ASSERT_EQ(Data().GetMatchedLXTxnID(static_cast<int32_t>(row), lx), 0);
+  EXPECT_EQ(lx, static_cast<int32_t>(rent));
+
+  // Another user cannot reconcile the account while it is open, and can once it closed.
+  Controller().CleanUp();
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  ASSERT_EQ(Open(), 0);
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  std::unique_ptr<CReconcileLock> theirs(AcquireReconcileFeatureLock(CAccnt(checking_), false));
+  Host::ActAsSession("");
+  EXPECT_FALSE(theirs);
+  Controller().CleanUp();
+  Host::ActAsSession(bob);
+  theirs.reset(AcquireReconcileFeatureLock(CAccnt(checking_), false));
+  EXPECT_TRUE(theirs);
+  Host::ActAsSession("");
+  // Now the account is theirs: the open is refused and keeps no lock.
+  EXPECT_EQ(Open(), kWorkflowCannotLockAccount);
+  EXPECT_FALSE(Controller().HoldsReconcileLock());
+  Host::ActAsSession(bob);
+  theirs.reset();
+  Host::ActAsSession("");
+
+  ASSERT_TRUE(Host::SetUserRight(Host::UserName(), kBankFeedsFeature, 0, false));
+  EXPECT_EQ(Open(), kWorkflowNoRight);
+  ASSERT_TRUE(Host::SetUserRight(Host::UserName(), kBankFeedsFeature, 0, true));
+}
+
+TEST_F(WorkflowControllerTest, PushesReachTheBridgeAfterTheCommandAndOnlyWhileTheListIsShown) {
+  ASSERT_EQ(Open(), 0);
+  Controller().SetTransactionsListFormOpen(true);
+  Host::TakeLogLines();
+  Send("DidLXNamesChange", "");
+  EXPECT_TRUE(
+      Host::LogContains("NetBridge: HandleOLBWorkflowDataChange ChangeFromWithin \"TRUE\""));
+  EXPECT_FALSE(Host::LogContains("ChangeFromWithin \"\""));
+  Host::PumpMessages();
+  EXPECT_TRUE(Host::LogContains("NetBridge: HandleOLBWorkflowDataChange ChangeFromWithin \"\""));
+
+  // A refresh sends the whole document, or "EnableOnly" without loading.
+  Host::TakeLogLines();
+  Controller().PostRefreshUINotification(false, false);
+  Controller().PostRefreshUINotification(false, true);
+  Host::PumpMessages();
+  EXPECT_TRUE(
+      Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
+  EXPECT_TRUE(Host::LogContains("HandleOLBWorkflowNotification \"\" \"EnableOnly\""));
+
+  // With the list closed, the queued notices find nobody to tell.
+  Controller().SetTransactionsListFormOpen(false);
+  Host::TakeLogLines();
+  Send("DidLXNamesChange", "");
+  Controller().PostRefreshUINotification(false, false);
+  Host::PumpMessages();
+  EXPECT_FALSE(Host::LogContains("ChangeFromWithin \"\""));
+  EXPECT_FALSE(Host::LogContains("HandleOLBWorkflowNotification"));
+}
+
+TEST_F(WorkflowControllerTest, AcceptingClearsTheRegisterLineAndSettlesTheRowOnce) {
+  uint32_t row = Stored(Day(-5), -85000, "HARBOR RENTALS", "1042", 10);
+  uint32_t rent = MakeTxn(checking_, Day(-6), -85000, landlord_, "1042");
+  ASSERT_EQ(Open(), 0);
+  Reply r = Send("AcceptMatch", std::to_string(row));
+  ASSERT_EQ(r.result, 0) << r.text;
+  EXPECT_EQ(Target(rent).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(StoredState(row), kMatchStateMatched);
+  CDownloadedTxnItem gone;
+  EXPECT_EQ(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), gone),
+            kWorkflowDownloadedNotFound);
+  // Accepted once: a second accept is refused (its register line has left the candidates), and
+  // a new open finds no row.
+  std::string after = Host::CompanyDigest();
+  EXPECT_EQ(Send("AcceptMatch", std::to_string(row)).result, -119);
+  EXPECT_EQ(Host::CompanyDigest(), after);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_TRUE(Data().GetDownloadedTxns()->GetItems().empty());
+}
+
+TEST_F(WorkflowControllerTest, AnAcceptThatMeetsAWriteFailureLeavesStoreAndRegisterAsTheyWere) {
+  uint32_t row = Stored(Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t rent = MakeTxn(checking_, Day(-6), -85000, landlord_);
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(Open(), 0);
+    std::string before = Host::CompanyDigest();
+    Host::FailNthWrite(n);
+    long result = Controller().AcceptDownloadedTxnMatch(static_cast<int32_t>(row),
+                                                        static_cast<int32_t>(rent), false);
+    bool failed = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (!failed) {
+      EXPECT_EQ(result, 0);
+      break;
+    }
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(Host::CompanyDigest(), before);
+    EXPECT_EQ(Target(rent).GetClearedState(), kClearedNot);
+    EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
+    CDownloadedTxnItem kept;
+    EXPECT_EQ(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), kept), 0);
+  }
+  EXPECT_EQ(Target(rent).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(StoredState(row), kMatchStateMatched);
+}
+
+TEST_F(WorkflowControllerTest, MatchingCommandsPairUndoAndDeleteAndABatchReportsAFailure) {
+  uint32_t a = Stored(Day(-5), -1000, "ACME");
+  uint32_t b = Stored(Day(-4), -2000, "BETA");
+  uint32_t c = Stored(Day(-3), -3000, "GAMMA");
+  uint32_t d = Stored(Day(-2), -4000, "DELTA");
+  uint32_t ta = MakeTxn(checking_, Day(-5), -1000);
+  uint32_t tb = MakeTxn(checking_, Day(-4), -2000);
+  uint32_t other = MakeTxn(checking_, Day(-9), -3000);
+  ASSERT_EQ(Open(), 0);
+  int32_t lx = 0;
+  ASSERT_EQ(Data().GetMatchedLXTxnID(static_cast<int32_t>(a), lx), 0);
+
+  // The register data of the pair, as the front end shows it beside the row.
+  Reply data = Send("GetLXDataForSelectedDownloadedTxnItem", std::to_string(a));
+  ASSERT_EQ(data.result, 0) << data.text;
+  EXPECT_NE(data.text.find("<LXData>"), std::string::npos) << data.text;
+
+  // Undone, the pair is not found again while the review lasts.
+  EXPECT_EQ(Send("UnmatchDownloadedTransaction", std::to_string(a)).result, 0);
+  EXPECT_NE(Data().GetMatchedLXTxnID(static_cast<int32_t>(a), lx), 0);
+
+  // Paired by hand, with a line of equal amount; one of another amount is refused.
+  EXPECT_EQ(Send("ManualMatchLXTransactionToDownloadedTransaction",
+                 std::to_string(c) + ", " + std::to_string(ta))
+                .result,
+            -121);
+  EXPECT_EQ(Send("ManualMatchLXTransactionToDownloadedTransaction",
+                 std::to_string(c) + ", " + std::to_string(other))
+                .result,
+            0);
+  EXPECT_EQ(Target(other).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(StoredState(c), kMatchStateMatched);
+
+  // A batch goes on after a row without a pair, and says it failed.
+  Reply batch = Send("AcceptMultipleMatches", Values({std::to_string(d), std::to_string(b)}));
+  EXPECT_EQ(batch.result, -116);
+  EXPECT_EQ(StoredState(b), kMatchStateMatched);
+  EXPECT_EQ(Target(tb).GetClearedState(), kClearedDownloaded);
+
+  // Deleting: an id that is no number deletes nothing, not even the good ones.
+  EXPECT_NE(Send("DeleteDownloadedTransactions", Values({std::to_string(d), "x"})).result, 0);
+  EXPECT_EQ(StoredState(d), kMatchStateUnmatched);
+  EXPECT_EQ(Send("DeleteDownloadedTransactions", Values({std::to_string(d)})).result, 0);
+  EXPECT_EQ(StoredState(d), -1);
+  EXPECT_EQ(Target(ta).GetClearedState(), kClearedNot);
+}
+
+}  // namespace
+}  // namespace LxTest
