@@ -27,9 +27,9 @@
 #include "host/trancore.h"
 #include "host/win.h"
 #include "hostenv/clock.h"
-#include "hostenv/messages.h"
 #include "hostenv/company.h"
 #include "hostenv/hostui.h"
+#include "hostenv/messages.h"
 
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/workflow/workflow_controller.h"

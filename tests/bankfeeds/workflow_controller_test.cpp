@@ -18,9 +18,9 @@
 #include "host/toollib/locks.h"
 #include "host/trancore.h"
 #include "hostenv/clock.h"
+#include "hostenv/company.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
-#include "hostenv/company.h"
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
