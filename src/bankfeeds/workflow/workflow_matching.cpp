@@ -576,7 +576,9 @@ long DeleteDownloadedTransactions(Controller& c, Util::TString& io) {
     } else {
       // Every row goes, or none does.
       CompanyWriteScope write;
-      deleted = write.Began() ? c.GetProvider().DeleteDownloadedTransaction(texts) : kWriteFailed;
+      deleted = write.Began() ? c.GetProvider().DeleteDownloadedTransaction(
+                                    data.GetCurrentAccountRecNum(), texts)
+                              : kWriteFailed;
       if (write.Began() && !write.End(deleted == 0) && deleted == 0) deleted = kWriteFailed;
     }
   }
