@@ -2,6 +2,7 @@
 // the call and closed before it returns).
 #include "payments/online_payment.h"
 
+#include <cstring>
 #include <memory>
 
 #include "host/listlib.h"
@@ -213,4 +214,14 @@ void OnlinePayment::WarnUserOfPaymentModelChange(uint32_t bankId, PmtDateModel o
     alert->SetText("Please notice the change in good fund.");
     alerts->AddAlert(alert.release(), true);  // the list owns it from here
   });
+}
+
+bool OnlinePayment::ReadSentBillPayment(const char* bankName, uint32_t id, TargType& payment) {
+  if (!payment.ReadThis(id) ||
+      (payment.GetType() != kViewBillPayment && payment.GetType() != kViewOnlineBillPayment) ||
+      payment.GetOnlineState() != kOnlineStateSent)
+    return false;
+  CAccnt account(payment.GetAccnt(), 1);
+  const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
+  return bank && bankName && std::strcmp(bank, bankName) == 0;
 }

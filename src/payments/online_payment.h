@@ -22,6 +22,10 @@ class LX_EXPORT OnlinePayment {
   // Keeps the target, which stays the caller's.
   explicit OnlinePayment(TargType* target) : m_pTarg(target) {}
 
+  // Reads the register's bill payment of that id when it was sent and its account's bank is
+  // the one named; false for anything else.
+  static bool ReadSentBillPayment(const char* bankName, uint32_t id, TargType& payment);
+
   // Bit 0x04 (stop payment) or 0x20 (inquiry) of the stored bill payment's type.
   bool IsStopPaymentPending() const;
   static bool IsStopPaymentPending(uint32_t id);

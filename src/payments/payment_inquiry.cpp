@@ -123,13 +123,7 @@ extern "C" LX_EXPORT int64_t LXBPaymentInquiry(const char* bankName, uint32_t pa
   return Guarded(LX_HERE, "OLB::LXBPaymentInquiry", int64_t{-2}, [&]() -> int64_t {
     if (status && statusSize) *status = 0;
     TargType payment;
-    if (!payment.ReadThis(paymentId) ||
-        (payment.GetType() != kViewBillPayment && payment.GetType() != kViewOnlineBillPayment) ||
-        payment.GetOnlineState() != kOnlineStateSent)
-      return -2;
-    CAccnt account(payment.GetAccnt(), 1);
-    const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
-    if (!bank || !bankName || std::strcmp(bank, bankName) != 0) return -2;
+    if (!OnlinePayment::ReadSentBillPayment(bankName, paymentId, payment)) return -2;
     if (OnlinePayment::IsStopPaymentPending(paymentId)) return -3;
     if (status && statusSize)
       std::snprintf(status, statusSize, "%s", PaymentInquiryStatus(payment).c_str());

@@ -15,13 +15,7 @@ extern "C" LX_EXPORT int32_t LXBStopPayment(const char* bankName, uint32_t payme
                                             int32_t withdraw) {
   return Guarded(LX_HERE, "OLB::LXBStopPayment", int32_t{-1}, [&]() -> int32_t {
     TargType payment;
-    if (!payment.ReadThis(paymentId) ||
-        (payment.GetType() != kViewBillPayment && payment.GetType() != kViewOnlineBillPayment) ||
-        payment.GetOnlineState() != kOnlineStateSent)
-      return -2;
-    CAccnt account(payment.GetAccnt(), 1);
-    const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
-    if (!bank || !bankName || std::strcmp(bank, bankName) != 0) return -2;
+    if (!OnlinePayment::ReadSentBillPayment(bankName, paymentId, payment)) return -2;
     OnlinePayment online(&payment);
     if (withdraw) {
       if (!online.IsStopPaymentPending()) return -3;

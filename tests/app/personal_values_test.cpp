@@ -53,22 +53,7 @@ class PersonalValuesTest : public ::testing::Test {
 
   // An installation of the build's console and module whose root list trusts the test bank.
   void Install() {
-    namespace fs = std::filesystem;
-    const fs::path build = fs::path(LX_BIN_DIR).parent_path();
-    const fs::path install = dir_.File("install");
-    fs::create_directories(install / "bin");
-    fs::create_directories(install / "lib");
-    auto place = [](const fs::path& from, const fs::path& to) {
-      std::error_code linked;
-      fs::create_hard_link(from, to, linked);
-      if (linked) fs::copy_file(from, to);
-    };
-    place(build / "bin" / "lorvanix", install / "bin" / "lorvanix");
-    for (const fs::directory_entry& e : fs::directory_iterator(build / "lib"))
-      if (e.path().extension() == ".so") place(e.path(), install / "lib" / e.path().filename());
-    roots_ = std::make_unique<LxTest::InstalledRoots>(
-        install.string(), std::vector<LxTest::InstalledRoots::Root>{{2001, server_.CaDer()}});
-    program_ = (install / "bin" / "lorvanix").string();
+    program_ = LxTest::InstallConsole(dir_.File("install"), {{2001, server_.CaDer()}}, roots_);
   }
 
   RunResult Lorvanix(const std::string& args) {

@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
+#include "support/root_list.h"
 
 namespace LxTest {
 
@@ -88,6 +92,28 @@ inline std::string CompanyData(const std::string& path, const std::string& setti
     data += line + "\n";
   }
   return data;
+}
+
+// An installation of the build's console and module in the folder, of a test's own, whose root
+// list trusts the roots given (the build's list is every test's); answers the console's path.
+// The roots stay installed while `roots` holds them.
+inline std::string InstallConsole(const std::filesystem::path& install,
+                                  std::vector<InstalledRoots::Root> trusted,
+                                  std::unique_ptr<InstalledRoots>& roots) {
+  namespace fs = std::filesystem;
+  const fs::path build = fs::path(LX_BIN_DIR).parent_path();
+  fs::create_directories(install / "bin");
+  fs::create_directories(install / "lib");
+  auto place = [](const fs::path& from, const fs::path& to) {
+    std::error_code linked;
+    fs::create_hard_link(from, to, linked);
+    if (linked) fs::copy_file(from, to);
+  };
+  place(build / "bin" / "lorvanix", install / "bin" / "lorvanix");
+  for (const fs::directory_entry& e : fs::directory_iterator(build / "lib"))
+    if (e.path().extension() == ".so") place(e.path(), install / "lib" / e.path().filename());
+  roots = std::make_unique<InstalledRoots>(install.string(), std::move(trusted));
+  return (install / "bin" / "lorvanix").string();
 }
 
 }  // namespace LxTest
