@@ -73,6 +73,17 @@ void Put(char* field, size_t size, std::string text, bool trimEnd = true) {
   std::memcpy(field, text.data(), text.size());
 }
 
+// The payee's address and phone into the form's record.
+void PutAddress(const BpPayee& payee, PayeeTag* tag) {
+  Put(tag->addr1, sizeof tag->addr1, payee.GetAddress1().c_str());
+  Put(tag->addr2, sizeof tag->addr2, payee.GetAddress2().c_str());
+  Put(tag->addr3, sizeof tag->addr3, payee.GetAddress3().c_str());
+  Put(tag->city, sizeof tag->city, payee.GetCity().c_str());
+  Put(tag->state, sizeof tag->state, payee.GetState().c_str(), false);
+  Put(tag->zip, sizeof tag->zip, payee.GetPostalCode().c_str());
+  Put(tag->phone, sizeof tag->phone, payee.GetPhone().c_str());
+}
+
 // 0 for a phone of ten digits among blanks, '-', '(' and ')'; 15 empty, 16 otherwise.
 unsigned short PhoneCode(const std::string& phone) {
   if (phone.empty()) return 15;
@@ -413,13 +424,7 @@ unsigned char ReadPayeeEx(const CName& name, PayeeTag* tag, unsigned char check)
       Put(tag->zip, sizeof tag->zip, e.zip.c_str());
       Put(tag->phone, sizeof tag->phone, e.phone.c_str());
     } else {
-      Put(tag->addr1, sizeof tag->addr1, payee.GetAddress1().c_str());
-      Put(tag->addr2, sizeof tag->addr2, payee.GetAddress2().c_str());
-      Put(tag->addr3, sizeof tag->addr3, payee.GetAddress3().c_str());
-      Put(tag->city, sizeof tag->city, payee.GetCity().c_str());
-      Put(tag->state, sizeof tag->state, payee.GetState().c_str(), false);
-      Put(tag->zip, sizeof tag->zip, payee.GetPostalCode().c_str());
-      Put(tag->phone, sizeof tag->phone, payee.GetPhone().c_str());
+      PutAddress(payee, tag);
     }
     if (!check) return static_cast<unsigned char>(1);
     bool failed = false;
@@ -451,13 +456,7 @@ unsigned char ReadOFXPayeeInfo(const CName& name, const CAccnt& account, PayeeTa
     if (payee.HasOFXPayeeInfo(bid, user)) {
       // The payee as the bank knows it.
       Put(tag->name, sizeof tag->name, payee.GetStandardName().c_str());
-      Put(tag->addr1, sizeof tag->addr1, payee.GetAddress1().c_str());
-      Put(tag->addr2, sizeof tag->addr2, payee.GetAddress2().c_str());
-      Put(tag->addr3, sizeof tag->addr3, payee.GetAddress3().c_str());
-      Put(tag->city, sizeof tag->city, payee.GetCity().c_str());
-      Put(tag->state, sizeof tag->state, payee.GetState().c_str(), false);
-      Put(tag->zip, sizeof tag->zip, payee.GetPostalCode().c_str());
-      Put(tag->phone, sizeof tag->phone, payee.GetPhone().c_str());
+      PutAddress(payee, tag);
       Put(tag->account, sizeof tag->account, payee.GetAddress().account.c_str());
       Put(tag->leadDays, sizeof tag->leadDays,
           std::to_string(static_cast<unsigned>(payee.GetDaysWith(bid, user))));
