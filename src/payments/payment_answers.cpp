@@ -212,6 +212,17 @@ short LXBpPayment::VoidRegisterPayment() {
   return result;
 }
 
+// Files a payment alert with the session's summary and the module's alert list, which owns it
+// from here (it is freed when there is no list).
+static void FilePaymentAlert(OLBAlert* alert) {
+  if (OnlineSummary* summary = SessionSummary()) summary->AddPaymentAlert();
+  if (OLBAlerts* alerts = ModuleAlerts()) {
+    alerts->AddAlert(alert, true);
+  } else {
+    delete alert;
+  }
+}
+
 short LXBpPayment::RecordBankStopped() {
   uint32_t registerId = GetTxRegisterIDFrom();
   int32_t number = TransactionOf(registerId);
@@ -252,12 +263,7 @@ short LXBpPayment::RecordBankStopped() {
        ". The payment is marked stopped in your data file; send it again or record how it "
        "was paid.")
           .c_str());
-  if (OnlineSummary* summary = SessionSummary()) summary->AddPaymentAlert();
-  if (OLBAlerts* alerts = ModuleAlerts()) {
-    alerts->AddAlert(alert, true);  // the alert list owns it from here
-  } else {
-    delete alert;
-  }
+  FilePaymentAlert(alert);
   return 1;
 }
 
@@ -318,11 +324,6 @@ short LXBpPayment::ReportUnrecordedPayment() {
         (text + "This transaction is in your data file, but needs to be updated to reflect this.")
             .c_str());
   }
-  if (OnlineSummary* summary = SessionSummary()) summary->AddPaymentAlert();
-  if (OLBAlerts* alerts = ModuleAlerts()) {
-    alerts->AddAlert(alert, true);  // the alert list owns it from here
-  } else {
-    delete alert;
-  }
+  FilePaymentAlert(alert);
   return 1;
 }
