@@ -4,10 +4,7 @@
 // SQLite scan of the register's lines in the same run. The summary gives the open's cost
 // against the scan of the 100,000 lines and its growth from 10,000 to 100,000.
 //
-// The register is a business checking account over the last 85 days: a sixth of the
-// transactions are checks, half have a memo, 300 payees. Each downloaded row is one of the
-// register's transactions as the bank reports it: dated up to three days later, the payee in
-// the bank's capitals with a store number, checks with their number.
+// The register and the downloaded rows are those of register_template.h.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -35,110 +32,22 @@
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "bench_support.h"
 #include "module_support.h"
+#include "register_template.h"
 
 namespace {
 
-constexpr int kRows = 10000;
-constexpr int kRegisterSizes[] = {10000, 100000};
-constexpr int kPayees = 300;
-constexpr int kDays = 85;
-constexpr int32_t kViewDeposit = 2;
-constexpr int32_t kViewCheck = 3;
-constexpr int16_t kTypeCredit = 0;
-constexpr int16_t kTypeDebit = 1;
-constexpr int16_t kTypeCheck = 10;
+using namespace RegisterBench;
 
 Bench::ScratchDir* g_dir = nullptr;
-const DateType32 kToday(12, 31, 2026);
 int32_t g_account = 0;
 std::map<int, int64_t> g_matched;  // pairs found by the last run of each size
 
-std::string DataDate(DateType32 date) { return DMDateType(date).GetString().c_str(); }
-
-std::string PayeeName(int n) { return "Payee Company " + std::to_string(n); }
-
-// The template company file of a register size, made once.
 std::string Template(int registerSize) {
-  std::string path = g_dir->Path() + "/register-" + std::to_string(registerSize) + ".lxc";
-  if (std::filesystem::exists(path)) return path;
-  Host::CloseCompany();
-  if (!Host::OpenCompany(path, true).Succeeded()) return "";
-  std::mt19937 random(static_cast<uint32_t>(registerSize));
-  CompanyWriteScope write;
-  CAccnt account;
-  account.SetName("Checking");
-  account.SetType(kAccntTypeBank);
-  if (!account.Save()) return "";
-  g_account = account.GetRecNum();
-  std::vector<int32_t> payees;
-  for (int p = 0; p < kPayees; ++p) {
-    CName name;
-    name.SetName(PayeeName(p).c_str());
-    name.SetType(kNameKindVendor);
-    if (!name.Save()) return "";
-    payees.push_back(name.GetRecNum());
-  }
-  std::uniform_int_distribution<int64_t> cents(100, 500000);
-  int every = registerSize / kRows;
-  int row = 0;
-  for (int i = 0; i < registerSize; ++i) {
-    DateType32 date = DateSub(kToday, kDays - i * kDays / registerSize);
-    bool deposit = i % 5 == 4;
-    bool check = !deposit && i % 6 == 1;
-    int64_t amount = deposit ? cents(random) : -cents(random);
-    int payee = static_cast<int>(random() % kPayees);
-    std::string number = check ? std::to_string(1000 + i) : "";
-    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
-    edit->SetView(deposit ? kViewDeposit : kViewCheck);
-    edit->SetDate(date);
-    edit->SetTotTargets(1);
-    TargType* line = edit->GetTarget(0);
-    line->SetAccnt(g_account);
-    line->SetName(payees[static_cast<size_t>(payee)]);
-    line->SetAllAmounts(BalType::FromCents(amount));
-    line->SetDate(date);
-    line->SetDocument(number.c_str());
-    line->SetStrMemo(random() % 2 ? "" : ("Register memo " + std::to_string(i)).c_str());
-    if (TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) != 1) return "";
-    if (i % every != 0 || row >= kRows) continue;
-    // The bank's view of the same transaction.
-    DateType32 when = std::min(DateAdd(date, i % 4), kToday);
-    std::string bankPayee = i % 10 == 3 ? "PCO " + std::to_string(payee) + " ONLINE"
-                                        : "PAYEE COMPANY " + std::to_string(payee) + " #" +
-                                              std::to_string(4000 + i % 900);
-    DMOnlineBanking::IDBOnlineBankingTxn txn;
-    txn.SetAccountId(static_cast<uint32_t>(g_account));
-    txn.SetTxnId(static_cast<uint32_t>(++row));
-    txn.SetPostDate(DataDate(std::min(DateAdd(when, 1), kToday)).c_str());
-    txn.SetTransDate(DataDate(when).c_str());
-    txn.SetAmountAmt(DMBalType(BalType::FromCents(amount)).GetString().c_str());
-    txn.SetTransactionType(check ? kTypeCheck : deposit ? kTypeCredit : kTypeDebit);
-    txn.SetCheckNum(number.c_str());
-    txn.SetPayee(bankPayee.c_str());
-    txn.SetMemo(("Bank memo " + std::to_string(i)).c_str());
-    txn.SetFitid(("FIT" + std::to_string(i)).c_str());
-    if (txn.Add().GetCode() < 0) return "";
-  }
-  if (!write.Commit()) return "";
-  Host::CloseCompany();
-  return path;
+  return RegisterBench::Template(g_dir->Path(), registerSize, g_account);
 }
 
-// A fresh copy of the template of the register size opened, its clock at noon of kToday; false
-// (the run skipped) when it cannot be made.
 bool OpenCopy(benchmark::State& state, int registerSize) {
-  std::string from = Template(registerSize);
-  Host::CloseCompany();
-  std::string to = g_dir->FreshFile("company.lxc");
-  std::error_code error;
-  if (!from.empty())
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-  if (from.empty() || error || !Host::OpenCompany(to, false).Succeeded()) {
-    state.SkipWithError("the company file cannot be made");
-    return false;
-  }
-  Host::SetClock((Date2JDate(kToday) - Date2JDate(DateType32(1, 1, 1970))) * 86400LL + 43200);
-  return true;
+  return RegisterBench::OpenCopy(state, *g_dir, Template(registerSize));
 }
 
 void Open(benchmark::State& state, int registerSize) {
