@@ -14,11 +14,10 @@
 #include "hostenv/folders.h"
 #include "hostenv/hostui.h"
 
+#include "fuzz_module.h"
 #include "lxonline/entry_points.h"
 #include "payments/mkt_msg_index.h"
 #include "payments/mkt_msg_item.h"
-
-extern "C" const LXResourceSection LXResources;
 
 namespace {
 
@@ -28,17 +27,7 @@ std::string g_folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  char folder[] = "/tmp/lx-fuzz-marketing-XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  g_folder = folder;
-  Host::SetSettingsDir(g_folder + "/settings");
-  static Host::ScriptedUser user;
-  user.SetAffirmativeWhenEmpty(true);
-  Host::SetUser(&user);
-  if (Host::OpenCompany(g_folder + "/company.lxc", true).Failed()) std::abort();
-  HINSTANCE instance = LXRegisterModule("liblxonline.so", &LXResources);
-  DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
-  if (!LXBankInitModule()) std::abort();
+  g_folder = LxFuzz::StartModule("/tmp/lx-fuzz-marketing-XXXXXX");
   return 0;
 }
 

@@ -20,10 +20,10 @@
 #include "hostenv/hostui.h"
 #include "hostenv/messages.h"
 
+#include "fuzz_module.h"
 #include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 
-extern "C" const LXResourceSection LXResources;
 extern "C" int32_t LXBLinkAccountOnline(int32_t recordNumber, const char* bank, const char* routing,
                                         const char* number);
 extern "C" int32_t LXBImportWebConnectFile(const char* path, char* result, uint32_t size);
@@ -48,17 +48,7 @@ void Link(const char* name, short hostType, short onlineType, const char* routin
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  char folder[] = "/tmp/lx-fuzz-import-XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  g_folder = folder;
-  Host::SetSettingsDir(g_folder + "/settings");
-  static Host::ScriptedUser user;
-  user.SetAffirmativeWhenEmpty(true);
-  Host::SetUser(&user);
-  if (Host::OpenCompany(g_folder + "/company.lxc", true).Failed()) std::abort();
-  HINSTANCE instance = LXRegisterModule("liblxonline.so", &LXResources);
-  DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
-  if (!LXBankInitModule()) std::abort();
+  g_folder = LxFuzz::StartModule("/tmp/lx-fuzz-import-XXXXXX");
   EBBankProfile bank;
   bank.bid = 19510;
   bank.name = "Fuzz Bank";

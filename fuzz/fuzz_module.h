@@ -1,0 +1,36 @@
+// The module started by the fuzz targets that need it running: as the host starts it, over a
+// new company file in a private folder of the process, a scripted user answering yes.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/win.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+#include "hostenv/hostui.h"
+
+#include "lxonline/entry_points.h"
+
+extern "C" const LXResourceSection LXResources;
+
+namespace LxFuzz {
+
+// Starts the module in a folder made from the pattern (ending in XXXXXX); answers the folder.
+// Aborts when it cannot start, since no input could then be judged.
+inline std::string StartModule(std::string pattern) {
+  if (!::mkdtemp(pattern.data())) std::abort();
+  Host::SetSettingsDir(pattern + "/settings");
+  static Host::ScriptedUser user;
+  user.SetAffirmativeWhenEmpty(true);
+  Host::SetUser(&user);
+  if (Host::OpenCompany(pattern + "/company.lxc", true).Failed()) std::abort();
+  HINSTANCE instance = LXRegisterModule("liblxonline.so", &LXResources);
+  DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
+  if (!LXBankInitModule()) std::abort();
+  return pattern;
+}
+
+}  // namespace LxFuzz
