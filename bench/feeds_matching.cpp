@@ -6,7 +6,6 @@
 //
 // The register and the downloaded rows are those of register_template.h.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -77,36 +76,8 @@ void Open(benchmark::State& state, int registerSize) {
       benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// One pass over the register's lines with a bare connection: every column of every line read.
 void Scan(benchmark::State& state, int registerSize) {
-  std::string file = Template(registerSize);
-  sqlite3* db = nullptr;
-  if (file.empty() || sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != 0) {
-    sqlite3_close(db);
-    state.SkipWithError("the company file cannot be read");
-    return;
-  }
-  sqlite3_stmt* scan = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT id, trans, idx, account, name, amount_cents, date, online_state, "
-                     "online_flags, document, memo, cleared FROM reg_targets",
-                     -1, &scan, nullptr);
-  int64_t lines = 0;
-  for (auto _ : state) {
-    lines = 0;
-    int64_t sum = 0;
-    while (sqlite3_step(scan) == SQLITE_ROW) {
-      for (int c = 0; c < 9; ++c) sum += sqlite3_column_int64(scan, c);
-      sum += sqlite3_column_bytes(scan, 9) + sqlite3_column_bytes(scan, 10);
-      sum += sqlite3_column_int64(scan, 11);
-      ++lines;
-    }
-    sqlite3_reset(scan);
-    benchmark::DoNotOptimize(sum);
-  }
-  sqlite3_finalize(scan);
-  sqlite3_close(db);
-  if (lines != registerSize) state.SkipWithError("the scan did not read every line");
+  RegisterBench::ScanRegister(state, Template(registerSize), registerSize);
 }
 
 void PrintSummary(const Bench::SummaryReporter& runs) {
