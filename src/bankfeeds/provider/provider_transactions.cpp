@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "host/listlib.h"
 #include "host/olbstore.h"
@@ -133,6 +134,9 @@ long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data
       prefs && prefs->GetBankFeedsMode() == kAdvancedBankFeeds && IsCategorizationEnabled();
   OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
   OnlineStmtTxTag row{};
+  // The chosen account of a row, asked once per account.
+  std::unordered_map<uint32_t, Util::TString> chosenAccounts;
+  data.SetDownloadedBulkRead(true);
   for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
     if (row.MatchedStateType != kMatchStateUnmatched) continue;
     CDownloadedTxnItem item;
@@ -146,13 +150,18 @@ long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data
     item.status = row.MatchedStateType;
     item.amount = row.Amount;
     if (categorized && row.UserAccountId != 0) {
-      CAccnt chosen(static_cast<int32_t>(row.UserAccountId), 1);
-      if (chosen.IsValid() && !chosen.GetIsHidden() && !chosen.GetDeleted())
-        item.matchingAccount = chosen.GetQualifiedName();
+      auto [known, added] = chosenAccounts.try_emplace(row.UserAccountId);
+      if (added) {
+        CAccnt chosen(static_cast<int32_t>(row.UserAccountId), 1);
+        if (chosen.IsValid() && !chosen.GetIsHidden() && !chosen.GetDeleted())
+          known->second = chosen.GetQualifiedName();
+      }
+      if (!known->second.IsEmpty()) item.matchingAccount = known->second;
     }
     data.GetDownloadedTxnAddFlag(item, item.addFlag);
     data.AddOrUpdateDownloadedTxn(item);
   }
+  data.SetDownloadedBulkRead(false);
   return 0;
 }
 
