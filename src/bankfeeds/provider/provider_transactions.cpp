@@ -27,16 +27,41 @@ namespace {
 constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr int16_t kServiceStatusDeleted = 5;
 
-Util::TString NameText(int32_t recNum) {
-  if (recNum <= 0) return Util::TString();
+// The names and accounts already read while a list opens: thousands of rows share a few
+// hundred of them, and nothing renames one during the open.
+struct ListReadTexts {
+  bool on = false;
+  std::unordered_map<int32_t, Util::TString> names;
+  std::unordered_map<int32_t, Util::TString> accounts;
+};
+ListReadTexts g_listReadTexts;
+
+Util::TString ReadNameText(int32_t recNum) {
   CName name(recNum);
   return name.IsValid() ? name.GetQualifiedName() : Util::TString();
 }
 
-Util::TString AccountText(int32_t recNum) {
-  if (recNum <= 0) return Util::TString();
+Util::TString ReadAccountText(int32_t recNum) {
   CAccnt account(recNum);
   return account.IsValid() && !account.GetDeleted() ? account.GetQualifiedName() : Util::TString();
+}
+
+Util::TString CachedText(std::unordered_map<int32_t, Util::TString>& texts, int32_t recNum,
+                         Util::TString (*read)(int32_t)) {
+  if (!g_listReadTexts.on) return read(recNum);
+  auto [text, added] = texts.try_emplace(recNum);
+  if (added) text->second = read(recNum);
+  return text->second;
+}
+
+Util::TString NameText(int32_t recNum) {
+  if (recNum <= 0) return Util::TString();
+  return CachedText(g_listReadTexts.names, recNum, ReadNameText);
+}
+
+Util::TString AccountText(int32_t recNum) {
+  if (recNum <= 0) return Util::TString();
+  return CachedText(g_listReadTexts.accounts, recNum, ReadAccountText);
 }
 
 // What a register target shows beside its own fields: the name of its transaction (its first
@@ -115,6 +140,12 @@ long MarkUnderLock(TargLock* lock, uint32_t recNum) {
 }
 
 }  // namespace
+
+void COLBWorkflowDataProvider::SetListReadTexts(bool on) {
+  g_listReadTexts.on = on;
+  g_listReadTexts.names.clear();
+  g_listReadTexts.accounts.clear();
+}
 
 long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data) {
   data.ClearDownloadedTxns();
