@@ -40,18 +40,24 @@ class FakeHost : public IMatchEngineHost {
     return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
   }
   bool ValidateLXName(const Util::TString& name, Util::TString& qualified) override {
+    ++nameAsks[name.c_str()];
     auto found = names.find(name.c_str());
     if (found == names.end()) return false;
     qualified = found->second.c_str();
     return true;
   }
-  long CountAccountAssociations(const Util::TString&, int32_t& count) override {
-    count = 0;
+  long CountAccountAssociations(const Util::TString& name, int32_t& count) override {
+    ++associationAsks[name.c_str()];
+    auto found = associations.find(name.c_str());
+    count = found == associations.end() ? 0 : found->second;
     return 0;
   }
   int32_t mode = 1;
   int32_t threshold = 14;
   std::map<std::string, std::string> names;
+  std::map<std::string, int32_t> associations;
+  std::map<std::string, int> nameAsks;
+  std::map<std::string, int> associationAsks;
 };
 
 const DateType32 kDay(3, 10, 2026);
@@ -284,6 +290,29 @@ TEST_F(MatchingRuleEngineTest, RecognitionTakesTheLongestAliasTheLastRuleAndTheL
   CDownloadedTxnItem refund = Downloaded(4, 2000, "STAPLES 77");
   EXPECT_EQ(engine_->ApplyAdvancedRules(data, refund), 0);
   EXPECT_STREQ(refund.matchingRuleName.c_str(), "Deposits only");
+}
+
+// A pass asks the host about each text once and gives every row its answer; the next pass
+// asks again, since names may have changed between them.
+TEST_F(MatchingRuleEngineTest, RecognitionAsksTheHostOncePerTextInAPass) {
+  COLBWorkflowData data;
+  host_.mode = 1;
+  host_.names = {{"Fuel Depot", "Fuel Depot"}};
+  host_.associations = {{"Fuel Depot", 1}};
+  int32_t id = 0;
+  for (const char* payee : {"Fuel Depot", "Unknown", "Fuel Depot", "Unknown", "Fuel Depot"})
+    data.AddOrUpdateDownloadedTxn(Downloaded(++id, -100, payee));
+  ASSERT_EQ(engine_->ProcessAutoRecognition(data), 0);
+  for (const CDownloadedTxnItem& d : data.GetDownloadedTxns()->GetItems()) {
+    bool known = std::string(d.payee.c_str()) == "Fuel Depot";
+    EXPECT_EQ(std::string(d.description.c_str()), known ? "Fuel Depot" : "") << d.id;
+    EXPECT_EQ(std::string(d.recognition.c_str()) == "Renamed", known) << d.id;
+  }
+  EXPECT_EQ(engine_->GetRecognitionCount(), 3);
+  EXPECT_EQ(host_.nameAsks, (std::map<std::string, int>{{"Fuel Depot", 1}, {"Unknown", 1}}));
+  EXPECT_EQ(host_.associationAsks, (std::map<std::string, int>{{"Fuel Depot", 1}}));
+  ASSERT_EQ(engine_->ProcessAutoRecognition(data), 0);
+  EXPECT_EQ(host_.nameAsks["Fuel Depot"], 2);
 }
 
 TEST_F(MatchingRuleEngineTest, OutsideTheAdvancedModeTheBestPairWinsEachSide) {

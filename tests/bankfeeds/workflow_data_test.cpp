@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/preflib.h"
@@ -120,6 +121,54 @@ TEST_F(WorkflowDataTest, RecordsAreReplacedByIdAndMissingOnesAnswerTheirCodes) {
   EXPECT_EQ(data.GetLXRegisterTxnSecondIDByID(31, id), kWorkflowDownloadedNotFound);
   EXPECT_EQ(data.DeleteLXRegisterTxn(31), kWorkflowDeleteNotFound);
   EXPECT_EQ(data.DeleteLXRegisterTxn(30), 0);
+}
+
+// A bulk read keeps the plain add's results: a row replaced in place by id, new ones after,
+// a delete in the middle of the read leaving the later rows where they belong.
+TEST_F(WorkflowDataTest, BulkReadsAddAndReplaceByIdAsSingleAdds) {
+  COLBWorkflowData data;
+  auto row = [](int32_t id, const char* memo) {
+    CLXRegisterTxnItem r;
+    r.id = id;
+    r.memo = memo;
+    return r;
+  };
+  data.AddOrUpdateLXRegisterTxn(row(1, "before"));
+  data.SetRegisterBulkRead(true);
+  data.AddOrUpdateLXRegisterTxn(row(2, "two"));
+  data.AddOrUpdateLXRegisterTxn(row(1, "one again"));
+  data.AddOrUpdateLXRegisterTxn(row(3, "three"));
+  EXPECT_EQ(data.DeleteLXRegisterTxn(2), 0);
+  data.AddOrUpdateLXRegisterTxn(row(3, "three again"));
+  data.AddOrUpdateLXRegisterTxn(row(2, "two back"));
+  data.SetRegisterBulkRead(false);
+  data.AddOrUpdateLXRegisterTxn(row(3, "after"));
+  const auto& items = data.GetLXRegisterTxns()->GetItems();
+  const std::vector<std::pair<int32_t, std::string>> expected = {
+      {1, "one again"}, {3, "after"}, {2, "two back"}};
+  ASSERT_EQ(items.size(), expected.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].id, expected[i].first);
+    EXPECT_EQ(items[i].memo.c_str(), expected[i].second);
+  }
+
+  // Downloaded rows: the same, and statuses set in turn, ids without a row passed over.
+  data.SetDownloadedBulkRead(true);
+  for (int32_t id : {5, 6, 5, 7}) {
+    CDownloadedTxnItem d;
+    d.id = id;
+    data.AddOrUpdateDownloadedTxn(d);
+  }
+  data.SetDownloadedBulkRead(false);
+  ASSERT_EQ(data.GetDownloadedTxns()->GetItems().size(), 3u);
+  data.SetDownloadedTxnStatuses({{6, kDownloadedStatusMatched},
+                                 {9, kDownloadedStatusMatched},
+                                 {7, kDownloadedStatusMatched},
+                                 {7, kDownloadedStatusPartiallyMatched}});
+  const auto& downloaded = data.GetDownloadedTxns()->GetItems();
+  EXPECT_EQ(downloaded[0].status, CDownloadedTxnItem().status);
+  EXPECT_EQ(downloaded[1].status, kDownloadedStatusMatched);
+  EXPECT_EQ(downloaded[2].status, kDownloadedStatusPartiallyMatched);
 }
 
 TEST_F(WorkflowDataTest, CandidatesShareABucketPerAmount) {

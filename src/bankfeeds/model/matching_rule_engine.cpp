@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/toollib/dates.h"
 #include "host/utilcore/strings.h"
@@ -291,7 +293,7 @@ long COLBWorkFlowMatchingRuleEngine::ApplyNameAndAliases(COLBWorkflowData* data,
   Util::TString namedBy = ("alias \"" + std::string(bestText.c_str()) + "\"").c_str();
   if (result.IsEmpty()) {
     Util::TString qualified;
-    if (!m_host.ValidateLXName(name, qualified)) return 0;
+    if (!LookUpLXName(name, qualified)) return 0;
     result = qualified;
     namedBy = "name list";
   }
@@ -300,7 +302,7 @@ long COLBWorkFlowMatchingRuleEngine::ApplyNameAndAliases(COLBWorkflowData* data,
   d.lxLongName = result;
   if (advanced && !d.matchingAccount.IsEmpty()) d.recognition = kRenamed;
   int32_t count = 0;
-  long r = m_host.CountAccountAssociations(d.description, count);
+  long r = LookUpAccountAssociations(d.description, count);
   if (count == 1 && d.status != kDownloadedStatusMatched) {
     if (advanced) d.matchingAccount = Util::TString();
     d.recognition = kRenamed;
@@ -343,7 +345,7 @@ long COLBWorkFlowMatchingRuleEngine::ApplyRulePass(const std::vector<CAliasTxnRu
   }
   d.matchingAccount = account;
   int32_t count = 0;
-  long r = m_host.CountAccountAssociations(d.description, count);
+  long r = LookUpAccountAssociations(d.description, count);
   if (count == 1 && d.status != kDownloadedStatusMatched) d.recognition = kRenamed;
   return r;
 }
@@ -399,9 +401,46 @@ long COLBWorkFlowMatchingRuleEngine::ApplyAdvancedRules(COLBWorkflowData& data,
   return r;
 }
 
+class COLBWorkFlowMatchingRuleEngine::RecognitionPass {
+ public:
+  explicit RecognitionPass(COLBWorkFlowMatchingRuleEngine& engine) : m_engine(engine) {
+    m_engine.m_inPass = true;
+  }
+  ~RecognitionPass() {
+    m_engine.m_inPass = false;
+    m_engine.m_nameAnswers.clear();
+    m_engine.m_associationAnswers.clear();
+  }
+  RecognitionPass(const RecognitionPass&) = delete;
+  RecognitionPass& operator=(const RecognitionPass&) = delete;
+
+ private:
+  COLBWorkFlowMatchingRuleEngine& m_engine;
+};
+
+bool COLBWorkFlowMatchingRuleEngine::LookUpLXName(const Util::TString& name,
+                                                  Util::TString& qualified) {
+  if (!m_inPass) return m_host.ValidateLXName(name, qualified);
+  auto [answer, added] = m_nameAnswers.try_emplace(name.c_str());
+  if (added) answer->second.valid = m_host.ValidateLXName(name, answer->second.qualified);
+  // The host leaves the out value alone for a name it does not know.
+  if (answer->second.valid) qualified = answer->second.qualified;
+  return answer->second.valid;
+}
+
+long COLBWorkFlowMatchingRuleEngine::LookUpAccountAssociations(const Util::TString& name,
+                                                               int32_t& count) {
+  if (!m_inPass) return m_host.CountAccountAssociations(name, count);
+  auto [answer, added] = m_associationAnswers.try_emplace(name.c_str());
+  if (added) answer->second.result = m_host.CountAccountAssociations(name, answer->second.count);
+  count = answer->second.count;
+  return answer->second.result;
+}
+
 long COLBWorkFlowMatchingRuleEngine::ProcessAutoRecognition(COLBWorkflowData& data) {
   COLBDataCollectionDownloadedTxns* downloaded = data.GetDownloadedTxns();
   if (!downloaded) return kWorkflowNoCollection;
+  RecognitionPass pass(*this);
   long result = 0;
   for (CDownloadedTxnItem& d : downloaded->GetItems()) {
     result = m_host.GetBankFeedsMode() == kAdvancedBankFeedsMode ? ApplyAdvancedRules(data, d)
@@ -416,6 +455,7 @@ long COLBWorkFlowMatchingRuleEngine::ReapplyNewRenamingRules(
     COLBWorkflowData& data, const std::vector<CAliasTxnRule*>& newRules) {
   COLBDataCollectionDownloadedTxns* downloaded = data.GetDownloadedTxns();
   if (!downloaded) return kWorkflowNoCollection;
+  RecognitionPass pass(*this);
   long result = 0;
   for (CDownloadedTxnItem& d : downloaded->GetItems()) {
     if (d.status == kDownloadedStatusMatched || SameText(d.recognition, kRenamed)) continue;
@@ -458,18 +498,26 @@ long COLBWorkFlowMatchingRuleEngine::ProcessAutoMatch(COLBWorkflowData& data) {
     }
   }
   std::stable_sort(scores.begin(), scores.end(), PairBefore);
-  // Each downloaded transaction and each register transaction in one pair at most.
-  for (size_t i = 0; i < scores.size(); ++i) {
-    if (!scores[i].keep) continue;
-    for (size_t j = i + 1; j < scores.size(); ++j)
-      if (scores[j].downloadedId == scores[i].downloadedId || scores[j].lxId == scores[i].lxId)
-        scores[j].keep = 0;
+  // Each downloaded transaction and each register transaction in one pair at most: best
+  // first, a pair is kept when neither side is in a pair kept before it.
+  std::unordered_set<uint32_t> pairedDownloaded;
+  std::unordered_set<uint32_t> pairedLX;
+  for (T_stPairMatchScores& e : scores) {
+    if (!e.keep) continue;
+    if (pairedDownloaded.count(e.downloadedId) || pairedLX.count(e.lxId)) {
+      e.keep = 0;
+      continue;
+    }
+    pairedDownloaded.insert(e.downloadedId);
+    pairedLX.insert(e.lxId);
   }
+  std::vector<std::pair<int32_t, uint16_t>> statuses;
   for (const T_stPairMatchScores& e : scores) {
     if (!e.keep) continue;
     data.SetMatchedPair(static_cast<int32_t>(e.downloadedId), static_cast<int32_t>(e.lxId));
-    data.SetDownloadedTxnStatus(static_cast<int32_t>(e.downloadedId), kDownloadedStatusMatched);
+    statuses.emplace_back(static_cast<int32_t>(e.downloadedId), kDownloadedStatusMatched);
   }
+  data.SetDownloadedTxnStatuses(statuses);
   return 0;
 }
 
@@ -508,23 +556,27 @@ long COLBWorkFlowMatchingRuleEngine::ProcessAutoMatchAndPartiallyMatchForAOLB(
     }
     std::stable_sort(scores.begin(), scores.end(), PairBefore);
     // A register transaction goes to its best pair; a downloaded one may keep several.
-    for (size_t i = 0; i < scores.size(); ++i) {
-      if (!scores[i].keep) continue;
-      for (size_t j = i + 1; j < scores.size(); ++j)
-        if (scores[j].lxId == scores[i].lxId) scores[j].keep = 0;
+    std::unordered_set<uint32_t> pairedLX;
+    std::unordered_map<uint32_t, long> pairsOf;  // the scored pairs of each downloaded one
+    for (T_stPairMatchScores& e : scores) {
+      ++pairsOf[e.downloadedId];
+      if (!e.keep) continue;
+      if (!pairedLX.insert(e.lxId).second) e.keep = 0;
     }
+    std::vector<std::pair<int32_t, uint16_t>> statuses;
     for (const T_stPairMatchScores& e : scores) {
       auto d = static_cast<int32_t>(e.downloadedId);
       auto x = static_cast<int32_t>(e.lxId);
-      long n = GetCountForPartialMatchTxn(scores, d);
+      long n = pairsOf[e.downloadedId];
       if (n < 2 && e.keep) {
         data.SetMatchedPair(d, x);
-        data.SetDownloadedTxnStatus(d, kDownloadedStatusMatched);
+        statuses.emplace_back(d, kDownloadedStatusMatched);
       } else if (n >= 2) {
         data.SetPartiallyMatchedPair(d, x);
-        data.SetDownloadedTxnStatus(d, kDownloadedStatusPartiallyMatched);
+        statuses.emplace_back(d, kDownloadedStatusPartiallyMatched);
       }
     }
+    data.SetDownloadedTxnStatuses(statuses);
   } catch (const std::exception& e) {
     LogError(LX_HERE, "AOLB::error in ProcessAutoMatchAndPartiallyMatchForAOLB: %s", e.what());
   }

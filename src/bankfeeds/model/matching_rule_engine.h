@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/toollib/dates.h"
@@ -121,8 +123,24 @@ class COLBWorkFlowMatchingRuleEngine {
   long ApplyRulePass(const std::vector<CAliasTxnRule*>& rules, CDownloadedTxnItem& d,
                      const Util::TString& name, long nameResult);
   const std::vector<IMatchRule*>* RuleSet(enumMatchRuleTypes type) const;
+  // The host's name and association answers, asked once per text while a recognition pass
+  // runs (nothing changes the names or the associations during it) and directly otherwise.
+  bool LookUpLXName(const Util::TString& name, Util::TString& qualified);
+  long LookUpAccountAssociations(const Util::TString& name, int32_t& count);
+  struct NameAnswer {
+    bool valid = false;
+    Util::TString qualified;
+  };
+  struct AssociationAnswer {
+    long result = 0;
+    int32_t count = 0;
+  };
+  class RecognitionPass;
 
   IMatchEngineHost& m_host;
+  bool m_inPass = false;
+  std::unordered_map<std::string, NameAnswer> m_nameAnswers;
+  std::unordered_map<std::string, AssociationAnswer> m_associationAnswers;
   std::map<int32_t, std::vector<IMatchRule*>> m_ruleSets;
   int32_t m_recognized = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
+#include <utility>
 
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
@@ -40,6 +42,23 @@ void AddOrUpdate(std::vector<Item>& items, const Item& item) {
     *held = item;
   else
     items.push_back(item);
+}
+
+template <class Item>
+void Reindex(const std::vector<Item>& items, std::unordered_map<int32_t, size_t>& first) {
+  first.clear();
+  for (size_t i = 0; i < items.size(); ++i) first.try_emplace(items[i].id, i);
+}
+
+// AddOrUpdate through the index when it is on.
+template <class Item, class Index>
+void AddOrUpdateIndexed(std::vector<Item>& items, const Item& item, Index& index) {
+  if (!index.on) return AddOrUpdate(items, item);
+  auto [held, added] = index.first.try_emplace(item.id, items.size());
+  if (added)
+    items.push_back(item);
+  else
+    items[held->second] = item;
 }
 
 // Removes the first item of the id, keeping the others' order; missing when there is none.
@@ -141,8 +160,24 @@ int32_t COLBWorkflowData::SetMatchDaysAfter(uint32_t days) {
 // ---- downloaded transactions ---------------------------------------------------------------
 
 int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& item) {
-  AddOrUpdate(m_downloadedTxns->GetItems(), item);
+  AddOrUpdateIndexed(m_downloadedTxns->GetItems(), item, m_downloadedIndex);
   return 0;
+}
+
+void COLBWorkflowData::SetDownloadedBulkRead(bool on) {
+  m_downloadedIndex.on = on;
+  if (on)
+    Reindex(m_downloadedTxns->GetItems(), m_downloadedIndex.first);
+  else
+    m_downloadedIndex.first.clear();
+}
+
+void COLBWorkflowData::SetRegisterBulkRead(bool on) {
+  m_registerIndex.on = on;
+  if (on)
+    Reindex(m_registerTxns->GetItems(), m_registerIndex.first);
+  else
+    m_registerIndex.first.clear();
 }
 
 int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
@@ -152,11 +187,15 @@ int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
 }
 
 int32_t COLBWorkflowData::DeleteDownloadedTxn(int32_t id) {
-  return EraseById(m_downloadedTxns->GetItems(), id, kWorkflowDownloadedNotFound);
+  int32_t result = EraseById(m_downloadedTxns->GetItems(), id, kWorkflowDownloadedNotFound);
+  if (result == 0 && m_downloadedIndex.on)
+    Reindex(m_downloadedTxns->GetItems(), m_downloadedIndex.first);
+  return result;
 }
 
 int32_t COLBWorkflowData::ClearDownloadedTxns() {
   m_downloadedTxns->GetItems().clear();
+  m_downloadedIndex.first.clear();
   return 0;
 }
 
@@ -176,6 +215,17 @@ int32_t COLBWorkflowData::SetDownloadedTxnStatus(int32_t id, uint16_t status) {
   return 0;
 }
 
+void COLBWorkflowData::SetDownloadedTxnStatuses(
+    const std::vector<std::pair<int32_t, uint16_t>>& statuses) {
+  std::vector<CDownloadedTxnItem>& items = m_downloadedTxns->GetItems();
+  std::unordered_map<int32_t, size_t> first;
+  Reindex(items, first);
+  for (const auto& [id, status] : statuses) {
+    auto held = first.find(id);
+    if (held != first.end()) items[held->second].status = status;
+  }
+}
+
 int32_t COLBWorkflowData::GetDownloadedTxnAddFlag(const CDownloadedTxnItem& /*item*/,
                                                   int& out) const {
   out = 1;
@@ -185,16 +235,19 @@ int32_t COLBWorkflowData::GetDownloadedTxnAddFlag(const CDownloadedTxnItem& /*it
 // ---- the register list of the manual match -----------------------------------------------
 
 int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(const CLXRegisterTxnItem& item) {
-  AddOrUpdate(m_registerTxns->GetItems(), item);
+  AddOrUpdateIndexed(m_registerTxns->GetItems(), item, m_registerIndex);
   return 0;
 }
 
 int32_t COLBWorkflowData::DeleteLXRegisterTxn(int32_t id) {
-  return EraseById(m_registerTxns->GetItems(), id, kWorkflowDeleteNotFound);
+  int32_t result = EraseById(m_registerTxns->GetItems(), id, kWorkflowDeleteNotFound);
+  if (result == 0 && m_registerIndex.on) Reindex(m_registerTxns->GetItems(), m_registerIndex.first);
+  return result;
 }
 
 int32_t COLBWorkflowData::ClearLXRegisterTxns() {
   m_registerTxns->GetItems().clear();
+  m_registerIndex.first.clear();
   return 0;
 }
 

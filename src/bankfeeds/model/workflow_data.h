@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,12 @@ class COLBWorkflowData {
   int32_t GetDownloadedTxnList(std::vector<CDownloadedTxnItem>& out) const;
   int32_t GetDownloadedTxnByID(int32_t id, CDownloadedTxnItem& out) const;
   int32_t SetDownloadedTxnStatus(int32_t id, uint16_t status);
+  // Each (id, status) in turn, as SetDownloadedTxnStatus would; ids without an item are passed.
+  void SetDownloadedTxnStatuses(const std::vector<std::pair<int32_t, uint16_t>>& statuses);
+  // While on, adding a downloaded or register row finds the row of its id through an index, so
+  // that a read of thousands of rows does not walk the list for each; off drops the index.
+  void SetDownloadedBulkRead(bool on);
+  void SetRegisterBulkRead(bool on);
   int32_t GetDownloadedTxnAddFlag(const CDownloadedTxnItem& item, int& out) const;
   // The item id of a bank-feeds service transaction: one given before, else the next (the first
   // id of an empty map is 2), so a transaction downloaded again keeps its item.
@@ -197,4 +204,11 @@ class COLBWorkflowData {
   Util::TString m_lastErrorText;
   PartialPairs m_noPairs;  // the empty range's home
   std::map<std::string, int32_t> m_serviceTxnIds;
+  // The position of the first row of each id, while a bulk read is on.
+  struct BulkIndex {
+    bool on = false;
+    std::unordered_map<int32_t, size_t> first;
+  };
+  BulkIndex m_downloadedIndex;
+  BulkIndex m_registerIndex;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "host/listlib.h"
 #include "host/olbstore.h"
@@ -26,16 +27,41 @@ namespace {
 constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr int16_t kServiceStatusDeleted = 5;
 
-Util::TString NameText(int32_t recNum) {
-  if (recNum <= 0) return Util::TString();
+// The names and accounts already read while a list opens: thousands of rows share a few
+// hundred of them, and nothing renames one during the open.
+struct ListReadTexts {
+  bool on = false;
+  std::unordered_map<int32_t, Util::TString> names;
+  std::unordered_map<int32_t, Util::TString> accounts;
+};
+ListReadTexts g_listReadTexts;
+
+Util::TString ReadNameText(int32_t recNum) {
   CName name(recNum);
   return name.IsValid() ? name.GetQualifiedName() : Util::TString();
 }
 
-Util::TString AccountText(int32_t recNum) {
-  if (recNum <= 0) return Util::TString();
+Util::TString ReadAccountText(int32_t recNum) {
   CAccnt account(recNum);
   return account.IsValid() && !account.GetDeleted() ? account.GetQualifiedName() : Util::TString();
+}
+
+Util::TString CachedText(std::unordered_map<int32_t, Util::TString>& texts, int32_t recNum,
+                         Util::TString (*read)(int32_t)) {
+  if (!g_listReadTexts.on) return read(recNum);
+  auto [text, added] = texts.try_emplace(recNum);
+  if (added) text->second = read(recNum);
+  return text->second;
+}
+
+Util::TString NameText(int32_t recNum) {
+  if (recNum <= 0) return Util::TString();
+  return CachedText(g_listReadTexts.names, recNum, ReadNameText);
+}
+
+Util::TString AccountText(int32_t recNum) {
+  if (recNum <= 0) return Util::TString();
+  return CachedText(g_listReadTexts.accounts, recNum, ReadAccountText);
 }
 
 // What a register target shows beside its own fields: the name of its transaction (its first
@@ -115,6 +141,12 @@ long MarkUnderLock(TargLock* lock, uint32_t recNum) {
 
 }  // namespace
 
+void COLBWorkflowDataProvider::SetListReadTexts(bool on) {
+  g_listReadTexts.on = on;
+  g_listReadTexts.names.clear();
+  g_listReadTexts.accounts.clear();
+}
+
 long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data) {
   data.ClearDownloadedTxns();
   int32_t recNum = data.GetCurrentAccountRecNum();
@@ -133,6 +165,9 @@ long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data
       prefs && prefs->GetBankFeedsMode() == kAdvancedBankFeeds && IsCategorizationEnabled();
   OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
   OnlineStmtTxTag row{};
+  // The chosen account of a row, asked once per account.
+  std::unordered_map<uint32_t, Util::TString> chosenAccounts;
+  data.SetDownloadedBulkRead(true);
   for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
     if (row.MatchedStateType != kMatchStateUnmatched) continue;
     CDownloadedTxnItem item;
@@ -146,13 +181,18 @@ long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data
     item.status = row.MatchedStateType;
     item.amount = row.Amount;
     if (categorized && row.UserAccountId != 0) {
-      CAccnt chosen(static_cast<int32_t>(row.UserAccountId), 1);
-      if (chosen.IsValid() && !chosen.GetIsHidden() && !chosen.GetDeleted())
-        item.matchingAccount = chosen.GetQualifiedName();
+      auto [known, added] = chosenAccounts.try_emplace(row.UserAccountId);
+      if (added) {
+        CAccnt chosen(static_cast<int32_t>(row.UserAccountId), 1);
+        if (chosen.IsValid() && !chosen.GetIsHidden() && !chosen.GetDeleted())
+          known->second = chosen.GetQualifiedName();
+      }
+      if (!known->second.IsEmpty()) item.matchingAccount = known->second;
     }
     data.GetDownloadedTxnAddFlag(item, item.addFlag);
     data.AddOrUpdateDownloadedTxn(item);
   }
+  data.SetDownloadedBulkRead(false);
   return 0;
 }
 

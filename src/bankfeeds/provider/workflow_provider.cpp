@@ -183,12 +183,16 @@ long COLBWorkflowDataProvider::OpenList(TxListTag*& slot, TCritType** criteria,
 
 long COLBWorkflowDataProvider::OpenAutoMatchTxList(TCritType** criteria,
                                                    COLBWorkflowData* /*data*/) {
+  SetListReadTexts(true);
   long status = OpenList(m_autoMatchList, criteria, AutoMatchTxListProc);
+  SetListReadTexts(false);
   return status;
 }
 
 long COLBWorkflowDataProvider::OpenRegisterTxList(TCritType** criteria) {
+  SetListReadTexts(true);
   long status = OpenList(m_registerList, criteria, RegisterTxListProc);
+  SetListReadTexts(false);
   if (status != 0) return status;
   return m_registerList ? 0 : kProviderCannotReadRegister;
 }

@@ -124,6 +124,9 @@ class COLBWorkflowDataProvider {
   // additions while it makes them, and later changes as they happen.
   long OpenAutoMatchTxList(TCritType** criteria, COLBWorkflowData* data);
   long OpenRegisterTxList(TCritType** criteria);
+  // While on, the names and accounts of the rows a list reads as it opens are read once each;
+  // off (and on again) forgets them.
+  static void SetListReadTexts(bool on);
   void CloseMatchLists();
   long ReadAutoMatchLXTxnItemByRecNum(int32_t recNum, CLXTxnItem& item);
   long ReadLXTxnItemFromMaster(uint32_t recNum, CLXTxnItem& item);

@@ -385,7 +385,9 @@ int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData&
     CReactToRegisterChangesOff quiet(*this);
     TCritType* criteria = nullptr;
     COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(account, &criteria);
+    data.SetRegisterBulkRead(true);
     status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria));
+    data.SetRegisterBulkRead(false);
     delete criteria;
     criteria = nullptr;
     if (status == 0 &&
