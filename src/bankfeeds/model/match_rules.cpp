@@ -9,23 +9,16 @@
 
 #include "host/utilcore/strings.h"
 
+#include "bankfeeds/model/match_text.h"
+
 namespace {
 
 // The characters a check-number text loses before its number is read.
 constexpr const char* kCheckNumberNoise =
     "aAbBcCdDeEfFgGhHiIjJkKlLmMnNoOpPqQrRsStTuUvVwWxXyYzZ!@#$%^&*(){}[]/\\,?<>.-_=+`~|:; ";
 
-bool SameText(const Util::TString& a, const Util::TString& b) {
-  return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kEqual;
-}
-
-Util::TString Trimmed(const Util::TString& text) {
-  std::string s = text.c_str();
-  size_t begin = s.find_first_not_of(" \t\r\n\v\f");
-  if (begin == std::string::npos) return Util::TString();
-  size_t end = s.find_last_not_of(" \t\r\n\v\f");
-  return Util::TString(s.substr(begin, end - begin + 1).c_str());
-}
+using MatchText::SameText;
+using MatchText::Trimmed;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "host/toollib/dates.h"
 #include "host/utilcore/strings.h"
 
+#include "bankfeeds/model/match_text.h"
 #include "base/log.h"
 
 namespace {
@@ -24,17 +25,8 @@ constexpr uint32_t kActionCategorizeCode = 2;
 // Transaction codes of the downloaded rows that carry check numbers.
 constexpr uint16_t kCheckTypes[] = {10, 11, 14};
 
-bool SameText(const Util::TString& a, const Util::TString& b) {
-  return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kEqual;
-}
-
-Util::TString Trimmed(const Util::TString& text) {
-  std::string s = text.c_str();
-  size_t begin = s.find_first_not_of(" \t\r\n\v\f");
-  if (begin == std::string::npos) return Util::TString();
-  size_t end = s.find_last_not_of(" \t\r\n\v\f");
-  return Util::TString(s.substr(begin, end - begin + 1).c_str());
-}
+using MatchText::SameText;
+using MatchText::Trimmed;
 
 size_t Length(const Util::TString& text) { return std::char_traits<char>::length(text.c_str()); }
 
