@@ -1,12 +1,13 @@
 // Stored mail messages as a damaged company file may hold them: the first input byte picks the
 // kind of message, the rest is written as its record, then the lists read it and the message
 // is loaded for its view as a user would open it. Nothing may crash.
+#include "payments/mail_records.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "base/record_store.h"
 #include "fuzz_module.h"
-#include "payments/mail_records.h"
 #include "payments/outbox_items.h"
 
 namespace {
