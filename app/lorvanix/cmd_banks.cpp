@@ -163,6 +163,7 @@ int BankAdd(Console& /*console*/, const ParsedArgs& parsed) {
     profile.hasFIProfile = true;  // what a received FI profile gives: the setup interview offers it
     profile.services = kEBServiceBanking;
     profile.bankingAccountTypes = kAllAccountTypes;
+    profile.homeBankingEmail = true;  // until a downloaded profile says otherwise
   }
   std::string changes = exists ? Changes(known, profile) : "";
   if (exists && changes.empty()) {

@@ -90,8 +90,8 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
   std::string hostBank = Util::Utf8ToCp1252(bank);
   std::string hostText = Util::Utf8ToCp1252(text);
   std::string hostSubject = Util::Utf8ToCp1252(subject);
-  std::string from = Util::Utf8ToCp1252(Host::UserName());
-  int32_t id = save(hostBank.c_str(), recNum, from.c_str(), hostSubject.c_str(), hostText.c_str());
+  // The sender is the company, as the message window and the payment inquiries give it.
+  int32_t id = save(hostBank.c_str(), recNum, nullptr, hostSubject.c_str(), hostText.c_str());
   switch (id) {
     case kSaveMessageNoAccount:
       return Fail("no account named " + account);
@@ -101,6 +101,8 @@ int Compose(Console& console, const std::string& bank, const std::string& accoun
       return Fail("a message has a subject of at most 70 and a text of at most 2000 characters");
     case kSaveMessageNotStored:
       return Fail(NotStoredMessage("the message"));
+    case kSaveMessageNotTaken:
+      return Fail(bank + " takes no messages: its profile offers none");
     case kSaveMessageInRecovery:
       return Fail("online data cannot be changed until the last online connection is completed");
     default:

@@ -112,6 +112,7 @@ constexpr int32_t kSaveMessageNotAtBank = -2;   // the account is not an online 
 constexpr int32_t kSaveMessageTooLong = -3;     // subject or text longer than a message takes
 constexpr int32_t kSaveMessageNotStored = -4;   // the company file refused the write
 constexpr int32_t kSaveMessageInRecovery = -5;  // online data may not change now (told why)
+constexpr int32_t kSaveMessageNotTaken = -6;    // the bank's profile takes no messages
 
 // Answers of the console's account and bank entry points.
 enum LXBConsoleResult : int32_t {
@@ -397,7 +398,8 @@ using LXBPayeeProc = void (*)(void* context, int32_t id, const char* name, const
 LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context);
 
 // ---- register matching and the aliases of a name (matching/matching_session.cpp) ----------------
-// One downloaded row as a session reports it.
+// One downloaded row as a session reports it. Check number, payee and memo are UTF-8 (payee and
+// memo as the bank sent them); status and reason are host text.
 struct LXBMatchRow {
   int32_t position;   // 1-based, in date order
   int32_t transDate;  // YYYYMMDD, 0 for none
@@ -466,7 +468,8 @@ LX_EXPORT int32_t LXBDeleteInboxItem(const char* bankName, int32_t number);
 // messages); their number, -1 when the bank is not known.
 LX_EXPORT int32_t LXBListBankMail(const char* bankName, LXBMailItemProc proc, void* context);
 // Keeps a message to the bank about the account until the next send; its id, or one of the
-// kSaveMessage values.
+// kSaveMessage values. Without from the sender is the company's name, or "Lorvanix User" for a
+// company without one, as for a payment inquiry.
 LX_EXPORT int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const char* from,
                                      const char* subject, const char* text);
 // Prints (deletes, after its question) the bank's message of that id: 1 when there is one,

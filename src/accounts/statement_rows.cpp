@@ -411,6 +411,17 @@ unsigned char LXOLIsOrWasOnline(TEditTag* edit) {
 
 // ---- the console host's listing --------------------------------------------------------------
 
+RowTextsAsSent TextsAsSent(const OnlineStmtTxTag& row) {
+  IDBOnlineBankingTxn record;
+  bool kept = record.Load(row.TxnId).Succeeded();
+  RowTextsAsSent texts;
+  texts.payee = kept && !record.GetPayeeAsSent().empty() ? record.GetPayeeAsSent()
+                                                         : Util::Cp1252ToUtf8(row.Payee);
+  texts.memo = kept && !record.GetMemoAsSent().empty() ? record.GetMemoAsSent()
+                                                       : Util::Cp1252ToUtf8(row.Memo);
+  return texts;
+}
+
 extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,
                                                    void* context) {
   return Guarded(LX_HERE, "AOLB::error in LXBListDownloadedRows", static_cast<int32_t>(-1), [&] {
@@ -418,20 +429,13 @@ extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDown
     if (!account.IsValid()) return static_cast<int32_t>(-1);
     OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
     OnlineStmtTxTag row{};
-    IDBOnlineBankingTxn record;
-    std::string payee;
-    std::string memo;
+    RowTextsAsSent texts;
     std::string checkNumber;
     int32_t count = 0;
     for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
       ++count;
       if (!each) continue;
-      // The texts as the bank sent them, where the row had to narrow them for the host.
-      bool kept = record.Load(row.TxnId).Succeeded();
-      payee = kept && !record.GetPayeeAsSent().empty() ? record.GetPayeeAsSent()
-                                                       : Util::Cp1252ToUtf8(row.Payee);
-      memo = kept && !record.GetMemoAsSent().empty() ? record.GetMemoAsSent()
-                                                     : Util::Cp1252ToUtf8(row.Memo);
+      texts = TextsAsSent(row);
       checkNumber = Util::Cp1252ToUtf8(row.CheckNum);
       LXBDownloadedRow listed{};
       listed.postDate = row.PostDate.IsNull()
@@ -439,8 +443,8 @@ extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDown
                             : row.PostDate.GetYear() * 10000 + row.PostDate.GetMonth() * 100 +
                                   row.PostDate.GetDay();
       listed.cents = BalTypeToCents(row.Amount);
-      listed.payee = payee.c_str();
-      listed.memo = memo.c_str();
+      listed.payee = texts.payee.c_str();
+      listed.memo = texts.memo.c_str();
       listed.checkNumber = checkNumber.c_str();
       listed.transactionType = row.TransactionType;
       listed.state = row.MatchedStateType;

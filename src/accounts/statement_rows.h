@@ -117,6 +117,14 @@ LX_EXPORT unsigned char PurgeOnlineTransactions(DateType32 cutoff);
 // Whether the account has unmatched rows: asked of the front-end bridge for an account whose
 // data come from the Web Connect provider, else of the table (true when the query fails).
 LX_EXPORT unsigned char UnmatchedTxExist(const CAccnt& account);
+
+// A row's payee and memo as the bank sent them (UTF-8): the row holds them narrowed to the
+// host's code page, which loses letters outside it.
+struct RowTextsAsSent {
+  std::string payee;
+  std::string memo;
+};
+RowTextsAsSent TextsAsSent(const OnlineStmtTxTag& row);
 // The host's file check of the rows: reports rows with an amount that is not valid, a type
 // above 16 or a state above 5 (Matched and Deleted rows are not examined) and, with fix set,
 // repairs them; then checks the payee alerts. True when a problem was found.

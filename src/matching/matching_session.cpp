@@ -18,7 +18,9 @@
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
+#include "host/utilcore/codepage.h"
 
+#include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
@@ -292,9 +294,11 @@ void Session::Report(LXBMatchRowFn each, void* context) {
     out.postDate = DayNumber(r.PostDate);
     out.cents = r.Amount.ToCents();
     out.transactionType = r.TransactionType;
-    out.checkNum = r.CheckNum;
-    out.payee = r.Payee;
-    out.memo = r.Memo;
+    std::string checkNumber = Util::Cp1252ToUtf8(r.CheckNum);
+    RowTextsAsSent texts = TextsAsSent(r);
+    out.checkNum = checkNumber.c_str();
+    out.payee = texts.payee.c_str();
+    out.memo = texts.memo.c_str();
     out.state = r.MatchedStateType;
     std::string status = StatusText(r);
     out.status = status.c_str();

@@ -8,6 +8,7 @@
 
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
+#include "host/preflib.h"
 #include "host/toollib/dates.h"
 
 #include "accounts/account_queries.h"
@@ -99,6 +100,9 @@ int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const ch
                            const char* subject, const char* text) {
   return Guarded(LX_HERE, "OLB::LXBSaveBankMessage", kSaveMessageNotStored, [&]() -> int32_t {
     if (!KnownBank(bankName)) return kSaveMessageNotAtBank;
+    // The message window lists no account of such a bank, so a message kept for it could
+    // never be opened for editing again.
+    if (!EBCache::IsBankEnabledForHBEmail(GetPersistantID(bankName))) return kSaveMessageNotTaken;
     CAccnt account(accountRecNum, 1);
     if (!account.IsValid()) return kSaveMessageNoAccount;
     if (!account.GetOnlineEnabled() || !IsAccntAtBank(bankName, account))
@@ -118,7 +122,10 @@ int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const ch
     if (truncated) WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnMessageTruncated);
     std::snprintf(message.m_text, sizeof message.m_text, "%s", body.c_str());
     std::snprintf(message.m_subject, sizeof message.m_subject, "%s", title.c_str());
-    std::snprintf(message.m_from, sizeof message.m_from, "%s", from ? from : "");
+    // As a stored payment inquiry names its sender.
+    std::string sender = from && *from ? from : PrefGetPrefHandle()->GetCompanyName().c_str();
+    if (sender.empty()) sender = kDefaultMailSender;
+    std::snprintf(message.m_from, sizeof message.m_from, "%s", sender.c_str());
     std::snprintf(message.m_to, sizeof message.m_to, "%s", bankName);
     message.m_account = account;
     uint32_t id = message.SaveMessage();

@@ -18,6 +18,8 @@ class LXBStore;
 constexpr short kMailTypeHomeBanking = 950;
 constexpr short kMailTypePaymentInquiry = 935;
 constexpr short kMailTypeBroadcast = 936;
+// The sender of a message the user keeps when the company has no name.
+constexpr char kDefaultMailSender[] = "Lorvanix User";
 
 // The online e-mail sinks hear of stored messages that were deleted (kind 2) and saved.
 class CNotifyDataOLEMail {

@@ -35,7 +35,6 @@ constexpr short kEntryWithdrawn = 117;
 constexpr short kEntrySubject = 118;
 constexpr size_t kAddressLength = 33;
 constexpr size_t kSubjectLength = 70;
-constexpr char kDefaultSender[] = "Lorvanix User";
 
 std::string Entry(short entry) {
   return GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, entry).c_str();
@@ -107,8 +106,8 @@ int64_t SavePaymentInquiry(const char* bankName, const TargType& payment,
     if (text.back() != '\n') text += '\n';
     Copy(item.m_text, sizeof item.m_text, text, sizeof item.m_text - 1);
     std::string company = PrefGetPrefHandle()->GetCompanyName().c_str();
-    Copy(item.m_from, sizeof item.m_from, company.empty() ? std::string(kDefaultSender) : company,
-         kAddressLength);
+    Copy(item.m_from, sizeof item.m_from,
+         company.empty() ? std::string(kDefaultMailSender) : company, kAddressLength);
     Copy(item.m_subject, sizeof item.m_subject, Entry(kEntrySubject), kSubjectLength);
     uint32_t id = item.SaveMessage();
     if (!id) return -1;

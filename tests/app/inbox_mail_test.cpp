@@ -73,6 +73,11 @@ TEST_F(InboxMailConsoleTest, AMessageToTheBankIsKeptPrintedAndDeleted) {
   EXPECT_EQ(composed.out,
             "Message 1 to Lorvanix Sample Bank is kept until the next download sends it.\n");
 
+  // Opened again, it is about the account it was composed for.
+  RunResult view = Lorvanix({"mail", kBank, "--view", "1"}, true);
+  EXPECT_NE(view.out.find("(*) Checking"), std::string::npos) << view.out;
+  EXPECT_NE(view.out.find("From: Lorvanix User"), std::string::npos) << view.out;
+
   // Every command is a process of its own: the message comes back from the company file.
   EXPECT_EQ(Lorvanix({"outbox", kBank}).out,
             "Requests waiting to be sent to Lorvanix Sample Bank:\n"

@@ -366,6 +366,7 @@ TEST_F(OfxSessionTest, ProfileSessionTakesTheSignOnRulesThatAccountInfoThenUses)
   EXPECT_EQ(bank.defaultDaysToPay, 4);
   EXPECT_EQ(bank.processingDaysOff, (std::vector<int16_t>{kOESaturday, kOESunday}));
   EXPECT_EQ(bank.procEndMinutes, 21 * 60);
+  EXPECT_TRUE(bank.homeBankingEmail) << "the e-mail message set takes messages";
   OlFIInfo* info = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(kBid, "user1");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetRealmForMsgSet(kOETagSignupMsgSet, kOETagSignupMsgSetV1), "TestBankRealm");

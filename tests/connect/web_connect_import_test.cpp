@@ -426,6 +426,21 @@ TEST_F(WebConnectImportTest, TextsAreKeptAsSentAndAmountsRoundedHalfAwayFromZero
       &shown);
   EXPECT_NE(std::find(shown.begin(), shown.end(), "東京電力|Příspěvek"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Café Lumière|Kawa"), shown.end());
+  // So does a matching session.
+  std::vector<std::string> matched;
+  EXPECT_GE(LXBMatchAccount(
+                checking_, kLXBMatchList, 0, 0,
+                [](void* context, const LXBMatchRow* listed) {
+                  static_cast<std::vector<std::string>*>(context)->push_back(
+                      std::string(listed->payee) + "|" + listed->memo);
+                },
+                &matched),
+            0);
+  EXPECT_NE(std::find(matched.begin(), matched.end(), "東京電力|Příspěvek"), matched.end());
+  EXPECT_NE(
+      std::find_if(matched.begin(), matched.end(),
+                   [](const std::string& m) { return m.starts_with("Zakład Energetyczny Łódź|"); }),
+      matched.end());
   // The texts go with their row.
   ASSERT_TRUE(Host::ClearCompanyTable("olb_txn"));
   EXPECT_TRUE(Host::CompanyTableRows("olb_txn_text").empty());

@@ -186,6 +186,9 @@ void TakeProfile(uint32_t bid, const Ofx::Element& profrs) {
     bank.billPayMsgSetVersion = billPay ? 1 : -1;
     if (const Ofx::Element* set = profrs.Find("MSGSETLIST/BILLPAYMSGSET/BILLPAYMSGSETV1"))
       TakeBillPayValues(*set, bank);
+    // Messages to the bank go with its e-mail message set, when that says it takes them.
+    const Ofx::Element* mail = profrs.Find("MSGSETLIST/EMAILMSGSET/EMAILMSGSETV1");
+    bank.homeBankingEmail = mail && Yes(*mail, "MAILSUP", false);
     EBCache::AddBankProfile(bank);
     // The adapter hears of every new profile: a changed payment-date model is the user's news.
     if (AppProfBrand* adapter = GetEngineGlobals().profBrand) {
