@@ -100,15 +100,15 @@ int32_t LXBSaveBankMessage(const char* bankName, int32_t accountRecNum, const ch
                            const char* subject, const char* text) {
   return Guarded(LX_HERE, "OLB::LXBSaveBankMessage", kSaveMessageNotStored, [&]() -> int32_t {
     if (!KnownBank(bankName)) return kSaveMessageNotAtBank;
-    // The message window lists no account of such a bank, so a message kept for it could
-    // never be opened for editing again.
-    if (!EBCache::IsBankEnabledForHBEmail(GetPersistantID(bankName))) return kSaveMessageNotTaken;
     CAccnt account(accountRecNum, 1);
     if (!account.IsValid()) return kSaveMessageNoAccount;
     if (!account.GetOnlineEnabled() || !IsAccntAtBank(bankName, account))
       return kSaveMessageNotAtBank;
     std::string bank = bankName;
     if (InErrorRecovery(1, bank.data()) != 0) return kSaveMessageInRecovery;
+    // The message window lists no account of such a bank, so a message kept for it could
+    // never be opened for editing again.
+    if (!EBCache::IsBankEnabledForHBEmail(GetPersistantID(bankName))) return kSaveMessageNotTaken;
     HBMailOutboxListItem message;
     size_t limit = static_cast<size_t>(std::max(0, EBCache::GetMaxEmailLength()));
     std::string body = text ? text : "";

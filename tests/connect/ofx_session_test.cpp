@@ -266,17 +266,45 @@ TEST_F(OfxSessionTest, ErrorsAreLeftToTheCallerOutsideTheClassicMode) {
 
 TEST_F(OfxSessionTest, PinChangeDemandedByTheBankIsReportedToTheRunningWizard) {
   server_.SetFault(Fault::kMustChangePassword);
-  user_.Queue("PIN=secret1");
-  EXPECT_EQ(Download(), 0);
-  EXPECT_EQ(Session().GetLastRun().status, kEBStatusMustChangePin);
-  EXPECT_NE(MessageWith("requires you to change your PIN"), nullptr);
-  EXPECT_FALSE(COLBSetupMasterController::GetError15000());
-
   COLBSetupMasterController::SetSetupRunning(true);
   user_.Queue("PIN=secret1");
   EXPECT_EQ(Download(), 1) << "the wizard handles the change itself";
   EXPECT_TRUE(COLBSetupMasterController::GetError15000());
   EXPECT_TRUE(Host::LogContains("setting m_bPINchangeRequiredError15000 to bool [1]"));
+}
+
+TEST_F(OfxSessionTest, PinChangeDemandedByTheBankIsAskedForAtTheNextConnection) {
+  server_.SetFault(Fault::kMustChangePassword);
+  user_.Queue("PIN=secret1");
+  EXPECT_EQ(Download(), 0);
+  EXPECT_EQ(Session().GetLastRun().status, kEBStatusMustChangePin);
+  EXPECT_NE(MessageWith("The next connection asks for a new PIN."), nullptr);
+  EXPECT_FALSE(COLBSetupMasterController::GetError15000());
+
+  user_.Queue("OK");  // the bank requires a new PIN
+  user_.Queue("Existing PIN=secret1\tNew PIN=fresh123\tNew PIN again=fresh123");
+  EXPECT_EQ(Download(), 1);
+  EXPECT_EQ(server_.Password(), "fresh123");
+  // Changed: the connection after asks for the PIN alone.
+  user_.Queue("PIN=fresh123");
+  EXPECT_EQ(Download(), 1);
+  EXPECT_FALSE(Host::LogContains("fresh123"));
+}
+
+TEST_F(OfxSessionTest, ARefusedPinChangeSaysWhyInTheBanksWordsAndTheRestIsServed) {
+  PrefGetPrefHandle()->SetBankFeedsMode(kExpress);
+  server_.SetFault(Fault::kRefusePinChange);
+  PinList pins(3);
+  auto* entry = new PinListItem(kBid, "user1", "", 1);
+  entry->SetPin("secret1");
+  entry->SetNewPin("fresh123");
+  pins.AddItem(entry);
+  OEString user("user1");
+  EXPECT_EQ(Session().StartAccountInfoSession(kBid, user, OEString(), &pins), 0);
+  EXPECT_EQ(server_.Password(), "secret1");
+  EXPECT_STREQ(entry->GetPin(), "secret1") << "the old PIN stays the one the bank knows";
+  EXPECT_NE(MessageWith("The new password was used before"), nullptr);
+  EXPECT_NE(MessageWith("Everyday Checking ...7890 (CHECKING)"), nullptr);
 }
 
 TEST_F(OfxSessionTest, NewPinTravelsWithTheRequestAndReplacesTheOldOne) {

@@ -671,7 +671,11 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
   fi.Add("ORG", "Lorvanix Test Bank");
   fi.Add("FID", "19501");
 
-  if (valid && pinChange) {
+  if (valid && pinChange && fault == Fault::kRefusePinChange) {
+    Ofx::Element& answer = signOnSet.Add("PINCHTRNRS");
+    answer.Add("TRNUID", pinChange->TextAt("TRNUID"));
+    answer.Add(StatusElement(15503, "ERROR", "The new password was used before"));
+  } else if (valid && pinChange) {
     Ofx::Element& answer = signOnSet.Add("PINCHTRNRS");
     answer.Add("TRNUID", pinChange->TextAt("TRNUID"));
     answer.Add(StatusElement(0, "INFO", ""));

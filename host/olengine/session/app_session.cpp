@@ -169,6 +169,9 @@ short AppSession::BuildPinList(AppSession* /*session*/, uint32_t bid, SendQ* sen
     entry->SetServiceTypes(need.service);
     if (OlFIInfo* info = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(need.bid, need.user.c_str()))
       info->ApplySignOnRules(*entry);
+    // A bank that refused the last sign-on for want of a new PIN gets one at this one.
+    if (OlSession::PinChangeDemanded(need.bid, need.user, need.realm))
+      entry->SetChangePinRequired(1);
     TakeStoredPins(*entry);
     pins->AddItem(entry.release());  // the list owns its entries
     added = true;

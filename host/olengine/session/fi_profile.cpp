@@ -255,17 +255,37 @@ std::string PinChangedKey(uint32_t bid, const std::string& user, const std::stri
 
 }  // namespace
 
+namespace {
+
+constexpr char kPinChangeDemanded[] = "demanded";
+
+std::string PinChangeNote(uint32_t bid, const std::string& user, const std::string& realm) {
+  std::string key = PinChangedKey(bid, user, realm);
+  Util::TString note;
+  if (key.empty() || DBPreferences::GetCompanyDBPreference(key.c_str(), note).Failed()) return {};
+  return note.c_str();
+}
+
+}  // namespace
+
+bool PinChangeDemanded(uint32_t bid, const std::string& user, const std::string& realm) {
+  return PinChangeNote(bid, user, realm) == kPinChangeDemanded;
+}
+
+void NotePinChangeDemanded(uint32_t bid, const std::string& user, const std::string& realm) {
+  std::string key = PinChangedKey(bid, user, realm);
+  if (!key.empty()) DBPreferences::SetCompanyDBPreference(key.c_str(), kPinChangeDemanded);
+}
+
 bool PinChangePending(uint32_t bid, const std::string& user, const std::string& realm) {
+  if (PinChangeDemanded(bid, user, realm)) return true;
   const FIProfile* profile = ProfileOf(bid);
   if (!profile) return false;
   bool changeFirst = false;
   for (const SignOnRules& rules : profile->signOns)
     if (rules.realm == realm) changeFirst = rules.changeFirst;
   if (!changeFirst) return false;
-  std::string key = PinChangedKey(bid, user, realm);
-  Util::TString done;
-  return key.empty() || DBPreferences::GetCompanyDBPreference(key.c_str(), done).Failed() ||
-         std::string(done.c_str()) != "1";
+  return PinChangeNote(bid, user, realm) != "1";
 }
 
 void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm) {

@@ -47,5 +47,9 @@ std::string MessageSetOfTag(int32_t tag, int32_t versionTag);
 // has taken it.
 bool PinChangePending(uint32_t bid, const std::string& user, const std::string& realm);
 void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm);
+// A sign-on the bank refused until the PIN is changed (status 15000): noted in the company file
+// (under the same key, without the user's id in the clear) until a change succeeds.
+bool PinChangeDemanded(uint32_t bid, const std::string& user, const std::string& realm);
+void NotePinChangeDemanded(uint32_t bid, const std::string& user, const std::string& realm);
 
 }  // namespace OlSession

@@ -472,7 +472,12 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     if (outcome.status != kEBStatusOk) {
       done();  // a refused sign-on: the bank acted on none of the requests
       FailParts(parts, outcome.status, false);
-      return Record(bid, what, outcome.status, outcome.text, false);
+      std::string text = outcome.text;
+      if (outcome.status == kEBStatusMustChangePin && entry) {
+        OlSession::NotePinChangeDemanded(bid, entry->GetUserID(), entry->GetRealm());
+        text += " The next connection asks for a new PIN.";
+      }
+      return Record(bid, what, outcome.status, text, false);
     }
   }
 
@@ -489,7 +494,9 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
         summary->AddItem("PIN change", {"Your new PIN is in effect."});
     } else {
       int code = change && change->status.present ? change->status.code : 15503;
-      OlSession::StatusOutcome outcome = OlSession::OfStatusCode(code, "");
+      // The bank's own words say why, when it gave any.
+      OlSession::StatusOutcome outcome =
+          OlSession::OfStatusCode(code, change ? change->status.message : std::string());
       fail("PIN change", kEBStatusPinChangeFailed, outcome.text);
     }
   }
