@@ -9,11 +9,13 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "payment_date_rules.h"
 #include "register_entry.h"
 #include "register_text.h"
 
@@ -21,7 +23,7 @@ namespace {
 
 constexpr size_t kMaxMemo = 255;
 
-int CmdPay(Console& /*console*/, const ParsedArgs& args) {
+int CmdPay(Console& console, const ParsedArgs& args) {
   const std::string given = args.Value("BANK");
   std::string payeeName = Util::Utf8ToCp1252(args.Value("--payee"));
   std::string memo = Util::Utf8ToCp1252(args.Value("--memo"));
@@ -50,6 +52,21 @@ int CmdPay(Console& /*console*/, const ParsedArgs& args) {
   if (!payee || !VEBEPay().GetCache(payee, &engine) || !engine.HasBankInfo(bid))
     return Fail("no online payee named " + Util::Cp1252ToUtf8(payeeName) + " at " + given +
                 "; lorvanix payees " + given + " --add NAME (with its address) makes one");
+
+  // The date goes through the bank's payment-date rules, as the payment form takes it: a past
+  // date is refused, and a day the bank cannot deliver on moves to the first one it can.
+  PaymentDateRules rules = AskPaymentDateRules(console, account, payee, date, false);
+  if (rules.result != 0)
+    return Fail("the payment dates of " + given + " cannot be worked out for this payee");
+  DateType32 delivery = DateType32::FromValue(rules.dates.deliveryDate);
+  if (date < GetSystemDate())
+    return Fail("--date " + DateText(date) + " is past; the earliest delivery date " + given +
+                " can meet is " + DateText(delivery));
+  if (!(delivery == date)) {
+    std::printf("%s cannot deliver on %s; the payment is dated %s, the first day it can.\n",
+                given.c_str(), DateText(date).c_str(), DateText(delivery).c_str());
+    date = delivery;
+  }
 
   TargType line;
   line.SetAccnt(account);
@@ -82,7 +99,10 @@ CommandRegistrar kPayCommands({
      "queues an online bill payment to a payee for the bank's next send",
      "Records an online bill payment in the register, from the bank's bill-pay account (the\n"
      "first, or the one named) to a payee of online bill payment (lorvanix payee), waiting in\n"
-     "the outbox until lorvanix send.\n",
+     "the outbox until lorvanix send. The date goes through the bank's payment-date rules\n"
+     "(lorvanix payment dates shows them): a past date is refused, and a day the bank cannot\n"
+     "deliver on (a weekend, a holiday, too few lead days) moves to the first day it can, which\n"
+     "is said.\n",
      CompanyUse::kChanges,
      true,
      CmdPay},

@@ -19,6 +19,7 @@
 #include "hostenv/hostui.h"
 
 #include "console.h"
+#include "payment_date_rules.h"
 #include "store_failure.h"
 
 namespace {
@@ -146,24 +147,6 @@ int PaymentModel(Console& console, const ParsedArgs& parsed) {
   return kExitDone;
 }
 
-// Takes the warnings the date rules show and confirms them, so that they can be printed as
-// part of the answer.
-class WarningCollector : public Host::User {
- public:
-  Host::Answer Ask(const Host::Prompt& prompt) override {
-    std::string text;
-    for (const std::string& line : prompt.lines) text += (text.empty() ? "" : " ") + line;
-    warnings.push_back(text);
-    Host::Answer answer;
-    if (const Host::PromptButton* ok = Host::AffirmativeButton(prompt)) {
-      answer.given = true;
-      answer.button = ok->id;
-    }
-    return answer;
-  }
-  std::vector<std::string> warnings;
-};
-
 // The bank's first account that pays bills online.
 int32_t BillPayAccountOf(uint32_t bid) {
   EdListViewIter accounts(kListTypeAccounts);
@@ -230,16 +213,11 @@ int PaymentDatesCommand(Console& console, const ParsedArgs& parsed) {
   SetClockTo(today, minutes);
   if (asked.IsNull()) asked = GetSystemDate();
 
-  auto dates = LX_MODULE_ENTRY(console.module(), LXBPaymentDates);
-  if (!dates) return Fail("the online module has no payment-date rules");
-  WarningCollector collector;
-  Host::User* previous = Host::GetUser();
-  Host::SetUser(&collector);
-  LXBPaymentDatesTag out{};
-  int32_t result = dates(account, payee, asked.GetValue(), process ? 1 : 0, 1, &out);
-  Host::SetUser(previous);
-  if (result == -1) return Fail("the account is not at an online bank");
-  if (result != 0) return Fail("the payee could not be read");
+  PaymentDateRules rules = AskPaymentDateRules(console, account, payee, asked, process);
+  if (rules.result == -3) return Fail("the online module has no payment-date rules");
+  if (rules.result == -1) return Fail("the account is not at an online bank");
+  if (rules.result != 0) return Fail("the payee could not be read");
+  const LXBPaymentDatesTag& out = rules.dates;
 
   std::printf("%s pays bills by payment-date model %d: %s.\n", given.c_str(), out.model,
               ModelText(out.model));
@@ -252,7 +230,7 @@ int PaymentDatesCommand(Console& console, const ParsedArgs& parsed) {
               process ? "processing" : "delivery");
   std::printf("Processing: %s\n", DayText(DateType32::FromValue(out.processDate)).c_str());
   std::printf("Delivery:   %s\n", DayText(DateType32::FromValue(out.deliveryDate)).c_str());
-  for (const std::string& w : collector.warnings) std::printf("Warning: %s\n", w.c_str());
+  for (const std::string& w : rules.warnings) std::printf("Warning: %s\n", w.c_str());
   return kExitDone;
 }
 

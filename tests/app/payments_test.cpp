@@ -189,3 +189,22 @@ TEST_F(PaymentsConsoleTest, PaymentsAndTransfersGoByTheRegistersNumber) {
   EXPECT_NE(row(checking, transfer).find("to Savings"), std::string::npos) << checking;
   EXPECT_NE(row(savings, transfer).find("from Checking"), std::string::npos) << savings;
 }
+
+TEST_F(PaymentsConsoleTest, APaymentIsDatedByTheBanksPaymentDateRules) {
+  // Today is Tuesday June 16, 2026; June 20 is a Saturday.
+  RunResult past = Lorvanix("pay 'River Bank' --payee 'Power Co' --date 2026-06-01 --amount 5");
+  EXPECT_EQ(past.status, 2);
+  EXPECT_NE(past.err.find("--date 06/01/2026 is past; the earliest delivery date River Bank can "
+                          "meet is "),
+            std::string::npos)
+      << past.err;
+  EXPECT_EQ(Run("register Checking").find("Power Co"), std::string::npos) << "nothing recorded";
+
+  std::string moved = Run("pay 'River Bank' --payee 'Power Co' --date 2026-06-20 --amount 5");
+  const std::string said = "River Bank cannot deliver on 06/20/2026; the payment is dated ";
+  size_t at = moved.find(said);
+  ASSERT_NE(at, std::string::npos) << moved;
+  std::string day = moved.substr(at + said.size(), 10);
+  EXPECT_NE(day, "06/20/2026");
+  EXPECT_NE(moved.find(" on " + day + " from Checking"), std::string::npos) << moved;
+}
