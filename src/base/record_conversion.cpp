@@ -401,7 +401,7 @@ bool ReadHBMessage(EbHBMessage* message, TagBuff& b, const PersonalCipher& ciphe
       case 3:
         return Read16(b, m.m_institution);
       case 4: {
-        char number[27];  // deciphered whole, kept to 22 characters
+        char number[sizeof m.m_accountNumber];
         bool ok = ReadEnciphered(b, number, sizeof number, cipher);
         Util::CopyToField(m.m_accountNumber, number);
         WipeSensitiveBuffer(number, sizeof number);

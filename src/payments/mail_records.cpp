@@ -526,7 +526,7 @@ std::string NpcCleanSSN(const std::string& customerId) {
 
 namespace {
 
-constexpr size_t kMaxAccountNumber = 22;
+constexpr size_t kMaxAccountNumber = kMaxAccountNumberLength;
 constexpr size_t kMaxRoutingNumber = 9;
 constexpr size_t kMaxCustomerId = 32;
 constexpr short kUnknownOnlineType = 5;

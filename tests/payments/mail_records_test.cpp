@@ -93,6 +93,20 @@ TEST_F(MailRecordsTest, ASavedMessageIsKeptToSendAndReadsBackAfterReopening) {
   EXPECT_STREQ(again.m_text, "Any news?");
 }
 
+TEST_F(MailRecordsTest, AMessageAboutAnAccountWithALongCardIdFindsItsAccountAgain) {
+  const char kCardId[] = "4000-1234-5678-9010-ABCD-EFGH-123456";  // 36 characters
+  CAccnt card = Linked("Business Visa", kBank, kCardId);
+  auto message = Message("Card fees", "Why was I charged?");
+  message->m_account = card;
+  uint32_t id = message->SaveMessage();
+  ASSERT_NE(id, 0u);
+  ReopenCompany();
+  HBMailOutboxListItem read(id);
+  ASSERT_TRUE(read.LoadMessage());
+  EXPECT_EQ(read.m_account.GetRecNum(), card.GetRecNum()) << "the number is kept whole";
+  EXPECT_EQ(Host::CompanyDigest().find("ABCD-EFGH"), std::string::npos);
+}
+
 TEST_F(MailRecordsTest, AnInquiryIsSavedWithWhatItsPaymentCarries) {
   TargType payment = Payment(12345);
   BpPayment stored;

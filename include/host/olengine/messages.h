@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/olengine/store.h"
 #include "host/olengine/values.h"
 
 #pragma GCC visibility push(default)
@@ -15,11 +16,12 @@ class EbHBMessage {
  public:
   void Clear() { *this = EbHBMessage(); }
 
-  int32_t m_state = 0;            // 0 i16: 0 saved here, 1 sent, other received
-  int64_t m_time = 0;             // 1 i32: seconds since 1970 UTC
-  uint32_t m_id = 0;              // 2 u32
-  uint16_t m_institution = 0;     // 3 u16: the bank's 16-bit field
-  char m_accountNumber[23] = {};  // 4 enciphered text (22 characters)
+  int32_t m_state = 0;         // 0 i16: 0 saved here, 1 sent, other received
+  int64_t m_time = 0;          // 1 i32: seconds since 1970 UTC
+  uint32_t m_id = 0;           // 2 u32
+  uint16_t m_institution = 0;  // 3 u16: the bank's 16-bit field
+  // 4 enciphered text: 22 characters in older records, up to kMaxAccountNumberLength now.
+  char m_accountNumber[kMaxAccountNumberLength + 1] = {};
   char m_routingNumber[10] = {};  // 5 enciphered text
   uint8_t m_status = 0;           // 6 u8: the digit '0' when saved here
   OEString m_to;                  // 7
