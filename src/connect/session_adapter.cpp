@@ -38,6 +38,7 @@
 #include "connect/root_certificates.h"
 #include "connect/setup_session.h"
 #include "connect/summary_window.h"
+#include "payments/mail_records.h"
 
 namespace {
 
@@ -710,6 +711,34 @@ EBStatus LXBSession::StartSending() {
   m_connected = 0;
   ShowStatus(status, anySucceeded, errorText);
   return status;
+}
+
+short LXBSession::ReceiveMail(uint32_t bid, const std::vector<OlReceivedMail>& mail) {
+  return Guarded(LX_HERE, "OLB::LXBSession::ReceiveMail", short{0}, [&]() -> short {
+    std::vector<uint32_t> ids;
+    {
+      CompanyWriteScope write;
+      if (!write.Began()) return short{0};
+      for (const OlReceivedMail& m : mail) {
+        uint32_t id = StoreReceivedMessage(bid, m);
+        if (id == 0) {
+          write.End(false);
+          return short{0};
+        }
+        ids.push_back(id);
+      }
+      if (!write.End(true)) return short{0};
+    }
+    for (uint32_t id : ids) {
+      CNotifyDataOLEMail notice(kMailKindCreated, id);
+      CNotify<CNotifyDataOLEMail>::NotifyAll(&notice);
+    }
+    if (m_summary && !ids.empty())
+      m_summary->AddItem(
+          "Messages", {std::to_string(ids.size()) + (ids.size() == 1 ? " message" : " messages") +
+                       " from the financial institution arrived in the inbox."});
+    return short{1};
+  });
 }
 
 EBStatus LXBSession::InitStatusDialog() {

@@ -89,6 +89,8 @@ class LXBSession : public AppSession {
   short AddVeriSignOFXCARoots(OENetRequest* request) override;
   short AddRootsByBase(OECallbackRootID group, OENetRequest* request) override;
   EBStatus InitStatusDialog() override;
+  // Keeps the bank's messages, all or none, and tells the open windows of each.
+  short ReceiveMail(uint32_t bid, const std::vector<OlReceivedMail>& mail) override;
 
   // ---- session starts: 1 success, 0 failure --------------------------------------------
   short StartSessions(uint32_t bid, SendQ* sendQ, PinList* pins);

@@ -579,6 +579,24 @@ bool StartSaving(Item& item, StoredMailRecord& record) {
 
 }  // namespace
 
+uint32_t StoreReceivedMessage(uint32_t bid, const OlReceivedMail& mail) {
+  return Guarded(LX_HERE, "OLB::StoreReceivedMessage", uint32_t{0}, [&]() -> uint32_t {
+    StoredMailRecord record;
+    record.id = LXBStore(nullptr, 0).GetNextEmailID();
+    if (record.id == 0) return 0;
+    record.state = kMailStateReceivedNew;
+    record.time = mail.created > 0 ? mail.created : GetLXSystemTime();
+    record.sentTime = record.time;
+    record.bid = bid;
+    record.accountType = 6;  // about no account of the file
+    record.from = mail.from.substr(0, 32);
+    record.to = mail.to.substr(0, 32);
+    record.subject = mail.subject.substr(0, 70);
+    record.text = mail.text;  // kept whole: the message view cuts what it shows
+    return PutMailRecord(kMailTypeHomeBanking, record) ? record.id : 0;
+  });
+}
+
 uint32_t HBMailOutboxListItem::SaveMessage() {
   return Guarded(LX_HERE, "OLB::HBMailOutboxListItem::SaveMessage", uint32_t{0}, [&]() -> uint32_t {
     StoredMailRecord record;

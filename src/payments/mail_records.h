@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/appbase.h"
+#include "host/olengine/adapters.h"
 #include "host/toollib/dates.h"
 #include "host/win.h"
 
@@ -21,7 +22,9 @@ constexpr short kMailTypeBroadcast = 936;
 // The sender of a message the user keeps when the company has no name.
 constexpr char kDefaultMailSender[] = "Lorvanix User";
 
-// The online e-mail sinks hear of stored messages that were deleted (kind 2) and saved.
+// The online e-mail sinks hear of stored messages that were made, changed or deleted.
+constexpr int32_t kMailKindCreated = 0;
+constexpr int32_t kMailKindChanged = 1;
 class CNotifyDataOLEMail {
  public:
   CNotifyDataOLEMail(int32_t kind, uint32_t id) : m_kind(kind), m_id(id) {}
@@ -78,6 +81,9 @@ short PutMailRecord(short type, const StoredMailRecord& record);
 // The message of that id; false when none is stored or it cannot be read.
 bool GetMailRecord(short type, uint32_t id, StoredMailRecord& record);
 short DeleteMailRecord(short type, uint32_t id);
+// Keeps a message the bank sent (received and new, for the bank of that BID); its id, 0 when
+// it could not be stored.
+uint32_t StoreReceivedMessage(uint32_t bid, const OlReceivedMail& mail);
 // Deletes every stored message of the bank (payment inquiries by their account at the bank);
 // false when one could not be deleted.
 bool DeleteMailOfBank(uint32_t bid, const char* bankName);

@@ -65,8 +65,6 @@ constexpr short kEventEnableMenus = 45;
 constexpr short kEventReserved = 86;
 constexpr int32_t kPickListError = 1655;
 constexpr int32_t kPickListErrorCode = 93;
-constexpr int32_t kMailKindCreated = 0;
-constexpr int32_t kMailKindChanged = 1;
 
 void Copy(char* out, size_t size, const std::string& text) {
   std::snprintf(out, size, "%s", text.c_str());

@@ -26,8 +26,11 @@
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
+#include "base/record_store.h"
 #include "centre/center_state.h"
 #include "connect/online_manager.h"
+#include "payments/mail_records.h"
+#include "payments/outbox_items.h"
 #include "setup/engine/setup_controller.h"
 #include "shell/module_state.h"
 #include "support/module_fixture.h"
@@ -305,6 +308,37 @@ TEST_F(OfxSessionTest, ARefusedPinChangeSaysWhyInTheBanksWordsAndTheRestIsServed
   EXPECT_STREQ(entry->GetPin(), "secret1") << "the old PIN stays the one the bank knows";
   EXPECT_NE(MessageWith("The new password was used before"), nullptr);
   EXPECT_NE(MessageWith("Everyday Checking ...7890 (CHECKING)"), nullptr);
+}
+
+TEST_F(OfxSessionTest, ABankThatTakesMessagesHandsItsMessagesToTheInboxOnce) {
+  PrefGetPrefHandle()->SetBankFeedsMode(kExpress);
+  EBBankProfile bank;
+  ASSERT_TRUE(EBCache::GetBankProfile(kBid, bank));
+  bank.homeBankingEmail = true;
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  server_.AddBankMail({"Customer Service", "Re: Card fees", "The fee was refunded."});
+  auto received = [] {
+    std::vector<std::string> subjects;
+    StoreCursor cursor;
+    HBMailOutboxListItem item;
+    for (uint32_t id = ReadFirstHBMailForBank(cursor, kBank, kMailReceived, &item); id != 0;
+         id = ReadNextHBMailForBank(cursor, kBank, kMailReceived, &item))
+      subjects.push_back(item.m_subject);
+    return subjects;
+  };
+
+  user_.Queue("PIN=secret1");
+  ASSERT_EQ(Download(), 1);
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  EXPECT_EQ(server_.Requests()[0].Field("MAILSYNCRQ", "TOKEN"), "0");
+  EXPECT_EQ(received(), std::vector<std::string>{"Re: Card fees"});
+
+  // The next session asks from the bank's token on: the message is not stored twice.
+  server_.AddBankMail({"Customer Service", "Holiday hours", "Closed on Friday."});
+  user_.Queue("PIN=secret1");
+  ASSERT_EQ(Download(), 1);
+  EXPECT_EQ(server_.Requests()[1].Field("MAILSYNCRQ", "TOKEN"), "1");
+  EXPECT_EQ(received(), (std::vector<std::string>{"Re: Card fees", "Holiday hours"}));
 }
 
 TEST_F(OfxSessionTest, NewPinTravelsWithTheRequestAndReplacesTheOldOne) {

@@ -717,6 +717,8 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
         answer = AnswerInstruction(element);
       } else if (element.Name() == "PAYEESYNCRQ") {
         answer = AnswerPayeeList(element);
+      } else if (element.Name() == "MAILSYNCRQ") {
+        answer = AnswerMailSync(element);
       } else {
         auto file = files.find(element.Name());
         const std::string& name = file == files.end() ? std::string() : file->second;
@@ -805,6 +807,38 @@ Ofx::Element OfxServer::AnswerInstruction(const Ofx::Element& request) {
 void OfxServer::AddPayeeChange(PayeeChange change) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_payeeChanges.push_back(std::move(change));
+}
+
+void OfxServer::AddBankMail(BankMail mail) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_mail.push_back(std::move(mail));
+}
+
+Ofx::Element OfxServer::AnswerMailSync(const Ofx::Element& request) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  size_t from = 0;
+  std::string token = request.TextAt("TOKEN");
+  if (!token.empty() && token.size() < 9 &&
+      token.find_first_not_of("0123456789") == std::string::npos)
+    from = std::min(static_cast<size_t>(std::stoul(token)), m_mail.size());
+  Ofx::Element answer("MAILSYNCRS");
+  answer.Add("TOKEN", std::to_string(m_mail.size()));
+  answer.Add("LOSTSYNC", "N");
+  for (size_t i = from; i < m_mail.size(); ++i) {
+    Ofx::Element& trn = answer.Add("MAILTRNRS");
+    trn.Add("TRNUID", "MAIL" + std::to_string(i + 1));
+    trn.Add(StatusElement(0, "INFO", ""));
+    Ofx::Element& mail = trn.Add("MAILRS").Add("MAIL");
+    mail.Add("USERID", m_userId);
+    mail.Add("DTCREATED", ServerTime());
+    mail.Add("FROM", m_mail[i].from);
+    mail.Add("TO", m_userId);
+    mail.Add("SUBJECT", m_mail[i].subject);
+    mail.Add("MSGBODY", m_mail[i].text);
+    mail.Add("INCIMAGES", "N");
+    mail.Add("USEHTML", "N");
+  }
+  return answer;
 }
 
 Ofx::Element OfxServer::AnswerPayeeList(const Ofx::Element& request) {

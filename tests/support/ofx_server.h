@@ -124,6 +124,14 @@ class OfxServer {
     std::string phone;
     std::string account;
   };
+  // A message the bank has for the user: each mail synchronisation gives those after its token
+  // (the token is the count given so far).
+  struct BankMail {
+    std::string from;
+    std::string subject;
+    std::string text;
+  };
+  void AddBankMail(BankMail mail);
   void AddPayeeChange(PayeeChange change);
 
   std::vector<Request> Requests() const;
@@ -157,6 +165,7 @@ class OfxServer {
   Answer Respond(Request& request);
   Ofx::Element AnswerInstruction(const Ofx::Element& request);
   Ofx::Element AnswerPayeeList(const Ofx::Element& request);
+  Ofx::Element AnswerMailSync(const Ofx::Element& request);
   const Aggregates& Canned(const std::string& file);
   bool WaitDelay();
 
@@ -186,6 +195,7 @@ class OfxServer {
   std::map<std::string, std::shared_ptr<const Aggregates>> m_canned;  // the server thread's own
   std::map<std::string, InstructionAnswer> m_instructionAnswers;
   std::vector<PayeeChange> m_payeeChanges;
+  std::vector<BankMail> m_mail;
   int m_serverIds = 0;
 
   std::thread m_thread;

@@ -236,21 +236,25 @@ std::string MessageSetOfTag(int32_t tag, int32_t versionTag) {
   return {};
 }
 
-namespace {
-
-// The user id stays out of the company file's settings: the key holds a digest of it.
-std::string PinChangedKey(uint32_t bid, const std::string& user, const std::string& realm) {
+std::string SignOnKey(const char* prefix, uint32_t bid, const std::string& user,
+                      const std::string& realm) {
   std::string whom = std::to_string(bid) + "\n" + realm + "\n" + user;
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_Digest(whom.data(), whom.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
   static const char kHex[] = "0123456789abcdef";
-  std::string key = "PinChanged:";
+  std::string key = prefix;
   for (unsigned int i = 0; i < length; ++i) {
     key += kHex[digest[i] >> 4];
     key += kHex[digest[i] & 15];
   }
   return key;
+}
+
+namespace {
+
+std::string PinChangedKey(uint32_t bid, const std::string& user, const std::string& realm) {
+  return SignOnKey("PinChanged:", bid, user, realm);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ std::string MessageSetOfTag(int32_t tag, int32_t versionTag);
 // Whether the bank asks the user of the realm to change the PIN before the first sign-on
 // and no change has been made yet; the change is kept with the company file once the bank
 // has taken it.
+// The company file's settings key of what is kept for a sign-on: the prefix and a digest of the
+// bank, realm and user, so the user id stays out of the settings.
+std::string SignOnKey(const char* prefix, uint32_t bid, const std::string& user,
+                      const std::string& realm);
 bool PinChangePending(uint32_t bid, const std::string& user, const std::string& realm);
 void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm);
 // A sign-on the bank refused until the PIN is changed (status 15000): noted in the company file

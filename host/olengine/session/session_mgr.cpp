@@ -47,6 +47,7 @@
 #include "olengine/session/instruction_parts.h"
 #include "olengine/session/ofx_billpay.h"
 #include "olengine/session/ofx_exchange.h"
+#include "olengine/session/ofx_mail.h"
 #include "olengine/session/ofx_payees.h"
 #include "olengine/session/recovery_records.h"
 #include "olengine/session/session_status.h"
@@ -430,6 +431,14 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       " The requests may have reached the financial institution: Lorvanix completes the "
       "connection at the next online session.";
 
+  // Where the bank takes messages, a send also asks for those it has for the user since the
+  // last it gave, so that its answers and its own messages reach the inbox.
+  std::string mailKey;
+  if (trackInFlight && entry && EBCache::IsBankEnabledForHBEmail(bid)) {
+    mailKey = OlSession::SignOnKey("MailSync:", bid, signOn.userId, entry->GetRealm());
+    requests.push_back(OlSession::MailSyncRequest(OlSession::MailToken(mailKey)));
+  }
+
   std::string pinChangeUid;
   OENetResult result = [&] {
     SecretText body(OlSession::WriteRequest(signOn, requests, &pinChangeUid));
@@ -498,6 +507,17 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       OlSession::StatusOutcome outcome =
           OlSession::OfStatusCode(code, change ? change->status.message : std::string());
       fail("PIN change", kEBStatusPinChangeFailed, outcome.text);
+    }
+  }
+
+  if (!mailKey.empty()) {
+    for (const auto& a : answer.aggregates) {
+      if (a.tree.Name() != "MAILSYNCRS") continue;
+      std::string token;
+      std::vector<OlReceivedMail> mail = OlSession::MailOf(a.tree, &token);
+      // The token moves on only once the host kept every message it stands for.
+      if (mail.empty() || (session && session->ReceiveMail(bid, mail)))
+        OlSession::KeepMailToken(mailKey, token);
     }
   }
 

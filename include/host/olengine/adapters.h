@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/olengine/values.h"
 
@@ -458,6 +459,15 @@ enum OECallbackRootID : uint32_t {
   kRootsRSAServer = 4000,
 };
 
+// A message from the bank as a session received it (host text).
+struct OlReceivedMail {
+  std::string from;
+  std::string to;
+  std::string subject;
+  std::string text;
+  int64_t created = 0;  // seconds since 1970 UTC; 0 when the bank gave no date
+};
+
 // The host side of a session: sign-on values, trusted roots, the start of each response
 // message set, and progress. The virtual slots are in the engine's order (0 to 21); the
 // engine's own answers keep a session running without a host.
@@ -502,6 +512,11 @@ class AppSession {
   virtual short AddVeriSignOFXCARoots(OENetRequest* /*request*/) { return 0; }
   virtual short AddRootsByBase(OECallbackRootID /*group*/, OENetRequest* /*request*/) { return 0; }
   virtual EBStatus InitStatusDialog() { return 0; }
+  // The messages the bank has sent the user since the last session asked: 1 when each was
+  // kept, so that the next session asks for the ones after them; 0 has them asked for again.
+  virtual short ReceiveMail(uint32_t /*bid*/, const std::vector<OlReceivedMail>& /*mail*/) {
+    return 0;
+  }
 
   // One entry per sign-on that the queued requests of the bank need, with the PINs the
   // engine keeps for later sessions filled in (entries already in the list are kept);
