@@ -1,9 +1,11 @@
 // A bank server's answer as a session reads it: the reader, then everything the session makes
-// of the answer (statements for the host, other aggregates, account lists).
+// of the answer (statements for the host, other aggregates, account lists, the bank's messages).
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "olengine/session/ofx_exchange.h"
+#include "olengine/session/ofx_mail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const OlSession::Response::Aggregate& aggregate : answer.aggregates) {
       OEMessageSetRs set = OlSession::ToOtherSet(aggregate);
       if (aggregate.tree.Name() == "ACCTINFOTRNRS") OlSession::AccountsOf(aggregate.tree);
+      if (aggregate.tree.Name() == "MAILSYNCRS") {
+        std::string token;
+        OlSession::MailOf(aggregate.tree, &token);
+      }
     }
   }
   return 0;

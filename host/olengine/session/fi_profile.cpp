@@ -272,6 +272,19 @@ std::string PinChangeNote(uint32_t bid, const std::string& user, const std::stri
 
 }  // namespace
 
+std::string MailToken(const std::string& key) {
+  Util::TString token;
+  if (key.empty() || DBPreferences::GetCompanyDBPreference(key.c_str(), token).Failed() ||
+      token.IsEmpty())
+    return "0";
+  return token.c_str();
+}
+
+void KeepMailToken(const std::string& key, const std::string& token) {
+  if (!key.empty() && !token.empty())
+    DBPreferences::SetCompanyDBPreference(key.c_str(), token.c_str());
+}
+
 bool PinChangeDemanded(uint32_t bid, const std::string& user, const std::string& realm) {
   return PinChangeNote(bid, user, realm) == kPinChangeDemanded;
 }

@@ -49,6 +49,9 @@ std::string MessageSetOfTag(int32_t tag, int32_t versionTag);
 // bank, realm and user, so the user id stays out of the settings.
 std::string SignOnKey(const char* prefix, uint32_t bid, const std::string& user,
                       const std::string& realm);
+// The bank's mail token kept under the settings key (from SignOnKey), "0" when there is none.
+std::string MailToken(const std::string& key);
+void KeepMailToken(const std::string& key, const std::string& token);
 bool PinChangePending(uint32_t bid, const std::string& user, const std::string& realm);
 void NotePinChanged(uint32_t bid, const std::string& user, const std::string& realm);
 // A sign-on the bank refused until the PIN is changed (status 15000): noted in the company file

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "host/genprefstore.h"
 #include "host/utilcore/codepage.h"
-#include "host/utilcore/tstring.h"
 
 #include "olengine/ofx/ofx_date.h"
 
@@ -58,18 +56,6 @@ std::vector<OlReceivedMail> MailOf(const Ofx::Element& mailSyncRs, std::string* 
     *token = allTaken && given.size() <= kMaxToken ? given : std::string();
   }
   return mail;
-}
-
-std::string MailToken(const std::string& key) {
-  Util::TString token;
-  if (key.empty() || DBPreferences::GetCompanyDBPreference(key.c_str(), token).Failed() ||
-      token.IsEmpty())
-    return "0";
-  return token.c_str();
-}
-
-void KeepMailToken(const std::string& key, const std::string& token) {
-  if (!key.empty() && !token.empty()) DBPreferences::SetCompanyDBPreference(key.c_str(), token.c_str());
 }
 
 }  // namespace OlSession

@@ -22,8 +22,4 @@ RequestPart MailSyncRequest(const std::string& token);
 // token ("" when it gave none, or when messages were left out).
 std::vector<OlReceivedMail> MailOf(const Ofx::Element& mailSyncRs, std::string* token);
 
-// The token kept for the sign-on (settings key from SignOnKey), "0" when there is none.
-std::string MailToken(const std::string& key);
-void KeepMailToken(const std::string& key, const std::string& token);
-
 }  // namespace OlSession
