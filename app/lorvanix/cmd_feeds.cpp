@@ -228,6 +228,9 @@ int ListModel(Console& console, int32_t recNum) {
 }
 
 int CmdFeeds(Console& console, const ParsedArgs& parsed) {
+  if ((parsed.Given("--payee") || parsed.Given("--account")) && !parsed.Given("--record") &&
+      !parsed.Has("--record-all"))
+    return Fail("--payee and --account go with --record or --record-all");
   const std::string name = parsed.Value("ACCOUNT");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
@@ -271,8 +274,8 @@ CommandRegistrar kFeedsCommands({
       Option("--record", "ROW", "records a register transaction from downloaded row ROW")
           .OneOf(1)
           .Writes(),
-      Option("--payee", "P", "the payee of the transaction --record records").With("--record"),
-      Option("--account", "A", "the account (category) of its split line").With("--record"),
+      Option("--payee", "P", "the payee of what --record or --record-all records"),
+      Option("--account", "A", "the account (category) of its split line"),
       Flag("--record-all", "records every downloaded row without a match").OneOf(1).Writes(),
       Flag("--rules", "lists the renaming rules, as the Rules List shows them").OneOf(1),
       Flag("--aliases", "lists the name aliases, as the Rules List shows them").OneOf(1),
@@ -331,7 +334,8 @@ CommandRegistrar kFeedsCommands({
      "advanced rule chose, else Uncategorized Expense or Income). The transaction and the row's\n"
      "match land in one write, or nothing is written; the transaction is printed with its split\n"
      "lines and their sum. A row that has a match is accepted (--accept), not recorded.\n"
-     "--record-all records every row without a match as the add-multiple window does, and\n"
+     "--record-all records every row without a match as the add-multiple window does (--payee\n"
+     "and --account then apply to each), and\n"
      "learns from each a renaming rule: payees containing the bank's cleaned payee text are named\n"
      "as the transaction's payee from then on. None is learned when a rule names the payee\n"
      "already, when the cleaned text has two characters or fewer, or when the payee holds\n"

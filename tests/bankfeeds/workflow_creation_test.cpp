@@ -13,13 +13,13 @@
 #include "host/listlib.h"
 #include "host/olbstore.h"
 #include "host/trancore.h"
-#include "hostenv/company_doors.h"
 #include "hostenv/messages.h"
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/workflow/workflow_controller.h"
+#include "hostenv/company_doors.h"
 #include "matching/matching_fixture.h"
 
 namespace LxTest {
@@ -30,9 +30,8 @@ std::string Element(const std::string& name, const std::string& value) {
 }
 
 struct Recording {
-  Recording(uint32_t id, std::string name, std::string category, std::string sent,
-            std::string bank, std::string kind = "Check", std::string when = "06/12/2026",
-            std::string idText = "")
+  Recording(uint32_t id, std::string name, std::string category, std::string sent, std::string bank,
+            std::string kind = "Check", std::string when = "06/12/2026", std::string idText = "")
       : row(id),
         payee(std::move(name)),
         account(std::move(category)),
@@ -53,12 +52,11 @@ struct Recording {
 
 std::string Doc(const Recording& r) {
   return "<LXTransaction><LXSrcTransaction>" + Element("LXTransactionType", r.type) +
-         Element("SrcDate", r.date) + Element("SrcAmount", r.amount) +
-         Element("SrcName", r.payee) + "</LXSrcTransaction><LXTargetTransaction>" +
-         Element("TargetAccount", r.account) + Element("TargetAmount", r.amount) +
-         Element("TargetType", "USER") + Element("TargetBillable", "FALSE") +
-         Element("TargetPayment", "0.00") + Element("TargetRecNum", "0") +
-         "</LXTargetTransaction><DownloadedTransaction>" +
+         Element("SrcDate", r.date) + Element("SrcAmount", r.amount) + Element("SrcName", r.payee) +
+         "</LXSrcTransaction><LXTargetTransaction>" + Element("TargetAccount", r.account) +
+         Element("TargetAmount", r.amount) + Element("TargetType", "USER") +
+         Element("TargetBillable", "FALSE") + Element("TargetPayment", "0.00") +
+         Element("TargetRecNum", "0") + "</LXTargetTransaction><DownloadedTransaction>" +
          Element("DownloadedTransactionID", r.rowText.empty() ? std::to_string(r.row) : r.rowText) +
          Element("DownloadedTransactionPayee", r.bankPayee) +
          "</DownloadedTransaction></LXTransaction>";
@@ -188,9 +186,9 @@ TEST_F(WorkflowCreationTest, SeveralRowsAreRecordedAndTeachAliasesWithTheirExclu
   const Case kCases[] = {
       {"HARBOR RENTALS 7781", "Harbor Rentals", -85000, "850.00", true},
       {"HARBOR RENTALS 7790", "Harbor Rentals", -2500, "25.00", true},  // covered by the first
-      {"CHECK 1042", "Power Co", -4000, "40.00", true},                  // a check payee
-      {"PG 77", "Power Co", -3100, "31.00", true},                       // cleaned too short
-      {"POWER CO ONLINE 5512", "Power Co", -9900, "98.00", false},       // not the row's amount
+      {"CHECK 1042", "Power Co", -4000, "40.00", true},                 // a check payee
+      {"PG 77", "Power Co", -3100, "31.00", true},                      // cleaned too short
+      {"POWER CO ONLINE 5512", "Power Co", -9900, "98.00", false},      // not the row's amount
       {"POWER CO 5513", "Power Co", -6600, "66.00", true},
   };
   std::vector<uint32_t> rows;
@@ -214,14 +212,15 @@ TEST_F(WorkflowCreationTest, SeveralRowsAreRecordedAndTeachAliasesWithTheirExclu
       EXPECT_EQ(Written(created[i].recNum).first, 0);
     }
   }
-  EXPECT_EQ(LearnedAliases(), (std::vector<std::string>{"HARBOR RENTALS -> Harbor Rentals",
-                                                        "POWER CO -> Power Co"}));
+  EXPECT_EQ(LearnedAliases(),
+            (std::vector<std::string>{"HARBOR RENTALS -> Harbor Rentals", "POWER CO -> Power Co"}));
   EXPECT_NE(Host::CompanyDigest(), before);
 
   // The plain batch learns nothing more.
   uint32_t more = Stored(-700, "CITY WATER 44");
   ASSERT_EQ(Open(), 0);
-  EXPECT_EQ(Run("CreateMultipleTransactions", Docs({Recording(more, "Power Co", "Utilities", "7.00", "CITY WATER 44")})),
+  EXPECT_EQ(Run("CreateMultipleTransactions",
+                Docs({Recording(more, "Power Co", "Utilities", "7.00", "CITY WATER 44")})),
             0);
   EXPECT_EQ(StoredState(more), kMatchStateMatched);
   EXPECT_EQ(LearnedAliases().size(), 2u);
@@ -248,14 +247,22 @@ TEST_F(WorkflowCreationTest, RefusalsWriteNothing) {
     long expected;
   };
   const Case kCases[] = {
-      {"an account the company lacks", "CreateTransaction",
-       {row, "Harbor Rentals", "Nowhere", "850.00", "HARBOR"}, -140},
-      {"another amount than the row's", "CreateTransaction",
-       {row, "Harbor Rentals", "Rent", "851.00", "HARBOR"}, -121},
-      {"a downloaded id that is no number", "CreateTransaction",
-       {row, "Harbor Rentals", "Rent", "850.00", "HARBOR", "Check", "06/12/2026", "12x"}, -118},
-      {"an edit of a row without a match", "UpdateTransaction",
-       {row, "Harbor Rentals", "Rent", "850.00", "HARBOR"}, -116},
+      {"an account the company lacks",
+       "CreateTransaction",
+       {row, "Harbor Rentals", "Nowhere", "850.00", "HARBOR"},
+       -140},
+      {"another amount than the row's",
+       "CreateTransaction",
+       {row, "Harbor Rentals", "Rent", "851.00", "HARBOR"},
+       -121},
+      {"a downloaded id that is no number",
+       "CreateTransaction",
+       {row, "Harbor Rentals", "Rent", "850.00", "HARBOR", "Check", "06/12/2026", "12x"},
+       -118},
+      {"an edit of a row without a match",
+       "UpdateTransaction",
+       {row, "Harbor Rentals", "Rent", "850.00", "HARBOR"},
+       -116},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -34,7 +34,7 @@ std::string Rule(const std::string& condition, const std::string& rename,
 }
 
 std::string AliasTable(const std::vector<std::vector<std::string>>& rows) {
-  const char* columns[] = {"Action",       "AliasName", "Rule",       "LXLongName",
+  const char* columns[] = {"Action",       "AliasName", "Rule",         "LXLongName",
                            "AliasNameOld", "RuleOld",   "LXLongNameOld"};
   std::string xml = "<OLBWorkflowDataType>";
   for (const auto& row : rows) {
@@ -76,8 +76,8 @@ class WorkflowRulesTest : public MatchingFixture {
     std::vector<std::string> out;
     for (const auto& r : records)
       if (r->document.IsEmpty() || r->document == Util::TString(DMAlias::kConvertedMark))
-        out.push_back(std::string(r->aliasName.c_str()) + "/" + std::to_string(r->aliasType) +
-                      "/" + r->name.c_str());
+        out.push_back(std::string(r->aliasName.c_str()) + "/" + std::to_string(r->aliasType) + "/" +
+                      r->name.c_str());
     return out;
   }
   // The renaming rules kept, as "rename to: document".
@@ -104,13 +104,11 @@ TEST_F(WorkflowRulesTest, UpdateLXAliasesAppliesRowsInOrderAndStopsAtTheFirstRef
   EXPECT_EQ(Run("UpdateLXAliases", AliasTable({{"ADD", "HARBOR", "Contains", "Harbor Rentals"},
                                                {"ADD", "POWER", "Starts With", "Power Co"}})),
             0);
-  EXPECT_EQ(Aliases(),
-            (std::vector<std::string>{"HARBOR/2/Harbor Rentals", "POWER/4/Power Co"}));
+  EXPECT_EQ(Aliases(), (std::vector<std::string>{"HARBOR/2/Harbor Rentals", "POWER/4/Power Co"}));
   // UPDATE of an alias not kept adds the new one; DELETE removes one.
-  EXPECT_EQ(Run("UpdateLXAliases",
-                AliasTable({{"UPDATE", "ELECTRIC", "Ends With", "Power Co", "GONE", "Contains",
-                             "Power Co"},
-                            {"DELETE", "POWER", "Starts With", "Power Co"}})),
+  EXPECT_EQ(Run("UpdateLXAliases", AliasTable({{"UPDATE", "ELECTRIC", "Ends With", "Power Co",
+                                                "GONE", "Contains", "Power Co"},
+                                               {"DELETE", "POWER", "Starts With", "Power Co"}})),
             0);
   EXPECT_EQ(Aliases(),
             (std::vector<std::string>{"HARBOR/2/Harbor Rentals", "ELECTRIC/8/Power Co"}));
@@ -188,7 +186,8 @@ TEST_F(WorkflowRulesTest, NewRulesReachTheOpenListOnceTheQueueDrained) {
   ASSERT_EQ(Controller().GetWorkflowData()->GetDownloadedTxnByID(static_cast<int32_t>(row), item),
             0);
   EXPECT_EQ(std::string(item.lxLongName.c_str()), "Harbor Rentals");
-  EXPECT_TRUE(Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
+  EXPECT_TRUE(
+      Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
   EXPECT_TRUE(Controller().GetProvider().GetNewAliasRules().empty());
 
   // With the list closed the rule is stored and nothing is pushed.
@@ -299,8 +298,9 @@ TEST_F(WorkflowRulesTest, LearningAContainsAliasKeepsItsExclusions) {
   Controller().GetProvider().ReadTxnMappingRules(rules, all);
   for (const auto& rule : rules) Controller().GetProvider().DeleteLXAlias(rule->GetRuleText());
   std::vector<std::string> kept = Aliases();
-  EXPECT_EQ(Controller().CreateRenamingRuleForPayee("HARBOR RENTALS 1", "", "Harbor Rentals", false),
-            -142);
+  EXPECT_EQ(
+      Controller().CreateRenamingRuleForPayee("HARBOR RENTALS 1", "", "Harbor Rentals", false),
+      -142);
   EXPECT_EQ(Aliases(), kept);
   EXPECT_TRUE(Rules().empty());
 }

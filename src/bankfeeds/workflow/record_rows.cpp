@@ -62,7 +62,8 @@ std::string Cents(int64_t cents) {
 std::string RowDocument(const CDownloadedTxnItem& d, bool card, const Util::TString& payee,
                         const Util::TString& category) {
   const int64_t cents = d.amount.ToCents();
-  const char* type = card ? (cents < 0 ? "CC Charge" : "CC Credit") : (cents < 0 ? "Check" : "Deposit");
+  const char* type =
+      card ? (cents < 0 ? "CC Charge" : "CC Credit") : (cents < 0 ? "Check" : "Deposit");
   const std::string amount = Cents(cents < 0 ? -cents : cents);
   std::string xml = "<LXTransaction><LXSrcTransaction>";
   xml += Element("LXTransactionType", type) + Element("SrcDate", Text(OLBFormatDate(d.date))) +
@@ -76,9 +77,8 @@ std::string RowDocument(const CDownloadedTxnItem& d, bool card, const Util::TStr
   xml += "</LXTargetTransaction><DownloadedTransaction>";
   xml += Element("DownloadedTransactionID", std::to_string(d.id)) +
          Element("DownloadedTransactionPayee", Escaped(d.payee)) +
-         Element("DownloadedTransactionRenamedPayee", Escaped(d.namedBy.IsEmpty()
-                                                                   ? Util::TString()
-                                                                   : d.description)) +
+         Element("DownloadedTransactionRenamedPayee",
+                 Escaped(d.namedBy.IsEmpty() ? Util::TString() : d.description)) +
          Element("DownloadedTransactionMemo", Escaped(d.memo));
   return xml + "</DownloadedTransaction></LXTransaction>";
 }
@@ -89,22 +89,12 @@ Util::TString PayeeOf(const CDownloadedTxnItem& d, const char* given) {
   return d.namedBy.IsEmpty() ? Util::TString() : d.description;
 }
 
-// The row's category: the one given, the account an advanced rule chose, else the uncategorized
-// account of its direction.
-long CategoryOf(Controller& c, const CDownloadedTxnItem& d, const char* given,
-                Util::TString& category) {
-  if (given && *given) {
-    category = given;
-    return 0;
-  }
-  if (!d.matchingAccount.IsEmpty()) {
-    category = d.matchingAccount;
-    return 0;
-  }
-  bool created = false;
-  return d.amount.ToCents() < 0
-             ? c.GetProvider().GetUncategorizedExpenseAccountName(category, created)
-             : c.GetProvider().GetUncategorizedIncomeAccountName(category, created);
+// The row's category: the one given, else the account an advanced rule chose; without either
+// the register writer takes the uncategorized account of the row's direction, made only when
+// the transaction is recorded.
+Util::TString CategoryOf(const CDownloadedTxnItem& d, const char* given) {
+  if (given && *given) return given;
+  return d.matchingAccount;
 }
 
 long RunThroughBuffer(Controller& c, const char* command, const std::string& argument) {
@@ -141,7 +131,7 @@ void PrintWritten(const std::string& recNum, const Output& out) {
     sum += cents;
     out("  line " + std::to_string(i + 1) + ": " +
         (account.IsValid() ? Text(account.GetQualifiedName()) : std::string("(no account)")) +
-        "\t" + (name.IsValid() ? Text(name.GetName()) : std::string()) + "\t" + Cents(cents));
+        (name.IsValid() ? " (" + Text(name.GetName()) + ")" : std::string()) + "  " + Cents(cents));
   }
   out("  the lines add up to " + Cents(sum) + (sum == 0 ? " (balanced)" : " (NOT balanced)"));
 }
@@ -196,20 +186,15 @@ int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* c
   }
   const bool card = account.GetType() == kAccntTypeCreditCard;
   std::string documents;
-  for (const CDownloadedTxnItem& d : rows) {
-    Util::TString chosen;
-    if (long r = CategoryOf(*c, d, category, chosen)) {
-      c->CleanUp();
-      return static_cast<int32_t>(r);
-    }
-    documents += RowDocument(d, card, PayeeOf(d, payee), chosen);
-  }
+  for (const CDownloadedTxnItem& d : rows)
+    documents += RowDocument(d, card, PayeeOf(d, payee), CategoryOf(d, category));
   std::set<uint32_t> before = AliasIds(c->GetProvider());
   // One row as the transaction list records it; several as the add-multiple window does, which
   // learns an alias from each.
   const bool one = rows.size() == 1;
-  long result = RunThroughBuffer(*c, one ? "CreateTransaction" : "CreateMultipleTransactionsAddMultiple",
-                                 one ? documents : "<LXTransactions>" + documents + "</LXTransactions>");
+  long result =
+      RunThroughBuffer(*c, one ? "CreateTransaction" : "CreateMultipleTransactionsAddMultiple",
+                       one ? documents : "<LXTransactions>" + documents + "</LXTransactions>");
   // The accepts that wait for the host's lists, and the pushes, run now.
   if (pump) pump();
   const std::vector<CCreatedTransactionRecord> created = c->GetCreatedTransactions();
@@ -218,8 +203,9 @@ int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* c
   int refused = 0;
   for (size_t i = 0; i < created.size(); ++i) {
     const CCreatedTransactionRecord& r = created[i];
-    std::string head = "row " + std::to_string(rows[i].id) + " (" + Text(OLBFormatDate(rows[i].date)) +
-                       ", " + Cents(rows[i].amount.ToCents()) + ", " + Text(rows[i].payee) + "): ";
+    std::string head = "row " + std::to_string(rows[i].id) + " (" +
+                       Text(OLBFormatDate(rows[i].date)) + ", " + Cents(rows[i].amount.ToCents()) +
+                       ", " + Text(rows[i].payee) + "): ";
     if (r.result != 0) {
       ++refused;
       std::string text = Text(Controller::GetErrorText(r.result));
@@ -228,9 +214,10 @@ int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* c
       continue;
     }
     TargType first;
-    uint32_t master = first.ReadThis(static_cast<uint32_t>(std::strtoul(r.recNum.c_str(), nullptr, 10)))
-                          ? first.GetMasterNum()
-                          : 0;
+    uint32_t master =
+        first.ReadThis(static_cast<uint32_t>(std::strtoul(r.recNum.c_str(), nullptr, 10)))
+            ? first.GetMasterNum()
+            : 0;
     CDownloadedTxnItem still;
     bool settled = data.GetDownloadedTxnByID(rows[i].id, still) != 0;
     out(head + "recorded as transaction " + std::to_string(master) +
@@ -304,9 +291,9 @@ int32_t ListRules(int32_t which, const Output& out) {
   for (const auto& record : records) {
     const bool converted = record->document == Util::TString(DMAlias::kConvertedMark);
     if (!record->document.IsEmpty() && !converted) continue;  // a renaming rule's record
-    out(Cell(record->aliasName) + "\t" + OperationText(record->aliasType == 16 ? 1 : record->aliasType) +
-        "\t" + Cell(record->name) + "\t" +
-        (converted ? "in use as a renaming rule" : "waits for its conversion"));
+    out(Cell(record->aliasName) + "\t" +
+        OperationText(record->aliasType == 16 ? 1 : record->aliasType) + "\t" + Cell(record->name) +
+        "\t" + (converted ? "in use as a renaming rule" : "waits for its conversion"));
   }
   return static_cast<int32_t>(result);
 }

@@ -164,7 +164,8 @@ long RecordOne(Controller& c, const stNewTransaction& parsed, const HowToRecord&
   if (result == 0) {
     CompanyWriteScope write;
     result = write.Began() ? provider.CreateTransaction(data, record, number) : kRecordWriteFailed;
-    if (result == 0) result = PairRecorded(c, d, number, how.deferIdxUpdate, deferred, lxId, master);
+    if (result == 0)
+      result = PairRecorded(c, d, number, how.deferIdxUpdate, deferred, lxId, master);
     if (write.Began() && !write.End(result == 0) && result == 0) result = kRecordWriteFailed;
     // The lists saw the transaction before the write was undone: they read the register again.
     if (result != 0) provider.RefreshMatchLists();
@@ -280,8 +281,9 @@ long UpdateTransaction(Controller& c, Util::TString& io) {
     if (result == 0) result = provider.LockAutoMatchTarget(static_cast<uint32_t>(x));
     if (result == 0) {
       CompanyWriteScope write;
-      result = write.Began() ? provider.UpdateTransaction(record, static_cast<uint32_t>(master), data)
-                             : kRecordWriteFailed;
+      result = write.Began()
+                   ? provider.UpdateTransaction(record, static_cast<uint32_t>(master), data)
+                   : kRecordWriteFailed;
       if (result == 0) result = c.AcceptDownloadedTxnMatch(d, x, false);
       if (write.Began() && !write.End(result == 0) && result == 0) result = kRecordWriteFailed;
       if (result != 0) provider.RefreshMatchLists();

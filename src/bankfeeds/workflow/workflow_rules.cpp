@@ -213,8 +213,8 @@ long Controller::LoadAdvancedRuleById(uint32_t ruleId, Util::TString& json) {
   if (long r = FillAdvancedRules()) return r;
   CAdvancedRule* rule = m_data->FindValidAdvancedRule(static_cast<int32_t>(ruleId));
   if (!rule) return kAdvancedRuleIncomplete;
-  return CAdvancedBankFeedsJSONConverterRuleEngine::GetInstance()->CreateJSONFromRuleObject(
-      {rule}, json);
+  return CAdvancedBankFeedsJSONConverterRuleEngine::GetInstance()->CreateJSONFromRuleObject({rule},
+                                                                                            json);
 }
 
 // ---- the re-apply of new rules -------------------------------------------------------------
@@ -258,12 +258,10 @@ long UpdateLXAliases(Controller& c, Util::TString& io) {
       return found == row.end() ? Util::TString() : found->second;
     };
     auto item = [&value](const char* alias, const char* rule, const char* name) {
-      return stAliasRecord{value(alias),
-                           static_cast<uint32_t>(ConditionOperationFromText(value(rule))),
-                           value(name),
-                           "",
-                           "",
-                           0};
+      return stAliasRecord{
+          value(alias), static_cast<uint32_t>(ConditionOperationFromText(value(rule))),
+          value(name),  "",
+          "",           0};
     };
     stAliasRecord added = item("AliasName", "Rule", "LXLongName");
     CName name;
@@ -277,8 +275,8 @@ long UpdateLXAliases(Controller& c, Util::TString& io) {
     }
     const Util::TString action = value("Action");
     if (action == Util::TString("UPDATE"))
-      result = c.GetProvider().UpdateAlias(item("AliasNameOld", "RuleOld", "LXLongNameOld"), added,
-                                           1);
+      result =
+          c.GetProvider().UpdateAlias(item("AliasNameOld", "RuleOld", "LXLongNameOld"), added, 1);
     else if (action == Util::TString("ADD"))
       result = c.GetProvider().AddAlias(added);
     else if (action == Util::TString("DELETE"))
