@@ -44,8 +44,9 @@ TEST_F(FeedsRecordRunTest, ARowIsRecordedBalancedAndOnlyOnce) {
   // The sample's unmatched rows: 8, a service fee, and 9, interest.
   RunResult recorded = Run({"feeds", "Checking", "--record", "8"});
   ASSERT_EQ(recorded.status, 0) << recorded.out << recorded.err;
-  EXPECT_TRUE(Has(recorded, "row 8 (12/15/2026, -7.50, Monthly service fee): recorded as "
-                            "transaction"))
+  EXPECT_TRUE(Has(recorded,
+                  "row 8 (12/15/2026, -7.50, Monthly service fee): recorded as "
+                  "transaction"))
       << recorded.out;
   EXPECT_TRUE(Has(recorded, "matched to the row")) << recorded.out;
   EXPECT_TRUE(Has(recorded, "  line 1: Checking  -7.50\n")) << recorded.out;
@@ -92,8 +93,9 @@ TEST_F(FeedsRecordRunTest, TheRestAreRecordedAndTeachTheirAliases) {
   RunResult aliases = Run({"feeds", "Checking", "--aliases"});
   ASSERT_EQ(aliases.status, 0) << aliases.err;
   EXPECT_TRUE(Has(aliases, "aliases (2 rows)")) << aliases.out;
-  EXPECT_TRUE(Has(aliases, "Interest paid        Contains  Harbor Street Rentals  in use as a "
-                           "renaming rule"))
+  EXPECT_TRUE(Has(aliases,
+                  "Interest paid        Contains  Harbor Street Rentals  in use as a "
+                  "renaming rule"))
       << aliases.out;
   RunResult rules = Run({"feeds", "Checking", "--rules"});
   ASSERT_EQ(rules.status, 0) << rules.err;

@@ -59,6 +59,7 @@ std::string Doc(const Recording& r) {
          Element("TargetRecNum", "0") + "</LXTargetTransaction><DownloadedTransaction>" +
          Element("DownloadedTransactionID", r.rowText.empty() ? std::to_string(r.row) : r.rowText) +
          Element("DownloadedTransactionPayee", r.bankPayee) +
+         Element("DownloadedTransactionRenamedPayee", r.payee) +
          "</DownloadedTransaction></LXTransaction>";
 }
 
@@ -235,6 +236,21 @@ TEST_F(WorkflowCreationTest, AnAcceptWaitsWhenTheListDoesNotHoldTheNewTransactio
   EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
   Host::PumpMessages();
   EXPECT_EQ(StoredState(row), kMatchStateMatched);
+}
+
+TEST_F(WorkflowCreationTest, AnEditedMatchIsWrittenWithItsAccept) {
+  uint32_t row = Stored(-85000, "HARBOR RENTALS 7781");
+  uint32_t rent =
+      MakeTxn(checking_, Day(-3), -85000, 0, "", "old memo", kClearedNot, {{rent_, 0, 85000}});
+  ASSERT_EQ(Open(), 0);
+  int32_t matched = -1;
+  ASSERT_EQ(Controller().GetWorkflowData()->GetMatchedLXTxnID(static_cast<int32_t>(row), matched),
+            0);
+  Recording r(row, "Harbor Rentals", "Rent", "850.00", "HARBOR RENTALS 7781");
+  EXPECT_EQ(Run("UpdateTransaction", Doc(r)), 0);
+  EXPECT_EQ(StoredState(row), kMatchStateMatched);
+  EXPECT_EQ(Target(rent).GetClearedState(), kClearedDownloaded);
+  EXPECT_NE(Target(rent).GetName(), 0);  // the payee the user chose
 }
 
 TEST_F(WorkflowCreationTest, RefusalsWriteNothing) {
