@@ -4,8 +4,9 @@
 // [DOCUMENT]" writes one of the account's bank-feeds documents to standard output (UTF-8,
 // declared so); "feeds ACCOUNT --parse FILE [--command CMD]" runs a front-end document through
 // the module's parse commands and prints the outcome and the reader's messages; "feeds ACCOUNT
-// --record FILE" records a document's transactions and "--run CMD [--value TEXT]" runs one
-// command of the workflow controller's table, both as the front end would.
+// --record-document FILE" records a document's transactions and "--run CMD [--value TEXT]" runs
+// one command of the workflow controller's table, both as the front end would. "--record ROW",
+// "--record-all", "--rules" and "--aliases" are in cmd_feeds_record.cpp.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "host/xmltools.h"
 #include "hostenv/log_capture.h"
 
+#include "cmd_feeds_record.h"
 #include "console.h"
 #include "document_file.h"
 #include "output.h"
@@ -226,12 +228,20 @@ int ListModel(Console& console, int32_t recNum) {
 }
 
 int CmdFeeds(Console& console, const ParsedArgs& parsed) {
+  if ((parsed.Given("--payee") || parsed.Given("--account")) && !parsed.Given("--record") &&
+      !parsed.Has("--record-all"))
+    return Fail("--payee and --account go with --record or --record-all");
   const std::string name = parsed.Value("ACCOUNT");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
   if (parsed.Given("--run"))
     return RunCommand(console, recNum, parsed.Value("--run"), parsed.Value("--value"));
-  if (parsed.Given("--record")) return RecordFile(console, recNum, parsed.Value("--record"));
+  if (parsed.Given("--record-document"))
+    return RecordFile(console, recNum, parsed.Value("--record-document"));
+  if (parsed.Given("--record") || parsed.Has("--record-all"))
+    return FeedsRecordRows(console, recNum, parsed);
+  if (parsed.Has("--rules") || parsed.Has("--aliases"))
+    return FeedsListRules(console, parsed.Has("--aliases"));
   if (parsed.Has("--xml")) return WriteXml(console, recNum, parsed.Value("DOCUMENT", "workflow"));
   if (parsed.Given("--parse"))
     return Parse(console, recNum, parsed.Value("--parse"), parsed.Value("--command"));
@@ -258,9 +268,17 @@ CommandRegistrar kFeedsCommands({
       Word("DOCUMENT").With("--xml"),
       Option("--parse", "FILE", "reads the front-end document in FILE").OneOf(1),
       Option("--command", "CMD", "the front-end command whose parse reads it").With("--parse"),
-      Option("--record", "FILE", "records the transactions of the document in FILE")
+      Option("--record-document", "FILE", "records the transactions of the document in FILE")
           .OneOf(1)
           .Writes(),
+      Option("--record", "ROW", "records a register transaction from downloaded row ROW")
+          .OneOf(1)
+          .Writes(),
+      Option("--payee", "P", "the payee of what --record or --record-all records"),
+      Option("--account", "A", "the account (category) of its split line"),
+      Flag("--record-all", "records every downloaded row without a match").OneOf(1).Writes(),
+      Flag("--rules", "lists the renaming rules, as the Rules List shows them").OneOf(1),
+      Flag("--aliases", "lists the name aliases, as the Rules List shows them").OneOf(1),
       Option("--run", "CMD",
              "runs a command of the workflow controller, as the front end sends it "
              "(GetLXClasses, GetLXNames, GetLXOpenAPTransactions, "
@@ -305,10 +323,26 @@ CommandRegistrar kFeedsCommands({
      "the front-end command CMD, or by its shape without one, and prints what it holds, the\n"
      "result and the reader's messages; a document feeds wrote is read back table by table and\n"
      "compared with the account's data. Exit status 2: the parse refused the document.\n"
-     "--record records the transactions of a front-end document (one transaction, or a list of\n"
-     "them) into the account's register, each in one write of the company file, and prints each\n"
-     "one's record number or refusal with its code and text; register ACCOUNT shows them. Exit\n"
-     "status 1: some were refused, 2: none was recorded.\n",
+     "--record-document records the transactions of a front-end document (one transaction, or a\n"
+     "list of them) into the account's register, each in one write of the company file, and\n"
+     "prints each one's record number or refusal with its code and text; register ACCOUNT shows\n"
+     "them. Exit status 1: some were refused, 2: none was recorded.\n\n"
+     "--record ROW records a register transaction from the downloaded row ROW (the number the\n"
+     "review lists) as the transaction list does: a check or deposit (a charge or credit on a\n"
+     "card account) of the row's date and amount, to payee P (default: the name the row was\n"
+     "given by its aliases and rules) with one split line in account A (default: the account an\n"
+     "advanced rule chose, else Uncategorized Expense or Income). The transaction and the row's\n"
+     "match land in one write, or nothing is written; the transaction is printed with its split\n"
+     "lines and their sum. A row that has a match is accepted (--accept), not recorded.\n"
+     "--record-all records every row without a match as the add-multiple window does (--payee\n"
+     "and --account then apply to each), and\n"
+     "learns from each a renaming rule: payees containing the bank's cleaned payee text are named\n"
+     "as the transaction's payee from then on. None is learned when a rule names the payee\n"
+     "already, when the cleaned text has two characters or fewer, or when the payee holds\n"
+     "\"check\" (unless the company preference ExcludeCheckRename is set to another value than\n"
+     "1). Exit status 1: some rows were refused, 2: none was recorded.\n\n"
+     "--rules lists the renaming rules of the company file, --aliases the name aliases, as the\n"
+     "Rules List shows them.\n",
      CompanyUse::kExisting,
      true,
      CmdFeeds},

@@ -107,7 +107,6 @@ extern "C" LX_EXPORT long RunOLBWorkflow() { return 0; }
 extern "C" LX_EXPORT long RunOLBAliasMgmt() { return 0; }
 extern "C" LX_EXPORT long RunOLBAddMultiple() { return 0; }
 extern "C" LX_EXPORT long HandleOLBAliasNotification() { return 0; }
-extern "C" LX_EXPORT long OLBWorkflowCleanPayeeName() { return 0; }
 extern "C" LX_EXPORT long LoadOLBAliasMgmtData() { return 0; }
 extern "C" LX_EXPORT long CleanOLBWorkflow() { return 0; }
 extern "C" LX_EXPORT long GetRectForOlbWorkFlowView() { return 0; }

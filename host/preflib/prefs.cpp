@@ -77,6 +77,8 @@ bool PrefsTag::GetOlbShowMatched() const { return ReadInt("OlbShowMatched", 0) !
 void PrefsTag::SetOlbShowMatched(bool show) { Write("OlbShowMatched", show ? "1" : "0"); }
 bool PrefsTag::GetOlbAlwaysUseRegister() const { return ReadInt("OlbAlwaysUseRegister", 0) != 0; }
 void PrefsTag::SetOlbAlwaysUseRegister(bool on) { Write("OlbAlwaysUseRegister", on ? "1" : "0"); }
+Util::TString PrefsTag::GetOlbTNARule() const { return Read("OlbTNARule", "").c_str(); }
+void PrefsTag::SetOlbTNARule(const char* text) { Write("OlbTNARule", text ? text : ""); }
 bool PrefsTag::GetPromptClasses() const { return ReadInt("PromptClasses", 1) != 0; }
 void PrefsTag::SetPromptClasses(bool on) { Write("PromptClasses", on ? "1" : "0"); }
 bool PrefsTag::GetAcceptsCreditCards() const { return ReadInt("AcceptsCreditCards", 0) != 0; }

@@ -48,6 +48,9 @@ class PrefsTag {
   // Adding a downloaded row goes straight to the register, without asking how (off by default).
   bool GetOlbAlwaysUseRegister() const;
   void SetOlbAlwaysUseRegister(bool on);
+  // The bank-feeds front end's renaming-rule text, kept as it was given ("" unless set).
+  Util::TString GetOlbTNARule() const;
+  void SetOlbTNARule(const char* text);
   // With classes in use, recording lines without a class is questioned first (on by default).
   bool GetPromptClasses() const;
   void SetPromptClasses(bool on);

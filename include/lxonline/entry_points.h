@@ -290,6 +290,27 @@ LX_EXPORT int32_t LXBFeedsParseDocument(int32_t recordNumber, const char* comman
 // reader's code when the document is not a transaction document.
 LX_EXPORT int32_t LXBFeedsRecordDocument(int32_t recordNumber, const char* document,
                                          LXBFeedsTextFn each, void* context);
+// Drains the host's queue of deferred messages (the console's and the tests' pump).
+using LXBFeedsPumpFn = void (*)();
+// The row asked for has a match in the register: it is accepted, not recorded.
+constexpr int32_t kLXBFeedsRowHasMatch = -4;
+// Records downloaded rows (bankfeeds/workflow/record_rows.cpp) as the front end does, in the
+// account's workflow opened under its right and locks: row ROW (0: every row without a match,
+// as the add-multiple window records them and learns their aliases), with the payee and
+// category (an account's full name) given, or else the name recognition gave and the account
+// an advanced rule chose or the uncategorized one. pump runs the accepts that wait. Each
+// outcome is handed to each (host text): "row N (...): recorded as transaction T ..." followed
+// by its lines and their sum, or "row N (...): refused: CODE TEXT"; then each alias learned.
+// Answers 0 when all were recorded, -2 when none, -3 when some, kLXBFeedsRowHasMatch, or the
+// code of the open.
+LX_EXPORT int32_t LXBFeedsRecordRows(int32_t recordNumber, int32_t row, const char* payee,
+                                     const char* category, LXBFeedsPumpFn pump, LXBFeedsTextFn each,
+                                     void* context);
+// What the Rules List shows, as a table handed to each line by line as LXBFeedsListModel does:
+// the renaming rules, or the name aliases. Answers 0, the store's code, or -1 for another list.
+constexpr int32_t kLXBFeedsListRenamingRules = 0;
+constexpr int32_t kLXBFeedsListAliases = 1;
+LX_EXPORT int32_t LXBFeedsListRules(int32_t which, LXBFeedsTextFn each, void* context);
 // Runs a command of the workflow controller's command table, as the front end sends it, with
 // its argument (host text) in the account's workflow, and hands its reply to each in one
 // piece. Answers the command's workflow code (-103 for a command the table lacks).

@@ -229,7 +229,7 @@ TEST_F(FeedsConsoleRunTest, RecordedTransactionsLandInTheRegisterAndRefusalsSayW
                Transaction("Check", "12/20/2026", "42.50", "Harbor Street Rentals", "Key deposit") +
                Transaction("Deposit", "12/21/2026", "120.00", "", "Refund from the bank") +
                Transaction("Check", "12/40/2026", "10.00", "", "never") + "</LXTransactions>");
-  RunResult recorded = Run({"feeds", "Checking", "--record", file});
+  RunResult recorded = Run({"feeds", "Checking", "--record-document", file});
   EXPECT_EQ(recorded.status, 1) << recorded.out << recorded.err;  // done in part
   EXPECT_NE(recorded.out.find("transaction 1: recorded "), std::string::npos) << recorded.out;
   EXPECT_NE(recorded.out.find("transaction 2: recorded "), std::string::npos) << recorded.out;
@@ -252,8 +252,8 @@ TEST_F(FeedsConsoleRunTest, RecordedTransactionsLandInTheRegisterAndRefusalsSayW
   EXPECT_NE(reg.out.find("Refund from the bank"), std::string::npos) << reg.out;
   EXPECT_EQ(reg.out.find("never"), std::string::npos) << reg.out;
 
-  RunResult none =
-      Run({"feeds", "Checking", "--record", Save("bad.xml", "<T><LXSrcTransaction/></T>")});
+  RunResult none = Run(
+      {"feeds", "Checking", "--record-document", Save("bad.xml", "<T><LXSrcTransaction/></T>")});
   EXPECT_EQ(none.status, 2);
 }
 

@@ -145,6 +145,8 @@ class COLBWorkflowDataProvider {
   // keeps them until cleared.
   const AliasRuleList& GetNewAliasRules() const { return m_newAliasRules; }
   void ClearNewAliasRules() { m_newAliasRules.clear(); }
+  // The same rules handed over to whoever applies them; the provider keeps none afterwards.
+  AliasRuleList TakeNewAliasRules() { return std::move(m_newAliasRules); }
   TxListTag* GetAutoMatchList() const { return m_autoMatchList; }
   TxListTag* GetRegisterList() const { return m_registerList; }
   // Reads the open match lists again, for changes other processes wrote; each change reaches

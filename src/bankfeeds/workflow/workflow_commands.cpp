@@ -1,6 +1,7 @@
 // The workflow controller's command table: each front-end command by its name, run with the
 // command's text as its argument and its reply. The map of this file: the dispatch, the change
-// flags, the creation commands, then the queries of the host's lists and single values.
+// flags, the end of a batch of date questions, then the queries of the host's lists and single
+// values.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,11 +35,6 @@ constexpr long kNoWorkflow = -101;
 constexpr short kNoErrorEntry = 9;
 constexpr short kMissingErrorEntry = 8;
 constexpr const char* kDefaultHelpId = "HAP_OLB_ONLINE_BANKING_CENTER";
-constexpr long kDateStageRefused = -299;
-constexpr long kRecordWriteFailed = -110;
-constexpr long kBadDownloadedId = -118;
-constexpr long kLXTxnNotFound = -119;
-constexpr long kDownloadedNotFound = -117;
 constexpr const char* kListIndent = "    ";
 constexpr const char* kCreated = "::::CREATED";
 
@@ -84,92 +80,7 @@ long DidLXOpenAPTransactionsChange(Controller& c, Util::TString& io) {
 // The four alias reads of before: the front end no longer asks them.
 long NoLongerServed(Controller&, Util::TString&) { return kWorkflowUnknownCommand; }
 
-// ---- creating transactions -----------------------------------------------------------------
-
-// The transaction recorded from a downloaded row is that row's match: accepted in the same
-// write, so the bank's transaction is never left to be recorded a second time.
-long AcceptRecorded(Controller& c, const CNewLXTransaction& record, const Util::TString& number) {
-  if (record.m_downloadedId.IsEmpty()) return 0;
-  char* end = nullptr;
-  long downloaded = std::strtol(record.m_downloadedId.c_str(), &end, 10);
-  if (end == record.m_downloadedId.c_str() || *end != '\0') return kBadDownloadedId;
-  CDownloadedTxnItem row;
-  if (c.GetWorkflowData()->GetDownloadedTxnByID(static_cast<int32_t>(downloaded), row) != 0) {
-    // A row matched before is not recorded a second time; one the review never held (none
-    // stored) leaves the recording as it is.
-    DMOnlineBanking::IDBOnlineBankingTxn stored;
-    if (downloaded > 0 && stored.Load(static_cast<uint32_t>(downloaded)).Succeeded() &&
-        stored.GetMatchedStateType() == kMatchStateMatched)
-      return kDownloadedNotFound;
-    return 0;
-  }
-  long recorded = std::strtol(number.c_str(), nullptr, 10);
-  int32_t lxId = -1;
-  if (c.GetWorkflowData()->FindLXTxnIDBySecondID(static_cast<int32_t>(recorded), lxId) != 0)
-    return kLXTxnNotFound;
-  return c.AcceptDownloadedTxnMatch(static_cast<int32_t>(downloaded), lxId, false);
-}
-
-// Builds and records one transaction for the workflow's account, keeping how it went.
-long CreateOne(Controller& c, const stNewTransaction& parsed, bool& built) {
-  COLBWorkflowData& data = *c.GetWorkflowData();
-  data.SetLastErrorText("");
-  COLBWorkFlowValidationRuleEngine writer;
-  CNewLXTransaction record;
-  CCreatedTransactionRecord outcome;
-  long result = writer.BuildNewLXTransaction(data.GetCurrentAccountName(), parsed, record);
-  built = result == 0;
-  Util::TString number;
-  if (built) {
-    CompanyWriteScope write;
-    result = write.Began() ? c.GetProvider().CreateTransaction(data, record, number)
-                           : kRecordWriteFailed;
-    if (result == 0) result = AcceptRecorded(c, record, number);
-    if (write.Began() && !write.End(result == 0) && result == 0) result = kRecordWriteFailed;
-    if (result != 0) c.GetProvider().RefreshMatchLists();
-  }
-  outcome.result = result;
-  if (result == 0) outcome.recNum = number.c_str();
-  if (result != 0)
-    outcome.errorText = data.HasLastErrorText() ? data.GetLastErrorText().c_str()
-                                                : Controller::GetErrorText(result).c_str();
-  c.CreatedTransactions().push_back(outcome);
-  return result;
-}
-
-long CreateTransaction(Controller& c, Util::TString& io) {
-  c.CreatedTransactions().clear();
-  if (!c.GetWorkflowData()) return kNoWorkflow;
-  stNewTransaction parsed;
-  long result = COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseTransaction(io, parsed);
-  if (result != 0) return result;
-  bool built = false;
-  result = CreateOne(c, parsed, built);
-  long release = c.GetProvider().ReleaseTargetLocks();
-  // Every single creation ends its batch of date questions.
-  COLBWorkFlowValidationRuleEngine::ResetDateBatch();
-  return release != 0 ? release : result;
-}
-
-// A recording that fails goes on with the next; one that cannot be built ends the batch. The
-// date questions are asked once for the whole batch. A save the user declined is no failure;
-// any other failure is the batch's answer, even when later ones were recorded.
-long CreateMultipleTransactions(Controller& c, Util::TString& io) {
-  c.CreatedTransactions().clear();
-  if (!c.GetWorkflowData()) return kNoWorkflow;
-  std::vector<stNewTransaction> transactions;
-  long result =
-      COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseTransactions(io, transactions);
-  if (result != 0) return result;
-  long firstFailure = 0;
-  for (const stNewTransaction& parsed : transactions) {
-    bool built = false;
-    result = CreateOne(c, parsed, built);
-    if (result != 0 && result != kDateStageRefused && firstFailure == 0) firstFailure = result;
-    if (!built) break;
-  }
-  return firstFailure;
-}
+// ---- creating transactions: workflow_creation.cpp -------------------------------------------
 
 long ResetOneTimeMessage(Controller&, Util::TString&) {
   COLBWorkFlowValidationRuleEngine::ResetDateBatch();
@@ -335,8 +246,6 @@ void COLBWorkflowMasterController::InsertCommands() {
       {"DidLXPreferencesChange", DidLXPreferencesChange},
       {"DidLXOpenARTransactionsChange", DidLXOpenARTransactionsChange},
       {"DidLXOpenAPTransactionsChange", DidLXOpenAPTransactionsChange},
-      {"CreateTransaction", CreateTransaction},
-      {"CreateMultipleTransactions", CreateMultipleTransactions},
       {"ResetOneTimeMessage", ResetOneTimeMessage},
       {"ParseXML", ParseXML},
       {"GetLXOpenARTransactions", GetLXOpenARTransactions},

@@ -72,6 +72,8 @@ COLBWorkflowMasterController::COLBWorkflowMasterController()
       }) {
   InsertCommands();
   InsertMatchingCommands();
+  InsertRuleCommands();
+  InsertCreationCommands();
   // A new controller starts a new batch of date questions.
   COLBWorkFlowValidationRuleEngine::ResetDateBatch();
   SetWorkflowListener(this);  // the provider's lists report here from now on

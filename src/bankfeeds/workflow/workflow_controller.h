@@ -4,9 +4,10 @@
 // the notification sinks, runs the front end's commands by name (workflow_commands.cpp,
 // workflow_matching.cpp) and pushes what changed to the front end after the command returned
 // (workflow_pushes.cpp).
+// The commands of aliases and rules are in workflow_rules.cpp, those that record transactions
+// in workflow_creation.cpp.
 // Not built yet: the container forms, the rules-list and account-summary windows, the commands
-// of aliases and rules, of the forms and of the host's dialogs (the table answers -103 for
-// them).
+// of the forms and of the host's dialogs (the table answers -103 for them).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,8 @@ struct CCreatedTransactionRecord {
   long result = 0;
   std::string recNum;
   std::string errorText;
+  // The renaming-rule step after the recording: its code (0, -130, -1, -142 ...).
+  long ruleResult = 0;
 };
 
 // What a data-change notice said, as the controller keeps it for whoever looks.
@@ -210,6 +213,30 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   void SetNamesChanged(bool changed) { m_namesChanged = changed; }
   void SetAccountsChanged(bool changed) { m_accountsChanged = changed; }
 
+  // ---- aliases, renaming rules and advanced rules (workflow_rules.cpp) ------------------------
+  // Learns a contains-alias renaming the downloaded payee name to lxName, unless a renaming
+  // rule covers the payee already, the payee is too short or a check payee is excluded. With
+  // checkOnly nothing is learned: -130 when a rule covers the payee, else 0.
+  long CreateRenamingRuleForPayee(const Util::TString& name, const Util::TString& renamedPayee,
+                                  const Util::TString& lxName, bool checkOnly);
+  // The bridge's cleaning of a payee: 0, -102 without the entry, -148 when it refused.
+  long CleanPayeeName(const Util::TString& name, Util::TString& cleaned);
+  // The renaming rules of the store read again into the workflow data.
+  long ReloadRenamingRules();
+  // The rules added since the last application, applied to the rows neither matched nor
+  // renamed yet, and the document sent; nothing while the transaction list is not shown.
+  long ReapplyNewRenamingRules();
+  // The advanced rules the front end's bridge keeps: -401 without the right or when set-up
+  // failed, -404 for a rule not stored, -405 when the store refused, the JSON reader's codes.
+  long AddOrModifyAdvancedRules(const Util::TString& json, long* ruleId);
+  long BatchDeleteAdvancedRules(const Util::TString& json);
+  long DeleteAdvancedRule(uint32_t ruleId);
+  long GetAdvancedRules(Util::TString& json);
+  long LoadAdvancedRuleById(uint32_t ruleId, Util::TString& json);
+  // The Rules List's front end marks it open and closed.
+  void SetRulesListFormOpen(bool open) { m_rulesListFormOpen = open; }
+  bool IsRulesListFormOpen() const { return m_rulesListFormOpen; }
+
   // ---- matching ------------------------------------------------------------------------------
   // Accepts the pair of a downloaded transaction and a candidate of the auto-match list: the
   // register transaction cleared as downloaded and the downloaded one settled, all or nothing.
@@ -258,6 +285,10 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   COLBWorkflowMasterController();
   void InsertCommands();
   void InsertMatchingCommands();
+  void InsertRuleCommands();
+  void InsertCreationCommands();
+  // The workflow data's advanced rules, filled from the store when none is held.
+  long FillAdvancedRules();
   void LoadBridge();
   void RefreshFrontEnd();
   void PostManualMatchRefresh();
@@ -288,6 +319,7 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   bool m_ignoreNameChanges = false;
   bool m_testingMode = false;
   bool m_transListFormOpen = false;
+  bool m_rulesListFormOpen = false;
   uint8_t m_preferencesChanged = 0;
   bool m_openBillsChanged = false;
   bool m_openInvoicesChanged = false;
