@@ -51,12 +51,14 @@ class WizardPanesTest : public LxTest::ModuleFixture {
     COLBSetupMasterController::SetProviderFactory(
         [this] { return std::make_unique<LxTest::FakeSetupProvider>(&answers_); });
     PrefGetPrefHandle()->SetBankFeedsMode(0);
-    answers_.fiAccounts = {LxTest::FIAccount("1234567890", "121000248", COLBFIAccountInfo::kChecking)};
+    answers_.fiAccounts = {
+        LxTest::FIAccount("1234567890", "121000248", COLBFIAccountInfo::kChecking)};
     answers_.services = {{COLBFIAccountInfo::kChecking, {true, true}},
                          {COLBFIAccountInfo::kSavings, {true, false}},
                          {COLBFIAccountInfo::kCreditCard, {true, false}},
                          {COLBFIAccountInfo::kCreditLine, {true, false}}};
-    for (auto [bid, name] : {std::pair<uint32_t, const char*>{42, "Direct Bank"}, {11002, "Pay Service"}})
+    for (auto [bid, name] :
+         {std::pair<uint32_t, const char*>{42, "Direct Bank"}, {11002, "Pay Service"}})
       ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(bid, name, true)), kUnknownBankHandle);
     account_ = Account("Checking", kAccntTypeBank);
     // The commands the panes run, as the host would: recorded.
@@ -177,8 +179,8 @@ TEST_F(WizardPanesTest, TheIntroductionOffersAccountsNotOnlineAndChecksTheOneCho
   for (const Host::PromptOption& option : accounts->options) offered.push_back(option.text);
   EXPECT_EQ(offered, (std::vector<std::string>{"", "Checking", "Euro"}));  // no online account
   // A non-dollar account is refused on its own warning; the dollar account goes on.
-  EXPECT_EQ(Warnings(),
-            std::vector<std::string>{"Download statement is only available for US dollar accounts."});
+  EXPECT_EQ(Warnings(), std::vector<std::string>{
+                            "Download statement is only available for US dollar accounts."});
   EXPECT_NE(Page("Select the Financial Institution for this account"), nullptr);
   EXPECT_EQ(Session().m_nLXAccountRecNum, static_cast<uint32_t>(account_));
 }
@@ -195,10 +197,9 @@ TEST_F(WizardPanesTest, TheInstitutionPaneRefusesNoNameAndRunsItsLinksAndTheUpda
   EXPECT_EQ(pane->focus, 912);
   EXPECT_EQ(Warnings(),
             std::vector<std::string>{"You must select a financial institution to continue."});
-  EXPECT_EQ(commands_,
-            (std::vector<std::string>{"lxhelp HAP_OLB_FI_NOT_ON_LIST",
-                                      "online_banking_update_fidir ",
-                                      "lxhelp HAP_OLB_SETUPWIZ_SELECT_FI"}));
+  EXPECT_EQ(commands_, (std::vector<std::string>{"lxhelp HAP_OLB_FI_NOT_ON_LIST",
+                                                 "online_banking_update_fidir ",
+                                                 "lxhelp HAP_OLB_SETUPWIZ_SELECT_FI"}));
   EXPECT_STREQ(Session().m_strFIName.c_str(), "Direct Bank");
   EXPECT_NE(Page("Sign in to Direct Bank"), nullptr);
 }
@@ -219,8 +220,7 @@ TEST_F(WizardPanesTest, TheSignInPaneShowsItsHintsAndRefusesAtTheFirstFault) {
       {"no password", "Customer ID=user1\tbutton=Sign In",
        "The password you entered is invalid.  Please try again.", 922},
       {"passwords differ", "Customer ID=user1\tPassword=a\tConfirm Password=b\tbutton=Sign In",
-       "The passwords you entered do not match. Please be sure to enter identical passwords.",
-       924},
+       "The passwords you entered do not match. Please be sure to enter identical passwords.", 924},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -257,8 +257,9 @@ TEST_F(WizardPanesTest, TheConnectionTypePaneStartsOnDirectConnectAndShowsItsLin
     answers_.profile["Connection Type Page Bank Fee Display Text"] = c.feeText;
     // Web Connect chosen, then Back: the pane shows Direct Connect again.
     Run({"Financial Institution=Both Bank\tbutton=Next >",
-         "Connection type=Web Connect\tbutton=< Back", "Financial Institution=Both "
-                                                       "Bank\tbutton=Next >",
+         "Connection type=Web Connect\tbutton=< Back",
+         "Financial Institution=Both "
+         "Bank\tbutton=Next >",
          "button=Compare these options", "Cancel"});
     std::vector<const Host::Prompt*> panes;
     for (const auto& exchange : user_.Shown())
@@ -294,23 +295,40 @@ TEST_F(WizardPanesTest, TheTypedAccountPanesPresetTheirTypeAndRefuseWithTheirFoc
   };
   const Case kCases[] = {
       // No type chosen is the first fault, though the numbers are wrong too.
-      {"bank", kAccntTypeBank, "Bank Account Information",
-       {"Checking", "Savings", "Money Market", ""}, "", "Routing Number=12\tbutton=Next >",
-       "Please select an account type.", 4095},
-      {"bank routing", kAccntTypeBank, "Bank Account Information",
-       {"Checking", "Savings", "Money Market", ""}, "",
+      {"bank",
+       kAccntTypeBank,
+       "Bank Account Information",
+       {"Checking", "Savings", "Money Market", ""},
+       "",
+       "Routing Number=12\tbutton=Next >",
+       "Please select an account type.",
+       4095},
+      {"bank routing",
+       kAccntTypeBank,
+       "Bank Account Information",
+       {"Checking", "Savings", "Money Market", ""},
+       "",
        "Account Type=Savings\tAccount Number=555\tRouting Number=12\tbutton=Next >",
        "The routing number you entered is invalid. The routing number must be nine digits. "
        "Please try again.",
        4099},
-      {"line of credit", kAccntTypeOtherCurrentLiability, "Line of Credit Account Information",
-       {"Line of Credit"}, "Line of Credit", "Account Number=555\tRouting Number=12\tbutton=Next >",
+      {"line of credit",
+       kAccntTypeOtherCurrentLiability,
+       "Line of Credit Account Information",
+       {"Line of Credit"},
+       "Line of Credit",
+       "Account Number=555\tRouting Number=12\tbutton=Next >",
        "The routing number you entered is invalid. The routing number must be nine digits. "
        "Please try again.",
        916},
-      {"card", kAccntTypeCreditCard, "Credit Card Account Information", {"Credit Card"},
-       "Credit Card", "button=Next >",
-       "The account number you entered is invalid. Please try again.", 4096},
+      {"card",
+       kAccntTypeCreditCard,
+       "Credit Card Account Information",
+       {"Credit Card"},
+       "Credit Card",
+       "button=Next >",
+       "The account number you entered is invalid. Please try again.",
+       4096},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -326,8 +344,7 @@ TEST_F(WizardPanesTest, TheTypedAccountPanesPresetTheirTypeAndRefuseWithTheirFoc
     for (const Host::PromptOption& option : types->options) offered.push_back(option.text);
     EXPECT_EQ(offered, c.types);
     EXPECT_EQ(types->value, c.type);
-    EXPECT_EQ(Field(*pane, "Routing Number") != nullptr,
-              c.hostType != kAccntTypeCreditCard);
+    EXPECT_EQ(Field(*pane, "Routing Number") != nullptr, c.hostType != kAccntTypeCreditCard);
     EXPECT_EQ(Warnings(), std::vector<std::string>{c.warning});
     EXPECT_EQ(LastPage("Enter Required Account Information")->focus, c.focus);
     COLBSetupMasterController::GetInstance().Reset();
@@ -345,8 +362,8 @@ TEST_F(WizardPanesTest, TheAccountListStartsEachVisitWithNoRowChosen) {
 }
 
 TEST_F(WizardPanesTest, TheSuccessPaneShowsTheOutcomeAndTheBillPayOffer) {
-  COLBFIAccountInfo account = LxTest::FIAccount("1234567890", "121000248",
-                                                COLBFIAccountInfo::kChecking);
+  COLBFIAccountInfo account =
+      LxTest::FIAccount("1234567890", "121000248", COLBFIAccountInfo::kChecking);
   account.SetBillPaySupported(true);
   answers_.fiAccounts = {account};
   HBITMAP shownLogo = nullptr;
@@ -361,10 +378,12 @@ TEST_F(WizardPanesTest, TheSuccessPaneShowsTheOutcomeAndTheBillPayOffer) {
        "Activate Online Bill Payments=yes\tbutton=Finish"});
   const Host::Prompt* pane = Page("Direct Connect Setup Complete");
   ASSERT_NE(pane, nullptr);
-  EXPECT_TRUE(HasLine(*pane, "Your Lorvanix Checking account is now set up for online services "
-                             "with Direct Bank."));
-  EXPECT_TRUE(HasLine(*pane, "<b>Direct Bank also offers Online Bill Payments. <font "
-                             "color=\"green\">Bank fees may apply</b>."));
+  EXPECT_TRUE(HasLine(*pane,
+                      "Your Lorvanix Checking account is now set up for online services "
+                      "with Direct Bank."));
+  EXPECT_TRUE(HasLine(*pane,
+                      "<b>Direct Bank also offers Online Bill Payments. <font "
+                      "color=\"green\">Bank fees may apply</b>."));
   EXPECT_NE(Field(*pane, "Activate Online Bill Payments"), nullptr);
   EXPECT_TRUE(HasButton(*pane, "Finish"));
   // Without a logo of the institution, the default one.
@@ -379,11 +398,13 @@ TEST_F(WizardPanesTest, TheBillPayServiceIsSetUpWithoutDownloadOrOffer) {
        "button=Finish"});
   const Host::Prompt* pane = Page("Direct Connect Setup Complete");
   ASSERT_NE(pane, nullptr);
-  EXPECT_TRUE(HasLine(*pane, "Your Lorvanix Checking account is now set up for Lorvanix Bill "
-                             "Payments service with Pay Service."));
+  EXPECT_TRUE(HasLine(*pane,
+                      "Your Lorvanix Checking account is now set up for Lorvanix Bill "
+                      "Payments service with Pay Service."));
   EXPECT_EQ(Field(*pane, "Activate Online Bill Payments"), nullptr);
-  EXPECT_FALSE(HasLine(*pane, "To view these transactions, click <b>Finish</b> to go to the "
-                              "Vero Reviz Center."));
+  EXPECT_FALSE(HasLine(*pane,
+                       "To view these transactions, click <b>Finish</b> to go to the "
+                       "Vero Reviz Center."));
 }
 
 TEST_F(WizardPanesTest, TheErrorPaneOffersBackAndCancelOnly) {

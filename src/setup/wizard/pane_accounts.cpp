@@ -1,11 +1,10 @@
 // The panes of the institution account: one row of the institution's list of accounts, or
 // the account's numbers (and a bank account's type) typed by the user.
-#include "setup/wizard/wizard_panes.h"
-
 #include "setup/engine/setup_controller.h"
 #include "setup/engine/setup_data_provider.h"
 #include "setup/engine/setup_rule_engine.h"
 #include "setup/wizard/setup_ui_controller.h"
+#include "setup/wizard/wizard_panes.h"
 
 namespace {
 
@@ -58,13 +57,15 @@ bool COLBSetupSubFormAccountInfo::ValidateUserEntry() {
 
 COLBSetupSubFormTypedAccount::COLBSetupSubFormTypedAccount(COLBSetupUIController* controller,
                                                            TypedAccountPane layout)
-    : CWizardPaneBase(controller, layout.subForm, [&layout] {
-        std::vector<int32_t> objects = {kObjHeadingLine, layout.typeList, layout.accountNumber};
-        if (layout.routingNumber) objects.push_back(layout.routingNumber);
-        objects.push_back(kObjHint);
-        objects.push_back(kObjLocate);
-        return objects;
-      }()),
+    : CWizardPaneBase(
+          controller, layout.subForm,
+          [&layout] {
+            std::vector<int32_t> objects = {kObjHeadingLine, layout.typeList, layout.accountNumber};
+            if (layout.routingNumber) objects.push_back(layout.routingNumber);
+            objects.push_back(kObjHint);
+            objects.push_back(kObjLocate);
+            return objects;
+          }()),
       m_layout(std::move(layout)) {}
 
 long COLBSetupSubFormTypedAccount::OnSubFormInit(HWND form) {
@@ -115,10 +116,17 @@ COLBSetupSubFormAccountRoutingNum::COLBSetupSubFormAccountRoutingNum(
     COLBSetupUIController* controller)
     : COLBSetupSubFormTypedAccount(
           controller,
-          {1099, "Bank Account Information",
+          {1099,
+           "Bank Account Information",
            "The routing number is always nine digits. It is usually enclosed between these "
            "symbols: ",
-           "Locate Account and Routing Numbers", 4095, 1567, 6, 4098, 4099, 4095,
+           "Locate Account and Routing Numbers",
+           4095,
+           1567,
+           6,
+           4098,
+           4099,
+           4095,
            {{kOLBSetupValidateAccountType, 65, 4095},
             {kOLBSetupValidateAccountNumber, 55, 4098},
             {kOLBSetupValidateRoutingNumber, 56, 4099}}}) {}
@@ -127,9 +135,16 @@ COLBSetupSubFormOtrLiabAccntRoutingNum::COLBSetupSubFormOtrLiabAccntRoutingNum(
     COLBSetupUIController* controller)
     : COLBSetupSubFormTypedAccount(
           controller,
-          {1108, "Line of Credit Account Information",
+          {1108,
+           "Line of Credit Account Information",
            "The routing number is always 9 digits. It is usually enclosed between these symbols:",
-           "Locate Account and Routing Numbers", 963, 1598, 4, 4097, 916, 4097,
+           "Locate Account and Routing Numbers",
+           963,
+           1598,
+           4,
+           4097,
+           916,
+           4097,
            {{kOLBSetupValidateAccountNumber, 55, 4097},
             {kOLBSetupValidateRoutingNumber, 56, 916}}}) {}
 
@@ -137,8 +152,15 @@ COLBSetupSubFormCreditCardAccountNum::COLBSetupSubFormCreditCardAccountNum(
     COLBSetupUIController* controller)
     : COLBSetupSubFormTypedAccount(
           controller,
-          {1107, "Credit Card Account Information",
+          {1107,
+           "Credit Card Account Information",
            "The account number is usually the same as the number found on the front of your "
            "credit card.",
-           "Locate Your Account Number", 963, 1597, 2, 4096, 0, 4096,
+           "Locate Your Account Number",
+           963,
+           1597,
+           2,
+           4096,
+           0,
+           4096,
            {{kOLBSetupValidateCreditCardNumber, 55, 4096}}}) {}

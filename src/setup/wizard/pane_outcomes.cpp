@@ -1,7 +1,5 @@
 // The panes of the introduction (the host account to set up), the connection type, the Web
 // Connect hand-over, the completed setup and the setup's error.
-#include "setup/wizard/wizard_panes.h"
-
 #include <string>
 
 #include "host/listlib.h"
@@ -13,6 +11,7 @@
 #include "setup/engine/setup_data_provider.h"
 #include "setup/engine/setup_rule_engine.h"
 #include "setup/wizard/setup_ui_controller.h"
+#include "setup/wizard/wizard_panes.h"
 #include "update/launch_browser.h"
 
 namespace {
@@ -125,7 +124,8 @@ void COLBSetupSubFormConnectionType::Show() {
   m_pController->SetPaneHeading(SetupText(11, data.m_strFIName.c_str()));
   HWND form = Form();
   if (!form) return;
-  FormMgrSetObjTitle(form, kObjFirstLine, "Your financial institution provides two ways to connect:");
+  FormMgrSetObjTitle(form, kObjFirstLine,
+                     "Your financial institution provides two ways to connect:");
   const Util::TString& fee = data.GetConnectionTypePageBankFeeDisplayText();
   FormMgrSetObjTitle(form, kObjFeeLine, fee.c_str());
   ShowSubForm();
@@ -176,9 +176,9 @@ constexpr int32_t kObjInstructions = 4104;
 }  // namespace
 
 COLBSetupSubFormWebConnectInfo::COLBSetupSubFormWebConnectInfo(COLBSetupUIController* controller)
-    : CWizardPaneBase(controller, 1098,
-                      {kObjSetupLine, kObjRequired, 4105, 4106, 4107, 4108, 4109,
-                       kObjInstructions}) {}
+    : CWizardPaneBase(
+          controller, 1098,
+          {kObjSetupLine, kObjRequired, 4105, 4106, 4107, 4108, 4109, kObjInstructions}) {}
 
 void COLBSetupSubFormWebConnectInfo::Show() {
   const COLBSetupData& data = Master().GetData();

@@ -1,13 +1,12 @@
 // The panes of special access: the questions whether the user has the institution's special
 // PIN, an account activated for online services, or both; and how to reach the institution
 // for what is still missing, with the offer to set the account up later.
-#include "setup/wizard/wizard_panes.h"
-
 #include <string>
 
 #include "setup/engine/setup_controller.h"
 #include "setup/engine/setup_data_provider.h"
 #include "setup/wizard/setup_ui_controller.h"
+#include "setup/wizard/wizard_panes.h"
 
 namespace {
 
@@ -80,8 +79,10 @@ void COLBSetupSubFormAskAccess::Show() {
     question = std::string(SetupText(43).c_str());
   }
   FormMgrSetObjTitle(form, m_layout.question, question.c_str());
-  if (m_layout.yesText) FormMgrSetObjTitle(form, m_layout.yes, SetupText(m_layout.yesText, pinTerm).c_str());
-  if (m_layout.noText) FormMgrSetObjTitle(form, m_layout.no, SetupText(m_layout.noText, pinTerm).c_str());
+  if (m_layout.yesText)
+    FormMgrSetObjTitle(form, m_layout.yes, SetupText(m_layout.yesText, pinTerm).c_str());
+  if (m_layout.noText)
+    FormMgrSetObjTitle(form, m_layout.no, SetupText(m_layout.noText, pinTerm).c_str());
   ShowSubForm();
   FormMgrRefreshObj(form, 0);
 }
@@ -111,10 +112,9 @@ void COLBSetupSubFormContactAccess::Show() {
   m_pController->EnableBackButton(true);
   m_pController->EnableCancelButton(true);
   m_pController->ShowFILogo(true);
-  m_pController->SetPaneHeading(m_layout.activation
-                                    ? SetupText(44, data.m_strFIName.c_str())
-                                    : SetupText(45, data.m_strFIName.c_str(),
-                                                data.GetPINLabel().c_str()));
+  m_pController->SetPaneHeading(
+      m_layout.activation ? SetupText(44, data.m_strFIName.c_str())
+                          : SetupText(45, data.m_strFIName.c_str(), data.GetPINLabel().c_str()));
   HWND form = Form();
   if (!form) return;
   FormMgrSetObjTitle(form, m_layout.phone, m_pController->GetPhoneContactText().c_str());
@@ -149,12 +149,10 @@ COLBSetupSubFormContactAccessFIAccess::COLBSetupSubFormContactAccessFIAccess(
 
 COLBSetupSubFormContactAccessPIN::COLBSetupSubFormContactAccessPIN(
     COLBSetupUIController* controller)
-    : COLBSetupSubFormContactAccess(controller,
-                                    {1112, 4055, 4056, 4057, 4058, 4059, 4091, 4060, 4078, false}) {
-}
+    : COLBSetupSubFormContactAccess(
+          controller, {1112, 4055, 4056, 4057, 4058, 4059, 4091, 4060, 4078, false}) {}
 
 COLBSetupSubFormContactAccessPINFIAccess::COLBSetupSubFormContactAccessPINFIAccess(
     COLBSetupUIController* controller)
-    : COLBSetupSubFormContactAccess(controller,
-                                    {1114, 4067, 4068, 4069, 4070, 4071, 4092, 4072, 4090, false}) {
-}
+    : COLBSetupSubFormContactAccess(
+          controller, {1114, 4067, 4068, 4069, 4070, 4071, 4092, 4072, 4090, false}) {}

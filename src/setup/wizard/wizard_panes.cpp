@@ -180,8 +180,8 @@ long COLBSetupSubFormSelectFI::OnObjClick(int32_t object) {
   return 0;
 }
 
-bool COLBSetupSubFormSelectFI::GetLinkInfo(int32_t object, Util::TString& kind,
-                                           Util::TString& text, Util::TString& command) {
+bool COLBSetupSubFormSelectFI::GetLinkInfo(int32_t object, Util::TString& kind, Util::TString& text,
+                                           Util::TString& command) {
   if (object == kObjAboutLink) {
     kind = "Default";
     text = SetupText(67);
@@ -217,9 +217,9 @@ COLBSetupSubFormUserNamePIN::COLBSetupSubFormUserNamePIN(COLBSetupUIController* 
                        kObjUserID, kObjPINHint, kObjPIN, kObjConfirmPIN, 932}) {}
 
 long COLBSetupSubFormUserNamePIN::OnSubFormInit(HWND form) {
-  bool bound = FormWinSetOffsets(form, {m_pController->MakeUserIDBinder(kObjUserID),
-                                        m_pController->MakePINBinder(kObjPIN),
-                                        m_pController->MakeConfirmPINBinder(kObjConfirmPIN)});
+  bool bound = FormWinSetOffsets(
+      form, {m_pController->MakeUserIDBinder(kObjUserID), m_pController->MakePINBinder(kObjPIN),
+             m_pController->MakeConfirmPINBinder(kObjConfirmPIN)});
   if (!bound) return 1;
   FormWinSetObjColor(form, kObjUserHint, kHintColor);
   FormWinSetObjColor(form, kObjPINHint, kHintColor);

@@ -72,8 +72,7 @@ class COLBSetupWizardFrame {
 // The pane of one page: its controller and its group of objects.
 class CWizardPaneBase : public IOLBSetupWizardPane {
  public:
-  CWizardPaneBase(COLBSetupUIController* controller, int32_t subForm,
-                  std::vector<int32_t> objects)
+  CWizardPaneBase(COLBSetupUIController* controller, int32_t subForm, std::vector<int32_t> objects)
       : m_pController(controller), m_nSubForm(subForm), m_vecObjects(std::move(objects)) {}
   int32_t GetSubFormId() const override { return m_nSubForm; }
   const std::vector<int32_t>& GetObjects() const override { return m_vecObjects; }
@@ -152,9 +151,9 @@ class COLBSetupSubFormAccountInfo : public CWizardPaneBase {
 // its objects and the checks of Next in order.
 struct TypedAccountPane {
   struct Check {
-    int32_t key;      // a validation key of the step engine
-    short warning;    // an entry of the validation warnings
-    int32_t focus;    // the object that gets the focus
+    int32_t key;    // a validation key of the step engine
+    short warning;  // an entry of the validation warnings
+    int32_t focus;  // the object that gets the focus
   };
   int32_t subForm;
   const char* heading;  // the heading line's text
@@ -267,7 +266,7 @@ struct ContactAccessPane {
   int32_t fees;
   int32_t explain;
   int32_t instructions;
-  int32_t bullet;  // the special instructions' bullet
+  int32_t bullet;   // the special instructions' bullet
   bool activation;  // the activation's follow-up and heading, else the PIN's
 };
 
