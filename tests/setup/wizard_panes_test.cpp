@@ -420,14 +420,18 @@ TEST_F(WizardPanesTest, TheErrorPaneOffersBackAndCancelOnly) {
 }
 
 TEST_F(WizardPanesTest, TheWebConnectPaneTakesTheWebSiteButtons) {
-  Run({"Financial Institution=Web Bank\tbutton=Next >", "button=Detailed Instructions", "Cancel"});
+  // The classic mode's help topics, for the pane's link and its Help alike.
+  PrefGetPrefHandle()->SetBankFeedsMode(1);
+  Run({"Financial Institution=Web Bank\tbutton=Next >", "button=Detailed Instructions",
+       "button=Help", "Cancel"});
   const Host::Prompt* pane = Page("Go to your Bank's Web site to complete Web Connect Setup");
   ASSERT_NE(pane, nullptr);
   EXPECT_TRUE(HasLine(*pane, "<b>Web Bank Setup</b>"));
   EXPECT_TRUE(HasButton(*pane, "Go to My Bank’s Web site"));
   EXPECT_TRUE(HasButton(*pane, "< Back"));
   EXPECT_FALSE(HasButton(*pane, "Next >"));
-  EXPECT_EQ(commands_, std::vector<std::string>{"lxhelp HAP_OLB_HOW_DOWNLOAD_FROM_WEBSITE"});
+  EXPECT_EQ(commands_, (std::vector<std::string>{"lxhelp HAP_OLBC_HOW_DOWNLOAD_FROM_WEBSITE",
+                                                 "lxhelp HAP_OLBC_HOW_DOWNLOAD_FROM_WEBSITE"}));
 }
 
 // The questions of special access: Yes goes to the sign-in, No to how to reach the bank,
