@@ -19,6 +19,9 @@
 #include "console.h"
 #include "lxonline/entry_points.h"
 
+// "setup --native": the wizard's window opened at its introduction (cmd_setup_native.cpp).
+int RunNativeSetup(Console& console, const ParsedArgs& args);
+
 namespace {
 
 // The wizard for the account named (or the first that can go online and is not yet).
@@ -46,6 +49,7 @@ int RunWizard(Console& console, const ParsedArgs& args) {
 void ListOnlineAccounts(Console& console);
 
 int CmdSetup(Console& console, const ParsedArgs& args) {
+  if (args.Has("--native")) return RunNativeSetup(console, args);
   if (!args.Has("--interview")) {
     if (args.Given("BANK") || args.Given("--bid"))
       return Fail("BANK and --bid go with --interview");
@@ -111,6 +115,13 @@ CommandRegistrar kSetupCommands({
              "the host account to set up (default: the first that can go "
              "online and is not yet)"),
       Flag("--interview", "runs the Online Banking Setup Interview instead of the wizard"),
+      Flag("--native",
+           "opens the wizard at its introduction (the host account chosen there) or, with "
+           "--page, at a question of special access"),
+      Option("--page", "PAGE",
+             "with --native: intro (the default), access, pin or pin-access: the question "
+             "whether the account is activated, the special PIN is at hand, or both")
+          .With("--native"),
       Word("BANK").OneOf(1),
       Option("--bid", "N", "preselects the interview's bank of that BID").OneOf(1)},
      "runs the setup wizard page by page: links a host account to its institution's account and "
@@ -125,7 +136,13 @@ CommandRegistrar kSetupCommands({
      "Exit status 1 when the setup did not finish.\n"
      "--interview [BANK or --bid N]: the interview, the bank preselected; Leave asks first and\n"
      "the next run resumes on the page that was left.\n"
-     "At the end it lists the accounts set up for online banking.\n",
+     "At the end it lists the accounts set up for online banking.\n"
+     "--native [--page PAGE]: the wizard's window opens at its introduction, where the host\n"
+     "account is chosen (accounts online already are not offered), then goes on as above;\n"
+     "--page access, pin or pin-access opens it at the question whether the account is\n"
+     "activated for online services, the institution's special PIN is at hand, or both: Yes\n"
+     "goes to the sign-in, No to how to reach the institution, whose Next (Set up Later)\n"
+     "ends the setup, and Back to the institution page.\n",
      CompanyUse::kChanges,
      true,
      CmdSetup},

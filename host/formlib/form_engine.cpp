@@ -458,6 +458,9 @@ Host::PromptField ListField(const FormObj& o) {
     for (int32_t rec = accounts.First(); rec > 0; rec = accounts.Next()) {
       CAccnt account(rec);
       if (o.view > 0 && account.GetType() != o.view - 1) continue;
+      bool kept = true;
+      for (const auto& filter : o.filters) kept = kept && filter->Accept(rec);
+      if (!kept) continue;
       f.options.push_back(Option(rec, account.GetName().c_str(), o.value == rec, true));
     }
   } else {
@@ -1005,6 +1008,24 @@ intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param)
     default:
       return 0;
   }
+}
+
+CFilter::~CFilter() = default;
+
+bool ExcludeOnlineEnabledAccts::Accept(int32_t recordNumber) const {
+  CAccnt account(recordNumber);
+  return account.IsValid() && !account.GetOnlineEnabled();
+}
+
+void FOEditAddFilter(HWND form, int32_t object, CFilter* filter) {
+  std::unique_ptr<CFilter> owned(filter);
+  FormObj* o = form ? Forms::Find(form, object) : nullptr;
+  if (o && owned && o->def.kind == "account") o->filters.push_back(std::move(owned));
+}
+
+int32_t FOEditCountFilters(HWND form, int32_t object) {
+  FormObj* o = form ? Forms::Find(form, object) : nullptr;
+  return o ? static_cast<int32_t>(o->filters.size()) : 0;
 }
 
 void FormMgrSetObjTitle(HWND form, int32_t object, const char* text) {

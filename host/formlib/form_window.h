@@ -71,8 +71,9 @@ struct FormObj {
   std::unique_ptr<TollaTableTag> table;
   std::unique_ptr<PickList> pickList;  // a list the object took (FormMgrSetObjPickListHandle)
   uint32_t flags = 0;
-  CTabList* list = nullptr;           // borrowed: the list that draws a list object
-  std::unique_ptr<SubTabTag> subTab;  // a sub-tab control bound to its procedure
+  CTabList* list = nullptr;                       // borrowed: the list that draws a list object
+  std::unique_ptr<SubTabTag> subTab;              // a sub-tab control bound to its procedure
+  std::vector<std::unique_ptr<CFilter>> filters;  // account fields: the accounts they keep
 };
 
 struct HWND__ {

@@ -28,6 +28,7 @@ struct Font {
 
 struct HGDIOBJ__ {
   Font font;
+  int32_t bitmap = 0;  // a module bitmap's resource id
 };
 
 PickListHandle PickListNew() { return new (std::nothrow) PickList(); }
@@ -112,6 +113,15 @@ HFONT GetTollaFontBold() {
 
 void DeleteObject(HGDIOBJ object) {
   if (object && object != GetTollaFontBold()) delete object;
+}
+
+HBITMAP LoadModuleBitmap(HINSTANCE instance, int32_t id) {
+  if (!instance || id <= 0) return nullptr;
+  return new (std::nothrow) HGDIOBJ__{Font{}, id};
+}
+
+int32_t BitmapResourceId(HBITMAP bitmap) {
+  return bitmap && bitmap != GetTollaFontBold() ? bitmap->bitmap : 0;
 }
 
 void LXReportError(int32_t error, int32_t code, bool abort) {

@@ -184,6 +184,14 @@ bool SubFormSetOffsets(HWND subForm, const std::vector<FormBinding>& bindings) {
   return all;
 }
 
+bool FormWinSetOffsets(HWND form, const std::vector<FormBinding>& bindings) {
+  if (!FormWinIsOpen(form)) return false;
+  bool all = true;
+  for (const FormBinding& b : bindings) all = all && Forms::Find(form, b.object) != nullptr;
+  Forms::Bind(form, bindings);
+  return all;
+}
+
 HWND FormMgrGetWindow(HWND manager) {
   if (!FormWinIsOpen(manager)) return nullptr;
   return manager->strip ? manager->strip->form : manager;

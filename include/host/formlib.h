@@ -196,6 +196,22 @@ void FormMgrInsertStrings(HWND form, int32_t object, const char* s1, const char*
 void FOEditChangeMaxLen(HWND form, int32_t object, int32_t maxLength);
 // An account field shows the accounts of host type view - 1 (view 0: every account).
 void FOEditChangeView(HWND form, int32_t object, short view, short reserved);
+// A filter of an account field's accounts; the field keeps the accounts it accepts.
+class CFilter {
+ public:
+  virtual ~CFilter();
+  virtual bool Accept(int32_t recordNumber) const = 0;
+};
+// Leaves the accounts that are online already out of the field.
+class ExcludeOnlineEnabledAccts : public CFilter {
+ public:
+  bool Accept(int32_t recordNumber) const override;
+};
+// Adds a filter (made with new) to an account field, which deletes it with itself; a filter
+// for no such object is deleted at once.
+void FOEditAddFilter(HWND form, int32_t object, CFilter* filter);
+// How many filters the account field holds.
+int32_t FOEditCountFilters(HWND form, int32_t object);
 // Hides an object of a tab (the frame's tab control) and the place it takes there.
 void FOTabHideObj(HWND form, int32_t tabControl, int32_t tab, int32_t object);
 void FormWinHideObj(HWND form, int32_t object);
@@ -248,6 +264,9 @@ SubTabHandle SubFormGetParentObjHandle(HWND subForm);
 // Binds a sub-form's objects to data (as FormWinCreate's bindings); false for no sub-form or
 // when an object of the bindings is not on it.
 bool SubFormSetOffsets(HWND subForm, const std::vector<FormBinding>& bindings);
+// The same for an open window's own objects (a group of its objects bound as a pane of it is
+// shown); false for a window that is not open or when an object is not on it.
+bool FormWinSetOffsets(HWND form, const std::vector<FormBinding>& bindings);
 // The window of a form manager: the window itself, or the window that holds a sub-form; null
 // for a form that is not open (the handle is checked, as the engine checks handles).
 HWND FormMgrGetWindow(HWND manager);
@@ -387,6 +406,11 @@ const char* GetDefFontName();
 HFONT GDrawCreateFont(const char* face, short height, short weight);
 HFONT GetTollaFontBold();
 void DeleteObject(HGDIOBJ object);
+// A bitmap of the module's resources by its id, until DeleteObject; a headless engine draws
+// nothing, so the handle names its resource alone.
+HBITMAP LoadModuleBitmap(HINSTANCE instance, int32_t id);
+// The resource id of a bitmap LoadModuleBitmap made; 0 for any other handle.
+int32_t BitmapResourceId(HBITMAP bitmap);
 
 // The host's report of an internal error (its number and the caller's code): logged and told
 // to the user; with abort the process ends.

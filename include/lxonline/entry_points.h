@@ -182,6 +182,10 @@ LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char prese
 // not yet) through the setup entry: 1 when the account was linked and downloaded, 2 when Web
 // Connect went on at the institution's site, 0 otherwise.
 LX_EXPORT int32_t LXOLBRunSetupWizard(int32_t recordNumber);
+// The same with the wizard's window opened at step 2 on the page: 1 the introduction (the
+// host account to set up), 10 to 12 the questions of special access (an activated account,
+// a special PIN, both); 0 for another page.
+LX_EXPORT int32_t LXOLBRunNativeSetupWizard(int32_t recordNumber, int32_t page);
 
 // ---- the console's accounts and banks (accounts/account_link.cpp, bank_removal.cpp) --------
 // Makes the host account an online account at the bank (an LXBConsoleResult); refuses an

@@ -102,4 +102,32 @@ TEST_F(SetupWizardConsoleTest, TheWizardLinksAnAccountOfTheBankAndDownloadsItOnc
   EXPECT_EQ(Lorvanix("setup 'Lorvanix Test Bank'").status, 2);
 }
 
+// "setup --native" opens the window one step earlier: on the introduction, where the account
+// is chosen, or on a question of special access, whose No leads to how to reach the bank and
+// Set up Later ends the setup.
+TEST_F(SetupWizardConsoleTest, TheNativeWizardOpensOnItsIntroductionOrASpecialAccessQuestion) {
+  std::ofstream(dir_.File("intro")) << "Lorvanix account=Checking\tbutton=Next >\nCancel\n";
+  LxTest::RunResult intro =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("intro")) + " setup --native");
+  EXPECT_EQ(intro.status, 1) << intro.out << intro.err;
+  size_t introduction = intro.out.find(
+      "Select the Lorvanix account you want to connect to your Financial Institution");
+  size_t institution = intro.out.find("Select the Financial Institution for this account");
+  EXPECT_NE(introduction, std::string::npos) << intro.out;
+  EXPECT_NE(institution, std::string::npos) << intro.out;
+  EXPECT_LT(introduction, institution);
+
+  std::ofstream(dir_.File("ask")) << "Answer=2\tbutton=Next >\nbutton=Set up Later\n";
+  LxTest::RunResult ask = Lorvanix("--answers " + LxTest::Quote(dir_.File("ask")) +
+                                   " setup --native --page access --account Checking");
+  EXPECT_EQ(ask.status, 1) << ask.out << ask.err;
+  EXPECT_NE(ask.out.find("Have you contacted your bank to activate your account"),
+            std::string::npos)
+      << ask.out;
+  EXPECT_NE(ask.out.find("Contact Information"), std::string::npos) << ask.out;
+  EXPECT_NE(ask.out.find("The setup did not finish."), std::string::npos);
+  EXPECT_EQ(Lorvanix("setup --native --page nowhere").status, 2);
+  EXPECT_EQ(Lorvanix("setup --page pin").status, 2);  // --page goes with --native
+}
+
 }  // namespace

@@ -22,14 +22,17 @@ class FakeSetupProvider : public IOLBSetupDataProvider {
     uint32_t bid = 42;
     bool accountInfo = true;
     std::vector<COLBFIAccountInfo> fiAccounts;
+    COLBSetupData::TextMap profile;      // more profile values than the BID
+    COLBSetupData::ServiceMap services;  // the services of each account type
   };
   explicit FakeSetupProvider(Answers* answers) : m_a(answers) {}
   enumOLBSetup_Error Init() override { return kOLBSetupSuccess; }
   enumOLBSetup_Error Reset() override { return kOLBSetupSuccess; }
   enumOLBSetup_Error ReadInfoForSelectedFI(IFIRecord*, COLBSetupData* data) override {
-    COLBSetupData::TextMap profile;
+    COLBSetupData::TextMap profile = m_a->profile;
     profile["Bank ID"] = std::to_string(m_a->bid).c_str();
     data->SetFIProfile(profile);
+    data->SetAccountTypeServices(m_a->services);
     data->SetAccountInfoSupported(m_a->accountInfo);
     return m_a->readInfo;
   }

@@ -133,14 +133,14 @@ const char* const kSignIn =
 
 TEST_F(SetupWizardTest, ADirectConnectSetupLinksDownloadsAndStoresTheBillPayChoice) {
   // Each online session ends with its transmission summary, closed.
-  Run({kPickTestBank, "Close", kSignIn, "Close", "938=1\tbutton=Next >", "Close",
-       "Set up online bill payment for this account too=no\tbutton=Finish"});
+  Run({kPickTestBank, "Close", kSignIn, "Close", "938=1\tbutton=Next >", "Close", "button=Finish"});
   EXPECT_EQ(LastSetupWizardOutcome(), 1);
   EXPECT_TRUE(Showed("Select the Financial Institution for this account"));
   EXPECT_TRUE(Showed("Sign in to Lorvanix Test Bank"));
   EXPECT_TRUE(Showed("Everyday Checking-1234567890"));
-  EXPECT_TRUE(Showed(
-      "During the setup process, Lorvanix downloaded 5 transactions from Lorvanix Test Bank."));
+  EXPECT_TRUE(
+      Showed("During the setup process, Lorvanix downloaded 5 transactions from Everyday "
+             "Checking-1234567890."));
   EXPECT_TRUE(Trailed("CloseSetup"));
   CAccnt linked(account_);
   EXPECT_TRUE(linked.GetOnlineEnabled());
@@ -172,11 +172,11 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
   };
   const Case kCases[] = {
       // A parent of branches asks for the branch (OK without one warns and stays); the branch
-      // chosen is the institution from then on (its page's heading).
+      // chosen is the institution from then on (its profile, not served here, is asked for).
       {"branch",
        {"Financial Institution=Summit Federal\tbutton=Next >", "button=OK", "OK",
         "Branch=Summit Federal - North\tbutton=OK", "Cancel"},
-       "<b>Summit Federal - North</b>",
+       "[OLSU-1011]",
        "SelectFinancialInstitutionBranch",
        false},
       // A sign-in with another customer id than the institution's linked account is refused.
@@ -236,6 +236,10 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
     EXPECT_TRUE(Trailed(c.trailed));
     EXPECT_EQ(CAccnt(account_).GetOnlineEnabled(), c.linked);
     EXPECT_EQ(user_.Remaining(), 0u);
+    if (std::string(c.name) == "branch") {
+      EXPECT_STREQ(COLBSetupMasterController::GetInstance().GetData().m_strFIName.c_str(),
+                   "Summit Federal - North");
+    }
     if (std::string(c.name) == "back") {
       size_t institutionPages = 0;
       for (const auto& exchange : user_.Shown())

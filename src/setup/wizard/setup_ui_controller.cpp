@@ -1,6 +1,7 @@
 // The wizard's user interface controller.
-//   the account list ... bound values and their setters ... pick list and account list ...
-//   warnings and contact texts ... the window, its pages and its procedure ... navigation
+//   the account list ... the controller and its panes ... bound values and their setters ...
+//   bindings ... pick list and account list ... warnings and contact texts ... the window, its
+//   pages and its procedure ... the frame's wrappers ... navigation
 #include "setup/wizard/setup_ui_controller.h"
 
 #include <cstring>
@@ -25,29 +26,17 @@ constexpr int32_t kWizardForm = 1091;
 constexpr int32_t kAccountColumns = 939;
 constexpr int32_t kObjHeading = 957;
 constexpr int32_t kObjTitle = 937;
-constexpr int32_t kObjAccountLine = 925;
 constexpr int32_t kObjFICombo = 912;
-constexpr int32_t kObjUpdateDirectory = 910;
-constexpr int32_t kObjFeeText = 1104;
-constexpr int32_t kObjDirectConnect = 1116;
-constexpr int32_t kObjWebConnect = 1117;
-constexpr int32_t kObjLoginInfo = 4100;
-constexpr int32_t kObjSupportInfo = 4101;
-constexpr int32_t kObjAccountInfoHtml = 945;
 constexpr int32_t kObjUserID = 920;
-constexpr int32_t kObjUserHint = 956;
 constexpr int32_t kObjPIN = 922;
-constexpr int32_t kObjPINHint = 955;
-constexpr int32_t kObjConfirmPIN = 924;
 constexpr int32_t kObjFIAccounts = 938;
-constexpr int32_t kObjAccountType = 4095;
-constexpr int32_t kObjFirstTypeRadio = 4090;
-constexpr int32_t kObjAccountNumber = 4098;
-constexpr int32_t kObjRoutingNumber = 4099;
-constexpr int32_t kObjWebConnectText = 4112;
-constexpr int32_t kObjOutcome = 4110;
-constexpr int32_t kObjBillPay = 4111;
-constexpr int32_t kObjErrorText = 4113;
+constexpr int32_t kObjAccountTypes[] = {4095, 963};
+constexpr int32_t kObjAccountNumbers[] = {4098, 4097, 4096};
+constexpr int32_t kObjRoutingNumbers[] = {4099, 916};
+constexpr int32_t kObjDirectConnect = 970;
+constexpr int32_t kObjWebConnect = 971;
+constexpr int32_t kObjSpecialYes[] = {4050, 4043, 4052};
+constexpr int32_t kObjSpecialNo[] = {4049, 4044, 4051};
 constexpr int32_t kObjBack = 908;
 constexpr int32_t kObjWebBack = 4033;
 constexpr int32_t kObjNext = 907;
@@ -55,25 +44,6 @@ constexpr int32_t kObjWebSite = 4032;
 constexpr int32_t kObjCancel = 909;
 constexpr int32_t kObjHelp = 53;
 constexpr long kCancelAnswer = 0xFFFF;
-constexpr short kNoInstitutionChosen = 46;
-
-struct PaneObjects {
-  WizardPane pane;
-  std::vector<int32_t> objects;
-};
-const PaneObjects kPaneObjects[] = {
-    {WizardPane::kSelectFI, {kObjAccountLine, kObjFICombo, kObjUpdateDirectory}},
-    {WizardPane::kConnectionType, {kObjFeeText, 1102, kObjDirectConnect, kObjWebConnect}},
-    {WizardPane::kUserNamePIN,
-     {kObjLoginInfo, kObjSupportInfo, kObjAccountInfoHtml, kObjUserID, kObjUserHint, kObjPIN,
-      kObjPINHint, kObjConfirmPIN, 932}},
-    {WizardPane::kAccountInfo, {kObjFIAccounts}},
-    {WizardPane::kAccountNumber,
-     {kObjAccountType, 4090, 4091, 4092, 4093, 4094, kObjAccountNumber, kObjRoutingNumber}},
-    {WizardPane::kWebConnectInfo, {kObjWebConnectText}},
-    {WizardPane::kSuccess, {kObjOutcome, kObjBillPay}},
-    {WizardPane::kError, {kObjErrorText}},
-};
 
 COLBSetupMasterController& Master() { return COLBSetupMasterController::GetInstance(); }
 
@@ -85,6 +55,13 @@ bool ClassicMode() { return PrefGetPrefHandle()->GetBankFeedsMode() == 1; }
 
 std::string Help(const char* topic) {
   return std::string(ClassicMode() ? "HAP_OLBC_" : "HAP_OLB_") + topic;
+}
+
+template <size_t N>
+bool OneOf(const int32_t (&objects)[N], int32_t object) {
+  for (int32_t o : objects)
+    if (o == object) return true;
+  return false;
 }
 
 }  // namespace
@@ -111,7 +88,12 @@ char* CTabListEx::GetColText(int32_t row, int32_t column) {
   return copy;
 }
 
-// ---- the controller ---------------------------------------------------------------------------
+void CTabListEx::Click(int32_t row, bool select) {
+  CTabList::Click(row, select);
+  if (m_onSelect) m_onSelect();
+}
+
+// ---- the controller and its panes ----------------------------------------------------------
 
 COLBSetupUIController::COLBSetupUIController() : m_pFIPickList(PickListNew()) { CreatePanes(); }
 
@@ -125,23 +107,82 @@ COLBSetupUIController::~COLBSetupUIController() {
 }
 
 void COLBSetupUIController::CreatePanes() {
-  // The topic of each page, by the bank-feeds mode of the moment the pages are made.
-  const std::pair<WizardPane, const char*> kTopics[] = {
-      {WizardPane::kSelectFI, "SETUPWIZ_SELECT_FI"},
-      {WizardPane::kUserNamePIN, "SETUPWIZ_SIGN_IN_TO_ACCT"},
-      {WizardPane::kConnectionType, "SETUPWIZ_SELECT_CONNECTION_TYPE"},
-      {WizardPane::kAccountNumber, "SETUPWIZ_BANK_ACCT_INFO"},
-      {WizardPane::kAccountInfo, "SETUPWIZ_SELECT_ACCOUNT"},
-      {WizardPane::kWebConnectInfo, "HOW_DOWNLOAD_FROM_WEBSITE"},
-      {WizardPane::kSuccess, "SETUPWIZ_SETUP_COMPLETE"},
-      {WizardPane::kError, "SETUPWIZ_ERROR"},
+  m_pFrame = std::make_unique<COLBSetupWizardFrame>(this, m_pForm);
+  struct Made {
+    std::unique_ptr<IOLBSetupWizardPane> pane;
+    std::vector<int32_t> pages;
+    const char* topic;
   };
-  for (const auto& [pane, topic] : kTopics) m_mapHelpIds.emplace(pane, Help(topic).c_str());
+  Made made[] = {
+      {std::make_unique<COLBSetupSubFormSelectFI>(this),
+       {Data::kSetupPageSelectFI},
+       "SETUPWIZ_SELECT_FI"},
+      {std::make_unique<COLBSetupSubFormUserNamePIN>(this),
+       {Data::kSetupPageUserNamePIN},
+       "SETUPWIZ_SIGN_IN_TO_ACCT"},
+      {std::make_unique<COLBSetupSubFormAccountInfo>(this),
+       {Data::kSetupPageAccountInfo},
+       "SETUPWIZ_SELECT_ACCOUNT"},
+      {std::make_unique<COLBSetupSubFormAccountRoutingNum>(this),
+       {Data::kSetupPageAccountRoutingNum},
+       "SETUPWIZ_BANK_ACCT_INFO"},
+      {std::make_unique<COLBSetupSubFormSuccess>(this),
+       {Data::kSetupPageSuccess},
+       "SETUPWIZ_SETUP_COMPLETE"},
+      {std::make_unique<COLBSetupSubFormIntro>(this),
+       {Data::kSetupPageIntro},
+       "CHOOSE_ACCOUNT_TO_SETUP"},
+      {std::make_unique<COLBSetupSubFormWebConnectInfo>(this),
+       {Data::kSetupPageWebConnectInfo},
+       "HOW_DOWNLOAD_FROM_WEBSITE"},
+      {std::make_unique<COLBSetupSubFormError>(this),
+       {Data::kSetupPageError, Data::kSetupPageCancel},
+       "SETUPWIZ_ERROR"},
+      {std::make_unique<COLBSetupSubFormCreditCardAccountNum>(this),
+       {Data::kSetupPageCreditCardAccountNum},
+       "SETUPWIZ_CC_ACCT_INFO"},
+      {std::make_unique<COLBSetupSubFormOtrLiabAccntRoutingNum>(this),
+       {Data::kSetupPageOtrLiabAccntRoutingNum},
+       "SETUPWIZ_OTHER_LIABILITIES_ACCT_INFO"},
+      {std::make_unique<COLBSetupSubFormConnectionType>(this),
+       {Data::kSetupPageConnectionType},
+       "SETUPWIZ_SELECT_CONNECTION_TYPE"},
+      {std::make_unique<COLBSetupSubFormContactAccessPIN>(this),
+       {Data::kSetupPageContactAccessPIN},
+       "SETUPWIZ_FI_CONTACT_INFO"},
+      {std::make_unique<COLBSetupSubFormContactAccessFIAccess>(this),
+       {Data::kSetupPageContactAccessFIAccess},
+       "SETUPWIZ_FI_CONTACT_INFO"},
+      {std::make_unique<COLBSetupSubFormContactAccessPINFIAccess>(this),
+       {Data::kSetupPageContactAccessPINFIAccess},
+       "SETUPWIZ_FI_CONTACT_INFO"},
+      {std::make_unique<COLBSetupSubFormAskNeedSpecialFIAccess>(this),
+       {Data::kSetupPageAskNeedSpecialFIAccess},
+       "ACTIVATE_ONLINE_SERVICES"},
+      {std::make_unique<COLBSetupSubFormAskNeedSpecialPIN>(this),
+       {Data::kSetupPageAskNeedSpecialPIN},
+       "ACTIVATE_ONLINE_SERVICES"},
+      {std::make_unique<COLBSetupSubFormAskNeedSpecialPINFIAccess>(this),
+       {Data::kSetupPageAskNeedSpecialPINFIAccess},
+       "ACTIVATE_ONLINE_SERVICES"},
+  };
+  // The topic of each pane, by the bank-feeds mode of the moment the panes are made.
+  for (Made& m : made) {
+    IOLBSetupWizardPane* pane = m.pane.get();
+    for (int32_t page : m.pages) m_mapPanes.emplace(page, pane);
+    m_mapHelpIds.emplace(pane, Help(m.topic).c_str());
+    m_vecPanes.push_back(std::move(m.pane));
+  }
+}
+
+IOLBSetupWizardPane* COLBSetupUIController::GetPaneForPage(int32_t page) const {
+  auto found = m_mapPanes.find(page);
+  return found == m_mapPanes.end() ? nullptr : found->second;
 }
 
 int32_t COLBSetupUIController::GetHelpTopic(Util::TString* topic) const {
   if (!topic) return 1;
-  auto found = m_mapHelpIds.find(m_eCurrentPane);
+  auto found = m_mapHelpIds.find(m_pCurrentPane);
   *topic = found == m_mapHelpIds.end() ? Util::TString("NO_HAP_ID") : found->second;
   return 1;
 }
@@ -321,6 +362,91 @@ int32_t COLBSetupUIController::RunChangePinDialog() {
   return dialog.Run();
 }
 
+// ---- bindings ---------------------------------------------------------------------------------
+
+FormBinding COLBSetupUIController::MakeUserIDBinder(int32_t object) {
+  return {kBindHostString, object, &m_strEnteredUserID, 32};
+}
+
+FormBinding COLBSetupUIController::MakePINBinder(int32_t object) {
+  return {kBindHostString, object, &m_strEnteredPIN, 32};
+}
+
+FormBinding COLBSetupUIController::MakeConfirmPINBinder(int32_t object) {
+  return {kBindHostString, object, &m_strEnteredConfirmPIN, 32};
+}
+
+FormBinding COLBSetupUIController::MakeAccountNumberBinder(int32_t object) {
+  return {kBindHostString, object, &m_strEnteredAccountNumber, 48};
+}
+
+FormBinding COLBSetupUIController::MakeRoutingNumberBinder(int32_t object) {
+  return {kBindHostString, object, &m_strEnteredRoutingNumber, 9};
+}
+
+FormBinding COLBSetupUIController::MakeAccountTypeBinder(int32_t object) {
+  return {kBindPickList, object, &m_nEnteredAccountType, 2};
+}
+
+FormBinding COLBSetupUIController::MakeConnectionTypeBinder(int32_t object) {
+  return {kBindRadio, object, &m_eChosenConnectionType, 4};
+}
+
+FormBinding COLBSetupUIController::MakeBillPayBinder(int32_t object) {
+  return {kBindCheck, object, &m_bBillPayChecked, 1};
+}
+
+FormBinding COLBSetupUIController::MakeSpecialAccessYesBinder(int32_t object) {
+  return {kBindRadio, object, &m_bSpecialAccessYes, 1};
+}
+
+FormBinding COLBSetupUIController::MakeSpecialAccessNoBinder(int32_t object) {
+  return {kBindRadio, object, &m_bSpecialAccessNo, 1};
+}
+
+FormBinding COLBSetupUIController::MakeLXAccountBinder(int32_t object) {
+  return {kBindAccount, object, &m_nChosenLXAccount, 4};
+}
+
+FormBinding COLBSetupUIController::MakeFIComboBinder(int32_t object) {
+  return {kBindPickList, object, &m_nPickedFI, 4};
+}
+
+PickListHandle COLBSetupUIController::NewAccountTypePickList(int32_t resource) {
+  // The host's lists of account types: a bank account's three (and the blank one of no type
+  // chosen), a card's, a line of credit's.
+  struct Item {
+    int32_t resource;
+    int32_t id;
+    const char* text;
+  };
+  static const Item kItems[] = {{1567, 0, "Checking"},     {1567, 1, "Savings"},
+                                {1567, 3, "Money Market"}, {1567, 6, ""},
+                                {1597, 2, "Credit Card"},  {1598, 4, "Line of Credit"}};
+  PickListHandle list = PickListNew();
+  for (const Item& item : kItems)
+    if (item.resource == resource) PickListAddItem(list, item.id, item.text);
+  return list;
+}
+
+void COLBSetupUIController::SetSpecialAccessYes(bool on) {
+  m_bSpecialAccessYes = on ? 1 : 0;
+  m_bSpecialAccessNo = on ? 0 : 1;  // the other answer of the pair
+  Master().SetSpecialAccessAnswer(on);
+}
+
+void COLBSetupUIController::SetSpecialAccessNo(bool on) {
+  m_bSpecialAccessNo = on ? 1 : 0;
+  m_bSpecialAccessYes = on ? 0 : 1;
+  Master().SetSpecialAccessAnswer(!on);
+}
+
+Util::TString COLBSetupUIController::GetPickedFIName() const {
+  if (m_nPickedFI >= 0 && static_cast<size_t>(m_nPickedFI) < m_vecFINames.size())
+    return m_vecFINames[static_cast<size_t>(m_nPickedFI)];
+  return Util::TString();
+}
+
 // ---- the window --------------------------------------------------------------------------------
 
 int32_t COLBSetupUIController::EnsureWizardWindow() {
@@ -330,30 +456,16 @@ int32_t COLBSetupUIController::EnsureWizardWindow() {
   return 0;
 }
 
-std::vector<FormBinding> COLBSetupUIController::Bindings() {
-  std::vector<FormBinding> b;
-  b.push_back({kBindHostString, kObjTitle, &m_strSelectionTitle, 0});
-  b.push_back({kBindPickList, kObjFICombo, &m_nPickedFI, 4});
-  b.push_back({kBindRadio, kObjDirectConnect, &m_eChosenConnectionType, 4});
-  b.push_back({kBindRadio, kObjWebConnect, &m_eChosenConnectionType, 4});
-  b.push_back({kBindHostString, kObjUserID, &m_strEnteredUserID, 32});
-  b.push_back({kBindHostString, kObjPIN, &m_strEnteredPIN, 32});
-  b.push_back({kBindHostString, kObjConfirmPIN, &m_strEnteredConfirmPIN, 32});
-  for (int32_t radio = kObjFirstTypeRadio; radio < kObjFirstTypeRadio + 5; ++radio)
-    b.push_back({kBindRadio, radio, &m_nEnteredAccountType, 2});
-  b.push_back({kBindHostString, kObjAccountNumber, &m_strEnteredAccountNumber, 48});
-  b.push_back({kBindHostString, kObjRoutingNumber, &m_strEnteredRoutingNumber, 9});
-  b.push_back({kBindCheck, kObjBillPay, &m_bBillPayChecked, 1});
-  return b;
-}
-
 void COLBSetupUIController::CreateWizardWindow() {
   FillFIPickList();
   const Util::TString& title = Master().GetData().m_strTitle;
   if (!title.IsEmpty()) m_strSelectionTitle = title;
+  m_nChosenLXAccount = static_cast<int32_t>(Master().GetData().m_nLXAccountRecNum);
+  std::vector<FormBinding> bindings = {{kBindHostString, kObjTitle, &m_strSelectionTitle, 0}};
   FormWinCreate(GetOnlineInstance(), kWizardForm, &COLBSetupUIController::FormProc, this, this,
-                nullptr, true, nullptr, Bindings());
+                nullptr, true, nullptr, bindings);
   m_pForm = nullptr;  // the modal window has closed
+  m_pFrame->SetForm(nullptr);
 }
 
 int32_t COLBSetupUIController::CloseWizardModalDlg() {
@@ -361,313 +473,173 @@ int32_t COLBSetupUIController::CloseWizardModalDlg() {
   return 0;
 }
 
+long COLBSetupUIController::ForwardListMessage(int32_t object, short message, int32_t row,
+                                               int32_t flags) {
+  if (object != kObjFIAccounts || !m_pFIAccountList) return 0;
+  return m_pFIAccountList->FormMsgHandler(message, row, flags);
+}
+
 long COLBSetupUIController::FormProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
   auto* self = static_cast<COLBSetupUIController*>(FormWinGetRefCon(form));
   if (!self) return 0;
+  IOLBSetupWizardPane* pane = self->m_pCurrentPane;
   switch (event) {
     case kFormEventInit:
       self->m_pForm = form;
+      self->m_pFrame->SetForm(form);
       self->m_pFIAccountList = std::make_unique<CTabListEx>();
       if (!self->m_pFIAccountList->SetFormObj(form, kObjFIAccounts, GetOnlineInstance(),
                                               kAccountColumns))
         LogError(LX_HERE, "OLB::setup wizard: the account list has no columns");
+      self->m_pFIAccountList->SetOnSelect([self] {
+        if (self->m_pCurrentPane) self->m_pCurrentPane->OnObjectChanged(kObjFIAccounts);
+      });
       self->GiveFormPickList();
       FormWinSetObjColor(form, kObjHeading, 0x666600);
       FormWinSetObjColor(form, kObjTitle, 0x666600);
+      for (const auto& each : self->m_vecPanes)
+        if (each->OnSubFormInit(form) != 0)
+          LogError(LX_HERE, "OLB::setup wizard: the objects of pane [%d] could not be bound",
+                   static_cast<int>(each->GetSubFormId()));
       self->ShowCurrentPage();
       return 0;
-    case kFormEventButton:
+    case kFormEventButton: {
       if (object == kObjNext || object == kObjWebSite) {
-        if (self->ValidateUserEntry()) self->OnNext();
-      } else if (object == kObjBack || object == kObjWebBack) {
-        self->OnBack();
-      } else if (object == kObjCancel) {
-        self->OnCancel();
+        if (self->ValidateUserEntry()) self->m_pFrame->OnNext();
+        return 0;
+      }
+      if (object == kObjBack || object == kObjWebBack) {
+        self->m_pFrame->OnBack();
+        return 0;
+      }
+      if (object == kObjCancel) {
+        self->m_pFrame->OnCancel();
         return kCancelAnswer;
-      } else if (object == kObjUpdateDirectory) {
-        ExecuteCommand("lxw:online_banking_update_fidir?ForceUpdateCheck=true");
-      } else if (object == kObjHelp) {
+      }
+      if (object == kObjHelp) {
         Util::TString topic;
         self->GetHelpTopic(&topic);
         ExecuteCommand(
             ("lxw:lxhelp?action=show&mode=default&scope=topic&hapid=" + std::string(topic.c_str()))
                 .c_str());
+        return 0;
       }
-      return 0;
+      if (!pane) return 0;
+      // A link runs its command; any other object of the pane is a click for the pane.
+      Util::TString kind;
+      Util::TString text;
+      Util::TString command;
+      if (pane->GetLinkInfo(object, kind, text, command) && !command.IsEmpty()) {
+        ExecuteCommand(command.c_str());
+        return 0;
+      }
+      return pane->OnObjClick(object);
+    }
     case kFormEventValueChanged:
-      switch (object) {
-        case kObjFICombo:
-          self->SetEnteredFIName(self->m_nPickedFI);
-          break;
-        case kObjDirectConnect:
-        case kObjWebConnect:
-          self->SetChosenConnectionType(self->m_eChosenConnectionType);
-          break;
-        case kObjUserID:
-          self->SetEnteredUserID(self->m_strEnteredUserID);
-          break;
-        case kObjPIN:
-          self->SetEnteredPIN(self->m_strEnteredPIN);
-          break;
-        case kObjAccountNumber:
-          self->SetEnteredAccountNumber(self->m_strEnteredAccountNumber);
-          break;
-        case kObjRoutingNumber:
-          self->SetEnteredRoutingNumber(self->m_strEnteredRoutingNumber);
-          break;
-        default:
-          if (object >= kObjFirstTypeRadio && object < kObjFirstTypeRadio + 5)
-            self->SetEnteredAccountType(self->m_nEnteredAccountType);
-          break;
+      if (object == kObjUserID) {
+        self->SetEnteredUserID(self->m_strEnteredUserID);
+      } else if (object == kObjPIN) {
+        self->SetEnteredPIN(self->m_strEnteredPIN);
+      } else if (OneOf(kObjAccountNumbers, object)) {
+        self->SetEnteredAccountNumber(self->m_strEnteredAccountNumber);
+      } else if (OneOf(kObjRoutingNumbers, object)) {
+        self->SetEnteredRoutingNumber(self->m_strEnteredRoutingNumber);
+      } else if (OneOf(kObjAccountTypes, object)) {
+        self->SetEnteredAccountType(self->m_nEnteredAccountType);
+      } else if (object == kObjDirectConnect || object == kObjWebConnect) {
+        self->SetChosenConnectionType(self->m_eChosenConnectionType);
+      } else if (OneOf(kObjSpecialYes, object)) {
+        self->SetSpecialAccessYes(true);
+      } else if (OneOf(kObjSpecialNo, object)) {
+        self->SetSpecialAccessNo(true);
       }
+      if (pane) pane->OnObjectChanged(object);
       return 0;
     case kFormEventDestroy:
       self->m_pFIAccountList.reset();
       self->m_pForm = nullptr;
+      self->m_pFrame->SetForm(nullptr);
       return 0;
     default:
       return 0;
   }
-}
-
-// ---- pages -------------------------------------------------------------------------------------
-
-void COLBSetupUIController::SetHeading(const Util::TString& text) {
-  FormMgrSetObjTitle(m_pForm, kObjHeading, Text(6, text.c_str()).c_str());
-}
-
-void COLBSetupUIController::SetNextTitle(short entry) {
-  FormMgrShowObj(m_pForm, kObjNext);
-  FormMgrShowObj(m_pForm, kObjBack);
-  FormMgrHideObj(m_pForm, kObjWebSite);
-  FormMgrHideObj(m_pForm, kObjWebBack);
-  FormMgrSetObjTitle(m_pForm, kObjNext, Text(entry).c_str());
 }
 
 void COLBSetupUIController::ShowCurrentPage() {
   if (!m_pForm) return;
   const Data& data = Master().GetData();
-  WizardPane pane = m_eCurrentPane;
+  IOLBSetupWizardPane* pane = m_pCurrentPane;
   switch (data.m_ePage) {
-    case Data::kSetupPageError:
-    case Data::kSetupPageCancel:
-      pane = WizardPane::kError;
-      break;
-    case Data::kSetupPageSelectFI:
-      pane = WizardPane::kSelectFI;
-      FormMgrSetObjTitle(m_pForm, 0, Text(36, data.m_strTitle.c_str()).c_str());
-      break;
-    case Data::kSetupPageUserNamePIN:
-      pane = WizardPane::kUserNamePIN;
-      break;
-    case Data::kSetupPageConnectionType:
-      pane = WizardPane::kConnectionType;
-      break;
-    case Data::kSetupPageCreditCardAccountNum:
-    case Data::kSetupPageOtrLiabAccntRoutingNum:
-    case Data::kSetupPageAccountRoutingNum:
-      pane = WizardPane::kAccountNumber;
-      break;
-    case Data::kSetupPageAccountInfo:
-      pane = WizardPane::kAccountInfo;
-      break;
-    case Data::kSetupPageWebConnectInfo:
-      pane = WizardPane::kWebConnectInfo;
-      break;
     case Data::kSetupPageEnableButtons:
-      FormMgrEnableObj(m_pForm, kObjBack);
-      FormMgrEnableObj(m_pForm, kObjNext);
-      break;
-    case Data::kSetupPageSuccess:
-      pane = WizardPane::kSuccess;
+      EnableBackButton(true);
+      EnableNextButton(true);
       break;
     case Data::kSetupPageNone:
       return;
     default:
-      // Not built yet: the introduction and the special-access pages; no step decision shows
-      // them, and the page shown stays.
+      if (IOLBSetupWizardPane* found = GetPaneForPage(data.m_ePage)) pane = found;
+      if (data.m_ePage == Data::kSetupPageSelectFI) SetWizardTitle(data.m_strTitle);
       break;
   }
-  for (int32_t object : {kObjTitle}) FormMgrHideObj(m_pForm, object);
-  for (const PaneObjects& group : kPaneObjects)
-    for (int32_t object : group.objects) FormMgrHideObj(m_pForm, object);
-  if (pane != WizardPane::kNone) ShowPane(pane);
+  FormMgrHideObj(m_pForm, kObjTitle);
+  for (const auto& each : m_vecPanes)
+    for (int32_t object : each->GetObjects()) FormMgrHideObj(m_pForm, object);
+  m_pCurrentPane = pane;
+  if (pane) pane->Show();
+  // The account being set up stays in sight above every page.
+  if (!m_strSelectionTitle.IsEmpty()) FormMgrShowObj(m_pForm, kObjTitle);
   FormMgrRefreshObj(m_pForm, 0);
 }
 
-void COLBSetupUIController::ShowPane(WizardPane pane) {
-  m_eCurrentPane = pane;
-  const Data& data = Master().GetData();
-  for (const PaneObjects& group : kPaneObjects)
-    if (group.pane == pane)
-      for (int32_t object : group.objects) FormMgrShowObj(m_pForm, object);
-  FormMgrEnableObj(m_pForm, kObjCancel);
-  FormMgrEnableObj(m_pForm, kObjBack);
-  FormMgrEnableObj(m_pForm, kObjNext);
-  const Util::TString& fiName = data.m_strFIName;
-  switch (pane) {
-    case WizardPane::kSelectFI:
-      SetNextTitle(20);
-      // Next stays enabled: a headless form offers no disabled button to press once a name is
-      // picked in the same answer, so an empty choice is refused when Next is pressed.
-      FormMgrDisableObj(m_pForm, kObjBack);
-      SetHeading(Text(9));
-      FormMgrSetObjTitle(m_pForm, kObjAccountLine,
-                         (std::string(Text(7).c_str()) + data.m_strTitle.c_str()).c_str());
-      FormMgrSelectObj(m_pForm, kObjFICombo, 2);
-      break;
-    case WizardPane::kConnectionType: {
-      SetNextTitle(20);
-      SetHeading(fiName);
-      auto fee = data.GetConnectionTypePageBankFeeDisplayText();
-      FormMgrSetObjTitle(m_pForm, kObjFeeText, fee.c_str());
-      // The choice stands as the session has it.
-      m_eChosenConnectionType = data.m_eConnectionType == Data::kConnectionTypeWebConnect
-                                    ? Data::kConnectionTypeWebConnect
-                                    : Data::kConnectionTypeDirectConnect;
-      Master().SetConnectionType(static_cast<Data::enumConnectionType>(m_eChosenConnectionType));
-      break;
-    }
-    case WizardPane::kUserNamePIN: {
-      SetNextTitle(21);
-      SetEnteredPIN(Util::TString());
-      SetEnteredConfirmPIN(Util::TString());
-      SetEnteredUserID(Util::TString());
-      SetHeading(Text(14, fiName.c_str()));
-      const auto& html = data.GetSetupHTML();
-      const std::pair<const char*, int32_t> kHtml[] = {
-          {"SetupAccountLoginInfoHTML", kObjLoginInfo},
-          {"SetupAccountSupportURLInfoHTML", kObjSupportInfo},
-          {"SetupAccountInfoHTML", kObjAccountInfoHtml}};
-      for (const auto& [key, object] : kHtml)
-        if (auto found = html.find(key); found != html.end())
-          FormMgrSetObjTitle(m_pForm, object, found->second.c_str());
-      FormMgrSetObjTitle(m_pForm, kObjUserHint,
-                         Text(25, data.GetCustomerIDLabel().c_str()).c_str());
-      FormMgrSetObjTitle(m_pForm, kObjPINHint, Text(25, data.GetPINLabel().c_str()).c_str());
-      FormMgrSelectObj(m_pForm, kObjUserID, 4);
-      break;
-    }
-    case WizardPane::kAccountInfo:
-      SetNextTitle(20);
-      SetHeading(fiName);
-      FillFIAccountList();
-      break;
-    case WizardPane::kAccountNumber: {
-      SetNextTitle(20);
-      SetHeading(fiName);
-      int32_t page = data.m_ePage;
-      if (page == Data::kSetupPageCreditCardAccountNum) FormMgrHideObj(m_pForm, kObjRoutingNumber);
-      if (page != Data::kSetupPageAccountRoutingNum) {
-        FormMgrHideObj(m_pForm, kObjAccountType);
-        for (int32_t radio = kObjFirstTypeRadio; radio < kObjFirstTypeRadio + 5; ++radio)
-          FormMgrHideObj(m_pForm, radio);
-        SetEnteredAccountType(page == Data::kSetupPageCreditCardAccountNum
-                                  ? COLBFIAccountInfo::kCreditCard
-                                  : COLBFIAccountInfo::kCreditLine);
-      }
-      break;
-    }
-    case WizardPane::kWebConnectInfo:
-      FormMgrHideObj(m_pForm, kObjBack);
-      FormMgrHideObj(m_pForm, kObjNext);
-      FormMgrShowObj(m_pForm, kObjWebBack);
-      FormMgrShowObj(m_pForm, kObjWebSite);
-      SetHeading(fiName);
-      FormMgrSetObjTitle(m_pForm, kObjWebConnectText, Text(70, fiName.c_str()).c_str());
-      break;
-    case WizardPane::kSuccess:
-      SetNextTitle(23);
-      FormMgrDisableObj(m_pForm, kObjBack);
-      // The account is linked and downloaded: a cancel here would unlink it under its
-      // transactions.
-      FormMgrDisableObj(m_pForm, kObjCancel);
-      SetHeading(fiName);
-      FormMgrSetObjTitle(
-          m_pForm, kObjOutcome,
-          Text(33, Master().GetNumDownloadedTxnsString().c_str(), fiName.c_str()).c_str());
-      if (data.m_eConnectionType != Data::kConnectionTypeDirectConnect)
-        FormMgrHideObj(m_pForm, kObjBillPay);
-      break;
-    case WizardPane::kError:
-      SetNextTitle(20);
-      FormMgrDisableObj(m_pForm, kObjNext);
-      SetHeading(fiName);
-      FormMgrSetObjTitle(m_pForm, kObjErrorText, Master().GetErrorText().c_str());
-      break;
-    case WizardPane::kNone:
-      break;
-  }
+// ---- the frame's wrappers ----------------------------------------------------------------------
+
+void COLBSetupUIController::EnableNextButton(bool on) {
+  on ? m_pFrame->EnableNext() : m_pFrame->DisableNext();
+}
+
+void COLBSetupUIController::EnableBackButton(bool on) {
+  on ? m_pFrame->EnableBack() : m_pFrame->DisableBack();
+}
+
+void COLBSetupUIController::EnableCancelButton(bool on) {
+  on ? m_pFrame->EnableCancel() : m_pFrame->DisableCancel();
+}
+
+void COLBSetupUIController::SetNextTitle(short entry) {
+  m_pFrame->ShowWebSiteButtons(false);
+  m_pFrame->SetNextTitle(Text(entry));
+}
+
+void COLBSetupUIController::SetNextButtonNext() { SetNextTitle(20); }
+void COLBSetupUIController::SetNextButtonSignIn() { SetNextTitle(21); }
+void COLBSetupUIController::SetNextButtonFinish() { SetNextTitle(23); }
+void COLBSetupUIController::SetNextButtonSetUpLater() { SetNextTitle(24); }
+void COLBSetupUIController::ShowWebSiteButtons() { m_pFrame->ShowWebSiteButtons(true); }
+
+void COLBSetupUIController::ShowFILogo(bool show) {
+  show ? m_pFrame->ShowFILogo() : m_pFrame->HideFILogo();
+}
+
+void COLBSetupUIController::SetPaneHeading(const Util::TString& text) {
+  m_pFrame->SetPaneHeading(text);
+}
+
+void COLBSetupUIController::SetWizardTitle(const Util::TString& name) {
+  m_pFrame->SetWindowTitle(Text(36, name.c_str()));
+}
+
+void COLBSetupUIController::RefreshSelectionTitle() {
+  m_strSelectionTitle = Master().GetData().m_strTitle;
+  if (!m_pForm) return;
+  FormMgrSetObjTitle(m_pForm, kObjTitle, m_strSelectionTitle.c_str());
   if (!m_strSelectionTitle.IsEmpty()) FormMgrShowObj(m_pForm, kObjTitle);
+  FormMgrRefreshObj(m_pForm, kObjTitle);
 }
 
 // ---- navigation -------------------------------------------------------------------------------
 
 bool COLBSetupUIController::ValidateUserEntry() {
-  COLBSetupMasterController& master = Master();
-  switch (m_eCurrentPane) {
-    case WizardPane::kSelectFI:
-      if (master.GetData().m_strFIName.IsEmpty()) {
-        ValidationWarnMsg(m_pForm, kNoInstitutionChosen, kObjFICombo);
-        return false;
-      }
-      return true;
-    case WizardPane::kUserNamePIN: {
-      Util::TString stored;
-      if (!master.IsUserEntryValid(kOLBSetupValidateUserID)) {
-        ValidationWarnMsg(m_pForm, 57, kObjUserID);
-        return false;
-      }
-      if (!master.CheckLoginAgainstLinkedAccounts(stored)) {
-        Util::TString format;
-        format.LoadStringA(GetOnlineInstance(), StringList::kInterviewWarnings, 64);
-        ValidationWarnMsg(m_pForm, FillText(format, stored.c_str()), kObjUserID);
-        return false;
-      }
-      if (!master.IsUserEntryValid(kOLBSetupValidatePIN)) {
-        ValidationWarnMsg(m_pForm, 58, kObjPIN);
-        return false;
-      }
-      if (Util::CompareStrings(m_strEnteredPIN.c_str(), m_strEnteredConfirmPIN.c_str(),
-                               Util::kCaseSensitive) != Util::kEqual) {
-        ValidationWarnMsg(m_pForm, 61, kObjConfirmPIN);
-        return false;
-      }
-      return true;
-    }
-    case WizardPane::kAccountInfo: {
-      int32_t row = m_pFIAccountList ? m_pFIAccountList->GetSelRow() : -1;
-      if (row < 0) {
-        ValidationWarnMsg(m_pForm, 60, -1);
-        return false;
-      }
-      master.SelectFIAccount(static_cast<int16_t>(row));
-      return true;
-    }
-    case WizardPane::kAccountNumber: {
-      int32_t page = master.GetData().m_ePage;
-      if (page == Data::kSetupPageAccountRoutingNum && GetEnteredAccountType() == 5) {
-        ValidationWarnMsg(m_pForm, 65, kObjAccountType);
-        return false;
-      }
-      if (m_strEnteredAccountNumber.IsEmpty()) {
-        ValidationWarnMsg(m_pForm, 55, kObjAccountNumber);
-        return false;
-      }
-      if (page != Data::kSetupPageCreditCardAccountNum) {
-        bool digits = m_strEnteredRoutingNumber.GetLength() == 9;
-        for (const char* c = m_strEnteredRoutingNumber.c_str(); digits && *c; ++c)
-          digits = *c >= '0' && *c <= '9';
-        if (!digits) {
-          ValidationWarnMsg(m_pForm, 56, kObjRoutingNumber);
-          return false;
-        }
-      }
-      return true;
-    }
-    default:
-      return true;
-  }
+  return m_pCurrentPane ? m_pCurrentPane->ValidateUserEntry() : true;
 }
 
 void COLBSetupUIController::OnNext() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "setup/engine/setup_data.h"
 #include "setup/engine/setup_ui.h"
+#include "setup/wizard/wizard_panes.h"
 
 // A tab list whose cells come from a row table of its own.
 class CTabListEx : public CTabList {
@@ -25,22 +27,13 @@ class CTabListEx : public CTabList {
   void DrawColField(LXDrawRec* draw, int32_t column, const LXRect& rect) override;
   // A copy of the cell's text from the host's memory manager; "?" outside the table.
   char* GetColText(int32_t row, int32_t column) override;
+  // A row chosen (or none) is told to the owner, as the list's value changing.
+  void Click(int32_t row, bool select) override;
+  void SetOnSelect(std::function<void()> onSelect) { m_onSelect = std::move(onSelect); }
 
  private:
   Rows m_rows;
-};
-
-// The wizard's pages: each shows a group of the wizard form's objects.
-enum class WizardPane {
-  kNone,
-  kSelectFI,
-  kConnectionType,
-  kUserNamePIN,
-  kAccountInfo,
-  kAccountNumber,
-  kWebConnectInfo,
-  kSuccess,
-  kError,
+  std::function<void()> m_onSelect;
 };
 
 class COLBSetupUIController : public IOLBSetupUI {
@@ -58,12 +51,16 @@ class COLBSetupUIController : public IOLBSetupUI {
   bool GetBillPaySelection() const override { return m_bBillPayChecked != 0; }
   void FillFIPickList() override;
 
-  // The help topics of the pages, chosen once by the bank-feeds mode.
+  // The frame and the seventeen panes, and the help topic of each, chosen once by the
+  // bank-feeds mode.
   void CreatePanes();
   void CreateWizardWindow();
   HWND GetWizardForm() const { return m_pForm; }
   void ShowCurrentPage();
-  WizardPane GetCurrentPane() const { return m_eCurrentPane; }
+  IOLBSetupWizardPane* GetCurrentPane() const { return m_pCurrentPane; }
+  // The pane of a page (the error pane for pages -1 and 0); null for a page without one.
+  IOLBSetupWizardPane* GetPaneForPage(int32_t page) const;
+  COLBSetupWizardFrame* GetFrame() const { return m_pFrame.get(); }
   // The current page's help topic; "NO_HAP_ID" for a page without one. Answers 1.
   int32_t GetHelpTopic(Util::TString* topic) const;
 
@@ -73,6 +70,40 @@ class COLBSetupUIController : public IOLBSetupUI {
   void OnCancel();
   // Whether the current page's entries may go to the Next step (warned when not).
   bool ValidateUserEntry();
+
+  // What the panes change of the frame.
+  void EnableNextButton(bool on);
+  void EnableBackButton(bool on);
+  void EnableCancelButton(bool on);
+  void SetNextButtonNext();
+  void SetNextButtonSignIn();
+  void SetNextButtonFinish();
+  void SetNextButtonSetUpLater();
+  void ShowWebSiteButtons();
+  void ShowFILogo(bool show);
+  void SetPaneHeading(const Util::TString& text);
+  void SetWizardTitle(const Util::TString& name);
+  // The title line shows the session's account again.
+  void RefreshSelectionTitle();
+  // A message of the institution account list goes to the list itself; 0 for other objects.
+  long ForwardListMessage(int32_t object, short message, int32_t row, int32_t flags);
+
+  // The bindings of the bound values to a pane's objects.
+  FormBinding MakeUserIDBinder(int32_t object);
+  FormBinding MakePINBinder(int32_t object);
+  FormBinding MakeConfirmPINBinder(int32_t object);
+  FormBinding MakeAccountNumberBinder(int32_t object);
+  FormBinding MakeRoutingNumberBinder(int32_t object);
+  FormBinding MakeAccountTypeBinder(int32_t object);
+  FormBinding MakeConnectionTypeBinder(int32_t object);
+  FormBinding MakeBillPayBinder(int32_t object);
+  FormBinding MakeSpecialAccessYesBinder(int32_t object);
+  FormBinding MakeSpecialAccessNoBinder(int32_t object);
+  FormBinding MakeLXAccountBinder(int32_t object);
+  FormBinding MakeFIComboBinder(int32_t object);
+  // The account-type items of a pick-list resource (1567 bank, 1597 card, 1598 line of
+  // credit) as a new list the caller hands to an object.
+  static PickListHandle NewAccountTypePickList(int32_t resource);
 
   // The bound values' setters: each stores the value, and the sign-in's and the typed
   // account's go to the master controller as they change.
@@ -84,6 +115,16 @@ class COLBSetupUIController : public IOLBSetupUI {
   void SetEnteredAccountType(int16_t type);
   void SetChosenConnectionType(int32_t type);
   void SetEnteredFIName(int32_t pickListId);
+  // The name of the institution picked in the combo box (empty when none).
+  Util::TString GetPickedFIName() const;
+  // The special-access answers: yes v stores the answer v, no v the answer not-v.
+  void SetSpecialAccessYes(bool on);
+  void SetSpecialAccessNo(bool on);
+  bool GetSpecialAccessYes() const { return m_bSpecialAccessYes != 0; }
+  bool GetSpecialAccessNo() const { return m_bSpecialAccessNo != 0; }
+  // The host account chosen in the introduction's field (0 none).
+  int32_t GetChosenLXAccount() const { return m_nChosenLXAccount; }
+  void SetChosenLXAccount(int32_t recordNumber) { m_nChosenLXAccount = recordNumber; }
   const Util::TString& GetPINText() const { return m_strEnteredPIN; }
   const Util::TString& GetConfirmPINText() const { return m_strEnteredConfirmPIN; }
   const Util::TString& GetEnteredAccountNumberRef() const { return m_strEnteredAccountNumber; }
@@ -117,11 +158,8 @@ class COLBSetupUIController : public IOLBSetupUI {
   static long FormProc(HWND form, short event, int32_t object, intptr_t param);
 
  private:
-  void SetHeading(const Util::TString& text);
-  void SetNextTitle(short entry);
-  void ShowPane(WizardPane pane);
-  std::vector<FormBinding> Bindings();
   void GiveFormPickList();
+  void SetNextTitle(short entry);
 
   uint8_t m_bWizardCreated = 0;
   PickListHandle m_pFIPickList = nullptr;
@@ -136,13 +174,15 @@ class COLBSetupUIController : public IOLBSetupUI {
   Util::TString m_strEnteredConfirmPIN;
   Util::TString m_strEnteredAccountNumber;
   Util::TString m_strEnteredRoutingNumber;
-  Util::TString m_strErrorText;
-  Util::TString m_strOutcomeText;
-  Util::TString m_strFeeText;
   HWND m_pForm = nullptr;
   std::unique_ptr<CTabListEx> m_pFIAccountList;
   int32_t m_eChosenConnectionType = COLBSetupData::kConnectionTypeDirectConnect;
-  WizardPane m_eCurrentPane = WizardPane::kNone;
   int16_t m_nEnteredAccountType = 6;  // 6: nothing chosen yet
-  std::map<WizardPane, Util::TString> m_mapHelpIds;
+  int32_t m_nChosenLXAccount = 0;
+  std::unique_ptr<COLBSetupWizardFrame> m_pFrame;
+  // The panes by their pages (the error pane under both of its pages).
+  std::map<int32_t, IOLBSetupWizardPane*> m_mapPanes;
+  std::vector<std::unique_ptr<IOLBSetupWizardPane>> m_vecPanes;
+  IOLBSetupWizardPane* m_pCurrentPane = nullptr;
+  std::map<const IOLBSetupWizardPane*, Util::TString> m_mapHelpIds;
 };

@@ -22,6 +22,24 @@ constexpr short kNoAccountChosen = 67;
 
 uint32_t g_nextAccount = 0;
 int32_t g_lastOutcome = 0;
+int32_t g_nativePage = 0;
+std::function<void(COLBSetupData&)> g_opening;
+
+// The step that shows a page the wizard may open on; 0 for a page it may not.
+int32_t StepOfNativePage(int32_t page) {
+  switch (page) {
+    case Data::kSetupPageIntro:
+      return kStepSelectLXAcct;
+    case Data::kSetupPageAskNeedSpecialFIAccess:
+      return kStepAskFIAccess;
+    case Data::kSetupPageAskNeedSpecialPIN:
+      return kStepAskPIN;
+    case Data::kSetupPageAskNeedSpecialPINFIAccess:
+      return kStepAskPINAndFIAccess;
+    default:
+      return 0;
+  }
+}
 
 // As the front end picks one: the first account that can go online and has no bank yet.
 uint32_t FirstAccountToSetUp() {
@@ -39,6 +57,12 @@ uint32_t FirstAccountToSetUp() {
 
 void SetSetupWizardAccount(uint32_t recordNumber) { g_nextAccount = recordNumber; }
 
+void SetSetupWizardNativePage(int32_t page) { g_nativePage = page; }
+
+void SetSetupWizardOpening(std::function<void(COLBSetupData&)> prepare) {
+  g_opening = std::move(prepare);
+}
+
 int32_t LastSetupWizardOutcome() { return g_lastOutcome; }
 
 std::unique_ptr<IOLBSetupUI> MakeSetupUI() { return std::make_unique<COLBSetupUIController>(); }
@@ -47,6 +71,8 @@ void RunSetupWizard() {
   g_lastOutcome = 0;
   uint32_t record = g_nextAccount ? g_nextAccount : FirstAccountToSetUp();
   g_nextAccount = 0;
+  int32_t nativePage = g_nativePage;
+  g_nativePage = 0;
   COLBSetupMasterController& master = COLBSetupMasterController::GetInstance();
   master.Init(record);
   if (!master.GetData().GetSelectedLXAccount()) {
@@ -61,6 +87,14 @@ void RunSetupWizard() {
   if (master.RunSetupStep(Data::kActionNext) != kOLBSetupSuccess &&
       master.GetCurrentStep() == kStepInitializeSetup)
     return;
+  if (int32_t step = StepOfNativePage(nativePage)) {
+    // The window opens on the page as its step would show it.
+    if (auto* engine = dynamic_cast<COLBSetupRuleEngine*>(master.GetRuleEngine()))
+      engine->m_nCurrentStep = step;
+    master.GetMutableData().m_ePage = nativePage;
+    LogProgress(LX_HERE, "OLB::RunSetupWizard: the wizard opens on page [%d]", nativePage);
+  }
+  if (g_opening) g_opening(master.GetMutableData());
   master.SelectLXAcct();  // the wizard's window, until it closes
   const Data& data = master.GetData();
   if (master.IsSetupSuccessful()) {
@@ -85,6 +119,20 @@ LX_EXPORT int32_t LXOLBRunSetupWizard(int32_t recordNumber) {
     SetSetupWizardAccount(static_cast<uint32_t>(recordNumber > 0 ? recordNumber : 0));
     g_lastOutcome = 0;
     RunOLBSetupEx(recordNumber, 1);
+    return g_lastOutcome;
+  });
+}
+
+// Runs the setup wizard for the host account as LXOLBRunSetupWizard does, its window opened
+// on the page (1 the introduction, 10 to 12 the questions of special access).
+LX_EXPORT int32_t LXOLBRunNativeSetupWizard(int32_t recordNumber, int32_t page) {
+  return Guarded(LX_HERE, "OLB::LXOLBRunNativeSetupWizard", int32_t{0}, [&] {
+    if (!StepOfNativePage(page)) return int32_t{0};
+    SetSetupWizardAccount(static_cast<uint32_t>(recordNumber > 0 ? recordNumber : 0));
+    SetSetupWizardNativePage(page);
+    g_lastOutcome = 0;
+    RunOLBSetupEx(recordNumber, 1);
+    g_nativePage = 0;
     return g_lastOutcome;
   });
 }
