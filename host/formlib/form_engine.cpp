@@ -36,6 +36,7 @@
 #include "formlib/form_resource.h"
 #include "formlib/form_window.h"
 #include "formlib/form_windows.h"
+#include "win32/hosted_windows.h"
 
 namespace {
 
@@ -1232,7 +1233,9 @@ void WMSetWindowRect(HWND window, const LXWindowRect& rect) {
   if (FormWinIsOpen(window)) window->rect = rect;
 }
 
-LXWindowRect WMGetScreenRect() { return {0, 0, 1920, 1080}; }
+LXWindowRect WMGetScreenRect() {
+  return {0, 0, HostedWindows::ScreenWidth(), HostedWindows::ScreenHeight()};
+}
 
 HWND WMGetParent(HWND window) { return FormWinIsOpen(window) ? window->parent : nullptr; }
 

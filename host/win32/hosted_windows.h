@@ -1,0 +1,11 @@
+// The windows of other libraries that the host knows, for the form engine's IsWindow and
+// screen: not part of the contract.
+#pragma once
+
+#include "host/win.h"
+
+namespace HostedWindows {
+bool IsChildWindow(HWND window);
+int ScreenWidth();
+int ScreenHeight();
+}  // namespace HostedWindows
