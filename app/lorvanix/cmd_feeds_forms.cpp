@@ -28,7 +28,8 @@ int CmdFeedsWindow(Console& console, const ParsedArgs& args) {
   Host::PumpMessages();
   close(PrintLine, nullptr);
   Host::PumpMessages();
-  if (status == -1) return Fail("no window is named " + window + " (list, rules, summary or add-multiple)");
+  if (status == -1)
+    return Fail("no window is named " + window + " (list, rules, summary or add-multiple)");
   if (status == -190) return Fail("the user has no right to the bank feeds (result -190)");
   if (status == -127)
     return Fail("the account is in use: another user reviews or reconciles it (result -127)");

@@ -589,6 +589,7 @@ void DestroyWindow(HWND form) {
     // A typed secret does not outlive its form.
     if (o.def.kind == "password") WipeSensitiveBuffer(o.text.data(), o.text.size());
   }
+  HostedWindows::ForgetWindow(form);  // a later window at this address starts afresh
   Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
 }
 

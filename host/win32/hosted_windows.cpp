@@ -74,6 +74,12 @@ bool IsChildWindow(HWND window) {
   auto found = Reg().windows.find(Key(window));
   return window && found != Reg().windows.end() && found->second.child;
 }
+void ForgetWindow(HWND window) {
+  auto found = Reg().windows.find(Key(window));
+  if (found != Reg().windows.end() && !found->second.child) Reg().windows.erase(found);
+  if (Reg().focus == window) Reg().focus = nullptr;
+  if (Reg().active == window) Reg().active = nullptr;
+}
 int ScreenWidth() { return Reg().screenWidth; }
 int ScreenHeight() { return Reg().screenHeight; }
 }  // namespace HostedWindows

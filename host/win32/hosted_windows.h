@@ -6,6 +6,8 @@
 
 namespace HostedWindows {
 bool IsChildWindow(HWND window);
+// A form's window ended: what the host kept of it goes.
+void ForgetWindow(HWND window);
 int ScreenWidth();
 int ScreenHeight();
 }  // namespace HostedWindows

@@ -20,7 +20,6 @@
 #include "host/utilcore/ini.h"
 #include "host/winuser.h"
 #include "hostenv/company.h"
-#include "hostenv/company_doors.h"
 #include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
@@ -29,6 +28,7 @@
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "base/delayed_execution.h"
 #include "base/module_instance.h"
+#include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 #include "matching/matching_fixture.h"
 
@@ -95,14 +95,13 @@ class WorkflowFormsTest : public MatchingFixture {
   }
   // Records each run of the host command of that name.
   static void Record(const char* name) {
-    LXCommands.Add(new LXGenericCommand(kRecorder, name, [n = std::string(name)](
-                                                             const CArguments& args,
-                                                             const LXCommandMap*) {
-      std::string text;
-      for (const auto& [key, value] : args.Items()) text += key + "=" + value + ";";
-      RanCommands().push_back({n, text});
-      return 0L;
-    }));
+    LXCommands.Add(new LXGenericCommand(
+        kRecorder, name, [n = std::string(name)](const CArguments& args, const LXCommandMap*) {
+          std::string text;
+          for (const auto& [key, value] : args.Items()) text += key + "=" + value + ";";
+          RanCommands().push_back({n, text});
+          return 0L;
+        }));
   }
   // The native list's form and the bridge's window it carries.
   static HWND NativeForm() {
@@ -136,7 +135,8 @@ TEST_F(WorkflowFormsTest, TheTransactionsListOpensInItsContainerFormAndClosesWit
   // The control gets its data after the current message.
   EXPECT_FALSE(Host::LogContains("RunOLBWPFWorkflow"));
   Host::PumpMessages();
-  EXPECT_TRUE(Host::LogContains("NetBridge: RunOLBWPFWorkflow OLBData document <OLBWorkflowDataType"));
+  EXPECT_TRUE(
+      Host::LogContains("NetBridge: RunOLBWPFWorkflow OLBData document <OLBWorkflowDataType"));
 
   // The same account again only brings the form up.
   Host::TakeLogLines();
@@ -154,7 +154,8 @@ TEST_F(WorkflowFormsTest, TheTransactionsListOpensInItsContainerFormAndClosesWit
   EXPECT_EQ(WorkflowForms().transListForm, list);
   EXPECT_EQ(Controller().GetCurrentAccountRecNum(), savings_);
   Host::PumpMessages();
-  EXPECT_TRUE(Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
+  EXPECT_TRUE(
+      Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
 
   // The form's own events: the Escape key finishes later and keeps the form open, a size
   // event hands the size to the bridge, and the help topic is the list's.
@@ -194,7 +195,7 @@ TEST_F(WorkflowFormsTest, TheListOpensAsTheSettingSaysAndAsTheUserMay) {
     const char* setting;
     bool wpf;
   };
-  const Case kCases[] = {{nullptr, true}, {"TRUE", true}, {"maybe", true},
+  const Case kCases[] = {{nullptr, true},  {"TRUE", true},   {"maybe", true},
                          {"FALSE", false}, {"false", false}, {"FaLsE", false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.setting ? c.setting : "(absent)");
@@ -244,13 +245,20 @@ TEST_F(WorkflowFormsTest, TheNativeFormCarriesTheBridgesWindowWithItsKeysSizesAn
   };
   Host::SetWindowAnswer(hosted, 7);
   const Key kKeys[] = {
-      {4, false, 7, {{VK_DELETE, 0}}},    {27, false, 7, {{VK_ESCAPE, 0}}},
-      {258, false, 1, {{VK_RETURN, 0}}},  {258, true, 1, {{VK_TAB, 13}}},
-      {259, false, 7, {{VK_DELETE, 0}}},  {259, true, 1, {{VK_TAB, 29}}},
-      {260, false, 7, {{VK_RETURN, 17}}}, {261, false, 7, {{VK_UP, 0}}},
-      {262, false, 7, {{VK_LEFT, 0}}},    {263, false, 7, {{VK_RIGHT, 0}}},
-      {264, false, 7, {{VK_DOWN, 0}}},    {267, false, 1, {{VK_TAB, 0}}},
-      {268, false, 1, {{VK_TAB, 16}}},    {316, false, 7, {{VK_DELETE, 0}}},
+      {4, false, 7, {{VK_DELETE, 0}}},
+      {27, false, 7, {{VK_ESCAPE, 0}}},
+      {258, false, 1, {{VK_RETURN, 0}}},
+      {258, true, 1, {{VK_TAB, 13}}},
+      {259, false, 7, {{VK_DELETE, 0}}},
+      {259, true, 1, {{VK_TAB, 29}}},
+      {260, false, 7, {{VK_RETURN, 17}}},
+      {261, false, 7, {{VK_UP, 0}}},
+      {262, false, 7, {{VK_LEFT, 0}}},
+      {263, false, 7, {{VK_RIGHT, 0}}},
+      {264, false, 7, {{VK_DOWN, 0}}},
+      {267, false, 1, {{VK_TAB, 0}}},
+      {268, false, 1, {{VK_TAB, 16}}},
+      {316, false, 7, {{VK_DELETE, 0}}},
       {5, false, 0, {}},
   };
   for (const Key& k : kKeys) {
@@ -274,8 +282,8 @@ TEST_F(WorkflowFormsTest, TheNativeFormCarriesTheBridgesWindowWithItsKeysSizesAn
     int32_t expectedWidth;
     int32_t expectedHeight;
   };
-  for (const Screen& s : {Screen{1000, 600, 1000, 630}, Screen{999, 759, 790, 450},
-                          Screen{800, 760, 1000, 630}}) {
+  for (const Screen& s :
+       {Screen{1000, 600, 1000, 630}, Screen{999, 759, 790, 450}, Screen{800, 760, 1000, 630}}) {
     SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
     Host::SetScreenSize(s.width, s.height);
     int32_t size[2] = {-1, -1};
@@ -370,7 +378,8 @@ TEST_F(WorkflowFormsTest, DeactivatingAsksToSaveOnceAndActivatingRefreshesWhatCh
   EXPECT_TRUE(Controller().GetPendingRefresh() || Host::PendingMessages() > 0);
   Host::TakeLogLines();
   Host::PumpMessages();
-  EXPECT_TRUE(Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
+  EXPECT_TRUE(
+      Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
   Host::TakeLogLines();
   Event(form, kHostFormEventActivate, 1);
   Host::PumpMessages();
@@ -492,8 +501,8 @@ TEST_F(WorkflowFormsTest, HelpPreferencesAndMessagesRunTheHostsCommands) {
     RanCommands().clear();
     EXPECT_EQ(Send("OpenHelp", t.topic).result, 0);
     ASSERT_EQ(RanCommands().size(), 1u);
-    EXPECT_EQ(RanCommands()[0].args, std::string("action=show;hapid=") + t.id +
-                                         ";scope=topic;mode=default;");
+    EXPECT_EQ(RanCommands()[0].args,
+              std::string("action=show;hapid=") + t.id + ";scope=topic;mode=default;");
   }
   RanCommands().clear();
   EXPECT_EQ(Send("ShowOLBModePreference", "").result, 0);
@@ -523,7 +532,8 @@ TEST_F(WorkflowFormsTest, RefreshQueriesAnswerAndAnUnknownAccountIsRefused) {
   EXPECT_EQ(Send("ForceDataRefresh", "").result, 0);
   EXPECT_TRUE(Controller().GetRegisterReloadNeeded());
   Host::PumpMessages();
-  EXPECT_TRUE(Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
+  EXPECT_TRUE(
+      Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
 
   uint32_t rent = MakeTxn(checking_, Day(-3), -4500, 0, "311");
   Reply registerRows = Send("ReadLXRegisterTransactions", "");
@@ -589,8 +599,9 @@ TEST_F(WorkflowFormsTest, ARecordedTransactionOpensInTheFormOfItsType) {
   }
   Host::TakeLogLines();
   Controller().OpenLXTransaction(9999, "", false);
-  EXPECT_TRUE(Host::LogContains("Unable to get LX transaction Master Record Id and transaction "
-                                "type for the input OLB transaction Id"));
+  EXPECT_TRUE(
+      Host::LogContains("Unable to get LX transaction Master Record Id and transaction "
+                        "type for the input OLB transaction Id"));
 }
 
 TEST_F(WorkflowFormsTest, OnlyAWebPageReachesTheBrowserLinkAndItCannotAddParameters) {
@@ -619,6 +630,21 @@ TEST_F(WorkflowFormsTest, OnlyAWebPageReachesTheBrowserLinkAndItCannotAddParamet
     EXPECT_EQ(EncodeBankWebAddress(c.address, out), c.accepted);
     EXPECT_EQ(out, c.encoded);
   }
+
+  // The message: the values escaped, a web page linked by its encoded address, any other
+  // address shown as text.
+  EXPECT_EQ(ContactInfoText("First & Local", "555-0100", "<none>",
+                            "https://first.example/?a=1&external=N"),
+            "First &amp; Local<br><br>Customer Service:&nbsp;&nbsp;555-0100<br>Technical "
+            "Service:&nbsp;&nbsp;&lt;none&gt;<br>Web Site:&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+            "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<A href=\"lxks2://"
+            "lxw:lxbrowser?url=https%3A%2F%2Ffirst.example%2F%3Fa%3D1%26external%3DN&amp;"
+            "external=Y\">https://first.example/?a=1&amp;external=N</a><br>");
+  std::string plain = ContactInfoText("Bank", "", "", "lxw:preferences?tab=checkco");
+  EXPECT_EQ(plain.find("<A href"), std::string::npos);
+  EXPECT_NE(plain.find("lxw:preferences?tab=checkco<br>"), std::string::npos);
+  EXPECT_NE(ContactInfoText("Bank", "<none>", "<none>", "<none>").find("&lt;none&gt;<br>"),
+            std::string::npos);
 
   // A name no account has shows the name itself, without a bank id: empty values, no link.
   user_.ClearShown();
@@ -672,6 +698,48 @@ TEST_F(WorkflowFormsTest, APreFilledFormOpensOnTheBuiltTransactionAndRecordsNoth
   EXPECT_EQ(user_.Shown()[0].prompt.title, "New Transaction");
   EXPECT_TRUE(user_.WasShown("on Meals"));
   EXPECT_EQ(Host::CompanyTableRows("reg_targets").size(), before);
+}
+
+}  // namespace
+}  // namespace LxTest
+
+namespace LxTest {
+namespace {
+
+std::string AddNameDocument(const char* name, const char* type) {
+  return std::string("<Add><AddNewLXEdlistItem><UserInput>") + name + "</UserInput><ViewType>" +
+         type +
+         "</ViewType><ParentName></ParentName><DefaultView></DefaultView>"
+         "</AddNewLXEdlistItem></Add>";
+}
+
+TEST_F(WorkflowFormsTest, AddingANameAnswersItsNameAndTellsTheFrontEndOnlyWhenOneWasAdded) {
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  struct Case {
+    const char* name;
+    const char* type;
+    std::vector<const char*> answers;  // the user's answers to the host's add dialog
+    const char* reply;
+    const char* notice;  // null: none
+  };
+  const Case kCases[] = {
+      {"Corner Deli", "Vendor", {"button=Cancel"}, "", nullptr},
+      {"Walk In", "", {"Customer", "button=OK"}, "Walk In", "HandlePayeeChange"},
+      {"Water Works", "Vendor", {"button=OK"}, "Water Works", nullptr},  // no row is its payee
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const char* answer : c.answers) user_.Queue(answer);
+    Host::TakeLogLines();
+    Reply r = Send("RunLXAddNewLXName", AddNameDocument(c.name, c.type));
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.text, c.reply);
+    Host::PumpMessages();
+    EXPECT_EQ(Host::LogContains("HandleOLBWorkflowDataChange HandlePayeeChange"),
+              c.notice != nullptr);
+    EXPECT_FALSE(Host::LogContains("NewVendorRenamedCreated"));
+    EXPECT_FALSE(WorkflowForms().addingName);
+  }
 }
 
 }  // namespace

@@ -16,11 +16,10 @@ namespace {
 void Describe(HWND form, const char* what, LXBFeedsTextFn each, void* context) {
   if (!each || !FormWinIsOpen(form)) return;
   LXWindowRect place = WMGetWindowRect(form);
-  std::string line = std::string(what) + ": form " + std::to_string(FormWinGetFormId(form)) +
-                     " \"" + FormMgrGetObjTitle(form, 0) + "\", " +
-                     std::to_string(place.right - place.left) + " x " +
-                     std::to_string(place.bottom - place.top) +
-                     (IsWindowVisible(form) ? ", shown" : ", hidden");
+  std::string line =
+      std::string(what) + ": form " + std::to_string(FormWinGetFormId(form)) + " \"" +
+      FormMgrGetObjTitle(form, 0) + "\", " + std::to_string(place.right - place.left) + " x " +
+      std::to_string(place.bottom - place.top) + (IsWindowVisible(form) ? ", shown" : ", hidden");
   each(context, line.c_str());
 }
 
@@ -32,8 +31,7 @@ extern "C" LX_EXPORT int32_t LXBFeedsOpenWindow(int32_t recordNumber, const char
     auto* controller = COLBWorkflowMasterController::GetInstance();
     std::string window = which ? which : "";
     if (window == "list")
-      return static_cast<int32_t>(
-          controller->RunOLBWorkflow(std::to_string(recordNumber).c_str()));
+      return static_cast<int32_t>(controller->RunOLBWorkflow(std::to_string(recordNumber).c_str()));
     if (window == "rules") return static_cast<int32_t>(controller->RunAliasMgmtUI());
     if (window == "summary") return static_cast<int32_t>(controller->RunAcctSummaryUI());
     if (window == "add-multiple") {

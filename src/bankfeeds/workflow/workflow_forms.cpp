@@ -100,9 +100,12 @@ void BringUp(HWND window) {
   ShowWindow(window, SW_SHOWNORMAL);
 }
 
-// A remembered window that is still shown comes to the front instead of a new form.
-bool RaiseRemembered(HWND window) {
-  if (!window || !IsWindow(window) || !IsWindowVisible(window)) return false;
+// A remembered window that is still shown comes to the front instead of a new form. A closed
+// form's handle may name a newer window: it must still be of its form.
+bool RaiseRemembered(HWND window, int32_t formId) {
+  if (!window || !IsWindow(window) || FormWinGetFormId(window) != formId ||
+      !IsWindowVisible(window))
+    return false;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   BringWindowToTop(window);
   return true;
@@ -159,9 +162,8 @@ void ForgetRulesListForm() { WorkflowForms().rulesListForm = nullptr; }
 
 void CloseWorkflowForms() {
   CWorkflowFormsState& forms = WorkflowForms();
-  for (CWorkflowContainerForm* form :
-       {static_cast<CWorkflowContainerForm*>(forms.transListForm), forms.rulesListForm,
-        forms.accountSummaryForm})
+  for (CWorkflowContainerForm* form : {static_cast<CWorkflowContainerForm*>(forms.transListForm),
+                                       forms.rulesListForm, forms.accountSummaryForm})
     if (form && FormWinIsOpen(form->GetFormWinHandle())) FormWinAbort(form->GetFormWinHandle());
   for (int32_t id : {kWorkflowWindowForm, kAddMultipleForm})
     while (HWND window = FindOurWindow(kWindowTypeForm, id, GetOnlineInstance()))
@@ -402,8 +404,8 @@ CWorkflowContainerForm::CWorkflowContainerForm(void* bridge, const char* entry, 
                                                const char* title, int32_t width, int32_t height,
                                                int32_t /*flag*/)
     : m_bridge(bridge), m_entry(entry ? entry : ""), m_width(width), m_height(height) {
-  m_form = FormWinCreate(GetOnlineInstance(), formId, &CWorkflowContainerForm::FormProc, nullptr, this,
-                         nullptr, false, nullptr);
+  m_form = FormWinCreate(GetOnlineInstance(), formId, &CWorkflowContainerForm::FormProc, nullptr,
+                         this, nullptr, false, nullptr);
   if (!m_form) return;
   if (title) FormMgrSetObjTitle(m_form, 0, title);
   LXWindowRect place = WMGetWindowRect(m_form);
@@ -637,7 +639,7 @@ long COLBWorkflowMasterController::RunAliasMgmtUI() {
   if (m_bridge.loadAliasMgmtData)
     reinterpret_cast<LoadEntry>(m_bridge.loadAliasMgmtData)(table.c_str(), document.c_str(), 1);
   CWorkflowFormsState& forms = WorkflowForms();
-  if (RaiseRemembered(forms.rulesListWindow)) return 0;
+  if (RaiseRemembered(forms.rulesListWindow, kRulesListForm)) return 0;
   auto* form = new CRulesListForm(m_bridge.library, "LaunchWPFAliasMgmt", kRulesListForm,
                                   "Rules List", 530, 330, 1);
   if (!form->GetFormWinHandle()) {
@@ -653,7 +655,7 @@ long COLBWorkflowMasterController::RunAliasMgmtUI() {
 
 long COLBWorkflowMasterController::RunAcctSummaryUI() {
   CWorkflowFormsState& forms = WorkflowForms();
-  if (RaiseRemembered(forms.accountSummaryWindow)) return 0;
+  if (RaiseRemembered(forms.accountSummaryWindow, kAccountSummaryForm)) return 0;
   // The summary shows the company's accounts and feeds: the same right as the list.
   if (!FeaturePermissionAvailable(kBankFeedsFeature, 0, true)) return kWorkflowNoRight;
   auto* form = new CAccountSummaryForm(m_bridge.library, "LaunchAccountSummaryUI",
@@ -826,4 +828,3 @@ long OpenHelp(Controller& c, Util::TString& io) {
 }
 
 }  // namespace WorkflowFormCommands
-

@@ -125,7 +125,6 @@ class CWorkflowContainerForm {
   static long FormProc(HWND form, short event, int32_t object, intptr_t param);
 
  private:
-
   void* m_bridge;
   std::string m_entry;
   HWND m_form = nullptr;
@@ -214,3 +213,7 @@ long SetRHSGridRowActiveState(COLBWorkflowMasterController& c, Util::TString& io
 // The web address of a bank as the host's browser link takes it: http and https alone,
 // percent-encoded as the value of "url"; false (and out empty) for any other address.
 bool EncodeBankWebAddress(const std::string& address, std::string& out);
+// The bank's contact details as the message shows them (HTML): each value escaped, the web
+// address a browser link when it is a web page, else its plain text.
+std::string ContactInfoText(const std::string& bank, const std::string& customer,
+                            const std::string& technical, const std::string& web);

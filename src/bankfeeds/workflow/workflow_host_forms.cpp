@@ -8,11 +8,11 @@
 #include <string>
 
 #include "host/formlib.h"
-#include "host/trancore.h"
-#include "host/txnlib.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
+#include "host/trancore.h"
+#include "host/txnlib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
@@ -131,6 +131,35 @@ bool EncodeBankWebAddress(const std::string& address, std::string& out) {
     }
   }
   return true;
+}
+
+std::string ContactInfoText(const std::string& bank, const std::string& customer,
+                            const std::string& technical, const std::string& web) {
+  std::string webValue = Escaped(web);
+  std::string encoded;
+  if (!web.empty() && web != kNone) {
+    if (EncodeBankWebAddress(web, encoded)) {
+      std::string href = Escaped("lxks2://lxw:lxbrowser?url=" + encoded + "&external=Y");
+      webValue = "<A href=\"" + href + "\">" + Escaped(web) + "</a>";
+    } else {
+      LogError(LX_HERE, "AOLB::OpenLXContactInfo: the bank's web address is no web page");
+    }
+  }
+  Util::TString format;
+  format.LoadStringA(GetOnlineInstance(), StringList::kAliases, kContactFormatEntry);
+  std::string text = format.c_str();
+  const std::string values[] = {Escaped(bank), Escaped(customer), Escaped(technical), webValue};
+  std::string filled;
+  size_t next = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 1 < text.size() && text[at + 1] == 's' && next < 4) {
+      filled += values[next++];
+      ++at;
+    } else {
+      filled += text[at];
+    }
+  }
+  return filled;
 }
 
 void COLBWorkflowMasterController::OpenLXTransaction(const long& id,
@@ -270,30 +299,7 @@ long OpenLXContactInfo(Controller&, Util::TString& io) {
     for (std::string* value : {&customer, &technical, &web})
       if (value->empty()) *value = kNone;
   }
-  std::string webValue = Escaped(web);
-  std::string encoded;
-  if (!web.empty() && web != kNone) {
-    if (EncodeBankWebAddress(web, encoded)) {
-      std::string href = Escaped("lxks2://lxw:lxbrowser?url=" + encoded + "&external=Y");
-      webValue = "<A href=\"" + href + "\">" + Escaped(web) + "</a>";
-    } else {
-      LogError(LX_HERE, "AOLB::OpenLXContactInfo: the bank's web address is no web page");
-    }
-  }
-  Util::TString format;
-  format.LoadStringA(GetOnlineInstance(), StringList::kAliases, kContactFormatEntry);
-  std::string text = format.c_str();
-  const std::string values[] = {Escaped(bank), Escaped(customer), Escaped(technical), webValue};
-  std::string filled;
-  size_t next = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '%' && at + 1 < text.size() && text[at + 1] == 's' && next < 4) {
-      filled += values[next++];
-      ++at;
-    } else {
-      filled += text[at];
-    }
-  }
+  std::string filled = ContactInfoText(bank, customer, technical, web);
   LXInfoMsgO(nullptr, LX_HERE, filled.c_str(), true);
   return 0;
 }
@@ -306,7 +312,8 @@ long RunLXAddNewLXAccount(Controller& c, Util::TString& io) {
   long result = c.GetProvider().AddNewLXAccount(request, added);
   io = added;
   if (result == kNotAdded) result = 0;
-  if (result == 0 && c.GetWorkflowData()) return c.GetProvider().ReadLXAccounts(*c.GetWorkflowData());
+  if (result == 0 && c.GetWorkflowData())
+    return c.GetProvider().ReadLXAccounts(*c.GetWorkflowData());
   return result;
 }
 
@@ -341,8 +348,7 @@ long RunLXAddNewLXName(Controller& c, Util::TString& io) {
   bool dialogAdded = result == 0;
   if (result == kNotAdded) result = 0;
   CName name;
-  if (!dialogAdded || added.IsEmpty() || name.StringToItem(added.c_str(), 0, 0) != 1)
-    return result;
+  if (!dialogAdded || added.IsEmpty() || name.StringToItem(added.c_str(), 0, 0) != 1) return result;
   if (name.GetType() != kVendorType) {
     new CDelayedSendLXNameChangeNotification(kPasses, 0, "HandlePayeeChange");
     return 0;
