@@ -36,6 +36,7 @@
 #include "formlib/form_resource.h"
 #include "formlib/form_window.h"
 #include "formlib/form_windows.h"
+#include "win32/hosted_windows.h"
 
 namespace {
 
@@ -591,6 +592,7 @@ void DestroyWindow(HWND form) {
     // A typed secret does not outlive its form.
     if (o.def.kind == "password") WipeSensitiveBuffer(o.text.data(), o.text.size());
   }
+  HostedWindows::ForgetWindow(form);  // a later window at this address starts afresh
   Windows().remove_if([form](const std::unique_ptr<HWND__>& w) { return w.get() == form; });
 }
 
@@ -1253,7 +1255,9 @@ void WMSetWindowRect(HWND window, const LXWindowRect& rect) {
   if (FormWinIsOpen(window)) window->rect = rect;
 }
 
-LXWindowRect WMGetScreenRect() { return {0, 0, 1920, 1080}; }
+LXWindowRect WMGetScreenRect() {
+  return {0, 0, HostedWindows::ScreenWidth(), HostedWindows::ScreenHeight()};
+}
 
 HWND WMGetParent(HWND window) { return FormWinIsOpen(window) ? window->parent : nullptr; }
 

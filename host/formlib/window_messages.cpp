@@ -9,6 +9,7 @@
 #include "hostenv/messages.h"
 
 #include "formlib/form_windows.h"
+#include "win32/hosted_windows.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ LRESULT DispatchMessageA(const MSG* message) {
                            static_cast<int32_t>(message->message), message->lParam);
 }
 
-BOOL IsWindow(HWND window) { return window && FormWinIsOpen(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+  return window && (FormWinIsOpen(window) || HostedWindows::IsChildWindow(window)) ? TRUE : FALSE;
+}
 
 namespace Host {
 

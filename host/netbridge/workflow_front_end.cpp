@@ -7,6 +7,7 @@
 
 #include "host/utilcore/diagnostics.h"
 #include "host/win.h"
+#include "host/winuser.h"
 
 namespace {
 
@@ -102,15 +103,62 @@ extern "C" LX_EXPORT long ResetUnmatchedFlag(const char* downloadedId) {
   }
 }
 
-// The windows of the front end: none on this host.
-extern "C" LX_EXPORT long RunOLBWorkflow() { return 0; }
+// The windows of the front end: each run makes a headless window that the module's form
+// carries, and is logged with what it was given.
+extern "C" LX_EXPORT int32_t RunOLBWorkflow(const char* table, const char* document,
+                                            int32_t /*flags*/) {
+  try {
+    Note("RunOLBWorkflow " + Text(table) + " " + Shown(document));
+    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(CreateChildWindow("OLBWorkflow")));
+  } catch (...) {
+    return 0;
+  }
+}
+
+extern "C" LX_EXPORT int32_t RunOLBAddMultiple(const char* /*table*/, const char* /*document*/,
+                                               int32_t /*flags*/) {
+  try {
+    Note("RunOLBAddMultiple");
+    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(CreateChildWindow("OLBAddMultiple")));
+  } catch (...) {
+    return 0;
+  }
+}
+
+extern "C" LX_EXPORT long LoadOLBAliasMgmtData(const char* table, const char* document,
+                                               int32_t /*flags*/) {
+  try {
+    Note("LoadOLBAliasMgmtData " + Text(table) + " " + Shown(document));
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+extern "C" LX_EXPORT long GetRectForOlbWorkFlowView(int32_t width, int32_t height) {
+  try {
+    Note("GetRectForOlbWorkFlowView " + std::to_string(width) + " " + std::to_string(height));
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The entries the module only calls, each logged by its name.
+#define LX_LOGGED_ENTRY(name)        \
+  extern "C" LX_EXPORT long name() { \
+    try {                            \
+      Note(#name);                   \
+    } catch (...) {                  \
+    }                                \
+    return 0;                        \
+  }
+LX_LOGGED_ENTRY(CleanOLBWorkflow)
+LX_LOGGED_ENTRY(TransactionListFinishLater)
+LX_LOGGED_ENTRY(ResetSelectedItemInGrid)
+LX_LOGGED_ENTRY(FocusAdvancedBankfeeds)
+LX_LOGGED_ENTRY(CleanAccountSummary)
+#undef LX_LOGGED_ENTRY
+
 extern "C" LX_EXPORT long RunOLBAliasMgmt() { return 0; }
-extern "C" LX_EXPORT long RunOLBAddMultiple() { return 0; }
 extern "C" LX_EXPORT long HandleOLBAliasNotification() { return 0; }
-extern "C" LX_EXPORT long LoadOLBAliasMgmtData() { return 0; }
-extern "C" LX_EXPORT long CleanOLBWorkflow() { return 0; }
-extern "C" LX_EXPORT long GetRectForOlbWorkFlowView() { return 0; }
-extern "C" LX_EXPORT long TransactionListFinishLater() { return 0; }
-extern "C" LX_EXPORT long ResetSelectedItemInGrid() { return 0; }
-extern "C" LX_EXPORT long FocusAdvancedBankfeeds() { return 0; }
-extern "C" LX_EXPORT long CleanAccountSummary() { return 0; }

@@ -354,6 +354,34 @@ struct TxnAccess {
     t.SetDate(date);
   }
   static int32_t SaveOpened(CTransaction& txn);
+  // The built transaction's values as the lines of an edit buffer; false when they do not fit.
+  static bool FillEdit(const CTransaction& txn, TEditTag& edit) {
+    edit.SetView(txn.m_view);
+    edit.SetDate(txn.m_date);
+    bool transfer = txn.m_view == kTxnViewTransfer;
+    size_t first = txn.HasSourceLine() ? 1 : 0;
+    size_t count = first + (transfer ? 1 : txn.m_lines.size());
+    if (!edit.SetTotTargets(static_cast<short>(count))) return false;
+    if (txn.HasSourceLine())
+      FillLine(*edit.GetTarget(0), txn.m_account, txn.m_name, txn.m_amount, txn.m_numberText,
+               txn.m_memo, txn.m_date);
+    if (transfer) {
+      // The money leaves the from-account and reaches the account of the source part.
+      FillLine(*edit.GetTarget(1), static_cast<const CTransfer&>(txn).GetFromAccount(), txn.m_name,
+               BalNegate(txn.m_amount), txn.m_numberText, txn.m_memo, txn.m_date);
+      return true;
+    }
+    for (size_t i = 0; i < txn.m_lines.size(); ++i) {
+      const CTxnLine& line = *txn.m_lines[i];
+      // A journal entry's number is its first line's.
+      const std::string& number = !txn.HasSourceLine() && i == 0 && line.m_number.empty()
+                                      ? txn.m_numberText
+                                      : line.m_number;
+      FillLine(*edit.GetTarget(static_cast<short>(first + i)), line.m_account, line.m_name,
+               line.m_amount, number, line.m_memo, txn.m_date);
+    }
+    return true;
+  }
   static void PayWith(CTxnLine& line, int32_t account, int32_t name, const BalType& amount,
                       uint32_t paid) {
     line.m_account = account;
@@ -390,6 +418,13 @@ struct TxnAccess {
   }
 };
 
+TEditTag* CTransaction::GetTEditHandle() {
+  if (m_numberInFile != 0 && m_edit) return m_edit.get();
+  m_formEdit.reset(AllocTEdit(1));
+  if (!TxnAccess::FillEdit(*this, *m_formEdit)) m_formEdit.reset();
+  return m_formEdit.get();
+}
+
 int32_t CTransaction::save(int newTxn) {
   if (newTxn == 0) return TxnAccess::SaveOpened(*this);
   if (newTxn != 1 || m_numberInFile != 0) return kTxnRefused;
@@ -398,29 +433,9 @@ int32_t CTransaction::save(int newTxn) {
   if (ready < 0) return ready;
   if (!Company::Db()) return kTxnWriteRefused;
   std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
-  edit->SetView(m_view);
-  edit->SetDate(m_date);
+  if (!TxnAccess::FillEdit(*this, *edit)) return kTxnIncomplete;
   bool transfer = m_view == kTxnViewTransfer;
   size_t first = HasSourceLine() ? 1 : 0;
-  size_t count = first + (transfer ? 1 : m_lines.size());
-  if (!edit->SetTotTargets(static_cast<short>(count))) return kTxnIncomplete;
-  if (HasSourceLine())
-    TxnAccess::FillLine(*edit->GetTarget(0), m_account, m_name, m_amount, m_numberText, m_memo,
-                        m_date);
-  if (transfer) {
-    // The money leaves the from-account and reaches the account of the source part.
-    TxnAccess::FillLine(*edit->GetTarget(1), static_cast<const CTransfer*>(this)->GetFromAccount(),
-                        m_name, BalNegate(m_amount), m_numberText, m_memo, m_date);
-  } else {
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-      const CTxnLine& line = *m_lines[i];
-      // A journal entry's number is its first line's.
-      const std::string& number =
-          !HasSourceLine() && i == 0 && line.m_number.empty() ? m_numberText : line.m_number;
-      TxnAccess::FillLine(*edit->GetTarget(static_cast<short>(first + i)), line.m_account,
-                          line.m_name, line.m_amount, number, line.m_memo, m_date);
-    }
-  }
   CompanyWriteScope write;
   if (!write.Began()) return kTxnWriteRefused;
   bool ok = TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) == 1;

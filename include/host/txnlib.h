@@ -214,6 +214,9 @@ class CTransaction {
   // Ends editing and deletes the object.
   void Release();
   TransTag* GetTrans();
+  // The edit record a host form opens: an opened transaction's buffer, or a built one's values
+  // in a buffer the transaction keeps (null when they do not fit). Valid while it lives.
+  TEditTag* GetTEditHandle();
 
   // ---- a transaction built value by value ----
 
@@ -299,6 +302,7 @@ class CTransaction {
   };
   // An opened transaction's edit buffer and whether this object holds its edit lock.
   std::unique_ptr<TEditTag, FreeEdit> m_edit;
+  std::unique_ptr<TEditTag, FreeEdit> m_formEdit;  // a built transaction's, for a form
   std::unique_ptr<TXNConfirm> m_confirm;
   bool m_editing = false;
 

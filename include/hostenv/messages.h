@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "host/winuser.h"
 
 #include "hostenv/console_only.h"
 
@@ -36,6 +40,41 @@ std::vector<PostedCommand> TakePostedCommands();
 // Menu commands the module ran at once (DoMenuCommand), and what the host does for them.
 std::vector<PostedCommand> TakeRunMenuCommands();
 void SetMenuCommandHandler(std::function<void(int command)> handler);
+
+// ---- windows that forms carry, and the host's menus ----------------------------------------
+struct SentWindowMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+// What the host knows of a window: a library's, or a form's (then only the fields the calls
+// above set: visible, minimised, the order it was brought up in).
+struct WindowState {
+  HWND parent = nullptr;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool visible = true;
+  bool minimised = false;
+  int32_t broughtUp = 0;  // how often it was brought to the top
+  int32_t focused = 0;    // how often it took the focus
+};
+// False for a handle the host never saw.
+bool GetWindowState(HWND window, WindowState& state);
+// The messages sent to a library's window since the last call, in order.
+std::vector<SentWindowMessage> TakeSentMessages(HWND window);
+// What SendMessageA answers for the window from now on.
+void SetWindowAnswer(HWND window, LRESULT answer);
+void SetWindowMinimised(HWND window, bool minimised);
+// The screen GetSystemMetrics reports (1920 by 1080 until set).
+void SetScreenSize(int width, int height);
+void SetClipboardHasText(bool hasText);
+// A menu of the host, and the state of its items: enabled (1), disabled (0), never touched
+// (-1); the text last put into an item.
+HMENU MakeMenu();
+int ItemEnabled(HMENU menu, int32_t item);
+std::string ItemText(HMENU menu, int32_t item);
 
 }  // namespace Host
 

@@ -281,6 +281,16 @@ LX_EXPORT int32_t LXBFeedsWriteDocument(int32_t recordNumber, const char* which,
 // column names, each line after it a row, cells separated by tabs. Answers 0 or the workflow
 // code of the read that failed.
 LX_EXPORT int32_t LXBFeedsListModel(int32_t recordNumber, LXBFeedsTextFn each, void* context);
+// Opens one of the front end's windows as its button does (bankfeeds/workflow/
+// feeds_forms_console.cpp): "list" (the account's Transactions List, the container form or the
+// native one as lxw.ini [online] WORKFLOWWPF says), "rules" (the Rules List), "summary" (the
+// Account Summary) or "add-multiple" (modal: it runs until the user closes it). Answers 0, the
+// workflow code of the refusal, or -1 for a window of another name.
+LX_EXPORT int32_t LXBFeedsOpenWindow(int32_t recordNumber, const char* which, LXBFeedsTextFn each,
+                                     void* context);
+// Describes each window of the front end still open (its form, caption, size) to each, line by
+// line, and closes them all.
+LX_EXPORT void LXBFeedsCloseWindows(LXBFeedsTextFn each, void* context);
 // Runs a front-end document (host text) through the parse command of the front-end command
 // or parse command named (by the document's shape when none is named) and hands the outcome
 // to each, line by line, in host text. Answers the parse's workflow code, -1 for a command of

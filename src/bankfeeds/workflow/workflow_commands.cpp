@@ -24,6 +24,8 @@
 #include "bankfeeds/provider/register_writer.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_forms.h"
+#include "bankfeeds/workflow/workflow_source.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
@@ -135,10 +137,33 @@ long GetLXOpenAPTransactions(Controller& c, Util::TString& io) {
                                                                                     io);
 }
 
+// The register is read again when asked, or when a list it names changed; otherwise the open
+// register list kept the data current.
+// Not built yet: the register lines linked to partly matched downloaded ones marked again.
 long ReadLXRegisterTransactions(Controller& c, Util::TString& io) {
   if (!c.GetWorkflowData()) return kNoWorkflow;
+  COLBWorkflowData& data = *c.GetWorkflowData();
+  if (c.NamesChanged() || c.AccountsChanged() || c.ClassesChanged())
+    c.SetRegisterReloadNeeded(true);
+  if (c.GetRegisterReloadNeeded()) {
+    TCritType* criteria = nullptr;
+    if (long r = COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(
+            data.GetCurrentAccountRecNum(), &criteria))
+      return r;
+    data.ClearLXRegisterTxns();
+    long opened = 0;
+    {
+      CReactToRegisterChangesOff quiet(c);
+      data.SetRegisterBulkRead(true);
+      opened = c.GetProvider().OpenRegisterTxList(&criteria);
+      data.SetRegisterBulkRead(false);
+    }
+    delete criteria;
+    c.SetRegisterReloadNeeded(false);
+    if (opened != 0) return opened;
+  }
   return COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateCollectionXML(
-      *c.GetWorkflowData()->GetLXRegisterTxns(), io);
+      *data.GetLXRegisterTxns(), io);
 }
 
 // The associations of the table with their order renumbered from 0.
@@ -213,25 +238,31 @@ long IsOpenBillsForVendor(Controller& c, Util::TString& io) {
   return 0;
 }
 
-// The bank of the account the front end names.
-std::string BankOfAccount(const Util::TString& accountName) {
+// The bank of the account the front end names; false when no account has that name.
+bool BankOfAccount(const Util::TString& accountName, std::string& bank) {
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0; recNum = accounts.Next()) {
     CAccnt account(recNum);
     if (!account.IsValid() || !(account.GetName() == accountName)) continue;
-    const char* bank =
+    const char* name =
         account.GetOnlineBankID() ? EBCache::MapBIDToBankName(account.GetOnlineBankID()) : nullptr;
-    return std::string(bank ? bank : "").substr(0, 64);
+    bank = std::string(name ? name : "").substr(0, 64);
+    return true;
   }
-  return "";
+  return false;
 }
 
+// A name no account has is refused, rather than answered with whatever bank the walk left.
 long GetBankID(Controller& c, Util::TString& io) {
-  return c.GetProvider().GetBankID(io, BankOfAccount(io).c_str());
+  std::string bank;
+  if (!BankOfAccount(io, bank)) return kWorkflowUnknownAccount;
+  return c.GetProvider().GetBankID(io, bank.c_str());
 }
 
 long GetFILogoPath(Controller& c, Util::TString& io) {
-  return c.GetProvider().GetFILogoPath(io, BankOfAccount(io).c_str());
+  std::string bank;
+  if (!BankOfAccount(io, bank)) return kWorkflowUnknownAccount;
+  return c.GetProvider().GetFILogoPath(io, bank.c_str());
 }
 
 }  // namespace
@@ -264,6 +295,41 @@ void COLBWorkflowMasterController::InsertCommands() {
       {"GetLXAccountIsBalanceSheet", GetLXAccountIsBalanceSheet},
       {"GetLXAccountNameForUncategorizedExpense", GetLXAccountNameForUncategorizedExpense},
       {"GetLXAccountNameForUncategorizedIncome", GetLXAccountNameForUncategorizedIncome},
+      {"OnUIClose", WorkflowFormCommands::OnUIClose},
+      {"SelectOLBWorkflowWindow", WorkflowFormCommands::SelectOLBWorkflowWindow},
+      {"DoCloseLXFormOLBWorkflow", WorkflowFormCommands::DoCloseLXFormOLBWorkflow},
+      {"DoCloseLXFormAddMultiple", WorkflowFormCommands::DoCloseLXFormAddMultiple},
+      {"DoCloseLXFormTransactionList", WorkflowFormCommands::DoCloseLXFormTransactionList},
+      {"CloseAccSummaryWindow", WorkflowFormCommands::CloseAccSummaryWindow},
+      {"OpenHelp", WorkflowFormCommands::OpenHelp},
+      {"ForceDataRefresh", WorkflowFormCommands::ForceDataRefresh},
+      {"DoForceDataGridRefresh", WorkflowFormCommands::DoForceDataGridRefresh},
+      {"IsLXActivatingOLBWorkflowWnd", WorkflowFormCommands::IsLXActivatingOLBWorkflowWnd},
+      {"IsZMSMessageNeeded", WorkflowFormCommands::IsZMSMessageNeeded},
+      {"OpenLXFormWriteCheck", WorkflowFormCommands::OpenLXFormWriteCheck},
+      {"OpenLXFormMakeDeposit", WorkflowFormCommands::OpenLXFormMakeDeposit},
+      {"OpenLXFormEnterCreditCardCharge", WorkflowFormCommands::OpenLXFormEnterCreditCardCharge},
+      {"OpenLXFormEnterCreditCardCredit", WorkflowFormCommands::OpenLXFormEnterCreditCardCredit},
+      {"OpenLXFormTransferFunds", WorkflowFormCommands::OpenLXFormTransferFunds},
+      {"OpenLXFormMakeJournalEntriesMoneyIn",
+       WorkflowFormCommands::OpenLXFormMakeJournalEntriesMoneyIn},
+      {"OpenLXFormMakeJournalEntriesMoneyOut",
+       WorkflowFormCommands::OpenLXFormMakeJournalEntriesMoneyOut},
+      {"OpenRegisters", WorkflowFormCommands::OpenRegisters},
+      {"OpenLXContactInfo", WorkflowFormCommands::OpenLXContactInfo},
+      {"RunLXAddNewLXName", WorkflowFormCommands::RunLXAddNewLXName},
+      {"RunLXAddNewLXAccount", WorkflowFormCommands::RunLXAddNewLXAccount},
+      {"RunLXAddNewLXClass", WorkflowFormCommands::RunLXAddNewLXClass},
+      {"ShowOLBModePreference", WorkflowFormCommands::ShowOLBModePreference},
+      {"DisplayPreFillDiscardOneTimeMessage",
+       WorkflowFormCommands::DisplayPreFillDiscardOneTimeMessage},
+      {"ShowMessageBoxNonPrintableCharactersInLXNames",
+       WorkflowFormCommands::ShowMessageBoxNonPrintableCharactersInLXNames},
+      {"SetEditMenuTitle", WorkflowFormCommands::SetEditMenuTitle},
+      {"SetCutMenuItemIsEnabled", WorkflowFormCommands::SetCutMenuItemIsEnabled},
+      {"SetCopyMenuItemIsEnabled", WorkflowFormCommands::SetCopyMenuItemIsEnabled},
+      {"SetPasteMenuItemIsEnabled", WorkflowFormCommands::SetPasteMenuItemIsEnabled},
+      {"SetRHSGridRowActiveState", WorkflowFormCommands::SetRHSGridRowActiveState},
   };
   for (const auto& [name, handler] : kCommands) m_commands.emplace(name, handler);
   for (const char* name : {"ReadAllAliases", "ReadAliasesByAliasName", "ReadAliasesByLXLongName",

@@ -23,6 +23,7 @@
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/notify_sinks.h"
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "bankfeeds/workflow/workflow_source.h"
 #include "base/log.h"
 #include "base/module_instance.h"
@@ -80,6 +81,8 @@ COLBWorkflowMasterController::COLBWorkflowMasterController()
 }
 
 COLBWorkflowMasterController::~COLBWorkflowMasterController() {
+  // The forms close while the controller they report to is still whole.
+  CloseWorkflowForms();
   if (WorkflowListener() == this) SetWorkflowListener(nullptr);
   // The lists go first: closing them tells nobody, and no callback may reach a dead data.
   m_provider.reset();

@@ -3,11 +3,10 @@
 // account's workflow data with the provider and its open register lists, the match engine and
 // the notification sinks, runs the front end's commands by name (workflow_commands.cpp,
 // workflow_matching.cpp) and pushes what changed to the front end after the command returned
-// (workflow_pushes.cpp).
-// The commands of aliases and rules are in workflow_rules.cpp, those that record transactions
-// in workflow_creation.cpp.
-// Not built yet: the container forms, the rules-list and account-summary windows, the commands
-// of the forms and of the host's dialogs (the table answers -103 for them).
+// (workflow_pushes.cpp). The front end's windows and the host's forms and dialogs it opens are
+// in workflow_forms.cpp, workflow_host_queries.cpp and workflow_host_forms.cpp; the commands of
+// aliases and rules in workflow_rules.cpp, those that record transactions in
+// workflow_creation.cpp.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +26,7 @@
 class COLBWorkflowData;
 class COLBWorkflowDataChangeInfo;
 class COLBWorkflowNotifySinks;
+struct CEditMenuStateEntry;
 
 // Workflow codes of the controller.
 constexpr long kWorkflowNoBridgeEntry = -102;
@@ -277,6 +277,44 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   int32_t GetFrontEndRefreshes() const { return m_refreshes; }
   int32_t GetManualMatchRefreshes() const { return m_manualMatchRefreshes; }
   bool IsWindowClosed() const { return m_windowClosed; }
+
+  // ---- the front end's windows (workflow_forms.cpp) ------------------------------------------
+  // Opens or brings up the account's transaction list: the container form, or the bridge's
+  // window in the native form when lxw.ini [online] WORKFLOWWPF is "FALSE". 0 or the code.
+  long RunOLBWorkflow(const char* account);
+  // The Rules List and the Account Summary (both under the bank-feeds right), and the modal
+  // add-multiple window.
+  long RunAliasMgmtUI();
+  long RunAcctSummaryUI();
+  long RunAddMultipleUI();
+  // Closes the open Transactions List (the centre's "CloseWorkflowTransactionList"): 0, or -101
+  // when none is open.
+  long CloseTransactionsList();
+  void ActivateAccountSummaryWindow();
+  void OnAccountSummaryDestroyed();
+  bool IsAccountSummaryOpen() const;
+  void FocusAdvancedBankfeeds();
+  long SaveOrDiscardChanges();
+  void OnWorkflowWindowActivated();
+  long BuildEditMenuState(std::vector<CEditMenuStateEntry>& out) const;
+  // The advanced centre hears of the list's changes, any other mode gets a refresh; nothing
+  // while the register's changes are not reacted to.
+  void RefreshIfReacting();
+  // The bridge's data for the container form's control, after the current message.
+  long LoadWPFData();
+  void SendTestingModeNotification();
+  bool IsTestingMode() const { return m_testingMode; }
+  bool GetRegisterReloadNeeded() const { return m_registerReloadNeeded; }
+  void SetRegisterReloadNeeded(bool needed) { m_registerReloadNeeded = needed; }
+  bool GetGridRowActive() const { return m_gridRowActive; }
+  void SetGridRowActive(bool active) { m_gridRowActive = active; }
+  bool AnyChangeFlag() const;
+  // Set while the module adds a name itself, so that the names list's notice is not taken for a
+  // change made elsewhere.
+  void SetIgnoreNameChanges(bool ignore) { m_ignoreNameChanges = ignore; }
+  // Opens a register transaction in its host form by its register id or by the downloaded
+  // transaction confirmed as its match; failures are only logged.
+  void OpenLXTransaction(const long& id, const Util::TString& billPaymentKind, bool isRegisterId);
   bool NamesChanged() const { return m_namesChanged; }
   bool ClassesChanged() const { return m_classesChanged; }
   bool AccountsChanged() const { return m_accountsChanged; }

@@ -1,0 +1,13 @@
+// The windows of other libraries that the host knows, for the form engine's IsWindow and
+// screen: not part of the contract.
+#pragma once
+
+#include "host/win.h"
+
+namespace HostedWindows {
+bool IsChildWindow(HWND window);
+// A form's window ended: what the host kept of it goes.
+void ForgetWindow(HWND window);
+int ScreenWidth();
+int ScreenHeight();
+}  // namespace HostedWindows
