@@ -35,6 +35,7 @@ class OfxServer {
     kUntrustedCertificate,  // a certificate of a CA the tests never trust
     kWrongHostCertificate,  // a certificate of the test CA, but for another host name
     kDropAfterRequest,      // the request is read and acted on, then the connection drops
+    kPinLocked,             // sign-on status 15502 (the PIN is locked) to every sign-on
   };
 
   // The OFX aggregates of a request or a canned answer, each under the message set it came in
