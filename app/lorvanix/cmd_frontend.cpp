@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/oleauto.h"
 #include "host/utilcore/codepage.h"
@@ -107,8 +106,8 @@ bool Number(const std::string& text, long& value) {
 std::string Host(const std::string& utf8) { return Util::Utf8ToCp1252(utf8); }
 
 // The entry of the name typed as declared, or a refusal.
-#define FRONTEND_ENTRY(var, name)                                  \
-  auto var = LX_MODULE_ENTRY(module, name);                        \
+#define FRONTEND_ENTRY(var, name)           \
+  auto var = LX_MODULE_ENTRY(module, name); \
   if (!(var)) return Fail("the online module has no " #name);
 
 template <class Body>
@@ -144,7 +143,7 @@ const std::vector<FrontendCall>& Calls() {
              return status < 0 ? kExitRefused : kExitDone;
            }),
       Call("RunDCSetupStepToAddFIAccount", "RECORD INDEX",
-           "Direct Connect step 3: links the institution account of the index to the account",
+           "Direct Connect step 3: links the institution account of the index",
            [](ModuleLoader& module, const Args& a) {
              long record = 0, index = 0;
              if (!Number(a[0], record) || !Number(a[1], index))
@@ -155,7 +154,7 @@ const std::vector<FrontendCall>& Calls() {
              return status < 0 ? kExitRefused : kExitDone;
            }),
       Call("RunDCSetupStepToDownloadTransactions", "RECORD INDEX",
-           "Direct Connect step 4: the first download; prints how many transactions came",
+           "Direct Connect step 4: the first download and its count of transactions",
            [](ModuleLoader& module, const Args& a) {
              long record = 0, index = 0;
              if (!Number(a[0], record) || !Number(a[1], index))
@@ -201,18 +200,16 @@ const std::vector<FrontendCall>& Calls() {
              std::printf("result: %u\n", f(static_cast<int32_t>(record)));
              return kExitDone;
            }),
-      Call("EWCAddFIAccount",
-           "RECORD BID CUSTOMER-ID BANK PROVIDER-ID TYPE NUMBER ROUTING",
+      Call("EWCAddFIAccount", "RECORD BID CUSTOMER-ID BANK PROVIDER-ID TYPE NUMBER ROUTING",
            "links the account through the Web Connect provider",
            [](ModuleLoader& module, const Args& a) {
              long record = 0, bid = 0;
              if (!Number(a[0], record) || !Number(a[1], bid))
                return Fail("RECORD and BID are numbers");
              FRONTEND_ENTRY(f, EWCAddFIAccount);
-             int32_t status =
-                 f(static_cast<int32_t>(record), static_cast<int32_t>(bid), Host(a[2]).c_str(),
-                   Host(a[3]).c_str(), Host(a[4]).c_str(), Host(a[5]).c_str(),
-                   Host(a[6]).c_str(), Host(a[7]).c_str());
+             int32_t status = f(static_cast<int32_t>(record), static_cast<int32_t>(bid),
+                                Host(a[2]).c_str(), Host(a[3]).c_str(), Host(a[4]).c_str(),
+                                Host(a[5]).c_str(), Host(a[6]).c_str(), Host(a[7]).c_str());
              PrintStatus(status);
              return status < 0 ? kExitRefused : kExitDone;
            }),
@@ -338,13 +335,14 @@ const std::vector<FrontendCall>& Calls() {
              return kExitDone;
            }),
       Call("SaveCCTransactionsDetailsToDB", "OFX-FILE",
-           "imports the credit-card statement of the file as the front end hands it over",
+           "imports the credit-card statement of the file as the front end does",
            [](ModuleLoader& module, const Args& a) {
              FILE* in = std::fopen(a[0].c_str(), "rb");
              if (!in) return Fail("cannot read " + a[0]);
              std::string text;
              char chunk[4096];
-             for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+             for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+               text.append(chunk, n);
              std::fclose(in);
              FRONTEND_ENTRY(f, SaveCCTransactionsDetailsToDB);
              PrintStatus(f(0, text.c_str(), 0, "", ""));
@@ -398,7 +396,7 @@ const std::vector<FrontendCall>& Calls() {
              return kExitDone;
            }),
       Call("PostBankFeedsLogsToCloud", "ADDRESS XML-LOG",
-           "posts the log to the configured https service (any other address is refused)",
+           "posts the log to the configured https service (nowhere else)",
            [](ModuleLoader& module, const Args& a) {
              FRONTEND_ENTRY(f, PostBankFeedsLogsToCloud);
              bool sent = f(a[0].c_str(), Host(a[1]).c_str());
@@ -416,7 +414,8 @@ size_t Needed(const FrontendCall& call, size_t& optional) {
   size_t start = 0;
   while (start < args.size()) {
     size_t end = args.find(' ', start);
-    std::string word = args.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string word =
+        args.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!word.empty()) (word[0] == '[' ? optional : words) += 1;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -450,8 +449,9 @@ int CmdFrontend(Console& console, const ParsedArgs& args) {
     size_t end = at;
     while (end < words.size() && words[end] != "+") ++end;
     if (end == at) return Fail("a \"+\" stands where a call's name belongs");
-    int result = RunCall(console, words[at], Args(words.begin() + static_cast<long>(at) + 1,
-                                                    words.begin() + static_cast<long>(end)));
+    int result = RunCall(
+        console, words[at],
+        Args(words.begin() + static_cast<long>(at) + 1, words.begin() + static_cast<long>(end)));
     if (result != kExitDone) return result;
     at = end + 1;
   }
@@ -460,13 +460,15 @@ int CmdFrontend(Console& console, const ParsedArgs& args) {
 
 std::string CallList() {
   std::string text =
-      "Calls functions of the flat interface of the hosted setup and bank-feeds front ends as\n"
-      "they call them, and prints each result (codes in words) and out-text (JSON\n"
-      "pretty-printed), freeing what a call allocated as the front end does. Calls separated by\n"
-      "\"+\" run one after another in one run, as the Direct Connect steps must:\n"
+      "Calls functions of the flat interface of the hosted setup and bank-feeds front\n"
+      "ends as they call them, and prints each result (codes in words) and out-text\n"
+      "(JSON pretty-printed), freeing what a call allocated as the front end does.\n"
+      "Calls separated by \"+\" run one after another in one run, as the Direct\n"
+      "Connect steps must (RECORD is the host account's record number):\n"
       "  lorvanix frontend RunDCSetupStepToReachLogin 'Lorvanix Test Bank' \\\n"
       "    + RunDCSetupStepToReachDCAccounts user1 secret1 \\\n"
-      "    + RunDCSetupStepToAddFIAccount 1 0 + RunDCSetupStepToDownloadTransactions 1 0\n"
+      "    + RunDCSetupStepToAddFIAccount 1 0 \\\n"
+      "    + RunDCSetupStepToDownloadTransactions 1 0\n"
       "The first call that fails ends the run (exit status 2). The calls:\n";
   for (const FrontendCall& call : Calls())
     text += std::string("  ") + call.name + (*call.args ? " " : "") + call.args + "\n      " +
@@ -483,7 +485,7 @@ CommandRegistrar kFrontendCommands({
     {98,
      "frontend",
      {Word("CALL").Required(), Word("ARG").Repeatable()},
-     "calls one function of the setup and bank-feeds front ends' interface, prints its outputs",
+     "calls functions of the setup and bank-feeds front ends' interface and prints their outputs",
      CallHelp(),
      CompanyUse::kChanges,
      true,

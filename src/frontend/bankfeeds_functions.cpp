@@ -47,8 +47,10 @@ int32_t RulesDocument(const std::vector<CAdvancedRule*>& rules, std::string& out
 // The local copy the front end takes, stored whatever the status.
 int32_t HandOut(char** out, const std::string& text, int32_t status) {
   char* copy = LocalCopy(text);
-  if (out) *out = copy;  // the caller's, freed with LocalFree
-  else LocalFree(copy);
+  if (out)
+    *out = copy;  // the caller's, freed with LocalFree
+  else
+    LocalFree(copy);
   return status;
 }
 
@@ -75,9 +77,8 @@ extern "C" LX_EXPORT int32_t AddOrModifyAdvancedRules(const char* rulesJson, int
     // The open workflow's copy follows the store: the saved rule as stored.
     if (COLBWorkflowData* data = Workflow().GetWorkflowData(); data && stored > 0) {
       RuleList fresh;
-      if (Workflow().GetProvider().QueryAdvancedRules(fresh.rules, true,
-                                                      static_cast<uint32_t>(stored)) ==
-              kAdvancedRuleOk &&
+      if (Workflow().GetProvider().QueryAdvancedRules(
+              fresh.rules, true, static_cast<uint32_t>(stored)) == kAdvancedRuleOk &&
           !fresh.rules.empty()) {
         CAdvancedRule* rule = fresh.rules.front();
         fresh.rules.erase(fresh.rules.begin());
@@ -113,25 +114,28 @@ extern "C" LX_EXPORT int32_t DeleteAdvancedRule(uint32_t id) {
 
 extern "C" LX_EXPORT int32_t GetAdvancedRules(char** out) {
   std::string document;
-  int32_t status = Guarded(LX_HERE, "AOLB::GetAdvancedRules", int32_t{kAdvancedRuleSetupFailed}, [&] {
-    RuleList stored;
-    enumAdvancedOLBWorkflow_Error read = Workflow().GetProvider().QueryAllAdvancedRules(stored.rules);
-    if (read != kAdvancedRuleOk) return static_cast<int32_t>(read);
-    return RulesDocument(stored.rules, document);
-  });
+  int32_t status =
+      Guarded(LX_HERE, "AOLB::GetAdvancedRules", int32_t{kAdvancedRuleSetupFailed}, [&] {
+        RuleList stored;
+        enumAdvancedOLBWorkflow_Error read =
+            Workflow().GetProvider().QueryAllAdvancedRules(stored.rules);
+        if (read != kAdvancedRuleOk) return static_cast<int32_t>(read);
+        return RulesDocument(stored.rules, document);
+      });
   return HandOut(out, document, status);
 }
 
 extern "C" LX_EXPORT int32_t LoadAdvancedRuleById(char** out, uint32_t id) {
   std::string document;
-  int32_t status = Guarded(LX_HERE, "AOLB::LoadAdvancedRuleById", int32_t{kAdvancedRuleCannotRead}, [&] {
-    RuleList stored;
-    enumAdvancedOLBWorkflow_Error read =
-        Workflow().GetProvider().QueryAdvancedRules(stored.rules, true, id);
-    if (read != kAdvancedRuleOk) return static_cast<int32_t>(read);
-    if (stored.rules.empty()) return int32_t{kAdvancedRuleIncomplete};
-    return RulesDocument(stored.rules, document);
-  });
+  int32_t status =
+      Guarded(LX_HERE, "AOLB::LoadAdvancedRuleById", int32_t{kAdvancedRuleCannotRead}, [&] {
+        RuleList stored;
+        enumAdvancedOLBWorkflow_Error read =
+            Workflow().GetProvider().QueryAdvancedRules(stored.rules, true, id);
+        if (read != kAdvancedRuleOk) return static_cast<int32_t>(read);
+        if (stored.rules.empty()) return int32_t{kAdvancedRuleIncomplete};
+        return RulesDocument(stored.rules, document);
+      });
   return HandOut(out, document, status);
 }
 

@@ -144,8 +144,8 @@ FeedsConfig ReadFeedsConfig(const std::string& path) {
   if (Util::_LX_stat(path.c_str()) != 0) return config;
   for (auto& [key, value] : config) {
     char text[kFeedsValueRoom] = {};
-    DWORD length = _UtilGetPrivateProfileString(kFeedsSection, key.c_str(), "", text,
-                                                sizeof text, path.c_str());
+    DWORD length = _UtilGetPrivateProfileString(kFeedsSection, key.c_str(), "", text, sizeof text,
+                                                path.c_str());
     if (length > 0) value.assign(text, strnlen(text, sizeof text));
   }
   return config;

@@ -61,16 +61,16 @@ extern "C" LX_EXPORT int32_t GetUserDBPreferences(const char* key, char* buffer,
 }
 
 extern "C" LX_EXPORT void SetUserDBPreferences(const char* key, const char* value) {
-  GuardedVoid(LX_HERE, "AOLB::SetUserDBPreferences", [&] {
-    DBPreferences::SetUserDBPreference(Text(key).c_str(), Text(value).c_str());
-  });
+  GuardedVoid(LX_HERE, "AOLB::SetUserDBPreferences",
+              [&] { DBPreferences::SetUserDBPreference(Text(key).c_str(), Text(value).c_str()); });
 }
 
 extern "C" LX_EXPORT int32_t ReadPreferencesFromDB(const char* key, char* buffer, uint32_t size,
                                                    bool decrypt) {
   return Guarded(LX_HERE, "AOLB::ReadPreferencesFromDB", int32_t{0}, [&] {
     Util::TString stored;
-    if (DBPreferences::GetCompanyDBPreference(Text(key).c_str(), stored).Failed()) return int32_t{0};
+    if (DBPreferences::GetCompanyDBPreference(Text(key).c_str(), stored).Failed())
+      return int32_t{0};
     Util::TString value = stored;
     if (decrypt) {
       value.Clear();
@@ -90,8 +90,10 @@ extern "C" LX_EXPORT void WritePreferencesToDB(const char* key, const char* valu
       Util::TString cipher;
       if (EncryptSensitiveString(stored, &cipher).Failed() || cipher.IsEmpty()) {
         // Never the plain value in place of its cipher: the old value stays.
-        LogError(LX_HERE, "AOLB::WritePreferencesToDB: the value of %s cannot be enciphered; "
-                 "nothing was stored", Text(key).c_str());
+        LogError(LX_HERE,
+                 "AOLB::WritePreferencesToDB: the value of %s cannot be enciphered; "
+                 "nothing was stored",
+                 Text(key).c_str());
         return;
       }
       stored = cipher;
@@ -102,8 +104,7 @@ extern "C" LX_EXPORT void WritePreferencesToDB(const char* key, const char* valu
 
 extern "C" LX_EXPORT void SetHidePromotionMessagePref(int32_t hide) {
   GuardedVoid(LX_HERE, "AOLB::SetHidePromotionMessagePref", [hide] {
-    DBPreferences::SetCompanyDBPreference("HIDE_AOLB_PROMOTIONAL_MESSAGE",
-                                          hide ? "true" : "false");
+    DBPreferences::SetCompanyDBPreference("HIDE_AOLB_PROMOTIONAL_MESSAGE", hide ? "true" : "false");
   });
 }
 
@@ -165,8 +166,9 @@ extern "C" LX_EXPORT bool PostBankFeedsLogsToCloud(const char* address, const ch
     // The logs may name accounts and transactions: they go only to the configured service.
     FeedsConfig config = ReadFeedsConfig(FeedsConfigPath());
     if (!IsConfiguredLogAddress(Text(address), config["WebserviceUrl"])) {
-      LogError(LX_HERE, "AOLB::PostBankFeedsLogsToCloud: the address is not the configured "
-                        "https service; nothing was sent");
+      LogError(LX_HERE,
+               "AOLB::PostBankFeedsLogsToCloud: the address is not the configured "
+               "https service; nothing was sent");
       return false;
     }
     FeatBridgeForCall bridge;

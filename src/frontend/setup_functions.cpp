@@ -3,11 +3,10 @@
 // provider's account helpers, queries on host accounts and the centre's entries.
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/appbase.h"
 #include "host/dbmgr.h"
@@ -26,10 +25,10 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
-#include "bankfeeds/workflow/workflow_controller.h"
 #include "centre/center_exports.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
@@ -202,20 +201,21 @@ extern "C" LX_EXPORT void LXOLBSetup_LaunchWPFSetup() {
     if (prefs && prefs->GetUseMultiCurrency()) OneTimeMessage(nullptr, kMultiCurrencyMessage);
     if (WMFrontChildWindow() &&
         MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kSignupQuestions,
-                                           kCloseWindowsTitle, kCloseWindowsText, 1,
-                                           false) != 1)
+                                           kCloseWindowsTitle, kCloseWindowsText, 1, false) != 1)
       return;
     RunOLBSetupEx(1, 1);
   });
 }
 
 extern "C" LX_EXPORT int32_t RunDCSetupStepToReachLogin(const char* fiName) {
-  return Guarded(LX_HERE, "OLB::RunDCSetupStepToReachLogin", int32_t{kOLBSetupErrorUnexpected}, [&] {
-    enumOLBSetup_Error status = Controller().Init(AccountToSetUp());
-    Controller().SetSelectedFIName(Text(fiName).c_str());
-    if (status == kOLBSetupSuccess) status = Controller().RunSetupStep(COLBSetupData::kActionNext);
-    return static_cast<int32_t>(status);
-  });
+  return Guarded(LX_HERE, "OLB::RunDCSetupStepToReachLogin", int32_t{kOLBSetupErrorUnexpected},
+                 [&] {
+                   enumOLBSetup_Error status = Controller().Init(AccountToSetUp());
+                   Controller().SetSelectedFIName(Text(fiName).c_str());
+                   if (status == kOLBSetupSuccess)
+                     status = Controller().RunSetupStep(COLBSetupData::kActionNext);
+                   return static_cast<int32_t>(status);
+                 });
 }
 
 extern "C" LX_EXPORT int32_t RunDCSetupStepToReachDCAccounts(const char* userId, const char* pin,
@@ -245,7 +245,8 @@ extern "C" LX_EXPORT int32_t RunDCSetupStepToReachDCAccounts(const char* userId,
                    if (status < 0) return static_cast<int32_t>(status);
                    std::string packed;
                    for (const auto& row : rows) {
-                     for (const Util::TString& field : row) packed += PackedField(field.c_str()) + ":";
+                     for (const Util::TString& field : row)
+                       packed += PackedField(field.c_str()) + ":";
                      packed += ";";
                    }
                    StoreBstr(out, packed);
@@ -255,26 +256,28 @@ extern "C" LX_EXPORT int32_t RunDCSetupStepToReachDCAccounts(const char* userId,
 
 extern "C" LX_EXPORT int32_t RunDCSetupStepToAddFIAccount(int32_t recordNumber,
                                                           int16_t fiAccountIndex) {
-  return Guarded(LX_HERE, "OLB::RunDCSetupStepToAddFIAccount", int32_t{kOLBSetupErrorUnexpected}, [&] {
-    enumOLBSetup_Error status = SelectHostAccount(recordNumber);
-    if (status >= 0) status = Controller().SelectFIAccount(fiAccountIndex);
-    if (status >= 0) status = Controller().WriteLXAccntInfo();
-    return static_cast<int32_t>(status);
-  });
+  return Guarded(LX_HERE, "OLB::RunDCSetupStepToAddFIAccount", int32_t{kOLBSetupErrorUnexpected},
+                 [&] {
+                   enumOLBSetup_Error status = SelectHostAccount(recordNumber);
+                   if (status >= 0) status = Controller().SelectFIAccount(fiAccountIndex);
+                   if (status >= 0) status = Controller().WriteLXAccntInfo();
+                   return static_cast<int32_t>(status);
+                 });
 }
 
 extern "C" LX_EXPORT int32_t RunDCSetupStepToDownloadTransactions(int32_t recordNumber,
                                                                   int16_t fiAccountIndex,
                                                                   BSTR* out) {
-  return Guarded(
-      LX_HERE, "OLB::RunDCSetupStepToDownloadTransactions", int32_t{kOLBSetupErrorUnexpected}, [&] {
-        enumOLBSetup_Error status = SelectHostAccount(recordNumber);
-        if (status >= 0) status = Controller().SelectFIAccount(fiAccountIndex);
-        if (status < 0) return static_cast<int32_t>(status);
-        status = Controller().DownloadAcctTransactions();
-        if (status >= 0) StoreBstr(out, Controller().GetNumDownloadedTxnsString().c_str());
-        return static_cast<int32_t>(status);
-      });
+  return Guarded(LX_HERE, "OLB::RunDCSetupStepToDownloadTransactions",
+                 int32_t{kOLBSetupErrorUnexpected}, [&] {
+                   enumOLBSetup_Error status = SelectHostAccount(recordNumber);
+                   if (status >= 0) status = Controller().SelectFIAccount(fiAccountIndex);
+                   if (status < 0) return static_cast<int32_t>(status);
+                   status = Controller().DownloadAcctTransactions();
+                   if (status >= 0)
+                     StoreBstr(out, Controller().GetNumDownloadedTxnsString().c_str());
+                   return static_cast<int32_t>(status);
+                 });
 }
 
 extern "C" LX_EXPORT int32_t UpdateBrandingInfo(const char* fiName) {
@@ -359,9 +362,8 @@ extern "C" LX_EXPORT uint32_t GetOnlineBankId(int32_t recordNumber) {
 
 extern "C" LX_EXPORT int32_t EWCAddFIAccount(int32_t recordNumber, int32_t bid,
                                              const char* customerId, const char* bankName,
-                                             const char* providerAccountId,
-                                             const char* accountType, const char* accountNumber,
-                                             const char* routingNumber) {
+                                             const char* providerAccountId, const char* accountType,
+                                             const char* accountNumber, const char* routingNumber) {
   return Guarded(LX_HERE, "OLB::EWCAddFIAccount", kEwcWriteFailed, [&] {
     const int32_t type = AccountTypeCode(Text(accountType));
     const std::string routing = NormalisedRouting(Text(routingNumber));
@@ -384,8 +386,7 @@ extern "C" LX_EXPORT int32_t EWCAddFIAccount(int32_t recordNumber, int32_t bid,
       account.SetOnlineBillPmt(false);
       // The provider's id of the account (the block's last text); the bank name stays the
       // engine's, found by the BID.
-      account.UpdateTPAccountId(
-          Text(providerAccountId).substr(0, kProviderIdRoom).c_str());
+      account.UpdateTPAccountId(Text(providerAccountId).substr(0, kProviderIdRoom).c_str());
       bool accepted = write.Began() && account.SetOnlineRoutingNum(routing.c_str()) == 0 &&
                       account.SetOnlineAccntNum(Text(accountNumber).c_str()) == 0 &&
                       account.SetOnlineSSN(Text(customerId).c_str()) == 0;
@@ -396,8 +397,7 @@ extern "C" LX_EXPORT int32_t EWCAddFIAccount(int32_t recordNumber, int32_t bid,
       }
       bool written = accepted && account.WriteToDisk(2);
       if (!write.End(written) || !written) {
-        LogProgress(LX_HERE,
-                    "Error writing to disk (db) inside EWCAddFIAccount(): Error Code [%d]",
+        LogProgress(LX_HERE, "Error writing to disk (db) inside EWCAddFIAccount(): Error Code [%d]",
                     kEwcWriteFailed);
         result = kEwcWriteFailed;
       }
@@ -415,7 +415,8 @@ extern "C" LX_EXPORT int32_t EWCGetUsedFIAccountsFromLXAccounts(uint32_t bid, BS
         enumOLBSetup_Error status = Controller().GetUsedFIAccountsFromLXAccounts(bid, used);
         if (status != kOLBSetupSuccess) return static_cast<int32_t>(status);
         std::vector<std::pair<std::string, std::string>> pairs;
-        for (const auto& [routing, number] : used) pairs.emplace_back(routing.c_str(), number.c_str());
+        for (const auto& [routing, number] : used)
+          pairs.emplace_back(routing.c_str(), number.c_str());
         StoreBstr(out, PackPairs(pairs));
         return int32_t{0};
       });
@@ -432,14 +433,12 @@ extern "C" LX_EXPORT int32_t EWCGetUsedFIAccountsTpAccountID(uint32_t bid, BSTR*
 extern "C" LX_EXPORT bool DoesTpAccountidExistForTheSelectedRecNum(int32_t recordNumber) {
   return Guarded(LX_HERE, "OLB::DoesTpAccountidExistForTheSelectedRecNum", false, [recordNumber] {
     char id[kProviderIdRoom] = {};
-    return EBCache::GetTPAccountIdForExpWebConnect(recordNumber, id) &&
-           strnlen(id, sizeof id) > 0;
+    return EBCache::GetTPAccountIdForExpWebConnect(recordNumber, id) && strnlen(id, sizeof id) > 0;
   });
 }
 
-extern "C" LX_EXPORT void GetFdpDataForProviderId(const char* providerId, BSTR* first,
-                                                  BSTR* second, BSTR* third, BSTR* fourth,
-                                                  BSTR* fifth) {
+extern "C" LX_EXPORT void GetFdpDataForProviderId(const char* providerId, BSTR* first, BSTR* second,
+                                                  BSTR* third, BSTR* fourth, BSTR* fifth) {
   GuardedVoid(LX_HERE, "OLB::GetFdpDataForProviderId", [&] {
     (void)providerId;
     // Not built yet: the centre's lookup of the bank-feeds account of a provider id; until it
@@ -460,7 +459,7 @@ extern "C" LX_EXPORT void GetListOfLXAccounts(BSTR* out) {
       if (!account.IsValid() || account.GetIsHidden()) continue;
       if (!IsAccountTypeOnlineCapable(account) || account.GetOnlineEnabled(false)) continue;
       const short type = account.GetType();
-      const char* typeText = type == kAccntTypeCreditCard                ? "CREDITCARD"
+      const char* typeText = type == kAccntTypeCreditCard              ? "CREDITCARD"
                              : type == kAccntTypeOtherCurrentLiability ? "CREDITLINE"
                                                                        : "CHECKING";
       builder.StartElement("Account", nullptr, nullptr, 0);

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "host/genprefstore.h"
 #include "host/utilcore/ini.h"
@@ -170,8 +169,7 @@ TEST_F(PreferenceFunctionsTest, LogsArePostedToTheConfiguredHttpsServiceAlone) {
        {"http://127.0.0.1:" + port + "/fspserver/api/v1.0/bankfeeds",
         std::string("https://collector.example/fspserver/api/v1.0/bankfeeds"),
         std::string("https://127.0.0.1:1/fspserver/api/v1.0/bankfeeds"),
-        std::string("file:///etc/passwd"),
-        std::string()}) {
+        std::string("file:///etc/passwd"), std::string()}) {
     SCOPED_TRACE(refused);
     EXPECT_FALSE(PostBankFeedsLogsToCloud(refused.c_str(), kLog));
   }

@@ -2,27 +2,25 @@
 // Connect steps against the test bank with their out-texts and codes, the Web Connect
 // provider's helpers, and the queries on host accounts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "host/genprefstore.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
-#include "hostenv/company_doors.h"
 #include "hostenv/log_capture.h"
 
-#include "frontend/frontend_support.h"
 #include "connect/rest_client.h"
+#include "frontend/frontend_support.h"
+#include "hostenv/company_doors.h"
 #include "lxonline/frontend.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
@@ -115,7 +113,8 @@ TEST_F(DirectConnectTest, TheFourStepsLinkTheAccountAndDownloadItOnce) {
   size_t statements = 0;
   for (const auto& request : server_.Requests()) statements += request.Count("STMTTRNRQ");
   EXPECT_EQ(statements, 1u);
-  for (const auto& line : Host::TakeLogLines()) EXPECT_EQ(line.text.find("secret1"), std::string::npos);
+  for (const auto& line : Host::TakeLogLines())
+    EXPECT_EQ(line.text.find("secret1"), std::string::npos);
 
   // The linked account is a Direct Connect account now, and no longer one to set up.
   char* json = nullptr;
