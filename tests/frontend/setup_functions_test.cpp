@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "frontend/frontend_support.h"
 #include "hostenv/company_doors.h"
 #include "lxonline/frontend.h"
+#include "setup/engine/setup_controller.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
 #include "support/root_list.h"
@@ -286,6 +288,11 @@ TEST_F(SetupFunctionsTest, TheAccountsToSetUpAndTheFilesGuid) {
   EXPECT_NE(list.find("<Type>CREDITCARD</Type>"), std::string::npos);
   EXPECT_EQ(list.find("Rent"), std::string::npos);
   EXPECT_EQ(list.find("<AccountList>"), 0u);
+  pugi::xml_document parsed;
+  ASSERT_TRUE(parsed.load_string(list.c_str())) << list;
+  pugi::xml_node first = parsed.child("AccountList").child("Account");
+  EXPECT_STREQ(first.child_value("Operation"), "Add");
+  EXPECT_STREQ(first.child_value("Name"), "Operating & Reserve");
 
   GetCompanyFileGuid(&out);
   const std::string guid = TakeBstr(out);
@@ -294,6 +301,13 @@ TEST_F(SetupFunctionsTest, TheAccountsToSetUpAndTheFilesGuid) {
   EXPECT_EQ(guid[9], '-');
   GetCompanyFileGuid(&out);
   EXPECT_EQ(TakeBstr(out), guid);  // the file's own, the same each time
+}
+
+TEST_F(SetupFunctionsTest, TheHostedSetupIsNotOpenedOnASampleFile) {
+  PrefGetPrefHandle()->SetCurrentFileIsSample(true);
+  LXOLBSetup_LaunchWPFSetup();
+  EXPECT_TRUE(user_.WasShown("because a sample company file is open"));
+  EXPECT_FALSE(COLBSetupMasterController::IsSetupRunning());
 }
 
 TEST_F(SetupFunctionsTest, TheDirectoryPathAndAbsentAccounts) {
