@@ -115,6 +115,29 @@ FrontendCall Call(const char* name, const char* args, const char* what, Body bod
   return {name, args, what, body};
 }
 
+// A call without arguments that answers nothing, a yes or no, or a text in a BSTR.
+#define FRONTEND_VOID(name, what)                               \
+  Call(#name, "", what, [](ModuleLoader& module, const Args&) { \
+    FRONTEND_ENTRY(f, name);                                    \
+    f();                                                        \
+    std::printf("done\n");                                      \
+    return kExitDone;                                           \
+  })
+#define FRONTEND_BOOL(name, what)                               \
+  Call(#name, "", what, [](ModuleLoader& module, const Args&) { \
+    FRONTEND_ENTRY(f, name);                                    \
+    PrintBool(f());                                             \
+    return kExitDone;                                           \
+  })
+#define FRONTEND_BSTR(name, label, what)                        \
+  Call(#name, "", what, [](ModuleLoader& module, const Args&) { \
+    FRONTEND_ENTRY(f, name);                                    \
+    BSTR out = nullptr;                                         \
+    f(&out);                                                    \
+    PrintBstr(label, out, true);                                \
+    return kExitDone;                                           \
+  })
+
 const std::vector<FrontendCall>& Calls() {
   static const std::vector<FrontendCall> calls = {
       Call("LXOLBSetup_LaunchWPFSetup", "", "opens the hosted setup",
@@ -274,6 +297,77 @@ const std::vector<FrontendCall>& Calls() {
              PrintBool(f(static_cast<int32_t>(record)));
              return kExitDone;
            }),
+      Call("UpdateBrandingInfo", "FI-NAME", "reads the institution's branding and profile",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, UpdateBrandingInfo);
+             int32_t status = f(Host(a[0]).c_str());
+             PrintStatus(status);
+             return status < 0 ? kExitRefused : kExitDone;
+           }),
+      FRONTEND_BOOL(DoesFIRequiresSpecialPIN, "whether the institution asks for a special PIN"),
+      FRONTEND_BOOL(GetBluePrintIsBankDataFeeRequired, "whether the institution charges a fee"),
+      Call("GetBluePrintPINDeliveryDays", "", "the days the institution takes to send a PIN",
+           [](ModuleLoader& module, const Args&) {
+             FRONTEND_ENTRY(f, GetBluePrintPINDeliveryDays);
+             std::printf("result: %d\n", f());
+             return kExitDone;
+           }),
+      FRONTEND_BOOL(GetBluePrintLXSeperateSignOn, "whether each account signs on by itself"),
+      FRONTEND_BSTR(GetBankFeeDisplayText, "text", "the institution's fee text"),
+      FRONTEND_BSTR(GetCustomerIDLabelForDCLogin, "label", "the sign-in's customer id label"),
+      FRONTEND_BSTR(GetPINLabelForDCLogin, "label", "the sign-in's PIN label"),
+      Call("DoesTpAccountidExistForTheSelectedRecNum", "RECORD",
+           "whether the account has a Web Connect provider id",
+           [](ModuleLoader& module, const Args& a) {
+             long record = 0;
+             if (!Number(a[0], record)) return Fail("RECORD is a number");
+             FRONTEND_ENTRY(f, DoesTpAccountidExistForTheSelectedRecNum);
+             PrintBool(f(static_cast<int32_t>(record)));
+             return kExitDone;
+           }),
+      Call("GetFdpDataForProviderId", "PROVIDER-ID", "the bank-feeds account of a provider id",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, GetFdpDataForProviderId);
+             BSTR out[5] = {};
+             f(Host(a[0]).c_str(), &out[0], &out[1], &out[2], &out[3], &out[4]);
+             for (int i = 0; i < 5; ++i)
+               PrintBstr(("value " + std::to_string(i + 1)).c_str(), out[i], true);
+             return kExitDone;
+           }),
+      Call("QuickAddLXAccount", "[MODE]", "adds a host account in the host's window",
+           [](ModuleLoader& module, const Args& a) {
+             long mode = 0;
+             if (!a.empty() && !Number(a[0], mode)) return Fail("MODE is a number");
+             FRONTEND_ENTRY(f, QuickAddLXAccount);
+             f(static_cast<int16_t>(mode));
+             std::printf("done\n");
+             return kExitDone;
+           }),
+      Call("RefreshAccountFromManageConnection", "RECORD", "refreshes the account's connection",
+           [](ModuleLoader& module, const Args& a) {
+             long record = 0;
+             if (!Number(a[0], record)) return Fail("RECORD is a number");
+             FRONTEND_ENTRY(f, RefreshAccountFromManageConnection);
+             f(static_cast<int32_t>(record));
+             std::printf("done\n");
+             return kExitDone;
+           }),
+      Call("OpenTransactionFromRegister", "RECORD TYPE", "opens a register transaction",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, OpenTransactionFromRegister);
+             f(a[0].c_str(), Host(a[1]).c_str(), false);
+             std::printf("done\n");
+             return kExitDone;
+           }),
+      FRONTEND_VOID(LXOLBCenter_LaunchWPFVersion, "opens the online banking centre"),
+      Call("LXOLBCenter_RefreshDirectConnect", "FI-SELECTION ONLINE-ACCOUNTS",
+           "refreshes Direct Connect from the centre's front end",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, LXOLBCenter_RefreshDirectConnect);
+             PrintStatus(f(Host(a[0]).c_str(), Host(a[1]).c_str()));
+             return kExitDone;
+           }),
+      FRONTEND_VOID(LXOLBCenter_Reset, "resets the online banking centre"),
       Call("GetCompanyFileGuid", "", "the company file's GUID",
            [](ModuleLoader& module, const Args&) {
              FRONTEND_ENTRY(f, GetCompanyFileGuid);
@@ -326,12 +420,14 @@ const std::vector<FrontendCall>& Calls() {
              PrintLocal("rule", out);
              return status < 0 ? kExitRefused : kExitDone;
            }),
-      Call("getTransactions", "RECORD", "opens the account's bank-feeds workflow (XML)",
+      Call("getTransactions", "RECORD [refresh]",
+           "opens the account's bank-feeds workflow, or refreshes the open one (XML)",
            [](ModuleLoader& module, const Args& a) {
              long record = 0;
              if (!Number(a[0], record)) return Fail("RECORD is a number");
              FRONTEND_ENTRY(f, getTransactions);
-             PrintLocal("workflow", f(static_cast<int32_t>(record), true));
+             bool refresh = a.size() > 1 && a[1] == "refresh";
+             PrintLocal("workflow", f(static_cast<int32_t>(record), !refresh));
              return kExitDone;
            }),
       Call("SaveCCTransactionsDetailsToDB", "OFX-FILE",
@@ -393,6 +489,73 @@ const std::vector<FrontendCall>& Calls() {
            [](ModuleLoader& module, const Args&) {
              FRONTEND_ENTRY(f, IsWQMinstrumentationEnabled);
              PrintBool(f());
+             return kExitDone;
+           }),
+      FRONTEND_BOOL(isIdxTxn, "whether the bank-feeds service delivered the transactions"),
+      Call("updateBulkIdxTransaction", "", "sends the waiting updates to the bank-feeds service",
+           [](ModuleLoader& module, const Args&) {
+             FRONTEND_ENTRY(f, updateBulkIdxTransaction);
+             int32_t status = f();
+             PrintStatus(status);
+             return status < 0 ? kExitRefused : kExitDone;
+           }),
+      Call("SetOlbLxdtMatchedPairOnceConfirmMatch", "DOWNLOADED-ID REGISTER-ID",
+           "records a confirmed match in the open workflow",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, SetOlbLxdtMatchedPairOnceConfirmMatch);
+             PrintBool(f(a[0].c_str(), a[1].c_str()));
+             return kExitDone;
+           }),
+      Call("GetUserDBPreferences", "KEY [DEFAULT]", "a preference of this user of the file",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, GetUserDBPreferences);
+             std::string fallback = a.size() > 1 ? Host(a[1]) : "";
+             std::vector<char> buffer(fallback.begin(), fallback.end());
+             buffer.push_back('\0');
+             int32_t needed =
+                 f(Host(a[0]).c_str(), buffer.data(), static_cast<uint32_t>(buffer.size()));
+             if (static_cast<size_t>(needed) > buffer.size()) {
+               buffer.assign(static_cast<size_t>(needed), '\0');
+               f(Host(a[0]).c_str(), buffer.data(), static_cast<uint32_t>(buffer.size()));
+             }
+             PrintText("value", buffer.data());
+             return kExitDone;
+           }),
+      Call("SetUserDBPreferences", "KEY VALUE", "stores a preference of this user of the file",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, SetUserDBPreferences);
+             f(Host(a[0]).c_str(), Host(a[1]).c_str());
+             std::printf("done\n");
+             return kExitDone;
+           }),
+      Call("SetHidePromotionMessagePref", "HIDE", "hides (1) or shows (0) the promotion",
+           [](ModuleLoader& module, const Args& a) {
+             long hide = 0;
+             if (!Number(a[0], hide)) return Fail("HIDE is a number");
+             FRONTEND_ENTRY(f, SetHidePromotionMessagePref);
+             f(static_cast<int32_t>(hide));
+             std::printf("done\n");
+             return kExitDone;
+           }),
+      Call("GetAolbCustomizedCol", "", "the bank-feeds list's columns",
+           [](ModuleLoader& module, const Args&) {
+             FRONTEND_ENTRY(f, GetAolbCustomizedCol);
+             PrintLocal("columns", f());
+             return kExitDone;
+           }),
+      Call("SetAolbCustomizedCol", "COLUMNS", "stores the bank-feeds list's columns",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, SetAolbCustomizedCol);
+             f(Host(a[0]).c_str());
+             std::printf("done\n");
+             return kExitDone;
+           }),
+      FRONTEND_BOOL(IsLXRegisterTxnWithResolveEnabled, "whether recording with resolve is on"),
+      Call("InsightsLogsToKPD", "TEXT", "hands the text to usage tracking (event 216)",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, InsightsLogsToKPD);
+             f(Host(a[0]).c_str());
+             std::printf("done\n");
              return kExitDone;
            }),
       Call("PostBankFeedsLogsToCloud", "ADDRESS XML-LOG",
