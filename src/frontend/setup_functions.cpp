@@ -147,12 +147,10 @@ struct DirectConnectAccount {
   uint32_t bid = 0;
 };
 
-// The online banking accounts of every bank, banks in the order of their first account;
-// a bank where an account goes through the Web Connect provider is left out whole.
-// Not built yet: the centre's data provider, which also leaves out banks where an account
-// prefers Web Connect; until then the accounts come from this walk.
+// The online banking accounts of every bank, as the centre lists them; a bank where any
+// account prefers Web Connect or takes its data from the Web Connect provider is left out
+// whole, so that only Direct Connect accounts remain.
 std::vector<DirectConnectAccount> DirectConnectAccounts() {
-  std::vector<uint32_t> banks;
   std::vector<uint32_t> providerBanks;
   std::vector<DirectConnectAccount> accounts;
   EdListViewIter walk(kListTypeAccounts);
@@ -161,7 +159,9 @@ std::vector<DirectConnectAccount> DirectConnectAccounts() {
     if (!account.IsValid() || !account.GetOnlineEnabled(false) || account.GetOnlineBankID() == 0)
       continue;
     const uint32_t bid = account.GetOnlineBankID();
-    if (!account.GetTPAccountId().empty()) providerBanks.push_back(bid);
+    if (!account.GetTPAccountId().empty() || EBCache::IsAnyAcctWebConnectPreferred(bid) ||
+        EBCache::IsAnyAcctExpWebConnectPreferred(bid))
+      providerBanks.push_back(bid);
     if (!account.GetOnlineBanking()) continue;
     DirectConnectAccount item;
     item.recordNumber = rec;

@@ -253,6 +253,10 @@ TEST_F(SetupFunctionsTest, DirectConnectAccountsComeLastFirstWithTextValues) {
   for (const char* name : {"A", "B", "C"})
     records.push_back(LxTest::LinkedAccount(name, kAccntTypeBank, 0, "Caf\xE9 Bank", "123456789",
                                             (std::string("10") + name).c_str()));
+  // A bank whose account goes through the Web Connect provider is no Direct Connect bank.
+  ASSERT_EQ(EWCAddFIAccount(NewAccount("Provided", kAccntTypeBank), 77, "c", "Provider Bank",
+                            "tp-1", "CHECKING", "900", "5"),
+            0);
   SetFeatBridgeFolder(LX_LIB_DIR);
   ASSERT_TRUE(GetAllDirectConnectAccounts(&json));
   SetFeatBridgeFolder(LX_BIN_DIR);
