@@ -154,6 +154,13 @@ TEST_F(DirectConnectTest, TheSignInAnswersTheSetupsCodes) {
   EXPECT_EQ(TakeBstr(out), "(none)");
 }
 
+TEST_F(DirectConnectTest, UpdatingTheBrandingEndsItsRun) {
+  ASSERT_EQ(UpdateBrandingInfo(kBank), 0);
+  EXPECT_FALSE(COLBSetupMasterController::GetInstance().HasData());
+  EXPECT_LT(UpdateBrandingInfo("No Such Bank"), 0);  // a failed run is left for the error page
+  EXPECT_TRUE(COLBSetupMasterController::GetInstance().HasData());
+}
+
 // ---- the Web Connect provider's helpers and host accounts ------------------------------------
 
 class SetupFunctionsTest : public LxTest::ModuleFixture {};
