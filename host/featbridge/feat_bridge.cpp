@@ -3,6 +3,7 @@
 // web services are trusted as the system trusts servers (its CA roots), and by the roots of
 // [WebServices] "TrustedRootsFile" of lxw.ini (a PEM file only its owner can change).
 #include <cctype>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/appbase.h"
 #include "host/featbridge.h"
 #include "host/genprefstore.h"
+#include "host/listlib.h"
 #include "host/netclient.h"
 #include "host/olengine/net.h"
 #include "host/utilcore/diagnostics.h"
@@ -181,6 +183,38 @@ SendRequestWithTimeoutAndGetHttpStatusCodeAndResponseHeaders(
   }
 }
 
+extern "C" __attribute__((visibility("default"))) int32_t SendRequest(const char* url,
+                                                                      const char* body,
+                                                                      const char* header,
+                                                                      const char* method,
+                                                                      std::string* response) {
+  try {
+    std::string headers = header && *header ? std::string(header) + "\n" : std::string();
+    return Send(url, body, headers.c_str(), method, 0, response, nullptr);
+  } catch (const std::exception& e) {
+    Util::GetOps().Log(Util::kLevelError, Util::kEventDiagnostic, LX_HERE,
+                       std::string("featbridge: error in the web request: ") + e.what());
+    return kFeatRequestNoAnswer;
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) const char* GetListIDFromInternalRecNumForCOA(
+    int32_t recordNumber) {
+  static std::string listId;
+  try {
+    listId.clear();
+    CAccnt account(recordNumber);
+    if (recordNumber > 0 && account.IsValid()) {
+      char text[16] = {};
+      std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(recordNumber));
+      listId = text;
+    }
+  } catch (...) {
+    listId.clear();
+  }
+  return listId.c_str();
+}
+
 // The company file's realm id: the company preference "REALM_ID", "" when none is kept.
 extern "C" __attribute__((visibility("default"))) const char* GetRealmId() {
   static std::string realm;
@@ -282,6 +316,10 @@ static_assert(
                    FeatSendRequestWithHeadersFn>,
     "the export has the contract's type");
 static_assert(std::is_same_v<decltype(&GetIAMUserId), FeatGetUserIdFn>, "the contract's type");
+static_assert(std::is_same_v<decltype(&SendRequest), FeatSendRequestPlainFn>,
+              "the contract's type");
+static_assert(std::is_same_v<decltype(&GetListIDFromInternalRecNumForCOA), FeatGetListIdForCOAFn>,
+              "the contract's type");
 static_assert(std::is_same_v<decltype(&GetOAuth2Header), FeatGetOAuth2HeaderFn>,
               "the contract's type");
 static_assert(std::is_same_v<decltype(&RefreshOAuth2Header), FeatRefreshOAuth2HeaderFn>,

@@ -95,6 +95,13 @@ Util::TString PrefsTag::GetCompanyName() const {
 }
 void PrefsTag::SetCompanyName(const char* name) { Write("CompanyName", name ? name : ""); }
 
+Util::TString PrefsTag::GetAolbCustomizedCol() const {
+  return Util::TString(Read("AolbCustomizedCol", "").c_str());
+}
+void PrefsTag::SetAolbCustomizedCol(const char* columns) {
+  Write("AolbCustomizedCol", columns ? columns : "");
+}
+
 Util::TString PrefsTag::GetLegalAddr1() const { return Read("LegalAddr1", "").c_str(); }
 Util::TString PrefsTag::GetLegalAddr2() const { return Read("LegalAddr2", "").c_str(); }
 Util::TString PrefsTag::GetLegalCity() const { return Read("LegalCity", "").c_str(); }

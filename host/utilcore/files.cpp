@@ -164,6 +164,27 @@ FILE* _LXfopen(const char* path, const char* mode, const SourceContext& source) 
   return stream;
 }
 
+FILE* _LXCreateUniqueFile(const char* folder, const char* prefix, const char* extension,
+                          std::string& path) {
+  path.clear();
+  if (!folder || !*folder) return nullptr;
+  std::string base = Host::NormalizePath(folder);
+  if (base.back() != '/') base += '/';
+  std::string suffix = extension ? extension : "";
+  std::string pattern = base + (prefix ? prefix : "lx") + "-XXXXXX" + suffix;
+  // mkstemps opens with O_CREAT | O_EXCL and mode 0600.
+  int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) return nullptr;
+  FILE* stream = ::fdopen(fd, "wb");
+  if (!stream) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return nullptr;
+  }
+  path = pattern;
+  return stream;
+}
+
 int _LX_stat(const char* path, LXStatInfo* info) {
   if (!path) return -1;
   struct stat st {};

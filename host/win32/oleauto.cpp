@@ -80,3 +80,25 @@ int32_t VarCmp(const VARIANT* left, const VARIANT* right, uint32_t /*locale*/, u
 void* CoTaskMemAlloc(size_t size) { return Util::GetMemoryManager()->Allocate(size); }
 
 void CoTaskMemFree(void* block) { Util::GetMemoryManager()->Free(block); }
+
+void* LocalAlloc(uint32_t flags, size_t bytes) {
+  void* block = Util::GetMemoryManager()->Allocate(bytes ? bytes : 1);
+  if (block && (flags & LMEM_ZEROINIT)) std::memset(block, 0, bytes ? bytes : 1);
+  return block;
+}
+
+void* LocalFree(void* block) {
+  if (block) Util::GetMemoryManager()->Free(block);
+  return nullptr;
+}
+
+BSTR SysAllocStringFromCodePage(const char* text, uint32_t /*codePage*/) {
+  // CP_ACP and CP_THREAD_ACP are both Windows-1252 here.
+  std::u16string wide = Util::Cp1252ToUtf16(text ? text : "");
+  return SysAllocStringLen(wide.data(), static_cast<uint32_t>(wide.size()));
+}
+
+std::string BstrToHostText(BSTR text) {
+  if (!text) return {};
+  return Util::Utf16ToCp1252(std::u16string_view(text, SysStringLen(text)));
+}

@@ -28,6 +28,19 @@ using FeatSendRequestFn = int32_t (*)(const char* url, const char* body, const c
                                       const char* method, int32_t timeout, std::string* replyBody,
                                       std::string* httpStatus);
 
+// The plain web request: the address, the body, one header line and the method, with the
+// default time-out; response receives the answer's body. Results as above (0: the server
+// answered with a success status).
+constexpr const char* kFeatBridgeSendRequestPlain = "SendRequest";
+using FeatSendRequestPlainFn = int32_t (*)(const char* url, const char* body, const char* header,
+                                           const char* method, std::string* response);
+
+// The list id of a chart-of-accounts record (an account's record number): its record number
+// as eight hexadecimal digits in capitals ("0000002A"); "" for a record number that names no
+// account. The text stays valid until the next call.
+constexpr const char* kFeatBridgeGetListIdForCOA = "GetListIDFromInternalRecNumForCOA";
+using FeatGetListIdForCOAFn = const char* (*)(int32_t recordNumber);
+
 // The same request with its answer's header lines (names in small letters, the last of a
 // name kept) and the answer's status as words: "OK", "UNAUTHORIZED", "FORBIDDEN",
 // "NOT_FOUND", "INTERNAL_SERVER_ERROR" ... (the status in decimal for one without a name; ""

@@ -1,5 +1,6 @@
 // genprefstore: preferences of the open company file by key, as texts. They travel with the
-// company file, so every user of the file sees the same value.
+// company file: a company preference is the same for every user of the file, a user
+// preference is kept apart for each user of the file (the session's user, GetCurrentUser).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class DBPreferences {
   static Util::Status GetCompanyDBPreference(const char* key, Util::TString& value);
   // Stores the value under the key, replacing the one before (a null value stores "").
   static Util::Status SetCompanyDBPreference(const char* key, const char* value);
+  // The same for the session's user: another user of the file neither sees nor changes it.
+  static Util::Status GetUserDBPreference(const char* key, Util::TString& value);
+  static Util::Status SetUserDBPreference(const char* key, const char* value);
 };
 
 #pragma GCC visibility pop

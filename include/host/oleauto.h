@@ -21,6 +21,16 @@ void SysFreeString(BSTR text);
 // The characters of a BSTR, without its NUL; 0 for null.
 uint32_t SysStringLen(BSTR text);
 
+// Code pages of the 8-bit side of a conversion: the process's ANSI code page and the calling
+// thread's. On this host both are Windows-1252, the host strings' own text.
+constexpr uint32_t CP_ACP = 0;
+constexpr uint32_t CP_THREAD_ACP = 3;
+// A new BSTR of 8-bit text (null: the empty text) converted from the code page; null when out
+// of memory.
+BSTR SysAllocStringFromCodePage(const char* text, uint32_t codePage);
+// The BSTR as host text ("" for null).
+std::string BstrToHostText(BSTR text);
+
 // A variant of the automation layer as the host's value stores hand them around: empty or a
 // text (a BSTR the variant owns). VariantClear frees the text.
 constexpr uint16_t VT_EMPTY = 0;
@@ -51,5 +61,14 @@ constexpr int32_t E_OUTOFMEMORY = static_cast<int32_t>(0x8007000E);
 // refused allocation refuses them too); null when out of memory. CoTaskMemFree ignores null.
 void* CoTaskMemAlloc(size_t size);
 void CoTaskMemFree(void* block);
+
+// Local memory as the flat exports hand it out: LPTR gives a fixed block filled with zeros.
+// Null when out of memory (the host's heap, so a test's refused allocation refuses it too);
+// LocalFree ignores null and answers null.
+constexpr uint32_t LMEM_FIXED = 0x0000;
+constexpr uint32_t LMEM_ZEROINIT = 0x0040;
+constexpr uint32_t LPTR = LMEM_FIXED | LMEM_ZEROINIT;
+void* LocalAlloc(uint32_t flags, size_t bytes);
+void* LocalFree(void* block);
 
 #pragma GCC visibility pop

@@ -76,6 +76,10 @@ class PrefsTag {
   Util::TString GetLegalZip() const;
   void SetLegalAddress(const char* addr1, const char* addr2, const char* city, int16_t state,
                        const char* zip);
+  // The columns the bank-feeds front end shows in its list, as the front end wrote them ("" until
+  // it writes them).
+  Util::TString GetAolbCustomizedCol() const;
+  void SetAolbCustomizedCol(const char* columns);
   // The company-file preference of that key as a text (the store of genprefstore), "" when
   // the file holds none. Fails, the value emptied, without a key or an open company file.
   Util::Status ReadDBPreferences(const char* key, Util::TString& value) const;

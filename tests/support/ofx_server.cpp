@@ -653,6 +653,7 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
   bool valid = signOn && (userId.empty() || anonymous ||
                           (user == userId && signOn->TextAt("USERPASS") == password));
   bool mustChange = valid && fault == Fault::kMustChangePassword && !pinChange;
+  bool locked = valid && !anonymous && fault == Fault::kPinLocked;
 
   Ofx::Element root("OFX");
   Ofx::Element& signOnSet = root.Add("SIGNONMSGSRSV1");
@@ -662,6 +663,8 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
         StatusElement(15500, "ERROR", "Signon invalid: the user ID or password is not correct"));
   } else if (mustChange) {
     sonrs.Add(StatusElement(15000, "INFO", "Must change USERPASS"));
+  } else if (locked) {
+    sonrs.Add(StatusElement(15502, "ERROR", "The PIN is locked"));
   } else {
     sonrs.Add(StatusElement(0, "INFO", ""));
   }
@@ -684,7 +687,7 @@ OfxServer::Answer OfxServer::Respond(Request& request) {
     m_password = pinChange->TextAt("PINCHRQ/NEWUSERPASS");
     if (m_fault == Fault::kMustChangePassword) m_fault = Fault::kNone;
   }
-  if (valid && !mustChange) {
+  if (valid && !mustChange && !locked) {
     Ofx::Element* set = nullptr;
     std::string current;
     for (const auto& [setName, element] : request.aggregates->items) {

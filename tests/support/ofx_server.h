@@ -36,6 +36,7 @@ class OfxServer {
     kWrongHostCertificate,  // a certificate of the test CA, but for another host name
     kDropAfterRequest,      // the request is read and acted on, then the connection drops
     kRefusePinChange,       // a PIN change is refused in the bank's words; the rest is served
+    kPinLocked,             // sign-on status 15502 (the PIN is locked) to every sign-on
   };
 
   // The OFX aggregates of a request or a canned answer, each under the message set it came in

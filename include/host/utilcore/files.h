@@ -46,6 +46,12 @@ namespace Util {
 // fopen with Windows modes ("r", "w+", "ab", "rt" ...). Files it creates are readable and
 // writable by their owner only. A failed open is logged with the caller's source.
 FILE* _LXfopen(const char* path, const char* mode, const SourceContext& source);
+// Creates a new file of its own in the folder, named from the prefix, a part made at random
+// and the extension (".lxo"), that no other file had: opened exclusively for writing,
+// readable and writable by its owner only. path receives its full path; null (path "") when
+// no file could be made.
+FILE* _LXCreateUniqueFile(const char* folder, const char* prefix, const char* extension,
+                          std::string& path);
 struct LXStatInfo {
   uint64_t size = 0;
   int64_t modified = 0;

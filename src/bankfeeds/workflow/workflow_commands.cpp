@@ -467,39 +467,3 @@ LX_EXPORT void COLBWorkflowMasterControllerInitMod() {
   GuardedVoid(LX_HERE, "AOLB::error in COLBWorkflowMasterControllerInitMod",
               [] { COLBWorkflowMasterController::GetInstance(); });
 }
-
-// The front end's open (full) or refresh of an account's workflow, the document in a block the
-// caller frees with CoTaskMemFree; null when it could not be allocated.
-extern "C" LX_EXPORT char* getTransactions(unsigned accountRecordNumber, bool full) {
-  return Guarded(LX_HERE, "AOLB::error in getTransactions", static_cast<char*>(nullptr), [&] {
-    auto* controller = COLBWorkflowMasterController::GetInstance();
-    std::string account = std::to_string(accountRecordNumber);
-    Util::TString document;
-    if (full)
-      controller->OpenWorkflowForAccount(account.c_str(), document);
-    else
-      controller->RefreshWorkflowXML(account.c_str(), document);
-    size_t length = std::strlen(document.c_str()) + 1;
-    auto* block = static_cast<char*>(CoTaskMemAlloc(length));
-    if (block) std::memcpy(block, document.c_str(), length);
-    return block;
-  });
-}
-
-extern "C" LX_EXPORT bool updateBulkIdxTransaction() {
-  return Guarded(LX_HERE, "AOLB::error in updateBulkIdxTransaction", false, [] {
-    return COLBWorkflowMasterController::GetInstance()->UpdateBulkIdxTransaction();
-  });
-}
-
-extern "C" LX_EXPORT bool isIdxTxn() {
-  return Guarded(LX_HERE, "AOLB::error in isIdxTxn", false,
-                 [] { return COLBWorkflowMasterController::GetInstance()->GetIdxFlag(); });
-}
-
-extern "C" LX_EXPORT long SetOlbLxdtMatchedPairOnceConfirmMatch(long downloadedId, long lxId) {
-  return Guarded(LX_HERE, "AOLB::error in SetOlbLxdtMatchedPairOnceConfirmMatch", -116L, [&] {
-    return COLBWorkflowMasterController::GetInstance()->SetOlbLxdtTxnPairOnConfirmedMatchNative(
-        downloadedId, lxId);
-  });
-}
