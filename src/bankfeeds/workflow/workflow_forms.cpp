@@ -648,6 +648,7 @@ long COLBWorkflowMasterController::RunAliasMgmtUI() {
   }
   forms.rulesListForm = form;
   forms.rulesListWindow = form->GetFormWinHandle();
+  SetRulesListFormOpen(true);
   form->LoadAndDisplay();
   BringUp(forms.rulesListWindow);
   return 0;

@@ -21,6 +21,7 @@
 #include "bankfeeds/model/xml_converter.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "base/delayed_execution.h"
 #include "base/log.h"
 
@@ -337,6 +338,7 @@ long GetTNARuleFromPrefs(Controller&, Util::TString& io) {
 long CloseAliasMgmtUI(Controller& c, Util::TString&) {
   if (!c.IsRulesListFormOpen()) return kRulesListClosed;
   c.SetRulesListFormOpen(false);
+  ForgetRulesListForm();
   if (!c.IsWorkflowWindowOpen()) c.CleanUp();
   return 0;
 }
