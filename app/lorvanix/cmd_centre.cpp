@@ -12,6 +12,7 @@
 #include "hostenv/hostui.h"
 #include "hostenv/messages.h"
 
+#include "centre_view.h"
 #include "centre_window.h"
 #include "console.h"
 
@@ -26,23 +27,38 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
   std::string bank = args.Value("BANK");
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
+  if (args.Given("--history") && args.Value("--history") != "payments")
+    return Fail("--history shows the sent bill payments: --history payments");
+  if (!args.Has("--window")) return ShowCentreView(console, bank, args.Given("--history"));
   return RunCentre(console, bank);
 }
 
 CommandRegistrar kCentreCommands({
     {340,
      "centre",
-     {Word("BANK")},
-     "opens the online banking centre, on the bank when one is named",
-     "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
-     "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
+     {Word("BANK"),
+      Option("--history", "payments",
+             "the bank's sent bill payments one may inquire about, and those one may cancel")
+          .OneOf(1),
+      Flag("--window", "opens the centre's window to work in it").OneOf(1).Writes()},
+     "shows the online banking centre, on the bank when one is named",
+     "Shows the centre as its front end does: the institutions with online accounts and their\n"
+     "service types (WC Web Connect, EWC Web Connect through the bank-feeds provider, M messages,\n"
+     "BM transfers and messages, PM bill payments and messages, BPM all of them), the selected\n"
+     "institution's accounts with their balances and downloaded transactions to review, its\n"
+     "inbox and its outbox with the summary lines (how many items are marked to send and their\n"
+     "total) and what waits to be sent. Without BANK the centre selects as it does when it\n"
+     "opens: the institution of the first bank account.\n"
+     "--window opens the centre's window of the company's bank-feeds mode instead. The classic\n"
+     "centre shows the bank's items to send (ticked ones go with Send/Receive; click a row by "
+     "number to tick or untick\n"
      "it) and the items received (statements, messages, alerts), with the buttons Send/Receive,\n"
      "Edit, Delete, View, Delete Received, Delete Checked, Contact Info and Close. The PIN of a\n"
      "send is asked at the terminal without echo (or taken from --answers). It holds exclusive\n"
      "use of the centre until it is closed. In express mode the centre lists the banks with\n"
      "online accounts, their accounts and how many items each has to send and has received; in\n"
      "advanced mode each online account's bank-feeds transactions; Close closes it.\n",
-     CompanyUse::kChanges,
+     CompanyUse::kExisting,
      true,
      CmdCentre},
 });
