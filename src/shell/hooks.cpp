@@ -12,8 +12,10 @@
 #include "bankfeeds/workflow/notify_sinks.h"
 #include "base/pii_encryption.h"
 #include "centre/data/center_data_provider.h"
+#include "centre/data/center_view.h"
 #include "centre/inbox_items.h"
 #include "centre/master_controller.h"
+#include "centre/model/center_document.h"
 #include "connect/recovery.h"
 #include "connect/setup_session.h"
 #include "connect/web_connect_import.h"
@@ -87,6 +89,7 @@ void RegisterRoomHooks() {
   provider.hasCenterForm = CentreFormMade;
   provider.makeAlertItem = CentreAlertItem;
   COLBCenterDataProvider::SetHooks(provider);
+  SetCenterDataLoadHook(LoadCentreDocumentData);
   SetInterviewPersonalDataPass([] { return SealStoredPageSecrets(); });
   // The setup entry's front end is the wizard, with its user interface.
   COLBSetupMasterController::SetUIFactory(MakeSetupUI);
@@ -97,6 +100,7 @@ void ClearRoomHooks() {
   SetInterviewPersonalDataPass(nullptr);
   SetSetupFrontEnd(nullptr);
   COLBSetupMasterController::SetUIFactory(nullptr);
+  SetCenterDataLoadHook(nullptr);
   COLBCenterDataProvider::SetHooks({});
   SetAdvancedCentreListener({});
   SetImportCategorization({});

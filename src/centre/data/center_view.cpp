@@ -1,6 +1,8 @@
 // The centre as its front end shows it, for the console: the data loaded as the centre loads it
 // when it opens (optionally moved to a named bank, as the front end's choice of institution
 // does), handed out table by table. Nothing is written to the company file.
+#include "centre/data/center_view.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -150,25 +152,35 @@ long ShowHistories(COLBCenterDataProvider& provider, COLBCenterData& data, const
 
 }  // namespace
 
+int32_t LoadCentreData(COLBCenterData& data, COLBCenterDataProvider& provider,
+                       const char* bankName) {
+  std::string wanted = bankName ? bankName : "";
+  if (wanted.size() >= kCentreBankNameSize) return kCentreBankNameTooLong;
+  long r = LoadCentre(provider, data, true);
+  if (r != 0 || wanted.empty()) return static_cast<int32_t>(r);
+  COLBOnlineBankItem bank;
+  if (data.FindOnlineBank(wanted.c_str(), bank) != 0) return kLXBCentreUnknownBank;
+  if (Util::CompareStrings(bank.BankName, data.GetSelectedFIName(), 0) == 0) return 0;
+  // The front end's choice of another institution: its banks, inbox and outbox again.
+  data.SetSelectedFIName(bank.BankName);
+  provider.SetLoadingFlag(true);
+  return static_cast<int32_t>(LoadCentre(provider, data, false));
+}
+
+int32_t LoadCentreDocumentData(COLBCenterData& data, const char* bankName) {
+  COLBCenterDataProvider provider;
+  int32_t r = LoadCentreData(data, provider, bankName);
+  if (r == 0) r = static_cast<int32_t>(provider.BuildTransactionHistoryForPICreation(data));
+  if (r == 0) r = static_cast<int32_t>(provider.BuildTransactionHistoryForPCCreation(data));
+  return r;
+}
+
 int32_t LXBCentreView(const char* bankName, int32_t kind, LXBCentreRowProc proc, void* context) {
   return Guarded(LX_HERE, "OLB::LXBCentreView", int32_t{-1}, [&]() -> int32_t {
-    std::string wanted = bankName ? bankName : "";
-    if (wanted.size() >= kCentreBankNameSize) return kCentreBankNameTooLong;
     COLBCenterData data;
     COLBCenterDataProvider provider;
-    long r = LoadCentre(provider, data, true);
-    if (r != 0) return static_cast<int32_t>(r);
-    if (!wanted.empty()) {
-      COLBOnlineBankItem bank;
-      if (data.FindOnlineBank(wanted.c_str(), bank) != 0) return kLXBCentreUnknownBank;
-      if (Util::CompareStrings(bank.BankName, data.GetSelectedFIName(), 0) != 0) {
-        // The front end's choice of another institution: its banks, inbox and outbox again.
-        data.SetSelectedFIName(bank.BankName);
-        provider.SetLoadingFlag(true);
-        r = LoadCentre(provider, data, false);
-        if (r != 0) return static_cast<int32_t>(r);
-      }
-    }
+    int32_t r = LoadCentreData(data, provider, bankName);
+    if (r != 0) return r;
     Rows rows(proc, context);
     const Util::TString& selected = data.GetSelectedFIName();
     for (const COLBOnlineBankItem& b : data.GetOnlineBankCollection()->Records())
