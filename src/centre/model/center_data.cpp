@@ -170,11 +170,11 @@ std::vector<uint32_t> COLBCenterData::GetAccountIdsSubscribedToApp() const {
   while (start <= all.size()) {
     size_t end = all.find(';', start);
     if (end == std::string::npos) end = all.size();
-    std::string piece = all.substr(start, end - start);
+    std::string entry = all.substr(start, end - start);
     start = end + 1;
-    // A piece too short for its prefix names no account.
-    if (piece.empty() || piece.size() < kSubscribedPrefixLength) continue;
-    ids.push_back(static_cast<uint32_t>(std::atoi(piece.c_str() + kSubscribedPrefixLength)));
+    // An entry too short for its prefix names no account.
+    if (entry.size() < kSubscribedPrefixLength) continue;
+    ids.push_back(static_cast<uint32_t>(std::atoi(entry.c_str() + kSubscribedPrefixLength)));
   }
   return ids;
 }

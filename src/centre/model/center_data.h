@@ -47,8 +47,8 @@ class COLBCenterData : public IOLBIdxAccountSink {
   // Selects one account: its record's Download and map entry become the flag, every other
   // account record's and map entry's 0; 0.
   int32_t SelectAccountForDownload(int32_t recNum, uint8_t flag);
-  // The record numbers of the preference "AccIdsSubscribedToApp": pieces split at ';', each
-  // with its first three characters dropped and the rest read as atoi does; a piece of fewer
+  // The record numbers of the preference "AccIdsSubscribedToApp": entries split at ';', each
+  // with its first three characters dropped and the rest read as atoi does; an entry of fewer
   // than three characters is skipped. Empty when the preference cannot be read.
   std::vector<uint32_t> GetAccountIdsSubscribedToApp() const;
   const std::map<int32_t, bool>& GetDownloadMap() const { return m_downloadMap; }
