@@ -240,7 +240,7 @@ std::string PostedCommandWords(const Host::PostedCommand& posted) {
   constexpr int32_t kExit = 117;
   switch (posted.command) {
     case kOpenCentre:
-      return "The online banking centre has news to show: lorvanix centre opens it.";
+      return "The online banking centre has news to show: lorvanix centre shows it.";
     case kExit:
       return "Lorvanix is asked to close.";
     default:

@@ -75,7 +75,7 @@ TEST_F(ImportConsoleTest, ImportedStatementIsListedAndASecondImportAddsNothing) 
   EXPECT_EQ(first.out.find("posted host command"), std::string::npos) << first.out;
   size_t news = first.out.find(
       "The online banking centre has news to show: lorvanix centre "
-      "opens it.\n");
+      "shows it.\n");
   EXPECT_NE(news, std::string::npos) << first.out;
   EXPECT_EQ(first.out.find("has news to show", first.out.find('\n', news)), std::string::npos)
       << first.out;
