@@ -33,8 +33,7 @@ extern "C" LX_EXPORT int32_t LXBCenterWriteDocument(const char* bankName, const 
     CenterDocumentWriter writer = FindCenterDocumentWriter(which);
     if (!writer) return kCenterUnknownDocument;
     COLBCenterData data;
-    // Not built yet: the centre's loading hands in its hook; until it does, the documents hold
-    // the empty collections.
+    // The centre's loading lives in a room above; the module hands it in at start.
     if (CenterDataLoadHook load = g_loadHook) {
       int32_t loaded = load(data, bankName ? bankName : "");
       if (loaded != 0) return loaded;
