@@ -12,6 +12,7 @@
 #include "hostenv/hostui.h"
 #include "hostenv/messages.h"
 
+#include "centre_online.h"
 #include "centre_window.h"
 #include "console.h"
 
@@ -26,13 +27,24 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
   std::string bank = args.Value("BANK");
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
+  if (args.Has("--go-online")) {
+    if (bank.empty()) return Fail("--go-online needs the bank");
+    return RunCentreGoOnline(console, bank, args.Value("--user"));
+  }
   return RunCentre(console, bank);
 }
 
 CommandRegistrar kCentreCommands({
     {340,
      "centre",
-     {Word("BANK")},
+     {Word("BANK"),
+      Flag("--go-online",
+           "sends what is marked in the bank's outbox and downloads, without opening the "
+           "centre"),
+      Option("--user", "ID",
+             "with --go-online: the customer id at the bank (32 characters at most), kept for "
+             "its accounts")
+          .With("--go-online")},
      "opens the online banking centre, on the bank when one is named",
      "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
      "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
@@ -41,7 +53,12 @@ CommandRegistrar kCentreCommands({
      "send is asked at the terminal without echo (or taken from --answers). It holds exclusive\n"
      "use of the centre until it is closed. In express mode the centre lists the banks with\n"
      "online accounts, their accounts and how many items each has to send and has received; in\n"
-     "advanced mode each online account's bank-feeds transactions; Close closes it.\n",
+     "advanced mode each online account's bank-feeds transactions; Close closes it.\n"
+     "With --go-online the centre's Go Online runs for the bank: its statement requests and the\n"
+     "payments, transfers and messages waiting for it (one another user is editing stays\n"
+     "unticked) go by the road its accounts prefer (Direct Connect, Web Connect or the Web\n"
+     "Connect provider); the PIN is asked as for send. It prints the items, the road, the\n"
+     "downloaded transactions to review before and after, and the session's summary.\n",
      CompanyUse::kChanges,
      true,
      CmdCentre},
