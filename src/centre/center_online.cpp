@@ -31,6 +31,8 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "centre/center_state.h"
+#include "centre/master_controller.h"
+#include "centre/model/center_data.h"
 #include "connect/direct_connect_controller.h"
 #include "connect/olb_bridge.h"
 #include "connect/online_manager.h"
@@ -177,7 +179,7 @@ void CollectStatements(Collection& c, const char* bank) {
 
 void CollectRegister(Collection& c, const char* bank, Register kind) {
   for (const TargType& target : RegisterItems(bank, kind)) {
-    short listed = kind == Register::kTransfers      ? OutboxListItem::kItemTransfer
+    short listed = kind == Register::kTransfers       ? OutboxListItem::kItemTransfer
                    : kind == Register::kInquiries     ? OutboxListItem::kItemPaymentInquiry
                    : kind == Register::kCancellations ? OutboxListItem::kItemCancelPayment
                                                       : OutboxListItem::kItemPayment;
@@ -291,21 +293,20 @@ void ProviderRoad(const char* bank, uint32_t bid, const CentreSendMarks& marks,
     DateType32 last = marks.lastUpdated ? marks.lastUpdated(recNum) : DateType32();
     std::string start = last.IsNull() ? std::string() : ProviderStartText(last);
     std::string end = last.IsNull() ? std::string() : ProviderEndText();
-    CallBridge<ProviderDownloadFn>("DownloadTransactionsFromEWC", id, bank, bidText.c_str(),
-                                   recNum, customer.c_str(), start.empty() ? nullptr : start.c_str(),
+    CallBridge<ProviderDownloadFn>("DownloadTransactionsFromEWC", id, bank, bidText.c_str(), recNum,
+                                   customer.c_str(), start.empty() ? nullptr : start.c_str(),
                                    end.empty() ? nullptr : end.c_str());
   }
 }
 
 long DirectConnectRoad(OLBItemList& list, BankInternals& context, const char* bank,
-                       CentreGoOnlineReport* report) {
+                       const COLBCenterData* data, CentreGoOnlineReport* report) {
   if (report) report->road = CentreGoOnlineReport::Road::kDirectConnect;
   COLBWorkflowMasterController* workflow = COLBWorkflowMasterController::GetInstance();
   int32_t workflowAccount = workflow ? workflow->GetCurrentAccountRecNum() : -1;
   bool advanced = AdvancedMode();
   // The download-for-all flag of the centre's data widens the count in the advanced mode.
-  // Not built yet: that flag (the centre's data); the count follows the workflow's account.
-  bool allAccounts = false;
+  bool allAccounts = advanced && data && data->GetDefaultDownloadFlag() != 0;
   long before = 0;
   long r = CountForRun(bank, workflowAccount, allAccounts, before);
   if (report) {
@@ -344,10 +345,9 @@ long DirectConnectRoad(OLBItemList& list, BankInternals& context, const char* ba
   if (advanced && IsCategorizationEnabled() && !CategorizeAllTransactions()) {
     Util::TString caption = Text(StringList::kCategorization, kCategorizationCaption);
     Util::TString text = Text(StringList::kCategorization, kCategorizationFailed);
-    MessageContextContainer::LXMSG_MessageO(GetOnlineInstance(), WMFrontWindow(),
-                                            kIconInformation, kMessageButtonsOK,
-                                            StringList::kCategorization, caption.c_str(),
-                                            text.c_str());
+    MessageContextContainer::LXMSG_MessageO(GetOnlineInstance(), WMFrontWindow(), kIconInformation,
+                                            kMessageButtonsOK, StringList::kCategorization,
+                                            caption.c_str(), text.c_str());
   }
   Announce(workflowAccount, report);
   return r;
@@ -362,6 +362,66 @@ std::string TwoDigits(int value) {
 }  // namespace
 
 bool IsCentreLiveConnection() { return g_liveConnection; }
+
+CentreSendMarks MarksFromCenterData(const COLBCenterData& data) {
+  CentreSendMarks marks;
+  marks.download = [&data](int32_t recNum) { return data.IsAccountDownloadEnabled(recNum) != 0; };
+  marks.send = [&data](short kind, uint32_t id) {
+    auto marked = [id](const auto& records) {
+      for (const auto& record : records)
+        if (record->ItemID == id) return record->ToBeSent != 0;
+      return false;
+    };
+    auto markedValue = [id](const auto& records) {
+      for (const auto& record : records)
+        if (record.ItemID == id) return record.ToBeSent != 0;
+      return false;
+    };
+    switch (kind) {
+      case OutboxListItem::kItemPayment: {
+        std::vector<COLBPaymentOutboxItem*> online, bills;
+        data.GetOnlinePaymentItems(online);
+        data.GetBillPaymentItems(bills);
+        return marked(online) || marked(bills);
+      }
+      case OutboxListItem::kItemTransfer: {
+        std::vector<COLBTransferOutboxItem*> transfers;
+        data.GetTransferItems(transfers);
+        return marked(transfers);
+      }
+      case OutboxListItem::kItemHomeBankingMail: {
+        std::vector<COLBMessageOutboxItem> messages;
+        data.GetOutboxMessageItems(messages);
+        return markedValue(messages);
+      }
+      case OutboxListItem::kItemPaymentInquiryMail: {
+        std::vector<COLBInquiryOutboxItem> inquiries;
+        data.GetPaymentInquiryItems(inquiries);
+        return markedValue(inquiries);
+      }
+      case OutboxListItem::kItemPaymentInquiry: {
+        std::vector<COLBInquiryOutboxItem*> payments;
+        data.GetPITransactionItems(payments);
+        return marked(payments);
+      }
+      case OutboxListItem::kItemCancelPayment: {
+        std::vector<COLBInquiryOutboxItem*> payments;
+        data.GetPaymentCancellationItems(payments);
+        return marked(payments);
+      }
+      default:
+        return false;
+    }
+  };
+  marks.lastUpdated = [&data](int32_t recNum) {
+    std::vector<COLBOnlineAccountItem> accounts;
+    data.GetOnlineAccounts(accounts);
+    for (const COLBOnlineAccountItem& account : accounts)
+      if (account.RecNum == recNum) return account.LastUpdatedDate;
+    return DateType32();
+  };
+  return marks;
+}
 
 std::string ProviderStartText(const DateType32& lastUpdated) {
   return std::to_string(lastUpdated.GetYear()) + "-" + TwoDigits(lastUpdated.GetMonth()) + "-" +
@@ -459,26 +519,27 @@ long CentreRunGoOnline(const std::string& fiName, const CentreSendMarks& marks,
       bool opened = WebConnectController::GoOnline(list, name.c_str());
       if (report) report->sent = opened;
     } else {
-      r = DirectConnectRoad(list, *context, name.c_str(), report);
+      r = DirectConnectRoad(list, *context, name.c_str(), data, report);
     }
-    // Not built yet: marking every online payment of the centre's data to be sent again after
-    // a run that succeeded (the centre's data).
+    if (r == 0 && data) data->SendAllOnlinePayments();
     return r;
   });
 }
 
-long RunGoOnlineCommand(Util::TString& argument, const std::string& selectedFI,
-                        const CentreSendMarks& marks) {
+long RunGoOnlineCommand(Util::TString& argument, COLBCenterData& data) {
   if (AdvancedMode() && IsCategorizationEnabled() && GetOAuth2HeaderCPP().empty()) {
     Util::TString caption = Text(StringList::kCategorization, kSignInCaption);
     Util::TString text = Text(StringList::kCategorization, kSignInText);
     short answer = MessageContextContainer::LXMSG_MessageO(
-        GetOnlineInstance(), WMFrontWindow(), kIconInformation,
-        kMessageButtonsOKCancel, StringList::kCategorization, caption.c_str(), text.c_str());
+        GetOnlineInstance(), WMFrontWindow(), kIconInformation, kMessageButtonsOKCancel,
+        StringList::kCategorization, caption.c_str(), text.c_str());
     if (answer != 1 || !XPPLoginAOLB(0, 1, 0, 0, "")) return 0;
   }
   if (argument.IsEmpty()) return kCentreNoArgument;
-  return CentreRunGoOnline(selectedFI, marks, nullptr, nullptr);
+  long r = CentreRunGoOnline(data.GetSelectedFIName().c_str(), MarksFromCenterData(data), &data,
+                             nullptr);
+  if (r != 0) return r;
+  return COLBCenterMasterController::GetInstance()->RefreshOLBCenterAndReply(argument);
 }
 
 extern "C" LX_EXPORT int32_t LXBCentreGoOnline(const char* bankName,

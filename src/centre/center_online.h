@@ -29,6 +29,11 @@ struct CentreSendMarks {
   std::function<DateType32(int32_t accountRecNum)> lastUpdated;
 };
 
+// The marks of the centre's data: its download choices, the to-be-sent flags of its queued
+// requests (an item the data does not hold is not sent) and its accounts' last updates.
+// The data must outlive the marks.
+CentreSendMarks MarksFromCenterData(const COLBCenterData& data);
+
 // How a run went, for the console: the send list as it was built, the road taken, the unmatched
 // downloads of the bank's accounts before and after, and the session's text.
 struct CentreGoOnlineReport {
@@ -59,7 +64,9 @@ constexpr long kCentreSendFailed = -310;
 // Goes online for the bank: 0, or the centre's code (-304 a name of 64 characters or more or no
 // bank with online accounts, -309 a bank without an id, -310 a Direct Connect send that did not
 // complete), or the engine's last error of the session. data (may be null) receives the
-// bank-feeds service's accounts the provider road reads.
+// bank-feeds service's accounts the provider road reads, widens the counts to the bank's every
+// account in the advanced mode when its default download flag is set, and has every online
+// payment marked to be sent again after a run that answered 0.
 long CentreRunGoOnline(const std::string& fiName, const CentreSendMarks& marks,
                        COLBCenterData* data, CentreGoOnlineReport* report);
 
@@ -80,8 +87,6 @@ std::string ProviderEndText();
 
 // The front end's "RunGoOnline": in the advanced mode with categorization the user must be
 // signed in (asked once; a refusal answers 0 and goes nowhere); an empty argument answers -305;
-// else the run for the selected bank, whose code is the answer.
-// Not built yet: the reply with the centre's document after the run (the centre's converter),
-// and the marks and selected bank from the centre's data; the console's run passes them.
-long RunGoOnlineCommand(Util::TString& argument, const std::string& selectedFI,
-                        const CentreSendMarks& marks);
+// else the run for the data's selected bank with its marks, whose code is the answer; after a
+// run that answered 0 the reloaded centre's document is the reply and goes to the front end.
+long RunGoOnlineCommand(Util::TString& argument, COLBCenterData& data);

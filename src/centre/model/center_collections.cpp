@@ -197,7 +197,8 @@ template <class Record>
 OLBRow RowOf(const std::vector<const Cell<Record>*>& layout, const Record& record) {
   OLBRow row;
   row.reserve(layout.size());
-  for (const Cell<Record>* cell : layout) row.push_back(cell ? cell->value(record) : Util::TString());
+  for (const Cell<Record>* cell : layout)
+    row.push_back(cell ? cell->value(record) : Util::TString());
   return row;
 }
 
@@ -245,14 +246,13 @@ void OLBResetCenterColumnsForTest() { ColumnCache().clear(); }
 
 // ---- the collections ---------------------------------------------------------------------
 
-#define LX_CENTER_COLLECTION_BODY(Name, Schema, Cells)                            \
-  Name::Name() { Name::LoadSchema(); }                                             \
+#define LX_CENTER_COLLECTION_BODY(Name, Schema, Cells)                                           \
+  Name::Name() { Name::LoadSchema(); }                                                           \
   int32_t Name::GetRows(OLBRows& rows) { return AppendRows(m_columns, Cells, m_records, rows); } \
   void Name::LoadSchema() { Install(Schema, m_columns, m_tableName); }
 
 LX_CENTER_COLLECTION_BODY(COLBDataCollectionOnlineBanks, kSchemaCenterFIData, kBankCells)
-LX_CENTER_COLLECTION_BODY(COLBDataCollectionOnlineAccounts, kSchemaCenterFIAccounts,
-                          kAccountCells)
+LX_CENTER_COLLECTION_BODY(COLBDataCollectionOnlineAccounts, kSchemaCenterFIAccounts, kAccountCells)
 LX_CENTER_COLLECTION_BODY(COLBDataCollectionOutboxSummaryItems, kSchemaCenterOutboxSummary,
                           kOutboxSummaryCells)
 LX_CENTER_COLLECTION_BODY(COLBDataCollectionInboxSummaryItems, kSchemaCenterInboxSummary,
@@ -267,12 +267,12 @@ LX_CENTER_COLLECTION_BODY(COLBDataCollectionMessageOutboxItems, kSchemaCenterOut
                           kOutboxMessageCells)
 LX_CENTER_COLLECTION_BODY(COLBDataCollectionPaymentInquiryOutboxItems,
                           kSchemaCenterPaymentInquiries, kInquiryCells)
-LX_CENTER_COLLECTION_BODY(COLBDataCollectionPITransactionOutboxItems,
-                          kSchemaCenterPaymentInquiries, kInquiryCells)
+LX_CENTER_COLLECTION_BODY(COLBDataCollectionPITransactionOutboxItems, kSchemaCenterPaymentInquiries,
+                          kInquiryCells)
 LX_CENTER_COLLECTION_BODY(COLBDataCollectionPaymentCancellationOutboxItems,
                           kSchemaCenterPaymentCancellations, kInquiryCells)
-LX_CENTER_COLLECTION_BODY(COLBDataCollectionSentTransactionItems,
-                          kSchemaCenterTransactionHistory, kHistoryCells)
+LX_CENTER_COLLECTION_BODY(COLBDataCollectionSentTransactionItems, kSchemaCenterTransactionHistory,
+                          kHistoryCells)
 LX_CENTER_COLLECTION_BODY(COLBDataCollectionSentNotDeliveredTransactionItems,
                           kSchemaCenterSentNotDelivered, kNotDeliveredCells)
 LX_CENTER_COLLECTION_BODY(COLBDataCollectionDownloadedStmtInboxItems, kSchemaCenterInboxSummary,
@@ -292,8 +292,7 @@ int32_t COLBDataCollectionIDXOnlineAccounts::GetRows(OLBRows& rows) {
   for (const COLBIdxAccountItem& r : m_records)
     rows.push_back({r.accountType, Number(r.bankId), r.bankName,
                     OLBFormatDate(r.lastTransactionDate), r.maskedAccountNum, Amount(r.balance),
-                    Number(r.coaRecNum), Number(r.numTxnsToReview), r.providerId,
-                    r.fdpAccountId});
+                    Number(r.coaRecNum), Number(r.numTxnsToReview), r.providerId, r.fdpAccountId});
   return 0;
 }
 

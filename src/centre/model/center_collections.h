@@ -112,7 +112,8 @@ class COLBDataCollectionPaymentOutboxItems : public COLBPointerCollection<COLBPa
   void LoadSchema() override;
 };
 
-class COLBDataCollectionBillPaymentOutboxItems : public COLBPointerCollection<COLBPaymentOutboxItem> {
+class COLBDataCollectionBillPaymentOutboxItems
+    : public COLBPointerCollection<COLBPaymentOutboxItem> {
  public:
   COLBDataCollectionBillPaymentOutboxItems();
   int32_t GetRows(OLBRows& rows) override;
@@ -133,42 +134,48 @@ class COLBDataCollectionMessageOutboxItems : public COLBValueCollection<COLBMess
   void LoadSchema() override;
 };
 
-class COLBDataCollectionPaymentInquiryOutboxItems : public COLBValueCollection<COLBInquiryOutboxItem> {
+class COLBDataCollectionPaymentInquiryOutboxItems
+    : public COLBValueCollection<COLBInquiryOutboxItem> {
  public:
   COLBDataCollectionPaymentInquiryOutboxItems();
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
 };
 
-class COLBDataCollectionPITransactionOutboxItems : public COLBPointerCollection<COLBInquiryOutboxItem> {
+class COLBDataCollectionPITransactionOutboxItems
+    : public COLBPointerCollection<COLBInquiryOutboxItem> {
  public:
   COLBDataCollectionPITransactionOutboxItems();
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
 };
 
-class COLBDataCollectionPaymentCancellationOutboxItems : public COLBPointerCollection<COLBInquiryOutboxItem> {
+class COLBDataCollectionPaymentCancellationOutboxItems
+    : public COLBPointerCollection<COLBInquiryOutboxItem> {
  public:
   COLBDataCollectionPaymentCancellationOutboxItems();
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
 };
 
-class COLBDataCollectionSentTransactionItems : public COLBPointerCollection<COLBSentTransactionItem> {
+class COLBDataCollectionSentTransactionItems
+    : public COLBPointerCollection<COLBSentTransactionItem> {
  public:
   COLBDataCollectionSentTransactionItems();
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
 };
 
-class COLBDataCollectionSentNotDeliveredTransactionItems : public COLBPointerCollection<COLBSentTransactionItem> {
+class COLBDataCollectionSentNotDeliveredTransactionItems
+    : public COLBPointerCollection<COLBSentTransactionItem> {
  public:
   COLBDataCollectionSentNotDeliveredTransactionItems();
   int32_t GetRows(OLBRows& rows) override;
   void LoadSchema() override;
 };
 
-class COLBDataCollectionDownloadedStmtInboxItems : public COLBValueCollection<COLBDownloadedStmtInboxItem> {
+class COLBDataCollectionDownloadedStmtInboxItems
+    : public COLBValueCollection<COLBDownloadedStmtInboxItem> {
  public:
   COLBDataCollectionDownloadedStmtInboxItems();
   int32_t GetRows(OLBRows& rows) override;
@@ -182,7 +189,8 @@ class COLBDataCollectionMessageInboxItems : public COLBValueCollection<COLBMessa
   void LoadSchema() override;
 };
 
-class COLBDataCollectionPaymentInquiryResponseInboxItems : public COLBValueCollection<COLBPIResponseInboxItem> {
+class COLBDataCollectionPaymentInquiryResponseInboxItems
+    : public COLBValueCollection<COLBPIResponseInboxItem> {
  public:
   COLBDataCollectionPaymentInquiryResponseInboxItems();
   int32_t GetRows(OLBRows& rows) override;

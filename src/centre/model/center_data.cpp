@@ -44,8 +44,8 @@ int32_t ReplaceOrAppend(std::vector<Record>& records, const Record& item, SameKe
 }
 
 template <class Record, class SameKey>
-int32_t ReplaceOrAppend(std::vector<std::unique_ptr<Record>>& records,
-                        std::unique_ptr<Record> item, SameKey same, bool keepToBeSent) {
+int32_t ReplaceOrAppend(std::vector<std::unique_ptr<Record>>& records, std::unique_ptr<Record> item,
+                        SameKey same, bool keepToBeSent) {
   if (!item) return 0;
   for (auto& held : records) {
     if (!same(*held, *item)) continue;

@@ -52,11 +52,11 @@ class COLBCenterData : public IOLBIdxAccountSink {
   // ---- adding and replacing records: the record of the same key is replaced in place, else
   // the record is appended; queued requests keep the replaced record's ToBeSent. Pointer forms
   // take ownership (not null). Each answers 0. ----
-  int32_t AddOrUpdateOnlineBank(const COLBOnlineBankItem& item);  // BankName, case ignored
-  int32_t AddOrUpdateOnlineAccount(const COLBOnlineAccountItem& item);  // RecNum
+  int32_t AddOrUpdateOnlineBank(const COLBOnlineBankItem& item);           // BankName, case ignored
+  int32_t AddOrUpdateOnlineAccount(const COLBOnlineAccountItem& item);     // RecNum
   int32_t AddOrUpdateIdxAccount(const COLBIdxAccountItem& item) override;  // coaRecNum
-  int32_t AddOrUpdateOutboxSummary(const COLBOutboxSummaryItem& item);  // OutboxItemType
-  int32_t AddOrUpdateInboxSummary(const COLBInboxSummaryItem& item);  // InboxItemType, RecNum
+  int32_t AddOrUpdateOutboxSummary(const COLBOutboxSummaryItem& item);     // OutboxItemType
+  int32_t AddOrUpdateInboxSummary(const COLBInboxSummaryItem& item);       // InboxItemType, RecNum
   int32_t AddOrUpdateOnlinePayment(std::unique_ptr<COLBPaymentOutboxItem> item);
   int32_t AddOrUpdateBillPayment(std::unique_ptr<COLBPaymentOutboxItem> item);
   int32_t AddOrUpdateTransfer(std::unique_ptr<COLBTransferOutboxItem> item);
@@ -84,14 +84,14 @@ class COLBCenterData : public IOLBIdxAccountSink {
 
   // ---- finding a record: 0, else the code named (out left as it was). Pointers are the
   // collection's, valid until the record is replaced or cleared. ----
-  int32_t FindOnlineBank(const Util::TString& name, COLBOnlineBankItem& out) const;  // -117
-  int32_t FindOnlinePayment(uint32_t itemId, COLBPaymentOutboxItem*& out) const;     // -117
-  int32_t FindBillPayment(uint32_t itemId, COLBPaymentOutboxItem*& out) const;       // -117
-  int32_t FindTransfer(uint32_t itemId, COLBTransferOutboxItem*& out) const;         // -117
-  int32_t FindPITransaction(uint32_t itemId, COLBInquiryOutboxItem*& out) const;     // -311
+  int32_t FindOnlineBank(const Util::TString& name, COLBOnlineBankItem& out) const;     // -117
+  int32_t FindOnlinePayment(uint32_t itemId, COLBPaymentOutboxItem*& out) const;        // -117
+  int32_t FindBillPayment(uint32_t itemId, COLBPaymentOutboxItem*& out) const;          // -117
+  int32_t FindTransfer(uint32_t itemId, COLBTransferOutboxItem*& out) const;            // -117
+  int32_t FindPITransaction(uint32_t itemId, COLBInquiryOutboxItem*& out) const;        // -311
   int32_t FindPaymentCancellation(uint32_t itemId, COLBInquiryOutboxItem*& out) const;  // -311
-  int32_t FindAlert(uint32_t itemId, COLBAlertInboxItem*& out) const;                // -117
-  int32_t FindSentTransaction(uint32_t itemId, COLBSentTransactionItem*& out) const;  // -117
+  int32_t FindAlert(uint32_t itemId, COLBAlertInboxItem*& out) const;                   // -117
+  int32_t FindSentTransaction(uint32_t itemId, COLBSentTransactionItem*& out) const;    // -117
   int32_t FindSentNotDeliveredTransaction(uint32_t itemId,
                                           COLBSentTransactionItem*& out) const;  // -117
   // By account record number, then kind; -117.
@@ -153,9 +153,7 @@ class COLBCenterData : public IOLBIdxAccountSink {
   COLBDataCollectionBillPaymentOutboxItems* GetBillPaymentCollection() const {
     return m_billPayments.get();
   }
-  COLBDataCollectionTransferOutboxItems* GetTransferCollection() const {
-    return m_transfers.get();
-  }
+  COLBDataCollectionTransferOutboxItems* GetTransferCollection() const { return m_transfers.get(); }
   COLBDataCollectionMessageOutboxItems* GetOutboxMessageCollection() const {
     return m_outboxMessages.get();
   }

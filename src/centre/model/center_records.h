@@ -111,7 +111,9 @@ struct COLBInboxSummaryItem {
 // A queued online payment (kind 1) or bill payment (kind 3); keyed by ItemID.
 struct COLBPaymentOutboxItem {
   explicit COLBPaymentOutboxItem(uint32_t kind = kOutboxOnlinePayment) : OutboxItemType(kind) {}
-  static COLBPaymentOutboxItem OnlinePayment() { return COLBPaymentOutboxItem(kOutboxOnlinePayment); }
+  static COLBPaymentOutboxItem OnlinePayment() {
+    return COLBPaymentOutboxItem(kOutboxOnlinePayment);
+  }
   static COLBPaymentOutboxItem BillPayment() { return COLBPaymentOutboxItem(kOutboxBillPayment); }
 
   uint32_t OutboxItemType;

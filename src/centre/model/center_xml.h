@@ -23,14 +23,14 @@ constexpr int32_t kCenterCannotStartParser = -131;
 constexpr int32_t kCenterCannotReadDocument = -301;
 
 // The root of every centre document and the namespaces it declares.
-extern const char kCenterDocumentRoot[];     // "OLBCenterDataType"
-extern const char kCenterDataNamespace[];    // the front end's data-set schema
+extern const char kCenterDocumentRoot[];       // "OLBCenterDataType"
+extern const char kCenterDataNamespace[];      // the front end's data-set schema
 extern const char kSchemaInstanceNamespace[];  // the XML Schema instance namespace
 
 // What a table document from the front end may hold; more is refused with -301.
 constexpr size_t kCenterTableMaxBytes = 1u << 20;
 constexpr size_t kCenterTableMaxRows = 10000;
-constexpr size_t kCenterTableMaxCells = 64;       // per row
+constexpr size_t kCenterTableMaxCells = 64;        // per row
 constexpr size_t kCenterTableMaxNameLength = 128;  // of a row or cell element's name
 constexpr size_t kCenterTableMaxValueLength = 4096;
 
@@ -108,7 +108,7 @@ class COLBCenterXMLConverterRuleEngine {
 // "messages", "inquiries", "cancellations", "inboxmessages", "responses", "alerts",
 // "history", "notdelivered"), letter case ignored. Null for another name.
 using CenterDocumentWriter = int32_t (COLBCenterXMLConverterRuleEngine::*)(COLBCenterData&,
-                                                                            Util::TString&);
+                                                                           Util::TString&);
 CenterDocumentWriter FindCenterDocumentWriter(const char* name);
 // The names FindCenterDocumentWriter knows, in the order above.
 std::vector<const char*> CenterDocumentNames();
