@@ -13,8 +13,13 @@
 #include "hostenv/messages.h"
 
 #include "centre_online.h"
+#include "centre_view.h"
 #include "centre_window.h"
 #include "console.h"
+
+// The centre's documents (cmd_centre_xml.cpp).
+int RunCentreXml(Console& console, const ParsedArgs& args);
+int RunCentreReadTable(Console& console, const ParsedArgs& args);
 
 namespace {
 
@@ -24,6 +29,7 @@ constexpr int32_t kFrontEndForm = 198;
 constexpr int32_t kAdvancedForm = 229;
 
 int CmdCentre(Console& console, const ParsedArgs& args) {
+  if (args.Has("--read-table")) return RunCentreReadTable(console, args);
   std::string bank = args.Value("BANK");
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
@@ -31,6 +37,10 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
     if (bank.empty()) return Fail("--go-online needs the bank");
     return RunCentreGoOnline(console, bank, args.Value("--user"));
   }
+  if (args.Has("--xml")) return RunCentreXml(console, args);
+  if (args.Given("--history") && args.Value("--history") != "payments")
+    return Fail("--history shows the sent bill payments: --history payments");
+  if (!args.Has("--window")) return ShowCentreView(console, bank, args.Given("--history"));
   return RunCentre(console, bank);
 }
 
@@ -38,28 +48,55 @@ CommandRegistrar kCentreCommands({
     {340,
      "centre",
      {Word("BANK"),
+      Option("--history", "payments",
+             "the bank's sent bill payments one may inquire about, and those one may cancel")
+          .OneOf(1),
+      Flag("--window", "opens the centre's window to work in it").OneOf(1).Writes(),
+      Flag("--xml", "writes the centre's document for its front end (UTF-8)").OneOf(1),
+      Option("--collection", "NAME", "with --xml, the document of one collection").With("--xml"),
+      Option("--read-table", "FILE",
+             "reads a table document as the centre reads what its front end sends")
+          .OneOf(1),
       Flag("--go-online",
            "sends what is marked in the bank's outbox and downloads, without opening the "
-           "centre"),
+           "centre")
+          .OneOf(1)
+          .Writes(),
       Option("--user", "ID",
              "with --go-online: the customer id at the bank (32 characters at most), kept for "
              "its accounts")
           .With("--go-online")},
-     "opens the online banking centre, on the bank when one is named",
-     "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
-     "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
+     "shows the online banking centre, on the bank when one is named",
+     "Shows the centre as its front end does: the institutions with online accounts and their\n"
+     "service types (WC Web Connect, EWC Web Connect through the bank-feeds provider, M messages,\n"
+     "BM transfers and messages, PM bill payments and messages, BPM all of them), the selected\n"
+     "institution's accounts with their balances and downloaded transactions to review, its\n"
+     "inbox and its outbox with the summary lines (how many items are marked to send and their\n"
+     "total) and what waits to be sent. Without BANK the centre selects as it does when it\n"
+     "opens: the institution of the first bank account.\n\n"
+     "--window opens the centre's window of the company's bank-feeds mode instead. The classic\n"
+     "centre shows the bank's items to send (ticked ones go with Send/Receive; click a row by\n"
+     "number to tick or untick\n"
      "it) and the items received (statements, messages, alerts), with the buttons Send/Receive,\n"
      "Edit, Delete, View, Delete Received, Delete Checked, Contact Info and Close. The PIN of a\n"
      "send is asked at the terminal without echo (or taken from --answers). It holds exclusive\n"
      "use of the centre until it is closed. In express mode the centre lists the banks with\n"
      "online accounts, their accounts and how many items each has to send and has received; in\n"
-     "advanced mode each online account's bank-feeds transactions; Close closes it.\n"
-     "With --go-online the centre's Go Online runs for the bank: its statement requests and the\n"
+     "advanced mode each online account's bank-feeds transactions; Close closes it.\n\n"
+     "--xml writes the centre's document as its front end receives it, UTF-8 and declared so:\n"
+     "the banks, the selected bank's online accounts and the outbox and inbox summaries, each\n"
+     "table's rows followed by its dictionary of columns. --collection NAME writes one\n"
+     "collection's document instead: accounts, payments, billpayments, transfers, messages,\n"
+     "inquiries, cancellations, inboxmessages, responses, alerts, history or notdelivered.\n"
+     "--read-table reads a table document (rows of one element name, each cell once) as the\n"
+     "centre reads what its front end sends, and prints #NAME, then each row's name=text\n"
+     "cells, and the reader's messages. Exit status 2: the document was refused.\n\n"
+     "--go-online runs the centre's Go Online for the bank: its statement requests and the\n"
      "payments, transfers and messages waiting for it (one another user is editing stays\n"
      "unticked) go by the road its accounts prefer (Direct Connect, Web Connect or the Web\n"
      "Connect provider); the PIN is asked as for send. It prints the items, the road, the\n"
      "downloaded transactions to review before and after, and the session's summary.\n",
-     CompanyUse::kChanges,
+     CompanyUse::kExisting,
      true,
      CmdCentre},
 });

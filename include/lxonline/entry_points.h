@@ -273,6 +273,21 @@ LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn
 LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
                                      LXBOutboxItemProc proc, void* context);
 
+// ---- the online banking centre's documents (centre/model/center_document.cpp) ----------------
+// The centre's document of the name, as host text, handed to each in one piece: "centre" (or
+// null or empty: the banks, the accounts and the outbox and inbox summaries), "accounts",
+// "payments", "billpayments", "transfers", "messages", "inquiries", "cancellations",
+// "inboxmessages", "responses", "alerts", "history" or "notdelivered"; the centre is loaded
+// for the bank of the name (null or empty: the loading's choice). Answers 0, -1 for a document
+// of another name, or the code of the loading or of the writer.
+LX_EXPORT int32_t LXBCenterWriteDocument(const char* bankName, const char* which,
+                                         LXBFeedsTextFn each, void* context);
+// Reads a table document as the centre reads what its front end sends (host text), handing
+// each a line "#NAME" (the rows' element name), then one line per row read: its cells as
+// name=text, separated by tabs. Answers 0 or -301 (the rows read before the refusal are given;
+// the log says why).
+LX_EXPORT int32_t LXBCenterReadTable(const char* document, LXBFeedsTextFn each, void* context);
+
 // ---- bank feeds (bankfeeds/workflow/feeds_console.cpp, record_entry.cpp) ------------------------
 // One of the account's documents, as host text, handed to each in one piece: "workflow" (the
 // default), "accounts", "classes", "register", "candidates" or "aliases". Answers 0, a
@@ -477,6 +492,21 @@ constexpr int32_t kLXBAliasRefusedBase = -10;
 // Lists the name's aliases (after adding or deleting one); answers their number.
 LX_EXPORT int32_t LXBNameAliases(int32_t nameRecNum, int32_t action, const char* text,
                                  LXBAliasFn each, void* context);
+
+// ---- the online banking centre as its front end shows it (centre/data/center_view.cpp) -------
+// One row of a table of the centre's view: the table's name and its cells (Windows-1252).
+using LXBCentreRowProc = void (*)(void* context, const char* table, int32_t count,
+                                  const char* const* cells);
+// What the view shows: the institutions, the selected one's accounts, inbox and outbox; or the
+// histories of its sent bill payments.
+enum LXBCentreViewKind : int32_t { kLXBCentreViewCentre = 0, kLXBCentreViewHistory = 1 };
+// Loads the centre as it opens, on the bank when one is named (else on the centre's own
+// choice), and hands each row of its tables to proc. It writes nothing to the company file.
+// 0; kLXBCentreUnknownBank when the named bank has no online accounts; else the centre's code
+// of the load that failed (-315 a bank name of 64 characters or more, -323 no register list).
+constexpr int32_t kLXBCentreUnknownBank = -1;
+LX_EXPORT int32_t LXBCentreView(const char* bankName, int32_t kind, LXBCentreRowProc proc,
+                                void* context);
 
 // ---- the inbox and the messages (centre/inbox_list.cpp, payments/mail_list.cpp) -----------------
 // Lists the bank's inbox; the number of items, -1 when the bank is not known.

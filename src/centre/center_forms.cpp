@@ -13,8 +13,10 @@
 #include "base/download_notifications.h"
 #include "base/log.h"
 #include "centre/center_sinks.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
+#include "centre/model/center_xml.h"
 
 namespace {
 
@@ -46,13 +48,16 @@ const Util::TString kNoName;
 
 void COLBCenterMasterController::MakeCentreObjects() {
   m_centerData = std::make_unique<COLBCenterData>();
+  m_provider = std::make_unique<COLBCenterDataProvider>();
   m_sinks = std::make_unique<COLBCenterNotifySinks>();
   m_dirty = false;
+  m_fdpReloadPending = true;
 }
 
 void COLBCenterMasterController::ReleaseCentreObjects() {
   if (m_sinks) m_sinks->DeleteAll();
   m_sinks.reset();
+  m_provider.reset();
   m_centerData.reset();
   m_dirty = false;
 }
@@ -63,20 +68,43 @@ const Util::TString& COLBCenterMasterController::GetSelectedFIName() const {
 
 // ---- the hand-over -----------------------------------------------------------------------------
 
+long COLBCenterMasterController::LoadCenterData() {
+  if (!m_centerData || !m_provider) return kCannotConvert;
+  COLBCenterData& data = *m_centerData;
+  long r = m_provider->LoadOnlineBanks(data);
+  // The bank-feeds accounts once per centre, when the company has bank-feeds banks.
+  if (r == 0 && m_fdpReloadPending && m_hasFdpBanks) {
+    r = m_provider->LoadIdxAccounts(data);
+    m_fdpReloadPending = false;
+  }
+  if (r == 0) r = m_provider->LoadOnlineAccounts(data);
+  if (r == 0) r = m_provider->LoadBillPayAccounts(data);
+  if (r == 0) r = m_provider->LoadInbox(data);
+  if (r == 0) r = m_provider->LoadOutbox(data);
+  m_provider->SetLoadingFlag(false);
+  return r;
+}
+
 long COLBCenterMasterController::LoadAndConvert(Util::TString& xml) {
   xml = "";
-  // Not built yet: the centre's data loaded by its provider and written by the centre's
-  // converter; until both stand the front end gets an empty document and the conversion's
-  // failure.
-  return kCannotConvert;
+  long r = LoadCenterData();
+  if (r == 0)
+    r = COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, xml);
+  if (r != 0) xml = "";
+  return r;
 }
 
 long COLBCenterMasterController::NotifyOLBCenterData(Util::TString& xml) {
   auto notify = reinterpret_cast<NotificationFn>(BridgeEntry("HandleOLBCenterNotification"));
   if (!notify) return kNoEntry;
-  // Not built yet: the conversion without a new load (the centre's converter).
+  if (!m_centerData) return kCannotConvert;
   xml = "";
-  return kCannotConvert;
+  if (COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, xml) !=
+      0) {
+    xml = "";
+    return kCannotConvert;
+  }
+  return notify("", xml.c_str());
 }
 
 long COLBCenterMasterController::RefreshOLBCenterAndReply(Util::TString& reply) {
@@ -160,8 +188,7 @@ long COLBCenterMasterController::OnAdvancedTransactionsDownloaded(int32_t /*recN
   return 0;
 }
 
-long COLBCenterMasterController::NotifyAccountBalanceChanged(int32_t recNum,
-                                                             const char* balance) {
+long COLBCenterMasterController::NotifyAccountBalanceChanged(int32_t recNum, const char* balance) {
   if (IsAdvancedCentreVisible()) {
     if (auto notify = reinterpret_cast<BalanceFn>(
             BridgeEntry("HandleAdvancedBankFeedsActBalChangedNotification")))

@@ -214,7 +214,7 @@ long CountUnmatched(const CAccnt& account, long& count) {
 long CountForRun(const char* bank, int32_t workflowAccount, bool allAccounts, long& count) {
   count = 0;
   if (allAccounts) return GetDownloadedTransactionsCountForSyncAll(bank, count);
-  if (workflowAccount > 0) return CountTransactionsToReview(workflowAccount, count);
+  if (workflowAccount > 0) return CountUnmatched(CAccnt(workflowAccount), count);
   return 0;
 }
 
@@ -451,11 +451,6 @@ long GetDownloadedTransactionsCountForSyncAll(const char* fiName, long& count) {
     LogError(LX_HERE, "AOLB::Error while GetDownloadedTransactionsCountForSyncAll");
     return kCentreUnexpected;
   }
-}
-
-long CountTransactionsToReview(int32_t accountRecNum, long& count) {
-  count = 0;
-  return CountUnmatched(CAccnt(accountRecNum), count);
 }
 
 long CentreRunGoOnline(const std::string& fiName, const CentreSendMarks& marks,

@@ -76,9 +76,6 @@ bool IsCentreLiveConnection();
 // The unmatched downloaded rows of every online banking account of the bank added to count: 0,
 // -1 when the last account's record was not valid, -301 when the rows could not be read.
 long GetDownloadedTransactionsCountForSyncAll(const char* fiName, long& count);
-// The unmatched downloaded rows of one account into count: 0, or -1 for an account that is
-// not valid.
-long CountTransactionsToReview(int32_t accountRecNum, long& count);
 
 // The dates of a download from the Web Connect provider: the last update's day from midnight,
 // and the local time now, each as yyyy-mm-ddThh:mm:ss.

@@ -26,8 +26,7 @@ COLBCenterMasterController& Controller() { return *COLBCenterMasterController::G
 bool AtSelectedFI(const CAccnt& account) {
   char bank[65] = {};  // the size LXBCAccntToBankName fills
   LXBCAccntToBankName(account, bank);
-  return Util::CompareStrings(bank, Controller().GetSelectedFIName().c_str(), 0) ==
-         Util::kEqual;
+  return Util::CompareStrings(bank, Controller().GetSelectedFIName().c_str(), 0) == Util::kEqual;
 }
 
 }  // namespace
@@ -136,7 +135,6 @@ void COLBCenterNotifySinks::DeleteAll() {
 
 int32_t COLBCenterNotifySinks::Count() const {
   return (m_edList ? 1 : 0) + (m_ePmt ? 1 : 0) + (m_mail ? 1 : 0) + (m_system ? 1 : 0) +
-         (m_downloaded ? 1 : 0) + (m_imported ? 1 : 0) + (m_balance ? 1 : 0) +
-         (m_trans ? 1 : 0) + (m_advancedDownloaded ? 1 : 0) + (m_advancedEdList ? 1 : 0) +
-         (m_advancedBalance ? 1 : 0);
+         (m_downloaded ? 1 : 0) + (m_imported ? 1 : 0) + (m_balance ? 1 : 0) + (m_trans ? 1 : 0) +
+         (m_advancedDownloaded ? 1 : 0) + (m_advancedEdList ? 1 : 0) + (m_advancedBalance ? 1 : 0);
 }

@@ -21,6 +21,7 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "centre/center_sinks.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/inbox_list.h"
 #include "centre/model/center_data.h"
 #include "payments/outbox_list.h"

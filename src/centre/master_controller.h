@@ -20,6 +20,7 @@
 // characters (no NUL after them) and their number.
 
 class COLBCenterData;
+class COLBCenterDataProvider;
 class COLBCenterNotifySinks;
 
 class COLBCenterMasterController {
@@ -93,6 +94,7 @@ class COLBCenterMasterController {
   // ---- the centre's data and its refresh (center_forms.cpp) --------------------------------
   // The centre's data and sinks live from the bridge's initialisation to the next Cleanup.
   COLBCenterData* GetCenterData() const { return m_centerData.get(); }
+  COLBCenterDataProvider* GetDataProvider() const { return m_provider.get(); }
   COLBCenterNotifySinks* GetNotifySinks() const { return m_sinks.get(); }
   // The selected institution of the centre's data; empty while no centre is open.
   const Util::TString& GetSelectedFIName() const;
@@ -123,6 +125,10 @@ class COLBCenterMasterController {
   // without it, -306 (nothing handed over) when loading or converting failed.
   long NotifyOLBCenterData(Util::TString& xml);
   long RefreshOLBCenterAndReply(Util::TString& reply);
+  // Loads the centre's data by its provider: the banks, once the bank-feeds accounts (when
+  // the company has bank-feeds banks), the accounts by both passes, the inbox and the outbox;
+  // the first failing step's code. -306 while no centre is open.
+  long LoadCenterData();
   // The bank-feeds workflow's account (decimal record number) has new downloads.
   void RefreshAccountFromManageConnection(const char* recNumText);
 
@@ -135,8 +141,10 @@ class COLBCenterMasterController {
   // that failed (xml then empty).
   long LoadAndConvert(Util::TString& xml);
   std::unique_ptr<COLBCenterData> m_centerData;
+  std::unique_ptr<COLBCenterDataProvider> m_provider;
   std::unique_ptr<COLBCenterNotifySinks> m_sinks;
   bool m_dirty = false;
+  bool m_fdpReloadPending = true;
   // Loads the bridge (when not held) and checks that it has a front end; 0 or -319.
   long InitializeBridge();
   void* BridgeEntry(const char* name) const;

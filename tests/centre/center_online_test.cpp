@@ -1,8 +1,9 @@
 // Going online from the centre against the loopback bank: the send list kind after kind with
 // the user's marks and other users' locks, the three roads, and the refusals before anything
 // goes out.
-#include <gtest/gtest.h>
+#include "centre/center_online.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,7 +22,6 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/download_notifications.h"
-#include "centre/center_online.h"
 #include "centre/model/center_data.h"
 #include "connect/connect_test_support.h"
 #include "hostenv/company_doors.h"
@@ -106,8 +106,7 @@ TEST_F(CenterOnlineTest, DirectConnectSendsEveryKindInOrderInOneSession) {
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0], "[x] Download Bank Data for account: Checking");
   EXPECT_EQ(items[1], "[x] Download Bank Data for account: Savings");
-  EXPECT_NE(items[2].find("[x] Payment to Power Company for 25.00"), std::string::npos)
-      << items[2];
+  EXPECT_NE(items[2].find("[x] Payment to Power Company for 25.00"), std::string::npos) << items[2];
   EXPECT_NE(items[3].find("[x] "), std::string::npos) << items[3];
   EXPECT_EQ(report_.items[3].kind, OutboxListItem::kItemTransfer);
   EXPECT_NE(items[4].find("Card fees"), std::string::npos) << items[4];
@@ -245,10 +244,10 @@ TEST_F(CenterOnlineTest, TheProviderRoadGoesThroughTheBridgeWithTheCustomerIdKep
   EXPECT_EQ(report_.road, CentreGoOnlineReport::Road::kProviderBridge);
   std::vector<std::string> downloads = BridgeLines("DownloadTransactionsFromEWC");
   ASSERT_EQ(downloads.size(), 2u);
-  EXPECT_NE(downloads[0].find("TP-CHK-1 | Lorvanix Test Bank | 19501 | " +
-                              std::to_string(checking_) + " | customer given | " +
-                              "2027-03-07T00:00:00 | 2027-03-02T10:00:00"),
-            std::string::npos)
+  EXPECT_NE(
+      downloads[0].find("TP-CHK-1 | Lorvanix Test Bank | 19501 | " + std::to_string(checking_) +
+                        " | customer given | " + "2027-03-07T00:00:00 | 2027-03-02T10:00:00"),
+      std::string::npos)
       << downloads[0];
   EXPECT_NE(downloads[1].find("| customer given | (none) | (none)"), std::string::npos)
       << "no last update: no dates" << downloads[1];

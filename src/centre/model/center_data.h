@@ -3,6 +3,7 @@
 // it, the commands and the going-online run read and mark it, the XML converter writes it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,13 @@
 // code most find operations answer.
 constexpr int32_t kCenterItemNotFound = -311;
 constexpr int32_t kCenterRecordNotFound = -117;
+
+// Names of institutions handed to online items and host calls are C strings of 64 bytes: a
+// name of more characters than this is refused where it leaves the centre.
+constexpr size_t kCenterMaxFINameLength = 63;
+inline bool FitsCenterFIName(const Util::TString& name) {
+  return name.GetLength() <= kCenterMaxFINameLength;
+}
 
 class COLBCenterData : public IOLBIdxAccountSink {
  public:
