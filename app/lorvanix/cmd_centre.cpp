@@ -12,6 +12,7 @@
 #include "hostenv/hostui.h"
 #include "hostenv/messages.h"
 
+#include "centre_online.h"
 #include "centre_view.h"
 #include "centre_window.h"
 #include "console.h"
@@ -32,6 +33,10 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
   std::string bank = args.Value("BANK");
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
+  if (args.Has("--go-online")) {
+    if (bank.empty()) return Fail("--go-online needs the bank");
+    return RunCentreGoOnline(console, bank, args.Value("--user"));
+  }
   if (args.Has("--xml")) return RunCentreXml(console, args);
   if (args.Given("--history") && args.Value("--history") != "payments")
     return Fail("--history shows the sent bill payments: --history payments");
@@ -51,7 +56,16 @@ CommandRegistrar kCentreCommands({
       Option("--collection", "NAME", "with --xml, the document of one collection").With("--xml"),
       Option("--read-table", "FILE",
              "reads a table document as the centre reads what its front end sends")
-          .OneOf(1)},
+          .OneOf(1),
+      Flag("--go-online",
+           "sends what is marked in the bank's outbox and downloads, without opening the "
+           "centre")
+          .OneOf(1)
+          .Writes(),
+      Option("--user", "ID",
+             "with --go-online: the customer id at the bank (32 characters at most), kept for "
+             "its accounts")
+          .With("--go-online")},
      "shows the online banking centre, on the bank when one is named",
      "Shows the centre as its front end does: the institutions with online accounts and their\n"
      "service types (WC Web Connect, EWC Web Connect through the bank-feeds provider, M messages,\n"
@@ -76,7 +90,12 @@ CommandRegistrar kCentreCommands({
      "inquiries, cancellations, inboxmessages, responses, alerts, history or notdelivered.\n"
      "--read-table reads a table document (rows of one element name, each cell once) as the\n"
      "centre reads what its front end sends, and prints #NAME, then each row's name=text\n"
-     "cells, and the reader's messages. Exit status 2: the document was refused.\n",
+     "cells, and the reader's messages. Exit status 2: the document was refused.\n\n"
+     "--go-online runs the centre's Go Online for the bank: its statement requests and the\n"
+     "payments, transfers and messages waiting for it (one another user is editing stays\n"
+     "unticked) go by the road its accounts prefer (Direct Connect, Web Connect or the Web\n"
+     "Connect provider); the PIN is asked as for send. It prints the items, the road, the\n"
+     "downloaded transactions to review before and after, and the session's summary.\n",
      CompanyUse::kExisting,
      true,
      CmdCentre},

@@ -3,6 +3,9 @@
 
 template <>
 NotifyLinkedList* CNotify<CNotifyDataEdListElementForUI>::s_pNotifyList = nullptr;
+template <>
+NotifyLinkedList* CNotify<CNotifyDataAccntBalChanged>::s_pNotifyList = nullptr;
+template class CNotify<CNotifyDataAccntBalChanged>;
 
 namespace ListNotices {
 

@@ -8,6 +8,7 @@
 //   A <account>                                 an account of the bank before it
 //   F <account> <bank> <downloaded> <matched>   an account's bank-feeds data
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,75 @@ extern "C" LX_EXPORT int32_t LaunchAdvancedBankFeeds(const char* data, int32_t /
 extern "C" LX_EXPORT void HandleAdvancedBankfeedsTransactionListNotification() {
   try {
     Note("the advanced centre's transaction list changed");
+  } catch (...) {
+  }
+}
+
+// The centre's document handed over again, and the advanced centre's notices: each is logged
+// with what came (the document by its size).
+extern "C" LX_EXPORT long HandleOLBCenterNotification(const char* /*a*/, const char* xml) {
+  try {
+    Note("HandleOLBCenterNotification " + std::to_string(xml ? std::strlen(xml) : 0) + " bytes");
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+extern "C" LX_EXPORT void LoadOLBCenterData(const char* /*a*/, const char* /*b*/, const char* xml,
+                                            int32_t mode) {
+  try {
+    Note("LoadOLBCenterData " + std::to_string(xml ? std::strlen(xml) : 0) + " bytes, mode " +
+         std::to_string(mode));
+  } catch (...) {
+  }
+}
+
+extern "C" LX_EXPORT void LoadAdvanceBankfeedsData(const char* /*a*/, const char* /*b*/,
+                                                   const char* xml, int32_t mode) {
+  try {
+    Note("LoadAdvanceBankfeedsData " + std::to_string(xml ? std::strlen(xml) : 0) +
+         " bytes, mode " + std::to_string(mode));
+  } catch (...) {
+  }
+}
+
+extern "C" LX_EXPORT void HandleAdvanceBankfeedsAccountSummaryDataNotification(const char* xml) {
+  try {
+    Note("HandleAdvanceBankfeedsAccountSummaryDataNotification " +
+         std::to_string(xml ? std::strlen(xml) : 0) + " bytes");
+  } catch (...) {
+  }
+}
+
+extern "C" LX_EXPORT void HandleAdvancedBankfeedsEdListNotification(int32_t listKind,
+                                                                    unsigned char enabled,
+                                                                    unsigned char selected,
+                                                                    unsigned char changed) {
+  try {
+    Note("HandleAdvancedBankfeedsEdListNotification " + std::to_string(listKind) + " " +
+         std::to_string(enabled) + " " + std::to_string(selected) + " " + std::to_string(changed));
+  } catch (...) {
+  }
+}
+
+extern "C" LX_EXPORT void HandleAdvancedBankfeedsAccountNotification(const char* /*xml*/,
+                                                                     int32_t listKind,
+                                                                     unsigned char enabled,
+                                                                     unsigned char selected,
+                                                                     int32_t recNum) {
+  try {
+    Note("HandleAdvancedBankfeedsAccountNotification " + std::to_string(listKind) + " " +
+         std::to_string(enabled) + " " + std::to_string(selected) + " " + std::to_string(recNum));
+  } catch (...) {
+  }
+}
+
+extern "C" LX_EXPORT void HandleAdvancedBankFeedsActBalChangedNotification(int32_t recNum,
+                                                                           const char* balance) {
+  try {
+    Note("HandleAdvancedBankFeedsActBalChangedNotification " + std::to_string(recNum) + " " +
+         (balance ? balance : ""));
   } catch (...) {
   }
 }

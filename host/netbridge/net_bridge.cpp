@@ -202,6 +202,43 @@ extern "C" LX_EXPORT int32_t LaunchStatusWidget() {
   return 200;
 }
 
+extern "C" LX_EXPORT int32_t LaunchRefreshWidget(int32_t recordNumber, const char* bid) {
+  try {
+    Note("LaunchRefreshWidget " + std::to_string(recordNumber) + " " + (bid ? bid : ""));
+    return 200;
+  } catch (...) {
+    return kNoAnswer;
+  }
+}
+
+extern "C" LX_EXPORT unsigned char IsRefreshConnectionSuccess() {
+  return DebugFlag("RefreshConnection") ? 1 : 0;
+}
+
+// The Web Connect provider's notice that its connection of the bank changed.
+extern "C" LX_EXPORT void DisplayEWCDicoWarningMessage(uint32_t bankId) {
+  try {
+    Note("DisplayEWCDicoWarningMessage " + std::to_string(bankId));
+  } catch (...) {
+  }
+}
+
+// A download from the Web Connect provider. The customer id is the provider's to check and is
+// never written to the log: the line says only whether one came.
+extern "C" LX_EXPORT void DownloadTransactionsFromEWC(const char* providerAccountId,
+                                                      const char* bank, const char* bid,
+                                                      int32_t recordNumber, const char* customer,
+                                                      const char* start, const char* end) {
+  try {
+    Note(std::string("DownloadTransactionsFromEWC ") +
+         (providerAccountId ? providerAccountId : "") + " | " + (bank ? bank : "") + " | " +
+         (bid ? bid : "") + " | " + std::to_string(recordNumber) + " | customer " +
+         (customer && *customer ? "given" : "none") + " | " + (start ? start : "(none)") + " | " +
+         (end ? end : "(none)"));
+  } catch (...) {
+  }
+}
+
 extern "C" LX_EXPORT int32_t ClearAllWidgetResponse() {
   Note("ClearAllWidgetResponse");
   return 200;

@@ -516,6 +516,13 @@ struct CNotifyDataEdListElementForUI {
 template <>
 NotifyLinkedList* CNotify<CNotifyDataEdListElementForUI>::s_pNotifyList;
 
+// An account's balance changed: the account, valid while the listeners are called.
+struct CNotifyDataAccntBalChanged {
+  const CAccnt* account = nullptr;
+};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataAccntBalChanged>::s_pNotifyList;
+
 // Walks the elements of a list (accounts, names, classes or currencies) in record-number order;
 // -1 at the end.
 class EdListViewIter {

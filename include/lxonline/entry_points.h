@@ -235,6 +235,29 @@ LX_EXPORT int32_t LXBWebConnectAssociation(int32_t write);
 // Opens the bank's Web Connect page in the user's browser: 1 opened, 0 not (the checks, nothing
 // selected, no page), -1 for a bank that is not known.
 LX_EXPORT int32_t LXBWebConnectGoOnline(const char* bankName);
+
+// ---- going online from the centre (centre/center_online.cpp) -------------------------------
+// How the centre's run went: the road (1 the Web Connect provider's bank feeds, 2 the provider
+// through the bridge, 3 Web Connect, 4 Direct Connect; 0 none), whether an item another user
+// holds went unticked, whether the send completed, the bank's unmatched downloads before and
+// after, and the downloads announced.
+struct LXBCentreRunReport {
+  int32_t road;
+  int32_t lockFailed;
+  int32_t sent;
+  int32_t unmatchedBefore;
+  int32_t unmatchedAfter;
+  int32_t announced;
+};
+// The centre's Go Online for the bank with every item marked, as a freshly loaded centre has
+// them: each item of the send list through proc when given (text, kind, ticked), report
+// filled; result receives the session's summary or error (host text). Answers the run's code
+// (0, -304, -309, -310, or the engine's last error).
+LX_EXPORT int32_t LXBCentreGoOnline(const char* bankName,
+                                    void (*proc)(void* context, const char* text, int32_t kind,
+                                                 int32_t selected),
+                                    void* context, LXBCentreRunReport* report, char* result,
+                                    uint32_t size);
 // Categorizes every downloaded transaction without an account (CategorizeAllTransactions):
 // 1 when the run completed or had nothing to do, 0 when it failed.
 LX_EXPORT int32_t LXBCategorizeAll();

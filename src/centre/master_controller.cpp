@@ -20,7 +20,10 @@
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "base/log.h"
 #include "base/module_instance.h"
+#include "centre/center_sinks.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/inbox_list.h"
+#include "centre/model/center_data.h"
 #include "payments/outbox_list.h"
 
 namespace {
@@ -143,6 +146,7 @@ long COLBCenterMasterController::InitializeBridge() {
     return kNoBridge;
   }
   Cleanup();
+  MakeCentreObjects();
   return 0;
 }
 
@@ -246,7 +250,10 @@ void COLBCenterMasterController::OnCenterFormDestroyed(HWND form) {
     m_advancedForm = nullptr;
     m_advancedShown = false;
   }
-  if (!m_centreForm && !m_advancedForm) ReleaseBridge();
+  if (!m_centreForm && !m_advancedForm) {
+    ReleaseCentreObjects();
+    ReleaseBridge();
+  }
 }
 
 long COLBCenterMasterController::NotifyAdvancedTransactionListChanged() {
@@ -266,6 +273,7 @@ void COLBCenterMasterController::Reset() {
     if (FormWinIsOpen(form)) FormWinAbort(form);
   m_centreForm = m_advancedForm = nullptr;
   m_centreShown = m_advancedShown = false;
+  ReleaseCentreObjects();
   ReleaseBridge();
   m_running = Centre::kNone;
   m_shown = 0;

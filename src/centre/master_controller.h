@@ -8,14 +8,20 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "host/utilcore/tstring.h"
 #include "host/win.h"
 
 #include "lxonline/xml_buffer.h"
 
 // A text handed to the centre's front end goes in a _stXMLData block with exactly the text's
 // characters (no NUL after them) and their number.
+
+class COLBCenterData;
+class COLBCenterDataProvider;
+class COLBCenterNotifySinks;
 
 class COLBCenterMasterController {
  public:
@@ -68,7 +74,10 @@ class COLBCenterMasterController {
   // The centre was closed (and tests start over): closes the windows, lets the bridge go.
   void Reset();
   // Tears the centre down: what it built and the front end's state.
-  void Cleanup() { m_running = Centre::kNone; }
+  void Cleanup() {
+    m_running = Centre::kNone;
+    ReleaseCentreObjects();
+  }
   // A centre window is being destroyed: forgets it and, with no centre left, lets the bridge
   // go.
   void OnCenterFormDestroyed(HWND form);
@@ -82,8 +91,60 @@ class COLBCenterMasterController {
   // Registers (an empty handler removes) the front end's command of the name.
   void SetCommandHandler(const std::string& name, CommandHandler handler);
 
+  // ---- the centre's data and its refresh (center_forms.cpp) --------------------------------
+  // The centre's data and sinks live from the bridge's initialisation to the next Cleanup.
+  COLBCenterData* GetCenterData() const { return m_centerData.get(); }
+  COLBCenterDataProvider* GetDataProvider() const { return m_provider.get(); }
+  COLBCenterNotifySinks* GetNotifySinks() const { return m_sinks.get(); }
+  // The selected institution of the centre's data; empty while no centre is open.
+  const Util::TString& GetSelectedFIName() const;
+  // The centre's data must be loaded again before the front end hears of it next.
+  bool IsDirty() const { return m_dirty; }
+  // A change made elsewhere: while the centre's window is shown, marks the data dirty and,
+  // with reloadNow, hands it over at once. 0.
+  long RequestRefresh(bool reloadNow);
+  // Payments, mail or online transactions changed: the account summary in the advanced mode,
+  // else the centre's window when shown. 0.
+  long OnOnlineItemsChanged();
+  long OnAccountSummaryChanged();
+  // The advanced centre, when shown: its bank-feeds data again (the record number is not
+  // read); an account's new balance text; an account's refresh (-308 without its entry, else
+  // the load's or conversion's code); a list's change. 0 unless said.
+  long OnAdvancedTransactionsDownloaded(int32_t recNum);
+  long NotifyAccountBalanceChanged(int32_t recNum, const char* balance);
+  long RefreshAdvancedAccount(int32_t listKind, bool enabled, bool selected, int32_t recNum);
+  long NotifyAdvancedEdListChanged(int32_t listKind, bool enabled, bool selected, bool changed);
+  // While dirty: loads the data, converts it and hands it to the front end's entry (an empty
+  // document after a failure), then clears dirty. The first entry's answer (-308 without it),
+  // or the load's or conversion's code; 0 and nothing done while clean.
+  long ReloadOLBCenterData();
+  long ReloadAdvanceBankfeedsData();
+  long ReloadAccountSummaryData();
+  // The data converted as it stands (NotifyOLBCenterData) or loaded again first
+  // (RefreshOLBCenterAndReply) into xml and handed to the front end: the entry's answer, -308
+  // without it, -306 (nothing handed over) when loading or converting failed.
+  long NotifyOLBCenterData(Util::TString& xml);
+  long RefreshOLBCenterAndReply(Util::TString& reply);
+  // Loads the centre's data by its provider: the banks, once the bank-feeds accounts (when
+  // the company has bank-feeds banks), the accounts by both passes, the inbox and the outbox;
+  // the first failing step's code. -306 while no centre is open.
+  long LoadCenterData();
+  // The bank-feeds workflow's account (decimal record number) has new downloads.
+  void RefreshAccountFromManageConnection(const char* recNumText);
+
  private:
   COLBCenterMasterController() = default;
+  // Makes the centre's data and registers its sinks; ReleaseCentreObjects deletes them.
+  void MakeCentreObjects();
+  void ReleaseCentreObjects();
+  // The centre's data loaded and written as the centre's document: 0, or the code of the step
+  // that failed (xml then empty).
+  long LoadAndConvert(Util::TString& xml);
+  std::unique_ptr<COLBCenterData> m_centerData;
+  std::unique_ptr<COLBCenterDataProvider> m_provider;
+  std::unique_ptr<COLBCenterNotifySinks> m_sinks;
+  bool m_dirty = false;
+  bool m_fdpReloadPending = true;
   // Loads the bridge (when not held) and checks that it has a front end; 0 or -319.
   long InitializeBridge();
   void* BridgeEntry(const char* name) const;

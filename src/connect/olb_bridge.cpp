@@ -36,6 +36,7 @@ using AccountFn = int32_t (*)(int32_t recNum, WideSink sink, void* context);
 using AllAccountsFn = int32_t (*)(WideSink sink, void* context);
 using RequestFn = int32_t (*)(const char* request);
 using RecNumFn = int32_t (*)(int32_t recNum);
+using RefreshFn = int32_t (*)(int32_t recNum, const char* bid);
 
 template <class Text, class Char>
 void Keep(void* context, const Char* text, uint32_t length) {
@@ -66,6 +67,14 @@ int32_t OLB_Bridge::FireAcquireTransactionsRequest() {
 }
 
 int32_t OLB_Bridge::LaunchStatusWidget() { return Call<VoidFn>("LaunchStatusWidget", 0); }
+
+int32_t OLB_Bridge::LaunchRefreshWidget(int32_t accountRecNum, const std::string& bid) {
+  return Call<RefreshFn>("LaunchRefreshWidget", 0, accountRecNum, bid.c_str());
+}
+
+bool OLB_Bridge::IsRefreshConnectionSuccess() {
+  return Call<BoolFn>("IsRefreshConnectionSuccess", static_cast<unsigned char>(0)) != 0;
+}
 
 int32_t OLB_Bridge::GetTransactionsRequest(int32_t accountRecNum, uint32_t bid,
                                            std::u16string& reply) {

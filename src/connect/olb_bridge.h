@@ -16,6 +16,10 @@ class OLB_Bridge {
   int32_t FireAcquireAccountsRequest();
   int32_t FireAcquireTransactionsRequest();
   int32_t LaunchStatusWidget();
+  // The refresh widget of one account (its bank's id as decimal text), and whether the
+  // connection it refreshed answered.
+  int32_t LaunchRefreshWidget(int32_t accountRecNum, const std::string& bid);
+  bool IsRefreshConnectionSuccess();
   // The service's transactions of the account as UTF-16 text; the status code.
   int32_t GetTransactionsRequest(int32_t accountRecNum, uint32_t bid, std::u16string& reply);
   // One account of the service (the host account's record number) and every account of the

@@ -286,3 +286,47 @@ TEST_F(SendConsoleTest, ASentPaymentIsStoppedWithTheNextSend) {
   EXPECT_TRUE(HasLine(reg, {"Power Co", "void"})) << reg;
   EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting"));
 }
+
+TEST_F(SendConsoleTest, CentreGoOnlineSendsThePaymentAndDownloadsTheStatementsOnce) {
+  const std::string due = InAMonth();
+  Run("pay 'Test Bank' --payee 'Power Co' --amount 42.50 --date " + due);
+  std::ofstream(dir_.File("answers")) << "PIN=secret1\n";
+  RunResult run = Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) +
+                           " centre 'Test Bank' --go-online --user user1");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(HasLine(run.out, {"[x]", "Download Bank Data for account: Checking"})) << run.out;
+  const std::string payment = "Payment to Power Co for 42.50 on " + due;
+  EXPECT_TRUE(HasLine(run.out, {"[x]", payment.c_str()})) << run.out;
+  EXPECT_TRUE(Has(run.out, "Went online to Test Bank by Direct Connect.")) << run.out;
+  EXPECT_TRUE(HasLine(run.out, {"to review: 0 before,"})) << run.out;
+  EXPECT_TRUE(Has(run.out, "The financial institution accepted the payment")) << run.out;
+  // One session: the payment once, both statements in it.
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  LxTest::OfxServer::Request request = server_.Requests()[0];
+  EXPECT_EQ(request.Count("PMTTRNRQ"), 1u);
+  EXPECT_EQ(request.Count("STMTTRNRQ"), 2u);
+  EXPECT_TRUE(HasLine(Run("register Checking"), {"Power Co", "-42.50", "sent, held by the bank"}));
+  EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting"));
+  std::string downloaded = Run("downloaded Checking");
+  EXPECT_FALSE(Has(downloaded, "No downloaded")) << downloaded;
+
+  // Going online again sends nothing twice: the statements come again, the payment does not,
+  // and the rows already stored are not stored again.
+  run = Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) +
+                 " centre 'Test Bank' --go-online");
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_FALSE(Has(run.out, "Power Co")) << run.out;
+  ASSERT_EQ(server_.RequestCount(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Count("PMTTRNRQ"), 0u);
+  EXPECT_EQ(Run("downloaded Checking"), downloaded);
+}
+
+TEST_F(SendConsoleTest, CentreGoOnlineRefusesABankItDoesNotKnowAndNeedsTheBank) {
+  RunResult unknown = Lorvanix("centre 'No Such Bank' --go-online");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(Has(unknown.err, "no online bank named No Such Bank")) << unknown.err;
+  RunResult bare = Lorvanix("centre --go-online");
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_TRUE(Has(bare.err, "--go-online needs the bank")) << bare.err;
+  EXPECT_EQ(server_.RequestCount(), 0u);
+}

@@ -366,6 +366,10 @@ void CBankFeedsService::FireAcquireTransactionsRequest() {
 
 void CBankFeedsService::LaunchStatusWidget() { OLB_Bridge().LaunchStatusWidget(); }
 
+void CBankFeedsService::LaunchRefreshWidget(int32_t accountRecNum, const std::string& bid) {
+  OLB_Bridge().LaunchRefreshWidget(accountRecNum, bid);
+}
+
 bool CBankFeedsService::IsFdpSupported(uint32_t bid) {
   return Guarded(LX_HERE, "IDX::IsFdpSupported::Unable to read DCE flag", false, [bid] {
     // Read as the statement rows' test of the same bank reads it.

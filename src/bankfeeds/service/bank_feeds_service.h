@@ -38,6 +38,8 @@ class CBankFeedsService {
   void FireAcquireAccountsRequest();
   void FireAcquireTransactionsRequest();
   void LaunchStatusWidget();
+  // The bridge's refresh widget of the account, for the bank of the id (decimal text).
+  virtual void LaunchRefreshWidget(int32_t accountRecNum, const std::string& bid);
   // Whether the bank is served by the bank-feeds data provider: the configuration value
   // "isFDPSupported" of the bank under "OLBEWC_V2" is "1".
   static bool IsFdpSupported(uint32_t bid);
