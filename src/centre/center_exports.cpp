@@ -11,10 +11,12 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/appbase.h"
 #include "host/oleauto.h"
+#include "host/preflib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/dce.h"
 
@@ -35,6 +37,9 @@
 namespace {
 
 constexpr int kMultiUserRefused = -183;
+// The usage tracker's event codes of the centre's numbered and text events.
+constexpr int32_t kCentreNumberEvent = 54;
+constexpr int32_t kCentreTextEvent = 197;
 
 std::unique_ptr<CheckReorderNotify> g_checkReorderSink;
 
@@ -147,6 +152,64 @@ extern "C" LX_EXPORT void OnlineBankingCenterTermMod() {
     UnregisterAliasHooks();
     SetMatchingDoneSink(nullptr);
     SetCentreNotices({});
+  });
+}
+
+// ---- the online banking centre's front end ----------------------------------------------------
+
+extern "C" LX_EXPORT long LXOLBCenter_ExecuteCmd(const char* command, _stXMLData* data) {
+  return Guarded(LX_HERE, "OLB::error in LXOLBCenter_ExecuteCmd", kCentreUnexpected, [&] {
+    return COLBCenterMasterController::GetInstance()->ExecuteCommand(command, data);
+  });
+}
+
+extern "C" LX_EXPORT void LXOLBCenter_EditAccount(int recNum) {
+  // Not built yet: the host's account edit form on its Online Services tab; the account is
+  // only named in the log.
+  LogProgress(LX_HERE, "OLB::LXOLBCenter_EditAccount: account %d", recNum);
+}
+
+extern "C" LX_EXPORT long LXOLBCenter_RunOLBWorkflow(const char* /*account*/) {
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_RunOLBWorkflow", [] {
+    COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+    centre->SetWorkflowRunning(true);
+    // Not built yet: the workflow's Transactions List for the account, which the workflow
+    // controller opens.
+    centre->SetWorkflowRunning(false);
+  });
+  return 0;
+}
+
+extern "C" LX_EXPORT long LXOLBCenter_TrackEvents(unsigned int event) {
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackEvents",
+              [event] { TrackUsageText(kCentreNumberEvent, std::to_string(event)); });
+  return 0;
+}
+
+extern "C" LX_EXPORT long LXOLBCenter_TrackStringEvent(const char* event) {
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackStringEvent",
+              [event] { TrackUsageText(kCentreTextEvent, event ? event : ""); });
+  return 0;
+}
+
+// Not built yet: the workflow's Account Summary, Add Multiple and Rules List windows, which
+// the workflow controller opens; the three answer 0 as they will.
+extern "C" LX_EXPORT long LXOLB_RunAcctSummaryUI() { return 0; }
+extern "C" LX_EXPORT long LXOLB_RunAddMultipleUI() { return 0; }
+extern "C" LX_EXPORT long LXOLB_RunAliasMgmtUI() { return 0; }
+
+extern "C" LX_EXPORT unsigned char IsAcquireTransactionCompleted() {
+  return COLBCenterMasterController::GetInstance()->IsAcquireTransactionCompleted() ? 1 : 0;
+}
+
+extern "C" LX_EXPORT void SetAcquireTransactionCompletedStatus(unsigned char completed) {
+  COLBCenterMasterController::GetInstance()->SetAcquireTransactionCompleted(completed != 0);
+}
+
+extern "C" LX_EXPORT bool IsBankFeedsExpressMode() {
+  return Guarded(LX_HERE, "OLB::error in IsBankFeedsExpressMode", false, [] {
+    PrefsTag* prefs = PrefGetPrefHandle();
+    return prefs && prefs->GetBankFeedsMode() == 0;
   });
 }
 

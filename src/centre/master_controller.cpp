@@ -1,6 +1,7 @@
 // The centre controller is made on first use and kept until the module is unloaded.
-// Map: the bridge; the centre data handed to the front end; the run operations and their
-// windows; the advanced centre's notices; the front end's commands.
+// Map: construction and teardown; the bridge; the centre data handed to the front end; the run
+// operations and their windows; the advanced centre's notices. The commands are in
+// center_dispatch.cpp.
 #include "centre/master_controller.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/utilcore/files.h"
+#include "host/utilcore/strings.h"
 #include "host/winuser.h"
 
 #include "accounts/account_queries.h"
@@ -126,6 +128,20 @@ const char* const kNames[] = {"none", "native", "front-end", "advanced"};
 COLBCenterMasterController* COLBCenterMasterController::GetInstance() {
   static COLBCenterMasterController instance;
   return &instance;
+}
+
+COLBCenterMasterController::COLBCenterMasterController()
+    : m_commands([](const std::string& a, const std::string& b) {
+        return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kLess;
+      }) {
+  InsertCommands();
+}
+
+void COLBCenterMasterController::Cleanup() {
+  // Not built yet: the centre data, its provider and the notification sinks, which the bridge
+  // initialisation makes; the centre's forms are the windows the run operations keep.
+  m_running = Centre::kNone;
+  m_fdpReloadPending = true;
 }
 
 // ---- the bridge --------------------------------------------------------------------------------
@@ -261,6 +277,10 @@ long COLBCenterMasterController::CloseWorkflowTransactionList(const char* /*argu
   return kNoTransactionListOpen;
 }
 
+long COLBCenterMasterController::CloseWorkflowTransactionList(Util::TString& inOut) {
+  return CloseWorkflowTransactionList(inOut.c_str());
+}
+
 void COLBCenterMasterController::Reset() {
   for (HWND form : {m_centreForm, m_advancedForm})
     if (FormWinIsOpen(form)) FormWinAbort(form);
@@ -271,24 +291,11 @@ void COLBCenterMasterController::Reset() {
   m_shown = 0;
   m_hasFdpBanks = false;
   m_display = true;
-  m_acquireCompleted = false;
-}
-
-// ---- the front end's commands ------------------------------------------------------------------
-
-long COLBCenterMasterController::ExecuteCommand(const char* name, const _stXMLData* data) {
-  auto found = m_commands.find(name ? name : "");
-  if (found == m_commands.end()) {
-    LogError(LX_HERE, "OLB::centre: the front end has no command %s", name ? name : "");
-    return -1;
-  }
-  return found->second(data);
-}
-
-void COLBCenterMasterController::SetCommandHandler(const std::string& name,
-                                                   CommandHandler handler) {
-  if (handler)
-    m_commands[name] = std::move(handler);
-  else
-    m_commands.erase(name);
+  m_acquireCompleted = true;
+  m_liveConnection = false;
+  m_workflowRunning = false;
+  m_popupDialogOpen = false;
+  m_xppEnabledUI = false;
+  m_dirty = false;
+  m_fdpReloadPending = false;
 }
