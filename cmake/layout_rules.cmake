@@ -54,6 +54,7 @@ set(LX_ROOMS
     bankfeeds/service
     bankfeeds/provider
     bankfeeds/workflow
+    centre/model
     centre
     frontend
     shell)

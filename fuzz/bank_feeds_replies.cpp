@@ -7,9 +7,9 @@
 
 #include "host/utilcore/codepage.h"
 
-#include "bankfeeds/model/center_data.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/service/bank_feeds_service.h"
+#include "centre/model/center_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -15,6 +15,10 @@
 #include "centre_window.h"
 #include "console.h"
 
+// The centre's documents (cmd_centre_xml.cpp).
+int RunCentreXml(Console& console, const ParsedArgs& args);
+int RunCentreReadTable(Console& console, const ParsedArgs& args);
+
 namespace {
 
 using OpenCentreFn = void (*)(const char* bankName);
@@ -23,16 +27,23 @@ constexpr int32_t kFrontEndForm = 198;
 constexpr int32_t kAdvancedForm = 229;
 
 int CmdCentre(Console& console, const ParsedArgs& args) {
+  if (args.Has("--read-table")) return RunCentreReadTable(console, args);
   std::string bank = args.Value("BANK");
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
+  if (args.Has("--xml")) return RunCentreXml(console, args);
   return RunCentre(console, bank);
 }
 
 CommandRegistrar kCentreCommands({
     {340,
      "centre",
-     {Word("BANK")},
+     {Word("BANK"),
+      Flag("--xml", "writes the centre's document for its front end (UTF-8)").OneOf(1),
+      Option("--collection", "NAME", "with --xml, the document of one collection").With("--xml"),
+      Option("--read-table", "FILE",
+             "reads a table document as the centre reads what its front end sends")
+          .OneOf(1)},
      "opens the online banking centre, on the bank when one is named",
      "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
      "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
@@ -41,7 +52,15 @@ CommandRegistrar kCentreCommands({
      "send is asked at the terminal without echo (or taken from --answers). It holds exclusive\n"
      "use of the centre until it is closed. In express mode the centre lists the banks with\n"
      "online accounts, their accounts and how many items each has to send and has received; in\n"
-     "advanced mode each online account's bank-feeds transactions; Close closes it.\n",
+     "advanced mode each online account's bank-feeds transactions; Close closes it.\n\n"
+     "--xml writes the centre's document as its front end receives it, UTF-8 and declared so:\n"
+     "the banks, the selected bank's online accounts and the outbox and inbox summaries, each\n"
+     "table's rows followed by its dictionary of columns. --collection NAME writes one\n"
+     "collection's document instead: accounts, payments, billpayments, transfers, messages,\n"
+     "inquiries, cancellations, inboxmessages, responses, alerts, history or notdelivered.\n"
+     "--read-table reads a table document (rows of one element name, each cell once) as the\n"
+     "centre reads what its front end sends, and prints #NAME, then each row's name=text\n"
+     "cells, and the reader's messages. Exit status 2: the document was refused.\n",
      CompanyUse::kChanges,
      true,
      CmdCentre},

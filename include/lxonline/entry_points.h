@@ -250,6 +250,21 @@ LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn
 LX_EXPORT int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
                                      LXBOutboxItemProc proc, void* context);
 
+// ---- the online banking centre's documents (centre/model/center_document.cpp) ----------------
+// The centre's document of the name, as host text, handed to each in one piece: "centre" (or
+// null or empty: the banks, the accounts and the outbox and inbox summaries), "accounts",
+// "payments", "billpayments", "transfers", "messages", "inquiries", "cancellations",
+// "inboxmessages", "responses", "alerts", "history" or "notdelivered"; the centre is loaded
+// for the bank of the name (null or empty: the loading's choice). Answers 0, -1 for a document
+// of another name, or the code of the loading or of the writer.
+LX_EXPORT int32_t LXBCenterWriteDocument(const char* bankName, const char* which,
+                                         LXBFeedsTextFn each, void* context);
+// Reads a table document as the centre reads what its front end sends (host text), handing
+// each a line "#NAME" (the rows' element name), then one line per row read: its cells as
+// name=text, separated by tabs. Answers 0 or -301 (the rows read before the refusal are given;
+// the log says why).
+LX_EXPORT int32_t LXBCenterReadTable(const char* document, LXBFeedsTextFn each, void* context);
+
 // ---- bank feeds (bankfeeds/workflow/feeds_console.cpp, record_entry.cpp) ------------------------
 // One of the account's documents, as host text, handed to each in one piece: "workflow" (the
 // default), "accounts", "classes", "register", "candidates" or "aliases". Answers 0, a

@@ -14,8 +14,8 @@
 #include "hostenv/log_capture.h"
 
 #include "accounts/statement_rows.h"
-#include "bankfeeds/model/center_data.h"
 #include "bankfeeds/model/workflow_data.h"
+#include "centre/model/center_data.h"
 #include "connect/rest_client.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
@@ -169,6 +169,12 @@ class BankFeedsLoopbackTest : public LxTest::ModuleFixture {
            "\",\"fdpAccountId\":\"fdp-" + recNum + "\"}";
   }
 
+  std::vector<COLBIdxAccountItem> Idx() const {
+    std::vector<COLBIdxAccountItem> accounts;
+    centre_.GetIdxAccounts(accounts);
+    return accounts;
+  }
+
   static constexpr char kAnchor = 0;
   LxTest::OfxServer server_;
   COLBWorkflowData workflow_;
@@ -182,23 +188,23 @@ TEST_F(BankFeedsLoopbackTest, AccountsAreReadAndReplacedByTheirId) {
                     "[" + Account("7") + "," + Account(" 8xyz", "", "") + "]");
   CBankFeedsService service;
   ASSERT_TRUE(service.ReadOnlineAccounts(centre_));
-  ASSERT_EQ(centre_.GetIdxAccounts().size(), 2u);
-  const COLBIdxAccountItem& first = centre_.GetIdxAccounts()[0];
-  EXPECT_EQ(first.accountId, 7);
+  ASSERT_EQ(Idx().size(), 2u);
+  const COLBIdxAccountItem first = Idx()[0];
+  EXPECT_EQ(first.coaRecNum, 7);
   EXPECT_STREQ(first.bankName.c_str(), "Caf\xE9 Bank") << "UTF-16 into the host's code page";
   EXPECT_EQ(first.lastTransactionDate, DateType32(3, 1, 2027));
-  EXPECT_EQ(first.numTxnsToReview, 3);
+  EXPECT_EQ(first.numTxnsToReview, 3u);
   EXPECT_STREQ(first.fdpAccountId.c_str(), "fdp-7");
-  const COLBIdxAccountItem& second = centre_.GetIdxAccounts()[1];
-  EXPECT_EQ(second.accountId, 8) << "what follows the digits is ignored";
+  const COLBIdxAccountItem second = Idx()[1];
+  EXPECT_EQ(second.coaRecNum, 8) << "what follows the digits is ignored";
   EXPECT_EQ(second.bankId, 0) << "an empty bank id";
   EXPECT_TRUE(second.providerId.IsEmpty());
   EXPECT_STREQ(second.fdpAccountId.c_str(), "fdp- 8xyz");
 
   server_.SetAnswer("/v1/accounts/7", 200, "application/json", Account("7"));
   ASSERT_TRUE(service.ReadOnlineAccount(7, centre_));
-  ASSERT_EQ(centre_.GetIdxAccounts().size(), 2u) << "replaced, not added";
-  EXPECT_TRUE(centre_.GetIdxAccounts()[0].fdpAccountId.IsEmpty()) << "a single read has 8 members";
+  ASSERT_EQ(Idx().size(), 2u) << "replaced, not added";
+  EXPECT_TRUE(Idx()[0].fdpAccountId.IsEmpty()) << "a single read has 8 members";
 }
 
 TEST_F(BankFeedsLoopbackTest, EachAnswerOfTheServiceGivesItsResult) {
@@ -225,7 +231,7 @@ TEST_F(BankFeedsLoopbackTest, EachAnswerOfTheServiceGivesItsResult) {
     Host::TakeLogLines();
     server_.SetAnswer("/v1/accounts", c.status, "application/json", c.body);
     EXPECT_EQ(CBankFeedsService().ReadOnlineAccounts(centre_), c.read);
-    EXPECT_EQ(centre_.GetIdxAccounts().size(), c.kept) << "what came before a bad one stays";
+    EXPECT_EQ(Idx().size(), c.kept) << "what came before a bad one stays";
     if (c.logged) {
       EXPECT_TRUE(Host::LogContains(c.logged));
     }

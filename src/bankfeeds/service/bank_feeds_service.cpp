@@ -1,6 +1,7 @@
 // The module's own bank-feeds service.
 #include "bankfeeds/service/bank_feeds_service.h"
 
+#include <algorithm>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <cctype>
@@ -24,7 +25,7 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-#include "bankfeeds/model/center_data.h"
+#include "bankfeeds/model/idx_accounts.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "base/boundary.h"
 #include "base/log.h"
@@ -211,7 +212,7 @@ int32_t ReadInt32(const std::string& text) {
 COLBIdxAccountItem ReadAccount(const boost::property_tree::ptree& o, bool whole) {
   COLBIdxAccountItem item;
   auto text = [&](const char* name) { return o.get<std::string>(name); };
-  item.accountId = ReadInt32(text("coaRecNum"));
+  item.coaRecNum = ReadInt32(text("coaRecNum"));
   if (std::string date = text("lastTransactionDate"); !date.empty())
     item.lastTransactionDate = DMDateType(date.c_str()).GetDate();
   if (std::string amount = text("balance"); !amount.empty())
@@ -225,7 +226,7 @@ COLBIdxAccountItem ReadAccount(const boost::property_tree::ptree& o, bool whole)
   copy("maskedAccountNum", item.maskedAccountNum);
   if (std::string bank = text("bankId"); !bank.empty()) item.bankId = ReadInt32(bank);
   if (std::string count = text("numTxnsToReview"); !count.empty())
-    item.numTxnsToReview = ReadInt32(count);
+    item.numTxnsToReview = static_cast<uint32_t>(std::max(ReadInt32(count), 0));
   if (whole) {
     copy("providerId", item.providerId);
     copy("fdpAccountId", item.fdpAccountId);
@@ -255,7 +256,7 @@ bool ReadAccounts(int32_t status, const std::u16string& reply, Parse&& parse, co
 
 }  // namespace
 
-bool ParseIdxAccount(const std::string& text, COLBCenterData& data) {
+bool ParseIdxAccount(const std::string& text, IOLBIdxAccountSink& data) {
   if (!WithinReplyBounds(std::string_view(text), "the account reply")) return false;
   try {
     data.AddOrUpdateIdxAccount(ReadAccount(ReadJson(text), false));
@@ -269,7 +270,7 @@ bool ParseIdxAccount(const std::string& text, COLBCenterData& data) {
   return true;
 }
 
-bool ParseIdxAccounts(const std::string& text, COLBCenterData& data) {
+bool ParseIdxAccounts(const std::string& text, IOLBIdxAccountSink& data) {
   if (!WithinReplyBounds(std::string_view(text), "the accounts reply")) return false;
   try {
     for (const auto& [key, element] : ReadJson(text))
@@ -283,7 +284,7 @@ bool ParseIdxAccounts(const std::string& text, COLBCenterData& data) {
   return true;
 }
 
-bool CBankFeedsService::ReadOnlineAccount(int32_t accountRecNum, COLBCenterData& data) {
+bool CBankFeedsService::ReadOnlineAccount(int32_t accountRecNum, IOLBIdxAccountSink& data) {
   return Guarded(LX_HERE, "IDX::ReadOnlineAccount", false, [&] {
     std::u16string reply;
     int32_t status = OLB_Bridge().GetAccountForLxdtCoA(accountRecNum, reply);
@@ -293,7 +294,7 @@ bool CBankFeedsService::ReadOnlineAccount(int32_t accountRecNum, COLBCenterData&
   });
 }
 
-bool CBankFeedsService::ReadOnlineAccounts(COLBCenterData& data) {
+bool CBankFeedsService::ReadOnlineAccounts(IOLBIdxAccountSink& data) {
   return Guarded(LX_HERE, "IDX::ReadOnlineAccounts", false, [&] {
     std::u16string reply;
     int32_t status = OLB_Bridge().GetAllAccountsForRealm(reply);

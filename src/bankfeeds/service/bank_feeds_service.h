@@ -9,7 +9,7 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
-class COLBCenterData;
+class IOLBIdxAccountSink;
 class COLBWorkflowData;
 
 // Transactions of accounts whose bank serves them through the bank-feeds service, and the
@@ -27,8 +27,8 @@ class CBankFeedsService {
   // One account of the service (by the host account's record number) and every account of the
   // company's realm into the centre's bank-feed accounts; false when the call failed or the
   // reply does not read (the records read before a bad one stay).
-  bool ReadOnlineAccount(int32_t accountRecNum, COLBCenterData& data);
-  bool ReadOnlineAccounts(COLBCenterData& data);
+  bool ReadOnlineAccount(int32_t accountRecNum, IOLBIdxAccountSink& data);
+  bool ReadOnlineAccounts(IOLBIdxAccountSink& data);
   // Ask the service to fetch the accounts of the request (a JSON array of record numbers) and
   // the account's transactions; the bridge's results are dropped.
   void AcquireAccountsRequest(std::string request);
@@ -58,5 +58,5 @@ std::string BuildIdxStatusRequest(const std::vector<Util::TString>& ids, int16_t
 bool ParseIdxStatusReply(const std::string& text, std::vector<int16_t>& statuses);
 // The service's account replies into the centre's records: one account (its first eight
 // members) or an array of them.
-bool ParseIdxAccount(const std::string& text, COLBCenterData& data);
-bool ParseIdxAccounts(const std::string& text, COLBCenterData& data);
+bool ParseIdxAccount(const std::string& text, IOLBIdxAccountSink& data);
+bool ParseIdxAccounts(const std::string& text, IOLBIdxAccountSink& data);
