@@ -12,6 +12,7 @@
 #include "hostenv/hostui.h"
 #include "hostenv/messages.h"
 
+#include "centre_commands.h"
 #include "centre_window.h"
 #include "console.h"
 
@@ -32,6 +33,13 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
   if (args.Has("--xml")) return RunCentreXml(console, args);
+  if (args.Given("--run"))
+    return RunCentreCommand(console, bank, args.Value("--run"), args.Value("--value"));
+  if (args.Given("--mark") || args.Given("--unmark") || args.Given("--delete")) {
+    if (bank.empty())
+      return Fail("--mark, --unmark and --delete need the BANK whose items they are");
+    return RunCentreItems(console, args);
+  }
   return RunCentre(console, bank);
 }
 
@@ -43,7 +51,19 @@ CommandRegistrar kCentreCommands({
       Option("--collection", "NAME", "with --xml, the document of one collection").With("--xml"),
       Option("--read-table", "FILE",
              "reads a table document as the centre reads what its front end sends")
-          .OneOf(1)},
+          .OneOf(1),
+      Option("--run", "CMD",
+             "runs one command of the centre's front end on the bank and prints its reply")
+          .OneOf(1),
+      Option("--value", "TEXT", "the command's argument (an item id, a document, a name)")
+          .With("--run"),
+      Option("--mark", "ITEM", "marks the outbox item ITEM to be sent").Repeatable().OneOf(1),
+      Option("--unmark", "ITEM", "takes the mark to be sent off the outbox item ITEM")
+          .Repeatable()
+          .OneOf(1),
+      Option("--delete", "ITEM", "deletes the outbox or inbox item ITEM, after asking")
+          .OneOf(1)
+          .Writes()},
      "opens the online banking centre, on the bank when one is named",
      "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
      "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
@@ -60,7 +80,17 @@ CommandRegistrar kCentreCommands({
      "inquiries, cancellations, inboxmessages, responses, alerts, history or notdelivered.\n"
      "--read-table reads a table document (rows of one element name, each cell once) as the\n"
      "centre reads what its front end sends, and prints #NAME, then each row's name=text\n"
-     "cells, and the reader's messages. Exit status 2: the document was refused.\n",
+     "cells, and the reader's messages. Exit status 2: the document was refused.\n\n"
+     "--run CMD opens the centre on the bank without its window, as its front end has it, runs\n"
+     "one of the front end's commands (GetOutboxBillPaymentsCollectionXML, DeleteAlertItem,\n"
+     "OpenLXFormPayBills, SetPopupDialogOpenState, ...) with --value as its argument, prints its\n"
+     "reply (a document, or the error text of a refusal) and \"result: CODE\", and closes the\n"
+     "centre again. --mark ITEM and --unmark ITEM set whether the outbox item of that id (as\n"
+     "--collection lists it) goes with the next send; marks last while the centre is open, as\n"
+     "in its window, and every item is marked again when it opens. --delete ITEM deletes the\n"
+     "outbox or inbox item of that id: a queued payment or transfer from the register, a\n"
+     "message, an inquiry, a cancellation, an alert (one that asks to be acted on first stays).\n"
+     "Each item gets one line saying what became of it; exit status 2: an item was refused.\n",
      CompanyUse::kChanges,
      true,
      CmdCentre},

@@ -22,6 +22,7 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "centre/master_controller.h"
+#include "centre/model/center_data.h"
 #include "centre/signup.h"
 #include "setup/engine/setup_data.h"
 
@@ -40,8 +41,8 @@ constexpr int32_t kGateActions[] = {2, 1, 5};
 constexpr int32_t kAccountAction = 2;
 // The host command the card offer may run, and the keys it may carry.
 constexpr const char* kCardOfferCommand = "lxbrowser";
-constexpr const char* kCardOfferKeys[] = {"url", "external", "title", "showToolbar", "modal",
-                                          "unique"};
+constexpr const char* kCardOfferKeys[] = {"url",         "external", "title",
+                                          "showToolbar", "modal",    "unique"};
 // A host command line of the front end longer than this is refused.
 constexpr size_t kMaxCommandLine = 4096;
 
@@ -103,53 +104,55 @@ void COLBCenterMasterController::InsertCommands() {
       {"OpenLXFormTransferFunds", &Controller::OpenLXFormTransferFunds},
       {"OpenLXFormCreateMessage", &Controller::OpenLXFormCreateMessage},
       {"OpenLXFormPayBills", &Controller::OpenLXFormPayBills},
-      {"OpenLXFormPaymentInquiry", nullptr},
-      {"OpenLXFormPaymentCancellation", nullptr},
-      {"UpdateOnlineAccountsCollection", nullptr},
-      {"GetOnlineAccountsCollectionXML", nullptr},
-      {"GetOutboxOnlinePaymentsCollectionXML", nullptr},
-      {"GetOutboxBillPaymentsCollectionXML", nullptr},
-      {"GetOutboxTransfersCollectionXML", nullptr},
-      {"GetOutboxMessagesCollectionXML", nullptr},
-      {"GetOutboxPICollectionXML", nullptr},
-      {"GetOutboxPCCollectionXML", nullptr},
-      {"OpenLXFormForEditingOnlinePaymentItem", nullptr},
-      {"OpenLXFormForEditingBillPaymentItem", nullptr},
-      {"OpenLXFormForEditingTransferItem", nullptr},
-      {"OpenLXFormForEditingMessageItem", nullptr},
-      {"OpenLXFormForEditingPIItem", nullptr},
-      {"DeleteOnlinePaymentItem", nullptr},
-      {"DeleteBillPaymentItem", nullptr},
-      {"DeleteTransferItem", nullptr},
-      {"DeleteMessageItem", nullptr},
-      {"DeletePIItem", nullptr},
-      {"DeletePCItem", nullptr},
-      {"GetInboxMessageCollectionXML", nullptr},
-      {"GetInboxPIResponseCollectionXML", nullptr},
-      {"GetInboxAlertCollectionXML", nullptr},
-      {"OpenLXFormForViewingMessageReceivedItem", nullptr},
-      {"OpenLXFormForViewingPIResponseItem", nullptr},
-      {"OpenLXFormForViewingAlertItem", nullptr},
-      {"DeleteMessageReceivedItem", nullptr},
-      {"DeletePIResponseItem", nullptr},
-      {"DeleteAlertItem", nullptr},
+      {"OpenLXFormPaymentInquiry", &Controller::OpenLXFormPaymentInquiry},
+      {"OpenLXFormPaymentCancellation", &Controller::OpenLXFormPaymentCancellation},
+      {"UpdateOnlineAccountsCollection", &Controller::UpdateOnlineAccountsCollection},
+      {"GetOnlineAccountsCollectionXML", &Controller::GetOnlineAccountsCollectionXML},
+      {"GetOutboxOnlinePaymentsCollectionXML", &Controller::GetOutboxOnlinePaymentsCollectionXML},
+      {"GetOutboxBillPaymentsCollectionXML", &Controller::GetOutboxBillPaymentsCollectionXML},
+      {"GetOutboxTransfersCollectionXML", &Controller::GetOutboxTransfersCollectionXML},
+      {"GetOutboxMessagesCollectionXML", &Controller::GetOutboxMessagesCollectionXML},
+      {"GetOutboxPICollectionXML", &Controller::GetOutboxPICollectionXML},
+      {"GetOutboxPCCollectionXML", &Controller::GetOutboxPCCollectionXML},
+      {"OpenLXFormForEditingOnlinePaymentItem", &Controller::OpenLXFormForEditingOnlinePaymentItem},
+      {"OpenLXFormForEditingBillPaymentItem", &Controller::OpenLXFormForEditingBillPaymentItem},
+      {"OpenLXFormForEditingTransferItem", &Controller::OpenLXFormForEditingTransferItem},
+      {"OpenLXFormForEditingMessageItem", &Controller::OpenLXFormForEditingMessageItem},
+      {"OpenLXFormForEditingPIItem", &Controller::OpenLXFormForEditingPIItem},
+      {"DeleteOnlinePaymentItem", &Controller::DeleteOnlinePaymentItem},
+      {"DeleteBillPaymentItem", &Controller::DeleteBillPaymentItem},
+      {"DeleteTransferItem", &Controller::DeleteTransferItem},
+      {"DeleteMessageItem", &Controller::DeleteMessageItem},
+      {"DeletePIItem", &Controller::DeletePIItem},
+      {"DeletePCItem", &Controller::DeletePCItem},
+      {"GetInboxMessageCollectionXML", &Controller::GetInboxMessageCollectionXML},
+      {"GetInboxPIResponseCollectionXML", &Controller::GetInboxPIResponseCollectionXML},
+      {"GetInboxAlertCollectionXML", &Controller::GetInboxAlertCollectionXML},
+      {"OpenLXFormForViewingMessageReceivedItem",
+       &Controller::OpenLXFormForViewingMessageReceivedItem},
+      {"OpenLXFormForViewingPIResponseItem", &Controller::OpenLXFormForViewingPIResponseItem},
+      {"OpenLXFormForViewingAlertItem", &Controller::OpenLXFormForViewingAlertItem},
+      {"DeleteMessageReceivedItem", &Controller::DeleteMessageReceivedItem},
+      {"DeletePIResponseItem", &Controller::DeletePIResponseItem},
+      {"DeleteAlertItem", &Controller::DeleteAlertItem},
       {"ClosingOLBCenter", &Controller::ClosingOLBCenter},
       {"SetTestingEnvironment", &Controller::SetTestingEnvironment},
       {"DoCloseLXForm", &Controller::DoCloseLXForm},
       // Not built yet: the choice of the centre's institution ("HandleFISelectionChange").
       {"HandleFISelectionChange", nullptr},
-      {"OpenCCPaymentInfoForm", nullptr},
-      {"UpdateOutboxOnlinePaymentsCollection", nullptr},
-      {"UpdateOutboxBillPaymentsCollection", nullptr},
-      {"UpdateOutboxTransfersCollection", nullptr},
-      {"UpdateOutboxMessagesCollection", nullptr},
-      {"UpdateOutboxPICollection", nullptr},
-      {"UpdateOutboxPCCollection", nullptr},
+      {"OpenCCPaymentInfoForm", &Controller::OpenCCPaymentInfoForm},
+      {"UpdateOutboxOnlinePaymentsCollection", &Controller::UpdateOutboxOnlinePaymentsCollection},
+      {"UpdateOutboxBillPaymentsCollection", &Controller::UpdateOutboxBillPaymentsCollection},
+      {"UpdateOutboxTransfersCollection", &Controller::UpdateOutboxTransfersCollection},
+      {"UpdateOutboxMessagesCollection", &Controller::UpdateOutboxMessagesCollection},
+      {"UpdateOutboxPICollection", &Controller::UpdateOutboxPICollection},
+      {"UpdateOutboxPCCollection", &Controller::UpdateOutboxPCCollection},
       {"SetPopupDialogOpenState", &Controller::SetPopupDialogOpenState},
-      {"GetTransactionHistoryForPICreationXML", nullptr},
-      {"GetTransactionHistoryForPCCreationXML", nullptr},
-      {"OpenLXFormForEditingSentTransaction", nullptr},
-      {"OpenLXFormForEditingSentButNotDelieveredTransaction", nullptr},
+      {"GetTransactionHistoryForPICreationXML", &Controller::GetTransactionHistoryForPICreationXML},
+      {"GetTransactionHistoryForPCCreationXML", &Controller::GetTransactionHistoryForPCCreationXML},
+      {"OpenLXFormForEditingSentTransaction", &Controller::OpenLXFormForEditingSentTransaction},
+      {"OpenLXFormForEditingSentButNotDelieveredTransaction",
+       &Controller::OpenLXFormForEditingSentButNotDelieveredTransaction},
       {"CloseWorkflowTransactionList", &Controller::CloseWorkflowTransactionList},
       {"SetDownloadForAllFIs", &Controller::SetDownloadForAllFIs},
       {"InvokeAMEXAppCard", &Controller::InvokeAMEXAppCard},
@@ -239,11 +242,6 @@ long COLBCenterMasterController::SetPopupDialogOpenState(Util::TString& inOut) {
   return 0;
 }
 
-long COLBCenterMasterController::SetDownloadForAllFIs(Util::TString& /*inOut*/) {
-  // Not built yet: the centre data's default download flag, which the data model keeps.
-  return 0;
-}
-
 long COLBCenterMasterController::SetXPPEnabledUI(Util::TString& inOut) {
   m_xppEnabledUI = std::atoi(inOut.c_str()) != 0;
   return 0;
@@ -261,7 +259,8 @@ long COLBCenterMasterController::InvokeAMEXAppCard(Util::TString& inOut) {
   return 0;
 }
 
-// ---- may a centre open ---------------------------------------------------------------------------
+// ---- may a centre open
+// ---------------------------------------------------------------------------
 
 unsigned char COLBCenterMasterController::OKToOpen() {
   if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextCenter, 0)) return 0;
@@ -276,9 +275,9 @@ unsigned char COLBCenterMasterController::OKToOpen() {
       return 0;
     }
   }
-  short answer = MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
-                                                    kNoOnlineAccountsTitle, kNoOnlineAccountsText,
-                                                    1, false);
+  short answer =
+      MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kQuestions,
+                                         kNoOnlineAccountsTitle, kNoOnlineAccountsText, 1, false);
   if (answer == 1)
     OLSignUpOnlineBanking(0, 0, 0, 0, false);
   else

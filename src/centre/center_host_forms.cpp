@@ -1,5 +1,7 @@
 // The centre's commands that open the host's own windows: write checks, transfer funds, pay
-// bills and a new message to the bank. Each returns without waiting for the window; the host
+// bills, a new message to the bank, and the windows of the centre's items (a queued payment,
+// transfer or message, a sent payment, an inquiry or a stop of one, a received message, an
+// alert, a card statement's payment). Each returns without waiting for the window; the host
 // commands it queues run after the command has returned.
 #include <cstring>
 #include <string>
@@ -14,7 +16,9 @@
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
 #include "base/log.h"
+#include "centre/center_item_operations.h"
 #include "centre/master_controller.h"
+#include "centre/model/center_data.h"
 #include "connect/recovery.h"
 #include "payments/email.h"
 #include "payments/mail_views.h"
@@ -82,4 +86,63 @@ long COLBCenterMasterController::OpenLXFormCreateMessage(Util::TString& inOut) {
   }
   if (!BankDoesService(name, kLXBServiceHomeBankingEmail)) return kCentreNoMessages;
   return DisplayHomeBankingMsg(name, 0) ? 0 : kCentreNoInput;
+}
+
+// ---- commands on an item
+// -------------------------------------------------------------------------
+
+long COLBCenterMasterController::RunItemOperation(Util::TString& inOut, ItemOperation operation) {
+  if (inOut.IsEmpty()) return kCentreNoInput;
+  if (!m_centerData) return kCentreInitialization;
+  return operation(inOut, *m_centerData);
+}
+
+long COLBCenterMasterController::OpenLXFormForEditingOnlinePaymentItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenLXFormForEditingOnlinePaymentItem);
+}
+long COLBCenterMasterController::OpenLXFormForEditingBillPaymentItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenLXFormForEditingBillPaymentItem);
+}
+long COLBCenterMasterController::OpenLXFormForEditingTransferItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenLXFormForEditingTransferItem);
+}
+long COLBCenterMasterController::OpenLXFormForEditingMessageItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenLXFormForEditingMessageItem);
+}
+long COLBCenterMasterController::OpenLXFormForEditingPIItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenLXFormForEditingPIItem);
+}
+long COLBCenterMasterController::OpenLXFormForEditingSentTransaction(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenLXFormForEditingSentTransaction);
+}
+long COLBCenterMasterController::OpenLXFormForEditingSentButNotDelieveredTransaction(
+    Util::TString& inOut) {
+  return RunItemOperation(
+      inOut, &COLBCenterItemOperations::OpenLXFormForEditingSentButNotDelieveredTransaction);
+}
+long COLBCenterMasterController::OpenLXFormPaymentInquiry(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenLXFormForCreatingPaymentInquiry);
+}
+long COLBCenterMasterController::OpenLXFormPaymentCancellation(Util::TString& inOut) {
+  return RunItemOperation(inOut,
+                          &COLBCenterItemOperations::OpenLXFormForCreatingPaymentCancellation);
+}
+long COLBCenterMasterController::OpenLXFormForViewingMessageReceivedItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, [](const Util::TString& id, COLBCenterData& data) {
+    return COLBCenterItemOperations::OpenLXFormForViewingInboxItem(id, kInboxMessagesReceived,
+                                                                   data);
+  });
+}
+long COLBCenterMasterController::OpenLXFormForViewingPIResponseItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, [](const Util::TString& id, COLBCenterData& data) {
+    return COLBCenterItemOperations::OpenLXFormForViewingInboxItem(id, kInboxPIResponses, data);
+  });
+}
+long COLBCenterMasterController::OpenLXFormForViewingAlertItem(Util::TString& inOut) {
+  return RunItemOperation(inOut, [](const Util::TString& id, COLBCenterData& data) {
+    return COLBCenterItemOperations::OpenLXFormForViewingInboxItem(id, kInboxAlerts, data);
+  });
+}
+long COLBCenterMasterController::OpenCCPaymentInfoForm(Util::TString& inOut) {
+  return RunItemOperation(inOut, &COLBCenterItemOperations::OpenCCPaymentInfoForm);
 }

@@ -23,6 +23,7 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "centre/inbox_list.h"
+#include "centre/model/center_data.h"
 #include "payments/outbox_list.h"
 
 namespace {
@@ -137,11 +138,23 @@ COLBCenterMasterController::COLBCenterMasterController()
   InsertCommands();
 }
 
+COLBCenterMasterController::~COLBCenterMasterController() = default;
+
 void COLBCenterMasterController::Cleanup() {
-  // Not built yet: the centre data, its provider and the notification sinks, which the bridge
+  // Not built yet: the data provider and the notification sinks, which the bridge
   // initialisation makes; the centre's forms are the windows the run operations keep.
+  m_centerData.reset();
   m_running = Centre::kNone;
   m_fdpReloadPending = true;
+}
+
+void COLBCenterMasterController::SetCenterData(std::unique_ptr<COLBCenterData> data) {
+  m_centerData = std::move(data);
+}
+
+const Util::TString& COLBCenterMasterController::GetSelectedFIName() const {
+  static const Util::TString kNone;
+  return m_centerData ? m_centerData->GetSelectedFIName() : kNone;
 }
 
 // ---- the bridge --------------------------------------------------------------------------------

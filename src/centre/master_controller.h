@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ constexpr long kCentreRecordNotFound = -117;
 // Bank names handed to items and host calls fit a 64-byte buffer.
 constexpr size_t kCentreBankNameSize = 64;
 
+class COLBCenterData;
+class COLBCenterXMLConverterRuleEngine;
+
 // The current user lacks a right the centre needs: one of an online account's, or one of the
 // centre's features. An administrator never does.
 bool IsOLBCenterAccessRestricted();
@@ -53,6 +57,16 @@ class COLBCenterMasterController {
   using CommandOverride = std::function<long(Util::TString& inOut)>;
 
   static COLBCenterMasterController* GetInstance();
+  ~COLBCenterMasterController();
+  COLBCenterMasterController(const COLBCenterMasterController&) = delete;
+  COLBCenterMasterController& operator=(const COLBCenterMasterController&) = delete;
+
+  // ---- the centre data: made when a centre opens, dropped by Cleanup. The commands that need
+  // it answer -319 without it. ----
+  COLBCenterData* GetCenterData() const { return m_centerData.get(); }
+  void SetCenterData(std::unique_ptr<COLBCenterData> data);
+  // The centre data's selected institution ("" without centre data).
+  const Util::TString& GetSelectedFIName() const;
 
   // ---- flags ---------------------------------------------------------------------------------
   // Whether the centre reminds of unsent items when it is left.
@@ -147,6 +161,40 @@ class COLBCenterMasterController {
   long InvokeAMEXAppCard(Util::TString& inOut);
 
   // ---- item commands (center_item_commands.cpp) ------------------------------------------------
+  // Listing: the collection's document of the centre data as it stands.
+  long GetOnlineAccountsCollectionXML(Util::TString& inOut);
+  long GetOutboxOnlinePaymentsCollectionXML(Util::TString& inOut);
+  long GetOutboxBillPaymentsCollectionXML(Util::TString& inOut);
+  long GetOutboxTransfersCollectionXML(Util::TString& inOut);
+  long GetOutboxMessagesCollectionXML(Util::TString& inOut);
+  long GetOutboxPICollectionXML(Util::TString& inOut);
+  long GetOutboxPCCollectionXML(Util::TString& inOut);
+  long GetInboxMessageCollectionXML(Util::TString& inOut);
+  long GetInboxPIResponseCollectionXML(Util::TString& inOut);
+  long GetInboxAlertCollectionXML(Util::TString& inOut);
+  long GetTransactionHistoryForPICreationXML(Util::TString& inOut);
+  long GetTransactionHistoryForPCCreationXML(Util::TString& inOut);
+  // Marking: a table document of rows with "ItemID" and "ToBeSent"; each row's mark is set, and
+  // the last row's outcome is the command's (as the front end expects); then the centre
+  // document is the reply.
+  long UpdateOutboxOnlinePaymentsCollection(Util::TString& inOut);
+  long UpdateOutboxBillPaymentsCollection(Util::TString& inOut);
+  long UpdateOutboxTransfersCollection(Util::TString& inOut);
+  long UpdateOutboxMessagesCollection(Util::TString& inOut);
+  long UpdateOutboxPICollection(Util::TString& inOut);
+  long UpdateOutboxPCCollection(Util::TString& inOut);
+  // "record#flag": the one account chosen for download (or none).
+  long UpdateOnlineAccountsCollection(Util::TString& inOut);
+  // Deleting: an item id (-305 when empty); the item asks the user where it must.
+  long DeleteOnlinePaymentItem(Util::TString& inOut);
+  long DeleteBillPaymentItem(Util::TString& inOut);
+  long DeleteTransferItem(Util::TString& inOut);
+  long DeleteMessageItem(Util::TString& inOut);
+  long DeletePIItem(Util::TString& inOut);
+  long DeletePCItem(Util::TString& inOut);
+  long DeleteMessageReceivedItem(Util::TString& inOut);
+  long DeletePIResponseItem(Util::TString& inOut);
+  long DeleteAlertItem(Util::TString& inOut);
   long ClosingOLBCenter(Util::TString& inOut);
   long DoCloseLXForm(Util::TString& inOut);
   long SetTestingEnvironment(Util::TString& inOut);
@@ -162,6 +210,21 @@ class COLBCenterMasterController {
   long OpenLXFormTransferFunds(Util::TString& inOut);
   long OpenLXFormPayBills(Util::TString& inOut);
   long OpenLXFormCreateMessage(Util::TString& inOut);
+  // An item id (-305 when empty).
+  long OpenLXFormForEditingOnlinePaymentItem(Util::TString& inOut);
+  long OpenLXFormForEditingBillPaymentItem(Util::TString& inOut);
+  long OpenLXFormForEditingTransferItem(Util::TString& inOut);
+  long OpenLXFormForEditingMessageItem(Util::TString& inOut);
+  long OpenLXFormForEditingPIItem(Util::TString& inOut);
+  long OpenLXFormForEditingSentTransaction(Util::TString& inOut);
+  long OpenLXFormForEditingSentButNotDelieveredTransaction(Util::TString& inOut);
+  long OpenLXFormPaymentInquiry(Util::TString& inOut);
+  long OpenLXFormPaymentCancellation(Util::TString& inOut);
+  long OpenLXFormForViewingMessageReceivedItem(Util::TString& inOut);
+  long OpenLXFormForViewingPIResponseItem(Util::TString& inOut);
+  long OpenLXFormForViewingAlertItem(Util::TString& inOut);
+  // The account's record number of an inbox line.
+  long OpenCCPaymentInfoForm(Util::TString& inOut);
 
  private:
   COLBCenterMasterController();
@@ -170,6 +233,18 @@ class COLBCenterMasterController {
     CommandOverride override;
   };
   void InsertCommands();
+  using DocumentWriter = int32_t (COLBCenterXMLConverterRuleEngine::*)(COLBCenterData& data,
+                                                                       Util::TString& out);
+  using SendFlagSetter = int32_t (COLBCenterData::*)(uint8_t flag, uint32_t itemId);
+  using ItemOperation = long (*)(const Util::TString& id, COLBCenterData& data);
+  long WriteDocument(Util::TString& inOut, DocumentWriter writer);
+  // The centre document, not reloaded, as the reply; -306 when it cannot be written.
+  long PushCentreDocument(Util::TString& reply);
+  long MarkOutboxItems(Util::TString& inOut, SendFlagSetter setter, SendFlagSetter fallback,
+                       bool unlessFalse);
+  long RefreshAfterDelete(Util::TString& reply);
+  long DeleteItem(Util::TString& inOut, ItemOperation operation, bool refresh);
+  long RunItemOperation(Util::TString& inOut, ItemOperation operation);
   // Loads the bridge (when not held) and checks that it has a front end; 0 or -319.
   long InitializeBridge();
   void* BridgeEntry(const char* name) const;
@@ -194,5 +269,6 @@ class COLBCenterMasterController {
   bool m_fdpReloadPending = false;
   Centre m_running = Centre::kNone;
   int32_t m_shown = 0;
+  std::unique_ptr<COLBCenterData> m_centerData;
   std::map<std::string, Command, bool (*)(const std::string&, const std::string&)> m_commands;
 };

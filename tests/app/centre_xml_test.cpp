@@ -3,9 +3,8 @@
 // refusals.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <fstream>
+#include <pugixml.hpp>
 #include <string>
 
 #include "support/console_run.h"
@@ -31,9 +30,8 @@ TEST_F(CentreXmlConsoleTest, TheDocumentsAreWellFormedAndNamedByTheirCollections
   pugi::xml_node root = xml.document_element();
   EXPECT_STREQ(root.name(), "OLBCenterDataType");
   EXPECT_STREQ(root.attribute("xmlns:xsi").value(), "http://www.w3.org/2001/XMLSchema-instance");
-  for (const char* dictionary :
-       {"DictionaryOLBCenterFIData", "DictionaryOLBCenterAccountsData",
-        "DictionaryOLBCenterOutboxData", "DictionaryOLBCenterInboxData"})
+  for (const char* dictionary : {"DictionaryOLBCenterFIData", "DictionaryOLBCenterAccountsData",
+                                 "DictionaryOLBCenterOutboxData", "DictionaryOLBCenterInboxData"})
     EXPECT_TRUE(root.child(dictionary)) << dictionary;
   EXPECT_STREQ(root.child("DictionaryOLBCenterFIData").child_value("BankName"),
                "Select a Financial Institution");

@@ -9,12 +9,12 @@
 #include "host/oleauto.h"
 #include "host/preflib.h"
 #include "host/utilcore/strings.h"
-#include "hostenv/host_doors.h"
 #include "hostenv/log_capture.h"
 
 #include "base/usage_event.h"
 #include "centre/center_exports.h"
 #include "centre/master_controller.h"
+#include "hostenv/host_doors.h"
 #include "support/module_fixture.h"
 
 namespace {

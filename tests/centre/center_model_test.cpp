@@ -1,8 +1,6 @@
 // The centre's collections and data: every table's columns in key order with their attributes,
 // the cells each record gives, the Web Connect form of the accounts table, replacing records by
 // their keys (and what a replacement keeps), send flags, finds, clears and the download choice.
-#include "centre/model/center_data.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +15,7 @@
 
 #include "bankfeeds/model/schema_registry.h"
 #include "centre/model/center_collections.h"
+#include "centre/model/center_data.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -245,10 +244,10 @@ TEST_F(CenterModelTest, RecordsGiveTheirCellsUnderTheirColumns) {
     line.PaymentInfo = kind == 1 ? " Payment Info" : "";
     data.AddOrUpdateInboxSummary(line);
   }
-  EXPECT_EQ(Rows(*data.GetInboxSummaryCollection()),
-            (std::vector<std::string>{" Checking|1|1.00|7|2.00| Payment Info|12",
-                                      " Checking|2||7|||12", " Checking|3||7|||12",
-                                      " Checking|4||7|||12"}));
+  EXPECT_EQ(
+      Rows(*data.GetInboxSummaryCollection()),
+      (std::vector<std::string>{" Checking|1|1.00|7|2.00| Payment Info|12", " Checking|2||7|||12",
+                                " Checking|3||7|||12", " Checking|4||7|||12"}));
 
   auto payment = std::make_unique<COLBPaymentOutboxItem>(COLBPaymentOutboxItem::BillPayment());
   payment->ItemID = 41;
@@ -548,8 +547,8 @@ TEST_F(CenterModelTest, DownloadChoiceFollowsTheMapTheDefaultAndTheSubscribedAcc
   COLBCenterData data;
   // No preference: every account counts as not subscribed, so it downloads.
   EXPECT_EQ(data.IsAccountDownloadEnabled(5), 1);
-  ASSERT_TRUE(
-      DBPreferences::SetCompanyDBPreference("AccIdsSubscribedToApp", "id:12;;ac:7;xyz;ab").Succeeded());
+  ASSERT_TRUE(DBPreferences::SetCompanyDBPreference("AccIdsSubscribedToApp", "id:12;;ac:7;xyz;ab")
+                  .Succeeded());
   EXPECT_EQ(data.GetAccountIdsSubscribedToApp(), (std::vector<uint32_t>{12, 7, 0}))
       << "a piece of exactly three characters is 0; a shorter one is skipped";
   EXPECT_EQ(data.IsAccountDownloadEnabled(12), 0);

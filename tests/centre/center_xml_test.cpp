@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -284,10 +283,11 @@ TEST_F(CenterXMLTest, TableDocumentsThatDoNotReadAreRefused) {
       {"no root", "", 0, "XML parsing error"},
       {"too many rows", "<T>" + many + "</T>", kCenterTableMaxRows, "more than 10000 rows"},
       {"too many cells", "<T><A>" + wide + "</A></T>", 0, "more than 64 cells"},
-      {"a long value", "<T><A><x>" + std::string(kCenterTableMaxValueLength + 1, 'v') + "</x></A></T>",
-       0, "too long"},
-      {"a long name",
-       "<T><A><" + std::string(kCenterTableMaxNameLength + 1, 'n') + "/></A></T>", 0, "too long"},
+      {"a long value",
+       "<T><A><x>" + std::string(kCenterTableMaxValueLength + 1, 'v') + "</x></A></T>", 0,
+       "too long"},
+      {"a long name", "<T><A><" + std::string(kCenterTableMaxNameLength + 1, 'n') + "/></A></T>", 0,
+       "too long"},
       {"too deep", "<T><A><x><y><z>1</z></y></x></A></T>", 0, "The table document is not read"},
       {"too large", "<T><A><x>" + std::string(kCenterTableMaxBytes, 'v') + "</x></A></T>", 0,
        "The table document is not read"},

@@ -350,7 +350,7 @@ int32_t COLBCenterXMLConverterRuleEngine::ParseGenericTableNode(const MSXML2::IX
       // The text of the row's first cell of the name, as the front end means it.
       Util::TString name = HostText(key);
       if (COLBWorkFlowXMLConverterRuleEngine::AddKeyValuePairToMapKeyVal(cells, name,
-                                                                          HostText(value)) != 0) {
+                                                                         HostText(value)) != 0) {
         Message(LX_HERE, "Insert into MapKeyVal Failed");
         return kCenterCannotReadDocument;
       }
