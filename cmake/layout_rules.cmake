@@ -55,6 +55,7 @@ set(LX_ROOMS
     bankfeeds/provider
     bankfeeds/workflow
     centre/model
+    centre/data
     centre
     frontend
     shell)

@@ -13,6 +13,7 @@
 #include "hostenv/messages.h"
 
 #include "centre_commands.h"
+#include "centre_view.h"
 #include "centre_window.h"
 #include "console.h"
 
@@ -33,6 +34,8 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
   if (!bank.empty() && EBCache::MapBankNameToBID(Util::Utf8ToCp1252(bank).c_str()) == 0)
     return Fail("no online bank named " + bank + " (lorvanix banks lists them)");
   if (args.Has("--xml")) return RunCentreXml(console, args);
+  if (args.Given("--history") && args.Value("--history") != "payments")
+    return Fail("--history shows the sent bill payments: --history payments");
   if (args.Given("--run"))
     return RunCentreCommand(console, bank, args.Value("--run"), args.Value("--value"));
   if (args.Given("--mark") || args.Given("--unmark") || args.Given("--delete")) {
@@ -40,6 +43,7 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
       return Fail("--mark, --unmark and --delete need the BANK whose items they are");
     return RunCentreItems(console, args);
   }
+  if (!args.Has("--window")) return ShowCentreView(console, bank, args.Given("--history"));
   return RunCentre(console, bank);
 }
 
@@ -47,6 +51,10 @@ CommandRegistrar kCentreCommands({
     {340,
      "centre",
      {Word("BANK"),
+      Option("--history", "payments",
+             "the bank's sent bill payments one may inquire about, and those one may cancel")
+          .OneOf(1),
+      Flag("--window", "opens the centre's window to work in it").OneOf(1).Writes(),
       Flag("--xml", "writes the centre's document for its front end (UTF-8)").OneOf(1),
       Option("--collection", "NAME", "with --xml, the document of one collection").With("--xml"),
       Option("--read-table", "FILE",
@@ -64,9 +72,17 @@ CommandRegistrar kCentreCommands({
       Option("--delete", "ITEM", "deletes the outbox or inbox item ITEM, after asking")
           .OneOf(1)
           .Writes()},
-     "opens the online banking centre, on the bank when one is named",
-     "Opens the centre of the company's bank-feeds mode. The classic centre shows the bank's\n"
-     "items to send (ticked ones go with Send/Receive; click a row by number to tick or untick\n"
+     "shows the online banking centre, on the bank when one is named",
+     "Shows the centre as its front end does: the institutions with online accounts and their\n"
+     "service types (WC Web Connect, EWC Web Connect through the bank-feeds provider, M messages,\n"
+     "BM transfers and messages, PM bill payments and messages, BPM all of them), the selected\n"
+     "institution's accounts with their balances and downloaded transactions to review, its\n"
+     "inbox and its outbox with the summary lines (how many items are marked to send and their\n"
+     "total) and what waits to be sent. Without BANK the centre selects as it does when it\n"
+     "opens: the institution of the first bank account.\n\n"
+     "--window opens the centre's window of the company's bank-feeds mode instead. The classic\n"
+     "centre shows the bank's items to send (ticked ones go with Send/Receive; click a row by\n"
+     "number to tick or untick\n"
      "it) and the items received (statements, messages, alerts), with the buttons Send/Receive,\n"
      "Edit, Delete, View, Delete Received, Delete Checked, Contact Info and Close. The PIN of a\n"
      "send is asked at the terminal without echo (or taken from --answers). It holds exclusive\n"
@@ -91,7 +107,7 @@ CommandRegistrar kCentreCommands({
      "outbox or inbox item of that id: a queued payment or transfer from the register, a\n"
      "message, an inquiry, a cancellation, an alert (one that asks to be acted on first stays).\n"
      "Each item gets one line saying what became of it; exit status 2: an item was refused.\n",
-     CompanyUse::kChanges,
+     CompanyUse::kExisting,
      true,
      CmdCentre},
 });

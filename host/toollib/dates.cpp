@@ -87,15 +87,22 @@ short DayOfWeek(DateType32 date) {
   return static_cast<short>(((Date2JDate(date) - 1) % 7 + 7) % 7);
 }
 
-DateType32 SameDayNextYear(DateType32 date) {
+namespace {
+
+DateType32 SameDayYearsLater(DateType32 date, int years) {
   if (date.IsNull()) return date;
-  int year = static_cast<uint16_t>(date.GetYear()) + 1;
+  int year = static_cast<uint16_t>(date.GetYear()) + years;
   int month = date.GetMonth();
   int day = date.GetDay();
   int last = DaysInMonth(static_cast<short>(month), static_cast<short>(year));
   if (last > 0 && day > last) day = last;
   return DateType32(month, day, year);
 }
+
+}  // namespace
+
+DateType32 SameDayNextYear(DateType32 date) { return SameDayYearsLater(date, 1); }
+DateType32 SameDayLastYear(DateType32 date) { return SameDayYearsLater(date, -1); }
 
 DateType32 SameDayMonthsLater(DateType32 date, int months) {
   if (date.IsNull()) return date;

@@ -492,6 +492,21 @@ constexpr int32_t kLXBAliasRefusedBase = -10;
 LX_EXPORT int32_t LXBNameAliases(int32_t nameRecNum, int32_t action, const char* text,
                                  LXBAliasFn each, void* context);
 
+// ---- the online banking centre as its front end shows it (centre/data/center_view.cpp) -------
+// One row of a table of the centre's view: the table's name and its cells (Windows-1252).
+using LXBCentreRowProc = void (*)(void* context, const char* table, int32_t count,
+                                  const char* const* cells);
+// What the view shows: the institutions, the selected one's accounts, inbox and outbox; or the
+// histories of its sent bill payments.
+enum LXBCentreViewKind : int32_t { kLXBCentreViewCentre = 0, kLXBCentreViewHistory = 1 };
+// Loads the centre as it opens, on the bank when one is named (else on the centre's own
+// choice), and hands each row of its tables to proc. It writes nothing to the company file.
+// 0; kLXBCentreUnknownBank when the named bank has no online accounts; else the centre's code
+// of the load that failed (-315 a bank name of 64 characters or more, -323 no register list).
+constexpr int32_t kLXBCentreUnknownBank = -1;
+LX_EXPORT int32_t LXBCentreView(const char* bankName, int32_t kind, LXBCentreRowProc proc,
+                                void* context);
+
 // ---- the inbox and the messages (centre/inbox_list.cpp, payments/mail_list.cpp) -----------------
 // Lists the bank's inbox; the number of items, -1 when the bank is not known.
 LX_EXPORT int32_t LXBListInboxItems(const char* bankName, LXBInboxItemProc proc, void* context);

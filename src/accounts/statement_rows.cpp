@@ -10,6 +10,7 @@
 
 #include "host/olbstore.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/store.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/kill_switch.h"
 #include "host/toollib/money.h"
@@ -26,6 +27,7 @@
 #include "host/win.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/enumeration.h"
 #include "base/account_map.h"
 #include "base/boundary.h"
 #include "base/date_adapter.h"
@@ -450,4 +452,16 @@ extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDown
     }
     return count;
   });
+}
+
+bool InboxShowsStatement(const CAccnt& account, LXBAccntStmtTag* statement) {
+  LXBAccntStmtTag read;
+  if (!LXBGetAcctStmtByAcctRef(account, statement ? statement : &read)) return false;
+  AcctStmtInfo info;
+  VEBBank engine;
+  engine.GetAcctInfo(info, account.GetRecNum());
+  bool unmatched = UnmatchedTxExist(account) != 0;
+  if (!unmatched && info.statementDeleted) return false;
+  if (unmatched && info.statementDeleted) engine.SetAcctStmtDeleted(0, account.GetRecNum());
+  return true;
 }

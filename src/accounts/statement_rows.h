@@ -117,6 +117,13 @@ LX_EXPORT unsigned char PurgeOnlineTransactions(DateType32 cutoff);
 // Whether the account has unmatched rows: asked of the front-end bridge for an account whose
 // data come from the Web Connect provider, else of the table (true when the query fails).
 LX_EXPORT unsigned char UnmatchedTxExist(const CAccnt& account);
+struct LXBAccntStmtTag;
+
+// Whether the centres list the account's downloaded statement in the inbox: the account has a
+// statement record (read into statement, which may be null) and either unmatched rows or a
+// statement not marked deleted. Unmatched rows bring a deleted statement back: its mark is
+// cleared.
+bool InboxShowsStatement(const CAccnt& account, LXBAccntStmtTag* statement);
 // The host's file check of the rows: reports rows with an amount that is not valid, a type
 // above 16 or a state above 5 (Matched and Deleted rows are not examined) and, with fix set,
 // repairs them; then checks the payee alerts. True when a problem was found.

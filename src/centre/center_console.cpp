@@ -10,6 +10,8 @@
 #include "host/toollib/money.h"
 
 #include "base/boundary.h"
+#include "centre/data/center_data_provider.h"
+#include "centre/data/center_view.h"
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
 #include "lxonline/entry_points.h"
@@ -41,24 +43,22 @@ struct FoundItem {
 bool FindItem(const COLBCenterData& data, uint32_t id, FoundItem& found) {
   COLBPaymentOutboxItem* payment = nullptr;
   if (data.FindOnlinePayment(id, payment) == 0) {
-    found = {"online payment", payment->PayeeName.c_str() + std::string(", ") +
-                                   Amount(payment->Amount),
-             "UpdateOutboxOnlinePaymentsCollection", "DeleteOnlinePaymentItem",
-             payment->ToBeSent != 0};
+    found = {
+        "online payment", payment->PayeeName.c_str() + std::string(", ") + Amount(payment->Amount),
+        "UpdateOutboxOnlinePaymentsCollection", "DeleteOnlinePaymentItem", payment->ToBeSent != 0};
     return true;
   }
   if (data.FindBillPayment(id, payment) == 0) {
-    found = {"bill payment", payment->PayeeName.c_str() + std::string(", ") +
-                                 Amount(payment->Amount),
-             "UpdateOutboxBillPaymentsCollection", "DeleteBillPaymentItem",
-             payment->ToBeSent != 0};
+    found = {"bill payment",
+             payment->PayeeName.c_str() + std::string(", ") + Amount(payment->Amount),
+             "UpdateOutboxBillPaymentsCollection", "DeleteBillPaymentItem", payment->ToBeSent != 0};
     return true;
   }
   COLBTransferOutboxItem* transfer = nullptr;
   if (data.FindTransfer(id, transfer) == 0) {
     found = {"transfer",
-             std::string(transfer->FromAccntName.c_str()) + " to " +
-                 transfer->ToAccntName.c_str() + ", " + Amount(transfer->Amount),
+             std::string(transfer->FromAccntName.c_str()) + " to " + transfer->ToAccntName.c_str() +
+                 ", " + Amount(transfer->Amount),
              "UpdateOutboxTransfersCollection", "DeleteTransferItem", transfer->ToBeSent != 0};
     return true;
   }
@@ -80,8 +80,8 @@ bool FindItem(const COLBCenterData& data, uint32_t id, FoundItem& found) {
     }
   COLBInquiryOutboxItem* pending = nullptr;
   if (data.FindPITransaction(id, pending) == 0) {
-    found = {"payment inquiry", Amount(pending->Amount), "UpdateOutboxPICollection",
-             "DeletePIItem", pending->ToBeSent != 0};
+    found = {"payment inquiry", Amount(pending->Amount), "UpdateOutboxPICollection", "DeletePIItem",
+             pending->ToBeSent != 0};
     return true;
   }
   if (data.FindPaymentCancellation(id, pending) == 0) {
@@ -114,27 +114,26 @@ bool FindItem(const COLBCenterData& data, uint32_t id, FoundItem& found) {
 }  // namespace
 
 extern "C" LX_EXPORT int32_t LXBCentreOpen(const char* bankName) {
-  return Guarded(LX_HERE, "OLB::LXBCentreOpen", static_cast<int32_t>(kCentreUnexpected),
-                 [&]() -> int32_t {
-                   COLBCenterMasterController* centre = Centre();
-                   if (IsOLBCenterAccessRestricted()) return kCentreNoPermission;
-                   if (!centre->OKToOpen()) return kCentreNameTooLongOrNoBank;
-                   centre->SetDisplay(false);
-                   centre->RunWPFOLBCenter(nullptr, 0);
-                   centre->SetDisplay(true);
-                   if (!centre->GetCenterData()) {
-                     // Not built yet: the centre data loaded from the company file when the
-                     // centre opens; the centre starts empty.
-                     centre->SetCenterData(std::make_unique<COLBCenterData>());
-                   }
-                   if (!bankName || !*bankName) return 0;
-                   Util::TString name(bankName);
-                   if (centre->ExecuteCommand("HandleFISelectionChange", name) ==
-                       kCentreNotImplemented)
-                     return static_cast<int32_t>(
-                         centre->GetCenterData()->SetSelectedFIName(Util::TString(bankName)));
-                   return 0;
-                 });
+  return Guarded(
+      LX_HERE, "OLB::LXBCentreOpen", static_cast<int32_t>(kCentreUnexpected), [&]() -> int32_t {
+        COLBCenterMasterController* centre = Centre();
+        if (IsOLBCenterAccessRestricted()) return kCentreNoPermission;
+        if (!centre->OKToOpen()) return kCentreNameTooLongOrNoBank;
+        centre->SetDisplay(false);
+        centre->RunWPFOLBCenter(nullptr, 0);
+        centre->SetDisplay(true);
+        if (!centre->GetCenterData()) centre->SetCenterData(std::make_unique<COLBCenterData>());
+        if (!centre->GetDataProvider())
+          centre->SetDataProvider(std::make_unique<COLBCenterDataProvider>());
+        if (bankName && *bankName) {
+          Util::TString name(bankName);
+          if (centre->ExecuteCommand("HandleFISelectionChange", name) != kCentreNotImplemented)
+            return 0;
+        }
+        // Not built yet: the choice of institution by the front end's command; the
+        // centre loads as it opens and takes the bank named.
+        return LoadCentreData(*centre->GetCenterData(), *centre->GetDataProvider(), bankName);
+      });
 }
 
 extern "C" LX_EXPORT int32_t LXBCentreRun(const char* command, const char* argument,
@@ -147,8 +146,8 @@ extern "C" LX_EXPORT int32_t LXBCentreRun(const char* command, const char* argum
   });
 }
 
-extern "C" LX_EXPORT int32_t LXBCentreItem(const char* action, uint32_t itemId,
-                                           LXBFeedsTextFn each, void* context) {
+extern "C" LX_EXPORT int32_t LXBCentreItem(const char* action, uint32_t itemId, LXBFeedsTextFn each,
+                                           void* context) {
   return Guarded(
       LX_HERE, "OLB::LXBCentreItem", static_cast<int32_t>(kCentreUnexpected), [&]() -> int32_t {
         COLBCenterData* data = Centre()->GetCenterData();
@@ -162,13 +161,15 @@ extern "C" LX_EXPORT int32_t LXBCentreItem(const char* action, uint32_t itemId,
         if (what == "delete") {
           text = id.c_str();
           result = Centre()->ExecuteCommand(found.remove, text);
+          // The queued payments' deletes leave the data as it was: read it again to tell.
+          if (result == 0) Centre()->ReloadCentreData();
           FoundItem after;
           bool gone = result == 0 && !FindItem(*data, itemId, after);
           Hand(each, context,
                "Item " + id + " (" + found.kind + ": " + found.line + ") " +
                    (result != 0 ? std::string("was not deleted: ") + text.c_str()
-                                : gone ? "was deleted."
-                                       : "was kept."));
+                    : gone      ? "was deleted."
+                                : "was kept."));
           return static_cast<int32_t>(result);
         }
         if (!*found.mark) {

@@ -17,6 +17,7 @@
 #include "accounts/enumeration.h"
 #include "base/log.h"
 #include "centre/center_item_operations.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
 #include "connect/recovery.h"

@@ -19,6 +19,7 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "centre/center_item_operations.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/inbox_items.h"
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
@@ -85,14 +86,21 @@ long COLBCenterMasterController::GetInboxAlertCollectionXML(Util::TString& inOut
   return WriteDocument(inOut, &Converter::CreateInboxAlertsXML);
 }
 
+long COLBCenterMasterController::WriteHistory(Util::TString& inOut, HistoryBuilder build,
+                                              DocumentWriter writer) {
+  if (!m_centerData || !m_provider) return kCentreInitialization;
+  long built = (m_provider.get()->*build)(*m_centerData);
+  if (built != 0) return built;
+  return WriteDocument(inOut, writer);
+}
+
 long COLBCenterMasterController::GetTransactionHistoryForPICreationXML(Util::TString& inOut) {
-  // Not built yet: the payment history built anew from the register before it is written.
-  return WriteDocument(inOut, &Converter::CreateTransactionHistoryForPIXML);
+  return WriteHistory(inOut, &COLBCenterDataProvider::BuildTransactionHistoryForPICreation,
+                      &Converter::CreateTransactionHistoryForPIXML);
 }
 long COLBCenterMasterController::GetTransactionHistoryForPCCreationXML(Util::TString& inOut) {
-  // Not built yet: the sent-not-delivered history built anew from the register before it is
-  // written.
-  return WriteDocument(inOut, &Converter::CreateTransactionHistoryForPCXML);
+  return WriteHistory(inOut, &COLBCenterDataProvider::BuildTransactionHistoryForPCCreation,
+                      &Converter::CreateTransactionHistoryForPCXML);
 }
 
 // ---- marking ---------------------------------------------------------------------------------
@@ -108,7 +116,8 @@ long COLBCenterMasterController::PushCentreDocument(Util::TString& reply) {
 }
 
 long COLBCenterMasterController::MarkOutboxItems(Util::TString& inOut, SendFlagSetter setter,
-                                                 SendFlagSetter fallback, bool unlessFalse) {
+                                                 SendFlagSetter fallback, bool unlessFalse,
+                                                 SummaryRecount recount) {
   if (!m_centerData) return kCentreInitialization;
   CDataTableCenter table;
   int32_t parsed = Converter::GetInstance()->ParseDataTable(inOut, table);
@@ -126,28 +135,34 @@ long COLBCenterMasterController::MarkOutboxItems(Util::TString& inOut, SendFlagS
   }
   // As the front end expects: only the last row's outcome is answered.
   if (last != 0) return last;
-  // Not built yet: the recount of the kind's outbox summary line.
+  if (m_provider) (m_provider.get()->*recount)(*m_centerData);
   return PushCentreDocument(inOut);
 }
 
 long COLBCenterMasterController::UpdateOutboxOnlinePaymentsCollection(Util::TString& inOut) {
-  return MarkOutboxItems(inOut, &COLBCenterData::SetOnlinePaymentToBeSent, nullptr, false);
+  return MarkOutboxItems(inOut, &COLBCenterData::SetOnlinePaymentToBeSent, nullptr, false,
+                         &COLBCenterDataProvider::UpdateOutboxSummaryForOnlinePayments);
 }
 long COLBCenterMasterController::UpdateOutboxBillPaymentsCollection(Util::TString& inOut) {
-  return MarkOutboxItems(inOut, &COLBCenterData::SetBillPaymentToBeSent, nullptr, false);
+  return MarkOutboxItems(inOut, &COLBCenterData::SetBillPaymentToBeSent, nullptr, false,
+                         &COLBCenterDataProvider::UpdateOutboxSummaryForBillPayments);
 }
 long COLBCenterMasterController::UpdateOutboxTransfersCollection(Util::TString& inOut) {
-  return MarkOutboxItems(inOut, &COLBCenterData::SetTransferToBeSent, nullptr, false);
+  return MarkOutboxItems(inOut, &COLBCenterData::SetTransferToBeSent, nullptr, false,
+                         &COLBCenterDataProvider::UpdateOutboxSummaryForTransfers);
 }
 long COLBCenterMasterController::UpdateOutboxMessagesCollection(Util::TString& inOut) {
-  return MarkOutboxItems(inOut, &COLBCenterData::SetOutboxMessageToBeSent, nullptr, false);
+  return MarkOutboxItems(inOut, &COLBCenterData::SetOutboxMessageToBeSent, nullptr, false,
+                         &COLBCenterDataProvider::UpdateOutboxSummaryForMessages);
 }
 long COLBCenterMasterController::UpdateOutboxPICollection(Util::TString& inOut) {
   return MarkOutboxItems(inOut, &COLBCenterData::SetPaymentInquiryToBeSent,
-                         &COLBCenterData::SetPITransactionToBeSent, true);
+                         &COLBCenterData::SetPITransactionToBeSent, true,
+                         &COLBCenterDataProvider::UpdateOutboxSummaryForPaymentInquiries);
 }
 long COLBCenterMasterController::UpdateOutboxPCCollection(Util::TString& inOut) {
-  return MarkOutboxItems(inOut, &COLBCenterData::SetPaymentCancellationToBeSent, nullptr, false);
+  return MarkOutboxItems(inOut, &COLBCenterData::SetPaymentCancellationToBeSent, nullptr, false,
+                         &COLBCenterDataProvider::UpdateOutboxSummaryForPaymentCancellations);
 }
 
 long COLBCenterMasterController::UpdateOnlineAccountsCollection(Util::TString& inOut) {
@@ -181,8 +196,8 @@ long COLBCenterMasterController::SetDownloadForAllFIs(Util::TString& inOut) {
 // --------------------------------------------------------------------------------------
 
 long COLBCenterMasterController::RefreshAfterDelete(Util::TString& reply) {
-  // Not built yet: the centre data loaded again from the company file before the document is
-  // handed over.
+  long loaded = ReloadCentreData();
+  if (loaded != 0) return kCentreXmlConversion;
   return PushCentreDocument(reply);
 }
 
@@ -211,9 +226,11 @@ long COLBCenterMasterController::DeletePIItem(Util::TString& inOut) {
   return DeleteItem(inOut, &COLBCenterItemOperations::DeletePIItem, true);
 }
 long COLBCenterMasterController::DeletePCItem(Util::TString& inOut) {
-  // Not built yet: the rebuild of the payments with an inquiry or a pending stop payment that
-  // the reload after this delete asks of the data loading.
-  return DeleteItem(inOut, &COLBCenterItemOperations::DeletePCItem, true);
+  // The reload rebuilds the payments with an inquiry or a pending stop.
+  if (m_provider) m_provider->SetInquiryRebuildFlag(true);
+  long result = DeleteItem(inOut, &COLBCenterItemOperations::DeletePCItem, true);
+  if (m_provider) m_provider->SetInquiryRebuildFlag(false);
+  return result;
 }
 long COLBCenterMasterController::DeleteMessageReceivedItem(Util::TString& inOut) {
   return DeleteItem(

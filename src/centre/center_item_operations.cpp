@@ -17,6 +17,7 @@
 
 #include "accounts/lock_manager.h"
 #include "base/log.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/inbox_items.h"
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
@@ -72,7 +73,8 @@ bool ReadSentPayment(const COLBSentTransactionItem& line, TargType& payment) {
 void EditStopPayment(TargType& payment) {
   OnlinePayment online(&payment);
   int reason = 0;
-  if (online.IsCanceledPayment() || !online.CanStopPayeePayment(CName(payment.GetName()), &reason)) {
+  if (online.IsCanceledPayment() ||
+      !online.CanStopPayeePayment(CName(payment.GetName()), &reason)) {
     MessageContextContainer::InfoMsgTextO("Cancel Payment",
                                           "This payment can no longer be cancelled.");
     return;
@@ -88,7 +90,8 @@ void EditStopPayment(TargType& payment) {
 
 }  // namespace
 
-// ---- deleting ------------------------------------------------------------------------------------
+// ---- deleting
+// ------------------------------------------------------------------------------------
 
 long COLBCenterItemOperations::DeleteOnlinePaymentItem(const Util::TString& id,
                                                        COLBCenterData& data) {
@@ -271,8 +274,7 @@ long COLBCenterItemOperations::OpenLXFormForCreatingPaymentCancellation(const Ut
   return 0;
 }
 
-long COLBCenterItemOperations::OpenLXFormForViewingInboxItem(const Util::TString& id,
-                                                             uint32_t kind,
+long COLBCenterItemOperations::OpenLXFormForViewingInboxItem(const Util::TString& id, uint32_t kind,
                                                              COLBCenterData& data) {
   if (kind == kInboxMessagesReceived) {
     HBMailOutboxListItem message(ItemId(id));

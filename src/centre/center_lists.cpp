@@ -206,14 +206,7 @@ void OLBBuildInboxList(HWND form, OnlineBankingType* data) {
     OLBSelectedBankName(data, bank);
     bool cardStatement = false;
     ForEachBankingAccount(bank, [&](const CAccnt& account) {
-      LXBAccntStmtTag statement;
-      if (!LXBGetAcctStmtByAcctRef(account, &statement)) return;
-      AcctStmtInfo info;
-      VEBBank engine;
-      engine.GetAcctInfo(info, account.GetRecNum());
-      bool unmatched = UnmatchedTxExist(account) != 0;
-      if (!unmatched && info.statementDeleted) return;
-      if (unmatched) engine.SetAcctStmtDeleted(0, account.GetRecNum());
+      if (!InboxShowsStatement(account, nullptr)) return;
       if (EBCache::IsAcctCreditCard(account.GetRecNum())) {
         data->m_inbox->Add(
             new CreditCardStmtInboxListItem(account, data->m_paymentDialogData.get()),

@@ -27,14 +27,7 @@ void AddStatements(const char* bankName, InboxItems& items, CreditCardPaymentUID
     CAccnt account;
     GetNthBOLAccntForBank(account, static_cast<unsigned short>(n), bank);
     if (!account.IsValid() || account.GetDeleted() || !account.GetOnlineEnabled()) continue;
-    LXBAccntStmtTag statement;
-    if (!LXBGetAcctStmtByAcctRef(account, &statement)) continue;
-    AcctStmtInfo info;
-    VEBBank engine;
-    engine.GetAcctInfo(info, account.GetRecNum());
-    bool unmatched = UnmatchedTxExist(account) != 0;
-    if (!unmatched && info.statementDeleted) continue;
-    if (unmatched && info.statementDeleted) engine.SetAcctStmtDeleted(0, account.GetRecNum());
+    if (!InboxShowsStatement(account, nullptr)) continue;
     if (EBCache::IsAcctCreditCard(account.GetRecNum())) {
       items.push_back(std::make_unique<CreditCardStmtInboxListItem>(account, dialog));
     } else {

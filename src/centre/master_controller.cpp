@@ -22,6 +22,8 @@
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "base/log.h"
 #include "base/module_instance.h"
+#include "centre/data/center_data_provider.h"
+#include "centre/data/center_view.h"
 #include "centre/inbox_list.h"
 #include "centre/model/center_data.h"
 #include "payments/outbox_list.h"
@@ -141,15 +143,25 @@ COLBCenterMasterController::COLBCenterMasterController()
 COLBCenterMasterController::~COLBCenterMasterController() = default;
 
 void COLBCenterMasterController::Cleanup() {
-  // Not built yet: the data provider and the notification sinks, which the bridge
-  // initialisation makes; the centre's forms are the windows the run operations keep.
+  // Not built yet: the notification sinks, which the bridge initialisation makes; the centre's
+  // forms are the windows the run operations keep.
   m_centerData.reset();
+  m_provider.reset();
   m_running = Centre::kNone;
   m_fdpReloadPending = true;
 }
 
 void COLBCenterMasterController::SetCenterData(std::unique_ptr<COLBCenterData> data) {
   m_centerData = std::move(data);
+}
+
+void COLBCenterMasterController::SetDataProvider(std::unique_ptr<COLBCenterDataProvider> provider) {
+  m_provider = std::move(provider);
+}
+
+long COLBCenterMasterController::ReloadCentreData() {
+  if (!m_centerData || !m_provider) return kCentreDataLoading;
+  return LoadCentreData(*m_centerData, *m_provider, nullptr);
 }
 
 const Util::TString& COLBCenterMasterController::GetSelectedFIName() const {
@@ -311,4 +323,6 @@ void COLBCenterMasterController::Reset() {
   m_xppEnabledUI = false;
   m_dirty = false;
   m_fdpReloadPending = false;
+  m_centerData.reset();
+  m_provider.reset();
 }

@@ -30,17 +30,16 @@ constexpr long kCentreXmlConversion = -306;
 constexpr long kCentreDllEntry = -308;
 constexpr long kCentreItemNotFound = -311;
 constexpr long kCentreWrongItemType = -314;
-constexpr long kCentreBankNameTooLong = -315;
 constexpr long kCentreCloseFailed = -324;
+constexpr long kCentreDataLoading = -313;
 constexpr long kCentreNoMessages = -321;
 constexpr long kCentreNoPermission = -322;
 constexpr long kCentreInitialization = -319;
 // The item lookups' code for a record the centre data lacks.
 constexpr long kCentreRecordNotFound = -117;
-// Bank names handed to items and host calls fit a 64-byte buffer.
-constexpr size_t kCentreBankNameSize = 64;
 
 class COLBCenterData;
+class COLBCenterDataProvider;
 class COLBCenterXMLConverterRuleEngine;
 
 // The current user lacks a right the centre needs: one of an online account's, or one of the
@@ -67,6 +66,12 @@ class COLBCenterMasterController {
   void SetCenterData(std::unique_ptr<COLBCenterData> data);
   // The centre data's selected institution ("" without centre data).
   const Util::TString& GetSelectedFIName() const;
+  COLBCenterDataProvider* GetDataProvider() const { return m_provider.get(); }
+  void SetDataProvider(std::unique_ptr<COLBCenterDataProvider> provider);
+  // The centre data loaded again from the company file by the provider, as when the centre
+  // opens (the selected institution kept while it has online accounts): 0, -313 without data
+  // or provider, or the failing load's code.
+  long ReloadCentreData();
 
   // ---- flags ---------------------------------------------------------------------------------
   // Whether the centre reminds of unsent items when it is left.
@@ -120,7 +125,8 @@ class COLBCenterMasterController {
   // The centre's window of the front end (198) or of the advanced centre (229); null when none.
   HWND CentreWindow() const;
   HWND AdvancedCentreWindow() const;
-  // The centre was closed (and tests start over): closes the windows, lets the bridge go.
+  // The centre was closed (and tests start over): closes the windows, drops the centre data and
+  // its provider, lets the bridge go.
   void Reset();
   // Tears the centre down: what it built and the front end's state; the flags stay, and the
   // bank-feeds banks are read again at the next load.
@@ -240,8 +246,11 @@ class COLBCenterMasterController {
   long WriteDocument(Util::TString& inOut, DocumentWriter writer);
   // The centre document, not reloaded, as the reply; -306 when it cannot be written.
   long PushCentreDocument(Util::TString& reply);
+  using SummaryRecount = long (COLBCenterDataProvider::*)(COLBCenterData& data);
   long MarkOutboxItems(Util::TString& inOut, SendFlagSetter setter, SendFlagSetter fallback,
-                       bool unlessFalse);
+                       bool unlessFalse, SummaryRecount recount);
+  using HistoryBuilder = long (COLBCenterDataProvider::*)(COLBCenterData& data);
+  long WriteHistory(Util::TString& inOut, HistoryBuilder build, DocumentWriter writer);
   long RefreshAfterDelete(Util::TString& reply);
   long DeleteItem(Util::TString& inOut, ItemOperation operation, bool refresh);
   long RunItemOperation(Util::TString& inOut, ItemOperation operation);
@@ -270,5 +279,6 @@ class COLBCenterMasterController {
   Centre m_running = Centre::kNone;
   int32_t m_shown = 0;
   std::unique_ptr<COLBCenterData> m_centerData;
+  std::unique_ptr<COLBCenterDataProvider> m_provider;
   std::map<std::string, Command, bool (*)(const std::string&, const std::string&)> m_commands;
 };

@@ -2,6 +2,8 @@
 // done, and the shell hands it the higher room's function.
 #include "shell/hooks.h"
 
+#include <memory>
+
 #include "accounts/account_queries.h"
 #include "accounts/bank_removal.h"
 #include "accounts/lock_manager.h"
@@ -9,7 +11,11 @@
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/notify_sinks.h"
 #include "base/pii_encryption.h"
+#include "centre/data/center_data_provider.h"
+#include "centre/data/center_view.h"
+#include "centre/inbox_items.h"
 #include "centre/master_controller.h"
+#include "centre/model/center_document.h"
 #include "connect/recovery.h"
 #include "connect/setup_session.h"
 #include "connect/web_connect_import.h"
@@ -52,6 +58,17 @@ void AdvancedTransactionListChanged() {
   COLBCenterMasterController::GetInstance()->NotifyAdvancedTransactionListChanged();
 }
 
+bool CentreHasFdpBanks() { return COLBCenterMasterController::GetInstance()->HasFdpBanks(); }
+
+bool CentreFormMade() {
+  COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+  return centre->CentreWindow() != nullptr || centre->AdvancedCentreWindow() != nullptr;
+}
+
+std::unique_ptr<InboxListItem> CentreAlertItem(OLBAlert* alert) {
+  return std::make_unique<OLBAlertInboxListItem>(alert);
+}
+
 }  // namespace
 
 void RegisterRoomHooks() {
@@ -67,6 +84,12 @@ void RegisterRoomHooks() {
   SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
                            CategorizeAllTransactions});
   SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
+  CenterDataProviderHooks provider;
+  provider.hasFdpBanks = CentreHasFdpBanks;
+  provider.hasCenterForm = CentreFormMade;
+  provider.makeAlertItem = CentreAlertItem;
+  COLBCenterDataProvider::SetHooks(provider);
+  SetCenterDataLoadHook(LoadCentreDocumentData);
   SetInterviewPersonalDataPass([] { return SealStoredPageSecrets(); });
   // The setup entry's front end is the wizard, with its user interface.
   COLBSetupMasterController::SetUIFactory(MakeSetupUI);
@@ -77,6 +100,8 @@ void ClearRoomHooks() {
   SetInterviewPersonalDataPass(nullptr);
   SetSetupFrontEnd(nullptr);
   COLBSetupMasterController::SetUIFactory(nullptr);
+  SetCenterDataLoadHook(nullptr);
+  COLBCenterDataProvider::SetHooks({});
   SetAdvancedCentreListener({});
   SetImportCategorization({});
   SetSetupSessionHooks({});

@@ -47,7 +47,7 @@ TEST_F(CentreModesConsoleTest, EachModeOpensItsCentreAndClosesIt) {
     RunResult mode = Lorvanix({"feeds-mode", c.mode});
     ASSERT_EQ(mode.status, 0) << mode.err;
     EXPECT_EQ(mode.out, std::string("Bank-feeds mode: ") + c.mode + "\n");
-    RunResult centre = Lorvanix({"--answers", dir_.File("answers"), "centre"});
+    RunResult centre = Lorvanix({"--answers", dir_.File("answers"), "centre", "--window"});
     ASSERT_EQ(centre.status, 0) << centre.out << centre.err;
     EXPECT_NE(centre.out.find(c.line), std::string::npos) << centre.out;
     EXPECT_NE(centre.out.find("The online banking centre is closed."), std::string::npos)
@@ -62,7 +62,7 @@ TEST_F(CentreModesConsoleTest, EachModeOpensItsCentreAndClosesIt) {
 // once and shown again as it was, is closed rather than clicked on and on.
 TEST_F(CentreModesConsoleTest, YesEndsAWindowThatHasNothingNewToDo) {
   ASSERT_EQ(Lorvanix({"feeds-mode", "classic"}).status, 0);
-  RunResult centre = Lorvanix({"--yes", "centre", "Test Bank"});
+  RunResult centre = Lorvanix({"--yes", "centre", "Test Bank", "--window"});
   ASSERT_EQ(centre.status, 0) << centre.out << centre.err;
   size_t clicks = 0;
   for (size_t at = centre.out.find("> Click Rows"); at != std::string::npos;

@@ -146,7 +146,7 @@ TEST_F(SendConsoleTest, CentreSendsAMessageAndDownloadsTheStatementsFromItsWindo
       LxTest::Quote(dir_.File("question.txt")));
   std::ofstream(dir_.File("answers")) << "Send/Receive\nPIN=secret1\nClose\n";
   RunResult centre =
-      Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " centre 'Test Bank'");
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " centre 'Test Bank' --window");
   ASSERT_EQ(centre.status, 0) << centre.out << centre.err;
   EXPECT_TRUE(HasLine(centre.out, {"[x]", "Card fees"})) << centre.out;
   EXPECT_TRUE(HasLine(centre.out, {"[x]", "Download Bank Data for account: Checking"}))

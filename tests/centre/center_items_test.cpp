@@ -10,7 +10,6 @@
 
 #include "host/appbase.h"
 #include "host/uicmd.h"
-#include "hostenv/company_doors.h"
 #include "hostenv/log_capture.h"
 
 #include "accounts/enumeration.h"
@@ -18,8 +17,9 @@
 #include "base/module_instance.h"
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
-#include "lxonline/entry_points.h"
 #include "connect/connect_test_support.h"
+#include "hostenv/company_doors.h"
+#include "lxonline/entry_points.h"
 #include "payments/outbox_items.h"
 
 namespace {
@@ -102,13 +102,19 @@ TEST_F(CenterItemsTest, CommandsWithoutCentreDataOrItemAreRefusedWritingNothing)
     long result;
   };
   const Case kEmptyArgument[] = {
-      {"DeleteBillPaymentItem", "", -305}, {"DeleteAlertItem", "", -305},
-      {"OpenLXFormForEditingTransferItem", "", -305}, {"OpenCCPaymentInfoForm", "", -305},
-      {"DeleteBillPaymentItem", "99", -117}, {"DeleteTransferItem", "12abc", -117},
-      {"DeletePCItem", "99", -311}, {"OpenLXFormForEditingBillPaymentItem", "99", -117},
+      {"DeleteBillPaymentItem", "", -305},
+      {"DeleteAlertItem", "", -305},
+      {"OpenLXFormForEditingTransferItem", "", -305},
+      {"OpenCCPaymentInfoForm", "", -305},
+      {"DeleteBillPaymentItem", "99", -117},
+      {"DeleteTransferItem", "12abc", -117},
+      {"DeletePCItem", "99", -311},
+      {"OpenLXFormForEditingBillPaymentItem", "99", -117},
       {"OpenLXFormForEditingSentTransaction", "99", -117},
-      {"OpenLXFormPaymentInquiry", "99", -117}, {"OpenLXFormPaymentCancellation", "99", -117},
-      {"OpenCCPaymentInfoForm", "99", -117}, {"OpenLXFormForViewingAlertItem", "99", 0},
+      {"OpenLXFormPaymentInquiry", "99", -117},
+      {"OpenLXFormPaymentCancellation", "99", -117},
+      {"OpenCCPaymentInfoForm", "99", -117},
+      {"OpenLXFormForViewingAlertItem", "99", 0},
   };
   for (const Case& c : kEmptyArgument) {
     SCOPED_TRACE(std::string(c.command) + " '" + c.argument + "'");
@@ -263,11 +269,11 @@ TEST_F(CenterItemsTest, ClosingTheFormNeedsAForm) {
 TEST_F(CenterItemsTest, WriteChecksOpensTheFormOrQueuesTheHostsCommand) {
   std::vector<std::string> ran;
   for (const char* name : {"check", "transfer", "Paybills"})
-    LXCommands.Add(new LXGenericCommand(TestInstance(), name, [&ran, name](const CArguments&,
-                                                                    const LXCommandMap*) {
-      ran.push_back(name);
-      return 1L;
-    }));
+    LXCommands.Add(new LXGenericCommand(TestInstance(), name,
+                                        [&ran, name](const CArguments&, const LXCommandMap*) {
+                                          ran.push_back(name);
+                                          return 1L;
+                                        }));
   // The bank has online accounts: the check form opens at once.
   EXPECT_EQ(Run("OpenLXFormWriteChecks", kBank), 0);
   EXPECT_TRUE(AnyContains(Shown(), "New Transaction"));
@@ -290,8 +296,8 @@ TEST_F(CenterItemsTest, InstitutionNamesOfSixtyFourCharactersAreRefused) {
   const std::string name64(64, 'B');
   const std::string before = Host::CompanyDigest();
   Host::TakeLogLines();
-  for (const char* command : {"OpenLXFormWriteChecks", "OpenLXFormPayBills",
-                              "OpenLXFormCreateMessage"}) {
+  for (const char* command :
+       {"OpenLXFormWriteChecks", "OpenLXFormPayBills", "OpenLXFormCreateMessage"}) {
     SCOPED_TRACE(command);
     EXPECT_EQ(Run(command, name64), -304);
     EXPECT_NE(Run(command, name63), -304);
@@ -370,6 +376,34 @@ TEST_F(CenterItemsTest, AccessGateAsksTheRightsOfOnlineAccountsAndTheCentre) {
     }
   }
   Host::SetUserName("Admin");
+}
+
+}  // namespace
+
+namespace {
+
+void KeepLine(void* context, const char* text) {
+  static_cast<std::vector<std::string>*>(context)->push_back(text ? text : "");
+}
+
+// The console's doors: the centre opened on the bank with its outbox loaded from the company
+// file, an item unmarked and deleted by its id, the centre closed again.
+TEST_F(CenterItemsTest, ConsoleDoorsLoadTheBanksOutboxAndActOnItsItems) {
+  Controller()->SetCenterData(nullptr);
+  TargType payment = Payment(3100, GetSystemDate());
+  ASSERT_EQ(LXBCentreOpen(kBank), 0);
+  EXPECT_TRUE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+  std::vector<std::string> lines;
+  EXPECT_EQ(LXBCentreItem("unmark", payment.GetThisTarg(), KeepLine, &lines), 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("is not marked to be sent."), std::string::npos) << lines[0];
+  EXPECT_EQ(LXBCentreItem("mark", 987654, KeepLine, &lines), -311);
+  EXPECT_EQ(LXBCentreItem("delete", payment.GetThisTarg(), KeepLine, &lines), 0);
+  EXPECT_NE(lines.back().find("was deleted."), std::string::npos) << lines.back();
+  EXPECT_TRUE(Reread(payment).IsBlank());
+  LXBCentreClose();
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+  EXPECT_EQ(Controller()->GetCenterData(), nullptr);
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ char* FormatDate(char* buffer, DateType32 date, short format, char separator);
 // 9999; false, and the null date, when not.
 bool StringToDateFormat(const char* text, DateType32* date, int formatTag);
 
-// The same day of the next year; February 29 gives February 28. The null date stays null.
+// The same day of the next (last) year; February 29 gives February 28. The null date stays
+// null.
 DateType32 SameDayNextYear(DateType32 date);
+DateType32 SameDayLastYear(DateType32 date);
 // The same day a week, a month (1 and 3 months later; a day past the month's end gives its last
 // day: January 31 gives February 28 or 29). The null date stays null.
 DateType32 SameDayNextWeek(DateType32 date);
