@@ -12,6 +12,7 @@
 #include "hostenv/hostui.h"
 #include "hostenv/messages.h"
 
+#include "centre_commands.h"
 #include "centre_online.h"
 #include "centre_view.h"
 #include "centre_window.h"
@@ -40,6 +41,13 @@ int CmdCentre(Console& console, const ParsedArgs& args) {
   if (args.Has("--xml")) return RunCentreXml(console, args);
   if (args.Given("--history") && args.Value("--history") != "payments")
     return Fail("--history shows the sent bill payments: --history payments");
+  if (args.Given("--run"))
+    return RunCentreCommand(console, bank, args.Value("--run"), args.Value("--value"));
+  if (args.Given("--mark") || args.Given("--unmark") || args.Given("--delete")) {
+    if (bank.empty())
+      return Fail("--mark, --unmark and --delete need the BANK whose items they are");
+    return RunCentreItems(console, args);
+  }
   if (!args.Has("--window")) return ShowCentreView(console, bank, args.Given("--history"));
   return RunCentre(console, bank);
 }
@@ -65,7 +73,19 @@ CommandRegistrar kCentreCommands({
       Option("--user", "ID",
              "with --go-online: the customer id at the bank (32 characters at most), kept for "
              "its accounts")
-          .With("--go-online")},
+          .With("--go-online"),
+      Option("--run", "CMD",
+             "runs one command of the centre's front end on the bank and prints its reply")
+          .OneOf(1),
+      Option("--value", "TEXT", "the command's argument (an item id, a document, a name)")
+          .With("--run"),
+      Option("--mark", "ITEM", "marks the outbox item ITEM to be sent").Repeatable().OneOf(1),
+      Option("--unmark", "ITEM", "takes the mark to be sent off the outbox item ITEM")
+          .Repeatable()
+          .OneOf(1),
+      Option("--delete", "ITEM", "deletes the outbox or inbox item ITEM, after asking")
+          .OneOf(1)
+          .Writes()},
      "shows the online banking centre, on the bank when one is named",
      "Shows the centre as its front end does: the institutions with online accounts and their\n"
      "service types (WC Web Connect, EWC Web Connect through the bank-feeds provider, M messages,\n"
@@ -95,7 +115,17 @@ CommandRegistrar kCentreCommands({
      "payments, transfers and messages waiting for it (one another user is editing stays\n"
      "unticked) go by the road its accounts prefer (Direct Connect, Web Connect or the Web\n"
      "Connect provider); the PIN is asked as for send. It prints the items, the road, the\n"
-     "downloaded transactions to review before and after, and the session's summary.\n",
+     "downloaded transactions to review before and after, and the session's summary.\n\n"
+     "--run CMD opens the centre on the bank without its window, as its front end has it, runs\n"
+     "one of the front end's commands (GetOutboxBillPaymentsCollectionXML, DeleteAlertItem,\n"
+     "OpenLXFormPayBills, SetPopupDialogOpenState, ...) with --value as its argument, prints its\n"
+     "reply (a document, or the error text of a refusal) and \"result: CODE\", and closes the\n"
+     "centre again. --mark ITEM and --unmark ITEM set whether the outbox item of that id (as\n"
+     "--collection lists it) goes with the next send; marks last while the centre is open, as\n"
+     "in its window, and every item is marked again when it opens. --delete ITEM deletes the\n"
+     "outbox or inbox item of that id: a queued payment or transfer from the register, a\n"
+     "message, an inquiry, a cancellation, an alert (one that asks to be acted on first stays).\n"
+     "Each item gets one line saying what became of it; exit status 2: an item was refused.\n",
      CompanyUse::kExisting,
      true,
      CmdCentre},

@@ -1,6 +1,7 @@
 // Application state the module asks about: rights of the current user, modes, the open
 // company file and the host's version.
 #include <sqlite3.h>
+#include <strings.h>
 
 #include <string>
 
@@ -76,6 +77,20 @@ bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRef
                       "administrator to give you access.",
                       {{1, "OK", true}}, 1);
   return allowed;
+}
+
+bool CurrentUserIsAdminUser() {
+  const std::string& name = Host::UserName();
+  return name.size() == 5 && strncasecmp(name.c_str(), "Admin", 5) == 0;
+}
+
+bool AccountPermissionAvailable(int32_t accountType, int32_t /*accountRecNum*/, int32_t action,
+                                int32_t showRefusal) {
+  constexpr int32_t kCreditCardType = 6;
+  constexpr int32_t kBankingFeature = 80;
+  constexpr int32_t kCreditCardFeature = 81;
+  return FeaturePermissionAvailable(
+      accountType == kCreditCardType ? kCreditCardFeature : kBankingFeature, action, showRefusal);
 }
 
 Util::Status ApproveLaunchFeature::ApproveAll() const {

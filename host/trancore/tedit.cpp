@@ -85,10 +85,23 @@ void TEditReleaseInternalLocks(TEditTag* edit) {
 void FreeTEdit(TEditTag* edit) { delete edit; }
 
 short EditTrans(uint32_t id, int32_t view) {
-  TargType target;
-  if (!target.Read(id, 0, view)) return 0;
   Host::Prompt prompt;
   prompt.kind = Host::Prompt::Kind::kForm;
+  if (id == 0) {
+    // A blank form of the view: the user writes the transaction there.
+    prompt.title = "New Transaction";
+    prompt.lines.push_back("A new transaction of register view " + std::to_string(view));
+    Host::PromptButton ok;
+    ok.id = 1;
+    ok.text = "OK";
+    ok.affirmative = true;
+    ok.cancel = true;
+    prompt.buttons.push_back(ok);
+    if (Host::User* user = Host::GetUser()) user->Ask(prompt);
+    return 1;
+  }
+  TargType target;
+  if (!target.Read(id, 0, view)) return 0;
   prompt.title = "Edit Transaction";
   char date[kDateTextSize] = {};
   char amount[kMoneyTextSize] = {};

@@ -183,6 +183,14 @@ const CUser* GetCurrentUser();
 // Whether the current user may use the feature (action); with showRefusal set a refusal is
 // explained to the user.
 bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRefusal);
+// Whether the current user is the company file's administrator (the user named "Admin"), who
+// holds every right.
+bool CurrentUserIsAdminUser();
+// Whether the current user may use the account (action) of the account type: the rights of the
+// register the type belongs to (credit cards, else banking); with showRefusal set a refusal is
+// explained to the user.
+bool AccountPermissionAvailable(int32_t accountType, int32_t accountRecNum, int32_t action,
+                                int32_t showRefusal);
 // The program feature of a register view (transaction type), whose rights govern creating such
 // transactions; 0 for a view the host does not know.
 int32_t TViewToFeature(int32_t view);

@@ -345,8 +345,9 @@ unsigned char TEditGetInternalLocks(TEditTag* edit, LockReturnInfoType* result);
 void TEditReleaseInternalLocks(TEditTag* edit);
 void FreeTEdit(TEditTag* edit);
 
-// Opens the register's edit window of the transaction holding target id, in the view. The
-// headless register shows the transaction and takes no changes; 1 when shown.
+// Opens the register's edit window of the transaction holding target id, in the view (id 0: a
+// blank form of the view). The headless register shows the transaction and takes no changes;
+// 1 when shown.
 short EditTrans(uint32_t id, int32_t view);
 
 // Opens the register's transaction form on a transaction not yet stored, for the user to

@@ -367,6 +367,28 @@ LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command, cons
 // its reply in a new block of the task allocator. 0 or a negative workflow code.
 LX_EXPORT long LXOLBWorkflow_ExecuteCmd(const char* command, _stXMLData* data);
 
+// ---- the online banking centre's front end (centre/center_exports.cpp, center_console.cpp) ---
+// The front end's dispatch of the centre's commands: the command's text in data, replaced by
+// its reply in a new block of the task allocator. 0 or a negative centre code (-303 for a
+// command the table lacks, with data untouched).
+LX_EXPORT long LXOLBCenter_ExecuteCmd(const char* command, _stXMLData* data);
+// Opens the centre without its window, as the front end has it, on the bank named (host text;
+// null or empty: the first): the access gate, exclusive use of the centre, its data. 0, -322
+// when the user lacks a right the centre needs, -304 when no bank has online accounts.
+LX_EXPORT int32_t LXBCentreOpen(const char* bankName);
+// Runs one command of the open centre with its argument (host text) and hands its reply (the
+// code's text for a failure) to each. Answers the command's code.
+LX_EXPORT int32_t LXBCentreRun(const char* command, const char* argument, LXBFeedsTextFn each,
+                               void* context);
+// "mark", "unmark" or "delete": the item of the id in whichever of the open centre's
+// collections holds it (the outbox's first, then the inbox's), with one line for each saying
+// what became of it. Answers the command's code, -311 when no collection holds the id, -314
+// when an item received from the bank is to be marked.
+LX_EXPORT int32_t LXBCentreItem(const char* action, uint32_t itemId, LXBFeedsTextFn each,
+                                void* context);
+// Closes the open centre (its exclusive use given back).
+LX_EXPORT void LXBCentreClose();
+
 // ---- advanced rules (bankfeeds/provider/rules_console.cpp) --------------------------------
 // Saves the first rule of a rules document (UTF-8 JSON as the front end sends it: new with id
 // 0, else the stored rule of its id is changed) with its conditions, all or nothing. Answers 0

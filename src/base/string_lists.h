@@ -28,6 +28,7 @@ constexpr short kSetupTexts = 129;          // the setup's texts and HTML pieces
 constexpr short kSetupErrors = 130;         // the setup's error texts (OLSU numbers)
 constexpr short kDirectoryUpdate = 131;     // outcomes of an update of the directory
 constexpr short kCategorization = 133;      // downloaded transactions: status texts, categorization
+constexpr short kCentreErrors = 134;        // the online banking centre's error texts
 constexpr short kStatementSort = 315;       // the matching window's sort choices
 constexpr short kEngineLongTexts = 330;     // the online engine's longer texts
 constexpr short kServerAddresses = 1260;    // the built-in addresses of the maker's servers

@@ -11,14 +11,17 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/appbase.h"
 #include "host/oleauto.h"
+#include "host/preflib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/dce.h"
 
 #include "accounts/lock_manager.h"
+#include "bankfeeds/workflow/workflow_controller.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
@@ -35,6 +38,9 @@
 namespace {
 
 constexpr int kMultiUserRefused = -183;
+// The usage tracker's event codes of the centre's numbered and text events.
+constexpr int32_t kCentreNumberEvent = 54;
+constexpr int32_t kCentreTextEvent = 197;
 
 std::unique_ptr<CheckReorderNotify> g_checkReorderSink;
 
@@ -147,6 +153,72 @@ extern "C" LX_EXPORT void OnlineBankingCenterTermMod() {
     UnregisterAliasHooks();
     SetMatchingDoneSink(nullptr);
     SetCentreNotices({});
+  });
+}
+
+// ---- the online banking centre's front end ----------------------------------------------------
+
+extern "C" LX_EXPORT long LXOLBCenter_ExecuteCmd(const char* command, _stXMLData* data) {
+  return Guarded(LX_HERE, "OLB::error in LXOLBCenter_ExecuteCmd", kCentreUnexpected, [&] {
+    return COLBCenterMasterController::GetInstance()->ExecuteCommand(command, data);
+  });
+}
+
+extern "C" LX_EXPORT void LXOLBCenter_EditAccount(int recNum) {
+  // Not built yet: the host's account edit form on its Online Services tab; the account is
+  // only named in the log.
+  LogProgress(LX_HERE, "OLB::LXOLBCenter_EditAccount: account %d", recNum);
+}
+
+extern "C" LX_EXPORT long LXOLBCenter_RunOLBWorkflow(const char* account) {
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_RunOLBWorkflow", [account] {
+    COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+    centre->SetWorkflowRunning(true);
+    COLBWorkflowMasterController::GetInstance()->RunOLBWorkflow(account);
+    centre->SetWorkflowRunning(false);
+  });
+  return 0;
+}
+
+extern "C" LX_EXPORT long LXOLBCenter_TrackEvents(unsigned int event) {
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackEvents",
+              [event] { TrackUsageText(kCentreNumberEvent, std::to_string(event)); });
+  return 0;
+}
+
+extern "C" LX_EXPORT long LXOLBCenter_TrackStringEvent(const char* event) {
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackStringEvent",
+              [event] { TrackUsageText(kCentreTextEvent, event ? event : ""); });
+  return 0;
+}
+
+// The workflow's Account Summary, Add Multiple and Rules List windows, which the workflow
+// controller opens.
+extern "C" LX_EXPORT long LXOLB_RunAcctSummaryUI() {
+  return Guarded(LX_HERE, "OLB::error in LXOLB_RunAcctSummaryUI", 0L,
+                 [] { return COLBWorkflowMasterController::GetInstance()->RunAcctSummaryUI(); });
+}
+extern "C" LX_EXPORT long LXOLB_RunAddMultipleUI() {
+  return Guarded(LX_HERE, "OLB::error in LXOLB_RunAddMultipleUI", 0L,
+                 [] { return COLBWorkflowMasterController::GetInstance()->RunAddMultipleUI(); });
+}
+extern "C" LX_EXPORT long LXOLB_RunAliasMgmtUI() {
+  return Guarded(LX_HERE, "OLB::error in LXOLB_RunAliasMgmtUI", 0L,
+                 [] { return COLBWorkflowMasterController::GetInstance()->RunAliasMgmtUI(); });
+}
+
+extern "C" LX_EXPORT unsigned char IsAcquireTransactionCompleted() {
+  return COLBCenterMasterController::GetInstance()->IsAcquireTransactionCompleted() ? 1 : 0;
+}
+
+extern "C" LX_EXPORT void SetAcquireTransactionCompletedStatus(unsigned char completed) {
+  COLBCenterMasterController::GetInstance()->SetAcquireTransactionCompleted(completed != 0);
+}
+
+extern "C" LX_EXPORT bool IsBankFeedsExpressMode() {
+  return Guarded(LX_HERE, "OLB::error in IsBankFeedsExpressMode", false, [] {
+    PrefsTag* prefs = PrefGetPrefHandle();
+    return prefs && prefs->GetBankFeedsMode() == 0;
   });
 }
 

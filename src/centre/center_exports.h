@@ -1,12 +1,15 @@
 // The centre's flat exports: open it, refresh Direct Connect from its front end, reset it; the
-// module start and stop of the classic centre's registrations; and the map from credit-card FI
-// ids to the FI ids of the bank-feeds service.
+// module start and stop of the classic centre's registrations; the exports of the online
+// banking centre's front end; and the map from credit-card FI ids to the FI ids of the
+// bank-feeds service.
 #pragma once
 
 #include <map>
 #include <string>
 
 #include "host/win.h"
+
+#include "lxonline/xml_buffer.h"
 
 class CheckReorderNotify;
 
@@ -19,6 +22,20 @@ LX_EXPORT void LXReset();
 // check-reorder sink, and hook (unhook) the aliases to the host's name list.
 LX_EXPORT void OnlineBankingCenterInitMod();
 LX_EXPORT void OnlineBankingCenterTermMod();
+
+// The online banking centre's front end: its commands, the account edit form, the bank-feeds
+// windows it opens and its usage events; the flags the launcher shares with it.
+LX_EXPORT long LXOLBCenter_ExecuteCmd(const char* command, _stXMLData* data);
+LX_EXPORT void LXOLBCenter_EditAccount(int recNum);
+LX_EXPORT long LXOLBCenter_RunOLBWorkflow(const char* account);
+LX_EXPORT long LXOLBCenter_TrackEvents(unsigned int event);
+LX_EXPORT long LXOLBCenter_TrackStringEvent(const char* event);
+LX_EXPORT long LXOLB_RunAcctSummaryUI();
+LX_EXPORT long LXOLB_RunAddMultipleUI();
+LX_EXPORT long LXOLB_RunAliasMgmtUI();
+LX_EXPORT unsigned char IsAcquireTransactionCompleted();
+LX_EXPORT void SetAcquireTransactionCompletedStatus(unsigned char completed);
+LX_EXPORT bool IsBankFeedsExpressMode();
 }
 
 // The FI id to use for a credit-card FI id, from the configuration's "OlbEWC" "BankIDMap";

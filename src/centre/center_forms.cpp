@@ -40,8 +40,6 @@ bool AdvancedMode() {
   return prefs && prefs->GetBankFeedsMode() == kAdvancedBankFeeds;
 }
 
-const Util::TString kNoName;
-
 }  // namespace
 
 // ---- the centre's objects ----------------------------------------------------------------------
@@ -60,10 +58,6 @@ void COLBCenterMasterController::ReleaseCentreObjects() {
   m_provider.reset();
   m_centerData.reset();
   m_dirty = false;
-}
-
-const Util::TString& COLBCenterMasterController::GetSelectedFIName() const {
-  return m_centerData ? m_centerData->GetSelectedFIName() : kNoName;
 }
 
 // ---- the hand-over -----------------------------------------------------------------------------

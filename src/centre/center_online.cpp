@@ -460,9 +460,9 @@ long CentreRunGoOnline(const std::string& fiName, const CentreSendMarks& marks,
       LogError(LX_HERE,
                "The FI name seems to be longer than expected. Otherwise we will have a memory "
                "overflow.");
-      return kCentreBadFIName;
+      return kCentreNameTooLongOrNoBank;
     }
-    if (GetNumBanksWithOnlineAccnts(kServiceEither) == 0) return kCentreBadFIName;
+    if (GetNumBanksWithOnlineAccnts(kServiceEither) == 0) return kCentreNameTooLongOrNoBank;
     std::string name = fiName;
     uint32_t bid = GetPersistantID(name.c_str());
     if (bid == 0) return kCentreNoBID;
@@ -475,7 +475,7 @@ long CentreRunGoOnline(const std::string& fiName, const CentreSendMarks& marks,
     if (const char* cached = EBCache::MapBIDToBankName(bid)) {
       if (std::strlen(cached) >= kFINameSize) {
         LogError(LX_HERE, "OLB::centre: the engine's name of bank %u is too long", bid);
-        return kCentreBadFIName;
+        return kCentreNameTooLongOrNoBank;
       }
       name = cached;
       context->SetBankName(name.c_str());
@@ -530,7 +530,7 @@ long RunGoOnlineCommand(Util::TString& argument, COLBCenterData& data) {
         StringList::kCategorization, caption.c_str(), text.c_str());
     if (answer != 1 || !XPPLoginAOLB(0, 1, 0, 0, "")) return 0;
   }
-  if (argument.IsEmpty()) return kCentreNoArgument;
+  if (argument.IsEmpty()) return kCentreNoInput;
   long r = CentreRunGoOnline(data.GetSelectedFIName().c_str(), MarksFromCenterData(data), &data,
                              nullptr);
   if (r != 0) return r;
@@ -561,4 +561,9 @@ extern "C" LX_EXPORT int32_t LXBCentreGoOnline(const char* bankName,
                    CopyOutText(result, size, run.sessionText);
                    return static_cast<int32_t>(r);
                  });
+}
+
+long COLBCenterMasterController::RunGoOnline(Util::TString& inOut) {
+  if (!GetCenterData()) return kCentreInitialization;
+  return RunGoOnlineCommand(inOut, *GetCenterData());
 }

@@ -14,6 +14,8 @@
 #include "host/toollib/dates.h"
 #include "host/utilcore/tstring.h"
 
+#include "centre/master_controller.h"
+
 class COLBCenterData;
 class OutboxListItem;
 
@@ -53,13 +55,6 @@ struct CentreGoOnlineReport {
   std::vector<int32_t> announced;
   std::string sessionText;
 };
-
-// The centre's codes of a run.
-constexpr long kCentreUnexpected = -301;
-constexpr long kCentreBadFIName = -304;
-constexpr long kCentreNoArgument = -305;
-constexpr long kCentreNoBID = -309;
-constexpr long kCentreSendFailed = -310;
 
 // Goes online for the bank: 0, or the centre's code (-304 a name of 64 characters or more or no
 // bank with online accounts, -309 a bank without an id, -310 a Direct Connect send that did not

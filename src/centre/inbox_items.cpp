@@ -314,11 +314,12 @@ void OLBAlertInboxListItem::View(int64_t context) {
 void OLBAlertInboxListItem::Delete() {
   GuardedVoid(LX_HERE, "OLB::OLBAlertInboxListItem::Delete", [this] {
     if (!m_alert) return;
-    if (!m_alert->CanDelete()) {
+    if (!m_alert->CanDelete() && !m_forceDelete) {
       WarnMsgO(GetOnlineInstance(), StringList::kWarnings, kWarnViewAlertFirst);
       return;
     }
     if (LXBOnlineManager* manager = Manager()) manager->RemoveAlert(m_alert);
     m_alert = nullptr;
+    m_forceDelete = false;
   });
 }

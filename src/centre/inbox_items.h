@@ -122,7 +122,10 @@ class OLBAlertInboxListItem : public InboxListItem {
   DateType32 GetListDate() override;
   bool IsUnread() override { return true; }  // an alert stays until it is acted on
   OLBAlert* GetAlert() const { return m_alert; }
+  // Set: the next Delete deletes an alert that asks to be acted on first (cleared after it).
+  void SetForceDelete(bool force) { m_forceDelete = force; }
 
  private:
   OLBAlert* m_alert;  // the online manager's
+  bool m_forceDelete = false;
 };

@@ -1,6 +1,7 @@
 // The centre controller is made on first use and kept until the module is unloaded.
-// Map: the bridge; the centre data handed to the front end; the run operations and their
-// windows; the advanced centre's notices; the front end's commands.
+// Map: construction and teardown; the bridge; the centre data handed to the front end; the run
+// operations and their windows; the advanced centre's notices. The commands are in
+// center_dispatch.cpp.
 #include "centre/master_controller.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/utilcore/files.h"
+#include "host/utilcore/strings.h"
 #include "host/winuser.h"
 
 #include "accounts/account_queries.h"
@@ -22,6 +24,7 @@
 #include "base/module_instance.h"
 #include "centre/center_sinks.h"
 #include "centre/data/center_data_provider.h"
+#include "centre/data/center_view.h"
 #include "centre/inbox_list.h"
 #include "centre/model/center_data.h"
 #include "payments/outbox_list.h"
@@ -33,7 +36,6 @@ constexpr int32_t kAdvancedForm = 229;
 constexpr int32_t kViewText = 2;
 constexpr long kNoBridge = -319;
 constexpr long kNoEntry = -308;
-constexpr long kNoTransactionListOpen = -101;
 constexpr long kNoBank = -312;
 constexpr size_t kBankNameSize = 64;
 
@@ -129,6 +131,39 @@ const char* const kNames[] = {"none", "native", "front-end", "advanced"};
 COLBCenterMasterController* COLBCenterMasterController::GetInstance() {
   static COLBCenterMasterController instance;
   return &instance;
+}
+
+COLBCenterMasterController::COLBCenterMasterController()
+    : m_commands([](const std::string& a, const std::string& b) {
+        return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kLess;
+      }) {
+  InsertCommands();
+}
+
+COLBCenterMasterController::~COLBCenterMasterController() = default;
+
+void COLBCenterMasterController::Cleanup() {
+  ReleaseCentreObjects();
+  m_running = Centre::kNone;
+  m_fdpReloadPending = true;
+}
+
+void COLBCenterMasterController::SetCenterData(std::unique_ptr<COLBCenterData> data) {
+  m_centerData = std::move(data);
+}
+
+void COLBCenterMasterController::SetDataProvider(std::unique_ptr<COLBCenterDataProvider> provider) {
+  m_provider = std::move(provider);
+}
+
+long COLBCenterMasterController::ReloadCentreData() {
+  if (!m_centerData || !m_provider) return kCentreDataLoading;
+  return LoadCentreData(*m_centerData, *m_provider, nullptr);
+}
+
+const Util::TString& COLBCenterMasterController::GetSelectedFIName() const {
+  static const Util::TString kNone;
+  return m_centerData ? m_centerData->GetSelectedFIName() : kNone;
 }
 
 // ---- the bridge --------------------------------------------------------------------------------
@@ -265,7 +300,11 @@ long COLBCenterMasterController::NotifyAdvancedTransactionListChanged() {
 }
 
 long COLBCenterMasterController::CloseWorkflowTransactionList(const char* /*argument*/) {
-  return kNoTransactionListOpen;
+  return COLBWorkflowMasterController::GetInstance()->CloseTransactionsList();
+}
+
+long COLBCenterMasterController::CloseWorkflowTransactionList(Util::TString& inOut) {
+  return CloseWorkflowTransactionList(inOut.c_str());
 }
 
 void COLBCenterMasterController::Reset() {
@@ -279,24 +318,11 @@ void COLBCenterMasterController::Reset() {
   m_shown = 0;
   m_hasFdpBanks = false;
   m_display = true;
-  m_acquireCompleted = false;
-}
-
-// ---- the front end's commands ------------------------------------------------------------------
-
-long COLBCenterMasterController::ExecuteCommand(const char* name, const _stXMLData* data) {
-  auto found = m_commands.find(name ? name : "");
-  if (found == m_commands.end()) {
-    LogError(LX_HERE, "OLB::centre: the front end has no command %s", name ? name : "");
-    return -1;
-  }
-  return found->second(data);
-}
-
-void COLBCenterMasterController::SetCommandHandler(const std::string& name,
-                                                   CommandHandler handler) {
-  if (handler)
-    m_commands[name] = std::move(handler);
-  else
-    m_commands.erase(name);
+  m_acquireCompleted = true;
+  m_liveConnection = false;
+  m_workflowRunning = false;
+  m_popupDialogOpen = false;
+  m_xppEnabledUI = false;
+  m_dirty = false;
+  m_fdpReloadPending = false;
 }

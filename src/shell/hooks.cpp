@@ -58,7 +58,7 @@ void AdvancedTransactionListChanged() {
   COLBCenterMasterController::GetInstance()->NotifyAdvancedTransactionListChanged();
 }
 
-bool CentreHasFdpBanks() { return COLBCenterMasterController::GetInstance()->GetHasFdpBanks(); }
+bool CentreHasFdpBanks() { return COLBCenterMasterController::GetInstance()->HasFdpBanks(); }
 
 bool CentreFormMade() {
   COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();

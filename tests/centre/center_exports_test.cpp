@@ -56,8 +56,8 @@ class CenterExportsTest : public LxTest::ModuleFixture {
   // as the front end's going online does, and answers goOnline.
   void RecordCommands(long goOnline) {
     for (const char* name : kCommands)
-      Controller()->SetCommandHandler(name, [this, name, goOnline](const _stXMLData* data) -> long {
-        ran_.push_back(std::string(name) + "(" + std::string(data->data, data->size) + ")");
+      Controller()->SetCommandHandler(name, [this, name, goOnline](Util::TString& text) -> long {
+        ran_.push_back(std::string(name) + "(" + text.c_str() + ")");
         if (std::string(name) != "RunGoOnline") return 0;
         OLBLockMgr::LockForContext(LxEnumerations::kOLBContextCenter, 0);
         return goOnline;

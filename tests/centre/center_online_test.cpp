@@ -195,7 +195,7 @@ TEST_F(CenterOnlineTest, RefusalsComeBeforeAnythingGoesOut) {
     long expected;
   };
   const Case kCases[] = {
-      {std::string(64, 'B'), kCentreBadFIName},
+      {std::string(64, 'B'), kCentreNameTooLongOrNoBank},
       {std::string(63, 'B'), kCentreNoBID},
       {"No Such Bank", kCentreNoBID},
   };
@@ -286,7 +286,7 @@ TEST_F(CenterOnlineTest, TheFrontEndsCommandNeedsItsArgumentAndInTheAdvancedMode
   COLBCenterData data;
   ASSERT_EQ(data.SetSelectedFIName(kBank), 0);
   Util::TString empty;
-  EXPECT_EQ(RunGoOnlineCommand(empty, data), kCentreNoArgument);
+  EXPECT_EQ(RunGoOnlineCommand(empty, data), kCentreNoInput);
 
   // Nobody is signed in: Cancel on the question goes nowhere and answers 0.
   PrefGetPrefHandle()->SetBankFeedsMode(2);
