@@ -8,6 +8,8 @@
 
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
+#include "host/utilcore/tstring.h"
+#include "host/xmltools.h"
 
 #include "base/service_url.h"
 
@@ -23,29 +25,9 @@ constexpr const char* kDefaultWebserviceUrl =
 constexpr size_t kFeedsValueRoom = 1000;
 
 std::string XmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  Util::TString escaped(text.c_str());
+  CLXXMLBuilder::ConvertReservedChars(escaped);
+  return escaped.c_str();
 }
 
 // Pieces of the text between runs of the separator character, empty pieces dropped.
