@@ -30,6 +30,7 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "centre/center_exports.h"
+#include "centre/master_controller.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
 #include "connect/session_adapter.h"
@@ -533,10 +534,10 @@ extern "C" LX_EXPORT bool GetLastTransactionDateForAccount(int32_t recordNumber,
 
 extern "C" LX_EXPORT void RefreshAccountFromManageConnection(int32_t recordNumber) {
   GuardedVoid(LX_HERE, "OLB::RefreshAccountFromManageConnection", [recordNumber] {
-    // Not built yet: the workflow controller's hand-over of the account to the centre's
-    // refresh; until the centre refreshes one account the request is logged and dropped.
-    LogProgress(LX_HERE, "OLB::RefreshAccountFromManageConnection: account %d",
-                static_cast<int>(recordNumber));
+    // The workflow controller hands the account's number, as text, to the centre's refresh;
+    // that room lies below the centre, so the hand-over is made here.
+    COLBCenterMasterController::GetInstance()->RefreshAccountFromManageConnection(
+        std::to_string(recordNumber).c_str());
   });
 }
 
@@ -544,10 +545,8 @@ extern "C" LX_EXPORT void OpenTransactionFromRegister(const char* recordNumber, 
                                                       bool flag) {
   GuardedVoid(LX_HERE, "OLB::OpenTransactionFromRegister", [&] {
     if (!recordNumber || !type) return;
-    // Not built yet: the workflow controller's opening of a register transaction in its form;
-    // until it stands the request is logged and dropped.
-    LogProgress(LX_HERE, "OLB::OpenTransactionFromRegister: record %ld (flag %d)",
-                std::atol(recordNumber), flag ? 1 : 0);
+    const long id = std::atol(recordNumber);
+    COLBWorkflowMasterController::GetInstance()->OpenLXTransaction(id, Util::TString(type), flag);
   });
 }
 
