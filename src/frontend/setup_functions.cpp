@@ -30,6 +30,7 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "centre/center_exports.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/master_controller.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
@@ -441,10 +442,16 @@ extern "C" LX_EXPORT bool DoesTpAccountidExistForTheSelectedRecNum(int32_t recor
 extern "C" LX_EXPORT void GetFdpDataForProviderId(const char* providerId, BSTR* first, BSTR* second,
                                                   BSTR* third, BSTR* fourth, BSTR* fifth) {
   GuardedVoid(LX_HERE, "OLB::GetFdpDataForProviderId", [&] {
-    (void)providerId;
-    // Not built yet: the centre's lookup of the bank-feeds account of a provider id; until it
-    // stands the five texts are those of an id that matches none: empty.
-    for (BSTR* out : {first, second, third, fourth, fifth}) StoreBstr(out, "", CP_THREAD_ACP);
+    // The open centre's bank-feeds accounts answer; without an open centre no account has the
+    // id and the five texts are empty.
+    Util::TString texts[5];
+    COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+    if (centre->GetCenterData() && centre->GetDataProvider())
+      centre->GetDataProvider()->GetFdpDataForProviderId(
+          Util::TString(providerId ? providerId : ""), texts[0], texts[1], texts[2], texts[3],
+          texts[4], *centre->GetCenterData());
+    BSTR* outs[] = {first, second, third, fourth, fifth};
+    for (size_t i = 0; i < 5; ++i) StoreBstr(outs[i], texts[i].c_str(), CP_THREAD_ACP);
   });
 }
 
