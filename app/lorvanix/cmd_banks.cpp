@@ -24,9 +24,6 @@ namespace {
 constexpr uint32_t kFirstHandBID = 90000;
 constexpr uint32_t kLastHandBID = 99999;
 constexpr uint32_t kAllAccountTypes = 0x1F;  // checking to line of credit
-constexpr const char* kTypeWords[] = {"checking",     "savings",        "credit card",
-                                      "money market", "line of credit", "other"};
-
 std::string Utf8(const std::string& cp1252) { return Util::Cp1252ToUtf8(cp1252); }
 
 std::string OrDash(const std::string& text) { return text.empty() ? "-" : EscapeText(text); }

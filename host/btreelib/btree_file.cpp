@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kFormat = "lxbtree 1";
 constexpr size_t kMaxFields = 64;
-constexpr size_t kMaxFieldLength = 0xFFFF;
 
 using Key = std::variant<int64_t, std::string>;
 

@@ -48,7 +48,6 @@ std::list<std::unique_ptr<HWND__>>& Windows() {
 
 constexpr int kMaxRounds = 64;        // a form that never closes is ended after this many answers
 constexpr int kClickRowsButton = -7;  // not an object: answers that only click rows
-constexpr size_t kAmountSize = 9;     // an amount field's data: flag byte, 8-byte magnitude
 
 bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
 void Accept(HWND form);

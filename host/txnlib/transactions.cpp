@@ -41,8 +41,6 @@ bool IsCheckAccountType(short type) {
 
 bool IsExpenseType(short type) { return type == 11 || type == kAccntTypeExpense || type == 14; }
 
-const CBFunctor0 kNoCallback;
-
 }  // namespace
 
 // ---- classes -----------------------------------------------------------------------------

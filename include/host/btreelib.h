@@ -75,7 +75,7 @@ class CFILE {
 
  private:
   friend struct BtAccess;
-  uint32_t m_cacheSize;
+  [[maybe_unused]] uint32_t m_cacheSize;
   std::unique_ptr<BtFile> m_file;
 };
 

@@ -124,7 +124,7 @@ class CItem {
   explicit CItem(int feature = 0) : m_feature(feature) {}
 
  private:
-  int m_feature;
+  [[maybe_unused]] int m_feature;
 };
 // 0 or more when a line on the account with the name may be billed to the name: an expense
 // or cost-of-goods account and a customer.

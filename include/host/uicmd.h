@@ -196,7 +196,7 @@ class PrintGeneric {
   int32_t m_form;
   int32_t m_fontSize;
   int32_t m_report;
-  int32_t m_pageWidth;
+  [[maybe_unused]] int32_t m_pageWidth;
   short m_stringList;
   HINSTANCE m_instance;
   std::vector<uint8_t> m_items;

@@ -629,7 +629,15 @@ LX_EXPORT unsigned char DBRVerifyOnlineBankingAliases(unsigned char rebuild);
 // Copies every classic alias of the open company file (the database named, which must be the
 // open one) into the bank-feeds alias table, once: an alias copied before is not copied again.
 // The status of the last copy (success when none was made); each failure is logged.
+// Looked up by its plain name as the host's other entries are, though it answers a C++ value.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 LX_EXPORT Util::Status MigrateOLBAliasesToSchema(IDBManager* database);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 // Every valid alias of every name to the log; every entry of the alias index to the log.
 LX_EXPORT void DoOLBAliasDebugDump();
 LX_EXPORT void DoOLBAliasDebugRawIndexDump();

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int32_t kServiceUpdateFailed = -147;
-constexpr int32_t kPairNotRecorded = -116;
 
 COLBWorkflowMasterController& Workflow() { return *COLBWorkflowMasterController::GetInstance(); }
 

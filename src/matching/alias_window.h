@@ -44,7 +44,7 @@ class AliasTabList : public CTabList {
 
  private:
   HWND m_form = nullptr;
-  int32_t m_nameRecNum;
+  [[maybe_unused]] int32_t m_nameRecNum;
   std::vector<Row> m_rows;
   int32_t m_aliasListDataCount = 0;
 };

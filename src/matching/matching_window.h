@@ -83,7 +83,7 @@ class DelayedMatchingItemLockedMsg : public AppMsg {
 
  private:
   int32_t m_outcome;
-  TxListTag* m_list;  // not read: the register reads the target again itself
+  [[maybe_unused]] TxListTag* m_list;  // not read: the register reads the target again itself
   uint32_t m_targetNumber;
 };
 

@@ -79,7 +79,7 @@ class CMultiTxnAddForm {
   HWND m_form = nullptr;
   HWND m_window;
   DownloadDataTag* m_data;
-  TxListTag* m_list;  // the window's register list; not read here
+  [[maybe_unused]] TxListTag* m_list;  // the window's register list; not read here
   CAccnt m_source;
   int32_t m_recorded = 0;
   int32_t m_failed = 0;

@@ -29,7 +29,6 @@ namespace {
 constexpr short kEntrySetItUp = 1;
 constexpr short kEntryInvalidTitle = 2;
 constexpr short kEntryBillingAddress = 3;
-constexpr short kEntryVerifyPayee = 10;
 constexpr short kYes = 1;
 constexpr unsigned short kCodeIncomplete = 44;
 constexpr size_t kNPCNameLength = 32;

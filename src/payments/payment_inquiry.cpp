@@ -136,7 +136,6 @@ namespace {
 
 constexpr int32_t kInquiryForm = 421;
 constexpr int32_t kReplyForm = 423;
-constexpr int32_t kObjHeader = 411;
 constexpr int32_t kObjMessage = 415;
 constexpr int32_t kObjPrint = 420;
 constexpr int32_t kObjCheckNumber = 424;

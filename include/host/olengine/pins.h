@@ -56,7 +56,7 @@ class PinListItem {
   uint32_t m_bid;
   std::string m_userId;
   std::string m_realm;
-  short m_flags;
+  [[maybe_unused]] short m_flags;
   SecretText m_pin;
   SecretText m_newPin;
   short m_pinStatus = 0;
@@ -83,7 +83,7 @@ class PinList {
   void RemoveAll();
 
  private:
-  short m_capacity;
+  [[maybe_unused]] short m_capacity;
   std::vector<PinListItem*> m_items;
 };
 

@@ -34,7 +34,6 @@ constexpr long kRulesListClosed = -101;
 constexpr long kUnknownAliasAction = -129;
 constexpr long kRuleCoversPayee = -130;
 constexpr long kCleaningRefused = -148;
-constexpr long kNoRuleRenamesTo = -1;
 constexpr uint32_t kAliasContains = 2;
 constexpr const char* kWorkflowIndent = "     ";
 // The re-apply passes the queue once more before it runs, as the workflow's other messages.

@@ -17,9 +17,9 @@ class Encode {
   Buffer* GetOutput();
 
  private:
-  TkAlgObject* m_object = nullptr;  // owned
-  Buffer* m_input;                  // not owned
-  Buffer* m_output = nullptr;       // owned until handed out
+  TkAlgObject* m_object = nullptr;   // owned
+  [[maybe_unused]] Buffer* m_input;  // not owned
+  Buffer* m_output = nullptr;        // owned until handed out
   uint8_t m_ready = 0;
 };
 
