@@ -125,13 +125,13 @@ extern "C" LX_EXPORT int32_t LXBCentreOpen(const char* bankName) {
         if (!centre->GetCenterData()) centre->SetCenterData(std::make_unique<COLBCenterData>());
         if (!centre->GetDataProvider())
           centre->SetDataProvider(std::make_unique<COLBCenterDataProvider>());
+        // A bank named is the front end's choice of institution; without one the centre
+        // loads as it opens.
         if (bankName && *bankName) {
           Util::TString name(bankName);
-          if (centre->ExecuteCommand("HandleFISelectionChange", name) != kCentreNotImplemented)
-            return 0;
+          long chosen = centre->ExecuteCommand("HandleFISelectionChange", name);
+          return static_cast<int32_t>(chosen);
         }
-        // Not built yet: the choice of institution by the front end's command; the
-        // centre loads as it opens and takes the bank named.
         return LoadCentreData(*centre->GetCenterData(), *centre->GetDataProvider(), bankName);
       });
 }

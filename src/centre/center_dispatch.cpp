@@ -137,8 +137,7 @@ void COLBCenterMasterController::InsertCommands() {
       {"ClosingOLBCenter", &Controller::ClosingOLBCenter},
       {"SetTestingEnvironment", &Controller::SetTestingEnvironment},
       {"DoCloseLXForm", &Controller::DoCloseLXForm},
-      // Not built yet: the choice of the centre's institution ("HandleFISelectionChange").
-      {"HandleFISelectionChange", nullptr},
+      {"HandleFISelectionChange", &Controller::HandleFISelectionChange},
       {"OpenCCPaymentInfoForm", &Controller::OpenCCPaymentInfoForm},
       {"UpdateOutboxOnlinePaymentsCollection", &Controller::UpdateOutboxOnlinePaymentsCollection},
       {"UpdateOutboxBillPaymentsCollection", &Controller::UpdateOutboxBillPaymentsCollection},

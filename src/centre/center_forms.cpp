@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "host/preflib.h"
 #include "host/utilcore/files.h"
@@ -77,6 +78,23 @@ long COLBCenterMasterController::LoadCenterData() {
   if (r == 0) r = m_provider->LoadOutbox(data);
   m_provider->SetLoadingFlag(false);
   return r;
+}
+
+long COLBCenterMasterController::SelectFI(const char* name) {
+  if (!m_centerData) return kCentreInitialization;
+  m_centerData->SetSelectedFIName(Util::TString(name ? name : ""));
+  LoadCenterData();  // its result is not the selection's
+  return 0;
+}
+
+long COLBCenterMasterController::HandleFISelectionChange(Util::TString& inOut) {
+  if (!m_centerData || !m_provider) return kCentreInitialization;
+  if (!FitsCenterFIName(inOut)) return kCentreBankNameTooLong;
+  m_provider->SetLoadingFlag(true);  // LoadCenterData clears it
+  std::string name = inOut.c_str();
+  SelectFI(name.c_str());
+  inOut = "";
+  return COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, inOut);
 }
 
 long COLBCenterMasterController::LoadAndConvert(Util::TString& xml) {

@@ -269,6 +269,12 @@ class COLBCenterMasterController {
   // the company has bank-feeds banks), the accounts by both passes, the inbox and the outbox;
   // the first failing step's code. -306 while no centre is open.
   long LoadCenterData();
+  // Selects the institution in the centre's data and loads the data again (its result is not
+  // consulted): 0, -319 while no centre is open.
+  long SelectFI(const char* name);
+  // The front end's choice of institution: -315 for a name of 64 characters or more (nothing
+  // selected); else the name selected and the centre's document as the reply.
+  long HandleFISelectionChange(Util::TString& inOut);
   // The bank-feeds workflow's account (decimal record number) has new downloads.
   void RefreshAccountFromManageConnection(const char* recNumText);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 
 #include "base/usage_event.h"
 #include "centre/center_exports.h"
+#include "centre/data/center_data_provider.h"
 #include "centre/master_controller.h"
+#include "centre/model/center_data.h"
 #include "hostenv/host_doors.h"
 #include "support/module_fixture.h"
 
@@ -277,3 +280,21 @@ TEST_F(CenterDispatchTest, ExportsAnswerTheirFlagsAndModes) {
 }
 
 }  // namespace
+
+TEST_F(CenterDispatchTest,
+       TheFrontEndsChoiceOfInstitutionTakesSixtyThreeLettersAndRepliesWithTheDocument) {
+  Util::TString none("Any Bank");
+  EXPECT_EQ(Controller()->ExecuteCommand("HandleFISelectionChange", none), -319)
+      << "no centre is open";
+  Controller()->SetCenterData(std::make_unique<COLBCenterData>());
+  Controller()->SetDataProvider(std::make_unique<COLBCenterDataProvider>());
+  const std::string longest(63, 'B');
+  Util::TString chosen(longest.c_str());
+  EXPECT_EQ(Controller()->ExecuteCommand("HandleFISelectionChange", chosen), 0);
+  EXPECT_NE(std::string(chosen.c_str()).find("<"), std::string::npos) << "the centre's document";
+
+  const std::string before = Controller()->GetSelectedFIName().c_str();
+  Util::TString tooLong(std::string(64, 'C').c_str());
+  EXPECT_EQ(Controller()->ExecuteCommand("HandleFISelectionChange", tooLong), -315);
+  EXPECT_EQ(std::string(Controller()->GetSelectedFIName().c_str()), before) << "nothing selected";
+}
