@@ -88,6 +88,18 @@ void EditStopPayment(TargType& payment) {
     online.MakeStopPayment();
 }
 
+// Finds the outbox record of the id by the data's lookup and opens its item for editing: 0, or
+// the lookup's code.
+template <class Record>
+long EditFound(const Util::TString& id, COLBCenterData& data,
+               int32_t (COLBCenterData::*find)(uint32_t, Record*&) const) {
+  Record* record = nullptr;
+  long found = (data.*find)(ItemId(id), record);
+  if (found != 0) return found;
+  EditWithSelectedName(record->ListItem.get(), data);
+  return 0;
+}
+
 }  // namespace
 
 // ---- deleting
@@ -169,29 +181,17 @@ long COLBCenterItemOperations::DeleteInboxItem(const Util::TString& id, uint32_t
 
 long COLBCenterItemOperations::OpenLXFormForEditingOnlinePaymentItem(const Util::TString& id,
                                                                      COLBCenterData& data) {
-  COLBPaymentOutboxItem* record = nullptr;
-  long found = data.FindOnlinePayment(ItemId(id), record);
-  if (found != 0) return found;
-  EditWithSelectedName(record->ListItem.get(), data);
-  return 0;
+  return EditFound(id, data, &COLBCenterData::FindOnlinePayment);
 }
 
 long COLBCenterItemOperations::OpenLXFormForEditingBillPaymentItem(const Util::TString& id,
                                                                    COLBCenterData& data) {
-  COLBPaymentOutboxItem* record = nullptr;
-  long found = data.FindBillPayment(ItemId(id), record);
-  if (found != 0) return found;
-  EditWithSelectedName(record->ListItem.get(), data);
-  return 0;
+  return EditFound(id, data, &COLBCenterData::FindBillPayment);
 }
 
 long COLBCenterItemOperations::OpenLXFormForEditingTransferItem(const Util::TString& id,
                                                                 COLBCenterData& data) {
-  COLBTransferOutboxItem* record = nullptr;
-  long found = data.FindTransfer(ItemId(id), record);
-  if (found != 0) return found;
-  EditWithSelectedName(record->ListItem.get(), data);
-  return 0;
+  return EditFound(id, data, &COLBCenterData::FindTransfer);
 }
 
 long COLBCenterItemOperations::OpenLXFormForEditingMessageItem(const Util::TString& id,
