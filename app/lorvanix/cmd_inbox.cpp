@@ -48,6 +48,13 @@ void ListItem(void* context, int32_t number, int32_t kind, const char* date, con
       head + Trimmed(text) + "  (" + (unread ? "new" : "read") + ")\n";
 }
 
+// The module lists the alerts it holds, and a process holds none until something loads the
+// stored ones: the centre's load reads them, so the inbox lists what the centre shows.
+void LoadAlertsAsTheCentreDoes(const ModuleLoader& m, const std::string& hostBank) {
+  if (auto view = LX_MODULE_ENTRY(m, LXBCentreView))
+    view(hostBank.c_str(), kLXBCentreViewCentre, nullptr, nullptr);
+}
+
 bool ParseNumber(const std::string& text, int32_t& number) {
   char* end = nullptr;
   long n = std::strtol(text.c_str(), &end, 10);
@@ -66,6 +73,7 @@ int CmdInbox(Console& console, const ParsedArgs& parsed) {
     return Fail("an item number counts from 1");
   std::string hostBank = Util::Utf8ToCp1252(bank);
   const ModuleLoader& m = console.module();
+  LoadAlertsAsTheCentreDoes(m, hostBank);
 
   if (action.empty()) {
     auto list = LX_MODULE_ENTRY(m, LXBListInboxItems);

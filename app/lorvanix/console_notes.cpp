@@ -1,13 +1,17 @@
 // Texts of the system that send the user to the desktop application, and what the console
-// offers in their place.
+// offers in their place; the whole account numbers a setup review table shows cut.
 #include "console_notes.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "host/listlib.h"
 #include "host/utilcore/codepage.h"
 
+#include "console.h"
 #include "output.h"
 
 namespace {
@@ -44,6 +48,39 @@ constexpr Note kNotes[] = {
 
 bool Holds(const std::string& text, const char* fragment) {
   return text.find(fragment) != std::string::npos;
+}
+
+// The setup interview's review pages, whose rows hold 32 characters of an account's number.
+constexpr int kReviewPages[] = {1043, 1044, 1045, 1046};
+constexpr size_t kRowNumberChars = 32;
+
+// A review row holds the number cut to its 32 characters: the line beside the table gives the
+// number whole, as the account keeps it.
+std::vector<std::string> WholeAccountNumbers(const Host::Prompt& prompt) {
+  std::vector<std::string> lines;
+  if (std::find(std::begin(kReviewPages), std::end(kReviewPages), prompt.formId) ==
+      std::end(kReviewPages))
+    return lines;
+  for (const Host::PromptField& field : prompt.fields) {
+    if (field.kind != Host::PromptField::Kind::kTable) continue;
+    const std::vector<std::string>& columns = field.table.columns;
+    auto account = std::find(columns.begin(), columns.end(), "Account");
+    auto number = std::find(columns.begin(), columns.end(), "Number");
+    if (account == columns.end() || number == columns.end()) continue;
+    auto a = static_cast<size_t>(account - columns.begin());
+    auto n = static_cast<size_t>(number - columns.begin());
+    for (const std::vector<std::string>& row : field.table.rows) {
+      if (row.size() <= std::max(a, n) || row[n].size() != kRowNumberChars) continue;
+      int32_t record = FindAccountNamed(Util::Utf8ToCp1252(row[a]));
+      CAccnt stored(record);
+      if (record <= 0 || !stored.ReadOnlineInfo()) continue;
+      std::string whole = Util::Cp1252ToUtf8(stored.GetOnlineAccntNum().c_str());
+      if (whole.size() > row[n].size() && whole.compare(0, row[n].size(), row[n]) == 0)
+        lines.push_back("lorvanix: the table shows the first " + std::to_string(kRowNumberChars) +
+                        " characters of the number of " + row[a] + "; it is kept whole: " + whole);
+    }
+  }
+  return lines;
 }
 
 }  // namespace
@@ -91,6 +128,8 @@ std::string DescribeWithNotes(const Host::Prompt& prompt) {
   }
   std::string said = prompt.title;
   for (const std::string& line : prompt.lines) said += "\n" + line;
+  for (const std::string& line : WholeAccountNumbers(prompt))
+    text += "  " + EscapeText(line) + "\n";
   for (const std::string& line : ConsoleNotesFor(said)) text += "  " + line + "\n";
   return text;
 }

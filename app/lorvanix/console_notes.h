@@ -1,6 +1,7 @@
 // The console's own lines beside texts of the system that point at a window or a menu of the
 // desktop application (the console's command that does it), and beside a refusal caused by the
-// user's own other lorvanix process. The system's texts stay as they are.
+// user's own other lorvanix process, and beside a setup review table whose column cuts an
+// account's number. The system's texts stay as they are.
 #pragma once
 
 #include <string>

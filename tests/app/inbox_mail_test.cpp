@@ -65,6 +65,23 @@ TEST_F(InboxMailConsoleTest, ADownloadedStatementShowsItsBalanceAndIsViewedAndDe
   EXPECT_NE(Lorvanix({"downloaded", "Checking"}).out.find("Matched"), std::string::npos);
 }
 
+TEST_F(InboxMailConsoleTest, APaymentProcessingChangeAlertIsListedAsTheCentreShowsIt) {
+  ASSERT_EQ(Lorvanix({"payment", "model", kBank, "1"}).status, 0);
+  RunResult changed = Lorvanix({"payment", "model", kBank, "4"});
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  ASSERT_NE(changed.out.find("filed a payment-processing change alert"), std::string::npos)
+      << changed.out;
+  EXPECT_NE(Lorvanix({"centre", kBank}).out.find("alert  "), std::string::npos);
+
+  RunResult inbox = Lorvanix({"inbox", kBank});
+  ASSERT_EQ(inbox.status, 0) << inbox.err;
+  EXPECT_NE(inbox.out.find("   1  alert           "), std::string::npos) << inbox.out;
+  EXPECT_NE(inbox.out.find("  Payment Processing Change  (new)\n"), std::string::npos) << inbox.out;
+  RunResult view = Lorvanix({"inbox", kBank, "--view", "1"}, true);
+  ASSERT_EQ(view.status, 0) << view.err;
+  EXPECT_EQ(view.out.rfind("[Payment Processing Change]\n", 0), 0u) << view.out;
+}
+
 TEST_F(InboxMailConsoleTest, AMessageToTheBankIsKeptPrintedAndDeleted) {
   std::ofstream(dir_.File("message.txt")) << "Did the wire of 12/20 arrive?\n\nThank you.";
   RunResult composed = Lorvanix({"mail", kBank, "--compose", "Checking", "--subject",

@@ -428,7 +428,9 @@ uint32_t LXOLAccntLoopSubsect::CommitAccount() {
         account->CopyFromNMoveLocks(picked);
         list->ReplaceAccnt(index, std::move(account));
       }
-      list->SetNthAccntInfo(index, &Info(data));
+      WholeAccntNumber whole(*list, index, Info(data));
+      if (list->SetNthAccntInfo(index, &Info(data)) && whole.Restore())
+        list->SaveAccntInfoToDisk(index);
     } else {
       auto account = std::make_unique<CAccnt>();
       account->CopyFromNMoveLocks(picked);
@@ -448,7 +450,9 @@ uint32_t LXOLAccntLoopSubsect::CommitAccount() {
         list->SetNthAccntLXInfo(index, name.c_str(), type, parent ? &parentAccount : nullptr);
       }
       SetInfoName(data, name);
-      list->SetNthAccntInfo(index, &Info(data));
+      WholeAccntNumber whole(*list, index, Info(data));
+      if (list->SetNthAccntInfo(index, &Info(data)) && whole.Restore())
+        list->SaveAccntInfoToDisk(index);
     } else {
       std::unique_ptr<CAccnt> account = CreateNewAccount();
       if (!account) return list->GetBID();
@@ -910,12 +914,13 @@ short LXOLActivateSubsect::GetResumePage() {
   }
   bool billPay = list->GetBID() == kBillPayServiceBID;
   short review = billPay ? kPageReviewBillPay : kPageReview;
+  // An account's information page resumes at the account's choice, and resumes there as that
+  // page does: the page left at once must give the same page again next time.
+  if (page == kPageBankAccountInfo || page == kPageOtherAccountInfo) page = kPageSelectAccount;
   if (page == kPageSelectAccount || page == kPageNewAccount || page == 1030 || IsReview(page) ||
       page == kPageFinished) {
     if (list->GetCount() == 0) return ownCard ? kPageCardReceived : kPageSelectBank;
     if (m_pageData && PageInt16(m_pageData, kActAfterLoop) >= 2) return review;
-  } else if (page == kPageBankAccountInfo || page == kPageOtherAccountInfo) {
-    return kPageSelectAccount;
   }
   short resumed = ResumeLoopPage(page);
   return resumed != page ? review : page;

@@ -10,6 +10,7 @@
 #include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/preflib.h"
 #include "host/toollib/strings.h"
 
 #include "accounts/enumeration.h"
@@ -77,8 +78,11 @@ int64_t CommonTableMessage(TollaTableTag* table, short message, intptr_t argumen
       }
       return 0;
     case kTableMsgStoreRow:
-      if (list && argument >= 0 && argument < list->GetCount())
+      if (list && argument >= 0 && argument < list->GetCount()) {
+        WholeAccntNumber whole(*list, static_cast<short>(argument), *Row(data));
         list->UpdateNthAccntInfo(static_cast<short>(argument), Row(data));
+        whole.Restore();
+      }
       return 0;
     case kTableMsgCellChanged:
       if (!list) return 0;
@@ -134,6 +138,29 @@ int64_t CheckNumber(TollaTableTag* table, COnlineBankAccnts& list, short row, co
 }
 
 }  // namespace
+
+WholeAccntNumber::WholeAccntNumber(COnlineBankAccnts& list, short index,
+                                   const OnlineAccntInfoTag& info)
+    : m_list(list), m_index(index) {
+  const CAccnt* account = list.GetNthAccnt(index);
+  if (!account) return;
+  Util::TString number = account->GetOnlineAccntNum();
+  std::string whole = number.c_str();
+  std::string held = Field(info.number, sizeof info.number);
+  if (held.size() == sizeof info.number - 1 && whole.size() > held.size() &&
+      whole.compare(0, held.size(), held) == 0)
+    m_whole = whole;
+  WipeSensitiveBuffer(whole.data(), whole.size());
+  WipeSensitiveBuffer(held.data(), held.size());
+}
+
+WholeAccntNumber::~WholeAccntNumber() { WipeSensitiveBuffer(m_whole.data(), m_whole.size()); }
+
+bool WholeAccntNumber::Restore() {
+  CAccnt* account = m_list.GetNthAccnt(m_index);
+  if (m_whole.empty() || !account) return false;
+  return account->SetOnlineAccntNum(m_whole.c_str()) == 0;
+}
 
 int64_t AccntInfoTableProc(TollaTableTag* table, short message, intptr_t argument, void* data) {
   return Guarded(LX_HERE, "OLB::AccntInfoTableProc", int64_t{0}, [&]() -> int64_t {
@@ -194,7 +221,9 @@ int64_t AccntInfoTableProc(TollaTableTag* table, short message, intptr_t argumen
         stored.payment = 0;
         shown->payment = 0;
       }
+      WholeAccntNumber whole(*list, row, stored);
       list->UpdateNthAccntInfo(row, &stored);
+      whole.Restore();
       TableRefreshColumn(table, static_cast<short>(argument));
       return 0;
     }
