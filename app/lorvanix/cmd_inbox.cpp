@@ -1,7 +1,7 @@
 // "inbox BANK [--view N or --delete N]": what the bank has sent (its downloaded statements with
-// their balances, messages, answers to payment inquiries, broadcasts and alerts), each with
-// its number, kind, date, text and whether it is new; --view shows one, --delete deletes one
-// after its question.
+// their balances, messages, answers to payment inquiries, broadcasts and the alerts the centre
+// shows), each with its number, kind, date, text and whether it is new; --view shows one,
+// --delete deletes one after its question.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -111,7 +111,8 @@ CommandRegistrar kInboxCommands({
           .Writes()},
      "lists what the bank has sent",
      "Downloaded statements with their balance, messages, answers to payment inquiries,\n"
-     "broadcasts and alerts, each with its number, kind, date, text and whether it is new.\n",
+     "broadcasts and alerts (those the centre shows, a payment-processing change among them),\n"
+     "each with its number, kind, date, text and whether it is new.\n",
      CompanyUse::kExisting,
      true,
      CmdInbox},
