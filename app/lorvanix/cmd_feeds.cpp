@@ -130,7 +130,8 @@ int RunCommand(Console& console, int32_t recNum, const std::string& command,
   std::string reply;
   int32_t status = run(recNum, Util::Utf8ToCp1252(command).c_str(),
                        Util::Utf8ToCp1252(value).c_str(), Keep, &reply);
-  if (status == -103)
+  // A command of the table that answers -103 replies with its error text.
+  if (status == -103 && reply.empty())
     return Fail("the workflow controller has no command " + EscapeText(command, 60));
   std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(reply)).c_str());
   std::printf("result: %d\n", status);

@@ -277,5 +277,13 @@ TEST_F(FeedsConsoleRunTest, ClassesAddedAtTheConsoleReachTheFrontEndsCommands) {
   EXPECT_EQ(special.status, 2);
   EXPECT_NE(special.out.find("An unknown Lorvanix account was used."), std::string::npos)
       << special.out;
-  EXPECT_EQ(Run({"feeds", "Checking", "--run", "NoSuchCommand"}).status, 2);
+  RunResult unknown = Run({"feeds", "Checking", "--run", "NoSuchCommand"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("has no command NoSuchCommand"), std::string::npos) << unknown.err;
+  // A command of the table whose answer is -103 says so with its text.
+  RunResult retired = Run({"feeds", "Checking", "--run", "ReadAllAliases"});
+  EXPECT_EQ(retired.status, 2);
+  EXPECT_NE(retired.out.find("An unexpected error occurred.\nresult: -103"), std::string::npos)
+      << retired.out << retired.err;
+  EXPECT_EQ(retired.err.find("has no command"), std::string::npos) << retired.err;
 }

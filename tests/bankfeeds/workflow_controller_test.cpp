@@ -17,10 +17,12 @@
 #include "host/preflib.h"
 #include "host/toollib/locks.h"
 #include "host/trancore.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/clock.h"
 #include "hostenv/company.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
+#include "hostenv/tracking.h"
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
@@ -327,6 +329,204 @@ TEST_F(WorkflowControllerTest, MatchingCommandsPairUndoAndDeleteAndABatchReports
   EXPECT_EQ(Send("DeleteDownloadedTransactions", Values({std::to_string(d)})).result, 0);
   EXPECT_EQ(StoredState(d), -1);
   EXPECT_EQ(Target(ta).GetClearedState(), kClearedNot);
+}
+
+TEST_F(WorkflowControllerTest, EveryCommandOfTheFrontEndHasItsHandler) {
+  const char* const kCommands[] = {"SetChangedLXNames",
+                                   "SetChangedLXAccounts",
+                                   "DidLXNamesChange",
+                                   "DidLXAccountsChange",
+                                   "DidLXClassesChange",
+                                   "DidLXPreferencesChange",
+                                   "DidLXOpenARTransactionsChange",
+                                   "DidLXOpenAPTransactionsChange",
+                                   "AcceptMatch",
+                                   "AcceptManualMatch",
+                                   "AcceptMultipleMatches",
+                                   "GetLXDataForSelectedDownloadedTxnItem",
+                                   "GetLXDataForPartialTxnForSelectedDownloadedTxnItem",
+                                   "UpdateManualMatchTransaction",
+                                   "UpdateManualMatchTransactionWithResolve",
+                                   "DeleteDownloadedTransactions",
+                                   "UnmatchDownloadedTransaction",
+                                   "ManualMatchLXTransactionToDownloadedTransaction",
+                                   "DeleteOlbLxdtTxnPairOnConfirmedMatchDoneNative",
+                                   "CreateTransaction",
+                                   "CreateMultipleTransactions",
+                                   "CreateTransactionAddMultiple",
+                                   "CreateMultipleTransactionsAddMultiple",
+                                   "UpdateTransaction",
+                                   "AddAlias",
+                                   "UpdateAlias",
+                                   "DeleteAlias",
+                                   "AddLXAliases",
+                                   "AddLXAliasesAndApplyDelta",
+                                   "UpdateLXAliases",
+                                   "EditLXAlias",
+                                   "DeleteLXAlias",
+                                   "ValidateLXNames",
+                                   "setTNARuleToPrefs",
+                                   "getTNARulefromPrefs",
+                                   "CloseAliasMgmtUI",
+                                   "ReadAllAliases",
+                                   "ReadAliasesByAliasName",
+                                   "ReadAliasesByLXLongName",
+                                   "ReadLXNameByAliasName",
+                                   "OnUIClose",
+                                   "SelectOLBWorkflowWindow",
+                                   "DoCloseLXFormOLBWorkflow",
+                                   "DoCloseLXFormAddMultiple",
+                                   "DoCloseLXFormTransactionList",
+                                   "CloseAccSummaryWindow",
+                                   "OpenHelp",
+                                   "ForceDataRefresh",
+                                   "DoForceDataGridRefresh",
+                                   "IsZMSMessageNeeded",
+                                   "ParseXML",
+                                   "GetLXOpenARTransactions",
+                                   "GetLXOpenAPTransactions",
+                                   "GetFILogoPath",
+                                   "GetBankID",
+                                   "GetLXClasses",
+                                   "GetLXNames",
+                                   "GetLXAccounts",
+                                   "GetAccountAssociationsForLXName",
+                                   "GetLXRetainedEarningsAccountName",
+                                   "GetAccountNumberForLXName",
+                                   "IsOpenBillsForVendor",
+                                   "ReadLXRegisterTransactions",
+                                   "GetLXAccountSpecialType",
+                                   "GetLXAccountIsBalanceSheet",
+                                   "GetLXAccountNameForUncategorizedExpense",
+                                   "GetLXAccountNameForUncategorizedIncome",
+                                   "IsLXActivatingOLBWorkflowWnd",
+                                   "OpenLXFormWriteCheck",
+                                   "OpenLXFormMakeDeposit",
+                                   "OpenLXFormEnterCreditCardCharge",
+                                   "OpenLXFormEnterCreditCardCredit",
+                                   "OpenLXFormTransferFunds",
+                                   "OpenLXFormMakeJournalEntriesMoneyIn",
+                                   "OpenLXFormMakeJournalEntriesMoneyOut",
+                                   "OpenRegisters",
+                                   "OpenLXContactInfo",
+                                   "RunLXAddNewLXName",
+                                   "RunLXAddNewLXAccount",
+                                   "RunLXAddNewLXClass",
+                                   "ShowMessageBoxNonPrintableCharactersInLXNames",
+                                   "SetEditMenuTitle",
+                                   "DisplayPreFillDiscardOneTimeMessage",
+                                   "SetRHSGridRowActiveState",
+                                   "SetCutMenuItemIsEnabled",
+                                   "SetCopyMenuItemIsEnabled",
+                                   "SetPasteMenuItemIsEnabled",
+                                   "ShowOLBModePreference",
+                                   "ResetOneTimeMessage"};
+  ASSERT_EQ(std::size(kCommands), 89u);
+  EXPECT_EQ(Controller().CommandCount(), 89u);
+  for (const char* name : kCommands) EXPECT_TRUE(Controller().HasCommand(name)) << name;
+}
+
+TEST_F(WorkflowControllerTest, TheRulesAndDataPushesSendWhatTheControllerHoldsWhenTheyRun) {
+  uint32_t row = Stored(Day(-5), -4500, "HARBOR RENTALS 7781");
+  ASSERT_EQ(Open(), 0);
+  Controller().SetTransactionsListFormOpen(true);
+
+  // The re-apply runs after the queue drained twice and clears the change flags it reports.
+  Host::TakeLogLines();
+  Controller().SetNamesChanged(true);
+  Controller().PostRulesReApplyNotification();
+  EXPECT_FALSE(Host::LogContains("HandleOLBWorkflowNotification"));
+  Host::PumpMessages();
+  EXPECT_TRUE(
+      Host::LogContains("HandleOLBWorkflowNotification \"\" document <OLBWorkflowDataType"));
+  EXPECT_FALSE(Controller().NamesChanged());
+
+  // The WPF control gets the table's name and the document; with the workflow gone, the empty
+  // texts and the load's code.
+  Host::TakeLogLines();
+  EXPECT_EQ(Controller().LoadWPFData(), 0);
+  EXPECT_TRUE(Host::LogContains("RunOLBWPFWorkflow OLBData document <OLBWorkflowDataType"));
+  CDownloadedTxnItem item;
+  EXPECT_EQ(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), item), 0);
+  Controller().CleanUp();
+  Host::TakeLogLines();
+  EXPECT_EQ(Controller().LoadWPFData(), kWorkflowNullBuffer);
+  EXPECT_TRUE(Host::LogContains("NetBridge: RunOLBWPFWorkflow  \"\""));
+  Controller().PostRulesReApplyNotification();
+  Host::PumpMessages();
+  EXPECT_TRUE(Host::LogContains("NetBridge: HandleOLBWorkflowNotification \"\" \"\""));
+
+  // Without the bridge every push is skipped and says so.
+  Controller().UnloadBridge();
+  SetNetBridgeFolder("");
+  ASSERT_EQ(Open(), 0);
+  Host::TakeLogLines();
+  EXPECT_EQ(Controller().LoadWPFData(), kWorkflowNoBridgeEntry);
+  EXPECT_EQ(Controller().SendRulesReApplyNotification(), kWorkflowNoBridgeEntry);
+  EXPECT_EQ(Controller().SendManualMatchNotification(), kWorkflowNoBridgeEntry);
+  EXPECT_EQ(Controller().SendRefreshNotification(false, true), kWorkflowNoBridgeEntry);
+  EXPECT_FALSE(Host::LogContains("NetBridge:"));
+}
+
+TEST_F(WorkflowControllerTest, ADeferredAcceptChecksTheAmountsBeforeItWrites) {
+  uint32_t row = Stored(Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t other = MakeTxn(checking_, Day(-70), -84000, landlord_);
+  uint32_t rent = MakeTxn(checking_, Day(-80), -85000, landlord_);
+  ASSERT_EQ(Open(), 0);
+  std::string before = Host::CompanyDigest();
+  EXPECT_EQ(Controller().DoAcceptMatchSpecialHandling(row, other, false), -121);
+  EXPECT_EQ(Controller().DoAcceptMatchSpecialHandling(row + 1000, rent, false), -117);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
+
+  // Outside the match window, the accept waits for the queue and then settles the pair.
+  EXPECT_EQ(Controller().PostDoAcceptMatchSpecialHandling(static_cast<int32_t>(row),
+                                                          static_cast<int32_t>(rent)),
+            0);
+  EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
+  Host::PumpMessages();
+  EXPECT_EQ(StoredState(row), kMatchStateMatched);
+  EXPECT_EQ(Target(rent).GetClearedState(), kClearedDownloaded);
+  EXPECT_EQ(Target(other).GetClearedState(), kClearedNot);
+}
+
+TEST_F(WorkflowControllerTest, RecognitionCountsItsRenamedRowsToTheUsageTracking) {
+  // A customer whose last deposit into the account went to one account: recognised.
+  int32_t walkIn = MakeName("Walk In", kNameKindCustomer);
+  MakeTxn(checking_, Day(-40), 2000, walkIn, "", "", kClearedNot, {{rent_, walkIn, -2000}});
+  Stored(Day(-5), 3000, "Walk In");
+  Stored(Day(-4), -85000, "NOBODY WE KNOW");
+  ASSERT_EQ(Open(), 0);
+  EXPECT_TRUE(Host::TakeTrackedEvents().empty());  // tracking is off
+  _UtilWritePrivateProfileString("Tracking", "Enabled", "1", GetLXDataIniFileName());
+  ASSERT_EQ(Open(), 0);
+  std::vector<Host::TrackedEvent> events = Host::TakeTrackedEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event, 197);
+  EXPECT_EQ(events[0].text, "OLB::Number of auto recognized txn=1");
+}
+
+TEST_F(WorkflowControllerTest, InTheAdvancedModeRegisterLinesOfAPartialMatchAreShownLinked) {
+  PrefGetPrefHandle()->SetBankFeedsMode(2);
+  Stored(Day(-5), -5000, "ACME");
+  uint32_t near = MakeTxn(checking_, Day(-5), -5000);
+  uint32_t later = MakeTxn(checking_, Day(-3), -5000);
+  uint32_t apart = MakeTxn(checking_, Day(-4), -7000);
+  ASSERT_EQ(Open(), 0);
+  auto linked = [](uint32_t id) {
+    CLXRegisterTxnItem item;
+    EXPECT_EQ(Data().GetLXRegisterTxnByID(static_cast<int32_t>(id), item), 0) << id;
+    return std::string(item.linked.c_str());
+  };
+  // The first read takes what the register says; the next ones mark the partial links.
+  ASSERT_EQ(Send("ReadLXRegisterTransactions", "").result, 0);
+  EXPECT_EQ(linked(near), "FALSE");
+  Reply again = Send("ReadLXRegisterTransactions", "");
+  ASSERT_EQ(again.result, 0) << again.text;
+  EXPECT_EQ(linked(near), "TRUE");
+  EXPECT_EQ(linked(later), "TRUE");
+  EXPECT_EQ(linked(apart), "FALSE");
+  PrefGetPrefHandle()->SetBankFeedsMode(0);
 }
 
 }  // namespace

@@ -289,5 +289,44 @@ TEST_F(WorkflowCreationTest, RefusalsWriteNothing) {
   }
 }
 
+TEST_F(WorkflowCreationTest, TheAddMultipleWindowWidensTheMatchWindowAndNeverNarrowsIt) {
+  // Rows of different amounts; the window runs from the earliest row (06/12) to today (06/15).
+  struct Step {
+    const char* date;
+    DateType32 start;
+    DateType32 end;
+  };
+  const Step kSteps[] = {
+      {"07/01/2026", Day(-3), DateType32(7, 1, 2026)},                  // later: a new end
+      {"06/20/2026", Day(-3), DateType32(7, 1, 2026)},                  // nearer: the end stays
+      {"06/14/2026", Day(-3), DateType32(7, 1, 2026)},                  // inside: nothing moves
+      {"01/05/2026", DateType32(1, 5, 2026), DateType32(7, 1, 2026)},   // earlier: a new start
+      {"03/01/2026", DateType32(1, 5, 2026), DateType32(7, 1, 2026)}};  // nearer: it stays
+  std::vector<uint32_t> rows;
+  for (size_t i = 0; i < std::size(kSteps); ++i)
+    rows.push_back(Stored(-100 * static_cast<int64_t>(i + 1), "POWER CO"));
+  ASSERT_EQ(Open(), 0);
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    SCOPED_TRACE(kSteps[i].date);
+    std::string amount = std::to_string(i + 1) + ".00";
+    Recording r(rows[i], "Power Co", "Utilities", amount, "POWER CO", "Check", kSteps[i].date);
+    EXPECT_EQ(Run("CreateTransactionAddMultiple", Doc(r)), 0);
+    uint32_t start = 0;
+    uint32_t end = 0;
+    COLBDatePair::GetFirst(Controller().GetWorkflowData()->GetMatchDateRange(), start);
+    COLBDatePair::GetSecond(Controller().GetWorkflowData()->GetMatchDateRange(), end);
+    EXPECT_EQ(start, kSteps[i].start.GetValue());
+    EXPECT_EQ(end, kSteps[i].end.GetValue());
+  }
+  // The plain creation command leaves the window as it is.
+  uint32_t plain = Stored(-999, "POWER CO");
+  ASSERT_EQ(Open(), 0);
+  Recording r(plain, "Power Co", "Utilities", "9.99", "POWER CO", "Check", "06/30/2026");
+  EXPECT_EQ(Run("CreateTransaction", Doc(r)), 0);
+  uint32_t end = 0;
+  COLBDatePair::GetSecond(Controller().GetWorkflowData()->GetMatchDateRange(), end);
+  EXPECT_EQ(end, kToday.GetValue());
+}
+
 }  // namespace
 }  // namespace LxTest

@@ -742,5 +742,29 @@ TEST_F(WorkflowFormsTest, AddingANameAnswersItsNameAndTellsTheFrontEndOnlyWhenOn
   }
 }
 
+TEST_F(WorkflowFormsTest, InTestingModeTheListTakesANameAndComesUpOnlyAfterTheCommand) {
+  UseNativeList("FALSE");
+  Controller().SetTestingMode();
+  Host::TakeLogLines();
+  ASSERT_EQ(Controller().RunOLBWorkflow("Savings"), 0);
+  EXPECT_EQ(Controller().GetCurrentAccountRecNum(), savings_);
+  EXPECT_TRUE(Host::LogContains("NetBridge: HandleOLBWorkflowDataChange TestingMode \"\""));
+  EXPECT_EQ(Controller().RunOLBWorkflow("Nobody"), kWorkflowAccountNotFound);
+
+  Host::TakeLogLines();
+  Util::TString text;
+  EXPECT_EQ(Controller().ExecuteCmd("SelectOLBWorkflowWindow", text), 0);
+  EXPECT_FALSE(Host::LogContains("a window is brought to the front"));
+  Host::PumpMessages();
+  EXPECT_TRUE(Host::LogContains("a window is brought to the front"));
+
+  // Once the window closed, the queued selection finds nothing to bring up.
+  EXPECT_EQ(Controller().ExecuteCmd("SelectOLBWorkflowWindow", text), 0);
+  EXPECT_EQ(Controller().ExecuteCmd("DoCloseLXFormOLBWorkflow", text), 0);
+  Host::TakeLogLines();
+  Host::PumpMessages();
+  EXPECT_FALSE(Host::LogContains("a window is brought to the front"));
+}
+
 }  // namespace
 }  // namespace LxTest

@@ -84,6 +84,9 @@ int32_t RunCommand(int32_t recNum, const char* command, const char* argument, LX
                    void* context) {
   if (!CAccnt(recNum).IsValid()) return kProviderUnknownAccount;
   auto* controller = COLBWorkflowMasterController::GetInstance();
+  // A name the table lacks gets no reply, so that it is told apart from a command whose own
+  // answer is -103 with its text.
+  if (!controller->HasCommand(command)) return kWorkflowUnknownCommand;
   int32_t status = controller->StartWorkflow(recNum);
   if (status != 0) return status;
   Util::TString text(argument);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,21 @@ long GetLXOpenAPTransactions(Controller& c, Util::TString& io) {
                                                                                     io);
 }
 
+// In the advanced mode a register line the matching linked to a partly matched downloaded
+// transaction is shown as linked; the other modes keep what the register says.
+void MarkLinkedRegisterTxns(const Controller& c, COLBWorkflowData& data) {
+  if (c.GetBankFeedsMode() != kAdvancedBankFeedsMode || !data.GetDownloadedTxns()) return;
+  std::set<int32_t> linked;
+  for (const CDownloadedTxnItem& d : data.GetDownloadedTxns()->GetItems()) {
+    auto [from, to] = data.GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID(d.id);
+    for (auto pair = from; pair != to; ++pair) linked.insert(pair->second);
+  }
+  for (CLXRegisterTxnItem& item : data.GetLXRegisterTxns()->GetItems())
+    item.linked = linked.count(item.id) != 0 ? "TRUE" : "FALSE";
+}
+
 // The register is read again when asked, or when a list it names changed; otherwise the open
-// register list kept the data current.
-// Not built yet: the register lines linked to partly matched downloaded ones marked again.
+// register list kept the data current, and only the partial links are marked again.
 long ReadLXRegisterTransactions(Controller& c, Util::TString& io) {
   if (!c.GetWorkflowData()) return kNoWorkflow;
   COLBWorkflowData& data = *c.GetWorkflowData();
@@ -161,6 +174,8 @@ long ReadLXRegisterTransactions(Controller& c, Util::TString& io) {
     delete criteria;
     c.SetRegisterReloadNeeded(false);
     if (opened != 0) return opened;
+  } else {
+    MarkLinkedRegisterTxns(c, data);
   }
   return COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateCollectionXML(
       *data.GetLXRegisterTxns(), io);

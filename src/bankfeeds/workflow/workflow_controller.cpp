@@ -220,7 +220,8 @@ long COLBWorkflowMasterController::ResolveAccount(const char* account, Util::TSt
     recordNumber = number;
     CAccnt found(static_cast<int32_t>(number), 1);
     qualifiedName = found.IsValid() ? found.GetQualifiedName() : Util::TString();
-    // Not built yet: the currency preferences opened when the user asks for them here.
+    // Not built yet: "lxw:preferences?tab=checkco" run when the user answers 2 to message
+    // 2344; this host's one-time message by number answers nothing and has no text for it.
     if (Prefs() && Prefs()->GetUseMultiCurrency()) OneTimeMessage(nullptr, 2344);
     return 0;
   }

@@ -224,7 +224,7 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   // The renaming rules of the store read again into the workflow data.
   long ReloadRenamingRules();
   // The rules added since the last application, applied to the rows neither matched nor
-  // renamed yet, and the document sent; nothing while the transaction list is not shown.
+  // renamed yet, and merged into the data's rules. -105 while no workflow is open.
   long ReapplyNewRenamingRules();
   // The advanced rules the front end's bridge keeps: -401 without the right or when set-up
   // failed, -404 for a rule not stored, -405 when the store refused, the JSON reader's codes.
@@ -264,6 +264,11 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   long SendManualMatchNotification();
   long SendRefreshNotification(bool reloadAll, bool enableOnly);
   long PostRefreshUINotification(bool reloadAll, bool enableOnly);
+  // The new renaming rules applied and the whole document sent (an empty one when applying
+  // failed); -102 without the bridge's entry, else the bridge's answer.
+  long SendRulesReApplyNotification();
+  // Queues that push for after the current command: the list shown gets the new rules' effect.
+  void PostRulesReApplyNotification();
   // Whether the front end's transaction list is shown: its form, or the native window.
   bool IsWorkflowWindowOpen() const;
   // The front end that shows the list marks it open and closed.

@@ -96,19 +96,26 @@ long LockTargets(Controller& c, const CNewLXTransaction& record) {
   return provider.LockOpenBillTargets(bills);
 }
 
-// The search window covers the new transaction's date: a later end, or an earlier start than
-// today and every downloaded transaction.
+// The search window grows to cover the new transaction's date: a date after today becomes its
+// end, one before today and every downloaded transaction its start. It never narrows, so that
+// a transaction recorded before stays inside. Unchanged when the rows cannot be copied.
 void ExtendMatchDateRange(COLBWorkflowData& data, DateType32 date) {
   std::vector<CDownloadedTxnItem> items;
   if (data.GetDownloadedTxnList(items) != 0) return;
   DateType32 today;
   COLBWorkFlowMatchingRuleEngine::GetEarliestDownloadedTxnDate({}, today);
+  uint32_t start = 0;
   uint32_t end = 0;
+  COLBDatePair::GetFirst(data.GetMatchDateRange(), start);
   COLBDatePair::GetSecond(data.GetMatchDateRange(), end);
-  if (today < date && date.GetValue() > end) data.SetMatchEndDate(date);
+  if (date > today) {
+    if (date.GetValue() > end) data.SetMatchEndDate(date);
+    return;
+  }
   DateType32 earliest;
   COLBWorkFlowMatchingRuleEngine::GetEarliestDownloadedTxnDate(items, earliest);
-  if (date < earliest) data.SetMatchStartDate(date);
+  if (date < earliest && (!data.HasMatchStartDate() || date.GetValue() < start))
+    data.SetMatchStartDate(date);
 }
 
 // Accepts the row's pair with the new transaction when the automatic-match list holds it

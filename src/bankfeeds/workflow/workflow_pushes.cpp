@@ -68,6 +68,17 @@ class DelayedSendNotificationToUIManualMatch : public DelayedExecution {
   }
 };
 
+class DelayedSendNotificationToRulesReApply : public DelayedExecution {
+ public:
+  using DelayedExecution::DelayedExecution;
+  void Execute() override {
+    if (Controller()) Controller()->SendRulesReApplyNotification();
+  }
+  void Repost(int32_t passes, int32_t made) override {
+    new DelayedSendNotificationToRulesReApply(passes, made);
+  }
+};
+
 class DelayedDoAcceptMatchSpecialHandling : public DelayedExecution {
  public:
   DelayedDoAcceptMatchSpecialHandling(int32_t passes, int32_t made, uint32_t downloadedId,
@@ -135,6 +146,22 @@ long COLBWorkflowMasterController::SendRefreshNotification(bool reloadAll, bool 
   long answer = m_bridge.handleNotification("", document.c_str());
   ClearChangeFlags();
   return answer;
+}
+
+long COLBWorkflowMasterController::SendRulesReApplyNotification() {
+  if (!m_bridge.handleNotification) return kWorkflowNoBridgeEntry;
+  Util::TString document;
+  // Rules that could not be applied still tell the front end, with nothing to show.
+  if (ReapplyNewRenamingRules() == 0)
+    COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateWorkflowDataXML(*m_data, document,
+                                                                             kWorkflowIndent);
+  long answer = m_bridge.handleNotification("", document.c_str());
+  ClearChangeFlags();
+  return answer;
+}
+
+void COLBWorkflowMasterController::PostRulesReApplyNotification() {
+  new DelayedSendNotificationToRulesReApply(kPasses, 0);  // the host's queue owns it
 }
 
 long COLBWorkflowMasterController::PostRefreshUINotification(bool reloadAll, bool enableOnly) {

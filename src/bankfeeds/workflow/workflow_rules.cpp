@@ -1,7 +1,7 @@
 // The workflow's rules: the Rules List's commands on aliases and renaming rules, the renaming-rule
 // preference, the advanced rules the front end's bridge keeps, and the contains-alias learned
 // from a transaction just recorded. The map of this file: learning, the advanced rules, the
-// re-apply of new rules after the queue drained, then the commands and their table.
+// re-apply of new rules (pushed from workflow_pushes.cpp), then the commands and their table.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +22,6 @@
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "bankfeeds/workflow/workflow_forms.h"
-#include "base/delayed_execution.h"
 #include "base/log.h"
 
 namespace {
@@ -35,9 +34,6 @@ constexpr long kUnknownAliasAction = -129;
 constexpr long kRuleCoversPayee = -130;
 constexpr long kCleaningRefused = -148;
 constexpr uint32_t kAliasContains = 2;
-constexpr const char* kWorkflowIndent = "     ";
-// The re-apply passes the queue once more before it runs, as the workflow's other messages.
-constexpr int32_t kPasses = 1;
 
 using CleanPayeeFn = long (*)(const char* name, char** cleaned);
 
@@ -50,17 +46,6 @@ bool ExcludesCheckPayees() {
 }
 
 bool HasRight() { return FeaturePermissionAvailable(kBankFeedsFeature, 0, true); }
-
-class DelayedSendNotificationToRulesReApply : public DelayedExecution {
- public:
-  using DelayedExecution::DelayedExecution;
-  void Execute() override {
-    if (auto* c = Controller::GetExistingInstance()) c->ReapplyNewRenamingRules();
-  }
-  void Repost(int32_t passes, int32_t made) override {
-    new DelayedSendNotificationToRulesReApply(passes, made);  // the host's queue owns it
-  }
-};
 
 }  // namespace
 
@@ -220,20 +205,13 @@ long Controller::LoadAdvancedRuleById(uint32_t ruleId, Util::TString& json) {
 // ---- the re-apply of new rules -------------------------------------------------------------
 
 long Controller::ReapplyNewRenamingRules() {
-  if (!m_data || !m_engine || !IsWorkflowWindowOpen()) return 0;
+  if (!m_data || !m_engine) return kWorkflowNullBuffer;
   AliasRuleList added = m_provider->TakeNewAliasRules();
-  if (added.empty()) return 0;
   std::vector<CAliasTxnRule*> rules;
   for (const auto& rule : added) rules.push_back(rule.get());
   long result = m_engine->ReapplyNewRenamingRules(*m_data, rules);
   // The data's rules point at them from now on: the controller's store keeps them.
   for (auto& rule : added) m_ruleStore.push_back(std::move(rule));
-  if (!m_bridge.handleNotification) return kWorkflowNoBridgeEntry;
-  Util::TString document;
-  COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateWorkflowDataXML(*m_data, document,
-                                                                           kWorkflowIndent);
-  m_bridge.handleNotification("", document.c_str());
-  ClearChangeFlags();
   return result;
 }
 
@@ -302,7 +280,7 @@ long AddLXAliases(Controller& c, Util::TString& io) {
 long AddLXAliasesAndApplyDelta(Controller& c, Util::TString& io) {
   long result = Refused();
   if (result == 0) result = c.GetProvider().AddLXAliases(io);
-  if (c.IsWorkflowWindowOpen()) new DelayedSendNotificationToRulesReApply(kPasses, 0);
+  if (c.IsWorkflowWindowOpen()) c.PostRulesReApplyNotification();
   return result;
 }
 
