@@ -21,6 +21,8 @@ constexpr short kHostErrors = 4500;
 constexpr short kHostActionMessages = 4600;
 constexpr int kCancelAction = 0;
 constexpr int kCheckField = 1;
+constexpr short kHostNotices = 4100;
+constexpr int32_t kPreferencesNotice = 2344;
 
 struct ActionMessage {
   int32_t id;
@@ -117,21 +119,32 @@ void SetOneTimeMessageAsked(int32_t messageId, bool asked) {
 
 short OneTimeMessage(HWND /*owner*/, int32_t messageId, const char* text, const char* checkText) {
   if (OneTimeMessageAsked(messageId)) return 1;
+  // A caller that gives no text shows the host's own notice of that number.
+  Util::TString notice;
+  if (!text) notice = GetIndString(GetLXWinInstance(), kHostNotices, static_cast<short>(messageId));
   Host::Prompt prompt;
   prompt.kind = Host::Prompt::Kind::kMessage;
   prompt.title = "Lorvanix";
-  prompt.lines.push_back(Util::Cp1252ToUtf8(text ? text : ""));
+  prompt.lines.push_back(Util::Cp1252ToUtf8(text ? text : notice.c_str()));
   if (checkText && *checkText) prompt.lines.push_back("[ ] " + Util::Cp1252ToUtf8(checkText));
   Host::PromptField box;
   box.id = kCheckField;
   box.label = "Do not ask again";
   box.value = "no";
   prompt.fields.push_back(box);
-  prompt.buttons.push_back({1, "Yes", true, false});
-  prompt.buttons.push_back({2, "No", false, true});
+  // The multi-currency notice of the bank feeds offers the preferences as its second answer;
+  // closing it unanswered is the first.
+  const bool offersPreferences = messageId == kPreferencesNotice;
+  if (offersPreferences) {
+    prompt.buttons.push_back({1, "OK", true, true});
+    prompt.buttons.push_back({2, "Preferences", false, false});
+  } else {
+    prompt.buttons.push_back({1, "Yes", true, false});
+    prompt.buttons.push_back({2, "No", false, true});
+  }
   Host::User* user = Host::GetUser();
   Host::Answer answer = user ? user->Ask(prompt) : Host::Answer{};
-  if (!answer.given) return 2;
+  if (!answer.given) return offersPreferences ? 1 : 2;
   for (const auto& [id, value] : answer.fields)
     if (id == kCheckField && Ticked(value)) SetOneTimeMessageAsked(messageId, true);
   return static_cast<short>(answer.button == 1 ? 1 : 2);

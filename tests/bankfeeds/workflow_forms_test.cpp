@@ -524,6 +524,36 @@ TEST_F(WorkflowFormsTest, HelpPreferencesAndMessagesRunTheHostsCommands) {
   EXPECT_TRUE(user_.WasShown("Non-printable Characters in Lorvanix Names."));
 }
 
+TEST_F(WorkflowFormsTest, AMultiCurrencyCompanyIsToldOnceAndItsSecondAnswerOpensThePreferences) {
+  Record("preferences");
+  PrefGetPrefHandle()->SetUseMultiCurrency(true);
+  struct Case {
+    const char* answer;
+    size_t commands;
+  };
+  for (const Case& c : {Case{"OK", 0}, Case{"Preferences", 1}}) {
+    SCOPED_TRACE(c.answer);
+    RanCommands().clear();
+    user_.ClearShown();
+    user_.Queue(c.answer);
+    ASSERT_EQ(Controller().RunOLBWorkflow(Account(checking_).c_str()), 0);
+    EXPECT_TRUE(user_.WasShown("home currency"));
+    ASSERT_EQ(RanCommands().size(), c.commands);
+    if (c.commands) {
+      EXPECT_EQ(RanCommands()[0].args, "tab=checkco;");
+    }
+    CloseWorkflowForms();
+    Host::PumpMessages();
+  }
+  // Once its box is ticked it is not shown again.
+  SetOneTimeMessageAsked(2344, true);
+  user_.ClearShown();
+  RanCommands().clear();
+  ASSERT_EQ(Controller().RunOLBWorkflow(Account(checking_).c_str()), 0);
+  EXPECT_FALSE(user_.WasShown("home currency"));
+  EXPECT_TRUE(RanCommands().empty());
+}
+
 TEST_F(WorkflowFormsTest, RefreshQueriesAnswerAndAnUnknownAccountIsRefused) {
   ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
   Controller().SetTransactionsListFormOpen(true);

@@ -12,6 +12,7 @@
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
 #include "host/tracklib.h"
+#include "host/uicmd.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/folders.h"
 #include "host/utilcore/strings.h"
@@ -220,9 +221,10 @@ long COLBWorkflowMasterController::ResolveAccount(const char* account, Util::TSt
     recordNumber = number;
     CAccnt found(static_cast<int32_t>(number), 1);
     qualifiedName = found.IsValid() ? found.GetQualifiedName() : Util::TString();
-    // Not built yet: "lxw:preferences?tab=checkco" run when the user answers 2 to message
-    // 2344; this host's one-time message by number answers nothing and has no text for it.
-    if (Prefs() && Prefs()->GetUseMultiCurrency()) OneTimeMessage(nullptr, 2344);
+    // Its second answer asks for the preferences where currencies are set up.
+    if (Prefs() && Prefs()->GetUseMultiCurrency() &&
+        OneTimeMessage(nullptr, 2344, nullptr, nullptr) == 2)
+      ExecuteCommand("lxw:preferences?tab=checkco");
     return 0;
   }
   EdListViewIter accounts(kListTypeAccounts);
