@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr short kEngineTypePayee = 949;
 constexpr size_t kMaxPayeeText = 30;
 constexpr size_t kPayeeNameCut = 41;
 constexpr size_t kMaxAccountLength = 23;  // this long or longer is refused
