@@ -1,5 +1,6 @@
 // A bank server's answer as a session reads it: the reader, then everything the session makes
-// of the answer (statements for the host, other aggregates, account lists, the bank's messages).
+// of the answer (statements for the host, other aggregates, account lists, the bank's messages
+// and its replies to messages sent).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string token;
         OlSession::MailOf(aggregate.tree, &token);
       }
+      OEEmailMessage reply;
+      (void)OlSession::MailReplyOf(aggregate.tree, "Was it paid?", reply);
     }
   }
   return 0;

@@ -52,7 +52,10 @@ CommandRegistrar kInquiryCommands({
       Option("--text", "T", "the message, at most 1080 characters")},
      "asks the bank about a sent bill payment, with or without a message",
      "Shows the payment's status and queues the inquiry for the bank's next send: without\n"
-     "--text a plain inquiry on the payment, with it a message of the text.\n",
+     "--text a plain inquiry on the payment, with it a message of the text. The bank's answer\n"
+     "comes with that send: a payment the bank canceled or failed is marked stopped in the\n"
+     "register, an alert says why (lorvanix alerts), and the status then reads Canceled; a\n"
+     "reply the bank writes to the message is an inquiry answer in lorvanix inbox BANK.\n",
      CompanyUse::kChanges,
      true,
      CmdInquiry},

@@ -35,10 +35,12 @@ CommandRegistrar kMigrateCommands({
      "migrate",
      {Word("BANK").Required()},
      "walks through a bank's change of its online service provider",
-     "The wizard of the bank's service-provider change, one pane at a time: what changed, a\n"
-     "new user id when the provider may have given one, the payments the old provider holds\n"
-     "(stopped, to be sent again through the new one), and Finish, which makes the change\n"
-     "current; the bank's accounts take the user id. Leaving the wizard keeps its place.\n",
+     "The wizard of the bank's service-provider change, one pane at a time: what changed (its\n"
+     "button named for the bank opens the bank's https site in your browser), a new user id\n"
+     "when the provider may have given one, the list of the payments the old provider holds\n"
+     "(payee, amount, date; stopped, to be sent again through the new one), and Finish, which\n"
+     "makes the change current; the bank's accounts take the user id. Leaving the wizard keeps\n"
+     "its place.\n",
      CompanyUse::kChanges,
      true,
      CmdMigrate},

@@ -597,6 +597,31 @@ uint32_t StoreReceivedMessage(uint32_t bid, const OlReceivedMail& mail) {
   });
 }
 
+uint32_t StoreInquiryReply(uint32_t sentId, const OEEmailMessage& reply) {
+  return Guarded(LX_HERE, "OLB::StoreInquiryReply", uint32_t{0}, [&]() -> uint32_t {
+    // The answer keeps the sent message's payment and account, so it lists under the bank
+    // and opens on the payment it answers.
+    StoredMailRecord record;
+    if (!GetMailRecord(kMailTypePaymentInquiry, sentId, record)) return 0;
+    uint32_t id = LXBStore(nullptr, 0).GetNextEmailID();
+    if (id == 0) return 0;
+    char idText[16];
+    std::snprintf(idText, sizeof idText, "%X", id);
+    record.id = id;
+    record.idText = idText;
+    record.state = kMailStateReceivedNew;
+    record.time = reply.created > 0 ? reply.created : GetLXSystemTime();
+    record.sentTime = record.time;
+    record.sentTrnUid.clear();
+    std::string sender = record.from;
+    record.from = (reply.from.empty() ? record.to : reply.from).substr(0, 32);
+    record.to = (reply.to.empty() ? sender : reply.to).substr(0, 32);
+    if (!reply.subject.empty()) record.subject = reply.subject.substr(0, 70);
+    record.text = reply.text;
+    return PutMailRecord(kMailTypePaymentInquiry, record) ? id : 0;
+  });
+}
+
 uint32_t HBMailOutboxListItem::SaveMessage() {
   return Guarded(LX_HERE, "OLB::HBMailOutboxListItem::SaveMessage", uint32_t{0}, [&]() -> uint32_t {
     StoredMailRecord record;

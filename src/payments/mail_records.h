@@ -84,6 +84,9 @@ short DeleteMailRecord(short type, uint32_t id);
 // Keeps a message the bank sent (received and new, for the bank of that BID); its id, 0 when
 // it could not be stored.
 uint32_t StoreReceivedMessage(uint32_t bid, const OlReceivedMail& mail);
+// Keeps the bank's reply to a sent payment-inquiry message as a received inquiry answer about
+// the same payment and account (received and new); its id, 0 when it could not be stored.
+uint32_t StoreInquiryReply(uint32_t sentId, const OEEmailMessage& reply);
 // Deletes every stored message of the bank (payment inquiries by their account at the bank);
 // false when one could not be deleted.
 bool DeleteMailOfBank(uint32_t bid, const char* bankName);

@@ -14,14 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "host/browlib.h"
 #include "host/formlib.h"
 #include "host/listlib.h"
+#include "host/netclient.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
 #include "host/olengine/recovery.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/money.h"
+#include "host/toollib/strings.h"
 #include "host/tracklib.h"
+#include "host/txnlib.h"
+#include "host/utilcore/memory.h"
 
 #include "accounts/account_queries.h"
 #include "accounts/lock_manager.h"
@@ -29,7 +35,9 @@
 #include "accounts/recovery_state.h"
 #include "base/account_map.h"
 #include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
+#include "base/string_lists.h"
 #include "payments/alerts.h"
 #include "payments/bank_internals.h"
 #include "payments/online_payment.h"
@@ -50,6 +58,13 @@ constexpr int32_t kObjBack = 1601;
 constexpr int32_t kObjNext = 1602;
 constexpr int32_t kObjUserId = 1593;
 constexpr int32_t kObjText = 1600;
+constexpr int32_t kObjBrowse = 1590;
+constexpr size_t kCellSize = 210;
+constexpr short kMoneyFormat = 9216;
+constexpr short kEntryBrowserTitle = 106;
+constexpr uint32_t kBrowserOptions = 0x80834031;
+constexpr int32_t kBrowserPosition = 3;
+constexpr int32_t kLowestBrowser = 303;
 // The recovery question's form and its buttons.
 constexpr int32_t kRecoveryForm = 1597;
 constexpr int32_t kRecoveryYes = 6;
@@ -129,7 +144,20 @@ int32_t RecoverBank(const std::string& bank) {
 struct PaneData {
   CWizOLMigration* wizard;
   uint16_t pane;
+  std::string bankName;
 };
+
+// The embedded browser's answer to each of its events: go on.
+int BrowseFIOnlineCEFCallback(int /*event*/, std::string& /*address*/, AppShellBrowser* /*browser*/,
+                              void* /*reference*/) {
+  return 1;
+}
+
+char* HostText(const std::string& text, size_t size) {
+  auto* out = static_cast<char*>(Util::GetMemoryManager()->Allocate(size));
+  if (out) std::snprintf(out, size, "%s", text.c_str());
+  return out;
+}
 
 // A pane: its texts when it opens; Back and Next close it with their object as the result
 // (the user id typed on its pane kept), Cancel leaves the wizard.
@@ -138,8 +166,20 @@ long PaneProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
   if (!data) return 0;
   if (event == kFormEventInit) {
     FormMgrSetObjTitle(form, kObjText, data->wizard->PaneText(data->pane).c_str());
+    if (data->pane == CWizOLMigration::kPaneIntro)
+      FormMgrSetObjTitle(form, kObjBrowse, data->bankName.c_str());
     if (data->pane == CWizOLMigration::kPaneUserId)
       FormMgrSetObjTitle(form, kObjUserId, data->wizard->GetEntry().c_str());
+    if (data->pane == CWizOLMigration::kPaneRedirect) {
+      CPaymentList& list = data->wizard->PaymentList();
+      if (list.SetFormObj(form, CPaymentList::kObject, GetOnlineInstance(), CPaymentList::kObject))
+        FormMgrRefreshObj(form, CPaymentList::kObject);
+    }
+    return 0;
+  }
+  if (event == kFormEventButton && object == kObjBrowse) {
+    // The pane stays open whatever the browser did.
+    data->wizard->BrowseFIOnline();
     return 0;
   }
   if (event != kFormEventButton || (object != kObjBack && object != kObjNext)) return 0;
@@ -380,29 +420,23 @@ std::string CWizOLMigration::PaneText(uint16_t pane) const {
       return Filled("%s", m_alert->GetIntroText().substr(0, kMaxWizardText)) +
              "\n\nYour financial institution has made changes to its Vero Reviz and/or online "
              "payment service. Before you can continue, make sure you have your PIN for this "
-             "online account. Click Next to continue.\n\nIf you would like to get more "
-             "information about the update before you continue, visit " +
-             bank + " online: " + m_alert->GetFIUrl();
+             "online account. Click Next to continue.\n\n" +
+             Filled(
+                 "If you would like to get more information about the update before you "
+                 "continue, click this button to visit %s online.",
+                 bank);
     case kPaneUserId:
       return Filled(
           "%s may have given you a new user ID for your online account. If so, enter "
           "it here, otherwise click Next.",
           bank);
     case kPaneRedirect: {
-      std::string text = Filled(
+      // The payments themselves are the pane's list.
+      return Filled(
           "The payment instructions listed below have not yet been delivered to payees. When "
           "you click Next, these instructions will be canceled and then redirected to the %s "
           "new service provider.",
           bank);
-      for (const TargType& p : m_payments) {
-        CName payee(p.GetName());
-        char amount[kMoneyTextSize] = {};
-        char date[kDateTextSize] = {};
-        Money2Str(amount, BalAbs(p.GetAmount()), 9216);
-        text += std::string("\n  ") + (payee.IsValid() ? payee.GetName().c_str() : "") + "  " +
-                amount + "  " + DateToString(date, p.GetDate(), 2);
-      }
-      return text;
     }
     default:
       return "When you click Finish, Lorvanix will Send/Receive to complete the online service "
@@ -412,7 +446,103 @@ std::string CWizOLMigration::PaneText(uint16_t pane) const {
   }
 }
 
-void CWizOLMigration::FillPaymentList() { m_payments = PendingPayments(m_alert->GetFIName()); }
+void CWizOLMigration::FillPaymentList() {
+  m_payments = PendingPayments(m_alert->GetFIName());
+  m_list.SetPayments(m_payments);
+}
+
+int CWizOLMigration::BrowseFIOnline() {
+  return Guarded(LX_HERE, "OLB::CWizOLMigration::BrowseFIOnline", 2, [&] {
+    std::string url = m_alert->GetFIUrl();
+    MorphURL(url);
+    // Only a secure address of the bank is opened.
+    if (url.rfind("https://", 0) != 0) {
+      LogWarning(LX_HERE, "OLB::The bank's address for the service update is not https.");
+      return 2;
+    }
+    std::string title =
+        GetIndString(GetOnlineInstance(), StringList::kOnlineTexts, kEntryBrowserTitle).c_str();
+    ICSetStayConnected(0);
+    int result = 2;
+    AppShellBrowserBuilder builder("BrowseFIOnlineCEFCallback", BrowseFIOnlineCEFCallback, this);
+    builder.SetStringArgument("WindowTitle", title.c_str())
+        .SetStringArgument("url", url.c_str())
+        .SetStringArgument("modal", "y")
+        .SetStringArgument("ShowStatusBar", "0")
+        .SetStringArgument("showExitBtn", "n")
+        .SetStringArgument("ShowNavigationBar", "1")
+        .SetStringArgument("ShowAddressBar", "0");
+    if (builder.StartCEFBrowsing(url.c_str(), 0, 0, builder.Arguments()) == 0) {
+      result = 0;
+    } else if (GetIEVersion(1) >= kLowestBrowser) {
+      // Without the embedded browser the site opens in the user's own browser: a window that
+      // only shows it, so it watches no navigations.
+      LXWebBrowser window(GetOnlineInstance(), kBrowserOptions, nullptr, nullptr, kBrowserPosition,
+                          0, 0);
+      window.SetTitle(title.c_str());
+      window.SetRefCon(this);
+      int32_t navigated = window.StartBrowsing(url.c_str(), 0, 0, 0, 0, 0);
+      if (navigated != 0 && (navigated < -4 || navigated > -1)) {
+        AppShellBrowserBuilder::EnableCEFBrowserTracking("IE_BROWSING", "BrowseFIOnlineCallback",
+                                                         url.c_str());
+        result = 1;
+      }
+    }
+    ICSetStayConnected(1);
+    return result;
+  });
+}
+
+// ---- the payment list ------------------------------------------------------------------------
+
+void CPaymentList::SetPayments(const std::vector<TargType>& payments) {
+  m_rows.clear();
+  for (const TargType& payment : payments) {
+    bool listed = false;
+    for (const Row& r : m_rows) listed = listed || r.payment.GetThisTarg() == payment.GetThisTarg();
+    if (listed) continue;
+    Row row{payment, payment.GetDate(), payment.GetDate()};
+    if (CTransaction* trans =
+            CTransaction::Create(payment.GetMasterNum(), new TXNConfirm(), 1, 0, 0)) {
+      DateType32 delivery = trans->GetTrans()->GetMaster()->GetDeliveryDate();
+      if (delivery.IsValid()) row.due = delivery;
+      trans->Release();
+    }
+    m_rows.push_back(row);
+  }
+  SetRowCount(static_cast<int32_t>(m_rows.size()));
+}
+
+std::string CPaymentList::CellText(int32_t row, int32_t column, bool drawn) const {
+  if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return std::string();
+  const Row& r = m_rows[static_cast<size_t>(row)];
+  char text[kCellSize] = {};
+  switch (column) {
+    case 0: {
+      CName payee(r.payment.GetName());
+      return payee.IsValid() ? payee.GetName().c_str() : "";
+    }
+    case 1:
+      return Money2Str(text, drawn ? BalAbs(r.payment.GetAmount()) : r.payment.GetAmount(),
+                       kMoneyFormat);
+    case 2:
+      return DateToString(text, r.date, 2);
+    case 3:
+      return drawn ? std::string() : std::string(DateToString(text, r.due, 2));
+    default:
+      return std::string();
+  }
+}
+
+char* CPaymentList::GetColText(int32_t row, int32_t column) {
+  return HostText(CellText(row, column, false), kCellSize);
+}
+
+void CPaymentList::DrawColField(LXDrawRec* draw, int32_t column, const LXRect& rect) {
+  int32_t row = LXDrawRecGetRow(draw);
+  if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return;  // not drawn
+  DrawStr(draw, CellText(row, column, true).c_str(), rect, GetColJust(column));
+}
 
 // ---- the frame -------------------------------------------------------------------------------
 
@@ -431,7 +561,7 @@ void DoMigrationWizard(OLBMigrationAlert* alert) {
       wizard.OnPaneEntered(pane);
       if (pane == CWizOLMigration::kPaneRedirect) wizard.FillPaymentList();
       short button = 0;
-      PaneData data{&wizard, pane};
+      PaneData data{&wizard, pane, alert->GetFIName()};
       FormWinCreate(GetOnlineInstance(), pane, PaneProc, nullptr, &data, nullptr, true, &button);
       if (button == kObjNext && pane == CWizOLMigration::kPaneFinish) {
         wizard.OnFinish();

@@ -7,10 +7,40 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
+#include "host/toollib/dates.h"
 #include "host/trancore.h"
 #include "host/win.h"
 
 class OLBMigrationAlert;
+
+// The payments of the redirect pane, one row each: the payment with its date and due date,
+// under the columns "Payee", "Amount" and "Date".
+class CPaymentList : public CTabList {
+ public:
+  // The list object of the pane and the list resource of its columns.
+  static constexpr int32_t kObject = 1599;
+  static constexpr int32_t kStyle = 97;
+  struct Row {
+    TargType payment;
+    DateType32 date;
+    DateType32 due;
+  };
+
+  CPaymentList() { SetStyle(kStyle); }
+  // The rows become the payments, each once.
+  void SetPayments(const std::vector<TargType>& payments);
+  const std::vector<Row>& GetRows() const { return m_rows; }
+  // A new text of the host's memory manager (the caller frees it): 0 the payee, 1 the amount,
+  // 2 the payment date, 3 the due date; empty for a row outside the list.
+  char* GetColText(int32_t row, int32_t column) override;
+  // Draws a cell: the payee, the amount as its absolute value, the date.
+  void DrawColField(LXDrawRec* draw, int32_t column, const LXRect& rect) override;
+
+ private:
+  std::string CellText(int32_t row, int32_t column, bool drawn) const;
+  std::vector<Row> m_rows;
+};
 
 class CWizOLMigration {
  public:
@@ -43,11 +73,16 @@ class CWizOLMigration {
   // The pending bill payments of the bank shown on the redirect pane.
   void FillPaymentList();
   const std::vector<TargType>& GetPayments() const { return m_payments; }
+  CPaymentList& PaymentList() { return m_list; }
+  // Opens the bank's web site (https only): 0 in the embedded browser, 1 in the user's own
+  // browser, 2 when it could not be opened.
+  int BrowseFIOnline();
 
  private:
   OLBMigrationAlert* m_alert;  // not owned
   std::string m_entry;
   std::vector<TargType> m_payments;
+  CPaymentList m_list;
 };
 
 // Runs the wizard for the alert, one user at a time (the single-user feature lock 51).

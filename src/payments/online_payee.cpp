@@ -20,9 +20,11 @@
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/payees.h"
+#include "host/preflib.h"
 #include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
+#include "host/utilcore/strings.h"
 
 #include "accounts/enumeration.h"
 #include "accounts/lock_manager.h"
@@ -34,7 +36,6 @@
 
 namespace {
 
-constexpr short kEngineTypePayee = 949;
 constexpr size_t kMaxPayeeText = 30;
 constexpr size_t kPayeeNameCut = 41;
 constexpr size_t kMaxAccountLength = 23;  // this long or longer is refused
@@ -291,16 +292,9 @@ void DelayedNameInUseMsg::ProcessMsg() { ShowOnlineInUseMessage(m_lock, kEntryNa
 
 bool IsPayeeOnline(const CName* payee) {
   return Guarded(LX_HERE, "OLB::IsPayeeOnline", false, [&] {
-    if (!payee || !payee->IsValid()) return false;
-    LXBStore store(nullptr, 0);
-    uint32_t id = 0;
-    void* data = nullptr;
-    uint32_t size = 0;
-    auto number = static_cast<uint32_t>(payee->GetRecNum());
-    if (!store.GetRecord(kEngineTypePayee, number, nullptr, &data, &size, &id, nullptr, 0, 0))
-      return false;
-    store.FreeBuffer(data);
-    return true;
+    // Online only with a payee record whose data a bank can pay by.
+    PayeeTag scratch{};
+    return payee && ReadPayeeEx(*payee, &scratch, 1) == 1;
   });
 }
 
@@ -565,30 +559,54 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
   });
 }
 
-// Not built yet: the payee's data of that bank and user (its OFX payee entries); the payee's
-// own address is copied whatever the bank.
-bool CopyPayeeToName(uint32_t /*bankId*/, const OEString& /*userId*/, CName* name, BpPayee* payee) {
+namespace {
+
+// The payee as the bank of that BID knows it for the user (any user when none is given): its
+// online-payee entry there, whose nine fields are the name, address lines 1 to 3, city,
+// state, zip, phone and a field the name does not take; null when it has none there.
+const BpPayee::OfxPayee* EntryAt(const BpPayee& payee, uint32_t bankId, const OEString& userId) {
+  for (const BpPayee::OfxPayee& entry : payee.GetOfxPayees())
+    if (bankId != 0 && entry.GetBID() == bankId &&
+        (userId.IsEmpty() || entry.GetUserID() == userId))
+      return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+bool CopyPayeeToName(uint32_t bankId, const OEString& userId, CName* name, BpPayee* payee) {
   return Guarded(LX_HERE, "OLB::CopyPayeeToName", false, [&] {
     if (!name || !payee) return false;
+    // What that bank keeps of the payee for the user, else the payee's own data.
+    const BpPayee::OfxPayee* entry = EntryAt(*payee, bankId, userId);
+    auto field = [&](size_t index, const OEString& own) -> std::string {
+      return entry && !entry->address[index].IsEmpty() ? entry->address[index].c_str()
+                                                       : own.c_str();
+    };
+    std::string payeeName = field(0, payee->GetName());
+    std::string city = field(4, payee->GetCity());
+    std::string state = field(5, payee->GetState());
+    std::string zip = field(6, payee->GetPostalCode());
     NameDetails d = name->GetDetails();
     for (std::string& line : d.address) line.clear();
-    std::vector<std::string> lines = {payee->GetName().c_str(), payee->GetAddress1().c_str()};
-    for (const OEString& more : {payee->GetAddress2(), payee->GetAddress3()})
-      if (!more.IsEmpty()) lines.push_back(more.c_str());
-    lines.push_back(std::string(payee->GetCity().c_str()) + ", " + payee->GetState().c_str() +
-                    "  " + payee->GetPostalCode().c_str());
+    std::vector<std::string> lines = {payeeName, field(1, payee->GetAddress1())};
+    for (const std::string& more : {field(2, payee->GetAddress2()), field(3, payee->GetAddress3())})
+      if (!more.empty()) lines.push_back(more);
+    lines.push_back(city + ", " + state + "  " + zip);
     for (size_t i = 0; i < lines.size() && i < NameDetails::kAddressLines; ++i)
       d.address[i] = lines[i];
     // This host keeps city, state and zip apart for every kind of name.
-    d.city = payee->GetCity().c_str();
-    d.state = payee->GetState().c_str();
-    d.zip = payee->GetPostalCode().c_str();
-    d.phone = payee->GetPhone().c_str();
-    d.accountNumber = payee->GetAddress().account.c_str();
+    d.city = city;
+    d.state = state;
+    d.zip = zip;
+    d.phone = field(7, payee->GetPhone());
+    std::string account = entry ? Util::FieldText(entry->payeeAccount) : std::string();
+    d.accountNumber = account.empty() ? std::string(payee->GetAddress().account.c_str()) : account;
+    WipeSensitiveBuffer(account.data(), account.size());
     if (name->GetType() == kTypeVendor) {
-      for (const OEString* text : {&payee->GetName(), &payee->GetStandardName()}) {
-        if (text->IsEmpty()) continue;
-        d.printAs = text->c_str();
+      for (const std::string& text : {payeeName, std::string(payee->GetStandardName().c_str())}) {
+        if (text.empty()) continue;
+        d.printAs = text;
         break;
       }
     }

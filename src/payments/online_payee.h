@@ -37,7 +37,7 @@ enum OL_SEND_TYPE : int32_t { kOLSendQueued = 0, kOLSendSent = 1, kOLSendEither 
 // The room a caller gives the message of ValidateOnlinePayee.
 constexpr size_t kPayeeMessageSize = 512;
 
-// Whether the engine keeps a payee record for the name.
+// Whether the engine keeps a payee record for the name whose data passes the payee checks.
 bool IsPayeeOnline(const CName* payee);
 
 // 1 when the name can be an online payee. With a tag the name and address lines are not

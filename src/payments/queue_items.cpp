@@ -2,6 +2,7 @@
 // from and kept in their stored records.
 #include "payments/queue_items.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,14 @@ short KeepSending(short type, uint32_t id, const std::string& trnUid) {
 LXBOnlineQItemIntraXfer::LXBOnlineQItemIntraXfer(OlXfer* transfer)
     : OnlineQItemIntraXfer(transfer ? transfer : new LXBOlXfer()) {}
 
+// The engine copies the nested objects and bank lists the module hands it through the
+// module's own copy constructors and tables: made here, where the queue items are, and
+// exported.
+[[gnu::used]] static EBNestedObject* CopyNestedObject(const EBNestedObject& object) {
+  return new EBNestedObject(object);
+}
+[[gnu::used]] static VEBBList* CopyBankList(const VEBBList& list) { return new VEBBList(list); }
+
 short LXBOnlineQItemHBEmail::GetEmailMessage(OEEmailMessage& message) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemHBEmail::GetEmailMessage", short{0}, [&] {
     return ReadMessage(kMailTypeHomeBanking, GetMailID(), message) ? short{1} : short{0};
@@ -114,6 +123,24 @@ short LXBOnlineQItemHBEmail::RecordEmailAnswer(EBStatus status, int64_t serverTi
                  [&] { return KeepAnswer(kMailTypeHomeBanking, GetMailID(), status, serverTime); });
 }
 
+short LXBOnlineQItemHBEmail::RecordEmailReply(const OEEmailMessage& reply) {
+  return Guarded(LX_HERE, "OLB::LXBOnlineQItemHBEmail::RecordEmailReply", short{0}, [&] {
+    StoredMailRecord sent;
+    if (!GetMailRecord(kMailTypeHomeBanking, GetMailID(), sent)) return short{0};
+    OlReceivedMail mail;
+    mail.from = reply.from.empty() ? sent.to : reply.from;
+    mail.to = reply.to.empty() ? sent.from : reply.to;
+    mail.subject = reply.subject.empty() ? sent.subject : reply.subject;
+    mail.text = reply.text;
+    mail.created = reply.created;
+    uint32_t id = StoreReceivedMessage(sent.bid, mail);
+    if (id == 0) return short{0};
+    CNotifyDataOLEMail data(kMailKindCreated, id);
+    CNotify<CNotifyDataOLEMail>::NotifyAll(&data);
+    return short{1};
+  });
+}
+
 short LXBOnlineQItemPIEmail::GetEmailMessage(OEEmailMessage& message) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::GetEmailMessage", short{0}, [&] {
     return ReadMessage(kMailTypePaymentInquiry, GetMailID(), message) ? short{1} : short{0};
@@ -133,6 +160,31 @@ short LXBOnlineQItemPIEmail::RecordEmailSending(const std::string& trnUid) {
 short LXBOnlineQItemPIEmail::RecordEmailAnswer(EBStatus status, int64_t serverTime) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::RecordEmailAnswer", short{0}, [&] {
     return KeepAnswer(kMailTypePaymentInquiry, GetMailID(), status, serverTime);
+  });
+}
+
+short LXBOnlineQItemPIEmail::RecordEmailReply(const OEEmailMessage& reply) {
+  return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::RecordEmailReply", short{0}, [&] {
+    uint32_t id = StoreInquiryReply(GetMailID(), reply);
+    if (id == 0) return short{0};
+    CNotifyDataOLEMail data(kMailKindCreated, id);
+    CNotify<CNotifyDataOLEMail>::NotifyAll(&data);
+    return short{1};
+  });
+}
+
+void LXBOnlineQItemPIEmail::FillPayeeName(OEPIPayeeName& record) {
+  GuardedVoid(LX_HERE, "OLB::LXBOnlineQItemPIEmail::FillPayeeName", [&] {
+    record.payeeName[0] = 0;
+    StoredMailRecord message;
+    if (!GetMailRecord(kMailTypePaymentInquiry, GetMailID(), message)) return;
+    TargType target;
+    if (message.registerId == 0 || message.registerId == kNoRegisterID ||
+        !target.ReadThis(message.registerId))
+      return;
+    CName payee(target.GetName());
+    if (!payee.IsValid()) return;
+    std::snprintf(record.payeeName, sizeof record.payeeName, "%s", payee.GetName().c_str());
   });
 }
 

@@ -54,6 +54,8 @@ class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
   std::string GetSentTrnUid() override;
   short RecordEmailSending(const std::string& trnUid) override;
+  // The bank's reply goes to the inbox as a message of the bank.
+  short RecordEmailReply(const OEEmailMessage& reply) override;
 };
 
 // A payment-inquiry message also writes itself into the session summary: its text under the
@@ -65,7 +67,9 @@ class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
   std::string GetSentTrnUid() override;
   short RecordEmailSending(const std::string& trnUid) override;
+  short RecordEmailReply(const OEEmailMessage& reply) override;
   short AddToSummary(OnlineSummary* summary) override;
+  void FillPayeeName(OEPIPayeeName& record) override;
 };
 
 class LXBOnlineQItemUpdateReq : public OnlineQItemUpdateReq {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/genprefstore.h"
 #include "host/listlib.h"
 #include "host/olengine/accounts.h"
@@ -70,13 +71,39 @@ void CopyCut(char (&out)[N], const char* in, size_t maxLength = N - 1) {
 // Whether the text fits the field whole; a value that does not is refused, never cut, and the
 // log names the field and its room (never the value).
 template <size_t N>
-bool FitsWhole(const char (&/*field*/)[N], const char* text, const char* what) {
+bool FitsWhole(const char (&/*field*/)[N], const char* text, const char* what,
+               std::string* refusal = nullptr) {
   if (!text || strnlen(text, N) < N) return true;
   LogError(LX_HERE,
            "OLB::The automatic set-up refused an account: its %s is longer than %u "
            "characters.",
            what, static_cast<unsigned>(N - 1));
+  if (refusal)
+    *refusal = std::string("Lorvanix cannot set up this account automatically: its ") + what +
+               " is longer than " + std::to_string(N - 1) +
+               " characters, the most that can be kept for it. Nothing was changed.";
   return false;
+}
+
+// Whether every value the set-up keeps fits its field whole, checked before any lock or write
+// is taken; a refusal names the value and its limit to the user. The routing number is
+// checked only when it is kept as given (Web Connect makes it nine digits).
+bool FitsTheSetUp(const AccountData& data, const char* userId, bool routingAsGiven,
+                  bool withProviderId) {
+  OnlineAccntInfoTag row{};
+  OLACCT_INFO engine{};
+  std::string refusal;
+  // The bank list's row holds 32 characters of the number.
+  bool fits = FitsWhole(row.number, data.AccountNum(), "account number", &refusal) &&
+              (!routingAsGiven ||
+               (FitsWhole(row.routing, data.RoutingNum(), "routing number", &refusal) &&
+                FitsWhole(engine.routingNumber, data.RoutingNum(), "routing number", &refusal))) &&
+              FitsWhole(engine.customerId, userId, "customer id", &refusal) &&
+              (!withProviderId ||
+               (FitsWhole(row.tpAccountId, data.TPAccountID(), "provider id", &refusal) &&
+                FitsWhole(engine.providerAccountId, data.TPAccountID(), "provider id", &refusal)));
+  if (!fits) MessageContextContainer::InfoMsgTextO(kAutoSetupDescription, refusal.c_str());
+  return fits;
 }
 
 std::string MoneyText(int64_t cents, short style) {
@@ -134,13 +161,11 @@ bool LinkToBank(std::unique_ptr<CAccnt> account, const AccountData& data, Custom
                 bool withProviderId) {
   COnlineBankAccnts list(data.BID());
   if (list.GetBID() == 0) return false;
-  // The list's row holds 32 characters of the number: a longer one is refused, never cut.
-  if (strnlen(data.AccountNum(), sizeof OnlineAccntInfoTag::number) >
-      sizeof OnlineAccntInfoTag::number - 1)
-    return false;
   {
+    // Refused before (FitsTheSetUp); kept here so that nothing is ever cut.
     OnlineAccntInfoTag room{};
-    if (!FitsWhole(room.routing, data.RoutingNum(), "routing number") ||
+    if (!FitsWhole(room.number, data.AccountNum(), "account number") ||
+        !FitsWhole(room.routing, data.RoutingNum(), "routing number") ||
         (withProviderId && !FitsWhole(room.tpAccountId, data.TPAccountID(), "provider id")))
       return false;
   }
@@ -327,6 +352,8 @@ short LXBUtil::AutoSetupNewAccount(AccountData* data, int* recordNumber) {
   if (recordNumber) *recordNumber = -1;
   return Guarded(LX_HERE, "OLB::LXBUtil::AutoSetupNewAccount", short{0}, [&] {
     if (!data || !recordNumber) return short{0};
+    if (!FitsTheSetUp(*data, data->UserID()[0] ? data->UserID() : kNoCustomerId, true, false))
+      return short{0};
     WaitCursor busy;
     CAccntListLock listLock;
     LockReturnInfoType result;
@@ -353,6 +380,9 @@ short LXBUtil::AutoSetupNewAccount(AccountData* data, int* recordNumber) {
 short LXBUtil::AutoSetupExistingAccount(int recordNumber, AccountData* data) {
   return Guarded(LX_HERE, "OLB::LXBUtil::AutoSetupExistingAccount", short{0}, [&] {
     if (!data) return short{0};
+    bool routingAsGiven = data->WebConnectPreferred() != AccountData::kConnectionWebConnect ||
+                          std::strlen(data->RoutingNum()) == kRoutingLength;
+    if (!FitsTheSetUp(*data, data->UserID(), routingAsGiven, true)) return short{0};
     CAccntListLock listLock;
     LockReturnInfoType result;
     if (!listLock.Acquire(&result)) return short{0};

@@ -330,3 +330,69 @@ TEST_F(SendConsoleTest, CentreGoOnlineRefusesABankItDoesNotKnowAndNeedsTheBank) 
   EXPECT_TRUE(Has(bare.err, "--go-online needs the bank")) << bare.err;
   EXPECT_EQ(server_.RequestCount(), 0u);
 }
+
+TEST_F(SendConsoleTest, AnInquiryTheBankAnswersCanceledOrFailedStopsThePaymentAndSaysSo) {
+  struct Row {
+    const char* code;
+    const char* why;
+  };
+  for (const Row r : {Row{"CANCELEDON", "was canceled"}, Row{"FAILEDON", "failed"}}) {
+    SCOPED_TRACE(r.code);
+    std::string paid = Run("pay 'Test Bank' --payee 'Power Co' --amount 61 --date " + InAMonth());
+    size_t at = paid.find("Payment ");
+    ASSERT_NE(at, std::string::npos) << paid;
+    const std::string id = std::to_string(std::stoi(paid.substr(at + 8)));
+    ASSERT_EQ(Send("PIN=secret1\n").status, 0);
+    std::string asked = Run("inquiry 'Test Bank' --payment " + id);
+    EXPECT_TRUE(Has(asked, "Scheduled for delivery")) << asked;
+
+    LxTest::OfxServer::InstructionAnswer answer;
+    answer.processingCode = r.code;
+    server_.SetInstructionAnswer("PMTINQTRNRQ", answer);
+    RunResult sent = Send("PIN=secret1\n");
+    ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+
+    std::string reg = Run("register Checking");
+    EXPECT_TRUE(HasLine(reg, {id.c_str(), "Power Co", "-61.00", "sent, stopped"})) << reg;
+    EXPECT_FALSE(HasLine(reg, {id.c_str(), "held by the bank"})) << reg;
+    std::string alerts = Run("alerts 'Test Bank'");
+    EXPECT_TRUE(HasLine(alerts, {"61.00", "Power Co", r.why})) << alerts;
+    std::string again = Run("inquiry 'Test Bank' --payment " + id);
+    EXPECT_TRUE(Has(again, "Canceled")) << again;
+    EXPECT_FALSE(Has(again, "Scheduled for delivery")) << again;
+    server_.SetInstructionAnswer("PMTINQTRNRQ", LxTest::OfxServer::InstructionAnswer());
+  }
+}
+
+TEST_F(SendConsoleTest, TheBanksReplyToAnInquiryMessageShowsInTheInbox) {
+  std::string paid = Run("pay 'Test Bank' --payee 'Power Co' --amount 18 --date " + InAMonth());
+  size_t at = paid.find("Payment ");
+  ASSERT_NE(at, std::string::npos) << paid;
+  const std::string id = std::to_string(std::stoi(paid.substr(at + 8)));
+  ASSERT_EQ(Send("PIN=secret1\n").status, 0);
+  Run("inquiry 'Test Bank' --payment " + id + " --text 'Has it been delivered?'");
+
+  LxTest::OfxServer::InstructionAnswer answer;
+  answer.mailReply = "The payment reached Power Co on the due date.";
+  server_.SetInstructionAnswer("PMTMAILTRNRQ", answer);
+  RunResult sent = Send("PIN=secret1\n");
+  ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+  EXPECT_TRUE(Has(sent.out, "The financial institution's reply is in the inbox.")) << sent.out;
+  std::string inbox = Run("inbox 'Test Bank'");
+  EXPECT_TRUE(HasLine(inbox, {"inquiry answer", "(new)"})) << inbox;
+
+  // A second send asks nothing again and files no second answer.
+  ASSERT_EQ(Send("PIN=secret1\n").status, 0);
+  std::string later = Run("inbox 'Test Bank'");
+  EXPECT_EQ(later.find("inquiry answer"), later.rfind("inquiry answer")) << later;
+
+  // A plain message's reply is a message of the bank.
+  std::ofstream(dir_.File("question.txt")) << "Why was I charged?\n";
+  Run("mail 'Test Bank' --compose Checking --subject 'Card fees' --text " +
+      LxTest::Quote(dir_.File("question.txt")));
+  LxTest::OfxServer::InstructionAnswer fees;
+  fees.mailReply = "The fee was refunded.";
+  server_.SetInstructionAnswer("MAILTRNRQ", fees);
+  ASSERT_EQ(Send("PIN=secret1\n").status, 0);
+  EXPECT_TRUE(HasLine(Run("inbox 'Test Bank'"), {"message", "(new)"}));
+}

@@ -6,11 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/olengine/caches.h"
 #include "host/olengine/instructions.h"
 #include "host/olengine/profiles.h"
+#include "host/utilcore/memory.h"
 
+#include "hostenv/host_doors.h"
 #include "payments/alerts.h"
 #include "payments/online_payment.h"
 #include "payments/payments_test_support.h"
@@ -184,4 +187,58 @@ TEST_F(MigrationWizardTest, TheWizardRunsInTheTerminalAndResumesWhereTheUserLeft
   EXPECT_TRUE(userIdPaneFirst);
   EXPECT_TRUE(alert->IsResolved());
   EXPECT_EQ(CustomerId(account_), "FRESH1");
+}
+
+TEST_F(MigrationWizardTest, TheBanksSiteOpensOnlyAtASecureAddress) {
+  std::vector<std::string> opened;
+  Host::SetBrowserLauncher([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  auto alert = Announce(2);
+  Wiz wizard(alert.get());
+  Host::QueueBrowserNavigation({}, 0);
+  EXPECT_EQ(wizard.BrowseFIOnline(), 0) << "the embedded browser when there is one";
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(wizard.BrowseFIOnline(), 1) << "else the user's own browser";
+  EXPECT_EQ(opened, std::vector<std::string>{"https://bank.example/update"});
+
+  auto plain = std::make_unique<OLBMigrationAlert>(PaymentsTest::kBid, PaymentsTest::kBank, "", "",
+                                                   "http://bank.example/update", "");
+  Wiz refusing(plain.get());
+  EXPECT_EQ(refusing.BrowseFIOnline(), 2);
+  EXPECT_EQ(opened.size(), 1u) << "an address that is not https is not opened";
+  Host::SetBrowserLauncher(nullptr);
+}
+
+TEST_F(MigrationWizardTest, TheRedirectPaneListsEachPaymentOnceWithItsAmountAndDates) {
+  CName payee = Vendor("Power Co");
+  TargType sent = Payment(2500, kOnlineStateSent, payee.GetRecNum(), D(2027, 3, 20));
+  StoreInstruction(sent, kTxTypeAtBank, D(2027, 3, 20));
+  Payment(990, kOnlineStateToSend, 0, D(2027, 3, 22));
+  auto alert = Announce(2);
+  Wiz wizard(alert.get());
+  wizard.FillPaymentList();
+  CPaymentList& list = wizard.PaymentList();
+  ASSERT_EQ(list.GetRowCount(), 2);
+  wizard.FillPaymentList();
+  EXPECT_EQ(list.GetRowCount(), 2) << "filled again, each payment once";
+  auto cell = [&](int32_t row, int32_t column) {
+    char* text = list.GetColText(row, column);
+    std::string value = text ? text : "(null)";
+    Util::GetMemoryManager()->Free(text);
+    return value;
+  };
+  int32_t first = cell(0, 0) == "Power Co" ? 0 : 1;
+  EXPECT_EQ(cell(first, 0), "Power Co");
+  EXPECT_NE(cell(first, 1).find("25.00"), std::string::npos) << cell(first, 1);
+  EXPECT_EQ(cell(first, 2), "03/20/2027");
+  EXPECT_EQ(cell(2, 0), "") << "a row outside the list is empty";
+
+  // The pane shows the list's rows to the user.
+  user_.Queue("button=Next >");
+  user_.Queue("button=Cancel");
+  DoMigrationWizard(alert.get());
+  EXPECT_TRUE(user_.WasShown("Power Co"));
+  EXPECT_TRUE(user_.WasShown("9.90"));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/olengine/caches.h"
@@ -237,6 +238,73 @@ TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNamesAddress) {
   EXPECT_EQ(d.printAs, "POWER COMPANY");
   EXPECT_EQ(d.accountNumber, "778");
   EXPECT_EQ(ValidateOnlinePayee(1, name, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNameWithWhatThatBankKeepsForTheUser) {
+  BpPayee payee;
+  payee.SetName("POWER COMPANY");
+  payee.SetAddress(1, "1 Grid Way");
+  payee.SetCity("Springfield");
+  payee.SetState("IL");
+  payee.SetPostalCode("62701");
+  payee.SetPhone("2175550100");
+  BpPayee::OfxPayee other;  // another bank's entry is not this bank's
+  other.SetBID(PaymentsTest::kBid + 1);
+  other.address[1] = "PO Box 9";
+  payee.AddOfxPayee(other);
+  BpPayee::OfxPayee here;
+  here.SetBID(PaymentsTest::kBid);
+  here.SetUserID(OEString("user-1"));
+  here.address[0] = "Power Co Payments";
+  here.address[1] = "PO Box 4400";
+  here.address[4] = "Chicago";
+  here.address[6] = "60601";
+  std::strcpy(here.payeeAccount, "PWR-778899");
+  payee.AddOfxPayee(here);
+
+  struct Case {
+    const char* user;
+    const char* line0;
+    const char* line1;
+    const char* cityLine;
+    const char* account;
+  };
+  const Case kCases[] = {
+      {"user-1", "Power Co Payments", "PO Box 4400", "Chicago, IL  60601", "PWR-778899"},
+      {"", "Power Co Payments", "PO Box 4400", "Chicago, IL  60601", "PWR-778899"},
+      {"user-2", "POWER COMPANY", "1 Grid Way", "Springfield, IL  62701", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.user);
+    CName name = Vendor(std::string("Power Co ") + c.user, NameDetails());
+    ASSERT_TRUE(CopyPayeeToName(PaymentsTest::kBid, OEString(c.user), &name, &payee));
+    const NameDetails& d = name.GetDetails();
+    EXPECT_EQ(d.address[0], c.line0);
+    EXPECT_EQ(d.address[1], c.line1);
+    EXPECT_EQ(d.address[2], c.cityLine);
+    EXPECT_EQ(d.printAs, c.line0);
+    EXPECT_EQ(d.state, "IL") << "a field the bank left empty is the payee's";
+    EXPECT_EQ(d.phone, "2175550100");
+    EXPECT_EQ(d.accountNumber, c.account);
+  }
+}
+
+TEST_F(OnlinePayeeTest, ANameIsOnlineOnlyWithAPayeeRecordThatPassesTheChecks) {
+  CName name = Vendor("Power Co", GoodDetails());
+  EXPECT_FALSE(IsPayeeOnline(&name)) << "no payee record";
+  EXPECT_FALSE(IsPayeeOnline(nullptr));
+  PayeeTag tag;
+  ASSERT_EQ(ValidateOnlinePayee(2, name, &tag, nullptr, nullptr), 1);
+  ASSERT_EQ(WriteOnlinePayee(name, tag, 0, 0, OEString()), 1);
+  EXPECT_TRUE(IsPayeeOnline(&name));
+
+  // A record a bank could not pay by: its phone lacks digits.
+  CName broken = Vendor("Water Works", GoodDetails());
+  ASSERT_EQ(ValidateOnlinePayee(2, broken, &tag, nullptr, nullptr), 1);
+  std::strcpy(tag.phone, "555");
+  ASSERT_EQ(WriteOnlinePayee(broken, tag, 0, 0, OEString()), 1);
+  EXPECT_EQ(ReadPayeeEx(broken, nullptr, 0), 1) << "the record is there";
+  EXPECT_FALSE(IsPayeeOnline(&broken));
 }
 
 TEST_F(OnlinePayeeTest, PaymentsQueuedOrSentAreFoundByTheirName) {

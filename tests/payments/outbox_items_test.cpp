@@ -650,15 +650,3 @@ TEST_F(OutboxItemsTest, TheBanksOutboxHoldsWhatWaitsToBeSentTickedUnlessLocked) 
   items.clear();  // the outbox goes: its locks with it
   EXPECT_TRUE(FreeForOthers(toSend));
 }
-
-TEST_F(OutboxItemsTest, ANameIsAnOnlinePayeeOnceTheEngineKeepsAPayeeForIt) {
-  CName payee(payee_);
-  EXPECT_FALSE(IsPayeeOnline(&payee));
-  EXPECT_FALSE(IsPayeeOnline(nullptr));
-  char data[] = "payee";
-  ASSERT_EQ(LXBStore(nullptr, 0)
-                .PutRecord(sizeof data, 949, static_cast<uint32_t>(payee_), nullptr, data,
-                           kVEBSearchDefault, 0),
-            1);
-  EXPECT_TRUE(IsPayeeOnline(&payee));
-}

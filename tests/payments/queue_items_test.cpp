@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/olengine/payees.h"
@@ -139,4 +140,49 @@ TEST_F(PIEmailQueueItemTest, TheMessageAndItsPaymentGoUnderTheHeadingOfItsState)
                                  "Amount: 42.50", "Payment date: 03/15/2027"})
       EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in\n" << shown;
   }
+}
+
+TEST_F(PIEmailQueueItemTest, ThePayeeNameIsThatOfTheRegisterPaymentAndAReplyIsAnAnswerOfIt) {
+  CName payee = Vendor("Power Co");
+  TargType payment =
+      Payment(4250, kOnlineStateSent, payee.GetRecNum(), PaymentsTest::D(2027, 3, 15));
+  int64_t id = SavePaymentInquiry(PaymentsTest::kBank, payment, "Was it paid?", 0);
+  ASSERT_GT(id, 0);
+  LXBOnlineQItemPIEmail item(static_cast<uint32_t>(id));
+  OEPIPayeeName named;
+  std::strcpy(named.payeeName, "left over");
+  item.FillPayeeName(named);
+  EXPECT_STREQ(named.payeeName, "Power Co");
+  LXBOnlineQItemPIEmail none(static_cast<uint32_t>(id) + 99);
+  none.FillPayeeName(named);
+  EXPECT_STREQ(named.payeeName, "") << "no such message: no payee";
+
+  OEEmailMessage reply;
+  reply.from = "Payment Services";
+  reply.text = "Delivered on 03/15/2027.";
+  ASSERT_EQ(item.RecordEmailReply(reply), 1);
+  StoredMailRecord sent;
+  ASSERT_TRUE(GetMailRecord(kMailTypePaymentInquiry, static_cast<uint32_t>(id), sent));
+  EXPECT_EQ(sent.text, "Was it paid?\n") << "the message sent stays as it was";
+  StoredMailRecord answer;
+  ASSERT_TRUE(GetMailRecord(kMailTypePaymentInquiry, static_cast<uint32_t>(id) + 1, answer));
+  EXPECT_EQ(answer.state, kMailStateReceivedNew);
+  EXPECT_EQ(answer.text, reply.text);
+  EXPECT_EQ(answer.from, "Payment Services");
+  EXPECT_EQ(answer.registerId, sent.registerId) << "about the same payment";
+  EXPECT_EQ(answer.accountNumber, sent.accountNumber) << "listed under the same bank";
+}
+
+TEST(EngineValueExportsTest, NestedObjectsAndBankListsCopyAndCompare) {
+  EBNestedObject a;
+  EBNestedObject b(a);
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a != b) << "inequality answers the opposite of equality";
+  VEBBList list;
+  list.Add(19500);
+  list.Add(19501);
+  VEBBList copy(list);
+  ASSERT_EQ(copy.GetCount(), 2);
+  EXPECT_EQ(copy.GetAt(1), 19501u);
+  EXPECT_EQ(copy.GetAt(2), 0u);
 }

@@ -532,3 +532,45 @@ TEST_F(UtilityAdapterTest, ExistingAccountIsLinkedWithItsProviderId) {
 }
 
 }  // namespace
+
+TEST_F(UtilityAdapterTest, ValuesLongerThanTheirFieldsAreRefusedNamingTheLimitAndWriteNothing) {
+  struct Case {
+    const char* field;
+    std::string value;
+    bool newAccount;
+    const char* told;
+  };
+  const std::string kNumber33(33, '7');
+  const std::string kNumber48 = std::string(40, '4') + "-ABCDEF9";
+  const Case kCases[] = {
+      {"account", kNumber33, true, "account number is longer than 32 characters"},
+      {"account", kNumber33, false, "account number is longer than 32 characters"},
+      {"account", kNumber48, false, "account number is longer than 32 characters"},
+      {"user", std::string(33, 'u'), true, "customer id is longer than 32 characters"},
+      {"user", std::string(33, 'u'), false, "customer id is longer than 32 characters"},
+      {"routing", "0110000151", false, "routing number is longer than 9 characters"},
+      {"provider", "TP-0123456789-ABCDEF", false, "provider id is longer than 19 characters"},
+  };
+  int32_t existing = NewAccount("Checking");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.field) + (c.newAccount ? " new" : " existing"));
+    AccountData data = Reported();
+    if (std::string(c.field) == "account") data.SetAccountNum(c.value.c_str());
+    if (std::string(c.field) == "user") data.SetUserID(c.value.c_str());
+    if (std::string(c.field) == "routing") data.RoutingNum(c.value.c_str());
+    if (std::string(c.field) == "provider") data.SetTPAccountID(c.value.c_str());
+    user_.ClearShown();
+    std::string before = Host::CompanyDigest();
+    if (c.newAccount) {
+      int recordNumber = 0;
+      EXPECT_EQ(util_.AutoSetupNewAccount(&data, &recordNumber), 0);
+      EXPECT_EQ(recordNumber, -1);
+    } else {
+      EXPECT_EQ(util_.AutoSetupExistingAccount(existing, &data), 0);
+    }
+    EXPECT_TRUE(user_.WasShown(c.told)) << "the user is told the limit";
+    EXPECT_EQ(Host::CompanyDigest(), before);
+  }
+  EXPECT_FALSE(CAccnt(existing, 1).GetOnlineEnabled());
+  EXPECT_EQ(CountAccounts(), 1);
+}

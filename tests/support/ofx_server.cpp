@@ -268,8 +268,17 @@ Ofx::Element InstructionAnswerOf(const Ofx::Element& request,
     Ofx::Element& rs = answer.Add(payment ? "PMTMAILRS" : "MAILRS");
     if (const Ofx::Element* mail = request.Find(payment ? "PMTMAILRQ/MAIL" : "MAILRQ/MAIL")) {
       Ofx::Element echoed("MAIL");
-      for (const Ofx::Element& field : mail->Children())
-        echoed.Add(field.Name() == "DTCREATED" ? Ofx::Element("DTCREATED", ServerTime()) : field);
+      for (const Ofx::Element& field : mail->Children()) {
+        if (field.Name() == "DTCREATED") {
+          echoed.Add(Ofx::Element("DTCREATED", ServerTime()));
+        } else if (!how.mailReply.empty() && field.Name() == "FROM") {
+          echoed.Add(Ofx::Element("FROM", "Payment Services"));
+        } else if (!how.mailReply.empty() && field.Name() == "MSGBODY") {
+          echoed.Add(Ofx::Element("MSGBODY", how.mailReply));
+        } else {
+          echoed.Add(field);
+        }
+      }
       rs.Add(std::move(echoed));
     }
     if (payment && !request.TextAt("PMTMAILRQ/SRVRTID").empty())

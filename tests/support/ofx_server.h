@@ -107,6 +107,9 @@ class OfxServer {
     std::string processingCode = "WILLPROCESSON";
     std::string processingDate;  // empty: the request's DTDUE
     bool posted = false;         // a transfer: DTPOSTED instead of DTXFERPRJ
+    // A message: the bank's reply, written into its answer's MAIL in place of the text sent
+    // back (empty: the message comes back as sent).
+    std::string mailReply;
   };
   void SetInstructionAnswer(const std::string& requestAggregate, InstructionAnswer answer);
   // Payees (PAYEETRNRQ, PAYEEMODTRNRQ, PAYEEDELTRNRQ) are answered the same way: an addition

@@ -18,6 +18,7 @@
 
 #include "olengine/ofx/ofx_amount.h"
 #include "olengine/session/ofx_billpay.h"
+#include "olengine/session/ofx_mail.h"
 #include "olengine/session/session_status.h"
 
 namespace OlSession {
@@ -236,6 +237,15 @@ bool InstructionPartOf(uint32_t bid, OnlineQItem& item, RequestPart& request, In
         return false;
       }
       part.heading += " \"" + message.subject + "\"";
+      part.mailText = message.text;
+      if (inquiry) {
+        OEPIPayeeName named;
+        named.mailId = mail.GetMailID();
+        static_cast<OnlineQItemPIEmail&>(mail).FillPayeeName(named);
+        named.payeeName[sizeof named.payeeName - 1] = 0;
+        if (named.payeeName[0])
+          part.heading += std::string(" about the payment to ") + named.payeeName;
+      }
       if (message.account > 0) setUp(message.account, account);
       part.trnUid = mail.GetSentTrnUid();
       if (part.trnUid.empty()) part.trnUid = NewTrnUid();
@@ -296,9 +306,15 @@ AnswerOutcome RecordAnswer(uint32_t bid, InstructionPart& part, const Ofx::Eleme
     bool taken =
         write.Began() && part.mail->RecordEmailAnswer(
                              refusal.status, refusal.status ? 0 : MailAnswerTime(answer)) != 0;
-    write.End(taken);
+    // A reply the bank wrote into its answer lands with the answer or not at all.
+    OEEmailMessage reply;
+    bool replied = refusal.status == kEBStatusOk && MailReplyOf(answer, part.mailText, reply);
+    if (taken && replied) taken = part.mail->RecordEmailReply(reply) != 0;
+    taken = write.End(taken);
     out.accepted = refusal.status == kEBStatusOk;
     out.text = out.accepted ? "The financial institution received the message." : refusal.text;
+    if (out.accepted && replied && taken)
+      out.note = "The financial institution's reply is in the inbox.";
     return out;
   }
 

@@ -23,6 +23,7 @@ struct InstructionPart {
   OnlineQItemMail* mail = nullptr;           // the queue's
   std::string heading;                       // how the summary names it
   std::string trnUid;
+  std::string mailText;  // a message's text as sent, to tell a reply from the bank's echo
   // The stored instruction as it was before this send (null when none was stored), given
   // back when the bank refuses or the request surely never reached it.
   std::unique_ptr<OnlineInstruction> before;
@@ -46,6 +47,7 @@ struct AnswerOutcome {
   EBStatus status = kEBStatusOk;
   bool accepted = false;
   std::string text;  // the line of the summary, or the error
+  std::string note;  // a line the summary shows also beside the item's own lines
 };
 // The bank's answer to the part, recorded in one write transaction.
 AnswerOutcome RecordAnswer(uint32_t bid, InstructionPart& part, const Ofx::Element& answer,

@@ -17,7 +17,38 @@ std::string HostTextOf(const Ofx::Element& mail, const char* path) {
   return Util::Utf8ToCp1252(mail.TextAt(path));
 }
 
+// A message text as compared: without carriage returns and the white space around it.
+std::string Compared(const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != '\r') plain += c;
+  size_t first = plain.find_first_not_of(" \t\n");
+  if (first == std::string::npos) return std::string();
+  return plain.substr(first, plain.find_last_not_of(" \t\n") - first + 1);
+}
+
 }  // namespace
+
+bool MailReplyOf(const Ofx::Element& answer, const std::string& sentText, OEEmailMessage& reply) {
+  const Ofx::Element* mail = answer.Find("PMTMAILRS/MAIL");
+  if (!mail) mail = answer.Find("MAILRS/MAIL");
+  if (!mail) return false;
+  std::string text = HostTextOf(*mail, "MSGBODY").substr(0, kMaxReplyText);
+  std::string said = Compared(text);
+  if (said.empty() || said == Compared(sentText.substr(0, kMaxReplyText))) return false;
+  reply = OEEmailMessage();
+  reply.from = HostTextOf(*mail, "FROM");
+  reply.to = HostTextOf(*mail, "TO");
+  reply.subject = HostTextOf(*mail, "SUBJECT");
+  // Line ends are the host's again.
+  for (char c : text)
+    if (c != '\r') reply.text += c;
+  Ofx::DateTime created;
+  const std::string& when = mail->TextAt("DTCREATED");
+  if (!when.empty() && Ofx::ParseDateTime(when, created))
+    reply.created = Ofx::ToUnixSeconds(created);
+  return true;
+}
 
 RequestPart MailSyncRequest(const std::string& token) {
   RequestPart part;

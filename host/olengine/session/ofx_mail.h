@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/olengine/adapters.h"
+#include "host/olengine/queues.h"
 
 #include "olengine/ofx/ofx_element.h"
 #include "olengine/session/ofx_exchange.h"
@@ -21,5 +22,10 @@ RequestPart MailSyncRequest(const std::string& token);
 // The messages of a MAILSYNCRS in their order (at most kMaxMailPerSession), and its new
 // token ("" when it gave none, or when messages were left out).
 std::vector<OlReceivedMail> MailOf(const Ofx::Element& mailSyncRs, std::string* token);
+// The bank's reply in the answer to a message sent (MAILTRNRS or PMTMAILTRNRS): its MAIL when
+// its text is not the one sent (host text, at most kMaxReplyText characters); false when the
+// answer only gives the message back.
+constexpr size_t kMaxReplyText = 10000;
+bool MailReplyOf(const Ofx::Element& answer, const std::string& sentText, OEEmailMessage& reply);
 
 }  // namespace OlSession

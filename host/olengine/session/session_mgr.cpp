@@ -582,9 +582,12 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
       if (part.item) part.item->SetStatus(outcome.status);
       if (outcome.accepted) {
         anyTaken = true;
-        if (OnlineSummary* summary = Summary();
-            summary && !(part.item && part.item->AddToSummary(summary)))
-          summary->AddItem(part.what, {outcome.text});
+        if (OnlineSummary* summary = Summary()) {
+          if (!(part.item && part.item->AddToSummary(summary))) {
+            summary->AddItem(part.what, {outcome.text});
+          }
+          if (!outcome.note.empty()) summary->AddItem(part.what, {outcome.note});
+        }
       } else if (outcome.status == kEBStatusOk || outcome.status == kEBStatusNoErrorDialog) {
         if (OnlineSummary* summary = Summary()) summary->AddNotice(part.what, outcome.text);
       } else {

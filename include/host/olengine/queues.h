@@ -297,6 +297,9 @@ class OnlineQItemMail : public OnlineQItem {
   virtual std::string GetSentTrnUid() { return {}; }
   // Keeps the id before the message leaves; 1 when kept.
   virtual short RecordEmailSending(const std::string& /*trnUid*/) { return 1; }
+  // The bank's own reply that came with its answer (a text other than the one sent), kept in
+  // the same write as the answer; 1 when kept or when the item keeps no replies.
+  virtual short RecordEmailReply(const OEEmailMessage& /*reply*/) { return 1; }
 
  protected:
   OnlineQItemMail(Kind kind, uint32_t mailId) : OnlineQItem(kind), m_mailId(mailId) {}
@@ -310,9 +313,20 @@ class OnlineQItemHBEmail : public OnlineQItemMail {
   explicit OnlineQItemHBEmail(uint32_t mailId) : OnlineQItemMail(kHBEmail, mailId) {}
 };
 
+// What the engine asks a payment-inquiry message for: behind its leading word (the message's
+// id), the name of the payee of the payment it is about.
+struct OEPIPayeeName {
+  static constexpr size_t kNameSize = 42;
+  uint32_t mailId = 0;
+  char payeeName[kNameSize] = {};
+};
+
 class OnlineQItemPIEmail : public OnlineQItemMail {
  public:
   explicit OnlineQItemPIEmail(uint32_t mailId) : OnlineQItemMail(kPIEmail, mailId) {}
+  // The payee's name of the message's payment into the record; empty when the message is
+  // about no payment the register holds (the engine's own items know none).
+  virtual void FillPayeeName(OEPIPayeeName& record) { record.payeeName[0] = 0; }
 };
 
 class OnlineQItemUpdateReq : public OnlineQItem {

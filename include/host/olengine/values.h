@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/win.h"
+
 #pragma GCC visibility push(default)
 
 // The engine's result of a session or an item; 0 is success.
@@ -48,11 +50,38 @@ class OEString {
 };
 
 // An object the engine nests inside one of its records. The engine's own comparison takes
-// any two as equal.
+// any two as equal. The module exports the copy constructor and the table (the engine copies
+// nested objects the module made).
 class EBNestedObject {
  public:
+  EBNestedObject() = default;
+  LX_EXPORT EBNestedObject(const EBNestedObject&) = default;
+  EBNestedObject& operator=(const EBNestedObject&) = default;
   virtual ~EBNestedObject() = default;
   virtual bool operator==(const EBNestedObject& /*other*/) const { return true; }
+  virtual bool operator!=(const EBNestedObject& other) const { return !(*this == other); }
+};
+
+// The engine's list of banks by their BIDs, in the order added (AppClass::NewVEBBList makes
+// the engine's own). The module exports the copy constructor and the table, as for
+// EBNestedObject.
+class VEBBList {
+ public:
+  VEBBList() = default;
+  LX_EXPORT VEBBList(const VEBBList&) = default;
+  VEBBList& operator=(const VEBBList&) = default;
+  virtual ~VEBBList() = default;
+  virtual void Add(uint32_t bid) { m_bids.push_back(bid); }
+  virtual int32_t GetCount() const { return static_cast<int32_t>(m_bids.size()); }
+  // The BID at the index; 0 outside the list.
+  virtual uint32_t GetAt(int32_t index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_bids.size()
+               ? m_bids[static_cast<size_t>(index)]
+               : 0;
+  }
+
+ private:
+  std::vector<uint32_t> m_bids;
 };
 
 // The engine's date-time: calendar date and time of day, each part 16-bit. The empty value
