@@ -21,6 +21,7 @@
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "centre/center_sinks.h"
@@ -365,6 +366,7 @@ HWND COLBCenterMasterController::CentreWindow() const { return m_centreForm; }
 HWND COLBCenterMasterController::AdvancedCentreWindow() const { return m_advancedForm; }
 
 void COLBCenterMasterController::OnCenterFormDestroyed(HWND form) {
+  if (!form || (form != m_centreForm && form != m_advancedForm)) return;
   if (form == m_centreForm) {
     m_centreForm = nullptr;
     m_centreShown = false;
@@ -373,9 +375,19 @@ void COLBCenterMasterController::OnCenterFormDestroyed(HWND form) {
     m_advancedForm = nullptr;
     m_advancedShown = false;
   }
-  if (!m_centreForm && !m_advancedForm) {
+  if (m_centreForm || m_advancedForm) return;
+  // The last centre window: the bank feeds it showed close with it (a Transactions List the
+  // user still works in keeps its workflow), then the centre closes as its front end closes
+  // it, giving exclusive use back.
+  COLBWorkflowMasterController* workflow = COLBWorkflowMasterController::GetInstance();
+  if (!WorkflowForms().transListForm) workflow->CleanUp();
+  if (auto clean = reinterpret_cast<NoticeFn>(BridgeEntry("CleanAdvanceBankfeeds"))) clean();
+  Util::TString none;
+  WorkflowFormCommands::CloseAccSummaryWindow(*workflow, none);
+  if (m_centerData || m_bridge) {
+    ClosingOLBCenter(none);
+  } else {
     ReleaseCentreObjects();
-    ReleaseBridge();
   }
 }
 
@@ -396,10 +408,12 @@ long COLBCenterMasterController::CloseWorkflowTransactionList(Util::TString& inO
 }
 
 void COLBCenterMasterController::Reset() {
-  for (HWND form : {m_centreForm, m_advancedForm})
-    if (FormWinIsOpen(form)) FormWinAbort(form);
+  // Forgotten before they close, so that closing them is no close of the centre.
+  HWND forms[] = {m_centreForm, m_advancedForm};
   m_centreForm = m_advancedForm = nullptr;
   m_centreShown = m_advancedShown = false;
+  for (HWND form : forms)
+    if (FormWinIsOpen(form)) FormWinAbort(form);
   ReleaseCentreObjects();
   ReleaseBridge();
   m_running = Centre::kNone;

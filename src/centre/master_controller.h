@@ -142,8 +142,9 @@ class COLBCenterMasterController {
   // Tears the centre down: what it built (its data, provider and sinks) and the front end's
   // state; the flags stay, and the bank-feeds banks are read again at the next load.
   void Cleanup();
-  // A centre window is being destroyed: forgets it and, with no centre left, lets the bridge
-  // go.
+  // A centre window is being destroyed: forgets it and, with no centre window left, closes the
+  // bank feeds it showed and the centre as "ClosingOLBCenter" does (exclusive use given back,
+  // the centre torn down, the bridge let go).
   void OnCenterFormDestroyed(HWND form);
   // Whether a centre may open: takes exclusive use of the centre (context 1), which stays
   // taken until the centre closes; with no bank with online accounts it explains or offers the

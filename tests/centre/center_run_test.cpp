@@ -14,7 +14,6 @@
 #include "host/trancore.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
-#include "hostenv/company_doors.h"
 #include "hostenv/log_capture.h"
 
 #include "accounts/lock_manager.h"
@@ -24,6 +23,7 @@
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
 #include "connect/connect_test_support.h"
+#include "hostenv/company_doors.h"
 
 namespace {
 
@@ -135,8 +135,8 @@ TEST_F(CenterRunTest, EachRunTakesTheCentreSelectsTheFirstBankAndHandsItsDocumen
     PrefGetPrefHandle()->SetBankFeedsMode(c.run.mode);
     std::vector<std::string> calls =
         BridgeCalls([&] { EXPECT_EQ((Controller()->*c.run.run)(nullptr, 0), 0); });
-    EXPECT_TRUE(Called(calls, c.load)) << ::testing::PrintToString(calls)
-                                       << ::testing::PrintToString(Shown());
+    EXPECT_TRUE(Called(calls, c.load))
+        << ::testing::PrintToString(calls) << ::testing::PrintToString(Shown());
     EXPECT_TRUE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
     EXPECT_STREQ(Controller()->GetSelectedFIName().c_str(), kBank);
     HWND window =
@@ -208,7 +208,9 @@ TEST_F(CenterRunTest, TheCentreWindowStaysOpenWhileALiveConnectionRuns) {
   EXPECT_TRUE(user.openWhileTold);
   EXPECT_EQ(user.closes, 2);
   EXPECT_FALSE(FormWinIsOpen(window));
-  EXPECT_EQ(Controller()->GetCenterData(), nullptr);  // closing tore the centre down
+  // Closing tore the centre down and gave exclusive use back.
+  EXPECT_EQ(Controller()->GetCenterData(), nullptr);
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
 }
 
 TEST_F(CenterRunTest, MarkingAndDeletingHandTheDocumentToTheFrontEnd) {
@@ -228,8 +230,7 @@ TEST_F(CenterRunTest, MarkingAndDeletingHandTheDocumentToTheFrontEnd) {
   Util::TString alert("99");
   calls = BridgeCalls([&] { Controller()->ExecuteCommand("DeleteMessageReceivedItem", alert); });
   EXPECT_TRUE(Called(calls, "HandleOLBCenterNotification")) << ::testing::PrintToString(calls);
-  EXPECT_TRUE(Called(calls, "LoadOLBCenterData"))
-      << ::testing::PrintToString(calls);
+  EXPECT_TRUE(Called(calls, "LoadOLBCenterData")) << ::testing::PrintToString(calls);
 }
 
 TEST_F(CenterRunTest, AnInquiryNeedsABillPaymentTheBankHasFromABillPayAccount) {
