@@ -835,6 +835,8 @@ void Press(HWND form, const FormObj& button) {
   if (answer == kFormAnswerAccept) {
     Accept(form);
   } else if (id == kFormObjCancel || button.def.kind == "close" || button.def.isCancel) {
+    if (form->askBeforeClose && Forms::Send(form, kFormEventCloseRequest, id) != 0) return;
+    if (!form->open) return;
     FormWinSetResult(form, static_cast<short>(id));
     FormWinAbort(form);
   }
@@ -961,6 +963,10 @@ void FormWinAbort(HWND form) {
   form->open = false;
   form->accepted = false;
   if (!form->modal && !form->driven && form->busy == 0) Forms::DestroyWindow(form);
+}
+
+void FormWinAskBeforeClose(HWND form, bool ask) {
+  if (FormWinIsOpen(form)) form->askBeforeClose = ask;
 }
 
 void FormWinClose(HWND form) {

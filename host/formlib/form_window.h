@@ -98,6 +98,7 @@ struct HWND__ {
   int32_t timerId = 0;         // the timer that runs (0 none) and its interval
   uint32_t timerMs = 0;
   LXWindowRect rect{100, 100, 740, 580};
+  bool askBeforeClose = false;  // the user's close is put to the procedure first
 
   HWND__() = default;
   HWND__(const HWND__&) = delete;

@@ -6,7 +6,9 @@
 // The centre data is one row a line, fields apart by tabs:
 //   B <bank> <items to send> <items received>   a bank with online accounts
 //   A <account>                                 an account of the bank before it
-//   F <account> <bank> <downloaded> <matched>   an account's bank-feeds data
+//   F <account> <bank> <downloaded> <matched> [<to review>]
+//                                               an account's bank-feeds data; without the count
+//                                               to review, what is not matched
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -67,10 +69,11 @@ std::string AdvancedView(const std::string& data) {
     if (f.size() < 5 || f[0] != "F") continue;
     long downloaded = Number(f[3]);
     long matched = Number(f[4]);
+    long toReview = f.size() > 5 ? Number(f[5]) : (downloaded > matched ? downloaded - matched : 0);
     view += f[1] + " (" + f[2] +
             "): " + Counted(downloaded, "transaction downloaded", "transactions downloaded") +
-            ", " + std::to_string(matched) + " matched, " +
-            std::to_string(downloaded > matched ? downloaded - matched : 0) + " to review\n";
+            ", " + std::to_string(matched) + " matched, " + std::to_string(toReview) +
+            " to review\n";
   }
   return view.empty() ? "No account receives bank feeds.\n" : view;
 }

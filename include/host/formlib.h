@@ -47,6 +47,9 @@ constexpr short kFormEventFirstIdle = 77;
 // A window message dispatched to the form (winuser.h): object is the message, param its
 // lParam.
 constexpr short kFormEventWindowMessage = 1000;
+// Sent before the user's close control or Cancel ends a form that asked for it
+// (FormWinAskBeforeClose): an answer other than 0 keeps the form open.
+constexpr short kFormEventCloseRequest = 1001;
 
 // Standard object ids.
 constexpr int32_t kFormObjOK = 51;
@@ -157,6 +160,8 @@ int32_t FormWinGetFormId(HWND form);
 void FormWinSetResult(HWND form, short result);
 // Closes the form without accepting it.
 void FormWinAbort(HWND form);
+// Whether the form is asked (kFormEventCloseRequest) before the user closes it.
+void FormWinAskBeforeClose(HWND form, bool ask);
 // Closes the form, accepting it.
 void FormWinClose(HWND form);
 bool FormWinIsOpen(HWND form);

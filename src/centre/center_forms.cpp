@@ -11,9 +11,11 @@
 #include "host/utilcore/files.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "base/download_notifications.h"
 #include "base/log.h"
 #include "centre/center_sinks.h"
+#include "centre/center_tx_lists.h"
 #include "centre/data/center_data_provider.h"
 #include "centre/master_controller.h"
 #include "centre/model/center_data.h"
@@ -25,7 +27,12 @@ constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr long kNoEntry = -308;
 constexpr long kCannotConvert = -306;
 // The front end's view of the bank-feeds Transactions List: 0 while it is open, else 2.
+constexpr int32_t kTransactionListOpen = 0;
 constexpr int32_t kTransactionListClosed = 2;
+
+int32_t TransactionListView() {
+  return WorkflowForms().transListForm ? kTransactionListOpen : kTransactionListClosed;
+}
 
 using NotificationFn = long (*)(const char* a, const char* xml);
 using LoadFn = void (*)(const char* a, const char* b, const char* xml, int32_t mode);
@@ -46,6 +53,7 @@ bool AdvancedMode() {
 // ---- the centre's objects ----------------------------------------------------------------------
 
 void COLBCenterMasterController::MakeCentreObjects() {
+  InstallCentreListProcs();
   m_centerData = std::make_unique<COLBCenterData>();
   m_provider = std::make_unique<COLBCenterDataProvider>();
   m_sinks = std::make_unique<COLBCenterNotifySinks>();
@@ -125,7 +133,7 @@ long COLBCenterMasterController::RefreshOLBCenterAndReply(Util::TString& reply) 
   if (LoadAndConvert(reply) != 0) return kCannotConvert;
   long r = notify("", reply.c_str());
   if (auto load = reinterpret_cast<LoadFn>(BridgeEntry("LoadOLBCenterData")))
-    load("", "", reply.c_str(), kTransactionListClosed);
+    load("", "", reply.c_str(), TransactionListView());
   return r;
 }
 
@@ -137,7 +145,7 @@ long COLBCenterMasterController::ReloadOLBCenterData() {
   LoadAndConvert(xml);
   long r = notify("", xml.c_str());
   if (auto load = reinterpret_cast<LoadFn>(BridgeEntry("LoadOLBCenterData")))
-    load("", "", xml.c_str(), kTransactionListClosed);
+    load("", "", xml.c_str(), TransactionListView());
   m_dirty = false;
   return r;
 }

@@ -106,8 +106,9 @@ long COLBCenterMasterController::GetTransactionHistoryForPCCreationXML(Util::TSt
 // ---- marking ---------------------------------------------------------------------------------
 
 long COLBCenterMasterController::PushCentreDocument(Util::TString& reply) {
-  // Not built yet: the hand-over of the document to the front end's bridge; the reply holds
-  // the document the front end is given.
+  // With the front end loaded it is handed the document too; the console's centre, opened
+  // without one, gets the reply alone.
+  if (m_bridge) return NotifyOLBCenterData(reply);
   Util::TString document;
   if (Converter::GetInstance()->CreateCenterDataXML(*m_centerData, document) != 0)
     return kCentreXmlConversion;
@@ -196,6 +197,7 @@ long COLBCenterMasterController::SetDownloadForAllFIs(Util::TString& inOut) {
 // --------------------------------------------------------------------------------------
 
 long COLBCenterMasterController::RefreshAfterDelete(Util::TString& reply) {
+  if (m_bridge) return RefreshOLBCenterAndReply(reply);
   long loaded = ReloadCentreData();
   if (loaded != 0) return kCentreXmlConversion;
   return PushCentreDocument(reply);

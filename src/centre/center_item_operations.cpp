@@ -247,6 +247,8 @@ long COLBCenterItemOperations::OpenLXFormForCreatingPaymentInquiry(const Util::T
   TargType payment;
   if (!ReadSentPayment(*line, payment)) return kCentreRecordNotFound;
   if (!FeaturePermissionAvailable(kPaymentInquiryFeature, 0, 1)) return kCentreNotImplemented;
+  // It has told the user why not.
+  if (!COLBCenterDataProvider::TxnCanSendInquiry(payment)) return kCentreNotImplemented;
   // A stop that waits for the payment rules an inquiry out; the user is told.
   if (OnlinePayment(&payment).IsStopPaymentPending()) {
     MessageContextContainer::InfoMsgTextO(

@@ -61,13 +61,12 @@ constexpr short kCategorizationCaption = 17;
 constexpr short kCategorizationFailed = 18;
 constexpr int kIconInformation = 4;
 
-bool g_liveConnection = false;
-
-// Set for the length of the talk with the bank, on every way out.
+// Set for the length of the talk with the bank, on every way out: the centre's windows refuse
+// to close meanwhile.
 class LiveConnectionScope {
  public:
-  LiveConnectionScope() { g_liveConnection = true; }
-  ~LiveConnectionScope() { g_liveConnection = false; }
+  LiveConnectionScope() { COLBCenterMasterController::GetInstance()->SetLiveConnection(true); }
+  ~LiveConnectionScope() { COLBCenterMasterController::GetInstance()->SetLiveConnection(false); }
   LiveConnectionScope(const LiveConnectionScope&) = delete;
   LiveConnectionScope& operator=(const LiveConnectionScope&) = delete;
 };
@@ -361,7 +360,9 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-bool IsCentreLiveConnection() { return g_liveConnection; }
+bool IsCentreLiveConnection() {
+  return COLBCenterMasterController::GetInstance()->IsLiveConnection();
+}
 
 CentreSendMarks MarksFromCenterData(const COLBCenterData& data) {
   CentreSendMarks marks;

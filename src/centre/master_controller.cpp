@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "host/editioncore.h"
 #include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/utilcore/files.h"
@@ -20,13 +21,16 @@
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "centre/center_sinks.h"
+#include "centre/center_tx_lists.h"
 #include "centre/data/center_data_provider.h"
 #include "centre/data/center_view.h"
 #include "centre/inbox_list.h"
 #include "centre/model/center_data.h"
+#include "centre/model/center_xml.h"
 #include "payments/outbox_list.h"
 
 namespace {
@@ -38,6 +42,15 @@ constexpr long kNoBridge = -319;
 constexpr long kNoEntry = -308;
 constexpr long kNoBank = -312;
 constexpr size_t kBankNameSize = 64;
+// The host's warnings for a user without the centre's rights: in an edition that restricts
+// the centre (its behaviour key says so), and in any other.
+constexpr int32_t kWarnRestrictedEdition = 673;
+constexpr int32_t kWarnNoCentreRights = 674;
+constexpr const char* kRestrictedEditionKey = "EBK_RestrictedOnlineBankingCenter";
+constexpr const char* kLiveConnectionText =
+    "A live connection with the Bank is active. Please wait till operation is complete.";
+constexpr const char* kCentreCaption = "Vero Reviz";
+using LoadDataFn = void (*)(const char* a, const char* b, const char* xml, int32_t mode);
 
 // The front end's launch: the centre data in, the window's lines to the sink; nonzero when
 // its window was made.
@@ -97,30 +110,68 @@ std::string ExpressData() {
   return data;
 }
 
-// Each online account with its downloaded and matched bank-feeds transactions ("F"). The
-// workflow is started for each account and dropped again.
+// Each online account with its downloaded transactions as the store holds them ("F"): all of
+// them, those matched to the register and those still to review. The counts are the store's,
+// as "downloaded" lists them, not the workflow's window of unmatched rows.
 std::string AdvancedData(const std::vector<std::string>& banks) {
   std::string data;
-  COLBWorkflowMasterController* workflow = COLBWorkflowMasterController::GetInstance();
   for (const std::string& bank : banks) {
     for (const auto& [recNum, name] : AccountsAt(bank)) {
-      size_t downloaded = 0, matched = 0;
-      if (workflow->StartWorkflow(recNum) == 0 && workflow->GetWorkflowData()) {
-        COLBWorkflowData& feeds = *workflow->GetWorkflowData();
-        downloaded = feeds.GetDownloadedTxns() ? feeds.GetDownloadedTxns()->GetItems().size() : 0;
-        matched = feeds.GetMatchedPairs().size();
+      size_t downloaded = 0, matched = 0, toReview = 0;
+      CAccnt account(recNum);
+      OLStmtIterator rows(account, nullptr, false, kMatchStateUnmatched);
+      OnlineStmtTxTag row{};
+      for (bool more = rows.First(&row); more; more = rows.Next(&row)) {
+        ++downloaded;
+        if (row.MatchedStateType == kMatchStateMatched) ++matched;
+        if (row.MatchedStateType == kMatchStateUnmatched) ++toReview;
       }
-      workflow->CleanUpWorkflow();
       data += "F\t" + Field(name) + "\t" + Field(bank) + "\t" + std::to_string(downloaded) + "\t" +
-              std::to_string(matched) + "\n";
+              std::to_string(matched) + "\t" + std::to_string(toReview) + "\n";
     }
   }
   return data;
 }
 
+// The bank of the first bank with online accounts; "" when there is none.
+std::string FirstBankWithOnlineAccounts() {
+  char name[kBankNameSize + 1] = {};
+  GetNthBankWithOnlineAccntsName(kServiceEither, 0, name, kBankNameSize);
+  return name;
+}
+
+// The online bank of the first account of that name; "" when no account has it.
+std::string BankOfAccountNamed(const char* accountName) {
+  EdListViewIter list(kListTypeAccounts);
+  for (int32_t recNum = list.First(); recNum != -1; recNum = list.Next()) {
+    CAccnt account(recNum);
+    if (!account.IsValid() ||
+        Util::CompareStrings(account.GetName().c_str(), accountName, 0) != Util::kEqual)
+      continue;
+    char bank[kBankNameSize + 1] = {};
+    LXBCAccntToBankName(account, bank);
+    return bank;
+  }
+  return "";
+}
+
+// The access gate of every run: a user without the centre's rights is told so, by the
+// edition's warning where the edition restricts the centre, and nothing opens.
+bool RefusedByAccessGate() {
+  if (!IsOLBCenterAccessRestricted()) return false;
+  LXWarnMsgO(CActiveSKU::Get().HasBehaviourKey(kRestrictedEditionKey) ? kWarnRestrictedEdition
+                                                                      : kWarnNoCentreRights);
+  return true;
+}
+
 long CentreFormProc(HWND form, short event, int32_t /*object*/, intptr_t /*param*/) {
-  if (event == kFormEventDestroy)
-    COLBCenterMasterController::GetInstance()->OnCenterFormDestroyed(form);
+  COLBCenterMasterController* controller = COLBCenterMasterController::GetInstance();
+  if (event == kFormEventDestroy) controller->OnCenterFormDestroyed(form);
+  // Closing while going online would tear the centre down under the run.
+  if (event == kFormEventCloseRequest && controller->IsLiveConnection()) {
+    MessageBoxA(GetActiveWindow(), kLiveConnectionText, kCentreCaption, MB_OK);
+    return 1;
+  }
   return 0;
 }
 
@@ -153,6 +204,7 @@ void COLBCenterMasterController::SetCenterData(std::unique_ptr<COLBCenterData> d
 }
 
 void COLBCenterMasterController::SetDataProvider(std::unique_ptr<COLBCenterDataProvider> provider) {
+  InstallCentreListProcs();
   m_provider = std::move(provider);
 }
 
@@ -211,6 +263,7 @@ long COLBCenterMasterController::Open(Centre centre, const char* entry, const st
     form = FormWinCreate(GetOnlineInstance(), advanced ? kAdvancedForm : kFrontEndForm,
                          &CentreFormProc, nullptr, nullptr, nullptr, false, nullptr);
     if (!form) return 0;
+    FormWinAskBeforeClose(form, true);
   }
   FormMgrSetObjTitle(form, kViewText, view.c_str());
   m_running = centre;
@@ -221,37 +274,73 @@ long COLBCenterMasterController::Open(Centre centre, const char* entry, const st
   return 0;
 }
 
-long COLBCenterMasterController::RunOLBCenter(const char* /*text*/, int32_t mode) {
-  if (m_centreForm && m_running == Centre::kNative) {
-    WMSelectWindow(m_centreForm);
+long COLBCenterMasterController::RunOLBCenter(const char* text, int32_t mode) {
+  if (RefusedByAccessGate()) return 0;
+  if (HWND open = FindOurWindow(kWindowTypeForm, kFrontEndForm, GetOnlineInstance())) {
+    WMSelectWindow(open);
     return 0;
   }
-  long result = InitializeBridge();
-  if (result != 0) return result;
+  long r = InitializeBridge();
+  if (r != 0 || !OKToOpen()) return r;
   SetRemindOnLeaving(true);
+  // An account named opens on its bank; a name no account has selects none.
+  std::string bank = text ? BankOfAccountNamed(text) : FirstBankWithOnlineAccounts();
+  r = SelectFI(bank.c_str());
+  if (r != 0) return r;
+  Util::TString xml;
+  r = COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, xml);
+  if (r != 0) return r;
   return Open(Centre::kNative, "RunOLBCenter", ExpressData(), mode);
 }
 
 long COLBCenterMasterController::RunWPFOLBCenter(const char* /*text*/, int32_t mode) {
+  if (RefusedByAccessGate()) return 0;
   if (IsWPFOLBCenterRunning()) {
     WMSelectWindow(m_centreForm);
     return 0;
   }
-  long result = InitializeBridge();
-  if (result != 0) return result;
-  return Open(Centre::kWPF, "LaunchOLBCenter", ExpressData(), mode);
+  long r = InitializeBridge();
+  if (r != 0 || !OKToOpen()) return r;
+  Util::TString xml;
+  r = SelectFI(FirstBankWithOnlineAccounts().c_str());
+  if (r == 0)
+    r = COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, xml);
+  if (auto load = reinterpret_cast<LoadDataFn>(BridgeEntry("LoadOLBCenterData")))
+    load("", "", xml.c_str(), mode);
+  long opened = Open(Centre::kWPF, "LaunchOLBCenter", ExpressData(), mode);
+  return r != 0 ? r : opened;
 }
 
 long COLBCenterMasterController::RunAdvancedOLBCenter(const char* /*text*/, int32_t mode) {
-  if (IsAdvancedOnlineBankingEnabled() && IsAdvancedOLBCenterRunning()) {
-    WMSelectWindow(m_advancedForm);
+  if (RefusedByAccessGate()) return 0;
+  COLBWorkflowMasterController* workflow = COLBWorkflowMasterController::GetInstance();
+  if (!workflow->HasUSDAccount(true)) return 0;  // it told the user why
+  bool enabled = IsAdvancedOnlineBankingEnabled();
+  if (enabled && IsAdvancedOLBCenterRunning()) {
+    if (workflow->IsAccountSummaryOpen())
+      workflow->ActivateAccountSummaryWindow();
+    else
+      WMSelectWindow(m_advancedForm);
     return 0;
   }
-  long result = InitializeBridge();
-  if (result != 0) return result;
-  std::vector<std::string> banks = BanksWithOnlineAccounts();
-  long opened = Open(Centre::kAdvanced, "LaunchAdvancedBankFeeds", AdvancedData(banks), mode);
-  return banks.empty() ? kNoBank : opened;
+  long r = InitializeBridge();
+  if (r != 0 || !OKToOpen()) return r;
+  std::string first = FirstBankWithOnlineAccounts();
+  Util::TString xml;
+  if (first.empty()) {
+    r = kNoBank;
+  } else {
+    r = SelectFI(first.c_str());
+    if (r == 0)
+      r = COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, xml);
+  }
+  // The host's switch of the advanced bank feeds is off unless its INI turns it on; the
+  // advanced mode's centre opens either way, so that the mode the company chose shows.
+  if (auto load = reinterpret_cast<LoadDataFn>(BridgeEntry("LoadAdvanceBankfeedsData")))
+    load("", "", xml.c_str(), mode);
+  long opened = Open(Centre::kAdvanced, "LaunchAdvancedBankFeeds",
+                     AdvancedData(BanksWithOnlineAccounts()), mode);
+  return r != 0 ? r : opened;
 }
 
 // ---- the windows -------------------------------------------------------------------------------
@@ -277,6 +366,7 @@ HWND COLBCenterMasterController::CentreWindow() const { return m_centreForm; }
 HWND COLBCenterMasterController::AdvancedCentreWindow() const { return m_advancedForm; }
 
 void COLBCenterMasterController::OnCenterFormDestroyed(HWND form) {
+  if (!form || (form != m_centreForm && form != m_advancedForm)) return;
   if (form == m_centreForm) {
     m_centreForm = nullptr;
     m_centreShown = false;
@@ -285,9 +375,19 @@ void COLBCenterMasterController::OnCenterFormDestroyed(HWND form) {
     m_advancedForm = nullptr;
     m_advancedShown = false;
   }
-  if (!m_centreForm && !m_advancedForm) {
+  if (m_centreForm || m_advancedForm) return;
+  // The last centre window: the bank feeds it showed close with it (a Transactions List the
+  // user still works in keeps its workflow), then the centre closes as its front end closes
+  // it, giving exclusive use back.
+  COLBWorkflowMasterController* workflow = COLBWorkflowMasterController::GetInstance();
+  if (!WorkflowForms().transListForm) workflow->CleanUp();
+  if (auto clean = reinterpret_cast<NoticeFn>(BridgeEntry("CleanAdvanceBankfeeds"))) clean();
+  Util::TString none;
+  WorkflowFormCommands::CloseAccSummaryWindow(*workflow, none);
+  if (m_centerData || m_bridge) {
+    ClosingOLBCenter(none);
+  } else {
     ReleaseCentreObjects();
-    ReleaseBridge();
   }
 }
 
@@ -308,10 +408,12 @@ long COLBCenterMasterController::CloseWorkflowTransactionList(Util::TString& inO
 }
 
 void COLBCenterMasterController::Reset() {
-  for (HWND form : {m_centreForm, m_advancedForm})
-    if (FormWinIsOpen(form)) FormWinAbort(form);
+  // Forgotten before they close, so that closing them is no close of the centre.
+  HWND forms[] = {m_centreForm, m_advancedForm};
   m_centreForm = m_advancedForm = nullptr;
   m_centreShown = m_advancedShown = false;
+  for (HWND form : forms)
+    if (FormWinIsOpen(form)) FormWinAbort(form);
   ReleaseCentreObjects();
   ReleaseBridge();
   m_running = Centre::kNone;

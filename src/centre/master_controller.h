@@ -114,14 +114,20 @@ class COLBCenterMasterController {
   bool IsCentreVisible() const;
   bool IsAdvancedCentreVisible() const;
 
-  // Open the centre, or bring the open one up; text is not read, mode goes to the front end
-  // (callers pass null and 0). 0, -319 when the bridge cannot be loaded or has no front end,
-  // -308 when it lacks the centre's entry, -312 (the advanced centre) when no bank has online
-  // accounts. The express centre lists the banks with online accounts, their accounts and how
-  // many items each has to send and has received; the advanced one each online account's
-  // bank-feeds transactions, as the workflow controller loads them.
-  // Not built yet: the access gate of restricted editions, the advanced centre's US-dollar
-  // check and the account summary window.
+  // Open the centre, or bring the open one up; mode goes to the front end (the launcher passes
+  // 0). Each run asks the access gate first (a user without the centre's rights is warned and
+  // nothing opens: 0), then OKToOpen, which takes exclusive use of the centre; the first bank
+  // with online accounts is selected (RunOLBCenter: the bank of the account named by text, when
+  // given) and the centre's document handed to the front end. 0, -319 when the bridge cannot be
+  // loaded or has no front end, -308 when it lacks the centre's entry, -312 (the advanced
+  // centre) when no bank has online accounts. The advanced centre first asks for a US-dollar
+  // account, and a second run brings up the account summary when it is open. The express
+  // centre's window lists the banks with online accounts, their accounts and how many items
+  // each has to send and has received; the advanced one each online account's downloaded
+  // transactions as the store holds them.
+  // Not built yet: the windows as the front end's container forms (their help topics, minimum
+  // size, Escape swallowed while a popup is open, activation focusing the advanced centre); a
+  // form of the module shows the front end's lines and refuses to close while going online.
   long RunOLBCenter(const char* text, int32_t mode);
   long RunWPFOLBCenter(const char* text, int32_t mode);
   long RunAdvancedOLBCenter(const char* text, int32_t mode);
@@ -136,8 +142,9 @@ class COLBCenterMasterController {
   // Tears the centre down: what it built (its data, provider and sinks) and the front end's
   // state; the flags stay, and the bank-feeds banks are read again at the next load.
   void Cleanup();
-  // A centre window is being destroyed: forgets it and, with no centre left, lets the bridge
-  // go.
+  // A centre window is being destroyed: forgets it and, with no centre window left, closes the
+  // bank feeds it showed and the centre as "ClosingOLBCenter" does (exclusive use given back,
+  // the centre torn down, the bridge let go).
   void OnCenterFormDestroyed(HWND form);
   // Whether a centre may open: takes exclusive use of the centre (context 1), which stays
   // taken until the centre closes; with no bank with online accounts it explains or offers the

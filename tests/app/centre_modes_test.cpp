@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/console_run.h"
@@ -74,4 +75,52 @@ TEST_F(CentreModesConsoleTest, YesEndsAWindowThatHasNothingNewToDo) {
       << centre.err;
   EXPECT_NE(centre.out.find("The online banking centre is closed."), std::string::npos);
   EXPECT_EQ(centre.out.find("\\r"), std::string::npos) << "line ends are not shown";
+}
+
+// The advanced centre counts each account's downloaded transactions as the store holds them:
+// the same numbers "downloaded" lists, matched and unmatched rows included.
+TEST(CentreAdvancedCountsTest, TheAdvancedCentreCountsWhatDownloadedLists) {
+  LxTest::TempDir dir;
+  auto run = [&dir](std::initializer_list<std::string> args) {
+    return LxTest::RunOnCompany(dir, args);
+  };
+  const std::string sample =
+      std::string(LX_TEST_DATA_DIR) + "/../../app/lorvanix/samples/sample-statement.lxo";
+  std::ofstream(dir.File("answers")) << "Cancel\n";
+  for (auto args :
+       {std::initializer_list<std::string>{"sample"},
+        {"bank", "add", "Lorvanix Sample Bank", "--url", "https://ofx.sample-bank.test/ofx",
+         "--fid", "90000"},
+        {"account", "link", "Checking", "--bank", "Lorvanix Sample Bank", "--acctid", "1234567890",
+         "--bankid", "123456780"},
+        {"--yes", "import", sample},
+        {"--answers", dir.File("answers"), "match", "Checking", "--auto", "--as-of", "2026-12-21"},
+        {"feeds-mode", "advanced"}}) {
+    RunResult r = run(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+  }
+  RunResult listed = run({"downloaded", "Checking"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  size_t rows = 0, matched = 0, unmatched = 0;
+  std::istringstream lines(listed.out);
+  for (std::string line; std::getline(lines, line);) {
+    auto endsWith = [&line](const std::string& word) {
+      return line.size() > word.size() &&
+             line.compare(line.size() - word.size(), word.size(), word) == 0 &&
+             line[line.size() - word.size() - 1] == ' ';
+    };
+    if (line.rfind("12/", 0) != 0) continue;
+    ++rows;
+    if (endsWith("Matched")) ++matched;
+    if (endsWith("Unmatched")) ++unmatched;
+  }
+  ASSERT_GT(matched, 0u) << listed.out;
+  ASSERT_GT(unmatched, 0u) << listed.out;
+
+  RunResult centre = run({"--yes", "centre", "--window"});
+  ASSERT_EQ(centre.status, 0) << centre.out << centre.err;
+  std::string expected = "Checking (Lorvanix Sample Bank): " + std::to_string(rows) +
+                         " transactions downloaded, " + std::to_string(matched) + " matched, " +
+                         std::to_string(unmatched) + " to review";
+  EXPECT_NE(centre.out.find(expected), std::string::npos) << expected << "\n" << centre.out;
 }

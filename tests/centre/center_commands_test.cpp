@@ -81,6 +81,10 @@ class CenterCommandsTest : public LxTest::ModuleFixture {
 TEST_F(CenterCommandsTest, SelectWithABankOpensTheCentre) {
   PrefGetPrefHandle()->SetBankFeedsMode(0);
   int32_t checking = MakeAccount("Checking", kAccntTypeBank);
+  // A centre opens only with a bank that has online accounts.
+  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(kBid, "Select Bank")), kUnknownBankHandle);
+  LxTest::LinkedAccount("Online Checking", kAccntTypeBank, 0, "Select Bank", "121000248",
+                        "1234567890");
   // A bank given, or one a caller asked for before: the centre opens, nobody is signed up.
   for (bool adviseBefore : {false, true}) {
     SCOPED_TRACE(adviseBefore);

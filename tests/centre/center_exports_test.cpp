@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/listlib.h"
+#include "host/olengine/caches.h"
 #include "host/preflib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/files.h"
@@ -40,6 +42,11 @@ class CenterExportsTest : public LxTest::ModuleFixture {
     Controller()->Reset();
     SetNetBridgeFolder(LX_LIB_DIR);  // the express and advanced centres' front end
     PrefGetPrefHandle()->SetBankFeedsMode(0);
+    // A centre opens only with a bank that has online accounts.
+    ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(19501, "Lorvanix Test Bank")),
+              kUnknownBankHandle);
+    LxTest::LinkedAccount("Checking", kAccntTypeBank, 0, "Lorvanix Test Bank", "121000248",
+                          "1234567890");
   }
   void TearDown() override {
     for (const char* name : kCommands) Controller()->SetCommandHandler(name, nullptr);

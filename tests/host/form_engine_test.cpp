@@ -56,7 +56,8 @@ struct Seen {
   std::vector<short> events;
   std::vector<int32_t> buttons;
   bool closeOnOK = true;
-  int refuse = 0;  // refuse this many validations
+  int refuse = 0;        // refuse this many validations
+  int refuseCloses = 0;  // refuse this many close requests
 };
 
 long Proc(HWND form, short event, int32_t object, intptr_t /*param*/) {
@@ -67,6 +68,10 @@ long Proc(HWND form, short event, int32_t object, intptr_t /*param*/) {
     return 1;
   }
   if (event == kFormEventOK) return seen->closeOnOK ? 0 : 1;
+  if (event == kFormEventCloseRequest && seen->refuseCloses > 0) {
+    --seen->refuseCloses;
+    return 1;
+  }
   if (event == kFormEventButton) seen->buttons.push_back(object);
   return 0;
 }
@@ -192,6 +197,28 @@ TEST_F(FormEngineTest, ModelessFormsAreFoundUntilAborted) {
   FormWinAbort(form);
   EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
   EXPECT_TRUE(user_.Shown().empty());
+}
+
+// A window that asked to be asked keeps itself open while it refuses; one that did not ask is
+// never asked.
+TEST_F(FormEngineTest, AWindowAskedBeforeClosingMayStayOpen) {
+  for (bool ask : {true, false}) {
+    SCOPED_TRACE(ask);
+    Seen seen;
+    seen.refuseCloses = 1;
+    HWND form = FormWinCreate(Instance(), 125, Proc, &seen, nullptr, nullptr, false, nullptr);
+    ASSERT_NE(form, nullptr);
+    FormWinAskBeforeClose(form, ask);
+    user_.ClearShown();
+    user_.Queue("Cancel");
+    if (ask) user_.Queue("Cancel");  // the first Cancel was refused
+    Host::RunWindow(form);
+    EXPECT_EQ(std::count(seen.events.begin(), seen.events.end(), kFormEventCloseRequest),
+              ask ? 2 : 0);
+    EXPECT_EQ(user_.Shown().size(), ask ? 2u : 1u);
+    EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
+    EXPECT_EQ(user_.Remaining(), 0u);
+  }
 }
 
 TEST_F(FormEngineTest, MissingFormIsReportedNotShown) {

@@ -58,13 +58,21 @@ struct CenterDataProviderHooks {
   TxListProcPtr paymentListProc = nullptr;
   TxListProcPtr transferListProc = nullptr;
   TxListProcPtr inquiryListProc = nullptr;
-  TxListProcPtr historyListProc = nullptr;
+  TxListProcPtr historyListProc = nullptr;       // the history for inquiries
+  TxListProcPtr notDeliveredListProc = nullptr;  // the history for cancellations
 };
 
 class COLBCenterDataProvider {
  public:
   static void SetHooks(const CenterDataProviderHooks& hooks);
   static const CenterDataProviderHooks& GetHooks();
+
+  // Whether an inquiry may be sent about the payment: a bill payment (view 3 or 14) sent to
+  // the bank (online state 2) from an online bill-payment account. Otherwise the host's warning
+  // says why: not a bill payment (786), never sent (809), still waiting to be sent (787), or the
+  // account not set up for online bill payment (list 2000 entry 810, with the account's name);
+  // an online state beyond these is refused without a word.
+  static unsigned char TxnCanSendInquiry(const TargType& payment);
 
   // Has the online manager read the stored alerts again, so the alert inbox sees them.
   COLBCenterDataProvider();
@@ -152,8 +160,8 @@ class COLBCenterDataProvider {
   // The list in the field made (again) when asked or when none is open; 0 or -323.
   long PrepareList(TxListTag*& list, bool rebuild, void (*setUp)(TCritType&), TxListProcPtr proc);
   template <class Status, class Store>
-  long BuildHistory(COLBCenterData& data, TxListTag*& list, uint8_t& rebuildFlag, Status&& status,
-                    Store&& store);
+  long BuildHistory(COLBCenterData& data, TxListTag*& list, TxListProcPtr proc,
+                    uint8_t& rebuildFlag, Status&& status, Store&& store);
 
   uint8_t loadingFlag = 1;
   uint8_t inquiryHistoryRebuildFlag = 1;

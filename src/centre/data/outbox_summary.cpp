@@ -148,7 +148,8 @@ long COLBCenterDataProvider::UpdateOutboxSummaryForPaymentCancellations(COLBCent
 
 template <class Status, class Store>
 long COLBCenterDataProvider::BuildHistory(COLBCenterData& data, TxListTag*& list,
-                                          uint8_t& rebuildFlag, Status&& status, Store&& store) {
+                                          TxListProcPtr proc, uint8_t& rebuildFlag, Status&& status,
+                                          Store&& store) {
   if (rebuildFlag && list) {
     CloseTxList(list);
     list = nullptr;
@@ -159,7 +160,7 @@ long COLBCenterDataProvider::BuildHistory(COLBCenterData& data, TxListTag*& list
     criteria->search.views = {kViewBillPayment, kViewOnlineBillPayment};
     criteria->flags |= kTCritOnlineAny;
     TransactionManager::DisableLockAssertions();
-    list = CreateTxList(criteria, GetHooks().historyListProc, nullptr, 1);
+    list = CreateTxList(criteria, proc, nullptr, 1);
     TransactionManager::EnableLockAssertions();
     FreeTCrit(criteria);
   }
@@ -189,7 +190,7 @@ long COLBCenterDataProvider::BuildHistory(COLBCenterData& data, TxListTag*& list
 long COLBCenterDataProvider::BuildTransactionHistoryForPICreation(COLBCenterData& data) {
   data.ClearSentTransactions();
   return BuildHistory(
-      data, inquiryHistoryList, inquiryHistoryRebuildFlag,
+      data, inquiryHistoryList, GetHooks().historyListProc, inquiryHistoryRebuildFlag,
       [](const OnlinePayment& payment) -> Util::TString {
         return payment.IsPaymentInquiry() ? Label(kStatusInquired) : "";
       },
@@ -201,7 +202,8 @@ long COLBCenterDataProvider::BuildTransactionHistoryForPICreation(COLBCenterData
 long COLBCenterDataProvider::BuildTransactionHistoryForPCCreation(COLBCenterData& data) {
   data.ClearSentNotDeliveredTransactions();
   return BuildHistory(
-      data, cancellationHistoryList, cancellationHistoryRebuildFlag,
+      data, cancellationHistoryList, GetHooks().notDeliveredListProc,
+      cancellationHistoryRebuildFlag,
       [](const OnlinePayment& payment) -> Util::TString {
         if (payment.IsStopPaymentPending()) return Label(kStatusCancellationCreated);
         if (payment.IsCanceledPayment()) return Label(kStatusCancelled);
