@@ -49,7 +49,10 @@ std::list<std::unique_ptr<HWND__>>& Windows() {
 constexpr int kMaxRounds = 64;        // a form that never closes is ended after this many answers
 constexpr int kClickRowsButton = -7;  // not an object: answers that only click rows
 
-bool IsButton(const FormObj& o) { return o.def.kind == "button" || o.def.kind == "close"; }
+// A link is pressed as a button is: the headless user follows it by its text.
+bool IsButton(const FormObj& o) {
+  return o.def.kind == "button" || o.def.kind == "close" || o.def.kind == "link";
+}
 void Accept(HWND form);
 // A register pane shows its register as a list as well: the user selects a transaction by row.
 bool IsList(const FormObj& o) {

@@ -3,6 +3,8 @@
 // rows, and the last session's summary kept in the company file for a later look.
 #include "connect/summary_window.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,8 +15,11 @@
 #include "host/olengine/sessions.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/strings.h"
+#include "host/uicmd.h"
+#include "host/utilcore/ini.h"
 
 #include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "connect/ui_adapter.h"
@@ -27,6 +32,7 @@ constexpr int32_t kObjItems = 177;
 constexpr int32_t kObjFirstHeadline = 178;
 constexpr int32_t kHeadlines = 5;
 constexpr int32_t kObjReceipt = 186;
+constexpr size_t kReceiptAddressSize = 2048;
 constexpr int32_t kObjPrint = 183;
 constexpr short kEntryTitle = 9;  // "Online Transmission Summary"
 constexpr uint16_t kFieldTitle = 184;
@@ -70,6 +76,23 @@ short PlaceFields(PrintGeneric& job, const std::vector<std::pair<uint16_t, std::
   return job.PlaceDataItems(descriptors, data);
 }
 
+// The receipt line's "here": the bill-payment provider's consumer page, whose address the
+// settings hold ([Online] BillPayReceiptURL of the data settings). Only an https page opens.
+bool OpenReceiptPage() {
+  char address[kReceiptAddressSize] = {};
+  _UtilGetPrivateProfileString("Online", "BillPayReceiptURL", "", address, sizeof address,
+                               GetLXDataIniFileName());
+  if (strncasecmp(address, "https://", 8) != 0 || !address[8]) {
+    LogError(LX_HERE, "%s", "no https address of the bill-payment receipt page is set");
+    return false;
+  }
+  CArguments args;
+  args.PutString("HideURL", "y");
+  args.PutString("url", address);
+  args.PutString("modal", "yes");
+  return ExecuteCommand("lxbrowser", args) >= 0;
+}
+
 long SummaryFormProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
   auto* summary = static_cast<TagBuff*>(FormWinGetRefCon(form));
   if (!summary) return 0;
@@ -77,8 +100,6 @@ long SummaryFormProc(HWND form, short event, int32_t object, intptr_t /*param*/)
     std::vector<std::string> title = TextsOf(*summary, OnlineSummary::kTagTitle, 1);
     if (!title.empty()) FormMgrSetObjTitle(form, 0, title[0].c_str());
     // The headless host draws no fonts: the headlines and the receipt line show as text.
-    // Not built yet: the receipt line's link to the bill-payment provider's consumer page,
-    // whose address no setting holds yet; the line shows without it.
     if (HasTag(*summary, OnlineSummary::kTagReceipt)) FormMgrShowObj(form, kObjReceipt);
     std::vector<std::string> headlines = TextsOf(*summary, OnlineSummary::kTagHeadline, kHeadlines);
     for (size_t i = 0; i < headlines.size(); ++i) {
@@ -88,6 +109,10 @@ long SummaryFormProc(HWND form, short event, int32_t object, intptr_t /*param*/)
     }
     const auto* text = static_cast<const char*>(FormProcGetDataHandle(form));
     FormMgrSetObjTitle(form, kObjItems, text ? text : "");
+    return 0;
+  }
+  if (event == kFormEventButton && object == kObjReceipt) {
+    OpenReceiptPage();
     return 0;
   }
   if (event == kFormEventButton && object == kObjPrint && !g_printing) {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/olengine/sessions.h"
+#include "host/uicmd.h"
+#include "host/utilcore/ini.h"
 #include "hostenv/hostui.h"
 #include "hostenv/printing.h"
 
@@ -24,6 +27,16 @@ class SummaryWindowTest : public LxTest::ModuleFixture {
       if (e.prompt.formId == kSummaryForm) return &e.prompt;
     return nullptr;
   }
+  bool HasReceiptLink() const {
+    const Host::Prompt* window = Window();
+    if (!window) return false;
+    for (const Host::PromptButton& b : window->buttons)
+      if (b.text == kReceiptLine) return true;
+    return false;
+  }
+  static constexpr const char* kReceiptLine =
+      "For bill payment receipt and contact information, click here";
+  static inline HINSTANCE const kRecorder = reinterpret_cast<HINSTANCE>(0x5eed);
 };
 
 TEST_F(SummaryWindowTest, TheSampleShowsItsLinesAsOneItem) {
@@ -57,13 +70,49 @@ TEST_F(SummaryWindowTest, FiveHeadlinesAtMostAndTheReceiptLineOnlyWhenOffered) {
   ASSERT_EQ(window->lines.size(), 6u);
   EXPECT_EQ(window->lines[4], "Headline 5");
   EXPECT_EQ(window->lines[5], "\r\n     First\r\n\r\n     Second\r\n");
-  EXPECT_FALSE(user_.WasShown("For bill payment receipt"));
+
+  EXPECT_FALSE(HasReceiptLink());
 
   summary.PutText(OnlineSummary::kTagReceipt, "");
   user_.ClearShown();
   user_.Queue("Close");
   ShowSummaryWindow(summary);
-  EXPECT_TRUE(user_.WasShown("For bill payment receipt and contact information, click here"));
+  EXPECT_TRUE(HasReceiptLink());
+}
+
+// The receipt line's link opens the page the settings name, in the host's browser, and only an
+// https page.
+TEST_F(SummaryWindowTest, TheReceiptLinkOpensTheSettingsHttpsPageInTheHostsBrowser) {
+  std::vector<std::string> opened;
+  LXCommands.Add(new LXGenericCommand(kRecorder, "lxbrowser",
+                                      [&opened](const CArguments& args, const LXCommandMap*) {
+                                        std::string text;
+                                        for (const auto& [key, value] : args.Items())
+                                          text += key + "=" + value + ";";
+                                        opened.push_back(text);
+                                        return 0L;
+                                      }));
+  TagBuff summary;
+  summary.PutText(OnlineSummary::kTagReceipt, "");
+  struct Case {
+    const char* address;
+    bool opens;
+  };
+  for (const Case& c : {Case{"", false}, Case{"http://bills.example/receipts", false},
+                        Case{"https://", false}, Case{"https://bills.example/receipts", true}}) {
+    SCOPED_TRACE(c.address);
+    opened.clear();
+    ASSERT_TRUE(_UtilWritePrivateProfileString("Online", "BillPayReceiptURL", c.address,
+                                               GetLXDataIniFileName()));
+    user_.Queue(kReceiptLine);
+    user_.Queue("Close");
+    ShowSummaryWindow(summary);
+    ASSERT_EQ(opened.size(), c.opens ? 1u : 0u);
+    if (c.opens) {
+      EXPECT_EQ(opened[0], "HideURL=y;url=https://bills.example/receipts;modal=yes;");
+    }
+  }
+  LXCommands.RemoveCommandsOf(kRecorder);
 }
 
 TEST_F(SummaryWindowTest, ALongSummaryStopsAtTheItemPastTheLimit) {
