@@ -256,7 +256,7 @@ CommandRegistrar kAccountCommands({
      {},
      "lists the host accounts with their type, online state and bank",
      "",
-     CompanyUse::kExisting,
+     CompanyUse::kReads,
      true,
      CmdAccounts},
     {40,

@@ -155,10 +155,12 @@ bool Console::SetUpUser(std::string& error) {
   return true;
 }
 
-bool Console::OpenCompany(bool create, const std::string& changer, std::string& error) {
-  Util::Status status = Host::OpenCompany(
-      m_options.company, create,
-      m_options.multiUser ? Host::OpenMode::kMultiUser : Host::OpenMode::kSingleUser);
+bool Console::OpenCompany(bool create, const std::string& changer, std::string& error,
+                          bool toRead) {
+  Host::OpenMode mode =
+      m_options.multiUser ? Host::OpenMode::kMultiUser : Host::OpenMode::kSingleUser;
+  Util::Status status = toRead && !create ? Host::OpenCompanyToRead(m_options.company, mode)
+                                          : Host::OpenCompany(m_options.company, create, mode);
   if (status.Failed()) {
     // The host names the cause; what it cannot know is that the holder is this user's own
     // other process.

@@ -39,7 +39,9 @@ class Console {
   bool SetUpUser(std::string& error);
   // Opens the company file (making it when create is set). One open for reading only is said
   // so on standard error, or refused when changer, the command that would change it, is named.
-  bool OpenCompany(bool create, const std::string& changer, std::string& error);
+  // With toRead, for a command that only reads it, the open writes nothing in it or beside it.
+  bool OpenCompany(bool create, const std::string& changer, std::string& error,
+                   bool toRead = false);
   // Loads and starts the module, then tells it that the company file is open.
   bool StartModule(std::string& error);
   // Closes the company for the module, stops and unloads it.
@@ -71,6 +73,7 @@ class Console {
 enum class CompanyUse {
   kNone,      // no company file (help)
   kExisting,  // one that exists; a missing one is refused unless --create is given
+  kReads,     // the same, only read: nothing is written in it or beside it (no session row)
   kChanges,   // the same, and it is changed: one open for reading only is refused up front
   kCreates,   // made when missing (start, sample)
 };

@@ -94,10 +94,19 @@ int RunOnCompany(const Options& options, const CommandSpec& command, const Parse
   std::string error;
   Console console(options);
   if (!console.SetUpUser(error)) return Fail(error);
-  if (!console.OpenCompany(create, Changer(command, args), error)) return Fail(error);
+  std::string changer = Changer(command, args);
+  // A command that only reads leaves the file as it found it: it takes less than a write to
+  // open it, close it and see it on disk afterwards.
+  bool toRead = command.company == CompanyUse::kReads && changer.empty() && !create;
+  if (!console.OpenCompany(create, changer, error, toRead)) return Fail(error);
   // Online data of an older release is converted by the module before any command uses it; a
-  // file open for reading only keeps it as it is.
+  // file open for reading only keeps it as it is. A command that only reads opens it again to
+  // write the conversion.
   bool convert = Host::CompanyReadOnly().empty() && console.OnlineDataIsOlder();
+  if (convert && toRead) {
+    Host::CloseCompany();
+    if (!console.OpenCompany(false, changer, error)) return Fail(error);
+  }
   if ((command.module || convert) && !console.StartModule(error)) {
     Host::CloseCompany();
     return Fail(error);

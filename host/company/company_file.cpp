@@ -46,6 +46,7 @@ struct Connection {
   Host::OpenMode mode = Host::OpenMode::kSingleUser;
   std::string readOnly;  // why the file is open for reading only; empty when it is not
   Host::StoreCause readOnlyCause = Host::StoreCause::kNone;
+  bool reading = false;  // opened for a command that only reads: every write is refused
   // The last failed write: SQLite's result and the system's errno.
   int writeRc = SQLITE_OK;
   int writeErrno = 0;
@@ -75,6 +76,7 @@ void CloseConnection() {
   c.depth = 0;
   c.readOnly.clear();
   c.readOnlyCause = Host::StoreCause::kNone;
+  c.reading = false;
   c.writeRc = SQLITE_OK;
 }
 
@@ -402,14 +404,19 @@ bool End(bool commit) {
 
 int Depth() { return Conn().depth; }
 
-}  // namespace Company
+bool OpenToRead() { return Conn().reading; }
 
-namespace Host {
+namespace {
 
-Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenMode mode) {
+// The open of either kind. One to read only writes nothing in the file or beside it: no
+// session is recorded (one that would block the mode still blocks it) and the connection
+// refuses writes. A file that must be written before it can be used (an older schema, a data
+// access key to be made or named) is opened to be written instead.
+Util::Status Open(const std::string& rawPath, bool createIfMissing, Host::OpenMode mode,
+                  bool reading) {
   using Util::Status;
-  CloseCompany();
-  std::string path = NormalizePath(rawPath);
+  Host::CloseCompany();
+  std::string path = Host::NormalizePath(rawPath);
   struct stat st {};
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (!exists && !createIfMissing)
@@ -418,7 +425,7 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
     return Status::Failure(-1, "The company file " + path + " is not a file.");
   if (!exists) {
     size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
+    if (slash != std::string::npos && slash > 0) Host::MakeDirectories(path.substr(0, slash));
   }
   bool walBefore = Company::Exists(path + "-wal");
   bool shmBefore = Company::Exists(path + "-shm");
@@ -477,6 +484,8 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
         return fail("The file " + path + " is not a Lorvanix company file.");
       return fail("The company file " + path + " cannot be opened: " + cause(rc) + ".");
     }
+    // An upgrade writes: a file that needs one is opened to be written.
+    if (version < Company::SchemaVersion()) reading = false;
     if (version > Company::SchemaVersion()) {
       return fail("The company file " + path +
                   " was made by a newer version of "
@@ -497,6 +506,7 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   c.mode = mode;
   c.readOnly = readOnly;
   c.readOnlyCause = readOnlyCause;
+  c.reading = reading && exists && readOnly.empty();
   Company::Exec("PRAGMA foreign_keys = ON");
   // What is deleted or overwritten (a value in the clear, cipher text of a key since changed) is
   // overwritten on disk too, so the file keeps no copy of it.
@@ -510,6 +520,25 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   Company::ClearWriteFailure();
   if (!readOnly.empty()) return Status::GetSucceeded();  // nobody is recorded as its reader
 
+  std::string error;
+  if (c.reading) {
+    // Taken as it is: its journal mode is in its header, its schema is current, and from here
+    // no write gets through.
+    if (!Company::CheckSessions(mode, path, error)) {
+      Company::CloseConnection();
+      db = nullptr;
+      return fail(error);
+    }
+    Company::Exec("PRAGMA query_only = ON");
+    // A journal found beside the file (another process's, or one a crash left) is left as found:
+    // the last connection to close would otherwise copy it into the file. One this open made is
+    // empty and goes at the close.
+    if (walBefore) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (Prefs::PrepareDataAccessKey()) return Status::GetSucceeded();
+    Prefs::ForgetDataAccessKeys();
+    Company::CloseConnection();
+    return Open(rawPath, false, mode, false);
+  }
   if (!Company::Exec("PRAGMA journal_mode = WAL") ||
       !Company::Exec("PRAGMA synchronous = NORMAL")) {
     std::string why = Company::CauseOf(c.writeRc, c.writeErrno, c.writeMessage.c_str());
@@ -517,7 +546,6 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
     c.path.clear();
     return fail("The company file " + path + " cannot be opened: " + why + ".");
   }
-  std::string error;
   if (!Company::UpgradeSchema(!exists, error)) {
     std::string why = Company::CauseOf(c.writeRc, c.writeErrno, error.c_str());
     Company::CloseConnection();
@@ -534,6 +562,19 @@ Util::Status OpenCompany(const std::string& rawPath, bool createIfMissing, OpenM
   // The key travels with the file: found beside it (or moved there) before anything is read.
   Prefs::PrepareDataAccessKey();
   return Status::GetSucceeded();
+}
+
+}  // namespace
+}  // namespace Company
+
+namespace Host {
+
+Util::Status OpenCompany(const std::string& path, bool createIfMissing, OpenMode mode) {
+  return Company::Open(path, createIfMissing, mode, false);
+}
+
+Util::Status OpenCompanyToRead(const std::string& path, OpenMode mode) {
+  return Company::Open(path, false, mode, true);
 }
 
 void CloseCompany() {

@@ -60,6 +60,9 @@ const char* LastError();
 bool Begin();
 bool End(bool commit);
 int Depth();
+// Whether the open file was opened for a command that only reads it (Host::OpenCompanyToRead):
+// nothing may be written to it or beside it then.
+bool OpenToRead();
 // Runs before the connection of the open company file is closed (statements kept elsewhere
 // are finalized there).
 void OnClose(std::function<void()> hook);

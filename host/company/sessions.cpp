@@ -252,6 +252,45 @@ std::string BookStmt::Text(int column) const {
   return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))) : "";
 }
 
+namespace {
+
+// A session left by a process that is gone, or by this one's earlier open.
+bool IsLeftover(const SessionRow& row) { return !IsLive(row) || IsOwnLeftover(row); }
+
+// The live session that keeps an open of the mode out: any other for a single-user open, a
+// single-user one for a multi-user open. Null for none.
+const SessionRow* BlockerOf(const std::vector<SessionRow>& rows, Host::OpenMode mode) {
+  bool single = mode == Host::OpenMode::kSingleUser;
+  for (const SessionRow& row : rows)
+    if (!IsLeftover(row) && (single || !row.multiUser)) return &row;
+  return nullptr;
+}
+
+// Notes the session that refused the open and says why.
+std::string Refused(const SessionRow& blocker, const std::string& path) {
+  State().blocked = true;
+  State().blocker = Host::SessionInfo{
+      blocker.user, blocker.pid, blocker.host, blocker.multiUser, blocker.host == ThisHost(), 0};
+  return blocker.multiUser
+             ? "The company file " + path + " is open by " + Describe(blocker) +
+                   "; it can be opened in single-user mode only when nobody else has it open."
+             : "The company file " + path + " is in use by " + Describe(blocker) +
+                   " in single-user mode; nobody else can open it until it is closed there.";
+}
+
+}  // namespace
+
+bool CheckSessions(Host::OpenMode mode, const std::string& path, std::string& error) {
+  SessionState& s = State();
+  s.own = SessionRef{};
+  s.acting.clear();
+  s.blocked = false;
+  std::vector<SessionRow> rows = ReadSessions();
+  const SessionRow* blocker = BlockerOf(rows, mode);
+  if (blocker) error = Refused(*blocker, path);
+  return blocker == nullptr;
+}
+
 bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& error) {
   SessionState& s = State();
   s.own = SessionRef{};
@@ -265,28 +304,11 @@ bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& 
   }
   bool single = mode == Host::OpenMode::kSingleUser;
   bool ok = true;
-  const SessionRow* blocker = nullptr;
   std::vector<SessionRow> rows = ReadSessions();
-  for (const SessionRow& row : rows) {
-    if (!IsLive(row) || IsOwnLeftover(row)) {
-      ok = DeleteSession(row.number) && ok;
-    } else if (!blocker && (single || !row.multiUser)) {
-      blocker = &row;
-    }
-  }
-  s.blocked = blocker != nullptr;
-  if (blocker) {
-    s.blocker = Host::SessionInfo{blocker->user,
-                                  blocker->pid,
-                                  blocker->host,
-                                  blocker->multiUser,
-                                  blocker->host == ThisHost(),
-                                  0};
-    error = blocker->multiUser
-                ? "The company file " + path + " is open by " + Describe(*blocker) +
-                      "; it can be opened in single-user mode only when nobody else has it open."
-                : "The company file " + path + " is in use by " + Describe(*blocker) +
-                      " in single-user mode; nobody else can open it until it is closed there.";
+  for (const SessionRow& row : rows)
+    if (IsLeftover(row)) ok = DeleteSession(row.number) && ok;
+  if (const SessionRow* blocker = BlockerOf(rows, mode)) {
+    error = Refused(*blocker, path);
     write.End(ok);  // the sessions found dead stay removed
     return false;
   }

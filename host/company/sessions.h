@@ -21,6 +21,9 @@ struct SessionRef {
 // a single-user open while any other live session has the file, and a multi-user open while
 // a live single-user session has it. Sessions whose process is gone are removed first.
 bool RegisterSession(Host::OpenMode mode, const std::string& path, std::string& error);
+// For an open that only reads: refuses (false, with the reason) as RegisterSession would, but
+// records nothing and leaves the sessions of processes that are gone in place.
+bool CheckSessions(Host::OpenMode mode, const std::string& path, std::string& error);
 // Removes this process's session and every lock it holds (the file is closing).
 void EndOwnSession();
 // The session locks are taken for: this process's own, or the one a test acts as.

@@ -1,7 +1,6 @@
 // Data requests of the internet client: a form post to the metrics endpoint the settings
 // name, over HTTPS with the server verified against the system's roots. Nothing is sent
 // without an endpoint; a test may take the posts instead.
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "host/netclient.h"
@@ -18,6 +16,7 @@
 #include "host/utilcore/ini.h"
 
 #include "hostenv/door_hooks.h"
+#include "olengine/net/curl_calls.h"
 
 bool (*DoorHooks::postMetrics)(const std::string& url, const std::string& body) = nullptr;
 
@@ -48,30 +47,30 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 
 bool CurlPost(const std::string& url, const std::string& body, const std::string& contentType,
               int32_t timeout, std::string& answer) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  const OlNet::CurlCalls* calls = OlNet::Curl();
+  if (!calls) return false;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(calls->easy_init(), calls->easy_cleanup);
   if (!curl) return false;
   std::string header = "Content-Type: " + contentType;
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(
-      curl_slist_append(nullptr, header.c_str()), curl_slist_free_all);
+      calls->slist_append(nullptr, header.c_str()), calls->slist_free_all);
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeout));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
+  calls->easy_setopt(c, CURLOPT_URL, url.c_str());
+  calls->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  calls->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  calls->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  calls->easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  calls->easy_setopt(c, CURLOPT_POST, 1L);
+  calls->easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+  calls->easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  calls->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  calls->easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  calls->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  calls->easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
+  calls->easy_setopt(c, CURLOPT_WRITEDATA, &answer);
   long status = 0;
-  bool ok = curl_easy_perform(c) == CURLE_OK &&
-            curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
+  bool ok = calls->easy_perform(c) == CURLE_OK &&
+            calls->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
             status < 300;
   return ok;
 }

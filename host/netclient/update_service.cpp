@@ -3,7 +3,6 @@
 // signature over everything before it, checked with the public key the settings name. A
 // reply that is bounded, well formed and signed is unpacked into the work folder under
 // names the unpacker makes; nothing of the reply chooses a path.
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -27,6 +26,7 @@
 #include "hostenv/folders.h"
 
 #include "hostenv/internal.h"
+#include "olengine/net/curl_calls.h"
 
 namespace {
 
@@ -243,43 +243,46 @@ DWORD ICSInitiateUpdate(uint32_t id) {
     transfer = found->second;
     Transfers().erase(found);
   }
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Tell(transfer, 0, 0, 0);
   Tell(transfer, 1, 0, 0);
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  std::string missing;
+  const OlNet::CurlCalls* calls = OlNet::Curl(&missing);
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(calls ? calls->easy_init() : nullptr,
+                                              calls ? calls->easy_cleanup : nullptr);
   Download download{&transfer, {}};
   long status = 0;
   bool ok = false;
   if (curl) {
     CURL* c = curl.get();
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(
-        curl_slist_append(nullptr, "Content-Type: text/plain"), curl_slist_free_all);
+        calls->slist_append(nullptr, "Content-Type: text/plain"), calls->slist_free_all);
     std::string roots = Setting("TrustedRootsFile");
-    curl_easy_setopt(c, CURLOPT_URL, transfer.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    if (!roots.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, Host::NormalizePath(roots).c_str());
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, transfer.body.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer.body.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(kTimeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &download);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &download);
-    CURLcode code = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    calls->easy_setopt(c, CURLOPT_URL, transfer.url.c_str());
+    calls->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    calls->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    calls->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    calls->easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    if (!roots.empty()) calls->easy_setopt(c, CURLOPT_CAINFO, Host::NormalizePath(roots).c_str());
+    calls->easy_setopt(c, CURLOPT_POST, 1L);
+    calls->easy_setopt(c, CURLOPT_POSTFIELDS, transfer.body.c_str());
+    calls->easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer.body.size()));
+    calls->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    calls->easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(kTimeoutSeconds));
+    calls->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    calls->easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
+    calls->easy_setopt(c, CURLOPT_WRITEDATA, &download);
+    calls->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    calls->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+    calls->easy_setopt(c, CURLOPT_XFERINFODATA, &download);
+    CURLcode code = calls->easy_perform(c);
+    calls->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     ok = code == CURLE_OK && status == 200;
     if (!ok)
       Log(std::string("the directory update service did not answer: ") +
-          (code != CURLE_OK ? curl_easy_strerror(code)
+          (code != CURLE_OK ? calls->easy_strerror(code)
                             : ("HTTP " + std::to_string(status)).c_str()));
+  } else if (!calls) {
+    Log("the directory update service cannot be reached: " + missing);
   }
   std::string replyFile;
   if (ok) {

@@ -13,10 +13,7 @@
 //   vaults          the current and the new key of the open company file
 //   key change      Begin, Record, Commit, Abandon and the whole change in one call
 #include <fcntl.h>
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +32,7 @@
 #include "hostenv/folders.h"
 #include "hostenv/log_capture.h"
 
+#include "common/sha256.h"
 #include "company/company_file.h"
 #include "listlib/online_info.h"
 #include "paysvc/payroll_record.h"
@@ -237,24 +235,13 @@ bool WriteKeyFile(const std::string& path, const KeyFile& keys, bool exclusive, 
 
 std::string DataAccessKeyId(const unsigned char* key, size_t size) {
   if (!key || size < kDataAccessKeySize) return {};
-  // The one-shot HMAC looks the algorithm up in the provider each call: fetched once here.
-  static EVP_MAC* const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-  if (!hmac) return {};
-  char digest[] = "SHA256";
-  OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                         OSSL_PARAM_construct_end()};
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  size_t length = 0;
-  EVP_MAC_CTX* context = EVP_MAC_CTX_new(hmac);
-  bool made = context && EVP_MAC_init(context, key, kDataAccessKeySize, params) == 1 &&
-              EVP_MAC_update(context, reinterpret_cast<const unsigned char*>(kKeyIdLabel),
-                             sizeof kKeyIdLabel - 1) == 1 &&
-              EVP_MAC_final(context, mac, &length, sizeof mac) == 1;
-  EVP_MAC_CTX_free(context);  // wipes the key schedule it held
-  if (!made) return {};
+  // Our own HMAC: through OpenSSL this one digest would start its providers at every open.
+  unsigned char mac[Sha256::kDigestSize];
+  Sha256::Hmac(key, kDataAccessKeySize, reinterpret_cast<const unsigned char*>(kKeyIdLabel),
+               sizeof kKeyIdLabel - 1, mac);
   static const char kHex[] = "0123456789abcdef";
   std::string id;
-  for (size_t i = 0; i < 16 && i < length; ++i) {
+  for (size_t i = 0; i < 16; ++i) {
     id += kHex[mac[i] >> 4];
     id += kHex[mac[i] & 15];
   }
@@ -320,6 +307,7 @@ struct KeyVaultAccess {
     std::string preparedFor;  // the company file (path and id) the vaults were filled for
     std::string path;         // where its key file is
     Util::Status status = Util::Status::GetSucceeded();
+    bool needsWrite = false;  // opened to read, the key must first be made, moved or named
   };
   static State& Get() {
     static State state;
@@ -354,9 +342,15 @@ struct KeyVaultAccess {
 
   // Finds the key of the company file just opened: beside it, else in the settings folder of
   // an older installation (and then moves it beside), else makes one when the file has never
-  // had a key and holds nothing enciphered.
+  // had a key and holds nothing enciphered. A file opened to read only is left as it is: its
+  // key is read where it lies, and one that needs a write first says so (needsWrite).
   static Util::Status Prepare() {
     Drop();
+    bool reading = Company::OpenToRead();
+    auto needsWrite = [] {
+      Get().needsWrite = true;
+      return Fail(kStatusNoDataAccessKey, "The data access key must be written first.");
+    };
     std::string fileId = CompanyFileId();
     if (fileId.empty()) return Fail(kStatusNoDataAccessKey, "No company file is open.");
     std::string beside = BesidePath();
@@ -374,7 +368,10 @@ struct KeyVaultAccess {
       if (old == ReadResult::kFailed)
         return Fail(kStatusNoDataAccessKey,
                     "The key file " + legacy + " cannot be read: " + legacyWhy + ".");
-      if (old == ReadResult::kRead) {
+      if (old == ReadResult::kRead && reading) {
+        path = legacy;
+        read = ReadResult::kRead;
+      } else if (old == ReadResult::kRead) {
         FileIdBytes(fileId, keys.fileId);
         if (WriteKeyFile(beside, keys, true, why)) {
           ::unlink(legacy.c_str());
@@ -396,6 +393,7 @@ struct KeyVaultAccess {
     if (read == ReadResult::kAbsent) {
       // A key made now would leave every value enciphered with the lost one unreadable.
       if (ReadMeta("key_made") == "1" || HoldsEncipheredValues()) return Missing(beside, legacy);
+      if (reading) return needsWrite();
       keys.count = 1;
       FileIdBytes(fileId, keys.fileId);
       if (!LXRandomBytes(keys.keys[0], kDataAccessKeySize))
@@ -421,12 +419,13 @@ struct KeyVaultAccess {
                   "The key file " + path +
                       " does not hold the data access key of this company file (it may be the "
                       "key of a copy whose key was changed since).");
+    if (keyId.empty() && reading) return needsWrite();
     if (keyId.empty() || made) {
       // Files of older installations learn which key is theirs.
       WriteMeta("key_id", DataAccessKeyId(keys.keys[inForce], kDataAccessKeySize));
       WriteMeta("key_made", "1");
     }
-    if (keys.count > 1 && Host::CompanyOpenMode() == Host::OpenMode::kSingleUser) {
+    if (keys.count > 1 && !reading && Host::CompanyOpenMode() == Host::OpenMode::kSingleUser) {
       // A key change that did not finish, or one whose old key was not dropped yet: nobody else
       // has the file, so only the key in force is kept.
       keys.Keep(static_cast<size_t>(inForce));
@@ -451,7 +450,8 @@ struct KeyVaultAccess {
       Util::Status status = Prepare();
       Get().preparedFor = Host::CompanyPath() + "|" + fileId;
       Get().status = status;
-      if (status.Failed()) LogLine(Util::kLevelError, Util::kEventDiagnostic, status.GetText());
+      if (status.Failed() && !Get().needsWrite)
+        LogLine(Util::kLevelError, Util::kEventDiagnostic, status.GetText());
     }
     return Get().status.Succeeded() && Current().HasKey();
   }
@@ -667,6 +667,9 @@ namespace Prefs {
 
 void ForgetDataAccessKeys() { KeyVaultAccess::Drop(); }
 
-void PrepareDataAccessKey() { KeyVaultAccess::EnsureLoaded(); }
+bool PrepareDataAccessKey() {
+  KeyVaultAccess::EnsureLoaded();
+  return !KeyVaultAccess::Get().needsWrite;
+}
 
 }  // namespace Prefs

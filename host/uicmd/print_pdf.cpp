@@ -1,6 +1,7 @@
 // The PDF writer of the print service, through cairo: US Letter pages, a heading, labelled
 // fields and wrapped body text, flowing onto further pages as needed. Each report form names
-// its fields' places; fields a form does not name follow as plain lines.
+// its fields' places; fields a form does not name follow as plain lines. cairo (with the font
+// and image libraries it pulls in) is loaded by the first report, not at start.
 #include "uicmd/print_pdf.h"
 
 #include <cairo-pdf.h>
@@ -9,9 +10,65 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+
+#include "common/system_library.h"
 
 namespace PrintPdf {
 namespace {
+
+struct CairoCalls {
+  decltype(&::cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream = nullptr;
+  decltype(&::cairo_pdf_surface_set_metadata) pdf_surface_set_metadata = nullptr;
+  decltype(&::cairo_surface_status) surface_status = nullptr;
+  decltype(&::cairo_surface_finish) surface_finish = nullptr;
+  decltype(&::cairo_surface_destroy) surface_destroy = nullptr;
+  decltype(&::cairo_status_to_string) status_to_string = nullptr;
+  decltype(&::cairo_create) create = nullptr;
+  decltype(&::cairo_destroy) destroy = nullptr;
+  decltype(&::cairo_set_source_rgb) set_source_rgb = nullptr;
+  decltype(&::cairo_select_font_face) select_font_face = nullptr;
+  decltype(&::cairo_set_font_size) set_font_size = nullptr;
+  decltype(&::cairo_text_extents) text_extents = nullptr;
+  decltype(&::cairo_move_to) move_to = nullptr;
+  decltype(&::cairo_show_text) show_text = nullptr;
+  decltype(&::cairo_show_page) show_page = nullptr;
+  decltype(&::cairo_debug_reset_static_data) debug_reset_static_data = nullptr;
+  decltype(&::FcFini) fc_fini = nullptr;
+};
+
+// cairo's and fontconfig's calls, loaded once; null (and why) when either cannot be loaded.
+const CairoCalls* Cairo(std::string* why) {
+  static CairoCalls calls;
+  static bool ok = false;
+  static std::string failure;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SystemLibrary cairo("libcairo.so.2");
+    SystemLibrary fontconfig("libfontconfig.so.1");
+    CairoCalls& c = calls;
+    ok = cairo.Find("cairo_pdf_surface_create_for_stream", c.pdf_surface_create_for_stream);
+    ok = cairo.Find("cairo_pdf_surface_set_metadata", c.pdf_surface_set_metadata) && ok;
+    ok = cairo.Find("cairo_surface_status", c.surface_status) && ok;
+    ok = cairo.Find("cairo_surface_finish", c.surface_finish) && ok;
+    ok = cairo.Find("cairo_surface_destroy", c.surface_destroy) && ok;
+    ok = cairo.Find("cairo_status_to_string", c.status_to_string) && ok;
+    ok = cairo.Find("cairo_create", c.create) && ok;
+    ok = cairo.Find("cairo_destroy", c.destroy) && ok;
+    ok = cairo.Find("cairo_set_source_rgb", c.set_source_rgb) && ok;
+    ok = cairo.Find("cairo_select_font_face", c.select_font_face) && ok;
+    ok = cairo.Find("cairo_set_font_size", c.set_font_size) && ok;
+    ok = cairo.Find("cairo_text_extents", c.text_extents) && ok;
+    ok = cairo.Find("cairo_move_to", c.move_to) && ok;
+    ok = cairo.Find("cairo_show_text", c.show_text) && ok;
+    ok = cairo.Find("cairo_show_page", c.show_page) && ok;
+    ok = cairo.Find("cairo_debug_reset_static_data", c.debug_reset_static_data) && ok;
+    ok = fontconfig.Find("FcFini", c.fc_fini) && ok;
+    failure = !cairo.Why().empty() ? cairo.Why() : fontconfig.Why();
+  });
+  if (!ok && why) *why = failure;
+  return ok ? &calls : nullptr;
+}
 
 enum class Style { kHeading, kLabelled, kLine, kBody };
 
@@ -95,7 +152,8 @@ size_t SequenceLength(unsigned char lead) {
 
 class Page {
  public:
-  Page(cairo_t* cr, double fontSize) : m_cr(cr), m_size(fontSize), m_y(kMargin) {}
+  Page(const CairoCalls& calls, cairo_t* cr, double fontSize)
+      : m_calls(calls), m_cr(cr), m_size(fontSize), m_y(kMargin) {}
 
   void Heading(const std::string& text) {
     Paragraph(text, kMargin, m_size * 1.5, true);
@@ -105,8 +163,8 @@ class Page {
   void Labelled(const std::string& label, const std::string& text) {
     Font(true, m_size);
     Room(LineHeight(m_size));
-    cairo_move_to(m_cr, kMargin, m_y + m_size);
-    cairo_show_text(m_cr, label.c_str());
+    m_calls.move_to(m_cr, kMargin, m_y + m_size);
+    m_calls.show_text(m_cr, label.c_str());
     Paragraph(text, kMargin + kLabelWidth, m_size, false);
   }
   void Line(const std::string& text) { Paragraph(text, kMargin, m_size, false); }
@@ -131,20 +189,20 @@ class Page {
   static double LineHeight(double size) { return size * 1.35; }
 
   void Font(bool bold, double size) {
-    cairo_select_font_face(m_cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(m_cr, size);
+    m_calls.select_font_face(m_cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                             bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    m_calls.set_font_size(m_cr, size);
   }
 
   void Room(double height) {
     if (m_y + height <= kPageHeight - kMargin) return;
-    cairo_show_page(m_cr);
+    m_calls.show_page(m_cr);
     m_y = kMargin;
   }
 
   double Width(const std::string& text) {
     cairo_text_extents_t extents;
-    cairo_text_extents(m_cr, text.c_str(), &extents);
+    m_calls.text_extents(m_cr, text.c_str(), &extents);
     return extents.x_advance;
   }
 
@@ -157,8 +215,8 @@ class Page {
     size_t i = 0;
     auto emit = [&] {
       Room(LineHeight(size));
-      cairo_move_to(m_cr, x, m_y + size);
-      cairo_show_text(m_cr, line.c_str());
+      m_calls.move_to(m_cr, x, m_y + size);
+      m_calls.show_text(m_cr, line.c_str());
       m_y += LineHeight(size);
       line.clear();
     };
@@ -189,6 +247,7 @@ class Page {
     if (!line.empty() || text.empty()) emit();
   }
 
+  const CairoCalls& m_calls;
   cairo_t* m_cr;
   double m_size;
   double m_y;
@@ -213,11 +272,17 @@ const char* ReportName(int32_t form) {
 
 bool WriteReport(FILE* out, int32_t form, double fontSize, const std::vector<Field>& fields,
                  const std::vector<Field>& rows, std::string* why) {
+  std::string missing;
+  const CairoCalls* cairo = Cairo(&missing);
+  if (!cairo) {
+    *why = "the PDF writer cannot be loaded: " + missing;
+    return false;
+  }
   std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-      cairo_pdf_surface_create_for_stream(&WriteToFile, out, kPageWidth, kPageHeight),
-      &cairo_surface_destroy);
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    *why = cairo_status_to_string(cairo_surface_status(surface.get()));
+      cairo->pdf_surface_create_for_stream(&WriteToFile, out, kPageWidth, kPageHeight),
+      cairo->surface_destroy);
+  if (cairo->surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    *why = cairo->status_to_string(cairo->surface_status(surface.get()));
     return false;
   }
   const FormLayout* layout = LayoutOf(form);
@@ -230,13 +295,13 @@ bool WriteReport(FILE* out, int32_t form, double fontSize, const std::vector<Fie
     bool found = false;
     std::string text = TextOf(fields, place.id, &found);
     if (found && place.style == Style::kHeading)
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, text.c_str());
+      cairo->pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, text.c_str());
   }
 
-  std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()),
-                                                        &cairo_destroy);
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  Page page(cr.get(), fontSize > 4 && fontSize < 40 ? fontSize : 11);
+  std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo->create(surface.get()),
+                                                        cairo->destroy);
+  cairo->set_source_rgb(cr.get(), 0, 0, 0);
+  Page page(*cairo, cr.get(), fontSize > 4 && fontSize < 40 ? fontSize : 11);
   for (const FormField& place : places) {
     bool found = false;
     std::string text = TextOf(fields, place.id, &found);
@@ -258,14 +323,14 @@ bool WriteReport(FILE* out, int32_t form, double fontSize, const std::vector<Fie
   }
   for (const Field& row : rows) page.Line(row.text);
   cr.reset();
-  cairo_surface_finish(surface.get());
-  bool written = cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
-  if (!written) *why = cairo_status_to_string(cairo_surface_status(surface.get()));
+  cairo->surface_finish(surface.get());
+  bool written = cairo->surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+  if (!written) *why = cairo->status_to_string(cairo->surface_status(surface.get()));
   surface.reset();
   // cairo and fontconfig keep their font caches for the life of the process; printing is
   // rare, so they go with the job and the next one reads them again.
-  cairo_debug_reset_static_data();
-  FcFini();
+  cairo->debug_reset_static_data();
+  cairo->fc_fini();
   return written;
 }
 

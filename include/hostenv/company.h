@@ -24,6 +24,13 @@ enum class OpenMode { kSingleUser, kMultiUser };
 // the file.
 Util::Status OpenCompany(const std::string& path, bool createIfMissing,
                          OpenMode mode = OpenMode::kSingleUser);
+// Opens an existing company file for a command that only reads it, with the checks and
+// refusals of OpenCompany (a session that would keep the mode out keeps it out), but nothing is
+// written to the file or beside it: no session of this process is recorded, nothing of it is
+// moved or made, and every write is refused. A file that needs writing before it can be read
+// (an older schema, a data access key still to be made or named) is opened as OpenCompany
+// opens it.
+Util::Status OpenCompanyToRead(const std::string& path, OpenMode mode = OpenMode::kSingleUser);
 void CloseCompany();
 OpenMode CompanyOpenMode();
 bool CompanyIsOpen();

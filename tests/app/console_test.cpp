@@ -2,10 +2,12 @@
 #include <dlfcn.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -43,6 +45,46 @@ TEST_F(ConsoleTest, StartPrintsTheModulesCommandsAndTheFileOpensAgain) {
   RunResult second = Lorvanix("--company " + Company() + " accounts");
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("Business Visa"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, AListingLeavesTheCompanyFileAndTheSettingsAsItFoundThem) {
+  ASSERT_EQ(Lorvanix("--company " + Company() + " sample").status, 0);
+  // The files of the folder (or of the company file alone) with their times of change and a
+  // digest of their contents: a write shows. The runs' own input and output and the host's log,
+  // which says what each run did, are left out.
+  auto snapshot = [&](bool settings) {
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      bool runFile = entry.path().parent_path() == dir_.path() &&
+                     entry.path().filename().string().rfind("std", 0) == 0;
+      bool inSettings = entry.path().string().find("/settings/") != std::string::npos;
+      bool log = entry.path().parent_path().filename() == "Logs";
+      if (!entry.is_regular_file() || runFile || log || (inSettings && !settings)) continue;
+      struct stat st {};
+      ::stat(entry.path().c_str(), &st);
+      text += entry.path().filename().string() + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+              std::to_string(st.st_mtim.tv_nsec) + " " +
+              std::to_string(std::hash<std::string>()(Slurp(entry.path().string()))) + "\n";
+    }
+    return text;
+  };
+  std::string company = snapshot(false);
+  RunResult first = Lorvanix("--company " + Company() + " accounts");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(snapshot(false), company);
+  // The first run of a settings folder keeps the module's values there; later ones change none.
+  std::string everything = snapshot(true);
+  for (const char* mode : {"", "--multi-user "}) {
+    SCOPED_TRACE(mode);
+    RunResult listed = Lorvanix(std::string(mode) + "--company " + Company() + " accounts");
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("Business Visa"), std::string::npos);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(snapshot(true), everything);
+  }
+  // A command that changes the file still opens it to write, and the listing shows the change.
+  ASSERT_EQ(Lorvanix("--company " + Company() + " account add Petty --type checking").status, 0);
+  EXPECT_NE(Lorvanix("--company " + Company() + " accounts").out.find("Petty"), std::string::npos);
 }
 
 TEST_F(ConsoleTest, ErrorsGiveOneLineAndChangeNothing) {

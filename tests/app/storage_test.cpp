@@ -89,8 +89,9 @@ TEST_F(StorageTest, FullDiskSaysSoNamingTheFileAndLeavesNothingBesideIt) {
   RunResult r = InNamespace(
       "mount -t tmpfs -o size=2m none " + Quote(disk) + "\n" + SetUpCompany(company) + fill(300) +
       "echo ==import\n" + Line("import " + Quote(big), company) + " 2>&1\necho ==rc $?\n" +
-      "echo ==list\n" + Line("downloaded Checking", company) + "\n" + fill(40) + "echo ==open\n" +
-      Line("accounts", company) + " 2>&1\necho ==rc $?\nls -a " + Quote(disk) + "\n");
+      "echo ==list\n" + Line("downloaded Checking", company) + "\n" + fill(40) + "echo ==read\n" +
+      Line("accounts", company) + " 2>&1\necho ==open\n" + Line("banks", company) +
+      " 2>&1\necho ==rc $?\nls -a " + Quote(disk) + "\n");
   SCOPED_TRACE(r.out + r.err);
   std::string imported =
       r.out.substr(r.out.find("==import"), r.out.find("==list") - r.out.find("==import"));
@@ -105,6 +106,11 @@ TEST_F(StorageTest, FullDiskSaysSoNamingTheFileAndLeavesNothingBesideIt) {
                           company + " is full"),
             std::string::npos);
   EXPECT_NE(r.out.find("0 downloaded transactions."), std::string::npos) << "nothing stored";
+  // A listing writes nothing, so it still reads the file; a command that records its session
+  // cannot open it.
+  std::string read =
+      r.out.substr(r.out.find("==read"), r.out.find("==open") - r.out.find("==read"));
+  EXPECT_NE(read.find("6 accounts."), std::string::npos);
   std::string opened = r.out.substr(r.out.find("==open"));
   EXPECT_NE(opened.find("cannot be opened"), std::string::npos);
   EXPECT_NE(opened.find("the disk that holds it is full"), std::string::npos);

@@ -105,6 +105,26 @@ class KeyVaultTest : public LxTest::HostFixture {
 
 }  // namespace
 
+// The id names the key in every company file written so far: it stays the first half of
+// HMAC-SHA-256 of the label under the key, whatever computes it.
+TEST(DataAccessKeyIdTest, IsTheHmacOfTheLabelUnderTheKey) {
+  struct Case {
+    unsigned char first;  // the key's bytes count up from here, or stay there when flat
+    bool flat;
+    const char* id;
+  };
+  const Case kCases[] = {{0, false, "1650b36d688299236a80c88c6e196184"},
+                         {0xAB, true, "15620a7570ecac1d3e83f870702a92eb"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    Key key;
+    for (size_t i = 0; i < kDataAccessKeySize; ++i)
+      key.bytes[i] = static_cast<unsigned char>(c.flat ? c.first : c.first + i);
+    EXPECT_EQ(DataAccessKeyId(key.bytes, kDataAccessKeySize), c.id);
+  }
+  EXPECT_EQ(DataAccessKeyId(nullptr, kDataAccessKeySize), "");
+}
+
 TEST(CipherTest, RoundTripIsAuthenticatedAndFreshEachTime) {
   Key key = RandomKey();
   Key other = RandomKey();

@@ -1,18 +1,21 @@
 // Opening company files: creation, refusal of other files and newer schemas, no change on
-// a failed open.
+// a failed open, and the open of a command that only reads, which changes nothing.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "host/preflib.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
 #include "hostenv/company.h"
 #include "hostenv/folders.h"
 
+#include "hostenv/company_doors.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -28,6 +31,31 @@ class CompanyFileTest : public ::testing::Test {
  protected:
   void SetUp() override { Host::SetSettingsDir(dir_.File("settings")); }
   void TearDown() override { Host::CloseCompany(); }
+
+  // A company file with one record, closed.
+  std::string MadeFile(const char* name) {
+    std::string path = dir_.File(name);
+    EXPECT_TRUE(Host::OpenCompany(path, true).Succeeded());
+    EXPECT_TRUE(DBRecord(6, 0, 1).Write("x", 1));
+    Host::CloseCompany();
+    return path;
+  }
+  // The file, its key and what lies beside them, byte for byte.
+  std::string OnDisk(const std::string& path) {
+    std::string text;
+    for (const char* beside : {"", ".key", "-wal", "-shm"})
+      if (std::filesystem::exists(path + beside))
+        text += std::string(beside) + ":" + Contents(path + beside) + "\n";
+    return text;
+  }
+  // Runs SQL on the closed file as another program would.
+  static void Damage(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
   LxTest::TempDir dir_;
 };
 
@@ -95,4 +123,48 @@ TEST_F(CompanyFileTest, PathsTakeBackslashesAndIgnoreCase) {
   std::string windowsStyle = dir_.path() + "\\COMPANY.LXC";
   ASSERT_TRUE(Host::OpenCompany(windowsStyle, false).Succeeded());
   EXPECT_TRUE(DBRecord(6, 0, 1).Exists());
+}
+
+TEST_F(CompanyFileTest, AnOpenToReadWritesNothingInTheFileOrBesideIt) {
+  std::string path = MadeFile("read.lxc");
+  std::string before = OnDisk(path);
+  for (Host::OpenMode mode : {Host::OpenMode::kSingleUser, Host::OpenMode::kMultiUser}) {
+    ASSERT_TRUE(Host::OpenCompanyToRead(path, mode).Succeeded());
+    EXPECT_TRUE(DBRecord(6, 0, 1).Exists());
+    EXPECT_TRUE(DataAccessKeyStatus().Succeeded());
+    EXPECT_EQ(Host::CurrentSessionId(), "");  // nobody is recorded as its reader
+    EXPECT_FALSE(DBRecord(6, 0, 2).Write("y", 1));
+    Host::CloseCompany();
+    EXPECT_EQ(OnDisk(path), before);
+  }
+}
+
+TEST_F(CompanyFileTest, AnOpenToReadIsKeptOutAsAnyOpenAndLeavesDeadSessions) {
+  std::string path = MadeFile("shared.lxc");
+  ASSERT_TRUE(Host::OpenCompany(path, false, Host::OpenMode::kMultiUser).Succeeded());
+  std::string dead = Host::SimulateOtherSession("carol", Host::UnusedPid());
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::CloseCompany();
+  Util::Status single = Host::OpenCompanyToRead(path, Host::OpenMode::kSingleUser);
+  EXPECT_TRUE(single.Failed());
+  EXPECT_NE(single.GetText().find("is open by bob"), std::string::npos) << single.GetText();
+  Host::SessionInfo blocker;
+  EXPECT_TRUE(Host::LastOpenBlocker(blocker));
+  EXPECT_EQ(blocker.user, "bob");
+  ASSERT_TRUE(Host::OpenCompanyToRead(path, Host::OpenMode::kMultiUser).Succeeded());
+  EXPECT_EQ(Host::CompanyTableRows("mu_sessions").size(), 2u);  // carol's is left to a writer
+  Host::CloseCompany();
+}
+
+TEST_F(CompanyFileTest, AFileThatMustBeWrittenFirstIsOpenedToBeWritten) {
+  // A file that has not learnt which key is its own learns it, as any open teaches it.
+  std::string path = MadeFile("unnamed.lxc");
+  Damage(path, "DELETE FROM meta WHERE key = 'key_id'");
+  ASSERT_TRUE(Host::OpenCompanyToRead(path).Succeeded());
+  EXPECT_NE(Host::CurrentSessionId(), "");
+  EXPECT_TRUE(DataAccessKeyStatus().Succeeded());
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompanyToRead(path).Succeeded());
+  EXPECT_EQ(Host::CurrentSessionId(), "");  // named now: read as it is
+  Host::CloseCompany();
 }

@@ -1,6 +1,5 @@
 // The engine's HTTPS request through libcurl: one handle per exchange, peer and host
 // verification always on, and the request's roots put into the TLS context as curl makes it.
-#include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -9,7 +8,6 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/ini.h"
 
+#include "olengine/net/curl_calls.h"
 #include "olengine/net/net_address.h"
 #include "olengine/net/trust_anchors.h"
 
@@ -25,17 +24,13 @@ namespace {
 constexpr int32_t kMaxTimeoutSeconds = 3600;
 constexpr const char* kLoopbackHosts = "127.0.0.1,localhost,::1";
 
+// Handles are only ever made once curl is loaded.
 struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* curl) const { OlNet::Curl()->easy_cleanup(curl); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { OlNet::Curl()->slist_free_all(list); }
 };
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // A timeout in milliseconds: the request's own, else the INI's in seconds, else the default.
 int32_t TimeoutMs(int32_t own, const char* key, int32_t defaultSeconds) {
@@ -258,8 +253,9 @@ class Exchange {
 
 bool Exchange::Prepare(CURL* curl, curl_slist* headers, int32_t connectMs, int32_t totalMs) {
   bool ok = true;
+  const OlNet::CurlCalls* calls = OlNet::Curl();
   auto set = [&](CURLoption option, auto value) {
-    ok = curl_easy_setopt(curl, option, value) == CURLE_OK && ok;
+    ok = calls->easy_setopt(curl, option, value) == CURLE_OK && ok;
   };
   set(CURLOPT_ERRORBUFFER, m_curlError);
   set(CURLOPT_URL, m_request.GetURL().c_str());
@@ -309,8 +305,10 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
   if (!OlNet::CheckHttpsAddress(m_request.GetURL(), &why))
     return Fail(OENetError::kBadAddress, why);
 
-  InitCurlOnce();
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  std::string missing;
+  const OlNet::CurlCalls* calls = OlNet::Curl(&missing);
+  if (!calls) return Fail(OENetError::kSetup, TextOf(OENetError::kSetup, 0) + " (" + missing + ")");
+  std::unique_ptr<CURL, EasyDeleter> curl(calls->easy_init());
   if (!curl) return Fail(OENetError::kSetup, TextOf(OENetError::kSetup, 0));
 
   for (char c : MethodOf(m_request))
@@ -323,9 +321,9 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
   lines.emplace_back("Expect:");
   curl_slist* list = nullptr;
   for (const std::string& header : lines) {
-    curl_slist* grown = curl_slist_append(list, header.c_str());
+    curl_slist* grown = calls->slist_append(list, header.c_str());
     if (!grown) {
-      curl_slist_free_all(list);
+      calls->slist_free_all(list);
       return Fail(OENetError::kSetup, TextOf(OENetError::kSetup, 0));
     }
     list = grown;
@@ -337,7 +335,7 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
     return Fail(OENetError::kSetup, TextOf(OENetError::kSetup, 0));
 
   auto start = std::chrono::steady_clock::now();
-  CURLcode code = curl_easy_perform(curl.get());
+  CURLcode code = calls->easy_perform(curl.get());
   ERR_clear_error();
   m_result.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - start)
@@ -348,17 +346,17 @@ OENetResult Exchange::Run(int32_t connectMs, int32_t totalMs) {
   char* contentType = nullptr;
   curl_off_t sent = 0;
   curl_off_t received = 0;
-  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(curl.get(), CURLINFO_SSL_VERIFYRESULT, &verifyResult);
-  curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_TYPE, &contentType);
-  curl_easy_getinfo(curl.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
-  curl_easy_getinfo(curl.get(), CURLINFO_SIZE_DOWNLOAD_T, &received);
+  calls->easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+  calls->easy_getinfo(curl.get(), CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+  calls->easy_getinfo(curl.get(), CURLINFO_CONTENT_TYPE, &contentType);
+  calls->easy_getinfo(curl.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
+  calls->easy_getinfo(curl.get(), CURLINFO_SIZE_DOWNLOAD_T, &received);
   m_result.httpStatus = static_cast<int32_t>(status);
   m_result.contentType = contentType ? contentType : "";
   m_result.bytesSent = static_cast<uint64_t>(sent);
   m_result.bytesReceived = static_cast<uint64_t>(received);
   for (curl_header* h = nullptr;
-       (h = curl_easy_nextheader(curl.get(), CURLH_HEADER, -1, h)) != nullptr;)
+       (h = calls->easy_nextheader(curl.get(), CURLH_HEADER, -1, h)) != nullptr;)
     m_result.headers.emplace_back(h->name ? h->name : "", h->value ? h->value : "");
 
   OENetError error = Classify(code, verifyResult, m_transfer);

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "olengine/net/curl_calls.h"
+
 namespace OlNet {
 namespace {
 
@@ -60,8 +62,10 @@ std::vector<unsigned char> DerOf(const X509Handle& cert) {
 }
 
 void TrustAnchors::Install(SSL_CTX* context) const {
-  SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-  X509_STORE* store = SSL_CTX_get_cert_store(context);
+  // Called from curl's callback alone, so its libssl is loaded.
+  const CurlCalls* calls = Curl();
+  calls->ssl_ctx_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+  X509_STORE* store = calls->ssl_ctx_get_cert_store(context);
   for (const X509Handle& cert : m_certs) X509_STORE_add_cert(store, cert.get());
   ERR_clear_error();  // a root present twice is no failure
 }
