@@ -112,14 +112,20 @@ void PrintSummary(const Bench::SummaryReporter& runs) {
     std::printf("%10d %10lld %14.1f %14.1f %12.1f\n", n, static_cast<long long>(g_matched[n]),
                 runs.Seconds("match", n) * 1e3, runs.Seconds("automatch", n) * 1e3,
                 runs.Seconds("scan", n) * 1e3);
-  for (const char* what : {"match", "automatch"}) {
-    double large = runs.Seconds(what, 100000);
+  struct Target {
+    const char* what;
+    const char* title;
+    double times;  // the most it may cost, in scans of the register
+  };
+  const Target kTargets[] = {{"match", "matching session", 5}, {"automatch", "automatic run", 3}};
+  for (const Target& t : kTargets) {
+    double large = runs.Seconds(t.what, 100000);
+    double ratio = SummaryReporter::Ratio(large, scan);
     std::printf(
         "%s, 10,000 rows against 100,000 register transactions: %.2fx one scan of them "
-        "(target 5x); cost at 100,000 against 10,000: %.2fx (linear: 10x or less)\n",
-        std::string(what) == "match" ? "matching session" : "automatic run",
-        SummaryReporter::Ratio(large, scan),
-        SummaryReporter::Ratio(large, runs.Seconds(what, 10000)));
+        "(target %gx: %s); cost at 100,000 against 10,000: %.2fx (linear: 10x or less)\n",
+        t.title, ratio, t.times, ratio <= t.times ? "met" : "missed",
+        SummaryReporter::Ratio(large, runs.Seconds(t.what, 10000)));
   }
 }
 

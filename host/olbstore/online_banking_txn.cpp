@@ -5,6 +5,8 @@
 
 #include <iterator>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "host/olbstore.h"
 #include "host/toollib/dates.h"
@@ -50,6 +52,23 @@ const std::string& InsertSql() {
 const std::string& LoadSql() {
   static const std::string sql = "SELECT " + ColumnList() + " FROM olb_txn WHERE TxnId = ?";
   return sql;
+}
+
+// The update of the columns set (a bit per column), its text made once per set: the matching
+// writes one column of many rows. Empty for no column.
+const std::string& UpdateSql(uint32_t columns) {
+  static std::unordered_map<uint32_t, std::string> texts;
+  auto it = texts.find(columns);
+  if (it != texts.end()) return it->second;
+  std::string sql;
+  for (size_t column = 0; column < std::size(kColumnNames); ++column) {
+    if (!(columns & (1u << column))) continue;
+    sql += sql.empty() ? "UPDATE olb_txn SET " : ", ";
+    sql += kColumnNames[column];
+    sql += " = ?";
+  }
+  if (!sql.empty()) sql += " WHERE TxnId = ?";
+  return texts.emplace(columns, std::move(sql)).first->second;
 }
 
 using DMChange::InTransaction;
@@ -248,20 +267,13 @@ Util::Status IDBOnlineBankingTxn::Add(DMTransaction* transaction) {
 Util::Status IDBOnlineBankingTxn::Update(DMTransaction* transaction) {
   if (!(m_set & (1u << kTxnId)))
     return Status::Failure(DBMgr::kDMNoKey, "The downloaded transaction has no id.");
-  std::string sql;
-  for (int column = kTxnId + 1; column < kColumnCount; ++column) {
-    if (!(m_set & (1u << column))) continue;
-    sql += sql.empty() ? "UPDATE olb_txn SET " : ", ";
-    sql += kColumnNames[column];
-    sql += " = ?";
-  }
+  const std::string& sql = UpdateSql(m_set & ~(1u << kTxnId));
   if (sql.empty()) {
     // Nothing to write: the answer is whether the row is there.
     Company::Stmt probe("SELECT 1 FROM olb_txn WHERE TxnId = ?");
     probe.Bind(1, static_cast<int64_t>(m_txnId));
     return probe.Step() == SQLITE_ROW ? Status::GetSucceeded() : NotFound(m_txnId);
   }
-  sql += " WHERE TxnId = ?";
   return InTransaction(transaction, [this, &sql] {
     Company::Stmt update(sql.c_str());
     int index = 1;

@@ -83,5 +83,14 @@ struct TargAccess {
   static bool UpdateLine(const TargType& t);
   // The same for a target read as before: only the columns that differ are set.
   static bool UpdateChanged(const TargType& before, const TargType& after);
+  // Whether the cleared state is the one column in which the two differ.
+  static bool OnlyClearedDiffers(const TargType& before, const TargType& after) {
+    return before.m_cleared != after.m_cleared && before.m_account == after.m_account &&
+           before.m_name == after.m_name && before.m_amount.ToCents() == after.m_amount.ToCents() &&
+           before.m_date.GetValue() == after.m_date.GetValue() &&
+           before.m_onlineState == after.m_onlineState &&
+           before.m_onlineFlags == after.m_onlineFlags && before.m_document == after.m_document &&
+           before.m_memo == after.m_memo;
+  }
   static void SetLockApplied(TargType& t) { t.m_lockApplied = true; }
 };

@@ -277,8 +277,24 @@ bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
     if (seen.insert(line->first).second) changed.push_back(line->first);
   }
   bool ok = true;
-  for (size_t i = 0; ok && i < changed.size(); ++i)
-    ok = TargAccess::UpdateChanged(read[changed[i]], lines[changed[i]]);
+  // Lines whose cleared state alone changes (a batch of matches marks many) are set in one
+  // statement for each new state; the others each in their own.
+  std::map<int64_t, std::vector<int64_t>> clearedTo;
+  for (size_t i = 0; ok && i < changed.size(); ++i) {
+    const TargType& before = read[changed[i]];
+    const TargType& after = lines[changed[i]];
+    if (TargAccess::OnlyClearedDiffers(before, after))
+      clearedTo[after.GetClearedState()].push_back(changed[i]);
+    else
+      ok = TargAccess::UpdateChanged(before, after);
+  }
+  for (const auto& [state, targets] : clearedTo) {
+    if (!ok) break;
+    Company::Stmt clear(
+        "UPDATE reg_targets SET cleared = ? WHERE id IN (SELECT value FROM json_each(?))");
+    clear.Bind(1, state).Bind(2, Company::JsonArray(targets));
+    ok = clear.Run() && Company::Changes() == static_cast<int>(targets.size());
+  }
   // The write counts, one statement for the transactions written the same number of times.
   std::map<int64_t, std::vector<int64_t>> byCount;
   for (const auto& [trans, count] : writes) byCount[count].push_back(trans);

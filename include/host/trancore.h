@@ -605,6 +605,10 @@ TxListEntry* TxListGetEntry(TxListTag* list, int32_t index);
 // Reads the target of the entry at the index from the register (as it is now, with its view).
 // 1 when read; else the target is left blank.
 short TxListTargRead(TxListTag* list, int32_t index, TargType* target);
+// Reads the targets of the entries at the indexes in one pass, each as TxListTargRead reads
+// it: found[i] tells whether targets[i] was read. False (nothing read) when the read fails.
+bool TxListTargReadMany(TxListTag* list, const std::vector<int32_t>& indexes,
+                        std::vector<TargType>& targets, std::vector<bool>& found);
 // Reads a list that follows the register again and reports what changed since, as a write of
 // this process would; for writes of other processes to the company file. 1 when read.
 short TxListRefresh(TxListTag* list);

@@ -111,28 +111,40 @@ int32_t Session::Open() {
   return m_list ? 0 : kLXBMatchNoAccount;
 }
 
+// The kept links' targets are locked together, as one at a time would lock them.
 void Session::RestoreLinks() {
+  struct Kept {
+    OnlineStmtTxTag* row;
+    SavedLink saved;
+  };
+  std::vector<Kept> kept;
   for (OnlineStmtTxTag& row : m_data->rows) {
     if (row.MatchedStateType != kMatchStateMatched) continue;
-    for (const SavedLink& saved : ReadLinks(row.TxnId)) {
-      LockReturnInfoType info;
-      std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, saved.target, -2, 0, 0));
-      if (!lock) {
-        if (info.lockState != kLockStateDeleted) m_heldElsewhere.push_back(row.TxnId);
-        continue;
-      }
-      auto* links = RowLinks(row);
-      if (!links) {
-        links = new OnlineStmtLinkList();  // the state frees it with the row
-        row.MatchedTargets = links;
-      }
-      OnlineStmtLinkTag link;
-      link.targNum = saved.target;
-      link.masterNum = saved.master;
-      link.amount = BalType::FromCents(saved.cents);
-      link.pTargLock = std::move(lock);
-      links->links.push_back(std::move(link));
+    for (const SavedLink& saved : ReadLinks(row.TxnId)) kept.push_back({&row, saved});
+  }
+  std::vector<TargLock::Request> requests;
+  requests.reserve(kept.size());
+  for (const Kept& k : kept) requests.push_back({k.saved.target, 0, 0});
+  std::vector<std::unique_ptr<TargLock>> locks;
+  std::vector<LockReturnInfoType> results;
+  TargLock::AcquireLocks(requests, locks, results);  // refused by the file: no lock at all
+  for (size_t i = 0; i < kept.size(); ++i) {
+    OnlineStmtTxTag& row = *kept[i].row;
+    if (!locks[i]) {
+      if (results[i].lockState != kLockStateDeleted) m_heldElsewhere.push_back(row.TxnId);
+      continue;
     }
+    auto* links = RowLinks(row);
+    if (!links) {
+      links = new OnlineStmtLinkList();  // the state frees it with the row
+      row.MatchedTargets = links;
+    }
+    OnlineStmtLinkTag link;
+    link.targNum = kept[i].saved.target;
+    link.masterNum = kept[i].saved.master;
+    link.amount = BalType::FromCents(kept[i].saved.cents);
+    link.pTargLock = std::move(locks[i]);
+    links->links.push_back(std::move(link));
   }
 }
 

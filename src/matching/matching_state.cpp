@@ -87,6 +87,7 @@ std::unique_ptr<DownloadDataTag> MakeDownloadData(const CAccnt& account) {
     row.MatchTime = 0;
     row.MatchFlag = UserUnlinked(row.TxnId) ? 0 : 1;
     data->rows.push_back(row);
+    data->storedRows.emplace(row.TxnId, row);
     if (row.MatchedStateType == kMatchStateUnmatched) ++data->unmatchedCount;
     row = OnlineStmtTxTag{};
   }

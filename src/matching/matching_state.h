@@ -115,6 +115,9 @@ struct DownloadDataTag {
   TxListTag* regList = nullptr;
   // Set once Done wrote the rows back; a window closed otherwise takes its links back.
   bool writtenBack = false;
+  // The rows as the file has them, by id: a row whose match state alone changed is written
+  // back as that one column.
+  std::unordered_map<uint32_t, OnlineStmtTxTag> storedRows;
 };
 
 // Values every matching window shares.

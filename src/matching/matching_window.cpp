@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -448,6 +449,55 @@ void MatchingReloadRows(HWND form, DownloadDataTag* data) {
   RefreshRows(form, data);
 }
 
+namespace {
+
+bool SameText(const char* a, const char* b, size_t size) { return std::strncmp(a, b, size) == 0; }
+
+// Whether the row differs from the file's copy in its match state alone, which matching changes.
+bool OnlyStateChanged(const OnlineStmtTxTag& row, const OnlineStmtTxTag& stored) {
+  return row.PostDate == stored.PostDate && row.TransDate == stored.TransDate &&
+         row.Amount == stored.Amount && row.NpcSeqNum == stored.NpcSeqNum &&
+         row.TransactionType == stored.TransactionType && row.SicCode == stored.SicCode &&
+         row.TransactionSrc == stored.TransactionSrc && row.StatementId == stored.StatementId &&
+         SameText(row.Memo, stored.Memo, sizeof row.Memo) &&
+         SameText(row.CheckNum, stored.CheckNum, sizeof row.CheckNum) &&
+         SameText(row.Payee, stored.Payee, sizeof row.Payee) &&
+         SameText(row.Fitid, stored.Fitid, sizeof row.Fitid);
+}
+
+// One changed row written: its match state alone when nothing else differs from the file,
+// else the whole row; latest gets the date of a row that counts as matched.
+bool WriteRowBack(DownloadDataTag* data, OnlineStmtTxTag& row, const CAccnt& account,
+                  DateType32* latest) {
+  auto stored = data->storedRows.find(row.TxnId);
+  if (stored == data->storedRows.end() || row.MatchedStateType == kMatchStateDeleted ||
+      !OnlyStateChanged(row, stored->second)) {
+    if (!UpdateOnlineStmtTx(&row, account, latest)) return false;
+    if (row.MatchedStateType == kMatchStateDeleted)
+      data->storedRows.erase(row.TxnId);
+    else
+      data->storedRows[row.TxnId] = row;
+    return true;
+  }
+  uint16_t state = row.MatchedStateType;
+  if ((state == kMatchStateAdded || state == kMatchStateMatched) && row.PostDate > *latest)
+    *latest = row.PostDate;
+  DMOnlineBanking::IDBOnlineBankingTxn record;
+  record.SetTxnId(row.TxnId);
+  if (state != stored->second.MatchedStateType)
+    record.SetMatchedStateType(static_cast<int16_t>(state));
+  Util::Status status = record.Update();
+  // A row gone from the file is stored again whole, as the full write does.
+  if (status.GetCode() == DBMgr::kDMRecordNotFound)
+    return UpdateOnlineStmtTx(&row, account, latest);
+  row.Changed = 0;  // a failed write too, as the full write leaves it
+  if (!status.Succeeded()) return false;
+  stored->second = row;
+  return true;
+}
+
+}  // namespace
+
 // Every changed row is written, a failure does not stop the others (their register targets
 // are already marked), and the last matched date comes from the rows written.
 int32_t MatchingWriteBack(DownloadDataTag* data) {
@@ -462,7 +512,7 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
     if (!row.Changed) continue;
     ++changed;
     DateType32 rowLast = last;
-    if (!UpdateOnlineStmtTx(&row, account, &rowLast) || !WriteKeptLinks(row)) {
+    if (!WriteRowBack(data, row, account, &rowLast) || !WriteKeptLinks(row)) {
       ++failed;
       continue;
     }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/toollib/dates.h"
@@ -119,8 +121,18 @@ bool RowComesBefore(const OnlineStmtTxTag& a, const OnlineStmtTxTag& b) {
   }
 }
 
+// A row is large: the order is found on their places and each row then moved once. Rows read
+// from the file mostly come in order already.
 void SortRows(std::vector<OnlineStmtTxTag>& rows) {
-  std::stable_sort(rows.begin(), rows.end(), RowComesBefore);
+  if (std::is_sorted(rows.begin(), rows.end(), RowComesBefore)) return;
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&rows](size_t a, size_t b) { return RowComesBefore(rows[a], rows[b]); });
+  std::vector<OnlineStmtTxTag> sorted;
+  sorted.reserve(rows.size());
+  for (size_t i : order) sorted.push_back(rows[i]);
+  rows = std::move(sorted);
 }
 
 void AmountColumnTitles(short accountType, std::string& negative, std::string& positive) {

@@ -8,7 +8,8 @@
 // A search looks only at the rows of the register row's amount (an index by amount, rebuilt
 // when the rows are reordered), and an automatic run keeps the rows in place until it ends
 // (the order of the rows that can still be matched does not change when rows become Matched),
-// so a run costs the register's length plus the pairs of equal amounts, not their product.
+// so a run costs the register's length plus the pairs of equal amounts, not their product. The
+// register targets a run compares are read a stretch at a time, in one statement each.
 #include "matching/txn_match.h"
 
 #include <algorithm>
@@ -198,7 +199,8 @@ bool CTxnMatch::TargetAt(TxListTag* list, int32_t index, TargType& target, std::
     name = m_read.name;
     return m_read.found;
   }
-  bool found = TxListTargRead(list, index, &target) == 1;
+  bool found = false;
+  if (!Prefetched(list, index, target, found)) found = TxListTargRead(list, index, &target) == 1;
   name = found ? NameOf(target.GetName()) : "";
   if (m_inSearch) {
     m_read.valid = true;
@@ -209,6 +211,64 @@ bool CTxnMatch::TargetAt(TxListTag* list, int32_t index, TargType& target, std::
     m_read.name = name;
   }
   return found;
+}
+
+namespace {
+
+// Entries whose targets are read in one statement: a plan that may end soon (at an entry matched
+// alone) starts with a short stretch, and each next stretch is twice as long.
+constexpr size_t kFirstPrefetch = 16;
+constexpr size_t kMostPrefetch = 1024;
+
+}  // namespace
+
+void CTxnMatch::StartPrefetch(int32_t from, DateType32 low1, DateType32 low2) {
+  m_prefetch.active = true;
+  m_prefetch.low1 = low1;
+  m_prefetch.low2 = low2;
+  m_prefetch.end = from;
+  m_prefetch.stretch = kFirstPrefetch;
+  m_prefetch.targets.clear();
+}
+
+void CTxnMatch::StopPrefetch() {
+  m_prefetch.active = false;
+  m_prefetch.targets.clear();
+}
+
+bool CTxnMatch::Prefetched(TxListTag* list, int32_t index, TargType& target, bool& found) {
+  if (!m_prefetch.active || !list || list != m_list) return false;
+  auto it = m_prefetch.targets.find(index);
+  if (it == m_prefetch.targets.end() && index >= m_prefetch.end) {
+    // The next stretch: the entries a search will compare (within the run's dates and, while
+    // the amount index holds, of an amount some row has), from this one on.
+    const bool byAmount = m_index.built && m_index.generation == m_data->rowsGeneration &&
+                          m_index.rows == m_data->rows.size();
+    std::vector<int32_t> indexes;
+    const int32_t count = TxListGetCount(list);
+    int32_t i = index;
+    for (; i < count && indexes.size() < m_prefetch.stretch; ++i) {
+      const TxListEntry* entry = TxListGetEntry(list, i);
+      if (!entry || entry->date < m_prefetch.low1 || entry->date < m_prefetch.low2) continue;
+      if (m_data->excludedTargets && m_data->excludedTargets->Contains(entry->targNum)) continue;
+      if (byAmount && !m_index.ranges.count(entry->amount.ToCents()) && i != index) continue;
+      indexes.push_back(i);
+    }
+    m_prefetch.end = i;
+    m_prefetch.stretch = std::min(m_prefetch.stretch * 2, kMostPrefetch);
+    m_prefetch.targets.clear();
+    std::vector<TargType> targets;
+    std::vector<bool> read;
+    if (TxListTargReadMany(list, indexes, targets, read))
+      for (size_t k = 0; k < indexes.size(); ++k)
+        m_prefetch.targets.emplace(indexes[k], std::make_pair(read[k], std::move(targets[k])));
+    it = m_prefetch.targets.find(index);
+  }
+  if (it == m_prefetch.targets.end()) return false;
+  found = it->second.first;
+  target = std::move(it->second.second);
+  m_prefetch.targets.erase(it);
+  return true;
 }
 
 const std::string& CTxnMatch::NameOf(int32_t recNum) {
@@ -263,17 +323,21 @@ std::pair<const int32_t*, const int32_t*> CTxnMatch::Candidates(const BalType& a
       m_index.byCents.emplace_back(m_data->rows[i].Amount.ToCents(), static_cast<int32_t>(i));
     std::sort(m_index.byCents.begin(), m_index.byCents.end());  // rows of one amount in order
     m_index.order.clear();
-    for (const auto& [cents, row] : m_index.byCents) m_index.order.push_back(row);
+    m_index.ranges.clear();
+    for (size_t i = 0; i < m_index.byCents.size(); ++i) {
+      const auto& [cents, row] = m_index.byCents[i];
+      m_index.order.push_back(row);
+      ++m_index.ranges.try_emplace(cents, i, i).first->second.second;
+    }
     m_index.built = true;
     m_index.generation = m_data->rowsGeneration;
     m_index.rows = m_data->rows.size();
   }
-  int64_t cents = amount.ToCents();
-  auto first = std::lower_bound(m_index.byCents.begin(), m_index.byCents.end(),
-                                std::make_pair(cents, INT32_MIN));
-  auto last = std::lower_bound(first, m_index.byCents.end(), std::make_pair(cents + 1, INT32_MIN));
+  // Most register amounts are no row's: a hash answers them without a search.
+  auto range = m_index.ranges.find(amount.ToCents());
+  if (range == m_index.ranges.end()) return {};
   const int32_t* base = m_index.order.data();
-  return {base + (first - m_index.byCents.begin()), base + (last - m_index.byCents.begin())};
+  return {base + range->second.first, base + range->second.second};
 }
 
 OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargType* target,
@@ -461,6 +525,7 @@ bool CTxnMatch::autoMatch() {
     // Rows out of order are sorted by the first link, which moves them under the plan: until
     // then a plan holds one link.
     const size_t room = m_data->deferSort ? batch.Room() : 1;
+    StartPrefetch(i, low1, low2);
     for (; i < count && plan.size() < room; ++i) {
       TargType target;
       OnlineStmtTxTag* row = SearchEntry(i, low1, low2, target);
@@ -479,6 +544,7 @@ bool CTxnMatch::autoMatch() {
       plan.push_back({i, row, row->MatchedStateType, std::move(target), memo});
       row->MatchedStateType = kMatchStateMatched;
     }
+    StopPrefetch();  // the plan's writes and the user's answers change what was read
     size_t made = MakeLinks(plan, batch, failed, problem);
     if (made < plan.size()) {
       next = plan[made].entry;

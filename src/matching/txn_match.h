@@ -105,6 +105,7 @@ class CTxnMatch {
     size_t rows = 0;
     std::vector<std::pair<int64_t, int32_t>> byCents;  // (cents, row), ordered
     std::vector<int32_t> order;                        // the rows of byCents, in its order
+    std::unordered_map<int64_t, std::pair<size_t, size_t>> ranges;  // cents: [first, last)
   } m_index;
   struct TargetRead {
     bool valid = false;
@@ -114,6 +115,21 @@ class CTxnMatch {
     TargType target;
     std::string name;
   } m_read;
+  // The targets of the run's coming entries, read a stretch at a time while a plan is made
+  // inside the batch's write transaction (so they are what the file holds), and dropped before
+  // the plan's writes. By list index: whether it was read, and the target.
+  struct Prefetch {
+    bool active = false;
+    DateType32 low1;
+    DateType32 low2;
+    int32_t end = 0;  // the entries before it have been looked at
+    size_t stretch = 0;
+    std::unordered_map<int32_t, std::pair<bool, TargType>> targets;
+  } m_prefetch;
+  void StartPrefetch(int32_t from, DateType32 low1, DateType32 low2);
+  void StopPrefetch();
+  // The target of the list's entry from the stretch read ahead; false when it is not there.
+  bool Prefetched(TxListTag* list, int32_t index, TargType& target, bool& found);
   bool m_inSearch = false;
   std::unordered_map<int32_t, std::vector<Util::TString>> m_aliasNames;
   std::unordered_map<int32_t, std::string> m_names;

@@ -169,6 +169,46 @@ TEST_F(RegisterListsTest, ListsHoldTheAccountsLinesInDateOrderWithinTheRange) {
 }
 
 // What a list's owner heard after the list was made: each code with the target it named.
+// The targets of a list read together are what reading them one at a time gives: their own
+// fields and their place in a transaction of one, two or three lines; an index outside the
+// list is not read.
+TEST_F(RegisterListsTest, TargetsReadTogetherAreReadAsOneAtATime) {
+  Record({5, 2, 2026}, {{1, -100}, {1, 60}, {2, 40}});
+  Record({5, 3, 2026}, {{1, -250}, {2, 250}});
+  Record({5, 4, 2026}, {{1, -75}});
+  TCritType criteria;
+  criteria.search.account = 1;
+  Filled filled;
+  TxListTag* list = CreateTxList(&criteria, Callback, &filled, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(TxListGetCount(list), 4);
+  const std::vector<int32_t> kIndexes = {3, 0, 9, 2, 1};
+  std::vector<TargType> together;
+  std::vector<bool> found;
+  ASSERT_TRUE(TxListTargReadMany(list, kIndexes, together, found));
+  ASSERT_EQ(together.size(), kIndexes.size());
+  for (size_t i = 0; i < kIndexes.size(); ++i) {
+    SCOPED_TRACE("index " + std::to_string(kIndexes[i]));
+    TargType alone;
+    bool read = TxListTargRead(list, kIndexes[i], &alone) == 1;
+    ASSERT_EQ(found[i], read);
+    const TargType& t = together[i];
+    EXPECT_EQ(t.GetThisTarg(), alone.GetThisTarg());
+    EXPECT_EQ(t.GetTransNum(), alone.GetTransNum());
+    EXPECT_EQ(t.GetIndex(), alone.GetIndex());
+    EXPECT_EQ(t.GetAccnt(), alone.GetAccnt());
+    EXPECT_EQ(t.GetOtherAccnt(), alone.GetOtherAccnt());
+    EXPECT_EQ(t.GetAmount().ToCents(), alone.GetAmount().ToCents());
+    EXPECT_EQ(t.GetDate(), alone.GetDate());
+    EXPECT_EQ(t.GetType(), alone.GetType());
+    EXPECT_EQ(t.GetLinkedLines(), alone.GetLinkedLines());
+    EXPECT_EQ(t.GetNextTarg(), alone.GetNextTarg());
+  }
+  EXPECT_FALSE(found[2]);
+  EXPECT_TRUE(found[0] && found[1] && found[3] && found[4]);
+  CloseTxList(list);
+}
+
 struct Heard {
   std::vector<std::pair<int32_t, uint32_t>> changes;
   uint8_t lastCleared = 0;

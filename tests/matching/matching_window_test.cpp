@@ -136,6 +136,34 @@ TEST_F(MatchWindowSessionTest, OpensMatchesAutomaticallyReportsAndDoneWritesBack
   EXPECT_EQ(OpenTxListCount(), 0);
 }
 
+// Done writes a row whose match state alone changed as that state, and a row the window
+// changed besides (a check number that reads as zero is cleared) whole.
+TEST_F(MatchWindowSessionTest, DoneWritesWhatTheWindowChangedOfEachRow) {
+  MakeTxn(checking_, Day(-4), -1500, MakeName("Zero check"));
+  MakeTxn(checking_, Day(-3), -2700, MakeName("Plain"));
+  OnlineStmtTxTag zero = Row(Day(-4), -1500, "Zero check", 1, "0", "memo kept");
+  OnlineStmtTxTag plain = Row(Day(-3), -2700, "Plain", 1, "", "memo too");
+  StoreRow(checking_, zero);
+  StoreRow(checking_, plain);
+  Answer({"OK", "Done"});
+  Open(checking_);
+  struct Case {
+    const OnlineStmtTxTag* row;
+    const char* checkNum;
+    const char* memo;
+  };
+  const Case kCases[] = {{&zero, "", "memo kept"}, {&plain, "", "memo too"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.row->Payee);
+    DMOnlineBanking::IDBOnlineBankingTxn stored;
+    ASSERT_TRUE(stored.Load(c.row->TxnId).Succeeded());
+    EXPECT_EQ(stored.GetMatchedStateType(), kMatchStateMatched);
+    EXPECT_STREQ(stored.GetCheckNum(), c.checkNum);
+    EXPECT_STREQ(stored.GetMemo(), c.memo);
+    EXPECT_STREQ(stored.GetPayee(), c.row->Payee);
+  }
+}
+
 TEST_F(MatchWindowSessionTest, CancelWritesNothingAndAllMatchedIsCongratulated) {
   StoreRow(checking_, Row(Day(-3), 10000, "Deposit"));
   uint32_t target = MakeTxn(checking_, Day(-3), 10000);
