@@ -29,6 +29,18 @@ NameDetails GoodDetails() {
   return d;
 }
 
+// The bank's payee the address tests fill names from.
+BpPayee PowerCompany() {
+  BpPayee payee;
+  payee.SetName("POWER COMPANY");
+  payee.SetAddress(1, "1 Grid Way");
+  payee.SetCity("Springfield");
+  payee.SetState("IL");
+  payee.SetPostalCode("62701");
+  payee.SetPhone("2175550100");
+  return payee;
+}
+
 class OnlinePayeeTest : public PaymentsTest::Fixture {
  protected:
   static void SetBankOFX(bool ofx) {
@@ -219,13 +231,7 @@ TEST_F(OnlinePayeeTest, DeletingAPayeeKeepsItsRecordUnderTheName) {
 
 TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNamesAddress) {
   CName name = Vendor("Power Co", NameDetails());
-  BpPayee payee;
-  payee.SetName("POWER COMPANY");
-  payee.SetAddress(1, "1 Grid Way");
-  payee.SetCity("Springfield");
-  payee.SetState("IL");
-  payee.SetPostalCode("62701");
-  payee.SetPhone("2175550100");
+  BpPayee payee = PowerCompany();
   BpPayeeAddress a = payee.GetAddress();
   a.account = "778";
   payee.SetAddress(a);
@@ -241,13 +247,7 @@ TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNamesAddress) {
 }
 
 TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNameWithWhatThatBankKeepsForTheUser) {
-  BpPayee payee;
-  payee.SetName("POWER COMPANY");
-  payee.SetAddress(1, "1 Grid Way");
-  payee.SetCity("Springfield");
-  payee.SetState("IL");
-  payee.SetPostalCode("62701");
-  payee.SetPhone("2175550100");
+  BpPayee payee = PowerCompany();
   BpPayee::OfxPayee other;  // another bank's entry is not this bank's
   other.SetBID(PaymentsTest::kBid + 1);
   other.address[1] = "PO Box 9";
