@@ -50,6 +50,10 @@ constexpr const char* kRestrictedEditionKey = "EBK_RestrictedOnlineBankingCenter
 constexpr const char* kLiveConnectionText =
     "A live connection with the Bank is active. Please wait till operation is complete.";
 constexpr const char* kCentreCaption = "Vero Reviz";
+constexpr const char* kCentreHelpTopic = "HAP_OLB_ONLINE_BANKING_CENTER";
+constexpr const char* kCardOfferHelpTopic = "HAP_OLB_AMEX_INFO";
+constexpr const char* kAdvancedHelpTopic = "article000187";
+constexpr int32_t kMinimumWidth = 525;
 using LoadDataFn = void (*)(const char* a, const char* b, const char* xml, int32_t mode);
 
 // The front end's launch: the centre data in, the window's lines to the sink; nonzero when
@@ -164,16 +168,64 @@ bool RefusedByAccessGate() {
   return true;
 }
 
-long CentreFormProc(HWND form, short event, int32_t /*object*/, intptr_t /*param*/) {
-  COLBCenterMasterController* controller = COLBCenterMasterController::GetInstance();
-  if (event == kFormEventDestroy) controller->OnCenterFormDestroyed(form);
-  // Closing while going online would tear the centre down under the run.
-  if (event == kFormEventCloseRequest && controller->IsLiveConnection()) {
-    MessageBoxA(GetActiveWindow(), kLiveConnectionText, kCentreCaption, MB_OK);
-    return 1;
-  }
-  return 0;
+const LXFormEventValues& EventValues(intptr_t param) {
+  static const LXFormEventValues kNone;
+  return param ? *reinterpret_cast<const LXFormEventValues*>(param) : kNone;
 }
+
+// The key event's first value points at a pointer to the key's code.
+bool IsEscape(const LXFormEventValues& values) {
+  if (!values.value1) return false;
+  const auto* const* code = reinterpret_cast<const uint16_t* const*>(values.value1);
+  return *code && **code == VK_ESCAPE;
+}
+
+}  // namespace
+
+long CentreFormProc(HWND form, short event, int32_t /*object*/, intptr_t param) {
+  COLBCenterMasterController* controller = COLBCenterMasterController::GetInstance();
+  const bool advanced = FormWinGetFormId(form) == kAdvancedForm;
+  switch (event) {
+    case kFormEventDestroy:
+      controller->OnCenterFormDestroyed(form);
+      return 0;
+    case kFormEventCloseRequest:
+      // Closing while going online would tear the centre down under the run.
+      if (controller->IsLiveConnection()) {
+        MessageBoxA(GetActiveWindow(), kLiveConnectionText, kCentreCaption, MB_OK);
+        return 1;
+      }
+      return 0;
+    case kFormEventHelp:
+      if (advanced) return reinterpret_cast<long>(kAdvancedHelpTopic);
+      return reinterpret_cast<long>(controller->GetXPPEnabledUI() ? kCardOfferHelpTopic
+                                                                  : kCentreHelpTopic);
+    case kHostFormEventKey:
+      // Escape closes the centre, but not from under a dialog of the front end.
+      if (advanced || !IsEscape(EventValues(param))) return 0;
+      if (!controller->IsPopupDialogOpen()) FormWinAbort(form);
+      return 1;
+    case kHostFormEventSizeQuery: {
+      // The centre's smallest size: 525 wide, as high as the main screen.
+      const LXFormEventValues& values = EventValues(param);
+      if (advanced || !values.value1 || !values.value2) return 0;
+      auto* smallest = reinterpret_cast<int32_t*>(values.value1);
+      auto* largest = reinterpret_cast<int32_t*>(values.value2);
+      smallest[0] = kMinimumWidth;
+      smallest[1] = GetSystemMetrics(SM_CYSCREEN);
+      largest[0] = largest[1] = 0;
+      return 0;
+    }
+    case kHostFormEventActivate:
+      if (advanced && EventValues(param).value1 == 1)
+        COLBWorkflowMasterController::GetInstance()->FocusAdvancedBankfeeds();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+namespace {
 
 const char* const kNames[] = {"none", "native", "front-end", "advanced"};
 

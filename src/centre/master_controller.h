@@ -125,9 +125,7 @@ class COLBCenterMasterController {
   // centre's window lists the banks with online accounts, their accounts and how many items
   // each has to send and has received; the advanced one each online account's downloaded
   // transactions as the store holds them.
-  // Not built yet: the windows as the front end's container forms (their help topics, minimum
-  // size, Escape swallowed while a popup is open, activation focusing the advanced centre); a
-  // form of the module shows the front end's lines and refuses to close while going online.
+  // The windows are forms of the module that show the front end's lines (CentreFormProc).
   long RunOLBCenter(const char* text, int32_t mode);
   long RunWPFOLBCenter(const char* text, int32_t mode);
   long RunAdvancedOLBCenter(const char* text, int32_t mode);
@@ -342,3 +340,8 @@ class COLBCenterMasterController {
   std::unique_ptr<COLBCenterNotifySinks> m_sinks;
   std::map<std::string, Command, bool (*)(const std::string&, const std::string&)> m_commands;
 };
+
+// The form procedure of the centre's windows: a close refused while going online, the help
+// topic (the pointer to its name), Escape swallowed while a dialog of the front end is open,
+// the smallest size, and the advanced centre's bank feeds focused when it is activated.
+long CentreFormProc(HWND form, short event, int32_t object, intptr_t param);

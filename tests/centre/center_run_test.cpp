@@ -18,6 +18,8 @@
 
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
+#include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "centre/center_tx_lists.h"
 #include "centre/data/center_data_provider.h"
 #include "centre/master_controller.h"
@@ -211,6 +213,61 @@ TEST_F(CenterRunTest, TheCentreWindowStaysOpenWhileALiveConnectionRuns) {
   // Closing tore the centre down and gave exclusive use back.
   EXPECT_EQ(Controller()->GetCenterData(), nullptr);
   EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+}
+
+// The window events the host sends the centre's windows.
+TEST_F(CenterRunTest, TheCentreWindowsAnswerHelpEscapeTheirSmallestSizeAndActivation) {
+  auto event = [](HWND form, short kind, int64_t value1 = 0, int64_t value2 = 0) {
+    LXFormEventValues values{value1, value2};
+    return CentreFormProc(form, kind, 0, reinterpret_cast<intptr_t>(&values));
+  };
+  auto topic = [&](HWND form) {
+    return std::string(reinterpret_cast<const char*>(CentreFormProc(form, kFormEventHelp, 0, 0)));
+  };
+  ASSERT_EQ(Controller()->RunWPFOLBCenter(nullptr, 0), 0);
+  HWND centre = Controller()->CentreWindow();
+  ASSERT_TRUE(FormWinIsOpen(centre));
+  EXPECT_EQ(topic(centre), "HAP_OLB_ONLINE_BANKING_CENTER");
+  Util::TString on("1");
+  ASSERT_EQ(Controller()->ExecuteCommand("SetXPPEnabledUI", on), 0);
+  EXPECT_EQ(topic(centre), "HAP_OLB_AMEX_INFO");
+
+  Host::SetScreenSize(1280, 800);
+  int32_t smallest[2] = {};
+  int32_t largest[2] = {7, 7};
+  event(centre, kHostFormEventSizeQuery, reinterpret_cast<int64_t>(smallest),
+        reinterpret_cast<int64_t>(largest));
+  EXPECT_EQ(smallest[0], 525);
+  EXPECT_EQ(smallest[1], 800);
+  EXPECT_EQ(largest[0], 0);
+  EXPECT_EQ(largest[1], 0);
+  Host::SetScreenSize(1920, 1080);
+
+  // Escape is swallowed while a dialog of the front end is open, and closes the centre after.
+  const uint16_t escape = 27;
+  const uint16_t* code = &escape;
+  Util::TString open("TRUE");
+  ASSERT_EQ(Controller()->ExecuteCommand("SetPopupDialogOpenState", open), 0);
+  EXPECT_EQ(event(centre, kHostFormEventKey, reinterpret_cast<int64_t>(&code)), 1);
+  EXPECT_TRUE(FormWinIsOpen(centre));
+  Util::TString closed("FALSE");
+  ASSERT_EQ(Controller()->ExecuteCommand("SetPopupDialogOpenState", closed), 0);
+  EXPECT_EQ(event(centre, kHostFormEventKey, reinterpret_cast<int64_t>(&code)), 1);
+  Host::PumpMessages();
+  EXPECT_FALSE(FormWinIsOpen(centre));
+
+  Controller()->Reset();
+  ReleaseLock();
+  PrefGetPrefHandle()->SetBankFeedsMode(2);
+  ASSERT_EQ(Controller()->RunAdvancedOLBCenter(nullptr, 0), 0);
+  HWND advanced = Controller()->AdvancedCentreWindow();
+  ASSERT_TRUE(FormWinIsOpen(advanced));
+  EXPECT_EQ(topic(advanced), "article000187");
+  ASSERT_EQ(COLBWorkflowMasterController::GetInstance()->SetUp(), 0);  // the bank feeds' bridge
+  std::vector<std::string> calls = BridgeCalls([&] { event(advanced, kHostFormEventActivate, 0); });
+  EXPECT_FALSE(Called(calls, "FocusAdvancedBankfeeds"));
+  calls = BridgeCalls([&] { event(advanced, kHostFormEventActivate, 1); });
+  EXPECT_TRUE(Called(calls, "FocusAdvancedBankfeeds")) << ::testing::PrintToString(calls);
 }
 
 TEST_F(CenterRunTest, MarkingAndDeletingHandTheDocumentToTheFrontEnd) {
