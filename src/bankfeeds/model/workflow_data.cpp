@@ -410,7 +410,8 @@ bool COLBWorkflowData::IsUnmatchedPair(int32_t downloadedId, int32_t lxId) const
 bool COLBWorkflowData::IsMatchedLXTxn(int32_t lxId) const {
   for (const auto& [downloadedId, paired] : m_matchedPairs)
     if (paired == lxId) return true;
-  if (!InAdvancedMode()) return false;
+  // The mode is a read of the preferences: without partial pairs the answer is no in any.
+  if (m_partialPairs.empty() || !InAdvancedMode()) return false;
   for (const auto& [downloadedId, paired] : m_partialPairs)
     if (paired == lxId) return true;
   return false;
