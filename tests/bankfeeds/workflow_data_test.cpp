@@ -264,9 +264,19 @@ TEST_F(WorkflowDataTest, PartialPairsCountAsMatchesAndPairsAreDeletedOnlyInTheAd
   EXPECT_TRUE(data.IsMatchedLXTxn(200));
   data.MarkMatchedRegisterTxns();
   EXPECT_STREQ(data.GetLXRegisterTxns()->GetItems()[0].matched.c_str(), "TRUE");
+  // A register transaction in two pairs stays matched until both are gone.
+  data.SetMatchedPair(3, 100);
+  data.SetMatchedPair(3, 300);  // the first pair of a downloaded one stays
+  EXPECT_FALSE(data.IsMatchedLXTxn(300));
   EXPECT_EQ(data.DeleteMatchedPair(1), 0);
   EXPECT_EQ(data.DeleteMatchedPair(1), 0);
+  EXPECT_TRUE(data.IsMatchedLXTxn(100));
+  EXPECT_EQ(data.DeleteMatchedPair(3), 0);
+  EXPECT_FALSE(data.IsMatchedLXTxn(100));
   EXPECT_TRUE(data.GetMatchedPairs().empty());
+  data.SetMatchedPair(4, 400);
+  data.ClearMatchState();
+  EXPECT_FALSE(data.IsMatchedLXTxn(400));
 }
 
 TEST_F(WorkflowDataTest, ThePartialLimitComesFromTheIniElseTheConfigurationOnce) {
