@@ -314,6 +314,11 @@ CREATE TABLE IF NOT EXISTS payroll_messages(
 CREATE UNIQUE INDEX IF NOT EXISTS payroll_messages_by_key
   ON payroll_messages(kind, service_key) WHERE service_key <> '';
 )sql",
+    // Names are found by their text, ignoring case as the column compares it: matching
+    // downloaded payees asks for thousands of texts at a time.
+    R"sql(
+CREATE INDEX IF NOT EXISTS names_by_name ON names(name);
+)sql",
 };
 
 }  // namespace

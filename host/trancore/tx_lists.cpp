@@ -344,6 +344,30 @@ short TxListRefresh(TxListTag* list) {
   return 1;
 }
 
+int64_t CompanyChangeMark() {
+  sqlite3* db = Company::Db();
+  if (!db) return 0;
+  // Another process's commits move the data version, this connection's writes its count of
+  // changed rows; the mark moves when either did, and once a file was closed.
+  static int64_t mark = 0;
+  static bool closed = true;
+  static const bool hooked = [] {
+    Company::OnClose([] { closed = true; });
+    return true;
+  }();
+  (void)hooked;
+  static int64_t lastVersion = -1;
+  static int64_t lastChanges = -1;
+  Company::Stmt q("PRAGMA data_version");
+  int64_t version = q.Step() == SQLITE_ROW ? q.Int(0) : -1;
+  int64_t changes = sqlite3_total_changes64(db);
+  if (closed || version != lastVersion || changes != lastChanges || version < 0) ++mark;
+  closed = false;
+  lastVersion = version;
+  lastChanges = changes;
+  return mark;
+}
+
 int32_t OpenTxListCount() {
   int32_t open = 0;
   for (const auto& l : Lists())

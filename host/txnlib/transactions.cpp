@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -128,6 +129,59 @@ std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans) {
   q.Bind(1, trans);
   while (q.Step() == SQLITE_ROW) links.push_back(static_cast<int32_t>(q.Int(0)));
   return links;
+}
+
+std::vector<TransShape> ReadTransShapes(int32_t account, DateType32 low, DateType32 high) {
+  std::vector<TransShape> shapes;
+  if (!Company::Db()) return shapes;
+  // Each line in range (through the index the lists read it by), followed by its
+  // transaction's lines in index order.
+  const char* ofAccount =
+      "SELECT s.id, l.trans, l.id, l.account, l.name FROM reg_targets s JOIN reg_targets l ON "
+      "l.trans = s.trans WHERE s.account = ? AND s.date >= ? AND s.date <= ? "
+      "ORDER BY s.date, s.id, l.idx";
+  const char* ofAny =
+      "SELECT s.id, l.trans, l.id, l.account, l.name FROM reg_targets s JOIN reg_targets l ON "
+      "l.trans = s.trans WHERE ? = 0 AND s.date >= ? AND s.date <= ? ORDER BY s.id, l.idx";
+  Company::Stmt q(account ? ofAccount : ofAny);
+  q.Bind(1, account);
+  q.Bind(2, static_cast<int64_t>(low.GetValue()));
+  q.Bind(3, high.IsNull() ? INT64_MAX : static_cast<int64_t>(high.GetValue()));
+  int64_t line = -1;
+  while (q.Step() == SQLITE_ROW) {
+    if (q.Int(0) != line) {
+      line = q.Int(0);
+      shapes.emplace_back();
+      shapes.back().trans = static_cast<int32_t>(q.Int(1));
+      shapes.back().firstName = static_cast<int32_t>(q.Int(4));
+    }
+    TransShape& shape = shapes.back();
+    ++shape.lineCount;
+    shape.beforeLastAccount = shape.lastAccount;
+    shape.lastLine = static_cast<uint32_t>(q.Int(2));
+    shape.lastAccount = static_cast<int32_t>(q.Int(3));
+  }
+  // A transaction with several lines in range came once for each.
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const TransShape& a, const TransShape& b) { return a.trans < b.trans; });
+  shapes.erase(
+      std::unique(shapes.begin(), shapes.end(),
+                  [](const TransShape& a, const TransShape& b) { return a.trans == b.trans; }),
+      shapes.end());
+  // Both transactions of every payment that links lines of two.
+  Company::Stmt links(
+      "SELECT p.trans, q.trans FROM reg_applied a JOIN reg_targets p ON p.id = a.payer "
+      "JOIN reg_targets q ON q.id = a.paid WHERE p.trans <> q.trans");
+  auto mark = [&shapes](int64_t trans) {
+    auto found = std::lower_bound(shapes.begin(), shapes.end(), trans,
+                                  [](const TransShape& s, int64_t t) { return s.trans < t; });
+    if (found != shapes.end() && found->trans == trans) found->linked = true;
+  };
+  while (links.Step() == SQLITE_ROW) {
+    mark(links.Int(0));
+    mark(links.Int(1));
+  }
+  return shapes;
 }
 
 int32_t GetTargetClass(uint32_t target) {

@@ -448,6 +448,10 @@ uint32_t TxListGetTarg(const TxListTag* list, int32_t index);
 void CloseTxList(TxListTag* list);
 // How many lists of either kind are open (tests check that windows close theirs).
 int32_t OpenTxListCount();
+// A mark of what the open company file holds: it moves on with every write of this process
+// and every write another one commits, so what was read under one mark still holds while the
+// mark is the same. 0 without a company file.
+int64_t CompanyChangeMark();
 // ---- target locks and change units ---------------------------------------------------------
 
 // The write lock of a register target: the lock of its transaction, which the register's edit

@@ -406,6 +406,24 @@ int32_t GetTargetClass(uint32_t target);
 // its lines, each once, in number order.
 std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans);
 
+// The shape of a register transaction, as a list's reader shows it beside each of its lines:
+// how many lines it has, the name of its first line, its last line with that line's account
+// and the account of the line before it (0 with a single line), and whether it is linked to
+// another transaction (ReadLinksTrans2Trans would answer some).
+struct TransShape {
+  int32_t trans = 0;
+  int32_t lineCount = 0;
+  int32_t firstName = 0;
+  uint32_t lastLine = 0;
+  int32_t lastAccount = 0;
+  int32_t beforeLastAccount = 0;
+  bool linked = false;
+};
+// The shapes of every transaction that has a line on the account (0: any account) dated from
+// low to high (a null date leaves that end open), in number order: the same as reading each of
+// them alone, in one pass over the register. Empty without a company file.
+std::vector<TransShape> ReadTransShapes(int32_t account, DateType32 low, DateType32 high);
+
 // A customer's payment received: its source part the account it is deposited to (Undeposited
 // Funds), the customer and the amount; its line on the invoice's receivables account, paying
 // the invoice.

@@ -27,7 +27,10 @@ std::string Lower(const char* text) {
 
 class FakeHost : public IMatchEngineHost {
  public:
-  int32_t GetBankFeedsMode() const override { return mode; }
+  int32_t GetBankFeedsMode() const override {
+    ++modeAsks;
+    return mode;
+  }
   int32_t GetPartialDateThreshold() const override { return threshold; }
   bool DoesTextContain(const char* t, const char* p) const override {
     return Lower(t).find(Lower(p)) != std::string::npos;
@@ -53,6 +56,7 @@ class FakeHost : public IMatchEngineHost {
     return 0;
   }
   int32_t mode = 1;
+  mutable int modeAsks = 0;
   int32_t threshold = 14;
   std::map<std::string, std::string> names;
   std::map<std::string, int32_t> associations;
@@ -330,7 +334,10 @@ TEST_F(MatchingRuleEngineTest, OutsideTheAdvancedModeTheBestPairWinsEachSide) {
   data.AddLXTxnItem(Candidate(50, -75, "Toll"));
   data.AddUnmatchedPair(8, 50);
   host_.mode = 1;
+  host_.modeAsks = 0;
   ASSERT_EQ(engine_->ProcessAutoMatch(data), 0);
+  // The pass asks the mode once, not at each step of each pair.
+  EXPECT_EQ(host_.modeAsks, 1);
   std::map<int32_t, int32_t> expected = {{5, 40}, {7, 30}};
   EXPECT_EQ(data.GetMatchedPairs(), expected);
   CDownloadedTxnItem loser;

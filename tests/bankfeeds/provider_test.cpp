@@ -165,6 +165,33 @@ TEST_F(ProviderTest, LaterChangesReachTheModelAlsoFromASecondSession) {
   EXPECT_EQ(RegisterIds(), (std::vector<int32_t>{static_cast<int32_t>(first)}));
 }
 
+// The shapes read for one list serve the next only while the file is unchanged: a
+// transaction split in between shows split when the lists are read again.
+TEST_F(ProviderTest, ATransactionSplitBetweenTwoReadsShowsSplitOnTheSecond) {
+  Stored(checking_, Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t rent =
+      MakeTxn(checking_, Day(-6), -85000, landlord_, "", "", kClearedNot, {{rent_, 0, 85000}});
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  EXPECT_STREQ(RegisterRow(rent).split.c_str(), "FALSE");
+  EXPECT_STREQ(RegisterRow(rent).account.c_str(), "Rent");
+  ASSERT_EQ(Controller().LoadRegisterTransactions(Data()), 0);
+  EXPECT_STREQ(RegisterRow(rent).account.c_str(), "Rent");
+
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+  ASSERT_EQ(FillTEditBuffer(edit.get(), Target(rent).GetTransNum(), 1, 0), 1);
+  edit->GetTarget(1)->SetAllAmounts(BalType::FromCents(80000));
+  ASSERT_EQ(TransTag::InsertTargs(edit.get(), 2, 1), 1);
+  edit->GetTarget(2)->SetAccnt(rent_);
+  edit->GetTarget(2)->SetAllAmounts(BalType::FromCents(5000));
+  ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr), 1);
+  ASSERT_EQ(Controller().LoadRegisterTransactions(Data()), 0);
+  EXPECT_STREQ(RegisterRow(rent).split.c_str(), "TRUE");
+  EXPECT_STREQ(RegisterRow(rent).account.c_str(), "-split-");
+  CLXTxnItem candidate;
+  ASSERT_EQ(Data().GetLXTxnItemByID(static_cast<int32_t>(rent), candidate), 0);
+  EXPECT_STREQ(candidate.accountLongName.c_str(), "-split-");
+}
+
 TEST_F(ProviderTest, AMarkedTargetIsClearedAndLeavesTheCandidates) {
   Stored(checking_, Day(-5), -85000, "HARBOR RENTALS");
   uint32_t rent = MakeTxn(checking_, Day(-6), -85000, landlord_);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "hostenv/folders.h"
 #include "hostenv/log_capture.h"
 
+#include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/partial_match.h"
 #include "support/module_fixture.h"
 
@@ -196,6 +198,30 @@ TEST_F(WorkflowDataTest, CandidatesShareABucketPerAmount) {
   EXPECT_EQ(data.GetLXTxns()->GetBuckets().size(), 1u);
 }
 
+// Buckets order amounts as BalType compares them: an empty amount is zero, a negative zero
+// too, and a magnitude beyond 64 bits signed is held at the largest.
+TEST_F(WorkflowDataTest, BucketsOrderAmountsAsTheirSignedValues) {
+  auto raw = [](uint8_t flags, uint64_t magnitude) {
+    BalType amount;
+    amount.SetRaw(flags, magnitude);
+    return amount;
+  };
+  const BalType kAmounts[] = {BalType(),
+                              BalType::FromCents(0),
+                              raw(kBalNegative, 0),
+                              raw(kBalEmpty, 500),
+                              BalType::FromCents(-1),
+                              BalType::FromCents(1),
+                              BalType::FromCents(-250000),
+                              BalType::FromCents(99'999'999'999'999),
+                              raw(0, UINT64_MAX),
+                              raw(kBalNegative, UINT64_MAX)};
+  OLBAmountLess less;
+  for (const BalType& a : kAmounts)
+    for (const BalType& b : kAmounts)
+      EXPECT_EQ(less(a, b), a < b) << a.ToCents() << " " << b.ToCents();
+}
+
 TEST_F(WorkflowDataTest, PairsKeepTheFirstMatchAndAtMostTheLimitOfPartials) {
   COLBWorkflowData data;
   data.SetMatchedPair(7, 1);
@@ -238,9 +264,19 @@ TEST_F(WorkflowDataTest, PartialPairsCountAsMatchesAndPairsAreDeletedOnlyInTheAd
   EXPECT_TRUE(data.IsMatchedLXTxn(200));
   data.MarkMatchedRegisterTxns();
   EXPECT_STREQ(data.GetLXRegisterTxns()->GetItems()[0].matched.c_str(), "TRUE");
+  // A register transaction in two pairs stays matched until both are gone.
+  data.SetMatchedPair(3, 100);
+  data.SetMatchedPair(3, 300);  // the first pair of a downloaded one stays
+  EXPECT_FALSE(data.IsMatchedLXTxn(300));
   EXPECT_EQ(data.DeleteMatchedPair(1), 0);
   EXPECT_EQ(data.DeleteMatchedPair(1), 0);
+  EXPECT_TRUE(data.IsMatchedLXTxn(100));
+  EXPECT_EQ(data.DeleteMatchedPair(3), 0);
+  EXPECT_FALSE(data.IsMatchedLXTxn(100));
   EXPECT_TRUE(data.GetMatchedPairs().empty());
+  data.SetMatchedPair(4, 400);
+  data.ClearMatchState();
+  EXPECT_FALSE(data.IsMatchedLXTxn(400));
 }
 
 TEST_F(WorkflowDataTest, ThePartialLimitComesFromTheIniElseTheConfigurationOnce) {

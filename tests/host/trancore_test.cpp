@@ -4,6 +4,7 @@
 #include "host/trancore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/listlib.h"
+#include "host/txnlib.h"
 #include "hostenv/company.h"
 
 #include "hostenv/company_doors.h"
@@ -89,6 +91,101 @@ TEST_F(TrancoreTest, ATransferReadsBackWithItsCounterAccountAndSurvivesReopening
   EXPECT_EQ(t.Read(first + 100, 0, 0), 0);
   EXPECT_TRUE(TargExists(first));
   EXPECT_FALSE(TargExists(first + 100));
+}
+
+// The shapes read in one pass say of each transaction what reading it alone says: its line
+// count, its first line's name, and for each of its lines the account of the last other line.
+TEST_F(TrancoreTest, TransactionShapesAgreeWithEachTransactionReadAlone) {
+  struct Shaped {
+    std::vector<Line> lines;
+    DateType32 date;
+  };
+  const DateType32 inRange(3, 5, 2026);
+  const DateType32 before(1, 2, 2026);
+  // Account 7 is the register read; 8 and 9 are others.
+  const Shaped kTransactions[] = {
+      {{{7, -100, 0}}, inRange},                            // one line
+      {{{7, -200, 0}, {8, 200, 0}}, inRange},               // a check and its expense
+      {{{9, -300, 0}, {7, 300, 0}}, inRange},               // 7 on the last line
+      {{{7, -600, 0}, {8, 100, 0}, {9, 500, 0}}, inRange},  // split
+      {{{7, -50, 0}, {7, 20, 0}, {8, 30, 0}}, inRange},     // two lines of 7
+      {{{7, -400, 0}, {8, 400, 0}}, before},                // out of range
+      {{{8, -700, 0}, {9, 700, 0}}, inRange},               // not of 7
+  };
+  std::vector<int32_t> numbers;
+  for (const Shaped& t : kTransactions) {
+    numbers.push_back(Record(kViewTransfer, t.lines, t.date));
+    // Names on every line, the first line's told apart.
+    std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+    ASSERT_EQ(FillTEditBuffer(edit.get(), numbers.back(), 1, 0), 1);
+    for (short i = 0; TargType* line = edit->GetTarget(i); ++i)
+      line->SetName(100 * numbers.back() + i);
+    ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 1, nullptr), 1);
+  }
+
+  // A payment links the second transaction's expense line to the third's first line; one
+  // between two lines of the split links it to nothing.
+  auto line = [&](size_t t, short i) {
+    TransTag trans;
+    EXPECT_EQ(trans.ReadTrans(numbers[t], 0, 0), 1);
+    return std::to_string(trans.GetTargetByIndex(i)->GetThisTarg());
+  };
+  SqlOnClosedFile("INSERT INTO reg_applied(payer, paid, amount_cents) VALUES(" + line(1, 1) + ", " +
+                  line(2, 0) + ", 100), (" + line(3, 1) + ", " + line(3, 2) + ", 100)");
+  ReopenCompany();
+
+  std::vector<TransShape> shapes =
+      ReadTransShapes(7, DateType32(3, 1, 2026), DateType32(3, 31, 2026));
+  ASSERT_EQ(shapes.size(), 5u);
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const TransShape& shape = shapes[i];
+    EXPECT_EQ(shape.trans, numbers[i]);
+    TransTag trans;
+    ASSERT_EQ(trans.ReadTrans(shape.trans, 0, 0), 1);
+    EXPECT_EQ(shape.lineCount, trans.GetNumTargets()) << i;
+    EXPECT_EQ(shape.firstName, trans.GetTargetByIndex(0)->GetName()) << i;
+    for (short l = 0; l < trans.GetNumTargets(); ++l) {
+      const TargType* own = trans.GetTargetByIndex(l);
+      int32_t other = 0;
+      for (short k = 0; k < trans.GetNumTargets(); ++k)
+        if (k != l) other = trans.GetTargetByIndex(k)->GetAccnt();
+      EXPECT_EQ(shape.lastLine != own->GetThisTarg() ? shape.lastAccount : shape.beforeLastAccount,
+                other)
+          << i << " line " << l;
+    }
+    EXPECT_EQ(shape.linked, !ReadLinksTrans2Trans(shape.trans).empty()) << i;
+    EXPECT_EQ(shape.linked, i == 1 || i == 2) << i;
+  }
+  // Any account, every date; no file, nothing.
+  EXPECT_EQ(ReadTransShapes(0, DateType32(), DateType32()).size(), numbers.size());
+  Host::CloseCompany();
+  EXPECT_TRUE(ReadTransShapes(7, DateType32(), DateType32()).empty());
+}
+
+TEST_F(TrancoreTest, TheChangeMarkMovesWithWritesOfEitherProcessAndAnotherFile) {
+  int32_t number = Record(kViewTransfer, {{7, -100, 0}, {8, 100, 0}});
+  int64_t mark = CompanyChangeMark();
+  EXPECT_NE(mark, 0);
+  EXPECT_EQ(CompanyChangeMark(), mark);
+  std::unique_ptr<TEditTag, void (*)(TEditTag*)> edit(AllocTEdit(1), FreeTEdit);
+  ASSERT_EQ(FillTEditBuffer(edit.get(), number, 1, 0), 1);
+  edit->GetTarget(0)->SetStrMemo("changed");
+  ASSERT_EQ(TransTag::Record(edit->GetTrans(), edit.get(), 1, nullptr), 1);
+  EXPECT_NE(CompanyChangeMark(), mark);
+  mark = CompanyChangeMark();
+  ReopenCompany();
+  EXPECT_NE(CompanyChangeMark(), mark);
+  mark = CompanyChangeMark();
+  // A commit of another connection.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(CompanyFile().c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(
+      sqlite3_exec(other, "UPDATE reg_targets SET memo = 'theirs'", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_NE(CompanyChangeMark(), mark);
+  Host::CloseCompany();
+  EXPECT_EQ(CompanyChangeMark(), 0);
 }
 
 TEST_F(TrancoreTest, RecordingAgainKeepsTargetIdsAndCountsTheWrite) {

@@ -100,8 +100,16 @@ struct COpenBillItem {
 };
 
 // Amounts ordered by their exact value.
+// By signed value as BalType compares (an empty amount is zero), read inline: a register of
+// thousands of candidates is bucketed through millions of comparisons.
 struct OLBAmountLess {
-  bool operator()(const BalType& a, const BalType& b) const { return a < b; }
+  static int64_t Cents(const BalType& a) {
+    if (a.IsEmpty()) return 0;
+    constexpr uint64_t kLimit = static_cast<uint64_t>(INT64_MAX);
+    auto size = static_cast<int64_t>(a.GetMagnitude() > kLimit ? kLimit : a.GetMagnitude());
+    return (a.GetFlags() & kBalNegative) ? -size : size;
+  }
+  bool operator()(const BalType& a, const BalType& b) const { return Cents(a) < Cents(b); }
 };
 
 // The deposit and payment cells of a signed amount: a deposit when it is not negative.

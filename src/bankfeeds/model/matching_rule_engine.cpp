@@ -83,23 +83,23 @@ IMatchRule* NewRule(const IMatchRuleContext& context, uint32_t weight) {
 
 long COLBWorkFlowMatchingRuleEngine::BuildRuleSet1() {
   std::vector<IMatchRule*>& set = m_ruleSets[eRuleTypeWithCheckNumber];
-  set.push_back(NewRule<CAmountMatchRule>(m_host, kAmountWeight));
-  set.push_back(NewRule<CCheckMatchRule>(m_host, kCheckNumberWeight));
-  set.push_back(NewRule<CPayeeMatchRule>(m_host, kPayeeWeight));
-  set.push_back(NewRule<CDateMatchRule>(m_host, kDateWeight));
+  set.push_back(NewRule<CAmountMatchRule>(m_context, kAmountWeight));
+  set.push_back(NewRule<CCheckMatchRule>(m_context, kCheckNumberWeight));
+  set.push_back(NewRule<CPayeeMatchRule>(m_context, kPayeeWeight));
+  set.push_back(NewRule<CDateMatchRule>(m_context, kDateWeight));
   return 0;
 }
 
 long COLBWorkFlowMatchingRuleEngine::BuildRuleSet2() {
   std::vector<IMatchRule*>& set = m_ruleSets[eRuleTypeWithoutCheckNumber];
-  set.push_back(NewRule<CAmountMatchRule>(m_host, kAmountWeight));
-  set.push_back(NewRule<CPayeeMatchRule>(m_host, kPayeeWeight));
-  set.push_back(NewRule<CDateMatchRule>(m_host, kDateWeight));
+  set.push_back(NewRule<CAmountMatchRule>(m_context, kAmountWeight));
+  set.push_back(NewRule<CPayeeMatchRule>(m_context, kPayeeWeight));
+  set.push_back(NewRule<CDateMatchRule>(m_context, kDateWeight));
   return 0;
 }
 
 long COLBWorkFlowMatchingRuleEngine::BuildRuleSet3() {
-  m_ruleSets[eRuleTypeAmountOnly].push_back(NewRule<CAmountMatchRule>(m_host, kAmountWeight));
+  m_ruleSets[eRuleTypeAmountOnly].push_back(NewRule<CAmountMatchRule>(m_context, kAmountWeight));
   return 0;
 }
 
@@ -123,7 +123,7 @@ long COLBWorkFlowMatchingRuleEngine::ScorePair(const CDownloadedTxnItem& d, cons
   pair.lxDate = c.date;
   const std::vector<IMatchRule*>* rules = RuleSet(type);
   if (!rules) return 0;
-  CRuleProcessor processor(m_host);
+  CRuleProcessor processor(m_context);
   processor.SetThreshold(static_cast<uint32_t>(threshold));
   return processor.Run(*rules, pair, score);
 }
@@ -393,6 +393,17 @@ long COLBWorkFlowMatchingRuleEngine::ApplyAdvancedRules(COLBWorkflowData& data,
   return r;
 }
 
+class COLBWorkFlowMatchingRuleEngine::HeldContext {
+ public:
+  explicit HeldContext(PassContext& context) : m_context(context) { m_context.Hold(); }
+  ~HeldContext() { m_context.Release(); }
+  HeldContext(const HeldContext&) = delete;
+  HeldContext& operator=(const HeldContext&) = delete;
+
+ private:
+  PassContext& m_context;
+};
+
 class COLBWorkFlowMatchingRuleEngine::RecognitionPass {
  public:
   explicit RecognitionPass(COLBWorkFlowMatchingRuleEngine& engine) : m_engine(engine) {
@@ -433,10 +444,11 @@ long COLBWorkFlowMatchingRuleEngine::ProcessAutoRecognition(COLBWorkflowData& da
   COLBDataCollectionDownloadedTxns* downloaded = data.GetDownloadedTxns();
   if (!downloaded) return kWorkflowNoCollection;
   RecognitionPass pass(*this);
+  HeldContext held(m_context);
   long result = 0;
   for (CDownloadedTxnItem& d : downloaded->GetItems()) {
-    result = m_host.GetBankFeedsMode() == kAdvancedBankFeedsMode ? ApplyAdvancedRules(data, d)
-                                                                 : ApplyRenamingRules(data, d);
+    result = m_context.GetBankFeedsMode() == kAdvancedBankFeedsMode ? ApplyAdvancedRules(data, d)
+                                                                    : ApplyRenamingRules(data, d);
     if (result != 0) break;
   }
   m_host.TrackText(("OLB::Number of auto recognized txn=" + std::to_string(m_recognized)).c_str());
@@ -470,7 +482,8 @@ bool COLBWorkFlowMatchingRuleEngine::PairBefore(const T_stPairMatchScores& a,
 }
 
 long COLBWorkFlowMatchingRuleEngine::ProcessAutoMatch(COLBWorkflowData& data) {
-  if (m_host.GetBankFeedsMode() == kAdvancedBankFeedsMode)
+  HeldContext held(m_context);
+  if (m_context.GetBankFeedsMode() == kAdvancedBankFeedsMode)
     return ProcessAutoMatchAndPartiallyMatchForAOLB(data);
   data.ClearMatchState();
   std::vector<CDownloadedTxnItem> downloaded;
@@ -515,9 +528,10 @@ long COLBWorkFlowMatchingRuleEngine::ProcessAutoMatch(COLBWorkflowData& data) {
 
 long COLBWorkFlowMatchingRuleEngine::ProcessAutoMatchAndPartiallyMatchForAOLB(
     COLBWorkflowData& data) {
+  HeldContext held(m_context);
   try {
     data.ClearMatchState();
-    int32_t threshold = m_host.GetPartialDateThreshold();
+    int32_t threshold = m_context.GetPartialDateThreshold();
     std::vector<CDownloadedTxnItem> downloaded;
     data.GetDownloadedTxnList(downloaded);
     std::vector<T_stPairMatchScores>& scores = data.GetPairMatchScores();

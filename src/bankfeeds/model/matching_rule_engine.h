@@ -136,8 +136,35 @@ class COLBWorkFlowMatchingRuleEngine {
     int32_t count = 0;
   };
   class RecognitionPass;
+  // The rules' view of the moment: the host's answers, or while a pass holds them those the
+  // host gave as it began (nothing changes the preferences during a pass, and a pass scores
+  // thousands of pairs).
+  class PassContext : public IMatchRuleContext {
+   public:
+    explicit PassContext(const IMatchRuleContext& host) : m_host(host) {}
+    int32_t GetBankFeedsMode() const override {
+      return m_holds ? m_mode : m_host.GetBankFeedsMode();
+    }
+    int32_t GetPartialDateThreshold() const override {
+      return m_holds ? m_threshold : m_host.GetPartialDateThreshold();
+    }
+    void Hold() {
+      if (m_holds++ > 0) return;
+      m_mode = m_host.GetBankFeedsMode();
+      m_threshold = m_host.GetPartialDateThreshold();
+    }
+    void Release() { --m_holds; }
+
+   private:
+    const IMatchRuleContext& m_host;
+    int m_holds = 0;
+    int32_t m_mode = 0;
+    int32_t m_threshold = 0;
+  };
+  class HeldContext;
 
   IMatchEngineHost& m_host;
+  PassContext m_context{m_host};
   bool m_inPass = false;
   std::unordered_map<std::string, NameAnswer> m_nameAnswers;
   std::unordered_map<std::string, AssociationAnswer> m_associationAnswers;

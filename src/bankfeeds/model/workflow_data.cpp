@@ -351,7 +351,7 @@ int32_t COLBWorkflowData::GetLXTxnTextByID(int32_t id, Util::TString& text) cons
 // ---- pairs ---------------------------------------------------------------------------------
 
 int32_t COLBWorkflowData::SetMatchedPair(int32_t downloadedId, int32_t lxId) {
-  m_matchedPairs.emplace(downloadedId, lxId);
+  if (m_matchedPairs.emplace(downloadedId, lxId).second) ++m_matchedLX[lxId];
   return 0;
 }
 
@@ -365,7 +365,11 @@ int32_t COLBWorkflowData::GetMatchedLXTxnID(int32_t downloadedId, int32_t& lxId)
 int32_t COLBWorkflowData::DeleteMatchedPair(int32_t downloadedId) {
   try {
     if (!InAdvancedMode()) return kWorkflowUnexpected;
-    m_matchedPairs.erase(downloadedId);
+    auto found = m_matchedPairs.find(downloadedId);
+    if (found == m_matchedPairs.end()) return 0;
+    auto held = m_matchedLX.find(found->second);
+    if (held != m_matchedLX.end() && --held->second == 0) m_matchedLX.erase(held);
+    m_matchedPairs.erase(found);
     return 0;
   } catch (const std::exception& e) {
     LogError(LX_HERE, "AOLB::error in DeteMatchedPair: %s", e.what());
@@ -408,9 +412,9 @@ bool COLBWorkflowData::IsUnmatchedPair(int32_t downloadedId, int32_t lxId) const
 }
 
 bool COLBWorkflowData::IsMatchedLXTxn(int32_t lxId) const {
-  for (const auto& [downloadedId, paired] : m_matchedPairs)
-    if (paired == lxId) return true;
-  if (!InAdvancedMode()) return false;
+  if (m_matchedLX.count(lxId)) return true;
+  // The mode is a read of the preferences: without partial pairs the answer is no in any.
+  if (m_partialPairs.empty() || !InAdvancedMode()) return false;
   for (const auto& [downloadedId, paired] : m_partialPairs)
     if (paired == lxId) return true;
   return false;
@@ -418,6 +422,7 @@ bool COLBWorkflowData::IsMatchedLXTxn(int32_t lxId) const {
 
 int32_t COLBWorkflowData::ClearMatchState() {
   m_matchedPairs.clear();
+  m_matchedLX.clear();
   m_partialPairs.clear();
   m_pairScores.clear();
   return 0;

@@ -185,6 +185,8 @@ class COLBWorkflowData {
   std::unique_ptr<COLBDataCollectionLXTxns> m_lxTxns;
   std::unique_ptr<COLBDataCollectionLXRegisterTxns> m_registerTxns;
   std::map<int32_t, int32_t> m_matchedPairs;
+  // How many matched pairs hold each register transaction: a register read asks of each row.
+  std::unordered_map<int32_t, int32_t> m_matchedLX;
   PartialPairs m_partialPairs;
   CAliases m_aliases;
   std::vector<CAliasTxnRule*> m_ruleItems;

@@ -1,9 +1,12 @@
 // The provider's reading of transactions (downloaded rows, match candidates, register rows)
 // and the state it keeps of downloaded transactions once the user dealt with them.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/olbstore.h"
@@ -28,13 +31,49 @@ constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr int16_t kServiceStatusDeleted = 5;
 
 // The names and accounts already read while a list opens: thousands of rows share a few
-// hundred of them, and nothing renames one during the open.
+// hundred of them, and nothing renames one during the open. The shapes of the transactions
+// the list reads, read with one query before it opens, in number order; they serve a later
+// list of the account inside the same dates while the company file is unchanged (the
+// candidates' window inside the register's).
 struct ListReadTexts {
   bool on = false;
   std::unordered_map<int32_t, Util::TString> names;
   std::unordered_map<int32_t, Util::TString> accounts;
+  bool shapesOn = false;
+  std::vector<TransShape> shapes;
+  bool shapesKept = false;
+  int64_t mark = 0;
+  int32_t account = 0;
+  uint32_t low = 0;
+  uint32_t high = 0;
 };
 ListReadTexts g_listReadTexts;
+
+uint32_t HighEnd(DateType32 date) { return date.IsNull() ? UINT32_MAX : date.GetValue(); }
+
+void ReadShapesFor(const TCritType& criteria) {
+  ListReadTexts& kept = g_listReadTexts;
+  int64_t mark = CompanyChangeMark();
+  uint32_t low = criteria.lowDate.GetValue();
+  uint32_t high = HighEnd(criteria.highDate);
+  if (kept.shapesKept && kept.mark == mark && kept.account == criteria.search.account &&
+      kept.low <= low && high <= kept.high)
+    return;
+  kept.shapes = ReadTransShapes(criteria.search.account, criteria.lowDate, criteria.highDate);
+  kept.shapesKept = true;
+  kept.mark = mark;
+  kept.account = criteria.search.account;
+  kept.low = low;
+  kept.high = high;
+}
+
+const TransShape* ShapeOf(int32_t trans) {
+  if (!g_listReadTexts.shapesOn) return nullptr;
+  const std::vector<TransShape>& shapes = g_listReadTexts.shapes;
+  auto found = std::lower_bound(shapes.begin(), shapes.end(), trans,
+                                [](const TransShape& s, int32_t t) { return s.trans < t; });
+  return found != shapes.end() && found->trans == trans ? &*found : nullptr;
+}
 
 Util::TString ReadNameText(int32_t recNum) {
   CName name(recNum);
@@ -70,10 +109,23 @@ struct TargetContext {
   Util::TString transactionName;
   bool split = false;
   Util::TString otherAccount;
+  // Whether the transaction is linked to another, when its shape told it.
+  bool linkKnown = false;
+  bool linked = false;
 };
 
 TargetContext ContextOf(const TargType& target) {
   TargetContext context;
+  if (const TransShape* shape = ShapeOf(target.GetTransNum())) {
+    context.split = shape->lineCount > 2;
+    context.transactionName = NameText(shape->firstName);
+    // The last line other than the target's own.
+    context.otherAccount = AccountText(
+        shape->lastLine != target.GetThisTarg() ? shape->lastAccount : shape->beforeLastAccount);
+    context.linkKnown = true;
+    context.linked = shape->linked;
+    return context;
+  }
   TransTag trans;
   if (!trans.ReadTrans(target.GetTransNum(), 0, 0)) return context;
   context.split = trans.GetNumTargets() > 2;
@@ -141,10 +193,17 @@ long MarkUnderLock(TargLock* lock, uint32_t recNum) {
 
 }  // namespace
 
-void COLBWorkflowDataProvider::SetListReadTexts(bool on) {
+void COLBWorkflowDataProvider::SetListReadTexts(bool on, const TCritType* criteria) {
   g_listReadTexts.on = on;
+  g_listReadTexts.shapesOn = on && criteria;
   g_listReadTexts.names.clear();
   g_listReadTexts.accounts.clear();
+  if (on && criteria) ReadShapesFor(*criteria);
+}
+
+void COLBWorkflowDataProvider::ForgetListShapes() {
+  g_listReadTexts.shapes = std::vector<TransShape>();
+  g_listReadTexts.shapesKept = false;
 }
 
 long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data) {
@@ -240,7 +299,8 @@ long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* targe
   if (item.payee.IsEmpty()) item.payee = item.transactionName;
   // Linked to another transaction: a paid bill or invoice, a deposited payment, and those
   // that paid or deposited them.
-  item.linked = OLBFormatBool(!ReadLinksTrans2Trans(target->GetTransNum()).empty());
+  item.linked = OLBFormatBool(
+      context.linkKnown ? context.linked : !ReadLinksTrans2Trans(target->GetTransNum()).empty());
   item.matched = OLBFormatBool(data.IsMatchedLXTxn(item.id));
   item.hide = OLBFormatBool(false);
   valid = true;

@@ -152,6 +152,7 @@ int32_t FindEntry(TxListTag* list, uint32_t recNum) {
 COLBWorkflowDataProvider::COLBWorkflowDataProvider() { LoadUIStrings(); }
 
 COLBWorkflowDataProvider::~COLBWorkflowDataProvider() {
+  ForgetListShapes();
   // Locks are the callers' to give back; the lists close with the provider.
   for (TxListTag* list : {m_autoMatchList, m_registerList, m_undepositedFundsList,
                           m_openInvoicesList, m_openBillsList})
@@ -183,14 +184,14 @@ long COLBWorkflowDataProvider::OpenList(TxListTag*& slot, TCritType** criteria,
 
 long COLBWorkflowDataProvider::OpenAutoMatchTxList(TCritType** criteria,
                                                    COLBWorkflowData* /*data*/) {
-  SetListReadTexts(true);
+  SetListReadTexts(true, criteria ? *criteria : nullptr);
   long status = OpenList(m_autoMatchList, criteria, AutoMatchTxListProc);
   SetListReadTexts(false);
   return status;
 }
 
 long COLBWorkflowDataProvider::OpenRegisterTxList(TCritType** criteria) {
-  SetListReadTexts(true);
+  SetListReadTexts(true, criteria ? *criteria : nullptr);
   long status = OpenList(m_registerList, criteria, RegisterTxListProc);
   SetListReadTexts(false);
   if (status != 0) return status;

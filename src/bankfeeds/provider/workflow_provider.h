@@ -124,9 +124,12 @@ class COLBWorkflowDataProvider {
   // additions while it makes them, and later changes as they happen.
   long OpenAutoMatchTxList(TCritType** criteria, COLBWorkflowData* data);
   long OpenRegisterTxList(TCritType** criteria);
-  // While on, the names and accounts of the rows a list reads as it opens are read once each;
+  // While on, the names and accounts of the rows a list reads as it opens are read once each,
+  // and with the list's criteria the shapes of its transactions are read at once beforehand;
   // off (and on again) forgets them.
-  static void SetListReadTexts(bool on);
+  static void SetListReadTexts(bool on, const TCritType* criteria = nullptr);
+  // Drops the shapes kept for a later list.
+  static void ForgetListShapes();
   void CloseMatchLists();
   long ReadAutoMatchLXTxnItemByRecNum(int32_t recNum, CLXTxnItem& item);
   long ReadLXTxnItemFromMaster(uint32_t recNum, CLXTxnItem& item);
