@@ -17,6 +17,10 @@
 #include "olengine/ofx/ofx_element.h"
 #include "olengine/ofx/ofx_reader.h"
 
+namespace OlStatements {
+class StatementStream;
+}
+
 namespace OlSession {
 
 // The sign-on of a request. User ID and PIN are host text (Windows-1252).
@@ -85,8 +89,10 @@ struct Response {
 // Without requireEnd an answer that stops after its last whole aggregate, before </OFX>, is
 // taken: a server's answer arrives whole or the exchange fails, a file may be cut anywhere.
 Response ReadResponse(std::string_view data, bool requireEnd = true);
-// The file of that path (host text; backslashes and case as the host finds files).
-Response ReadResponseFile(const char* path);
+// The file of that path (host text; backslashes and case as the host finds files). With a
+// stream, each statement's transactions go to it as they are read where it takes them: the
+// statements then come without them (counted in `taken`).
+Response ReadResponseFile(const char* path, OlStatements::StatementStream* stream = nullptr);
 
 // A statement as the engine hands it to the host: texts in host text. The statement's
 // transactions are moved out, not copied (it is left without any); the rest stays.

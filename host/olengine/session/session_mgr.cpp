@@ -22,6 +22,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "host/olengine/pins.h"
 #include "host/olengine/queues.h"
 #include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
@@ -107,9 +109,10 @@ std::string StatementHeading(const OEMessageSetRs& set) {
          set.GetMaskedAccount();
 }
 
-// The bank's refusal of a statement, with what it cost: no transaction goes unnamed.
-std::string RefusedText(const std::string& text, const OEMessageSetRs& set) {
-  size_t n = set.transactions.size();
+// The bank's refusal of a statement, with what it cost: no transaction goes unnamed. taken:
+// those the store took as they were read, which the set no longer holds.
+std::string RefusedText(const std::string& text, const OEMessageSetRs& set, size_t taken = 0) {
+  size_t n = set.transactions.size() + taken;
   if (n == 0) return text;
   return text + (n == 1 ? " Its 1 transaction was not imported."
                         : " Its " + std::to_string(n) + " transactions were not imported.");
@@ -179,8 +182,11 @@ class SessionMgrImpl {
     return summary;
   }
 
-  // Offers a set to the session adapter; a statement it takes is delivered.
-  bool Offer(uint32_t bid, OEMessageSetRs& set, uint32_t mode, const std::string& source) {
+  // Offers a set to the session adapter; a statement it takes is delivered. A statement whose
+  // transactions the stream took as read (number) is stored already, but for what comes
+  // beside it.
+  bool Offer(uint32_t bid, OEMessageSetRs& set, uint32_t mode, const std::string& source,
+             OlStatements::StatementStream* stream = nullptr, int number = 0) {
     AppSession* session = Session();
     short take = 1;
     if (session) {
@@ -199,7 +205,9 @@ class SessionMgrImpl {
       request.bid = bid;
       request.account = customerCentre ? ccAccount : 0;
       OlStatements::StatementOutcome stored;
-      if (OlStatements::StoreStatement(set, request, stored)) {
+      bool streamed = stream && stream->Took(number);
+      if (streamed ? stream->Finish(number, set, stored)
+                   : OlStatements::StoreStatement(set, request, stored)) {
         if (OnlineSummary* summary = Summary())
           summary->AddStatement(set, stored.added, stored.alreadyStored);
       } else {
@@ -305,6 +313,7 @@ class SessionMgrImpl {
   bool connected = false;
   bool trackInFlight = false;  // the exchanges of sends keep their requests in flight
   bool customerCentre = false;
+  bool storeWhileReading = false;
   OEString ccValue1;
   OEString ccValue2;
   int ccAccount = 0;
@@ -859,8 +868,15 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     std::string name = streams
                            ? std::string("Data of the customer centre")
                            : "Online data file " + Util::PathToHostText(FileName(file->c_str()));
-    OlSession::Response answer = streams ? OlSession::ReadResponse(file->c_str())
-                                         : OlSession::ReadResponseFile(file->c_str());
+    // A statement file's rows go to the store as they are read, kept once it is whole.
+    std::optional<OlStatements::StatementStream> stream;
+    if (m.storeWhileReading && !streams && mode == 1) {
+      stream.emplace(kDataSrcWebConnect, bid, file->c_str());
+      if (!stream->Begin()) stream.reset();
+    }
+    OlSession::Response answer =
+        streams ? OlSession::ReadResponse(file->c_str())
+                : OlSession::ReadResponseFile(file->c_str(), stream ? &*stream : nullptr);
     using Outcome = OlSession::Response::Outcome;
     if (answer.outcome == Outcome::kUnreadable) {
       last = m.Record(bid, name, kEBStatusUnreadable, "The file could not be read.", false);
@@ -902,14 +918,14 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
             OlSession::OfStatusCode(statement.status.code, statement.status.message);
         if (outcome.status != kEBStatusOk) {
           status = outcome.status;
-          std::string text = RefusedText(outcome.text, set);
+          std::string text = RefusedText(outcome.text, set, static_cast<size_t>(statement.taken));
           texts += (texts.empty() ? "" : "\n") + text;
           m.errors.push_back({StatementHeading(set), text});
           failed = true;
           continue;
         }
       }
-      m.Offer(bid, set, mode, source);
+      m.Offer(bid, set, mode, source, stream ? &*stream : nullptr, statement.number);
     }
     for (const OlSession::Response::Aggregate& a : answer.aggregates) {
       if (Ofx::IsStatementAggregate(a.tree.Name())) {
@@ -940,8 +956,19 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     if (!failed && !tookOther && answer.statements.empty()) {
       if (OnlineSummary* summary = m.Summary()) summary->AddNotice(name, NoStatementText(answer));
     }
+    bool lost = stream && !stream->End(true);
+    if (lost) {
+      // The file's write as a whole was refused: nothing of it was kept after all.
+      status = kEBStatusNotStored;
+      std::string text =
+          "The statements of the file could not be stored, so none of their "
+          "transactions were imported.";
+      texts += (texts.empty() ? "" : "\n") + text;
+      m.errors.push_back({name, text});
+      failed = true;
+    }
     // A file that brought statements counts as read even when one of them was refused.
-    bool succeeded = !failed || !answer.statements.empty();
+    bool succeeded = !lost && (!failed || !answer.statements.empty());
     m.results.push_back({bid, name, status, texts, succeeded});
     SessionMgrImpl::Note(name, status);
     if (status != kEBStatusOk) OlSession::NoteLastError(status, texts);
@@ -1200,5 +1227,7 @@ const std::vector<SessionMgr::SessionResult>& SessionMgr::GetResults() const {
 }
 
 const std::vector<OEMessageSetRs>& SessionMgr::GetStatements() const { return m_impl->statements; }
+
+void SessionMgr::SetStoreWhileReading(bool on) { m_impl->storeWhileReading = on; }
 
 const std::vector<OEMessageSetRs>& SessionMgr::GetAccountInfo() const { return m_impl->accounts; }
