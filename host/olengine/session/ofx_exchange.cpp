@@ -14,8 +14,6 @@
 #include "hostenv/clock.h"
 
 #include "olengine/ofx/ofx_writer.h"
-#include "olengine/session/session_status.h"
-#include "olengine/statements/statement_store.h"
 
 namespace OlSession {
 
@@ -150,7 +148,7 @@ void ToStatementHead(const Ofx::StatementSoFar& statement, OEMessageSetRs& set) 
 
 class Collector : public Ofx::Handler {
  public:
-  explicit Collector(Response& out, OlStatements::StatementStream* stream = nullptr)
+  explicit Collector(Response& out, TransactionTaker* stream = nullptr)
       : m_out(out), m_stream(stream) {}
   void OnSignOn(const Ofx::SignOnResponse& signOn) override {
     if (m_out.hasSignOn) return;  // the first sign-on counts
@@ -169,16 +167,7 @@ class Collector : public Ofx::Handler {
     return m_stream->Take(statement.number, m_head, m_tx);
   }
   void OnStatement(Ofx::Statement statement) override {
-    if (m_stream && statement.taken > 0) {
-      // A statement the bank refused (its wrapper's status) keeps nothing of its rows.
-      bool refused = false;
-      if (statement.status.present && statement.status.code != 0)
-        refused =
-            OfStatusCode(statement.status.code, statement.status.message).status != kEBStatusOk;
-      m_stream->Close(statement.number, !refused);
-    } else if (m_stream) {
-      m_stream->Close(statement.number, true);
-    }
+    if (m_stream) m_stream->Close(statement.number, statement.status);
     m_out.statements.push_back(std::move(statement));
   }
   void OnAggregate(std::string_view messageSet, const Ofx::Element& aggregate) override {
@@ -193,7 +182,7 @@ class Collector : public Ofx::Handler {
 
  private:
   Response& m_out;
-  OlStatements::StatementStream* m_stream;
+  TransactionTaker* m_stream;
   OEMessageSetRs m_head;  // of the statement being read, for the stream
   int m_headNumber = 0;
   OEBankStatementTx m_tx;  // each row in turn, its buffers kept
@@ -424,7 +413,7 @@ Response ReadResponse(std::string_view data, bool requireEnd) {
   return Finish(reader, status, out, requireEnd);
 }
 
-Response ReadResponseFile(const char* path, OlStatements::StatementStream* stream) {
+Response ReadResponseFile(const char* path, TransactionTaker* stream) {
   Response out;
   Collector collector(out, stream);
   Ofx::Reader reader(collector);

@@ -17,10 +17,6 @@
 #include "olengine/ofx/ofx_element.h"
 #include "olengine/ofx/ofx_reader.h"
 
-namespace OlStatements {
-class StatementStream;
-}
-
 namespace OlSession {
 
 // The sign-on of a request. User ID and PIN are host text (Windows-1252).
@@ -89,10 +85,25 @@ struct Response {
 // Without requireEnd an answer that stops after its last whole aggregate, before </OFX>, is
 // taken: a server's answer arrives whole or the exchange fails, a file may be cut anywhere.
 Response ReadResponse(std::string_view data, bool requireEnd = true);
+// Takes a statement file's transactions as they are read (the statement store does).
+class TransactionTaker {
+ public:
+  // A transaction of statement `number` (host text); `head` is the statement as far as it is
+  // read, without transactions. True when it was taken.
+  virtual bool Take(int number, OEMessageSetRs& head, const OEBankStatementTx& tx) = 0;
+  // The statement was read whole and came with its wrapper's status.
+  virtual void Close(int number, const Ofx::Status& status) = 0;
+  // The input is read: a statement still being taken was refused.
+  virtual void Read() = 0;
+
+ protected:
+  ~TransactionTaker() = default;
+};
+
 // The file of that path (host text; backslashes and case as the host finds files). With a
-// stream, each statement's transactions go to it as they are read where it takes them: the
+// taker, each statement's transactions go to it as they are read where it takes them: the
 // statements then come without them (counted in `taken`).
-Response ReadResponseFile(const char* path, OlStatements::StatementStream* stream = nullptr);
+Response ReadResponseFile(const char* path, TransactionTaker* taker = nullptr);
 
 // A statement as the engine hands it to the host: texts in host text. The statement's
 // transactions are moved out, not copied (it is left without any); the rest stays.

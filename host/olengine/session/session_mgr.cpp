@@ -854,7 +854,27 @@ std::string NoStatementText(const OlSession::Response& answer) {
   return "The file holds no bank or credit card statement, so nothing was imported from it.";
 }
 
-// Reads each file (or stream) whole before anything of it is offered.
+// The statement store's stream as the reader's taker: a statement the bank refused (its
+// wrapper's status) keeps nothing of its rows.
+class StreamTaker final : public OlSession::TransactionTaker {
+ public:
+  explicit StreamTaker(OlStatements::StatementStream& stream) : m_stream(stream) {}
+  bool Take(int number, OEMessageSetRs& head, const OEBankStatementTx& tx) override {
+    return m_stream.Take(number, head, tx);
+  }
+  void Close(int number, const Ofx::Status& status) override {
+    bool refused = status.present && status.code != 0 &&
+                   OlSession::OfStatusCode(status.code, status.message).status != kEBStatusOk;
+    m_stream.Close(number, !refused);
+  }
+  void Read() override { m_stream.Read(); }
+
+ private:
+  OlStatements::StatementStream& m_stream;
+};
+
+// Reads each file (or stream) whole before anything of it is offered; the rows of a statement
+// file may be written as it is read, in a write that is kept only once the file is whole.
 EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32_t mode,
                    bool streams) {
   if (!files || files->IsEmpty())
@@ -870,13 +890,15 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
                            : "Online data file " + Util::PathToHostText(FileName(file->c_str()));
     // A statement file's rows go to the store as they are read, kept once it is whole.
     std::optional<OlStatements::StatementStream> stream;
+    std::optional<StreamTaker> taker;
     if (m.storeWhileReading && !streams && mode == 1) {
       stream.emplace(kDataSrcWebConnect, bid, file->c_str());
-      if (!stream->Begin()) stream.reset();
+      stream->Begin();
+      taker.emplace(*stream);
     }
     OlSession::Response answer =
         streams ? OlSession::ReadResponse(file->c_str())
-                : OlSession::ReadResponseFile(file->c_str(), stream ? &*stream : nullptr);
+                : OlSession::ReadResponseFile(file->c_str(), taker ? &*taker : nullptr);
     using Outcome = OlSession::Response::Outcome;
     if (answer.outcome == Outcome::kUnreadable) {
       last = m.Record(bid, name, kEBStatusUnreadable, "The file could not be read.", false);

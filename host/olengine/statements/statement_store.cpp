@@ -574,12 +574,7 @@ StatementStream::StatementStream(SessionDataSrc source, uint32_t bid, std::strin
 
 StatementStream::~StatementStream() { End(false); }
 
-bool StatementStream::Begin() {
-  m_file = std::make_unique<DBMgr::DMTransaction>();
-  if (!m_file->Begin().Failed()) return true;
-  m_file.reset();
-  return false;
-}
+void StatementStream::Begin() { m_taking = true; }
 
 StatementStream::Taken* StatementStream::Find(int number) {
   for (Taken& taken : m_taken)
@@ -653,7 +648,7 @@ void StatementStream::ResolveGroup() {
 }
 
 bool StatementStream::Take(int number, OEMessageSetRs& head, const OEBankStatementTx& tx) {
-  if (!m_file || m_stopped) return false;
+  if (!m_taking || m_stopped) return false;
   if (number != m_open) {
     // The statement before has ended; those of a wrapper are delivered when it ends.
     if (m_open) EndBody();
@@ -669,6 +664,16 @@ bool StatementStream::Take(int number, OEMessageSetRs& head, const OEBankStateme
       return false;
     }
     Company::ClearWriteFailure();
+    // The file's write begins with the first statement taken: a file that has none leaves the
+    // company file free while the user is asked about its accounts.
+    if (!m_file) {
+      auto file = std::make_unique<DBMgr::DMTransaction>();
+      if (file->Begin().Failed()) {
+        m_stopped = true;
+        return false;
+      }
+      m_file = std::move(file);
+    }
     if (!m_group) {
       // The statements of one wrapper stand or fall with its status, which may come last.
       auto group = std::make_unique<DBMgr::DMTransaction>();
@@ -774,7 +779,8 @@ bool StatementStream::Finish(int number, OEMessageSetRs& set, StatementOutcome& 
 
 bool StatementStream::End(bool keep) {
   Read();
-  if (!m_file) return false;
+  m_taking = false;
+  if (!m_file) return true;  // nothing was taken
   bool kept = keep && !m_damaged && !m_file->Commit().Failed();
   if (!kept && m_file->IsActive()) m_file->Rollback();
   m_file.reset();

@@ -88,8 +88,8 @@ class StatementStream {
   StatementStream(const StatementStream&) = delete;
   StatementStream& operator=(const StatementStream&) = delete;
 
-  // Begins the file's write; false when the company file refuses one (nothing is taken then).
-  bool Begin();
+  // Takes transactions from here on; the file's write begins with the first statement taken.
+  void Begin();
   // A transaction of statement `number` (1-based in the file) as read; `head` is the statement
   // as far as it is read, without transactions. True when it was taken (stored, found stored
   // before, or dropped with a statement that could not be stored).
@@ -105,7 +105,7 @@ class StatementStream {
   // its account's download information (with a card's closing, which comes beside it in the
   // file) is written now.
   bool Finish(int number, OEMessageSetRs& set, StatementOutcome& outcome);
-  // Keeps (or, keep false, undoes) the file's write; false when it was not kept.
+  // Keeps (or, keep false, undoes) the file's write; false when what was taken was not kept.
   bool End(bool keep);
 
  private:
@@ -127,8 +127,9 @@ class StatementStream {
   std::vector<Taken> m_taken;
   size_t m_groupFirst = 0;  // the group's first statement in m_taken
   int m_open = 0;           // the number of the statement being taken, 0 for none
-  bool m_stopped = false;   // a statement was not taken: nor are those after it
-  bool m_damaged = false;   // a write after its rows failed: the file is kept not at all
+  bool m_taking = false;
+  bool m_stopped = false;  // a statement was not taken: nor are those after it
+  bool m_damaged = false;  // a write after its rows failed: the file is kept not at all
 };
 
 }  // namespace OlStatements
