@@ -926,6 +926,17 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
         continue;
       }
     }
+    // The file is whole and its sign-on stands: what was stored as it was read is kept, with
+    // each statement's download information, before anything else of the file is offered.
+    if (stream) {
+      for (const Ofx::Statement& statement : answer.statements) {
+        if (!stream->Took(statement.number)) continue;
+        Ofx::Statement head = statement;  // its transactions went to the store
+        stream->WriteAccountInfo(statement.number,
+                                 OlSession::ToMessageSet(head, MessageSetOf(statement)));
+      }
+      stream->End(true);
+    }
     std::string source = streams ? std::string(bankName ? bankName : "") : file->c_str();
     EBStatus status = kEBStatusOk;
     std::string texts;
@@ -978,19 +989,8 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     if (!failed && !tookOther && answer.statements.empty()) {
       if (OnlineSummary* summary = m.Summary()) summary->AddNotice(name, NoStatementText(answer));
     }
-    bool lost = stream && !stream->End(true);
-    if (lost) {
-      // The file's write as a whole was refused: nothing of it was kept after all.
-      status = kEBStatusNotStored;
-      std::string text =
-          "The statements of the file could not be stored, so none of their "
-          "transactions were imported.";
-      texts += (texts.empty() ? "" : "\n") + text;
-      m.errors.push_back({name, text});
-      failed = true;
-    }
     // A file that brought statements counts as read even when one of them was refused.
-    bool succeeded = !lost && (!failed || !answer.statements.empty());
+    bool succeeded = !failed || !answer.statements.empty();
     m.results.push_back({bid, name, status, texts, succeeded});
     SessionMgrImpl::Note(name, status);
     if (status != kEBStatusOk) OlSession::NoteLastError(status, texts);

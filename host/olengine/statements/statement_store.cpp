@@ -740,27 +740,30 @@ void StatementStream::Read() {
   ResolveGroup();
 }
 
+void StatementStream::WriteAccountInfo(int number, const OEMessageSetRs& set) {
+  Taken* taken = Find(number);
+  if (!taken || !taken->failure.empty() || !m_file) return;
+  // The download information goes with the rows; a card's closing comes beside its statement
+  // in the file, so it is known only once the file is read. The rows are in the file's write
+  // already: a refusal here keeps nothing of the file.
+  EBAcctSetupItem online{};
+  if (!EBCache::GetAcctSetupItem(taken->account, online)) return;
+  DBMgr::DMTransaction write;
+  bool written =
+      !write.Begin().Failed() && UpdateAccountInfo(taken->account, set) && !write.Commit().Failed();
+  if (written) return;
+  if (write.IsActive()) write.Rollback();
+  taken->failure = "the account's download information was refused";
+  taken->cause = Company::WriteFailureText();
+  m_damaged = true;
+}
+
 bool StatementStream::Finish(int number, OEMessageSetRs& set, StatementOutcome& outcome) {
   outcome = StatementOutcome();
   Taken* taken = Find(number);
   if (!taken) return Refuse(outcome, kEBStatusInternal, "The statement was not read.");
   outcome = taken->outcome;
   set.narrowedTexts += taken->narrowed;
-  // The download information goes with the rows; a card's closing comes beside its statement
-  // in the file, so it is known only now. Its rows are in the file's write already: a refusal
-  // here keeps nothing of the file.
-  EBAcctSetupItem online{};
-  if (taken->failure.empty() && EBCache::GetAcctSetupItem(taken->account, online)) {
-    DBMgr::DMTransaction write;
-    bool written = !write.Begin().Failed() && UpdateAccountInfo(taken->account, set) &&
-                   !write.Commit().Failed();
-    if (!written) {
-      if (write.IsActive()) write.Rollback();
-      taken->failure = "the account's download information was refused";
-      taken->cause = Company::WriteFailureText();
-      m_damaged = true;
-    }
-  }
   if (!taken->failure.empty()) {
     Log(Util::kLevelError, "the statement of account " + std::to_string(taken->account) +
                                " was not stored: " + taken->failure);
@@ -781,10 +784,24 @@ bool StatementStream::End(bool keep) {
   Read();
   m_taking = false;
   if (!m_file) return true;  // nothing was taken
-  bool kept = keep && !m_damaged && !m_file->Commit().Failed();
+  bool kept = false;
+  std::string why;
+  if (keep && !m_damaged) {
+    Util::Status committed = m_file->Commit();
+    kept = !committed.Failed();
+    if (!kept) why = committed.GetText();
+  }
   if (!kept && m_file->IsActive()) m_file->Rollback();
   m_file.reset();
-  return kept;
+  if (kept || !keep) return kept;
+  // Each statement the file's write held says what became of it.
+  std::string cause = Company::WriteFailureText();
+  for (Taken& taken : m_taken) {
+    if (!taken.failure.empty()) continue;
+    taken.failure = why.empty() ? "the file's write was undone" : why;
+    taken.cause = cause;
+  }
+  return false;
 }
 
 }  // namespace OlStatements

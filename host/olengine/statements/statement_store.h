@@ -101,12 +101,15 @@ class StatementStream {
   void Read();
   // Whether the statement's transactions were taken as read.
   bool Took(int number) const;
-  // What StoreStatement answers, for a statement that was taken: its rows are stored already;
-  // its account's download information (with a card's closing, which comes beside it in the
-  // file) is written now.
-  bool Finish(int number, OEMessageSetRs& set, StatementOutcome& outcome);
-  // Keeps (or, keep false, undoes) the file's write; false when what was taken was not kept.
+  // Once the file is read whole: the account's download information of a statement taken
+  // (with a card's closing, which comes beside it in the file).
+  void WriteAccountInfo(int number, const OEMessageSetRs& set);
+  // Keeps (or, keep false, undoes) the file's write; false when what was taken was not kept,
+  // each statement taken then refused with the company file's reason.
   bool End(bool keep);
+  // What StoreStatement answers, for a statement that was taken, once End has kept or undone
+  // its rows.
+  bool Finish(int number, OEMessageSetRs& set, StatementOutcome& outcome);
 
  private:
   struct Taken;
