@@ -1,9 +1,9 @@
 // The engine's OFX reader against libofx on generated statements of 1,000, 10,000 and 50,000
-// transactions, with the cost per transaction at 50,000 against 1,000: linear reading keeps
-// that ratio near 1. Beside them, hostile shapes of the same sizes that once cost time
-// quadratic in their size (elements never closed, end tags that close nothing over a deep
-// stack, values full of '&' without ';'), and the hostile files at full size, which the
-// reader's bounds refuse.
+// transactions, whole statements and each transaction taken as read, with the cost per
+// transaction at 50,000 against 1,000: linear reading keeps that ratio near 1. Beside them, hostile
+// shapes of the same sizes that once cost time quadratic in their size (elements never closed, end
+// tags that close nothing over a deep stack, values full of '&' without ';'), and the hostile files
+// at full size, which the reader's bounds refuse.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libofx/libofx.h>
@@ -66,13 +66,30 @@ class CountStatements : public Ofx::Handler {
   int64_t transactions = 0;
 };
 
+// Takes each transaction as it is read, as the import does: no statement is held whole.
+class CountTransactions : public Ofx::Handler {
+ public:
+  bool OnTransaction(const Ofx::StatementSoFar& /*statement*/,
+                     const Ofx::Transaction& /*transaction*/) override {
+    ++transactions;
+    return true;
+  }
+  void OnStatement(Ofx::Statement statement) override {
+    transactions += static_cast<int64_t>(statement.transactions.size());
+  }
+  int64_t transactions = 0;
+};
+
+constexpr double kReadTarget = 1.5e6;  // transactions a second at 50,000
+
 // Streams the file through the reader as the engine does: 64 KiB at a time from the file,
-// each statement handed on and dropped.
+// each statement handed on and dropped (Handler: whole statements, or each transaction as read).
+template <class Handler>
 void ReadWithOurReader(benchmark::State& state, int transactions) {
   std::string path = StatementPath(transactions);
   std::vector<char> buffer(64 * 1024);
   for (auto _ : state) {
-    CountStatements count;
+    Handler count;
     Ofx::Reader reader(count);
     std::ifstream in(path, std::ios::binary);
     while (in) {
@@ -184,6 +201,11 @@ void PrintSummary(const Bench::SummaryReporter& runs) {
   }
   std::printf("cost per transaction at 50,000 against 1,000: reader %.2f, libofx %.2f\n",
               runs.Growth("reader"), runs.Growth("libofx"));
+  std::printf(
+      "reader at 50,000: %.0f transactions/s in whole statements, %.0f taken as read "
+      "(target %.0f)\n",
+      Bench::SummaryReporter::Ratio(50000, runs.Seconds("reader", 50000)),
+      Bench::SummaryReporter::Ratio(50000, runs.Seconds("streamed", 50000)), kReadTarget);
   std::printf("\ncost per unit at 50,000 against 1,000 of the hostile shapes:");
   for (const char* shape : kShapes) std::printf(" %s %.2f", shape, runs.Growth(shape));
   std::printf("\nhostile files at full size, seconds:");
@@ -201,7 +223,10 @@ int main(int argc, char** argv) {
 
   using Bench::Name;
   for (int n : Bench::kSizes) {
-    benchmark::RegisterBenchmark(Name("reader", n).c_str(), ReadWithOurReader, n)
+    benchmark::RegisterBenchmark(Name("reader", n).c_str(), ReadWithOurReader<CountStatements>, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(Name("streamed", n).c_str(), ReadWithOurReader<CountTransactions>,
+                                 n)
         ->Unit(benchmark::kMillisecond);
   }
   for (int n : Bench::kSizes) {

@@ -636,6 +636,8 @@ EBStatus LXBSession::SendSessions(short& anySucceeded, StretchyString& errorText
     } else if (m_spChange) {
       manager->StartSPChangeSession(m_bid, m_sendQ, m_pinList, params);
     } else if (m_webConnectFile) {
+      // A statement file of any length costs the memory of one row: each is stored as read.
+      manager->SetStoreWhileReading(true);
       manager->StartLocalMsgSetSessions(0, m_files, nullptr, 1, 1);
       releaseItemLocks();
     } else if (m_recovery) {

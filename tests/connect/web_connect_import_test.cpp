@@ -373,6 +373,50 @@ TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFa
   EXPECT_TRUE(partial) << "a failure in the second statement keeps the first";
 }
 
+// Rows go to the company file as the file is read: a statement the bank refused in a status it
+// sends after the statement, or one the file cuts short, keeps none of them, and one a damaged
+// file holds keeps nothing of the file; the statements before a refused one stay.
+TEST_F(WebConnectImportTest, RowsStoredAsTheFileIsReadGoWithWhatRefusesThem) {
+  std::string two = Slurp(DataFile("wc_two_statements.ofx"));
+  std::string late = two;
+  // The second wrapper's status after its statement, and an error.
+  size_t at = late.find("<STMTTRNRS><TRNUID>wc-3b<STATUS><CODE>0<SEVERITY>INFO</STATUS>");
+  ASSERT_NE(at, std::string::npos);
+  late.replace(at, std::strlen("<STMTTRNRS><TRNUID>wc-3b<STATUS><CODE>0<SEVERITY>INFO</STATUS>"),
+               "<STMTTRNRS><TRNUID>wc-3b");
+  at = late.rfind("</STMTRS></STMTTRNRS>");
+  late.insert(at + std::strlen("</STMTRS>"),
+              "<STATUS><CODE>2000<SEVERITY>ERROR<MESSAGE>Try later</STATUS>");
+  std::string damaged = two.substr(0, two.rfind("</STMTTRN>")) + "<TRNAMT>x</STMTTRN>";
+  struct Case {
+    const char* name;
+    std::string data;
+    size_t checking, savings;
+    const char* says;
+  };
+  const Case kCases[] = {
+      {"late-status.ofx", late, 2, 0, "Its 3 transactions were not imported."},
+      {"damaged.ofx", damaged, 0, 0, "nothing was imported"},
+  };
+  std::vector<char> result(32000);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FreshCompany(std::string("fresh-") + c.name + ".lxc");
+    std::string path = dir_.File(c.name);
+    std::ofstream(path, std::ios::binary) << c.data;
+    std::string before = Host::CompanyDigest();
+    int32_t status =
+        LXBImportWebConnectFile(path.c_str(), result.data(), static_cast<uint32_t>(result.size()));
+    EXPECT_NE(status, kEBStatusOk);
+    EXPECT_EQ(Rows(checking_).size(), c.checking);
+    EXPECT_EQ(Rows(savings_).size(), c.savings);
+    EXPECT_NE(std::string(result.data()).find(c.says), std::string::npos) << result.data();
+    if (c.checking + c.savings == 0) {
+      EXPECT_EQ(Host::CompanyDigest(), before);
+    }
+  }
+}
+
 // Letters outside Windows-1252 are kept as the bank sent them in the downloaded rows and shown
 // so; the host's own columns hold them narrowed, and the summary says so. Amounts with more
 // than two decimals round half away from zero.

@@ -83,6 +83,43 @@ Ofx::ReadResult ReadInChunks(const std::string& data, size_t chunk) {
   return gather.result;
 }
 
+// Takes every transaction as it is read, and puts those of each statement delivered back into
+// it: what it hands on reads as the statements read whole do. Those of a statement the reader
+// refused later are let go, as an import lets them go.
+class TakeAll : public Gather {
+ public:
+  bool OnTransaction(const Ofx::StatementSoFar& statement,
+                     const Ofx::Transaction& transaction) override {
+    if (statement.number != m_number) m_taken.clear();
+    m_number = statement.number;
+    m_taken.push_back(transaction);
+    return true;
+  }
+  void OnStatement(Ofx::Statement statement) override {
+    EXPECT_EQ(statement.taken, statement.number == m_number ? static_cast<int>(m_taken.size()) : 0);
+    if (statement.number == m_number) {
+      EXPECT_TRUE(statement.transactions.empty());
+      for (Ofx::Transaction& t : m_taken) statement.transactions.push_back(std::move(t));
+      m_taken.clear();
+      statement.taken = 0;
+    }
+    Gather::OnStatement(std::move(statement));
+  }
+
+ private:
+  int m_number = 0;
+  std::vector<Ofx::Transaction> m_taken;
+};
+
+Ofx::ReadResult ReadTakingAll(const std::string& data) {
+  TakeAll take;
+  Ofx::Reader reader(take);
+  reader.Feed(data);
+  take.result.status = reader.Finish();
+  take.result.issues = reader.Issues();
+  return take.result;
+}
+
 void ExpectNoAccountNumberInIssues(const Ofx::ReadResult& r, const std::string& acctId) {
   for (const Ofx::Issue& i : r.issues) EXPECT_EQ(i.message.find(acctId), std::string::npos);
 }
@@ -214,6 +251,8 @@ TEST(OfxReaderTest, ChunkSizeDoesNotChangeTheResult) {
       SCOPED_TRACE(std::string(file) + " in chunks of " + std::to_string(chunk));
       EXPECT_EQ(Describe(ReadInChunks(data, chunk)), whole);
     }
+    SCOPED_TRACE(std::string(file) + " taken as read");
+    EXPECT_EQ(Describe(ReadTakingAll(data)), whole);
   }
 }
 
@@ -249,6 +288,7 @@ TEST(OfxReaderTest, DamagedFilesReadTheSameInAnyChunking) {
       SCOPED_TRACE(std::string(file) + " round " + std::to_string(round));
       Ofx::ReadResult whole = Ofx::ReadBuffer(data);
       EXPECT_EQ(Describe(ReadInChunks(data, 1 + random() % 13)), Describe(whole));
+      EXPECT_EQ(Describe(ReadTakingAll(data)), Describe(whole));
       Ofx::ReaderOptions keep;
       keep.keepTransactionsInTrees = true;
       Ofx::ReadResult kept = Ofx::ReadBuffer(data, nullptr, keep);

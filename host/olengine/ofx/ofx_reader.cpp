@@ -2,6 +2,7 @@
 // aggregate being captured, and settles SGML's unclosed leaves as the next tag arrives.
 #include "olengine/ofx/ofx_reader.h"
 
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -25,7 +26,7 @@ bool StartsCapture(std::string_view name) { return name == "SONRS" || IsStatemen
 
 }  // namespace
 
-class Reader::Impl final : public TokenSink {
+class Reader::Impl final : public TokenSink, public TransactionTaker {
  public:
   Impl(Handler& handler, ReaderOptions options)
       : m_handler(handler), m_options(options), m_tokenizer(*this) {}
@@ -43,6 +44,12 @@ class Reader::Impl final : public TokenSink {
   void OnStartTag(std::string_view name, bool selfClosing) override;
   void OnEndTag(std::string_view name) override;
   void OnProcessingInstruction(std::string_view content) override;
+  bool TakeTransaction(int statement, StatementKind kind, const Element& soFar,
+                       const Transaction& transaction) override {
+    const Element* wrapper = m_captureIsWrapper ? m_capture.get() : nullptr;
+    return m_handler.OnTransaction(StatementSoFar{statement, kind, soFar, wrapper}, transaction);
+  }
+  size_t TakeAfterStartTag(std::string_view rest) override;
   void OnMarkupFlaw(std::string_view what) override {
     if (Reading()) m_issues.Warn(IssueKind::kMarkup, "", std::string(what));
   }
@@ -120,6 +127,8 @@ class Reader::Impl final : public TokenSink {
   Element* m_bodyNode = nullptr;
   std::string m_bodyCutShort;
   bool m_streamTransactions = false;  // its STMTTRNs are read as they close
+  bool m_transactionOpened = false;   // the top is a STMTTRN of its list, just opened
+  std::vector<TransactionLeaf> m_leaves;
   int m_statements = 0;
   ReadStatus m_status = ReadStatus::kOk;
 };
@@ -263,6 +272,7 @@ void Reader::Impl::OnProcessingInstruction(std::string_view content) {
 
 void Reader::Impl::OnStartTag(std::string_view name, bool selfClosing) {
   m_strayTextSeen = false;
+  m_transactionOpened = false;
   switch (m_phase) {
     case Phase::kProlog:
     case Phase::kAfterDocument:
@@ -368,6 +378,7 @@ void Reader::Impl::OpenElement(std::string_view name) {
     if (fresh && !Keep(kNodeCost + name.size())) return;
     open.extension = dropExtension;
     open.inExtension = parent.inExtension || dropExtension;
+    m_transactionOpened = !open.inExtension && name == "STMTTRN" && InTransactionList();
     // A statement wherever its wrapper puts it, however many the wrapper holds.
     if (!m_statement && !open.inExtension && IsStatementBody(name))
       BeginStatement(name, m_stack.size(), open.node);
@@ -399,14 +410,99 @@ void Reader::Impl::OpenElement(std::string_view name) {
   m_stack.push_back(std::move(open));
 }
 
+namespace {
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsPlainNameByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+// Most transactions are a STMTTRN of values only, written whole in one chunk: those are read
+// here straight from the bytes, into what the tree would have held, with the same bounds. Any
+// other shape (an aggregate inside, a reference, a byte past ASCII, a comment, a missing end,
+// the chunk's end) is left to the tree, from the STMTTRN's start tag on.
+size_t Reader::Impl::TakeAfterStartTag(std::string_view rest) {
+  if (!m_transactionOpened) return 0;
+  m_transactionOpened = false;
+  if (!Reading() || m_stack.size() >= m_options.limits.maxDepth) return 0;
+  constexpr size_t kMaxLeaves = 40;
+  constexpr std::string_view kEnd = "</STMTTRN>";
+  m_leaves.clear();
+  const char* at = rest.data();
+  const char* end = rest.data() + rest.size();
+  size_t kept = 0;
+  for (;;) {
+    while (at < end && IsBlankByte(*at)) ++at;
+    if (end - at < 2 || *at != '<') return 0;
+    if (at[1] == '/') {
+      if (static_cast<size_t>(end - at) < kEnd.size() || std::string_view(at, kEnd.size()) != kEnd)
+        return 0;
+      at += kEnd.size();
+      break;
+    }
+    const char* name = at + 1;
+    const char* nameEnd = name;
+    while (nameEnd < end && IsPlainNameByte(*nameEnd)) ++nameEnd;
+    if (nameEnd == name || nameEnd == end || *nameEnd != '>' || !(*name >= 'A' && *name <= 'Z'))
+      return 0;
+    std::string_view leaf(name, static_cast<size_t>(nameEnd - name));
+    int field = m_leaves.size() < kMaxLeaves ? TransactionLeafField(leaf) : -1;
+    if (field < 0) return 0;
+    const char* text = nameEnd + 1;
+    const auto* lt =
+        static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
+    if (!lt || static_cast<size_t>(lt - text) > m_options.limits.maxValueBytes) return 0;
+    const char* from = text;
+    const char* to = lt;
+    for (const char* p = from; p < to; ++p)
+      if (*p == '&' || static_cast<unsigned char>(*p) >= 0x80) return 0;
+    while (from < to && IsBlankByte(*from)) ++from;
+    while (to > from && IsBlankByte(to[-1])) --to;
+    if (from == to) return 0;  // a blank value would make the element hold what follows
+    m_leaves.push_back({leaf, std::string_view(from, static_cast<size_t>(to - from)), field});
+    kept += static_cast<size_t>(to - from);
+    at = lt;
+    // Its own end tag, where the file writes one.
+    size_t closing = leaf.size() + 3;
+    if (static_cast<size_t>(end - at) >= closing && at[1] == '/' &&
+        std::string_view(at + 2, leaf.size()) == leaf && at[2 + leaf.size()] == '>') {
+      at += closing;
+      // Text after a closed value would be stray text inside the STMTTRN.
+      const char* next = at;
+      while (next < end && IsBlankByte(*next)) ++next;
+      if (next < end && *next != '<') return 0;
+    }
+  }
+  // The bounds, counted as the tree counts them: a node made for each value beyond the spare
+  // ones, and each value's text.
+  size_t count = m_leaves.size();
+  size_t fresh = count > m_spare.size() ? count - m_spare.size() : 0;
+  for (size_t i = count - fresh; i < count; ++i) kept += kNodeCost + m_leaves[i].name.size();
+  if (m_elements + count > m_options.limits.maxElements ||
+      m_kept + kept > m_options.limits.maxKeptBytes)
+    return 0;
+  m_elements += count;
+  m_kept += kept;
+  for (size_t i = 0; i < fresh; ++i) m_spare.push_back(std::make_unique<Element>());
+  m_statement->AddTransaction(m_leaves.data(), count, *m_bodyNode, m_issues);
+  m_stack.pop_back();
+  m_stack.back().node->RecycleLastChild(m_spare);
+  m_text.clear();
+  m_textNonBlank = false;
+  m_strayTextSeen = false;
+  return static_cast<size_t>(at - rest.data());
+}
+
 void Reader::Impl::BeginStatement(std::string_view body, size_t level, Element* node) {
   StatementKind kind = body == "CCSTMTRS" ? StatementKind::kCreditCard : StatementKind::kBank;
-  m_statement.emplace(++m_statements, kind);
+  m_streamTransactions = !m_options.keepTransactionsInTrees;
+  // Transactions read as they close may be taken as they are; those read from a whole tree
+  // come when the statement is over.
+  m_statement.emplace(++m_statements, kind, m_streamTransactions ? this : nullptr);
   if (m_wrapperNumber == 0) m_wrapperNumber = m_statements;
   m_bodyLevel = level;
   m_bodyNode = node;
   m_bodyCutShort.clear();
-  m_streamTransactions = !m_options.keepTransactionsInTrees;
 }
 
 void Reader::Impl::FinishStatement(const Element& body) {

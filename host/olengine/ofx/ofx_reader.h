@@ -20,6 +20,17 @@
 
 namespace Ofx {
 
+// A statement while it is read: its number among the file's statements, its kind, its tree as
+// far as it is read (the account and the dates of its transaction list come before its
+// transactions), and its wrapper's tree as far as it is read (TRNUID, and STATUS where the bank
+// sends it first); null when it has no wrapper.
+struct StatementSoFar {
+  int number;
+  StatementKind kind;
+  const Element& body;
+  const Element* wrapper;
+};
+
 // What the reader hands on, in document order. Every method is optional.
 class Handler {
  public:
@@ -30,6 +41,15 @@ class Handler {
   // Only statements read to their end with every transaction intact: each STMTRS or CCSTMTRS,
   // however many one wrapper holds, when the aggregate that holds it has closed.
   virtual void OnStatement(Statement /*statement*/) {}
+  // Each transaction of a statement as it is read, before the statement, or the input, is
+  // known whole: true takes it, and the statement comes to OnStatement without it, counted in
+  // `taken`. The answer to a statement's first transaction holds for the rest of it. A
+  // statement refused later is refused all the same (no OnStatement, an error among the
+  // issues): a handler that takes transactions lets those of a refused statement go.
+  virtual bool OnTransaction(const StatementSoFar& /*statement*/,
+                             const Transaction& /*transaction*/) {
+    return false;
+  }
   // Every aggregate directly inside a message set (SONRS, STMTTRNRS, ACCTINFOTRNRS, PROFTRNRS,
   // INTRATRNRS, MAILTRNRS ...), after the typed call above where there is one. A statement's
   // tree comes without its STMTTRN elements unless the options keep them: they are read as

@@ -69,7 +69,7 @@ constexpr FieldName kTransactionFields[] = {
 // compared by length first: cheaper than hashing each child's name.
 bool FieldOf(std::string_view name, TxField& field) {
   for (const FieldName& f : kTransactionFields) {
-    if (f.name.size() == name.size() && f.name == name) {
+    if (f.name.size() == name.size() && f.name[0] == name[0] && f.name == name) {
       field = f.field;
       return true;
     }
@@ -148,23 +148,159 @@ std::string ReadCurrency(const Element& e, CurrencyInfo& c) {
   return {};
 }
 
+void ClearAccount(Account& a) {
+  a.present = false;
+  for (std::string* text : {&a.bankId, &a.branchId, &a.acctId, &a.acctType, &a.acctKey})
+    text->clear();
+}
+
+void ClearCurrency(CurrencyInfo& c) {
+  c.present = false;
+  c.rate = Amount{};
+  c.symbol.clear();
+}
+
+void ClearDate(DateTime& d) {
+  d.year = d.month = d.day = d.hour = d.minute = d.second = d.millis = d.tzOffsetMinutes = 0;
+  d.tzName.clear();
+  d.hasTime = d.hasSeconds = d.hasMillis = d.hasTz = false;
+}
+
+// Empties a transaction read before, keeping the buffers of its texts for the next one.
+void ClearTransaction(Transaction& t) {
+  t.number = 0;
+  t.trnType = TransactionType::kOther;
+  ClearDate(t.dtPosted);
+  ClearDate(t.dtUser);
+  ClearDate(t.dtAvail);
+  t.amount = Amount{};
+  for (std::string* text :
+       {&t.trnTypeText, &t.fitId, &t.correctFitId, &t.correctAction, &t.srvrTid, &t.checkNum,
+        &t.refNum, &t.sic, &t.payeeId, &t.name, &t.extdName, &t.memo})
+    text->clear();
+  // The aggregates are set whole when read, and only then present.
+  if (t.payee.present) t.payee = Payee{};
+  if (t.accountTo.present) ClearAccount(t.accountTo);
+  if (t.currency.present) ClearCurrency(t.currency);
+  if (t.origCurrency.present) ClearCurrency(t.origCurrency);
+}
+
 // Reads a date that may be absent; answers the fault, empty when none.
-std::string ReadOptionalDate(const Element& e, DateTime& out) {
-  if (e.Text().empty()) return {};
-  if (!ParseDateTime(e.Text(), out)) return e.Name() + " " + Quoted(e.Text()) + " is not a date";
+std::string ReadOptionalDate(std::string_view name, std::string_view text, DateTime& out) {
+  if (text.empty()) return {};
+  if (!ParseDateTime(text, out)) return std::string(name) + " " + Quoted(text) + " is not a date";
   return {};
+}
+
+// What reading a STMTTRN has found so far.
+struct TxRead {
+  bool hasType = false;
+  bool hasPosted = false;
+  bool hasAmount = false;
+  std::string fault;
+  void Note(std::string f) {
+    if (fault.empty()) fault = std::move(f);
+  }
+};
+
+bool IsLeafField(TxField field) {
+  switch (field) {
+    case TxField::kPayee:
+    case TxField::kBankAcctTo:
+    case TxField::kCcAcctTo:
+    case TxField::kCurrency:
+    case TxField::kOrigCurrency:
+    case TxField::kUnused:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// One child of a STMTTRN that holds a value.
+void ReadLeaf(TxField field, std::string_view name, std::string_view v, Transaction& t, TxRead& r,
+              IssueList& issues) {
+  switch (field) {
+    case TxField::kTrnType:
+      r.hasType = true;
+      t.trnTypeText.assign(v);
+      if (!ParseTransactionType(v, t.trnType)) {
+        t.trnType = TransactionType::kOther;
+        issues.Warn(IssueKind::kUnknownTransactionType, "TRNTYPE",
+                    "TRNTYPE " + Quoted(v) + " is not a standard type; read as OTHER");
+      }
+      break;
+    case TxField::kDtPosted:
+      r.hasPosted = true;
+      if (!ParseDateTime(v, t.dtPosted)) r.Note("DTPOSTED " + Quoted(v) + " is not a date");
+      break;
+    case TxField::kDtUser:
+      r.Note(ReadOptionalDate(name, v, t.dtUser));
+      break;
+    case TxField::kDtAvail:
+      r.Note(ReadOptionalDate(name, v, t.dtAvail));
+      break;
+    case TxField::kTrnAmt:
+      r.hasAmount = true;
+      if (!ParseAmount(v, t.amount)) r.Note("amount " + Quoted(v) + " is not a number");
+      break;
+    case TxField::kFitId:
+      t.fitId.assign(v);
+      break;
+    case TxField::kCorrectFitId:
+      t.correctFitId.assign(v);
+      break;
+    case TxField::kCorrectAction:
+      t.correctAction.assign(v);
+      break;
+    case TxField::kSrvrTid:
+      t.srvrTid.assign(v);
+      break;
+    case TxField::kCheckNum:
+      t.checkNum.assign(v);
+      break;
+    case TxField::kRefNum:
+      t.refNum.assign(v);
+      break;
+    case TxField::kSic:
+      t.sic.assign(v);
+      break;
+    case TxField::kPayeeId:
+      t.payeeId.assign(v);
+      break;
+    case TxField::kName:
+      t.name.assign(v);
+      break;
+    case TxField::kExtdName:
+      t.extdName.assign(v);
+      break;
+    case TxField::kMemo:
+      t.memo.assign(v);
+      break;
+    default:
+      break;
+  }
+}
+
+// What a whole STMTTRN lacks; answers why it cannot be delivered, empty when it can.
+std::string FinishRead(const std::string& where, const Transaction& t, TxRead& r,
+                       IssueList& issues) {
+  if (!r.hasPosted) r.Note("it has no DTPOSTED");
+  if (!r.hasAmount) r.Note("it has no TRNAMT");
+  if (!r.hasType) {
+    issues.Warn(IssueKind::kMissingValue, "STMTTRN/TRNTYPE",
+                where + ": a transaction has no TRNTYPE; read as OTHER");
+  }
+  if (t.fitId.empty()) {
+    issues.Warn(IssueKind::kMissingValue, "STMTTRN/FITID", where + ": a transaction has no FITID");
+  }
+  return std::move(r.fault);
 }
 
 // Reads one STMTTRN; answers why it cannot be delivered, empty when it can.
 std::string ReadTransaction(const Element& stmttrn, const std::string& where, Transaction& t,
                             IssueList& issues) {
-  std::string fault;
-  bool hasType = false;
-  bool hasPosted = false;
-  bool hasAmount = false;
-  auto note = [&fault](std::string f) {
-    if (fault.empty()) fault = std::move(f);
-  };
+  TxRead r;
   for (const Element& child : stmttrn.Children()) {
     TxField field;
     if (!FieldOf(child.Name(), field)) {
@@ -172,61 +308,7 @@ std::string ReadTransaction(const Element& stmttrn, const std::string& where, Tr
                   "element " + child.Name() + " in STMTTRN is not a standard one; skipped");
       continue;
     }
-    const std::string& v = child.Text();
     switch (field) {
-      case TxField::kTrnType:
-        hasType = true;
-        t.trnTypeText = v;
-        if (!ParseTransactionType(v, t.trnType)) {
-          t.trnType = TransactionType::kOther;
-          issues.Warn(IssueKind::kUnknownTransactionType, "TRNTYPE",
-                      "TRNTYPE " + Quoted(v) + " is not a standard type; read as OTHER");
-        }
-        break;
-      case TxField::kDtPosted:
-        hasPosted = true;
-        if (!ParseDateTime(v, t.dtPosted)) note("DTPOSTED " + Quoted(v) + " is not a date");
-        break;
-      case TxField::kDtUser:
-        note(ReadOptionalDate(child, t.dtUser));
-        break;
-      case TxField::kDtAvail:
-        note(ReadOptionalDate(child, t.dtAvail));
-        break;
-      case TxField::kTrnAmt:
-        hasAmount = true;
-        if (!ParseAmount(v, t.amount)) note("amount " + Quoted(v) + " is not a number");
-        break;
-      case TxField::kFitId:
-        t.fitId = v;
-        break;
-      case TxField::kCorrectFitId:
-        t.correctFitId = v;
-        break;
-      case TxField::kCorrectAction:
-        t.correctAction = v;
-        break;
-      case TxField::kSrvrTid:
-        t.srvrTid = v;
-        break;
-      case TxField::kCheckNum:
-        t.checkNum = v;
-        break;
-      case TxField::kRefNum:
-        t.refNum = v;
-        break;
-      case TxField::kSic:
-        t.sic = v;
-        break;
-      case TxField::kPayeeId:
-        t.payeeId = v;
-        break;
-      case TxField::kName:
-        t.name = v;
-        break;
-      case TxField::kExtdName:
-        t.extdName = v;
-        break;
       case TxField::kPayee:
         t.payee = ReadPayee(child);
         break;
@@ -234,29 +316,31 @@ std::string ReadTransaction(const Element& stmttrn, const std::string& where, Tr
       case TxField::kCcAcctTo:
         t.accountTo = ReadAccount(child);
         break;
-      case TxField::kMemo:
-        t.memo = v;
-        break;
       case TxField::kCurrency:
-        note(ReadCurrency(child, t.currency));
+        r.Note(ReadCurrency(child, t.currency));
         break;
       case TxField::kOrigCurrency:
-        note(ReadCurrency(child, t.origCurrency));
+        r.Note(ReadCurrency(child, t.origCurrency));
         break;
       case TxField::kUnused:
         break;
+      default:
+        ReadLeaf(field, child.Name(), child.Text(), t, r, issues);
+        break;
     }
   }
-  if (!hasPosted) note("it has no DTPOSTED");
-  if (!hasAmount) note("it has no TRNAMT");
-  if (!hasType) {
-    issues.Warn(IssueKind::kMissingValue, "STMTTRN/TRNTYPE",
-                where + ": a transaction has no TRNTYPE; read as OTHER");
+  return FinishRead(where, t, r, issues);
+}
+
+// The same of a STMTTRN read as its leaves alone.
+std::string ReadTransaction(const TransactionLeaf* leaves, size_t count, const std::string& where,
+                            Transaction& t, IssueList& issues) {
+  TxRead r;
+  for (size_t i = 0; i < count; ++i) {
+    if (leaves[i].field < 0) continue;
+    ReadLeaf(static_cast<TxField>(leaves[i].field), leaves[i].name, leaves[i].text, t, r, issues);
   }
-  if (t.fitId.empty()) {
-    issues.Warn(IssueKind::kMissingValue, "STMTTRN/FITID", where + ": a transaction has no FITID");
-  }
-  return fault;
+  return FinishRead(where, t, r, issues);
 }
 
 Balance ReadBalance(const Element& e, const std::string& where, IssueList& issues) {
@@ -311,7 +395,8 @@ std::string_view TransactionTypeName(TransactionType type) {
 
 bool ParseTransactionType(std::string_view name, TransactionType& type) {
   for (int i = 0; i < static_cast<int>(std::size(kTypeNames)); ++i) {
-    if (kTypeNames[i] == name) {
+    if (kTypeNames[i].size() == name.size() && kTypeNames[i][0] == name[0] &&
+        kTypeNames[i] == name) {
       type = static_cast<TransactionType>(i);
       return true;
     }
@@ -345,16 +430,44 @@ const Element* StatementBody(const Element& aggregate) {
   return nullptr;
 }
 
+int TransactionLeafField(std::string_view name) {
+  TxField field;
+  return FieldOf(name, field) && IsLeafField(field) ? static_cast<int>(field) : -1;
+}
+
 void StatementReader::AddTransaction(const Element& stmttrn, const Element& soFar,
                                      IssueList& issues) {
+  Add(soFar, [&](Transaction& t) { return ReadTransaction(stmttrn, m_where, t, issues); });
+}
+
+void StatementReader::AddTransaction(const TransactionLeaf* leaves, size_t count,
+                                     const Element& soFar, IssueList& issues) {
+  Add(soFar, [&](Transaction& t) { return ReadTransaction(leaves, count, m_where, t, issues); });
+}
+
+template <class Read>
+void StatementReader::Add(const Element& soFar, Read read) {
   if (m_where.empty()) m_where = StatementLabel(m_kind, m_number, AccountOf(soFar, m_kind));
-  Transaction& t = m_transactions.emplace_back();
-  t.number = static_cast<int>(m_transactions.size());
-  std::string fault = ReadTransaction(stmttrn, m_where, t, issues);
+  bool scratch = m_taker && m_taking != Taking::kNo;
+  Transaction& t = scratch ? m_scratch : m_transactions.emplace_back();
+  if (scratch) ClearTransaction(t);
+  t.number = ++m_count;
+  std::string fault = read(t);
   if (!fault.empty() && m_faults++ == 0) {
     m_firstFault = "transaction " + std::to_string(t.number) +
                    (t.fitId.empty() ? " (no FITID)" : " (FITID " + t.fitId + ")") + ": " + fault;
   }
+  if (!scratch) return;
+  // A faulty transaction refuses its statement: the taker never sees it.
+  if (fault.empty()) {
+    bool took = m_taker->TakeTransaction(m_number, m_kind, soFar, t);
+    if (m_taking == Taking::kUndecided) m_taking = took ? Taking::kYes : Taking::kNo;
+    if (took) {
+      ++m_taken;
+      return;
+    }
+  }
+  m_transactions.push_back(t);
 }
 
 StatementOutcome StatementReader::Finish(const Element& body, std::string_view cutShort,
@@ -417,6 +530,7 @@ StatementOutcome StatementReader::Finish(const Element& body, std::string_view c
     return StatementOutcome::kRefused;
   }
   s.transactions = std::move(m_transactions);
+  s.taken = m_taken;
   out = std::move(s);
   return StatementOutcome::kRead;
 }

@@ -125,6 +125,8 @@ struct Statement {
   DateTime dtEnd;
   // A deque: filled row by row as the statement is read, it never moves what it holds.
   std::deque<Transaction> transactions;
+  // Transactions a taker took as they were read (see TransactionTaker): not among those above.
+  int taken = 0;
   Balance ledgerBalance;
   Balance availableBalance;
   std::string mktgInfo;
@@ -149,15 +151,45 @@ enum class StatementOutcome {
   kRefused,  // an error in `issues` says which statement and why
 };
 
+// A child of a STMTTRN that holds a value (FITID, TRNAMT, NAME ...), as read: name and text.
+struct TransactionLeaf {
+  std::string_view name;
+  std::string_view text;
+  int field;  // TransactionLeafField of the name
+};
+
+// Which value a STMTTRN child of this name holds; -1 for an aggregate (PAYEE ...) or a name
+// outside the standard's list.
+int TransactionLeafField(std::string_view name);
+
+// Takes a statement's transactions as they are read, before the statement, or the input, is
+// known whole: a taker that keeps them must be able to let them go again.
+class TransactionTaker {
+ public:
+  // A transaction read without fault; `soFar` is the statement's tree as read up to here (its
+  // account and the dates of its list come before its transactions). True takes it, and the
+  // statement no longer holds it. The answer to the first transaction of a statement holds
+  // for the rest of it.
+  virtual bool TakeTransaction(int statement, StatementKind kind, const Element& soFar,
+                               const Transaction& transaction) = 0;
+
+ protected:
+  ~TransactionTaker() = default;
+};
+
 // Reads one statement (a STMTRS or CCSTMTRS) as it arrives: each STMTTRN when it closes, the
 // rest when the statement closes, so a statement of any length never sits in memory as a
 // whole tree.
 class StatementReader {
  public:
-  StatementReader(int number, StatementKind kind) : m_number(number), m_kind(kind) {}
+  StatementReader(int number, StatementKind kind, TransactionTaker* taker = nullptr)
+      : m_number(number), m_kind(kind), m_taker(taker) {}
   // A complete STMTTRN. `soFar` is the statement as read up to here, for the account that
   // messages name.
   void AddTransaction(const Element& stmttrn, const Element& soFar, IssueList& issues);
+  // The same of a STMTTRN whose children are all values, read without a tree.
+  void AddTransaction(const TransactionLeaf* leaves, size_t count, const Element& soFar,
+                      IssueList& issues);
   // The statement has ended. STMTTRN elements still in its tree are read here. `cutShort`,
   // when not empty, says how it ended early (the reader knows, the tree does not) and refuses
   // it. The wrapper's TRNUID and STATUS are the caller's to fill in (TakeWrapper).
@@ -165,8 +197,17 @@ class StatementReader {
                           IssueList& issues);
 
  private:
+  template <class Read>
+  void Add(const Element& soFar, Read read);
+
   int m_number;
   StatementKind m_kind;
+  TransactionTaker* m_taker;
+  enum class Taking { kUndecided, kYes, kNo };
+  Taking m_taking = Taking::kUndecided;
+  Transaction m_scratch;  // each transaction while a taker takes them: its buffers kept
+  int m_count = 0;        // transactions read, taken or not
+  int m_taken = 0;
   std::deque<Transaction> m_transactions;
   std::string m_where;  // how messages name the statement, fixed at its first transaction
   std::string m_firstFault;

@@ -16,8 +16,27 @@ bool IsNameChar(char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
 }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 }  // namespace
+
+size_t Tokenizer::StartName(const char* data, size_t i, size_t size) {
+  size_t end = i;
+  bool lower = false;
+  while (end < size && end - i < kMaxNameLength && IsNameChar(data[end])) {
+    lower |= IsLower(data[end]);
+    ++end;
+  }
+  m_name.clear();
+  if (lower || end == size) {
+    // Upper-cased, or kept past the chunk's end: a copy, which the next chunk may extend.
+    m_inView = false;
+    return TakeName(data, i, size);
+  }
+  m_view = std::string_view(data + i, end - i);
+  m_inView = true;
+  return end;
+}
 
 size_t Tokenizer::TakeName(const char* data, size_t i, size_t size) {
   size_t end = i;
@@ -31,7 +50,16 @@ size_t Tokenizer::TakeName(const char* data, size_t i, size_t size) {
 
 void Tokenizer::EmitStart(bool selfClosing) {
   m_state = State::kText;
-  m_sink.OnStartTag(m_name, selfClosing);
+  std::string_view name = Name();
+  m_inView = false;
+  m_sink.OnStartTag(name, selfClosing);
+}
+
+void Tokenizer::EmitEnd() {
+  m_state = State::kText;
+  std::string_view name = Name();
+  m_inView = false;
+  m_sink.OnEndTag(name);
 }
 
 void Tokenizer::Feed(const char* data, size_t size) {
@@ -52,8 +80,15 @@ void Tokenizer::Feed(const char* data, size_t size) {
       }
       case State::kLessThan:
         if (c == '/') {
-          m_name.clear();
+          ++i;
           m_state = State::kEndName;
+          if (i < size && IsNameChar(data[i])) {
+            i = StartName(data, i, size);
+          } else {
+            m_name.clear();
+            m_inView = false;
+          }
+          continue;
         } else if (c == '!') {
           m_buffer.clear();
           m_state = State::kBang;
@@ -61,8 +96,9 @@ void Tokenizer::Feed(const char* data, size_t size) {
           m_buffer.clear();
           m_state = State::kInstruction;
         } else if (IsNameStart(c)) {
-          m_name.assign(1, Upper(c));
+          i = StartName(data, i, size);
           m_state = State::kStartName;
+          continue;
         } else {
           // "A < B" in a memo: the '<' is text, and so is what follows.
           m_sink.OnMarkupFlaw("a '<' that starts no tag was kept as text");
@@ -73,12 +109,15 @@ void Tokenizer::Feed(const char* data, size_t size) {
         ++i;
         continue;
       case State::kStartName:
-        if (IsNameChar(c) && m_name.size() < kMaxNameLength) {
+        if (!m_inView && IsNameChar(c) && m_name.size() < kMaxNameLength) {
           i = TakeName(data, i, size);
           continue;
         }
         if (c == '>') {
           EmitStart(false);
+          ++i;
+          i += m_sink.TakeAfterStartTag(std::string_view(data + i, size - i));
+          continue;
         } else if (c == '/') {
           m_state = State::kSlashInTag;
         } else if (c == '<') {
@@ -92,17 +131,15 @@ void Tokenizer::Feed(const char* data, size_t size) {
         ++i;
         continue;
       case State::kEndName:
-        if (IsNameChar(c) && m_name.size() < kMaxNameLength) {
+        if (!m_inView && IsNameChar(c) && m_name.size() < kMaxNameLength) {
           i = TakeName(data, i, size);
           continue;
         }
         if (c == '>') {
-          m_state = State::kText;
-          m_sink.OnEndTag(m_name);
+          EmitEnd();
         } else if (c == '<') {
           m_sink.OnMarkupFlaw("an end tag without its '>'");
-          m_state = State::kText;
-          m_sink.OnEndTag(m_name);
+          EmitEnd();
           continue;
         } else {
           m_state = State::kEndTail;
@@ -111,8 +148,7 @@ void Tokenizer::Feed(const char* data, size_t size) {
         continue;
       case State::kEndTail:
         if (c == '>' || c == '<') {
-          m_state = State::kText;
-          m_sink.OnEndTag(m_name);
+          EmitEnd();
           if (c == '<') continue;
         }
         ++i;
@@ -208,6 +244,11 @@ void Tokenizer::Feed(const char* data, size_t size) {
         ++i;
         continue;
     }
+  }
+  // A name still in view lies in this chunk, which the caller may reuse.
+  if (m_inView) {
+    m_name.assign(m_view);
+    m_inView = false;
   }
 }
 

@@ -53,6 +53,27 @@ std::string HostText(std::string&& utf8, std::string& asSent, int32_t& narrowed)
   return host;
 }
 
+// The same into out, keeping its buffer: a row read as the file is read costs no allocation.
+void AssignHostText(const std::string& utf8, std::string& out) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out = Util::Utf8ToCp1252(utf8);
+      return;
+    }
+  }
+  out.assign(utf8);
+}
+
+void AssignHostText(const std::string& utf8, std::string& out, std::string& asSent,
+                    int32_t& narrowed) {
+  AssignHostText(utf8, out);
+  asSent.clear();
+  if (out.size() != utf8.size() && Util::Cp1252ToUtf8(out) != utf8) {
+    asSent.assign(utf8);
+    ++narrowed;
+  }
+}
+
 std::string Formatted(int64_t seconds, const char* format) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
@@ -89,15 +110,64 @@ OEDateTime ToEngineDate(const Ofx::DateTime& d) {
   return OEDateTime(d.year, d.month, d.day, d.hour, d.minute, d.second);
 }
 
+// A transaction as the engine hands it to the host, into tx (whose buffers are kept).
+void ToStatementTx(const Ofx::Transaction& t, OEBankStatementTx& tx, int32_t& narrowed) {
+  tx.trnType = static_cast<int32_t>(t.trnType);
+  tx.posted = ToEngineDate(t.dtPosted);
+  tx.user = ToEngineDate(t.dtUser);
+  tx.amountCents = t.amount.ToCents();
+  tx.amount = t.amount.ToText();
+  AssignHostText(t.fitId, tx.fitId);
+  AssignHostText(t.checkNum, tx.checkNum);
+  AssignHostText(t.refNum, tx.refNum);
+  AssignHostText(t.sic, tx.sic);
+  AssignHostText(t.payeeId, tx.payeeId);
+  AssignHostText(!t.name.empty() ? t.name : t.payee.name, tx.name, tx.nameAsSent, narrowed);
+  AssignHostText(t.memo, tx.memo, tx.memoAsSent, narrowed);
+}
+
+// A statement as far as it is read, for the store to find its account: kind, account and the
+// days its transaction list covers.
+void ToStatementHead(const Ofx::StatementSoFar& statement, OEMessageSetRs& set) {
+  bool card = statement.kind == Ofx::StatementKind::kCreditCard;
+  set = OEMessageSetRs();
+  set.kind = card ? OEMessageSetRs::kCreditCardStatement : OEMessageSetRs::kBankStatement;
+  set.messageSet = card ? "CREDITCARDMSGSRSV1" : "BANKMSGSRSV1";
+  set.aggregate = card ? "CCSTMTTRNRS" : "STMTTRNRS";
+  if (const Ofx::Element* account = statement.body.Child(card ? "CCACCTFROM" : "BANKACCTFROM")) {
+    set.bankId = HostText(account->TextAt("BANKID"));
+    set.acctId = HostText(account->TextAt("ACCTID"));
+    set.acctType = HostText(account->TextAt("ACCTTYPE"));
+  }
+  Ofx::DateTime date;
+  if (Ofx::ParseDateTime(statement.body.TextAt("BANKTRANLIST/DTSTART"), date))
+    set.dtStart = ToEngineDate(date);
+  if (Ofx::ParseDateTime(statement.body.TextAt("BANKTRANLIST/DTEND"), date))
+    set.dtEnd = ToEngineDate(date);
+}
+
 class Collector : public Ofx::Handler {
  public:
-  explicit Collector(Response& out) : m_out(out) {}
+  explicit Collector(Response& out, TransactionTaker* stream = nullptr)
+      : m_out(out), m_stream(stream) {}
   void OnSignOn(const Ofx::SignOnResponse& signOn) override {
     if (m_out.hasSignOn) return;  // the first sign-on counts
     m_out.hasSignOn = true;
     m_out.signOn = signOn;
   }
+  bool OnTransaction(const Ofx::StatementSoFar& statement,
+                     const Ofx::Transaction& transaction) override {
+    if (!m_stream) return false;
+    if (statement.number != m_headNumber) {
+      ToStatementHead(statement, m_head);
+      m_headNumber = statement.number;
+    }
+    int32_t narrowed = 0;
+    ToStatementTx(transaction, m_tx, narrowed);
+    return m_stream->Take(statement.number, m_head, m_tx);
+  }
   void OnStatement(Ofx::Statement statement) override {
+    if (m_stream) m_stream->Close(statement.number, statement.status);
     m_out.statements.push_back(std::move(statement));
   }
   void OnAggregate(std::string_view messageSet, const Ofx::Element& aggregate) override {
@@ -112,6 +182,10 @@ class Collector : public Ofx::Handler {
 
  private:
   Response& m_out;
+  TransactionTaker* m_stream;
+  OEMessageSetRs m_head;  // of the statement being read, for the stream
+  int m_headNumber = 0;
+  OEBankStatementTx m_tx;  // each row in turn, its buffers kept
 };
 
 // The closing of a CCSTMTENDRS: its CCCLOSING with the latest DTCLOSE. A closing without a
@@ -339,9 +413,9 @@ Response ReadResponse(std::string_view data, bool requireEnd) {
   return Finish(reader, status, out, requireEnd);
 }
 
-Response ReadResponseFile(const char* path) {
+Response ReadResponseFile(const char* path, TransactionTaker* stream) {
   Response out;
-  Collector collector(out);
+  Collector collector(out, stream);
   Ofx::Reader reader(collector);
   std::FILE* file = path ? Util::_LXfopen(path, "rb", LX_HERE) : nullptr;
   if (!file) {
@@ -365,6 +439,7 @@ Response ReadResponseFile(const char* path) {
     return out;
   }
   Ofx::ReadStatus status = reader.Finish();
+  if (stream) stream->Read();
   return Finish(reader, status, out, true);
 }
 

@@ -85,8 +85,25 @@ struct Response {
 // Without requireEnd an answer that stops after its last whole aggregate, before </OFX>, is
 // taken: a server's answer arrives whole or the exchange fails, a file may be cut anywhere.
 Response ReadResponse(std::string_view data, bool requireEnd = true);
-// The file of that path (host text; backslashes and case as the host finds files).
-Response ReadResponseFile(const char* path);
+// Takes a statement file's transactions as they are read (the statement store does).
+class TransactionTaker {
+ public:
+  // A transaction of statement `number` (host text); `head` is the statement as far as it is
+  // read, without transactions. True when it was taken.
+  virtual bool Take(int number, OEMessageSetRs& head, const OEBankStatementTx& tx) = 0;
+  // The statement was read whole and came with its wrapper's status.
+  virtual void Close(int number, const Ofx::Status& status) = 0;
+  // The input is read: a statement still being taken was refused.
+  virtual void Read() = 0;
+
+ protected:
+  ~TransactionTaker() = default;
+};
+
+// The file of that path (host text; backslashes and case as the host finds files). With a
+// taker, each statement's transactions go to it as they are read where it takes them: the
+// statements then come without them (counted in `taken`).
+Response ReadResponseFile(const char* path, TransactionTaker* taker = nullptr);
 
 // A statement as the engine hands it to the host: texts in host text. The statement's
 // transactions are moved out, not copied (it is left without any); the rest stays.

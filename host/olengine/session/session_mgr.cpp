@@ -22,6 +22,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "host/olengine/pins.h"
 #include "host/olengine/queues.h"
 #include "host/olengine/sessions.h"
+#include "host/olengine/statements.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
@@ -107,9 +109,10 @@ std::string StatementHeading(const OEMessageSetRs& set) {
          set.GetMaskedAccount();
 }
 
-// The bank's refusal of a statement, with what it cost: no transaction goes unnamed.
-std::string RefusedText(const std::string& text, const OEMessageSetRs& set) {
-  size_t n = set.transactions.size();
+// The bank's refusal of a statement, with what it cost: no transaction goes unnamed. taken:
+// those the store took as they were read, which the set no longer holds.
+std::string RefusedText(const std::string& text, const OEMessageSetRs& set, size_t taken = 0) {
+  size_t n = set.transactions.size() + taken;
   if (n == 0) return text;
   return text + (n == 1 ? " Its 1 transaction was not imported."
                         : " Its " + std::to_string(n) + " transactions were not imported.");
@@ -179,8 +182,11 @@ class SessionMgrImpl {
     return summary;
   }
 
-  // Offers a set to the session adapter; a statement it takes is delivered.
-  bool Offer(uint32_t bid, OEMessageSetRs& set, uint32_t mode, const std::string& source) {
+  // Offers a set to the session adapter; a statement it takes is delivered. A statement whose
+  // transactions the stream took as read (number) is stored already, but for what comes
+  // beside it.
+  bool Offer(uint32_t bid, OEMessageSetRs& set, uint32_t mode, const std::string& source,
+             OlStatements::StatementStream* stream = nullptr, int number = 0) {
     AppSession* session = Session();
     short take = 1;
     if (session) {
@@ -199,7 +205,9 @@ class SessionMgrImpl {
       request.bid = bid;
       request.account = customerCentre ? ccAccount : 0;
       OlStatements::StatementOutcome stored;
-      if (OlStatements::StoreStatement(set, request, stored)) {
+      bool streamed = stream && stream->Took(number);
+      if (streamed ? stream->Finish(number, set, stored)
+                   : OlStatements::StoreStatement(set, request, stored)) {
         if (OnlineSummary* summary = Summary())
           summary->AddStatement(set, stored.added, stored.alreadyStored);
       } else {
@@ -305,6 +313,7 @@ class SessionMgrImpl {
   bool connected = false;
   bool trackInFlight = false;  // the exchanges of sends keep their requests in flight
   bool customerCentre = false;
+  bool storeWhileReading = false;
   OEString ccValue1;
   OEString ccValue2;
   int ccAccount = 0;
@@ -848,7 +857,27 @@ std::string NoStatementText(const OlSession::Response& answer) {
   return "The file holds no bank or credit card statement, so nothing was imported from it.";
 }
 
-// Reads each file (or stream) whole before anything of it is offered.
+// The statement store's stream as the reader's taker: a statement the bank refused (its
+// wrapper's status) keeps nothing of its rows.
+class StreamTaker final : public OlSession::TransactionTaker {
+ public:
+  explicit StreamTaker(OlStatements::StatementStream& stream) : m_stream(stream) {}
+  bool Take(int number, OEMessageSetRs& head, const OEBankStatementTx& tx) override {
+    return m_stream.Take(number, head, tx);
+  }
+  void Close(int number, const Ofx::Status& status) override {
+    bool refused = status.present && status.code != 0 &&
+                   OlSession::OfStatusCode(status.code, status.message).status != kEBStatusOk;
+    m_stream.Close(number, !refused);
+  }
+  void Read() override { m_stream.Read(); }
+
+ private:
+  OlStatements::StatementStream& m_stream;
+};
+
+// Reads each file (or stream) whole before anything of it is offered; the rows of a statement
+// file may be written as it is read, in a write that is kept only once the file is whole.
 EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32_t mode,
                    bool streams) {
   if (!files || files->IsEmpty())
@@ -862,8 +891,17 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
     std::string name = streams
                            ? std::string("Data of the customer centre")
                            : "Online data file " + Util::PathToHostText(FileName(file->c_str()));
-    OlSession::Response answer = streams ? OlSession::ReadResponse(file->c_str())
-                                         : OlSession::ReadResponseFile(file->c_str());
+    // A statement file's rows go to the store as they are read, kept once it is whole.
+    std::optional<OlStatements::StatementStream> stream;
+    std::optional<StreamTaker> taker;
+    if (m.storeWhileReading && !streams && mode == 1) {
+      stream.emplace(kDataSrcWebConnect, bid, file->c_str());
+      stream->Begin();
+      taker.emplace(*stream);
+    }
+    OlSession::Response answer =
+        streams ? OlSession::ReadResponse(file->c_str())
+                : OlSession::ReadResponseFile(file->c_str(), taker ? &*taker : nullptr);
     using Outcome = OlSession::Response::Outcome;
     if (answer.outcome == Outcome::kUnreadable) {
       last = m.Record(bid, name, kEBStatusUnreadable, "The file could not be read.", false);
@@ -891,6 +929,17 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
         continue;
       }
     }
+    // The file is whole and its sign-on stands: what was stored as it was read is kept, with
+    // each statement's download information, before anything else of the file is offered.
+    if (stream) {
+      for (const Ofx::Statement& statement : answer.statements) {
+        if (!stream->Took(statement.number)) continue;
+        Ofx::Statement head = statement;  // its transactions went to the store
+        stream->WriteAccountInfo(statement.number,
+                                 OlSession::ToMessageSet(head, MessageSetOf(statement)));
+      }
+      stream->End(true);
+    }
     std::string source = streams ? std::string(bankName ? bankName : "") : file->c_str();
     EBStatus status = kEBStatusOk;
     std::string texts;
@@ -905,14 +954,14 @@ EBStatus ReadFiles(SessionMgrImpl& m, uint32_t bid, EBObjPtrArray* files, uint32
             OlSession::OfStatusCode(statement.status.code, statement.status.message);
         if (outcome.status != kEBStatusOk) {
           status = outcome.status;
-          std::string text = RefusedText(outcome.text, set);
+          std::string text = RefusedText(outcome.text, set, static_cast<size_t>(statement.taken));
           texts += (texts.empty() ? "" : "\n") + text;
           m.errors.push_back({StatementHeading(set), text});
           failed = true;
           continue;
         }
       }
-      m.Offer(bid, set, mode, source);
+      m.Offer(bid, set, mode, source, stream ? &*stream : nullptr, statement.number);
     }
     for (const OlSession::Response::Aggregate& a : answer.aggregates) {
       if (Ofx::IsStatementAggregate(a.tree.Name())) {
@@ -1203,5 +1252,7 @@ const std::vector<SessionMgr::SessionResult>& SessionMgr::GetResults() const {
 }
 
 const std::vector<OEMessageSetRs>& SessionMgr::GetStatements() const { return m_impl->statements; }
+
+void SessionMgr::SetStoreWhileReading(bool on) { m_impl->storeWhileReading = on; }
 
 const std::vector<OEMessageSetRs>& SessionMgr::GetAccountInfo() const { return m_impl->accounts; }

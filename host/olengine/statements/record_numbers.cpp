@@ -78,4 +78,21 @@ RecordNumberBlock::~RecordNumberBlock() {
   if (m_reserved) g_block = Block{};
 }
 
+void RecordNumberBlock::EnsureLeft(uint32_t count) {
+  if (!m_reserved || g_block.db != Company::Db() || g_block.next < g_block.end) return;
+  // The counter stands at the block's end, so the numbers taken follow on from it.
+  uint32_t first = Take(count);
+  if (first == 0) return;
+  g_block.next = first;
+  g_block.end = first + count;
+}
+
+void RecordNumberBlock::GiveBackUnused() {
+  if (!m_reserved || g_block.db != Company::Db() || g_block.next + 1 >= g_block.end) return;
+  Company::Stmt write("UPDATE meta SET value = ? WHERE key = ?");
+  write.Bind(1, std::to_string(static_cast<uint64_t>(g_block.next) + 1));
+  write.BindText(2, kCounterKey);
+  if (write.Run()) g_block.end = g_block.next + 1;
+}
+
 }  // namespace OlStatements

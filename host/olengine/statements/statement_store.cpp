@@ -309,6 +309,96 @@ int32_t AccountChosenByUser(const OEMessageSetRs& set, uint32_t sessionBid) {
 
 }  // namespace
 
+// The rows of one statement as they are stored, in the data-manager transaction open around it:
+// its record numbers, its list (which answers whether a row is stored before), its id, and the
+// keys of the rows it stored itself.
+class StatementRows {
+ public:
+  // count: the statement's transactions, or 0 when they are not known ahead.
+  StatementRows(int32_t account, SessionDataSrc source, size_t count)
+      : m_account(account),
+        m_source(source),
+        m_grows(count == 0),
+        m_numbers(m_grows ? kGrowth : static_cast<uint32_t>(count) + 3),
+        m_classes(EngineClasses()),
+        m_list(m_classes.NewBankTransList(account)),
+        m_factory(m_classes.GetOEDataObjFactory(1)),
+        m_statementId(GetOneAvailableRecNum()),
+        m_own(m_grows ? kGrowth : count) {}
+
+  // The statement's list and id, or why there are none.
+  bool Ready(std::string& failure) const {
+    if (m_list && m_statementId != 0) return true;
+    failure = "the statement's list could not be made";
+    return false;
+  }
+  uint32_t StatementId() const { return m_statementId; }
+
+  // One read of the stored rows of the statement's days, not one question per row; rows of
+  // other days are asked of the table.
+  void PrepareDays(DateType32 first, DateType32 last) {
+    if (m_list && !first.IsNull() && !last.IsNull())
+      m_list->PrepareDuplicateQuestions(first.GetValue(), last.GetValue());
+  }
+
+  // The statement's transaction number `number` (1-based): stored, or counted as stored before.
+  bool Add(const OEBankStatementTx& delivered, size_t number, StatementOutcome& outcome,
+           std::string& failure) {
+    if (m_grows) m_numbers.EnsureLeft(kGrowth);
+    std::unique_ptr<OEBankStatementTx> made(m_factory ? m_factory->NewBankStatementTx(0) : nullptr);
+    auto* trans = dynamic_cast<BankTrans*>(made.get());
+    if (!trans) {
+      made.reset(m_classes.NewBankTrans(-1));
+      trans = dynamic_cast<BankTrans*>(made.get());
+    }
+    if (!trans) {
+      failure = "a transaction could not be made";
+      return false;
+    }
+    trans->Assign(delivered);
+    trans->SetAccountRef(m_account);
+    trans->SetTxSource(static_cast<int16_t>(m_source));
+    trans->SetStatementId(m_statementId);
+    bool byFitid = !delivered.fitId.empty();
+    if (!byFitid)
+      trans->SetSeqNumber(SequenceNumberOf(delivered, m_occurrences[ContentDigest(delivered)]++));
+    uint64_t key = KeyOf(*trans, byFitid);
+    bool stored = byFitid ? m_list->IsFITIDStored(trans) != 0 : m_list->IsSeqNumStored(trans) != 0;
+    if (stored && !m_own.Contains(key)) {
+      ++outcome.alreadyStored;
+      return true;
+    }
+    if (!trans->StoreNewRow()) {
+      failure = "transaction " + std::to_string(number) + " was refused";
+      return false;
+    }
+    m_own.Insert(key);
+    m_list->NoteTransDate(HostDate(delivered.posted).GetValue());
+    ++outcome.added;
+    return true;
+  }
+
+  // The numbers not used go back, as they would with a block of the statement's length.
+  void Done() {
+    if (m_grows) m_numbers.GiveBackUnused();
+  }
+
+ private:
+  static constexpr uint32_t kGrowth = 4096;
+
+  int32_t m_account;
+  SessionDataSrc m_source;
+  bool m_grows;
+  // Row ids, the statement's id and the list's number, reserved with the rows.
+  RecordNumberBlock m_numbers;
+  AppClass& m_classes;
+  std::unique_ptr<BankTransList> m_list;
+  OEDataObjFactory* m_factory;
+  uint32_t m_statementId;
+  OwnKeys m_own;
+  std::unordered_map<uint64_t, uint32_t> m_occurrences;  // of transactions without a FITID
+};
+
 uint16_t SequenceNumberOf(const OEBankStatementTx& tx, uint32_t occurrence) {
   uint64_t hash = MixValue(ContentDigest(tx), occurrence);
   return static_cast<uint16_t>(hash ^ hash >> 16 ^ hash >> 32 ^ hash >> 48);
@@ -424,15 +514,9 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
   }
   std::string failure;
   {
-    // Row ids, the statement's id and the list's number, reserved with the rows.
-    RecordNumberBlock numbers(static_cast<uint32_t>(set.transactions.size()) + 3);
-    AppClass& classes = EngineClasses();
-    std::unique_ptr<BankTransList> list(classes.NewBankTransList(account));
-    OEDataObjFactory* factory = classes.GetOEDataObjFactory(1);
-    outcome.statementId = GetOneAvailableRecNum();
-    if (!list || outcome.statementId == 0) failure = "the statement's list could not be made";
-    if (list) {
-      // One read of the stored rows of the statement's days, not one question per row.
+    StatementRows rows(account, request.source, set.transactions.size());
+    outcome.statementId = rows.StatementId();
+    if (rows.Ready(failure)) {
       DateType32 first;
       DateType32 last;
       for (const OEBankStatementTx& tx : set.transactions) {
@@ -441,43 +525,10 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
         if (first.IsNull() || posted < first) first = posted;
         if (posted > last) last = posted;
       }
-      if (!first.IsNull()) list->PrepareDuplicateQuestions(first.GetValue(), last.GetValue());
+      rows.PrepareDays(first, last);
     }
-    OwnKeys own(set.transactions.size());
-    std::unordered_map<uint64_t, uint32_t> occurrences;  // of transactions without a FITID
-    for (size_t i = 0; i < set.transactions.size() && failure.empty(); ++i) {
-      const OEBankStatementTx& delivered = set.transactions[i];
-      std::unique_ptr<OEBankStatementTx> made(factory ? factory->NewBankStatementTx(0) : nullptr);
-      auto* trans = dynamic_cast<BankTrans*>(made.get());
-      if (!trans) {
-        made.reset(classes.NewBankTrans(-1));
-        trans = dynamic_cast<BankTrans*>(made.get());
-      }
-      if (!trans) {
-        failure = "a transaction could not be made";
-        break;
-      }
-      trans->Assign(delivered);
-      trans->SetAccountRef(account);
-      trans->SetTxSource(static_cast<int16_t>(request.source));
-      trans->SetStatementId(outcome.statementId);
-      bool byFitid = !delivered.fitId.empty();
-      if (!byFitid)
-        trans->SetSeqNumber(SequenceNumberOf(delivered, occurrences[ContentDigest(delivered)]++));
-      uint64_t key = KeyOf(*trans, byFitid);
-      bool stored = byFitid ? list->IsFITIDStored(trans) != 0 : list->IsSeqNumStored(trans) != 0;
-      if (stored && !own.Contains(key)) {
-        ++outcome.alreadyStored;
-        continue;
-      }
-      if (!trans->StoreNewRow()) {
-        failure = "transaction " + std::to_string(i + 1) + " was refused";
-        break;
-      }
-      own.Insert(key);
-      list->NoteTransDate(HostDate(delivered.posted).GetValue());
-      ++outcome.added;
-    }
+    for (size_t i = 0; i < set.transactions.size() && failure.empty(); ++i)
+      rows.Add(set.transactions[i], i + 1, outcome, failure);
   }
   // The download information goes with the rows; an account the engine holds no online
   // account for (one the customer centre named) has none to update.
@@ -501,6 +552,256 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
                             " transactions stored, " + std::to_string(outcome.alreadyStored) +
                             " stored before");
   return true;
+}
+
+// ---- statements stored as they are read ------------------------------------------------------
+
+// A statement whose transactions were taken as read, and what became of them.
+struct StatementStream::Taken {
+  int number = 0;
+  int32_t account = 0;
+  size_t count = 0;  // transactions read
+  int32_t narrowed = 0;
+  bool delivered = false;  // read whole, with its wrapper
+  bool keep = false;       // and not refused by the bank
+  StatementOutcome outcome;
+  std::string failure;  // why its rows went, empty while they stand
+  std::string cause;    // the company file's reason for it, when it gave one
+};
+
+StatementStream::StatementStream(SessionDataSrc source, uint32_t bid, std::string sourceText)
+    : m_source(source), m_bid(bid), m_sourceText(std::move(sourceText)) {}
+
+StatementStream::~StatementStream() { End(false); }
+
+void StatementStream::Begin() { m_taking = true; }
+
+StatementStream::Taken* StatementStream::Find(int number) {
+  for (Taken& taken : m_taken)
+    if (taken.number == number) return &taken;
+  return nullptr;
+}
+
+bool StatementStream::Took(int number) const {
+  for (const Taken& taken : m_taken)
+    if (taken.number == number) return true;
+  return false;
+}
+
+void StatementStream::Abandon() {
+  m_rows.reset();  // its numbers belong to the statement's level, which goes now
+  if (m_statement && m_statement->IsActive()) m_statement->Rollback();
+  m_statement.reset();
+  if (Taken* taken = Find(m_open); taken && taken->failure.empty())
+    taken->failure = "it was not read whole";
+  m_open = 0;
+  m_stopped = true;
+}
+
+void StatementStream::EndBody() {
+  Taken* taken = Find(m_open);
+  if (m_rows) m_rows->Done();
+  m_rows.reset();
+  if (m_statement) {
+    Util::Status kept = m_statement->Commit();
+    if (kept.Failed()) {
+      if (m_statement->IsActive()) m_statement->Rollback();
+      if (taken && taken->failure.empty()) {
+        taken->failure = kept.GetText();
+        taken->cause = Company::WriteFailureText();
+      }
+    }
+    m_statement.reset();
+  }
+  m_open = 0;
+}
+
+bool StatementStream::GroupDelivered() const {
+  for (size_t i = m_groupFirst; i < m_taken.size(); ++i)
+    if (!m_taken[i].delivered) return false;
+  return true;
+}
+
+void StatementStream::ResolveGroup() {
+  if (!m_group) return;
+  bool anyKept = false;
+  bool anyRefused = false;
+  for (size_t i = m_groupFirst; i < m_taken.size(); ++i) {
+    const Taken& taken = m_taken[i];
+    (taken.delivered && taken.keep ? anyKept : anyRefused) = true;
+  }
+  bool kept = false;
+  if (!anyRefused) {
+    Util::Status committed = m_group->Commit();
+    kept = !committed.Failed();
+    for (size_t i = m_groupFirst; i < m_taken.size() && !kept; ++i) {
+      if (!m_taken[i].failure.empty()) continue;
+      m_taken[i].failure = committed.GetText();
+      m_taken[i].cause = Company::WriteFailureText();
+    }
+  }
+  if (!kept && m_group->IsActive()) m_group->Rollback();
+  // The statements of one wrapper share its status: one kept beside one refused cannot be.
+  if (anyKept && anyRefused) m_damaged = true;
+  m_group.reset();
+  m_groupFirst = m_taken.size();
+}
+
+bool StatementStream::Take(int number, OEMessageSetRs& head, const OEBankStatementTx& tx) {
+  if (!m_taking || m_stopped) return false;
+  if (number != m_open) {
+    // The statement before has ended; those of a wrapper are delivered when it ends.
+    if (m_open) EndBody();
+    if (Find(number)) return false;
+    if (m_group && GroupDelivered()) ResolveGroup();
+    // Only an account linked already: the user is asked about the others once the file is
+    // known whole, and this statement and those after it wait for that.
+    int32_t account = FindStatementAccount(head, m_bid);
+    AppSession* session = GetEngineGlobals().session;
+    if (account <= 0 ||
+        (session && !session->BeginMessageSet(m_bid, &head, 1, OEString(m_sourceText.c_str())))) {
+      m_stopped = true;
+      return false;
+    }
+    Company::ClearWriteFailure();
+    // The file's write begins with the first statement taken: a file that has none leaves the
+    // company file free while the user is asked about its accounts.
+    if (!m_file) {
+      auto file = std::make_unique<DBMgr::DMTransaction>();
+      if (file->Begin().Failed()) {
+        m_stopped = true;
+        return false;
+      }
+      m_file = std::move(file);
+    }
+    if (!m_group) {
+      // The statements of one wrapper stand or fall with its status, which may come last.
+      auto group = std::make_unique<DBMgr::DMTransaction>();
+      if (group->Begin().Failed()) {
+        m_stopped = true;
+        return false;
+      }
+      m_group = std::move(group);
+      m_groupFirst = m_taken.size();
+    }
+    auto write = std::make_unique<DBMgr::DMTransaction>();
+    if (write->Begin().Failed()) {
+      m_stopped = true;
+      return false;
+    }
+    auto rows = std::make_unique<StatementRows>(account, m_source, 0);
+    std::string failure;
+    if (!rows->Ready(failure)) {
+      rows.reset();
+      write->Rollback();
+      m_stopped = true;
+      return false;
+    }
+    // The days the statement says it covers; a row outside them is asked of the table.
+    rows->PrepareDays(HostDate(head.dtStart), HostDate(head.dtEnd));
+    Taken taken;
+    taken.number = number;
+    taken.account = account;
+    taken.outcome.account = account;
+    taken.outcome.statementId = rows->StatementId();
+    m_taken.push_back(std::move(taken));
+    m_statement = std::move(write);
+    m_rows = std::move(rows);
+    m_open = number;
+  }
+  Taken& taken = m_taken.back();
+  ++taken.count;
+  taken.narrowed += (tx.nameAsSent.empty() ? 0 : 1) + (tx.memoAsSent.empty() ? 0 : 1);
+  if (!taken.failure.empty()) return true;  // counted, for the refusal that names them all
+  if (!m_rows->Add(tx, taken.count, taken.outcome, taken.failure)) {
+    taken.cause = Company::WriteFailureText();
+    m_rows.reset();
+    if (m_statement->IsActive()) m_statement->Rollback();
+    m_statement.reset();
+  }
+  return true;
+}
+
+void StatementStream::Close(int number, bool keep) {
+  Taken* taken = Find(number);
+  if (!taken) {
+    m_stopped = true;  // read whole but not taken: the statements after it wait too
+    return;
+  }
+  if (number == m_open) EndBody();
+  taken->delivered = true;
+  taken->keep = keep;
+  if (!keep && taken->failure.empty()) taken->failure = "the bank refused it";
+  if (m_group && GroupDelivered()) ResolveGroup();
+}
+
+void StatementStream::Read() {
+  if (m_open) Abandon();
+  ResolveGroup();
+}
+
+void StatementStream::WriteAccountInfo(int number, const OEMessageSetRs& set) {
+  Taken* taken = Find(number);
+  if (!taken || !taken->failure.empty() || !m_file) return;
+  // The download information goes with the rows; a card's closing comes beside its statement
+  // in the file, so it is known only once the file is read. The rows are in the file's write
+  // already: a refusal here keeps nothing of the file.
+  EBAcctSetupItem online{};
+  if (!EBCache::GetAcctSetupItem(taken->account, online)) return;
+  DBMgr::DMTransaction write;
+  bool written =
+      !write.Begin().Failed() && UpdateAccountInfo(taken->account, set) && !write.Commit().Failed();
+  if (written) return;
+  if (write.IsActive()) write.Rollback();
+  taken->failure = "the account's download information was refused";
+  taken->cause = Company::WriteFailureText();
+  m_damaged = true;
+}
+
+bool StatementStream::Finish(int number, OEMessageSetRs& set, StatementOutcome& outcome) {
+  outcome = StatementOutcome();
+  Taken* taken = Find(number);
+  if (!taken) return Refuse(outcome, kEBStatusInternal, "The statement was not read.");
+  outcome = taken->outcome;
+  set.narrowedTexts += taken->narrowed;
+  if (!taken->failure.empty()) {
+    Log(Util::kLevelError, "the statement of account " + std::to_string(taken->account) +
+                               " was not stored: " + taken->failure);
+    return Refuse(outcome, kEBStatusNotStored,
+                  "The statement of " + AccountWords(set) + " could not be stored, so " +
+                      NoneOf(taken->count) + " imported" +
+                      (taken->cause.empty() ? "." : ": " + taken->cause + "."));
+  }
+  if (outcome.added > 0) EBCache::AddAcctToBeRefreshed(taken->account);
+  Log(Util::kLevelInfo, "statement " + std::to_string(outcome.statementId) + " of account " +
+                            std::to_string(taken->account) + ": " + std::to_string(outcome.added) +
+                            " transactions stored, " + std::to_string(outcome.alreadyStored) +
+                            " stored before");
+  return true;
+}
+
+bool StatementStream::End(bool keep) {
+  Read();
+  m_taking = false;
+  if (!m_file) return true;  // nothing was taken
+  bool kept = false;
+  std::string why;
+  if (keep && !m_damaged) {
+    Util::Status committed = m_file->Commit();
+    kept = !committed.Failed();
+    if (!kept) why = committed.GetText();
+  }
+  if (!kept && m_file->IsActive()) m_file->Rollback();
+  m_file.reset();
+  if (kept || !keep) return kept;
+  // Each statement the file's write held says what became of it.
+  std::string cause = Company::WriteFailureText();
+  for (Taken& taken : m_taken) {
+    if (!taken.failure.empty()) continue;
+    taken.failure = why.empty() ? "the file's write was undone" : why;
+    taken.cause = cause;
+  }
+  return false;
 }
 
 }  // namespace OlStatements

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/olengine/queues.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/values.h"
+
+namespace DBMgr {
+class DMTransaction;
+}
 
 namespace OlStatements {
 
@@ -56,9 +62,77 @@ class RecordNumberBlock {
   RecordNumberBlock(const RecordNumberBlock&) = delete;
   RecordNumberBlock& operator=(const RecordNumberBlock&) = delete;
   bool IsReserved() const { return m_reserved; }
+  // For a statement whose length is not known ahead: count more numbers once those reserved
+  // are used up, following on from them.
+  void EnsureLeft(uint32_t count);
+  // Gives back what is left but one, as a block reserved for the count used would have.
+  void GiveBackUnused();
 
  private:
   bool m_reserved = false;
+};
+
+class StatementRows;
+
+// Stores the statements of one statement file while the file is read: each transaction goes to
+// the company file as it is read, so that a file of any length costs the memory of one row. The
+// whole file is one write of the company file, kept only when the file turned out whole (End);
+// each statement is a part of it that lands whole or not at all, the statements of one wrapper
+// kept or undone together by its status, which may come last. A statement of an account that
+// is not linked (which the user is asked about once the file is read) is not taken, and nor is
+// any statement after it, so the file's statements are stored in their order.
+class StatementStream {
+ public:
+  StatementStream(SessionDataSrc source, uint32_t bid, std::string sourceText);
+  ~StatementStream();  // what End did not keep is undone
+  StatementStream(const StatementStream&) = delete;
+  StatementStream& operator=(const StatementStream&) = delete;
+
+  // Takes transactions from here on; the file's write begins with the first statement taken.
+  void Begin();
+  // A transaction of statement `number` (1-based in the file) as read; `head` is the statement
+  // as far as it is read, without transactions. True when it was taken (stored, found stored
+  // before, or dropped with a statement that could not be stored).
+  bool Take(int number, OEMessageSetRs& head, const OEBankStatementTx& tx);
+  // The statement was read whole and delivered with its wrapper; keep false (the bank refused
+  // it) lets its rows go.
+  void Close(int number, bool keep);
+  // The file is read: a statement still open was refused by the reader and goes.
+  void Read();
+  // Whether the statement's transactions were taken as read.
+  bool Took(int number) const;
+  // Once the file is read whole: the account's download information of a statement taken
+  // (with a card's closing, which comes beside it in the file).
+  void WriteAccountInfo(int number, const OEMessageSetRs& set);
+  // Keeps (or, keep false, undoes) the file's write; false when what was taken was not kept,
+  // each statement taken then refused with the company file's reason.
+  bool End(bool keep);
+  // What StoreStatement answers, for a statement that was taken, once End has kept or undone
+  // its rows.
+  bool Finish(int number, OEMessageSetRs& set, StatementOutcome& outcome);
+
+ private:
+  struct Taken;
+  void Abandon();
+  void EndBody();
+  bool GroupDelivered() const;
+  // Keeps or undoes the statements of the wrapper read last, as its status says.
+  void ResolveGroup();
+  Taken* Find(int number);
+
+  SessionDataSrc m_source;
+  uint32_t m_bid;
+  std::string m_sourceText;
+  std::unique_ptr<DBMgr::DMTransaction> m_file;
+  std::unique_ptr<DBMgr::DMTransaction> m_group;  // the statements of one wrapper
+  std::unique_ptr<DBMgr::DMTransaction> m_statement;
+  std::unique_ptr<StatementRows> m_rows;
+  std::vector<Taken> m_taken;
+  size_t m_groupFirst = 0;  // the group's first statement in m_taken
+  int m_open = 0;           // the number of the statement being taken, 0 for none
+  bool m_taking = false;
+  bool m_stopped = false;  // a statement was not taken: nor are those after it
+  bool m_damaged = false;  // a write after its rows failed: the file is kept not at all
 };
 
 }  // namespace OlStatements

@@ -293,6 +293,10 @@ class SessionMgr {
   // Statement files (Web Connect): only statements are offered.
   EBStatus StartLocalMsgSetSessions(uint32_t bid, EBObjPtrArray* files, SendQ* sendQ,
                                     short interactive, short all);
+  // Statement files read from here on store each transaction as it is read, a file in one
+  // write of the company file kept only when the file is whole: memory stays that of one row.
+  // GetStatements then holds those statements without their transactions. Off by default.
+  void SetStoreWhileReading(bool on);
   // OFX data the customer centre hands over for one host account, with its two values.
   EBStatus StartLocalCCMsgSetSessions(uint32_t bid, EBObjPtrArray* streams, SendQ* sendQ,
                                       short interactive, short all, int account,
