@@ -95,12 +95,12 @@ LXBOnlineQItemIntraXfer::LXBOnlineQItemIntraXfer(OlXfer* transfer)
     : OnlineQItemIntraXfer(transfer ? transfer : new LXBOlXfer()) {}
 
 // The engine copies the nested objects and bank lists the module hands it through the
-// module's own copy constructors and tables: made here, where the queue items are, and
-// exported.
-[[gnu::used]] static EBNestedObject* CopyNestedObject(const EBNestedObject& object) {
-  return new EBNestedObject(object);
-}
-[[gnu::used]] static VEBBList* CopyBankList(const VEBBList& list) { return new VEBBList(list); }
+// module's own copy constructors and tables: defined here, where the queue items are, so
+// that every build emits and exports them (the destructors anchor the tables).
+EBNestedObject::EBNestedObject(const EBNestedObject&) = default;
+EBNestedObject::~EBNestedObject() = default;
+VEBBList::VEBBList(const VEBBList&) = default;
+VEBBList::~VEBBList() = default;
 
 short LXBOnlineQItemHBEmail::GetEmailMessage(OEEmailMessage& message) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemHBEmail::GetEmailMessage", short{0}, [&] {

@@ -55,9 +55,9 @@ class OEString {
 class EBNestedObject {
  public:
   EBNestedObject() = default;
-  LX_EXPORT EBNestedObject(const EBNestedObject&) = default;
+  LX_EXPORT EBNestedObject(const EBNestedObject&);  // the module's, with the table
   EBNestedObject& operator=(const EBNestedObject&) = default;
-  virtual ~EBNestedObject() = default;
+  virtual ~EBNestedObject();
   virtual bool operator==(const EBNestedObject& /*other*/) const { return true; }
   virtual bool operator!=(const EBNestedObject& other) const { return !(*this == other); }
 };
@@ -68,9 +68,9 @@ class EBNestedObject {
 class VEBBList {
  public:
   VEBBList() = default;
-  LX_EXPORT VEBBList(const VEBBList&) = default;
+  LX_EXPORT VEBBList(const VEBBList&);  // the module's, with the table
   VEBBList& operator=(const VEBBList&) = default;
-  virtual ~VEBBList() = default;
+  virtual ~VEBBList();
   virtual void Add(uint32_t bid) { m_bids.push_back(bid); }
   virtual int32_t GetCount() const { return static_cast<int32_t>(m_bids.size()); }
   // The BID at the index; 0 outside the list.
