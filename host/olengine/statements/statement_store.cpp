@@ -1,7 +1,8 @@
 // Storing a received statement: its host account is found from the engine's online accounts,
-// each transaction is made by the class factory's data-object factory, asked whether an
-// earlier download stored it, and stored; the statement's rows and its account's download
-// information are written in one data-manager transaction, so a statement lands whole or not.
+// each transaction goes into the one object the class factory's data-object factory made for
+// the statement, is asked whether an earlier download stored it, and stored; the statement's
+// rows and its account's download information are written in one data-manager transaction, so
+// a statement lands whole or not.
 #include "olengine/statements/statement_store.h"
 
 #include <cstring>
