@@ -2,10 +2,11 @@
 // duplicate questions, rows stored in one transaction, the file closed), beside two yardsticks
 // in the same process: a bare SQLite insert of the same rows in one transaction, and a bare
 // scan-and-insert that reads the same file with memchr, parses each amount and date once and
-// binds the texts where they lie. The reading of the file alone is timed too, and the peak
-// memory of an import is measured in a child process at each size. The summary gives each
-// figure beside its target: the import within 1.3 times the scan-and-insert, the reader at
-// 1.5 million transactions a second, the peak at 200,000 rows within 1.2 times that at 10,000.
+// binds the texts where they lie, into a table of the store's shape with its index. The reading of
+// the file alone is timed too, and the peak memory of an import is measured in a child process at
+// each size. The summary gives each figure beside its target: the import within 1.3 times the
+// scan-and-insert, the reader at 1.5 million transactions a second, the peak at 200,000 rows
+// within 1.2 times that at 10,000.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -243,7 +244,8 @@ void ScanAndInsert(benchmark::State& state, int count) {
   const std::string& file = StatementFile(count);
   for (auto _ : state) {
     state.PauseTiming();
-    sqlite3* db = Bench::OpenBare(g_dir->FreshFile("scan.db"), false);
+    // The table as the store has it, its index too: the rows go into the same shape.
+    sqlite3* db = Bench::OpenBare(g_dir->FreshFile("scan.db"), true);
     state.ResumeTiming();
     bool ok = db && ScanAndInsertOnce(file, db, count);
     sqlite3_close(db);

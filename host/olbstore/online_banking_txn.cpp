@@ -210,6 +210,47 @@ int32_t IDBOnlineBankingTxn::SetDate(Column column, std::string& field, int32_t&
   return 0;
 }
 
+int32_t IDBOnlineBankingTxn::SetDate(Column column, std::string& field, int32_t& number,
+                                     DateType32 date) {
+  if (!DMDateType(date).IsValid()) return DBMgr::kDMBadValue;
+  number = DateNumber(date);
+  // "YYYY-MM-DD" by hand, as DMDateType writes it: a download sets two dates per row.
+  char text[11];
+  if (date.IsNull()) {
+    field.clear();
+  } else {
+    int value = number;
+    for (int i = 9; i >= 0; --i) {
+      if (i == 4 || i == 7) {
+        text[i] = '-';
+        continue;
+      }
+      text[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    field.assign(text, sizeof text - 1);
+  }
+  m_set |= 1u << column;
+  return 0;
+}
+
+int32_t IDBOnlineBankingTxn::SetPostDate(DateType32 date) {
+  return SetDate(kPostDate, m_postDate, m_postDateNumber, date);
+}
+
+int32_t IDBOnlineBankingTxn::SetTransDate(DateType32 date) {
+  return SetDate(kTransDate, m_transDate, m_transDateNumber, date);
+}
+
+int32_t IDBOnlineBankingTxn::SetAmount(const BalType& amount) {
+  if (!ValidateAmount(amount)) return DBMgr::kDMBadValue;
+  m_amountCents = amount.ToCents();
+  char text[kMoneyTextSize];
+  m_amount = Money2Str(text, amount, kMoneyNoGrouping);
+  m_set |= 1u << kAmount;
+  return 0;
+}
+
 int32_t IDBOnlineBankingTxn::SetPostDate(const char* date) {
   return SetDate(kPostDate, m_postDate, m_postDateNumber, date);
 }

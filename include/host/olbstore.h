@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/toollib/dates.h"
+#include "host/toollib/money.h"
 #include "host/toollib/records.h"
 #include "host/utilcore/status.h"
 
@@ -84,6 +85,11 @@ class IDBOnlineBankingTxn {
   int32_t SetPostDate(const char* date);
   int32_t SetTransDate(const char* date);
   int32_t SetAmountAmt(const char* amount);
+  // The same from the values themselves, which need no reading (the null date for none):
+  // kDMBadValue for a date or amount the table cannot hold.
+  int32_t SetPostDate(DateType32 date);
+  int32_t SetTransDate(DateType32 date);
+  int32_t SetAmount(const BalType& amount);
   void SetNpcSeqNum(int32_t value) { Set(kNpcSeqNum, m_npcSeqNum, value); }
   void SetTransactionType(int16_t value) { Set(kTransactionType, m_transactionType, value); }
   int32_t SetCheckNum(const char* text) { return SetText(kCheckNum, m_checkNum, text); }
@@ -173,6 +179,7 @@ class IDBOnlineBankingTxn {
   }
   int32_t SetText(Column column, std::string& field, const char* text);
   int32_t SetDate(Column column, std::string& field, int32_t& number, const char* text);
+  int32_t SetDate(Column column, std::string& field, int32_t& number, DateType32 date);
 
   uint32_t m_set = 0;  // a bit per column set or loaded
   uint32_t m_txnId = 0;

@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "host/appbase.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/statements.h"
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
+#include "host/toollib/records.h"
 
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
@@ -30,23 +33,10 @@ DateType32 HostDate(const OEDateTime& date) {
   return date.IsValid() ? LXBDate::OEDateTimeToDateType32(host, date) : NullDate();
 }
 
-// The data manager's date text ("YYYY-MM-DD", "" for none), written by hand: it is made
-// for every stored row.
-const char* DateText(const OEDateTime& date, char (&text)[16]) {
+// The date a row keeps: the null date for none and for one the table cannot hold.
+DateType32 RowDate(const OEDateTime& date) {
   DateType32 host = HostDate(date);
-  text[0] = '\0';
-  if (host.IsNull() || !DMDateType(host).IsValid()) return text;
-  auto digits = [&text](int at, int value, int count) {
-    for (int i = count - 1; i >= 0; --i, value /= 10)
-      text[at + i] = static_cast<char>('0' + value % 10);
-  };
-  digits(0, host.GetYear() % 10000, 4);
-  text[4] = '-';
-  digits(5, host.GetMonth() % 100, 2);
-  text[7] = '-';
-  digits(8, host.GetDay() % 100, 2);
-  text[10] = '\0';
-  return text;
+  return host.IsNull() || !DMDateType(host).IsValid() ? NullDate() : host;
 }
 
 // A host date from its value (year, month and day bytes).
@@ -73,6 +63,15 @@ LXBBankTrans::LXBBankTrans(int recordNumber)
 
 LXBBankTrans::~LXBBankTrans() = default;
 
+void LXBBankTrans::NextNewRow() {
+  // In multi-user mode the number is drawn in a write of its own, as the class factory makes
+  // a transaction, so that two users never draw the same one.
+  std::optional<CompanyWriteScope> write;
+  if (MultiUserMode()) write.emplace();
+  m_rowId = GetOneAvailableRecNum();
+  if (write) write->Commit();
+}
+
 short LXBBankTrans::Dump(AppIO* io) {
   if (!io) return 0;
   BankTrans::Dump(io);
@@ -92,12 +91,10 @@ short LXBBankTrans::FillOnlineBankingTxn(IDBOnlineBankingTxn* record) {
   if (!record) return 0;
   const OEDateTime& postedDate = GetDateTimePosted();
   const OEDateTime& userDate = GetDateTimeUser();
-  char postText[16];
-  char userText[16];
-  DateText(postedDate, postText);
+  DateType32 postDate = RowDate(postedDate);
   // A value the table cannot take leaves the record unfilled: the row is not stored.
-  if (record->SetPostDate(postText) != 0 ||
-      record->SetTransDate(userDate.IsValid() ? DateText(userDate, userText) : postText) != 0)
+  if (record->SetPostDate(postDate) != 0 ||
+      record->SetTransDate(userDate.IsValid() ? RowDate(userDate) : postDate) != 0)
     return 0;
   record->SetAccountId(static_cast<uint32_t>(GetAccountRef()));
 
@@ -109,10 +106,7 @@ short LXBBankTrans::FillOnlineBankingTxn(IDBOnlineBankingTxn* record) {
   OEPrecisionIntegerToBalType(host, txAmount);
   host = BalAbs(host);
   host.SetNegative(IsDebit());
-  char amountText[kMoneyTextSize];
-  if (!ValidateAmount(host) ||
-      record->SetAmountAmt(Money2Str(amountText, host, kMoneyNoGrouping)) != 0)
-    return 0;
+  if (record->SetAmount(host) != 0) return 0;
 
   int32_t type = GetTxType();
   record->SetTransactionType(

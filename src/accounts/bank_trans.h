@@ -23,6 +23,8 @@ class LXBBankTrans : public BankTrans {
   short Dump(AppIO* io) override;
   // Adds the transaction as a new unmatched row; non-zero when stored.
   short StoreNewRow() override;
+  // A fresh row id, drawn as a new transaction draws its own.
+  void NextNewRow() override;
   void SetStatementId(uint32_t id) override { m_statementId = id; }
   uint32_t GetStatementId() const override { return m_statementId; }
   // A stored type 1..16 is kept, any other taken as 0; answers 1.

@@ -25,6 +25,7 @@
 #include "host/olengine/store.h"
 #include "host/olengine/values.h"
 #include "host/preflib.h"
+#include "host/toollib/queries.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/company.h"
 #include "hostenv/log_capture.h"
@@ -322,6 +323,14 @@ TEST_F(WebConnectImportTest, TransactionsWithoutAnIdAreKeptApartAndFoundAgain) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Corner Coffee"), 2)
       << "two equal transactions of one day without a FITID are both kept";
+  // The row with a FITID read after them carries no sequence number of theirs.
+  DQEWrapper unnumbered;
+  unnumbered.SetSelect(DQE::OLBTxnFitid);
+  unnumbered.SetStatement(DQE::OLBTxnFitid, DQE::kEqual, "WC-B-0204");
+  unnumbered.SetStatement(DQE::OLBTxnNpcSeqNum, DQE::kEqual, 0, DQE::kAnd);
+  unnumbered.SetExists();
+  ASSERT_TRUE(unnumbered.DoQuery().Succeeded());
+  EXPECT_TRUE(unnumbered.ResultExists());
   EXPECT_EQ(Import("wc_harmless_flaws.ofx"), kEBStatusNoNewTransactions);
   EXPECT_EQ(Rows(checking_).size(), 4u);
   EXPECT_NE(Session().GetLastRun().summaryText.find(

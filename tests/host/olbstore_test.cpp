@@ -118,6 +118,55 @@ TEST_F(OlbStoreTest, RefusedValuesLeaveTheColumnAsItWas) {
   EXPECT_STREQ(record.GetFitid(), "F1");
 }
 
+// The setters of values store what the setters of texts store for the same value, and refuse
+// what the table cannot hold without touching the column.
+TEST_F(OlbStoreTest, ValuesAreStoredAsTheirTexts) {
+  struct Case {
+    DateType32 date;
+    const char* dateText;
+    int64_t cents;
+  };
+  const Case kCases[] = {
+      {DateType32(1, 5, 2027), "2027-01-05", -1234},
+      {DateType32(12, 31, 9999), "9999-12-31", 99'999'999'999'999},
+      {DateType32(2, 29, 2028), "2028-02-29", 0},
+      {NullDate(), "", 7},
+  };
+  uint32_t id = 20;
+  for (const Case& c : kCases) {
+    IDBOnlineBankingTxn byValue = Row(id++);
+    IDBOnlineBankingTxn byText = Row(id++);
+    char amount[kMoneyTextSize];
+    Money2Str(amount, BalType::FromCents(c.cents), kMoneyNoGrouping);
+    ASSERT_EQ(byValue.SetPostDate(c.date), 0) << c.dateText;
+    ASSERT_EQ(byValue.SetTransDate(c.date), 0);
+    ASSERT_EQ(byValue.SetAmount(BalType::FromCents(c.cents)), 0);
+    ASSERT_EQ(byText.SetPostDate(c.dateText), 0);
+    ASSERT_EQ(byText.SetTransDate(c.dateText), 0);
+    ASSERT_EQ(byText.SetAmountAmt(amount), 0);
+    EXPECT_STREQ(byValue.GetPostDate(), c.dateText);
+    EXPECT_STREQ(byValue.GetTransDate(), c.dateText);
+    EXPECT_STREQ(byValue.GetAmountAmt(), amount);
+    ASSERT_TRUE(byValue.Add().Succeeded());
+    ASSERT_TRUE(byText.Add().Succeeded());
+    IDBOnlineBankingTxn a;
+    IDBOnlineBankingTxn b;
+    ASSERT_TRUE(a.Load(byValue.GetTxnId()).Succeeded());
+    ASSERT_TRUE(b.Load(byText.GetTxnId()).Succeeded());
+    EXPECT_STREQ(a.GetPostDate(), b.GetPostDate()) << c.dateText;
+    EXPECT_STREQ(a.GetTransDate(), b.GetTransDate());
+    EXPECT_STREQ(a.GetAmountAmt(), b.GetAmountAmt());
+  }
+
+  IDBOnlineBankingTxn record = Row(1);
+  EXPECT_EQ(record.SetPostDate(DateType32(2, 30, 2027)), DBMgr::kDMBadValue);
+  BalType tooLarge;
+  tooLarge.SetRaw(0, kMaxAmountCents + 1);
+  EXPECT_EQ(record.SetAmount(tooLarge), DBMgr::kDMBadValue);
+  EXPECT_STREQ(record.GetPostDate(), "2027-01-15");
+  EXPECT_STREQ(record.GetAmountAmt(), "-12.34");
+}
+
 TEST_F(OlbStoreTest, AbsentDuplicateAndKeylessRows) {
   IDBOnlineBankingTxn keyless;
   keyless.SetFitid("F");

@@ -2,6 +2,7 @@
 // aggregate being captured, and settles SGML's unclosed leaves as the next tag arrives.
 #include "olengine/ofx/ofx_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -415,6 +416,23 @@ namespace {
 bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsPlainNameByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// Past the words of eight bytes from `at` that hold no '<', no '&' and no byte past ASCII:
+// the bytes of a value are tested eight at a time, the rest one by one.
+const char* SkipPlainWords(const char* at, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  while (end - at >= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    uint64_t lt = word ^ (kOnes * '<');
+    uint64_t amp = word ^ (kOnes * '&');
+    // A zero byte in lt or amp, or a high bit in the word, ends the run.
+    if ((((lt - kOnes) & ~lt) | ((amp - kOnes) & ~amp) | word) & kHighs) break;
+    at += 8;
+  }
+  return at;
+}
+
 }  // namespace
 
 // Most transactions are a STMTTRN of values only, written whole in one chunk: those are read
@@ -449,13 +467,13 @@ size_t Reader::Impl::TakeAfterStartTag(std::string_view rest) {
     int field = m_leaves.size() < kMaxLeaves ? TransactionLeafField(leaf) : -1;
     if (field < 0) return 0;
     const char* text = nameEnd + 1;
-    const auto* lt =
-        static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
-    if (!lt || static_cast<size_t>(lt - text) > m_options.limits.maxValueBytes) return 0;
+    // One pass over the value: its end, and any byte that needs the decoder.
+    const char* lt = SkipPlainWords(text, end);
+    for (; lt < end && *lt != '<'; ++lt)
+      if (*lt == '&' || static_cast<unsigned char>(*lt) >= 0x80) return 0;
+    if (lt == end || static_cast<size_t>(lt - text) > m_options.limits.maxValueBytes) return 0;
     const char* from = text;
     const char* to = lt;
-    for (const char* p = from; p < to; ++p)
-      if (*p == '&' || static_cast<unsigned char>(*p) >= 0x80) return 0;
     while (from < to && IsBlankByte(*from)) ++from;
     while (to > from && IsBlankByte(to[-1])) --to;
     if (from == to) return 0;  // a blank value would make the element hold what follows

@@ -1,6 +1,8 @@
 // Typed reading of bank and credit-card statements, one pass over each transaction's children.
 #include "olengine/ofx/ofx_statement.h"
 
+#include <cstring>
+
 namespace Ofx {
 namespace {
 
@@ -34,45 +36,64 @@ enum class TxField {
   kUnused,  // standard, but not read here
 };
 
-struct FieldName {
-  std::string_view name;
-  TxField field;
-};
+// The field a STMTTRN child names; false for one outside the standard's list. Chosen by
+// length, then compared at a size known where it is compiled: no call per child's name.
+template <size_t N>
+bool Is(std::string_view name, const char (&text)[N]) {
+  return std::memcmp(name.data(), text, N - 1) == 0;
+}
 
-constexpr FieldName kTransactionFields[] = {
-    {"TRNTYPE", TxField::kTrnType},
-    {"DTPOSTED", TxField::kDtPosted},
-    {"DTUSER", TxField::kDtUser},
-    {"DTAVAIL", TxField::kDtAvail},
-    {"TRNAMT", TxField::kTrnAmt},
-    {"FITID", TxField::kFitId},
-    {"CORRECTFITID", TxField::kCorrectFitId},
-    {"CORRECTACTION", TxField::kCorrectAction},
-    {"SRVRTID", TxField::kSrvrTid},
-    {"CHECKNUM", TxField::kCheckNum},
-    {"REFNUM", TxField::kRefNum},
-    {"SIC", TxField::kSic},
-    {"PAYEEID", TxField::kPayeeId},
-    {"NAME", TxField::kName},
-    {"EXTDNAME", TxField::kExtdName},
-    {"PAYEE", TxField::kPayee},
-    {"BANKACCTTO", TxField::kBankAcctTo},
-    {"CCACCTTO", TxField::kCcAcctTo},
-    {"MEMO", TxField::kMemo},
-    {"CURRENCY", TxField::kCurrency},
-    {"ORIGCURRENCY", TxField::kOrigCurrency},
-    {"IMAGEDATA", TxField::kUnused},
-    {"INV401KSOURCE", TxField::kUnused},
-};
-
-// The field a STMTTRN child names; false for one outside the standard's list. A short table
-// compared by length first: cheaper than hashing each child's name.
 bool FieldOf(std::string_view name, TxField& field) {
-  for (const FieldName& f : kTransactionFields) {
-    if (f.name.size() == name.size() && f.name[0] == name[0] && f.name == name) {
-      field = f.field;
-      return true;
-    }
+  auto found = [&field](TxField f) {
+    field = f;
+    return true;
+  };
+  switch (name.size()) {
+    case 3:
+      if (Is(name, "SIC")) return found(TxField::kSic);
+      break;
+    case 4:
+      if (Is(name, "NAME")) return found(TxField::kName);
+      if (Is(name, "MEMO")) return found(TxField::kMemo);
+      break;
+    case 5:
+      if (Is(name, "FITID")) return found(TxField::kFitId);
+      if (Is(name, "PAYEE")) return found(TxField::kPayee);
+      break;
+    case 6:
+      if (Is(name, "TRNAMT")) return found(TxField::kTrnAmt);
+      if (Is(name, "DTUSER")) return found(TxField::kDtUser);
+      if (Is(name, "REFNUM")) return found(TxField::kRefNum);
+      break;
+    case 7:
+      if (Is(name, "TRNTYPE")) return found(TxField::kTrnType);
+      if (Is(name, "DTAVAIL")) return found(TxField::kDtAvail);
+      if (Is(name, "SRVRTID")) return found(TxField::kSrvrTid);
+      if (Is(name, "PAYEEID")) return found(TxField::kPayeeId);
+      break;
+    case 8:
+      if (Is(name, "DTPOSTED")) return found(TxField::kDtPosted);
+      if (Is(name, "CHECKNUM")) return found(TxField::kCheckNum);
+      if (Is(name, "EXTDNAME")) return found(TxField::kExtdName);
+      if (Is(name, "CCACCTTO")) return found(TxField::kCcAcctTo);
+      if (Is(name, "CURRENCY")) return found(TxField::kCurrency);
+      break;
+    case 9:
+      if (Is(name, "IMAGEDATA")) return found(TxField::kUnused);
+      break;
+    case 10:
+      if (Is(name, "BANKACCTTO")) return found(TxField::kBankAcctTo);
+      break;
+    case 12:
+      if (Is(name, "CORRECTFITID")) return found(TxField::kCorrectFitId);
+      if (Is(name, "ORIGCURRENCY")) return found(TxField::kOrigCurrency);
+      break;
+    case 13:
+      if (Is(name, "CORRECTACTION")) return found(TxField::kCorrectAction);
+      if (Is(name, "INV401KSOURCE")) return found(TxField::kUnused);
+      break;
+    default:
+      break;
   }
   return false;
 }

@@ -1,7 +1,8 @@
 // Storing a received statement: its host account is found from the engine's online accounts,
-// each transaction is made by the class factory's data-object factory, asked whether an
-// earlier download stored it, and stored; the statement's rows and its account's download
-// information are written in one data-manager transaction, so a statement lands whole or not.
+// each transaction goes into the one object the class factory's data-object factory made for
+// the statement, is asked whether an earlier download stored it, and stored; the statement's
+// rows and its account's download information are written in one data-manager transaction, so
+// a statement lands whole or not.
 #include "olengine/statements/statement_store.h"
 
 #include <cstring>
@@ -345,12 +346,7 @@ class StatementRows {
   bool Add(const OEBankStatementTx& delivered, size_t number, StatementOutcome& outcome,
            std::string& failure) {
     if (m_grows) m_numbers.EnsureLeft(kGrowth);
-    std::unique_ptr<OEBankStatementTx> made(m_factory ? m_factory->NewBankStatementTx(0) : nullptr);
-    auto* trans = dynamic_cast<BankTrans*>(made.get());
-    if (!trans) {
-      made.reset(m_classes.NewBankTrans(-1));
-      trans = dynamic_cast<BankTrans*>(made.get());
-    }
+    BankTrans* trans = Transaction();
     if (!trans) {
       failure = "a transaction could not be made";
       return false;
@@ -360,8 +356,8 @@ class StatementRows {
     trans->SetTxSource(static_cast<int16_t>(m_source));
     trans->SetStatementId(m_statementId);
     bool byFitid = !delivered.fitId.empty();
-    if (!byFitid)
-      trans->SetSeqNumber(SequenceNumberOf(delivered, m_occurrences[ContentDigest(delivered)]++));
+    trans->SetSeqNumber(
+        byFitid ? 0 : SequenceNumberOf(delivered, m_occurrences[ContentDigest(delivered)]++));
     uint64_t key = KeyOf(*trans, byFitid);
     bool stored = byFitid ? m_list->IsFITIDStored(trans) != 0 : m_list->IsSeqNumStored(trans) != 0;
     if (stored && !m_own.Contains(key)) {
@@ -384,6 +380,24 @@ class StatementRows {
   }
 
  private:
+  // The object that takes each transaction in turn: made once by the class factory (its
+  // engine default when the factory makes none of its kind), renewed for every later one.
+  BankTrans* Transaction() {
+    if (m_trans) {
+      m_trans->NextNewRow();
+      m_trans->SetDebitCredit(false);
+      return m_trans.get();
+    }
+    std::unique_ptr<OEBankStatementTx> made(m_factory ? m_factory->NewBankStatementTx(0) : nullptr);
+    if (!dynamic_cast<BankTrans*>(made.get())) made.reset(m_classes.NewBankTrans(-1));
+    auto* trans = dynamic_cast<BankTrans*>(made.get());
+    if (trans) {
+      made.release();
+      m_trans.reset(trans);
+    }
+    return trans;
+  }
+
   static constexpr uint32_t kGrowth = 4096;
 
   int32_t m_account;
@@ -394,6 +408,7 @@ class StatementRows {
   AppClass& m_classes;
   std::unique_ptr<BankTransList> m_list;
   OEDataObjFactory* m_factory;
+  std::unique_ptr<BankTrans> m_trans;
   uint32_t m_statementId;
   OwnKeys m_own;
   std::unordered_map<uint64_t, uint32_t> m_occurrences;  // of transactions without a FITID

@@ -90,6 +90,9 @@ class BankTrans : public OEBankStatementTx, public OEDataObj {
   virtual short Dump(AppIO* io);
   // Stores the transaction as a new downloaded row; non-zero when stored.
   virtual short StoreNewRow() { return 0; }
+  // Readies the object to take another new transaction, as a fresh one would (its own row
+  // id): one object serves every transaction of a statement.
+  virtual void NextNewRow() {}
   // Keeps the transaction's tagged data (borrowed) and its length.
   virtual void SetTagBuff(const void* buffer, uint32_t length) {
     m_tagBuff = buffer;
