@@ -80,6 +80,28 @@ bool StillRecorded(int32_t number) {
   return q.Step() == SQLITE_ROW;
 }
 
+// The rows the last register list found, while the company file is unchanged since: a list
+// opened next on the same search inside those dates takes its rows from them rather than
+// from another read of the register (the bank-feeds workflow opens a register and then the
+// match window inside it). Each row keeps its stored date, which the search compares.
+struct KeptRows {
+  bool kept = false;
+  int64_t mark = 0;
+  TargCriteria search;
+  bool dateOrder = false;
+  int64_t low = 0;
+  int64_t high = 0;
+  std::vector<TxLists::Found> rows;
+  std::vector<int64_t> dates;
+};
+KeptRows g_keptRows;
+
+void ForgetKeptRows() { g_keptRows = KeptRows(); }
+
+bool SameSearch(const TargCriteria& a, const TargCriteria& b) {
+  return a.account == b.account && a.views == b.views && a.onlineState == b.onlineState;
+}
+
 bool Differs(const TargType& a, const TargType& b) {
   return a.GetAccnt() != b.GetAccnt() || a.GetName() != b.GetName() ||
          a.GetAmount().ToCents() != b.GetAmount().ToCents() ||
@@ -204,6 +226,16 @@ std::vector<Found> Find(const TxListTag& list) {
   }
   int64_t low = list.criteria.lowDate.GetValue();
   int64_t high = list.criteria.highDate.IsNull() ? INT64_MAX : list.criteria.highDate.GetValue();
+  int64_t mark = CompanyChangeMark();
+  KeptRows& kept = g_keptRows;
+  if (kept.kept && kept.mark == mark && kept.dateOrder == list.dateOrder &&
+      SameSearch(kept.search, search) && kept.low <= low && high <= kept.high) {
+    // A subset keeps the order of the rows it comes from.
+    for (size_t i = 0; i < kept.rows.size(); ++i)
+      if (kept.dates[i] >= low && kept.dates[i] <= high) found.push_back(kept.rows[i]);
+    return found;
+  }
+  std::vector<int64_t> dates;
   // Both orders come from an index: (account, date, id) or the targets' own ids.
   const char* byDate =
       "SELECT " LX_TARGET_COLUMNS
@@ -229,7 +261,16 @@ std::vector<Found> Find(const TxListTag& list) {
     if (!Wanted(search, f.target)) continue;
     f.writeCount = static_cast<int32_t>(q.Int(14));
     found.push_back(std::move(f));
+    dates.push_back(q.Int(7));
   }
+  kept.kept = true;
+  kept.mark = mark;
+  kept.search = search;
+  kept.dateOrder = list.dateOrder;
+  kept.low = low;
+  kept.high = high;
+  kept.rows = found;
+  kept.dates = std::move(dates);
   return found;
 }
 
@@ -261,6 +302,7 @@ void FreeReleased() {
 }
 
 void CloseAll() {
+  ForgetKeptRows();
   for (const auto& l : Lists()) {
     l->open = false;
     l->follows = false;

@@ -198,6 +198,42 @@ TEST_F(WorkflowDataTest, CandidatesShareABucketPerAmount) {
   EXPECT_EQ(data.GetLXTxns()->GetBuckets().size(), 1u);
 }
 
+// Candidates come in date order with amounts in any order: the walk is still by ascending
+// amount, and finding, adding and deleting keep working across the walks that reorder them.
+TEST_F(WorkflowDataTest, BucketsWalkInAmountOrderWhateverTheOrderAdded) {
+  COLBWorkflowData data;
+  const int64_t kCents[] = {700, -300, 1200, 0, -300, 50, 700, 99999};
+  for (int32_t i = 0; i < 8; ++i) data.AddLXTxnItem(Candidate(i + 1, kCents[i]));
+  auto walk = [&data] {
+    std::vector<int32_t> ids;
+    for (const auto& [amount, items] : data.GetLXTxns()->GetBuckets())
+      for (const CLXTxnItem& item : items) ids.push_back(item.id);
+    return ids;
+  };
+  EXPECT_EQ(walk(), (std::vector<int32_t>{2, 5, 4, 6, 1, 7, 3, 8}));
+  std::vector<CLXTxnItem> found;
+  data.FindLXTxnItemsByAmount(BalType::FromCents(700), found);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[1].id, 7);
+  EXPECT_EQ(data.DeleteLXTxnItem(Candidate(4, 0)), 0);  // its bucket goes
+  data.AddLXTxnItem(Candidate(9, -5000));
+  data.AddLXTxnItem(Candidate(10, 50));
+  EXPECT_EQ(data.GetLXTxns()->GetBuckets().size(), 6u);
+  found.clear();
+  data.FindLXTxnItemsByAmount(BalType::FromCents(0), found);
+  EXPECT_TRUE(found.empty());
+  data.FindLXTxnItemsByAmount(BalType::FromCents(50), found);
+  EXPECT_EQ(found.size(), 2u);
+  EXPECT_EQ(walk(), (std::vector<int32_t>{9, 2, 5, 6, 10, 1, 7, 3, 8}));
+  CLXTxnItem item;
+  EXPECT_EQ(data.GetLXTxnItemByID(8, item), 0);
+  EXPECT_EQ(item.amount.ToCents(), 99999);
+  data.ClearLXTxns();
+  EXPECT_TRUE(walk().empty());
+  data.AddLXTxnItem(Candidate(11, 700));
+  EXPECT_EQ(walk(), (std::vector<int32_t>{11}));
+}
+
 // Buckets order amounts as BalType compares them: an empty amount is zero, a negative zero
 // too, and a magnitude beyond 64 bits signed is held at the largest.
 TEST_F(WorkflowDataTest, BucketsOrderAmountsAsTheirSignedValues) {

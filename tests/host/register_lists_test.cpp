@@ -168,6 +168,38 @@ TEST_F(RegisterListsTest, ListsHoldTheAccountsLinesInDateOrderWithinTheRange) {
   CloseTxList(list);
 }
 
+// A list opened inside the dates of the one before it, with nothing written between, holds
+// what a read of its own would; a write between, or another search, is read afresh.
+TEST_F(RegisterListsTest, ListsInsideAnEarlierOnesDatesHoldWhatTheRegisterHolds) {
+  uint32_t a = Record({5, 3, 2026}, {{1, -100}, {2, 100}});
+  uint32_t b = Record({5, 12, 2026}, {{1, -200}});
+  uint32_t c = Record({5, 1, 2026}, {{1, -300}}, {5, 20, 2026});
+  Record({5, 14, 2026}, {{2, -900}});
+  auto targets = [](int32_t account, DateType32 low, DateType32 high) {
+    TCritType criteria;
+    criteria.search.account = account;
+    criteria.lowDate = low;
+    criteria.highDate = high;
+    Filled filled;
+    std::vector<uint32_t> found;
+    TxListTag* list = CreateTxList(&criteria, Callback, &filled, nullptr);
+    for (int32_t i = 0; i < TxListGetCount(list); ++i)
+      found.push_back(TxListGetEntry(list, i)->targNum);
+    CloseTxList(list);
+    return found;
+  };
+  const DateType32 kFirst(1, 1, 1901);
+  const DateType32 kLast(12, 31, 9999);
+  EXPECT_EQ(targets(1, kFirst, kLast), (std::vector<uint32_t>{a, b, c}));
+  EXPECT_EQ(targets(1, {5, 10, 2026}, {5, 20, 2026}), (std::vector<uint32_t>{b, c}));
+  EXPECT_EQ(targets(1, {5, 4, 2026}, {5, 19, 2026}), (std::vector<uint32_t>{b}));
+  EXPECT_EQ(targets(2, {5, 1, 2026}, {5, 31, 2026}).size(), 2u);
+  uint32_t d = Record({5, 15, 2026}, {{1, -400}});
+  EXPECT_EQ(targets(1, {5, 10, 2026}, {5, 20, 2026}), (std::vector<uint32_t>{b, d, c}));
+  // Wider than what was read last: read again.
+  EXPECT_EQ(targets(1, kFirst, kLast), (std::vector<uint32_t>{a, b, d, c}));
+}
+
 // What a list's owner heard after the list was made: each code with the target it named.
 // The targets of a list read together are what reading them one at a time gives: their own
 // fields and their place in a transaction of one, two or three lines; an index outside the

@@ -1,6 +1,9 @@
 // Rows of the transaction tables, each value in the column order of its schema.
 #include "bankfeeds/model/feeds_collections.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/toollib/money.h"
@@ -92,6 +95,58 @@ int32_t COLBDataCollectionDownloadedTxns::GetRows(OLBRows& rows) {
 }
 
 // ---- register transactions offered for matching ------------------------------------------
+
+std::vector<CLXTxnItem>& OLBAmountBuckets::operator[](const BalType& amount) {
+  int64_t cents = OLBAmountLess::Cents(amount);
+  auto [place, added] = m_index.try_emplace(cents, m_buckets.size());
+  if (!added) return m_buckets[place->second].second;
+  bool inOrder = m_sorted == m_buckets.size() &&
+                 (m_buckets.empty() || OLBAmountLess::Cents(m_buckets.back().first) < cents);
+  m_buckets.emplace_back(amount, std::vector<CLXTxnItem>());
+  if (inOrder) m_sorted = m_buckets.size();
+  return m_buckets.back().second;
+}
+
+OLBAmountBuckets::iterator OLBAmountBuckets::find(const BalType& amount) {
+  return m_buckets.begin() + static_cast<std::ptrdiff_t>(IndexOf(OLBAmountLess::Cents(amount)));
+}
+
+OLBAmountBuckets::const_iterator OLBAmountBuckets::find(const BalType& amount) const {
+  return m_buckets.cbegin() + static_cast<std::ptrdiff_t>(IndexOf(OLBAmountLess::Cents(amount)));
+}
+
+void OLBAmountBuckets::erase(const_iterator at) {
+  size_t gone = static_cast<size_t>(at - m_buckets.cbegin());
+  m_index.erase(OLBAmountLess::Cents(at->first));
+  m_buckets.erase(at);
+  for (auto& [cents, place] : m_index)
+    if (place > gone) --place;
+  if (gone < m_sorted) --m_sorted;
+}
+
+void OLBAmountBuckets::clear() {
+  m_buckets.clear();
+  m_index.clear();
+  m_sorted = 0;
+}
+
+void OLBAmountBuckets::Order() const {
+  if (m_sorted == m_buckets.size()) return;
+  auto less = [](const Bucket& a, const Bucket& b) {
+    return OLBAmountLess::Cents(a.first) < OLBAmountLess::Cents(b.first);
+  };
+  auto middle = m_buckets.begin() + static_cast<std::ptrdiff_t>(m_sorted);
+  std::sort(middle, m_buckets.end(), less);
+  std::inplace_merge(m_buckets.begin(), middle, m_buckets.end(), less);
+  m_sorted = m_buckets.size();
+  for (size_t i = 0; i < m_buckets.size(); ++i)
+    m_index[OLBAmountLess::Cents(m_buckets[i].first)] = i;
+}
+
+size_t OLBAmountBuckets::IndexOf(int64_t cents) const {
+  auto found = m_index.find(cents);
+  return found == m_index.end() ? m_buckets.size() : found->second;
+}
 
 void COLBDataCollectionLXTxns::LoadSchema() {
   LoadCached<COLBDataCollectionLXTxns>(m_tableName, m_columns, kSchemaLXTxns);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/toollib/dates.h"
@@ -112,6 +114,44 @@ struct OLBAmountLess {
   bool operator()(const BalType& a, const BalType& b) const { return Cents(a) < Cents(b); }
 };
 
+// Candidates by amount as OLBAmountLess tells amounts apart: found through a hash, walked in
+// ascending amount order. A register's candidates come in date order with their amounts in
+// any: those added out of order are sorted in when the buckets are next walked, not placed
+// one by one. The first amount given for a bucket is its key. Adding a bucket or erasing one
+// may move the others.
+class OLBAmountBuckets {
+ public:
+  using Bucket = std::pair<BalType, std::vector<CLXTxnItem>>;
+  using iterator = std::vector<Bucket>::iterator;
+  using const_iterator = std::vector<Bucket>::const_iterator;
+
+  std::vector<CLXTxnItem>& operator[](const BalType& amount);
+  iterator find(const BalType& amount);
+  const_iterator find(const BalType& amount) const;
+  void erase(const_iterator at);
+  void clear();
+  size_t size() const { return m_buckets.size(); }
+  bool empty() const { return m_buckets.empty(); }
+  iterator begin() {
+    Order();
+    return m_buckets.begin();
+  }
+  iterator end() { return m_buckets.end(); }
+  const_iterator begin() const {
+    Order();
+    return m_buckets.begin();
+  }
+  const_iterator end() const { return m_buckets.end(); }
+
+ private:
+  void Order() const;
+  size_t IndexOf(int64_t cents) const;  // size() when none
+  // Sorting on a walk of a const table moves buckets, never their contents.
+  mutable std::vector<Bucket> m_buckets;
+  mutable std::unordered_map<int64_t, size_t> m_index;  // each bucket's place
+  mutable size_t m_sorted = 0;                          // the leading buckets in order
+};
+
 // The deposit and payment cells of a signed amount: a deposit when it is not negative.
 void OLBAmountCells(const BalType& amount, Util::TString& deposit, Util::TString& payment);
 
@@ -129,7 +169,7 @@ class COLBDataCollectionDownloadedTxns : public IOLBDataCollection {
 
 class COLBDataCollectionLXTxns : public IOLBDataCollection {
  public:
-  using Buckets = std::map<BalType, std::vector<CLXTxnItem>, OLBAmountLess>;
+  using Buckets = OLBAmountBuckets;
   COLBDataCollectionLXTxns() { LoadSchema(); }
   // In ascending amount order, and inside an amount in the order added.
   int32_t GetRows(OLBRows& rows) override;

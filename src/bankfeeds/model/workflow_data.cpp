@@ -280,8 +280,11 @@ int32_t COLBWorkflowData::GetLXRegisterTxnTextByID(int32_t id, Util::TString& te
 }
 
 void COLBWorkflowData::MarkMatchedRegisterTxns() {
+  // Every row shares one copy of each text.
+  const Util::TString kTrue("TRUE");
+  const Util::TString kFalse("FALSE");
   for (CLXRegisterTxnItem& item : m_registerTxns->GetItems())
-    item.matched = IsMatchedLXTxn(item.id) ? "TRUE" : "FALSE";
+    item.matched = IsMatchedLXTxn(item.id) ? kTrue : kFalse;
 }
 
 // ---- match candidates --------------------------------------------------------------------------

@@ -137,6 +137,21 @@ TargetContext ContextOf(const TargType& target) {
   return context;
 }
 
+// The texts of types and flags that thousands of rows hold, made once for the thread: the
+// rows share them rather than each making its own.
+const Util::TString& TypeText(int32_t typeCode) {
+  thread_local std::unordered_map<int32_t, Util::TString> texts;
+  auto [text, added] = texts.try_emplace(typeCode);
+  if (added) COLBWorkflowDataProvider::GetTxnTypeAbbreviation(typeCode, text->second);
+  return text->second;
+}
+
+const Util::TString& FlagText(bool value) {
+  thread_local const Util::TString kTrue = OLBFormatBool(true);
+  thread_local const Util::TString kFalse = OLBFormatBool(false);
+  return value ? kTrue : kFalse;
+}
+
 // The fields a candidate and a register row read alike from their target.
 template <class Item>
 void FillFromTarget(Item& item, const TargType& target) {
@@ -145,7 +160,7 @@ void FillFromTarget(Item& item, const TargType& target) {
   item.number = target.GetDocument().c_str();
   item.memo = target.GetStrMemo().c_str();
   item.typeCode = static_cast<uint32_t>(target.GetType());
-  COLBWorkflowDataProvider::GetTxnTypeAbbreviation(target.GetType(), item.type);
+  item.type = TypeText(target.GetType());
   item.id = static_cast<int32_t>(target.GetThisTarg());
   item.secondId = target.GetTransNum();
 }
@@ -293,16 +308,16 @@ long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* targe
   TargetContext context = ContextOf(*target);
   FillFromTarget(item, *target);
   item.account = context.split ? Util::TString(kSplitAccountText) : context.otherAccount;
-  item.split = OLBFormatBool(context.split);
+  item.split = FlagText(context.split);
   item.transactionName = context.transactionName;
   item.payee = NameText(target->GetName());
   if (item.payee.IsEmpty()) item.payee = item.transactionName;
   // Linked to another transaction: a paid bill or invoice, a deposited payment, and those
   // that paid or deposited them.
-  item.linked = OLBFormatBool(
-      context.linkKnown ? context.linked : !ReadLinksTrans2Trans(target->GetTransNum()).empty());
-  item.matched = OLBFormatBool(data.IsMatchedLXTxn(item.id));
-  item.hide = OLBFormatBool(false);
+  item.linked = FlagText(context.linkKnown ? context.linked
+                                           : !ReadLinksTrans2Trans(target->GetTransNum()).empty());
+  item.matched = FlagText(data.IsMatchedLXTxn(item.id));
+  item.hide = FlagText(false);
   valid = true;
   return 0;
 }
