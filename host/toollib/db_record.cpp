@@ -112,6 +112,14 @@ short DBKey::Read(NoFlipRecordBuffer& buffer) {
   return DBRecord(m_kind, m_key, m_number).Read(buffer);
 }
 
+std::vector<int32_t> DBKey::NumbersWithData(const void* data, uint32_t size) const {
+  std::vector<int32_t> numbers;
+  Company::Stmt q("SELECT number FROM records WHERE kind = ? AND key = ? AND data = ?");
+  q.Bind(1, m_kind).Bind(2, m_key).BindBlob(3, data, size);
+  while (q.Step() == SQLITE_ROW) numbers.push_back(static_cast<int32_t>(q.Int(0)));
+  return numbers;
+}
+
 DBIndex::DBIndex(short kind) : m_kind(kind) {}
 
 short DBIndex::Step(bool forward, bool fromEdge) {

@@ -242,15 +242,26 @@ bool CTargChange::ExecuteChangeUnit(TargLock* lock, TargChangeUnit* unit) {
 bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
   for (LockedUnit& u : units) u.landed = false;
   std::vector<int64_t> ids;
-  for (const LockedUnit& u : units)
-    if (u.lock && u.unit) ids.push_back(u.lock->GetTargNum());
-  if (ids.empty()) return true;
+  bool any = false;
+  for (const LockedUnit& u : units) {
+    if (!u.lock || !u.unit) continue;
+    any = true;
+    if (!u.asRead || u.asRead->GetThisTarg() != u.lock->GetTargNum())
+      ids.push_back(u.lock->GetTargNum());
+  }
+  if (!any) return true;
   if (!Company::Db()) return false;
   CompanyWriteScope write;
   if (!write.Began()) return false;
   std::unordered_map<uint32_t, TargType> lines;  // as the units change them
   std::unordered_map<uint32_t, TargType> read;   // as read
-  {
+  for (const LockedUnit& u : units) {
+    if (!u.lock || !u.unit || !u.asRead || u.asRead->GetThisTarg() != u.lock->GetTargNum())
+      continue;
+    read.emplace(u.asRead->GetThisTarg(), *u.asRead);
+    lines.emplace(u.asRead->GetThisTarg(), *u.asRead);
+  }
+  if (!ids.empty()) {
     Company::Stmt q("SELECT " LX_TARGET_COLUMNS
                     " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE t.id IN "
                     "(SELECT value FROM json_each(?))");
@@ -259,6 +270,7 @@ bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
       TargType line;
       TargAccess::Fill(line, q);
       uint32_t id = line.GetThisTarg();
+      if (read.count(id)) continue;  // a unit's caller read it already
       read.emplace(id, line);
       lines.emplace(id, std::move(line));
     }

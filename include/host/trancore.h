@@ -513,6 +513,9 @@ class CTargChange {
     TargLock* lock = nullptr;
     std::unique_ptr<TargChangeUnit> unit;
     bool landed = false;
+    // The target as the caller read it inside the write transaction it is still in: it is
+    // not read again.
+    const TargType* asRead = nullptr;
   };
   // Applies the units in their order, as ExecuteChangeUnit does each (units of one target
   // apply to it in turn, each counting as one of its writes), and writes the changed targets in

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "host/formlib.h"
 #include "host/listlib.h"
@@ -63,7 +64,8 @@ class MarkAllMatchedUnit : public TransactionManager::AtomicUnit {
 // A row the user unlinked, with no link since, is kept as a record of no links: automatic
 // matching passes it over until the user links it again.
 bool WriteKeptLinks(const OnlineStmtTxTag& row);
-bool UserUnlinked(uint32_t txnId);
+// The rows the user unlinked, read together.
+std::unordered_set<uint32_t> UserUnlinkedRows();
 
 // Runs the unit for the account, only while this user holds the account's write lock; true
 // when it landed.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/formlib.h"
@@ -333,15 +334,12 @@ void Session::Report(LXBMatchRowFn each, void* context) {
 
 // A row the user unlinked keeps a record of no links: automatic matching leaves it alone
 // until the user links it again.
-bool UserUnlinked(uint32_t txnId) {
-  NoFlipRecordBuffer buffer;
-  if (DBRecord(kLinkRecordKind, kLinkRecordType, static_cast<int32_t>(txnId)).Read(buffer) !=
-      kDBFound)
-    return false;
-  uint32_t count = 0;
-  if (buffer.Size() != sizeof count) return false;
-  std::memcpy(&count, buffer.Data(), sizeof count);
-  return count == 0;
+std::unordered_set<uint32_t> UserUnlinkedRows() {
+  const uint32_t none = 0;
+  std::unordered_set<uint32_t> rows;
+  for (int32_t number : DBKey(kLinkRecordKind, kLinkRecordType).NumbersWithData(&none, sizeof none))
+    rows.insert(static_cast<uint32_t>(number));
+  return rows;
 }
 
 bool WriteKeptLinks(const OnlineStmtTxTag& row) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "host/formlib.h"
@@ -79,13 +80,14 @@ std::unique_ptr<DownloadDataTag> MakeDownloadData(const CAccnt& account) {
   auto data = std::make_unique<DownloadDataTag>();
   data->reg.account = account;
   OLStmtIterator iterator(account, nullptr, false, kMatchStateUnmatched);
+  const std::unordered_set<uint32_t> unlinked = UserUnlinkedRows();
   OnlineStmtTxTag row{};
   for (bool more = iterator.First(&row); more; more = iterator.Next(&row)) {
     row.MatchAmount = BalType();
     row.MatchedTargets = nullptr;
     row.Changed = 0;
     row.MatchTime = 0;
-    row.MatchFlag = UserUnlinked(row.TxnId) ? 0 : 1;
+    row.MatchFlag = unlinked.count(row.TxnId) ? 0 : 1;
     data->rows.push_back(row);
     data->storedRows.emplace(row.TxnId, row);
     if (row.MatchedStateType == kMatchStateUnmatched) ++data->unmatchedCount;

@@ -402,6 +402,8 @@ class CTxnMatch::LinkBatch {
     if (!m_scope) m_scope = std::make_unique<CompanyWriteScope>();
   }
   size_t Room() const { return kBatchLinks - m_links.size(); }
+  // In the file's write transaction: what was read since Begin still stands.
+  bool Open() const { return m_scope && m_scope->IsOpen(); }
   void Linked(uint32_t txnId, uint16_t stateBefore) { m_links.push_back({txnId, stateBefore}); }
   // Ends the batch; false when its writes were not kept (its links are then undone). A batch
   // whose transaction could not begin wrote each link in a transaction of its own.
@@ -599,12 +601,16 @@ size_t CTxnMatch::MakeLinks(std::vector<PlannedLink>& plan, LinkBatch& batch,
   // the memo's own write would have them.
   std::vector<CTargChange::LockedUnit> units;
   std::vector<size_t> marks(granted, SIZE_MAX);
+  // The plan's targets were read in the batch's transaction, so nobody wrote them since.
+  const bool readStands = batch.Open();
   for (size_t k = 0; k < granted; ++k) {
+    const TargType* asRead = readStands ? &plan[k].target : nullptr;
     if (plan[k].memo)
-      units.push_back({locks[k].get(), std::make_unique<SetTargetMemo>(plan[k].row->Memo)});
+      units.push_back(
+          {locks[k].get(), std::make_unique<SetTargetMemo>(plan[k].row->Memo), false, asRead});
     if (plan[k].target.GetClearedState() == kClearedNot) {
       marks[k] = units.size();
-      units.push_back({locks[k].get(), std::make_unique<SetTargetAsDownloaded>()});
+      units.push_back({locks[k].get(), std::make_unique<SetTargetAsDownloaded>(), false, asRead});
     }
   }
   if (!CTargChange::ExecuteChangeUnits(units)) {

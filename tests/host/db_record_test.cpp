@@ -1,6 +1,7 @@
 // The host record layer over the company file: round trips, cursors, transactions, reopening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,19 @@ TEST_F(DBRecordTest, KeyCursorsWalkInRecordOrderBothWays) {
   DBKey empty(1, 399);
   EXPECT_EQ(empty.First(), kDBAbsent);
   EXPECT_EQ(empty.Last(), kDBAbsent);
+}
+
+TEST_F(DBRecordTest, AKeysRecordsOfGivenDataAreFoundTogether) {
+  ASSERT_TRUE(WriteText(1, 305, 4, "none"));
+  ASSERT_TRUE(WriteText(1, 305, 2, "none"));
+  ASSERT_TRUE(WriteText(1, 305, 3, "none and more"));  // longer: not the same data
+  ASSERT_TRUE(WriteText(1, 305, 5, "nonE"));
+  ASSERT_TRUE(WriteText(1, 306, 1, "none"));  // another key
+  ASSERT_TRUE(WriteText(2, 305, 1, "none"));  // another kind
+  std::vector<int32_t> found = DBKey(1, 305).NumbersWithData("none", 4);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<int32_t>{2, 4}));
+  EXPECT_TRUE(DBKey(1, 307).NumbersWithData("none", 4).empty());
 }
 
 TEST_F(DBRecordTest, IndexWalksEveryKeyOfAKind) {

@@ -85,6 +85,32 @@ TEST_F(RegisterListsTest, WritesNeedTheTargetsLockAndChangeUnitsApplyUnderIt) {
   EXPECT_EQ(line.Write(0, 1), 0);
 }
 
+// A unit handed its target as the caller read it applies to that copy; one handed another
+// target's reads its own.
+TEST_F(RegisterListsTest, ChangeUnitsTakeTheTargetsTheirCallerReadInTheSameWrite) {
+  uint32_t first = Record({5, 1, 2026}, {{1, -100}});
+  uint32_t second = Record({6, 1, 2026}, {{1, -200}});
+  LockReturnInfoType info;
+  std::unique_ptr<TargLock> firstLock(TargLock::AcquireLock(&info, first, -2, 3, 0));
+  std::unique_ptr<TargLock> secondLock(TargLock::AcquireLock(&info, second, -2, 3, 0));
+  ASSERT_TRUE(firstLock && secondLock);
+  TargType asRead;
+  ASSERT_TRUE(asRead.ReadThis(first));
+  std::vector<CTargChange::LockedUnit> units;
+  units.push_back(
+      {firstLock.get(), std::make_unique<SetCleared>(kClearedDownloaded), false, &asRead});
+  units.push_back({secondLock.get(), std::make_unique<SetCleared>(kClearedDownloaded), false,
+                   &asRead});  // another target's: read again
+  ASSERT_TRUE(CTargChange::ExecuteChangeUnits(units));
+  EXPECT_TRUE(units[0].landed);
+  EXPECT_TRUE(units[1].landed);
+  TargType stored;
+  ASSERT_TRUE(stored.ReadThis(first));
+  EXPECT_EQ(stored.GetClearedState(), kClearedDownloaded);
+  ASSERT_TRUE(stored.ReadThis(second));
+  EXPECT_EQ(stored.GetClearedState(), kClearedDownloaded);
+}
+
 TEST_F(RegisterListsTest, TargetLocksAreTheTransactionsAndTellWhyTheyAreRefused) {
   Host::CloseCompany();
   ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());

@@ -74,6 +74,8 @@ class DBKey {
   // The record under the cursor.
   short Read(void* data, uint32_t capacity, uint32_t* size);
   short Read(NoFlipRecordBuffer& buffer);
+  // The numbers of the key's records whose data is exactly these bytes, in one read.
+  std::vector<int32_t> NumbersWithData(const void* data, uint32_t size) const;
 
  private:
   short Step(bool forward, bool fromEdge);
