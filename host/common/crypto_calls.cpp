@@ -12,6 +12,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <openssl/x509.h>
+#include <string.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,10 +74,9 @@ void ERR_clear_error(void) {
   LX_CRYPTO_CALL(ERR_clear_error);
   call();
 }
-void OPENSSL_cleanse(void* ptr, size_t len) {
-  LX_CRYPTO_CALL(OPENSSL_cleanse);
-  call(ptr, len);
-}
+// Keys are wiped at every close, also by a run that used none: the C library's wipe, which
+// the compiler may not drop either, spares that run the load.
+void OPENSSL_cleanse(void* ptr, size_t len) { ::explicit_bzero(ptr, len); }
 int RAND_bytes(unsigned char* buf, int num) {
   LX_CRYPTO_CALL(RAND_bytes);
   return call(buf, num);

@@ -51,11 +51,12 @@ class OEString {
 
 // An object the engine nests inside one of its records. The engine's own comparison takes
 // any two as equal. The module exports the copy constructor and the table (the engine copies
-// nested objects the module made).
+// nested objects the module made); kept out of line, or an optimised build inlines every copy
+// and has none to export.
 class EBNestedObject {
  public:
   EBNestedObject() = default;
-  LX_EXPORT EBNestedObject(const EBNestedObject&) = default;
+  [[gnu::noinline]] LX_EXPORT EBNestedObject(const EBNestedObject&) = default;
   EBNestedObject& operator=(const EBNestedObject&) = default;
   virtual ~EBNestedObject() = default;
   virtual bool operator==(const EBNestedObject& /*other*/) const { return true; }
@@ -68,7 +69,7 @@ class EBNestedObject {
 class VEBBList {
  public:
   VEBBList() = default;
-  LX_EXPORT VEBBList(const VEBBList&) = default;
+  [[gnu::noinline]] LX_EXPORT VEBBList(const VEBBList&) = default;
   VEBBList& operator=(const VEBBList&) = default;
   virtual ~VEBBList() = default;
   virtual void Add(uint32_t bid) { m_bids.push_back(bid); }
