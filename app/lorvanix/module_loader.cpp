@@ -23,7 +23,9 @@ bool ModuleLoader::Load(const std::string& path, std::string& error) {
     error = "the module must be opened by an absolute path: " + path;
     return false;
   }
-  m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Its calls bind at first use: the module links with --no-undefined against the host, so
+  // none can be missing, and a listing calls few of its thousands.
+  m_handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!m_handle) {
     const char* why = ::dlerror();
     error = "cannot load the online module " + path + ": " + (why ? why : "unknown error");

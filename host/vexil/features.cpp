@@ -61,7 +61,8 @@ std::shared_ptr<const Feature> Feature::FindByID(const char* id) {
   std::string path = Host::SettingsDir() + "/" + kFileName;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    Log(Util::kLevelInfo,
+    // The file is optional and most runs have none: a trace line, not one line at every start.
+    Log(Util::kLevelTrace,
         std::string("no feature flags file ") + path + "; feature " + id + " is off");
     return nullptr;
   }

@@ -43,7 +43,7 @@ TEST_F(KnownBanksTest, TheFeatureGivesTheBanksAfterThePlaceholder) {
     const char* logged;
   };
   const Case kCases[] = {
-      {"no flags file", nullptr, {{0, 1}}, "no feature flags file"},
+      {"no flags file", nullptr, {{0, 1}}, ""},  // traced only: the file is optional
       {"a damaged file", "{ \"LXCC\": { \"BIDInfo1\": ", {{0, 1}}, "cannot be read"},
       {"nested too deep",
        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
