@@ -23,14 +23,8 @@ using PaymentsTest::D;
 class AlertDisplayTest : public PaymentsTest::Fixture {
  protected:
   static BpPayee BankPayee(int32_t id) {
-    BpPayee payee;
+    BpPayee payee = PaymentsTest::PowerCompany();
     payee.SetPayeeId(id);
-    payee.SetName("POWER COMPANY");
-    payee.SetAddress(1, "1 Grid Way");
-    payee.SetCity("Springfield");
-    payee.SetState("IL");
-    payee.SetPostalCode("62701");
-    payee.SetPhone("2175550100");
     BpPayeeAddress a = payee.GetAddress();
     a.account = "778";
     payee.SetAddress(a);

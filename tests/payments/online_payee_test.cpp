@@ -29,18 +29,6 @@ NameDetails GoodDetails() {
   return d;
 }
 
-// The bank's payee the address tests fill names from.
-BpPayee PowerCompany() {
-  BpPayee payee;
-  payee.SetName("POWER COMPANY");
-  payee.SetAddress(1, "1 Grid Way");
-  payee.SetCity("Springfield");
-  payee.SetState("IL");
-  payee.SetPostalCode("62701");
-  payee.SetPhone("2175550100");
-  return payee;
-}
-
 class OnlinePayeeTest : public PaymentsTest::Fixture {
  protected:
   static void SetBankOFX(bool ofx) {
@@ -231,7 +219,7 @@ TEST_F(OnlinePayeeTest, DeletingAPayeeKeepsItsRecordUnderTheName) {
 
 TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNamesAddress) {
   CName name = Vendor("Power Co", NameDetails());
-  BpPayee payee = PowerCompany();
+  BpPayee payee = PaymentsTest::PowerCompany();
   BpPayeeAddress a = payee.GetAddress();
   a.account = "778";
   payee.SetAddress(a);
@@ -247,7 +235,7 @@ TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNamesAddress) {
 }
 
 TEST_F(OnlinePayeeTest, ABankPayeeFillsTheNameWithWhatThatBankKeepsForTheUser) {
-  BpPayee payee = PowerCompany();
+  BpPayee payee = PaymentsTest::PowerCompany();
   BpPayee::OfxPayee other;  // another bank's entry is not this bank's
   other.SetBID(PaymentsTest::kBid + 1);
   other.address[1] = "PO Box 9";

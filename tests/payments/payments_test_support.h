@@ -28,6 +28,18 @@ namespace PaymentsTest {
 constexpr uint32_t kBid = 19500;
 constexpr const char* kBank = "First Test Bank";
 
+// The bank's payee the address and alert tests fill names from.
+inline BpPayee PowerCompany() {
+  BpPayee payee;
+  payee.SetName("POWER COMPANY");
+  payee.SetAddress(1, "1 Grid Way");
+  payee.SetCity("Springfield");
+  payee.SetState("IL");
+  payee.SetPostalCode("62701");
+  payee.SetPhone("2175550100");
+  return payee;
+}
+
 inline std::string Text(DateType32 date) {
   char text[kDateTextSize];
   return DateToString(text, date, 2);
