@@ -11,9 +11,14 @@
 
 namespace {
 
-std::vector<CommandSpec>& Registry() {
-  static std::vector<CommandSpec> commands;
-  return commands;
+struct Registered {
+  std::vector<CommandSpec> commands;
+  bool sorted = true;
+};
+
+Registered& Registry() {
+  static Registered registered;
+  return registered;
 }
 
 // The options of lorvanix itself, before the command.
@@ -135,13 +140,22 @@ std::string HelpLine(const std::string& label, const std::string& help, size_t c
 }  // namespace
 
 CommandRegistrar::CommandRegistrar(std::initializer_list<CommandSpec> commands) {
-  std::vector<CommandSpec>& registry = Registry();
-  for (const CommandSpec& c : commands) registry.push_back(c);
-  std::stable_sort(registry.begin(), registry.end(),
-                   [](const CommandSpec& a, const CommandSpec& b) { return a.order < b.order; });
+  Registered& registry = Registry();
+  registry.commands.insert(registry.commands.end(), commands.begin(), commands.end());
+  registry.sorted = false;
 }
 
-const std::vector<CommandSpec>& Commands() { return Registry(); }
+// Sorted once, at the first look after the registrars have run: ties keep the order in which
+// they were registered.
+const std::vector<CommandSpec>& Commands() {
+  Registered& registry = Registry();
+  if (!registry.sorted) {
+    std::stable_sort(registry.commands.begin(), registry.commands.end(),
+                     [](const CommandSpec& a, const CommandSpec& b) { return a.order < b.order; });
+    registry.sorted = true;
+  }
+  return registry.commands;
+}
 
 const CommandSpec* FindCommand(const std::string& name) {
   for (const CommandSpec& c : Commands())

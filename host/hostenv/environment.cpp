@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
-#include <fstream>
 #include <sstream>
 
 #include "host/utilcore/codepage.h"
@@ -113,9 +112,15 @@ void LoadLogSettings(Environment& env) {
   LogSettings& settings = env.logSettings;
   settings = LogSettings{};
   settings.loading = true;
-  const char* ini = GetLXDebugIniFileName();
-  char level[32] = "";
-  _UtilGetPrivateProfileString("Log", "Level", "info", level, sizeof level, ini);
+  // One read of the file for the three keys: the log's settings are read at every start.
+  std::string levelText = "info", sizeText, generationsText;
+  ReadIniStrings(
+      GetLXDebugIniFileName(), "Log",
+      {{"Level", &levelText}, {"MaxSizeKB", &sizeText}, {"Generations", &generationsText}});
+  auto number = [](const std::string& text, int32_t fallback) {
+    return text.empty() ? fallback : static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+  };
+  const char* level = levelText.c_str();
   struct Named {
     const char* name;
     int rank;
@@ -124,9 +129,9 @@ void LoadLogSettings(Environment& env) {
   for (const Named& named : kLevels)
     if (Util::CompareStrings(level, named.name, 0) == Util::kEqual)
       settings.minimumRank = named.rank;
-  int32_t kilobytes = _UtilGetPrivateProfileInt("Log", "MaxSizeKB", 10 * 1024, ini);
+  int32_t kilobytes = number(sizeText, 10 * 1024);
   settings.maxBytes = std::clamp<int64_t>(kilobytes, 1, 1024 * 1024) * 1024;
-  settings.generations = std::clamp(_UtilGetPrivateProfileInt("Log", "Generations", 3, ini), 1, 9);
+  settings.generations = std::clamp(number(generationsText, 3), 1, 9);
   settings.iniGeneration = g_iniGeneration;
   settings.loading = false;
   settings.loaded = true;
@@ -287,6 +292,27 @@ std::string NormalizePath(const std::string& path) {
     if (c == '\\') c = '/';
   struct stat st {};
   if (p.empty() || ::stat(p.c_str(), &st) == 0) return p;
+  // Most often the folder is there as named and only the file is missing or differs in case:
+  // one look in the folder, not a walk.
+  size_t slash = p.rfind('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < p.size() &&
+      p.find("//") == std::string::npos) {
+    std::string folder = p.substr(0, slash);
+    std::string name = p.substr(slash + 1);
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (DIR* dir = ::opendir(folder.c_str())) {
+        std::string found = p;
+        while (dirent* entry = ::readdir(dir)) {
+          if (Util::CompareStrings(entry->d_name, name.c_str(), 0) == Util::kEqual) {
+            found = folder + "/" + entry->d_name;
+            break;
+          }
+        }
+        ::closedir(dir);
+        return found;
+      }
+    }
+  }
   // Walk the components; where one is missing, look for it under another case.
   bool absolute = p[0] == '/';
   std::string resolved;
@@ -317,6 +343,8 @@ std::string NormalizePath(const std::string& path) {
 
 bool MakeDirectories(const std::string& dir) {
   if (dir.empty()) return false;
+  struct stat existing {};
+  if (::stat(dir.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return true;
   std::string partial;
   std::stringstream parts(dir);
   std::string part;
@@ -359,12 +387,25 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, int 
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  bytes = ss.str();
-  return true;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string read;
+  char buffer[8192];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      read.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  if (ok) bytes = std::move(read);
+  return ok;
 }
 
 }  // namespace Host

@@ -1,7 +1,9 @@
 // What the host libraries share among themselves about the environment.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "hostenv/log_capture.h"
 
@@ -22,6 +24,10 @@ bool MakeDirectories(const std::string& dir);
 // Writes a whole file atomically (temporary file, then rename); mode as for open(2).
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, int mode = 0644);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Several keys of one INI section in one read of the file: a key the section has replaces the
+// text its string holds, which is its default otherwise.
+void ReadIniStrings(const char* file, const char* section,
+                    std::initializer_list<std::pair<const char*, std::string*>> keys);
 
 // The text without the characters of blanks at either end.
 inline std::string Trimmed(const std::string& text, const char* blanks = " \t") {

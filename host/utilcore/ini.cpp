@@ -161,6 +161,12 @@ DWORD _UtilGetPrivateProfileString(const char* section, const char* key, const c
   return n;
 }
 
+void Host::ReadIniStrings(const char* file, const char* section,
+                          std::initializer_list<std::pair<const char*, std::string*>> keys) {
+  IniFile ini(IniPath(file));
+  for (const auto& [key, value] : keys) ini.Get(section, key, *value);
+}
+
 int32_t _UtilGetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue,
                                   const char* file) {
   IniFile ini(IniPath(file));
@@ -204,11 +210,11 @@ BOOL _UtilWritePrivateProfileString(const char* section, const char* key, const 
       ini.lines.insert(ini.lines.begin() + insert, std::string(key) + "=" + value);
     }
   }
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos) Host::MakeDirectories(path.substr(0, slash));
   // A value set again as it stands writes nothing: no temporary file, sync or rename.
   std::string text = ini.Text();
   if (ini.existed && text == ini.bytes) return TRUE;
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos) Host::MakeDirectories(path.substr(0, slash));
   bool written = Host::WriteFileAtomically(path, text);
   Host::NoteIniWritten();
   return written ? TRUE : FALSE;
