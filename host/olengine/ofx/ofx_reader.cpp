@@ -2,6 +2,7 @@
 // aggregate being captured, and settles SGML's unclosed leaves as the next tag arrives.
 #include "olengine/ofx/ofx_reader.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -414,11 +415,11 @@ void Reader::Impl::OpenElement(std::string_view name) {
 namespace {
 
 bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsPlainNameByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// Past the words of eight bytes from `at` that hold no '<', no '&' and no byte past ASCII:
-// the bytes of a value are tested eight at a time, the rest one by one.
-const char* SkipPlainWords(const char* at, const char* end) {
+// The first byte from `at` that ends a plain value: a '<', a '&' or a byte past ASCII; `end`
+// when there is none. Eight bytes are tested at a time, where the chunk holds them.
+const char* PlainValueEnd(const char* at, const char* end) {
+  static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
   while (end - at >= 8) {
@@ -426,10 +427,13 @@ const char* SkipPlainWords(const char* at, const char* end) {
     std::memcpy(&word, at, sizeof word);
     uint64_t lt = word ^ (kOnes * '<');
     uint64_t amp = word ^ (kOnes * '&');
-    // A zero byte in lt or amp, or a high bit in the word, ends the run.
-    if ((((lt - kOnes) & ~lt) | ((amp - kOnes) & ~amp) | word) & kHighs) break;
+    // A high bit per byte that is '<' or '&' (a zero in lt or amp) or past ASCII. Above the
+    // first such byte a borrow may mark others too, never below it: the lowest mark is exact.
+    uint64_t marks = (((lt - kOnes) & ~lt) | ((amp - kOnes) & ~amp) | word) & kHighs;
+    if (marks != 0) return at + std::countr_zero(marks) / 8;
     at += 8;
   }
+  while (at < end && *at != '<' && *at != '&' && static_cast<unsigned char>(*at) < 0x80) ++at;
   return at;
 }
 
@@ -458,20 +462,17 @@ size_t Reader::Impl::TakeAfterStartTag(std::string_view rest) {
       at += kEnd.size();
       break;
     }
-    const char* name = at + 1;
-    const char* nameEnd = name;
-    while (nameEnd < end && IsPlainNameByte(*nameEnd)) ++nameEnd;
-    if (nameEnd == name || nameEnd == end || *nameEnd != '>' || !(*name >= 'A' && *name <= 'Z'))
-      return 0;
-    std::string_view leaf(name, static_cast<size_t>(nameEnd - name));
-    int field = m_leaves.size() < kMaxLeaves ? TransactionLeafField(leaf) : -1;
+    // The tag's name is compared where it lies: a value's names are upper case, and any other
+    // spelling is the tree's to read.
+    size_t length = 0;
+    int field = m_leaves.size() < kMaxLeaves ? TransactionLeafTag(at + 1, end, length) : -1;
     if (field < 0) return 0;
-    const char* text = nameEnd + 1;
+    std::string_view leaf(at + 1, length);
+    const char* text = at + 2 + length;
     // One pass over the value: its end, and any byte that needs the decoder.
-    const char* lt = SkipPlainWords(text, end);
-    for (; lt < end && *lt != '<'; ++lt)
-      if (*lt == '&' || static_cast<unsigned char>(*lt) >= 0x80) return 0;
-    if (lt == end || static_cast<size_t>(lt - text) > m_options.limits.maxValueBytes) return 0;
+    const char* lt = PlainValueEnd(text, end);
+    if (lt == end || *lt != '<' || static_cast<size_t>(lt - text) > m_options.limits.maxValueBytes)
+      return 0;
     const char* from = text;
     const char* to = lt;
     while (from < to && IsBlankByte(*from)) ++from;
@@ -482,7 +483,7 @@ size_t Reader::Impl::TakeAfterStartTag(std::string_view rest) {
     at = lt;
     // Its own end tag, where the file writes one.
     size_t closing = leaf.size() + 3;
-    if (static_cast<size_t>(end - at) >= closing && at[1] == '/' &&
+    if (static_cast<size_t>(end - at) >= closing && at[1] == '/' && at[2] == leaf[0] &&
         std::string_view(at + 2, leaf.size()) == leaf && at[2 + leaf.size()] == '>') {
       at += closing;
       // Text after a closed value would be stray text inside the STMTTRN.
