@@ -2,6 +2,7 @@
 // statements it refuses, chunked input, and the trees it hands on for other aggregates.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -72,9 +73,10 @@ class Gather : public Ofx::Handler {
   std::vector<Ofx::Element> aggregates;
 };
 
-Ofx::ReadResult ReadInChunks(const std::string& data, size_t chunk) {
+Ofx::ReadResult ReadInChunks(const std::string& data, size_t chunk,
+                             Ofx::ReaderOptions options = {}) {
   Gather gather;
-  Ofx::Reader reader(gather);
+  Ofx::Reader reader(gather, options);
   for (size_t at = 0; at < data.size(); at += chunk) {
     reader.Feed(data.data() + at, std::min(chunk, data.size() - at));
   }
@@ -111,9 +113,9 @@ class TakeAll : public Gather {
   std::vector<Ofx::Transaction> m_taken;
 };
 
-Ofx::ReadResult ReadTakingAll(const std::string& data) {
+Ofx::ReadResult ReadTakingAll(const std::string& data, Ofx::ReaderOptions options = {}) {
   TakeAll take;
-  Ofx::Reader reader(take);
+  Ofx::Reader reader(take, options);
   reader.Feed(data);
   take.result.status = reader.Finish();
   take.result.issues = reader.Issues();
@@ -886,6 +888,67 @@ TEST(OfxReaderTest, RefusesAnInputPastItsBounds) {
     for (const Ofx::Issue& i : reader.Issues())
       named |= i.kind == IssueKind::kTooLarge && i.message.find(c.words) != std::string::npos;
     EXPECT_TRUE(named) << Describe(Ofx::ReadBuffer(c.data, nullptr, options));
+  }
+}
+
+// Plain transactions in a row are read straight from the bytes, each one's start tag and values
+// counted as the tree counts them: at every bound the whole input stops where a byte at a time
+// stops, and reads to its end where that does.
+TEST(OfxReaderTest, BoundsCountARunOfPlainTransactionsAsTheTreeDoes) {
+  std::string run;
+  for (int i = 0; i < 6; ++i) run += Tx("R-" + std::to_string(i), "<TRNAMT>-1.25\n<MEMO>row\n");
+  std::string data = BankDocument(BankStatement(run + "\n\n" + run));
+  struct Sweep {
+    const char* bound;
+    size_t Ofx::ReaderLimits::*limit;
+    size_t step;
+    const char* words;
+  };
+  const Sweep kSweeps[] = {
+      {"elements", &Ofx::ReaderLimits::maxElements, 1, "elements"},
+      {"kept bytes", &Ofx::ReaderLimits::maxKeptBytes, 4, "of data to read"},
+  };
+  for (const Sweep& sweep : kSweeps) {
+    int refused = 0;
+    int read = 0;
+    for (size_t bound = sweep.step;; bound += sweep.step) {
+      Ofx::ReaderOptions options;
+      options.limits.*sweep.limit = bound;
+      SCOPED_TRACE(std::string(sweep.bound) + " " + std::to_string(bound));
+      Ofx::ReadResult whole = Ofx::ReadBuffer(data, nullptr, options);
+      EXPECT_EQ(Describe(ReadInChunks(data, 1, options)), Describe(whole));
+      EXPECT_EQ(Describe(ReadTakingAll(data, options)), Describe(whole));
+      if (whole.status == Ofx::ReadStatus::kOk) {
+        ++read;
+        break;
+      }
+      ++refused;
+      ASSERT_FALSE(whole.issues.empty());
+      EXPECT_NE(whole.issues.back().message.find(sweep.words), std::string::npos);
+    }
+    EXPECT_GT(refused, 50) << sweep.bound;
+    EXPECT_EQ(read, 1) << sweep.bound;
+  }
+}
+
+// The value names read straight from the bytes are those the tree reads as values.
+TEST(OfxReaderTest, FindsAValueByItsTagAsByItsName) {
+  const char* kNames[] = {"TRNTYPE",  "DTPOSTED", "DTUSER",   "DTAVAIL",       "TRNAMT",
+                          "FITID",    "NAME",     "MEMO",     "CHECKNUM",      "CORRECTFITID",
+                          "SIC",      "SRVRTID",  "REFNUM",   "CORRECTACTION", "PAYEEID",
+                          "EXTDNAME", "PAYEE",    "CURRENCY", "BANKACCTTO",    "NAMES",
+                          "NAM",      "DTPOSTE",  "STMTTRN",  "memo",          "X"};
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    std::string tag = std::string(name) + ">";
+    size_t length = 0;
+    int field = Ofx::TransactionLeafTag(tag.data(), tag.data() + tag.size(), length);
+    EXPECT_EQ(field, Ofx::TransactionLeafField(name));
+    if (field >= 0) {
+      EXPECT_EQ(length, std::strlen(name));
+    }
+    // Without its '>' in the bytes, no value is found.
+    EXPECT_EQ(Ofx::TransactionLeafTag(tag.data(), tag.data() + tag.size() - 1, length), -1);
   }
 }
 
