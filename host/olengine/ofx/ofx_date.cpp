@@ -2,7 +2,9 @@
 // the result never depends on the machine's zone.
 #include "olengine/ofx/ofx_date.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "common/civil_date.h"
 
@@ -27,6 +29,17 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(year);
   m = static_cast<int>(month);
   d = static_cast<int>(day);
+}
+
+// Whether the eight bytes at `p` are all digits: each has 3 for its high half, and so has it
+// plus 6 (which carries out of a low half past 9).
+bool EightDigits(const char* p) {
+  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ull;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  uint64_t high = word & kHighHalves;
+  uint64_t shifted = ((word + 0x0606060606060606ull) & kHighHalves) >> 4;
+  return (high | shifted) == 0x3333333333333333ull;
 }
 
 // The value of `count` digits known to be digits.
@@ -81,7 +94,8 @@ bool ParseDateTime(std::string_view text, DateTime& out) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
 
-  size_t pos = CountDigits(text, 0);
+  size_t pos = text.size() >= 8 && EightDigits(text.data()) ? 8 + CountDigits(text, 8)
+                                                            : CountDigits(text, 0);
   if (pos != 8 && pos != 12 && pos != 14) return false;
   int year = DigitsAt(text, 0, 4);
   int month = DigitsAt(text, 4, 2);
