@@ -514,6 +514,25 @@ TEST(OfxReaderTest, ReadsAggregatesLeftOpenAsSgmlEndTagOmissionDoes) {
   }
 }
 
+// A transaction list standing alone in a message set is an aggregate of its own: left open, it
+// has no statement to hand what it holds to, and keeps it.
+TEST(OfxReaderTest, AListLeftOpenOutsideAStatementKeepsWhatItHolds) {
+  Gather gather;
+  Ofx::Reader reader(gather);
+  reader.Feed(
+      Document("<BANKMSGSRSV1>\n<BANKTRANLIST>\n<DTSTART>20240101\n<LEDGERBAL>\n"
+               "<BALAMT>1\n</LEDGERBAL>\n</BANKMSGSRSV1>\n"));
+  EXPECT_EQ(reader.Finish(), Ofx::ReadStatus::kOk);
+  EXPECT_TRUE(gather.result.statements.empty());
+  ASSERT_EQ(gather.aggregates.size(), 2u);  // SONRS, then the list
+  const Ofx::Element& list = gather.aggregates[1];
+  EXPECT_EQ(gather.events.back(), "BANKTRANLIST@BANKMSGSRSV1");
+  ASSERT_EQ(list.ChildCount(), 2u);
+  EXPECT_EQ(list.ChildAt(1).TextAt("BALAMT"), "1");
+  // Cut short of its '>' characters too, as the file that found this was.
+  EXPECT_EQ(Ofx::ReadBuffer("<OFX<OMSGSRSV1<BANKTRANLIST</OFX>").statements.size(), 0u);
+}
+
 TEST(OfxReaderTest, StillRefusesAStatementThatIsTrulyIncomplete) {
   struct Case {
     const char* label;

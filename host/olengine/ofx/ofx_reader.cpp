@@ -632,8 +632,9 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy, bool 
   m_textNonBlank = false;
 
   // A transaction list holds only its dates and transactions: what the file put in it after
-  // them belongs, as SGML would have closed the list there, to the statement.
-  if (leftOpen && open.name == "BANKTRANLIST") {
+  // them belongs, as SGML would have closed the list there, to the statement. A list that is
+  // itself the captured aggregate has no statement around it, and keeps what it holds.
+  if (leftOpen && open.name == "BANKTRANLIST" && m_stack.back().node) {
     Element& parent = *m_stack.back().node;
     for (auto& child : open.node->TakeChildren()) {
       const std::string& childName = child->Name();
