@@ -73,6 +73,9 @@ TEST(OfxDateTest, RefusesWhatIsNoDate) {
       "20240131123456[-15]",
       "20240131 123456",
       "2024013l",
+      "20240:31",  // ':' and '/' lie next to the digits
+      "2024/131",
+      "2024013112345:",
   };
   for (const char* text : kCases) {
     SCOPED_TRACE(text);

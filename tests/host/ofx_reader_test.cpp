@@ -2,6 +2,7 @@
 // statements it refuses, chunked input, and the trees it hands on for other aggregates.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -72,9 +73,10 @@ class Gather : public Ofx::Handler {
   std::vector<Ofx::Element> aggregates;
 };
 
-Ofx::ReadResult ReadInChunks(const std::string& data, size_t chunk) {
+Ofx::ReadResult ReadInChunks(const std::string& data, size_t chunk,
+                             Ofx::ReaderOptions options = {}) {
   Gather gather;
-  Ofx::Reader reader(gather);
+  Ofx::Reader reader(gather, options);
   for (size_t at = 0; at < data.size(); at += chunk) {
     reader.Feed(data.data() + at, std::min(chunk, data.size() - at));
   }
@@ -111,9 +113,9 @@ class TakeAll : public Gather {
   std::vector<Ofx::Transaction> m_taken;
 };
 
-Ofx::ReadResult ReadTakingAll(const std::string& data) {
+Ofx::ReadResult ReadTakingAll(const std::string& data, Ofx::ReaderOptions options = {}) {
   TakeAll take;
-  Ofx::Reader reader(take);
+  Ofx::Reader reader(take, options);
   reader.Feed(data);
   take.result.status = reader.Finish();
   take.result.issues = reader.Issues();
@@ -512,6 +514,25 @@ TEST(OfxReaderTest, ReadsAggregatesLeftOpenAsSgmlEndTagOmissionDoes) {
   }
 }
 
+// A transaction list standing alone in a message set is an aggregate of its own: left open, it
+// has no statement to hand what it holds to, and keeps it.
+TEST(OfxReaderTest, AListLeftOpenOutsideAStatementKeepsWhatItHolds) {
+  Gather gather;
+  Ofx::Reader reader(gather);
+  reader.Feed(
+      Document("<BANKMSGSRSV1>\n<BANKTRANLIST>\n<DTSTART>20240101\n<LEDGERBAL>\n"
+               "<BALAMT>1\n</LEDGERBAL>\n</BANKMSGSRSV1>\n"));
+  EXPECT_EQ(reader.Finish(), Ofx::ReadStatus::kOk);
+  EXPECT_TRUE(gather.result.statements.empty());
+  ASSERT_EQ(gather.aggregates.size(), 2u);  // SONRS, then the list
+  const Ofx::Element& list = gather.aggregates[1];
+  EXPECT_EQ(gather.events.back(), "BANKTRANLIST@BANKMSGSRSV1");
+  ASSERT_EQ(list.ChildCount(), 2u);
+  EXPECT_EQ(list.ChildAt(1).TextAt("BALAMT"), "1");
+  // Cut short of its '>' characters too, as the file that found this was.
+  EXPECT_EQ(Ofx::ReadBuffer("<OFX<OMSGSRSV1<BANKTRANLIST</OFX>").statements.size(), 0u);
+}
+
 TEST(OfxReaderTest, StillRefusesAStatementThatIsTrulyIncomplete) {
   struct Case {
     const char* label;
@@ -886,6 +907,67 @@ TEST(OfxReaderTest, RefusesAnInputPastItsBounds) {
     for (const Ofx::Issue& i : reader.Issues())
       named |= i.kind == IssueKind::kTooLarge && i.message.find(c.words) != std::string::npos;
     EXPECT_TRUE(named) << Describe(Ofx::ReadBuffer(c.data, nullptr, options));
+  }
+}
+
+// Plain transactions in a row are read straight from the bytes, each one's start tag and values
+// counted as the tree counts them: at every bound the whole input stops where a byte at a time
+// stops, and reads to its end where that does.
+TEST(OfxReaderTest, BoundsCountARunOfPlainTransactionsAsTheTreeDoes) {
+  std::string run;
+  for (int i = 0; i < 6; ++i) run += Tx("R-" + std::to_string(i), "<TRNAMT>-1.25\n<MEMO>row\n");
+  std::string data = BankDocument(BankStatement(run + "\n\n" + run));
+  struct Sweep {
+    const char* bound;
+    size_t Ofx::ReaderLimits::*limit;
+    size_t step;
+    const char* words;
+  };
+  const Sweep kSweeps[] = {
+      {"elements", &Ofx::ReaderLimits::maxElements, 1, "elements"},
+      {"kept bytes", &Ofx::ReaderLimits::maxKeptBytes, 4, "of data to read"},
+  };
+  for (const Sweep& sweep : kSweeps) {
+    int refused = 0;
+    int read = 0;
+    for (size_t bound = sweep.step;; bound += sweep.step) {
+      Ofx::ReaderOptions options;
+      options.limits.*sweep.limit = bound;
+      SCOPED_TRACE(std::string(sweep.bound) + " " + std::to_string(bound));
+      Ofx::ReadResult whole = Ofx::ReadBuffer(data, nullptr, options);
+      EXPECT_EQ(Describe(ReadInChunks(data, 1, options)), Describe(whole));
+      EXPECT_EQ(Describe(ReadTakingAll(data, options)), Describe(whole));
+      if (whole.status == Ofx::ReadStatus::kOk) {
+        ++read;
+        break;
+      }
+      ++refused;
+      ASSERT_FALSE(whole.issues.empty());
+      EXPECT_NE(whole.issues.back().message.find(sweep.words), std::string::npos);
+    }
+    EXPECT_GT(refused, 50) << sweep.bound;
+    EXPECT_EQ(read, 1) << sweep.bound;
+  }
+}
+
+// The value names read straight from the bytes are those the tree reads as values.
+TEST(OfxReaderTest, FindsAValueByItsTagAsByItsName) {
+  const char* kNames[] = {"TRNTYPE",  "DTPOSTED", "DTUSER",   "DTAVAIL",       "TRNAMT",
+                          "FITID",    "NAME",     "MEMO",     "CHECKNUM",      "CORRECTFITID",
+                          "SIC",      "SRVRTID",  "REFNUM",   "CORRECTACTION", "PAYEEID",
+                          "EXTDNAME", "PAYEE",    "CURRENCY", "BANKACCTTO",    "NAMES",
+                          "NAM",      "DTPOSTE",  "STMTTRN",  "memo",          "X"};
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    std::string tag = std::string(name) + ">";
+    size_t length = 0;
+    int field = Ofx::TransactionLeafTag(tag.data(), tag.data() + tag.size(), length);
+    EXPECT_EQ(field, Ofx::TransactionLeafField(name));
+    if (field >= 0) {
+      EXPECT_EQ(length, std::strlen(name));
+    }
+    // Without its '>' in the bytes, no value is found.
+    EXPECT_EQ(Ofx::TransactionLeafTag(tag.data(), tag.data() + tag.size() - 1, length), -1);
   }
 }
 

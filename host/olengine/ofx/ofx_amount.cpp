@@ -26,24 +26,30 @@ bool ParseAmount(std::string_view text, Amount& out) {
   int significant = 0;
   int scale = 0;
   int digits = 0;
-  bool separatorSeen = false;
-  for (; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c == '.' || c == ',') {
-      if (separatorSeen) return false;
-      separatorSeen = true;
-      continue;
-    }
-    if (c < '0' || c > '9') return false;
+  // One digit more; false past the digits an int64_t holds. Leading zeros do not count
+  // against that limit, but fraction digits count against the scale's.
+  auto digit = [&](unsigned d, bool fraction) {
     ++digits;
-    if (separatorSeen) ++scale;
-    if (units == 0 && c == '0') {
-      if (scale > kMaxDigits) return false;
-      continue;  // leading zeros do not count against the limit
-    }
-    if (++significant > kMaxDigits || scale > kMaxDigits) return false;
-    units = units * 10 + (c - '0');
+    if (fraction && ++scale > kMaxDigits) return false;
+    if (units == 0 && d == 0) return true;
+    if (++significant > kMaxDigits) return false;
+    units = units * 10 + d;
+    return true;
+  };
+  for (; pos < text.size(); ++pos) {
+    unsigned d = static_cast<unsigned char>(text[pos]) - unsigned{'0'};
+    if (d > 9) break;
+    if (!digit(d, false)) return false;
   }
+  if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
+    for (++pos; pos < text.size(); ++pos) {
+      unsigned d = static_cast<unsigned char>(text[pos]) - unsigned{'0'};
+      if (d > 9) break;
+      if (!digit(d, true)) return false;
+    }
+  }
+  // Anything else, a second separator too, is no amount.
+  if (pos != text.size()) return false;
   if (digits == 0) return false;
   out.units = negative ? -units : units;
   out.scale = scale;

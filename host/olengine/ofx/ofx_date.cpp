@@ -2,7 +2,9 @@
 // the result never depends on the machine's zone.
 #include "olengine/ofx/ofx_date.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "common/civil_date.h"
 
@@ -10,20 +12,6 @@ namespace Ofx {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Reads `count` digits at `pos`; false when there are fewer.
-bool ReadNumber(std::string_view s, size_t& pos, size_t count, int& value) {
-  if (pos + count > s.size()) return false;
-  int v = 0;
-  for (size_t i = 0; i < count; ++i) {
-    char c = s[pos + i];
-    if (!IsDigit(c)) return false;
-    v = v * 10 + (c - '0');
-  }
-  value = v;
-  pos += count;
-  return true;
-}
 
 size_t CountDigits(std::string_view s, size_t pos) {
   size_t n = 0;
@@ -43,8 +31,26 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   d = static_cast<int>(day);
 }
 
+// Whether the eight bytes at `p` are all digits: each has 3 for its high half, and so has it
+// plus 6 (which carries out of a low half past 9).
+bool EightDigits(const char* p) {
+  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ull;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  uint64_t high = word & kHighHalves;
+  uint64_t shifted = ((word + 0x0606060606060606ull) & kHighHalves) >> 4;
+  return (high | shifted) == 0x3333333333333333ull;
+}
+
+// The value of `count` digits known to be digits.
+int DigitsAt(std::string_view s, size_t pos, size_t count) {
+  int v = 0;
+  for (size_t i = 0; i < count; ++i) v = v * 10 + (s[pos + i] - '0');
+  return v;
+}
+
 // "[-5:EST]", "[0]", "[+5.5:IST]": the offset is in hours, possibly with a decimal fraction.
-bool ParseZone(std::string_view s, DateTime& out) {
+bool ParseZone(std::string_view s, int& offsetMinutes, std::string_view& name) {
   size_t pos = 0;
   int sign = 1;
   if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
@@ -53,22 +59,20 @@ bool ParseZone(std::string_view s, DateTime& out) {
   }
   size_t hourDigits = CountDigits(s, pos);
   if (hourDigits == 0 || hourDigits > 2) return false;
-  int hours = 0;
-  ReadNumber(s, pos, hourDigits, hours);
-  int minutes = hours * 60;
+  int minutes = DigitsAt(s, pos, hourDigits) * 60;
+  pos += hourDigits;
   if (pos < s.size() && s[pos] == '.') {
     ++pos;
     size_t fracDigits = CountDigits(s, pos);
     if (fracDigits == 0) return false;
     // Tenths and hundredths of an hour; further digits cannot change whole minutes much.
-    int frac = 0;
-    ReadNumber(s, pos, fracDigits > 2 ? 2 : fracDigits, frac);
+    int frac = DigitsAt(s, pos, fracDigits > 2 ? 2 : fracDigits);
     if (fracDigits == 1) frac *= 10;
-    pos += fracDigits > 2 ? fracDigits - 2 : 0;
+    pos += fracDigits;
     minutes += (frac * 60 + 50) / 100;
   }
   if (minutes > 14 * 60) return false;
-  std::string_view name;
+  name = {};
   if (pos < s.size()) {
     if (s[pos] != ':') return false;
     name = s.substr(pos + 1);
@@ -78,61 +82,71 @@ bool ParseZone(std::string_view s, DateTime& out) {
       if (!ok) return false;
     }
   }
-  out.tzOffsetMinutes = sign * minutes;
-  out.tzName = std::string(name);
-  out.hasTz = true;
+  offsetMinutes = sign * minutes;
   return true;
 }
 
 }  // namespace
 
+// One run of digits holds the date and the time of day; the parts are read into locals and
+// `out` is written only once the whole text is known good, its zone name into its own buffer.
 bool ParseDateTime(std::string_view text, DateTime& out) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
 
-  DateTime v;
-  size_t pos = 0;
-  if (!ReadNumber(text, pos, 4, v.year) || !ReadNumber(text, pos, 2, v.month) ||
-      !ReadNumber(text, pos, 2, v.day)) {
-    return false;
-  }
-  size_t timeDigits = CountDigits(text, pos);
-  if (timeDigits == 4 || timeDigits == 6) {
-    ReadNumber(text, pos, 2, v.hour);
-    ReadNumber(text, pos, 2, v.minute);
-    v.hasTime = true;
-    if (timeDigits == 6) {
-      ReadNumber(text, pos, 2, v.second);
-      v.hasSeconds = true;
-    }
-  } else if (timeDigits != 0) {
-    return false;
-  }
-  if (v.hasSeconds && pos < text.size() && text[pos] == '.') {
+  size_t pos = text.size() >= 8 && EightDigits(text.data()) ? 8 + CountDigits(text, 8)
+                                                            : CountDigits(text, 0);
+  if (pos != 8 && pos != 12 && pos != 14) return false;
+  int year = DigitsAt(text, 0, 4);
+  int month = DigitsAt(text, 4, 2);
+  int day = DigitsAt(text, 6, 2);
+  bool hasTime = pos >= 12;
+  bool hasSeconds = pos == 14;
+  int hour = hasTime ? DigitsAt(text, 8, 2) : 0;
+  int minute = hasTime ? DigitsAt(text, 10, 2) : 0;
+  int second = hasSeconds ? DigitsAt(text, 12, 2) : 0;
+  int millis = 0;
+  bool hasMillis = false;
+  if (hasSeconds && pos < text.size() && text[pos] == '.') {
     ++pos;
     size_t fracDigits = CountDigits(text, pos);
     if (fracDigits == 0) return false;
-    int millis = 0;
     size_t used = fracDigits < 3 ? fracDigits : 3;
-    ReadNumber(text, pos, used, millis);
+    millis = DigitsAt(text, pos, used);
     for (size_t i = used; i < 3; ++i) millis *= 10;
-    pos += fracDigits - used;  // microseconds and beyond are dropped
-    v.millis = millis;
-    v.hasMillis = true;
+    pos += fracDigits;  // microseconds and beyond are dropped
+    hasMillis = true;
   }
+  int tzOffsetMinutes = 0;
+  std::string_view tzName;
+  bool hasTz = false;
   if (pos < text.size() && text[pos] == '[') {
-    size_t close = text.find(']', pos);
-    if (close == std::string_view::npos || close + 1 != text.size()) return false;
-    if (!ParseZone(text.substr(pos + 1, close - pos - 1), v)) return false;
-    pos = close + 1;
+    // The zone closes the text: its ']' is the last byte, and the only one.
+    if (text.back() != ']' || text.find(']', pos) != text.size() - 1) return false;
+    if (!ParseZone(text.substr(pos + 1, text.size() - pos - 2), tzOffsetMinutes, tzName))
+      return false;
+    hasTz = true;
+    pos = text.size();
   }
   if (pos != text.size()) return false;
 
-  if (v.year < 1 || v.month < 1 || v.month > 12 || v.day < 1 ||
-      v.day > DaysInMonth(v.year, v.month) || v.hour > 23 || v.minute > 59 || v.second > 60) {
+  if (year < 1 || month < 1 || month > 12 || day < 1 ||
+      (day > 28 && day > DaysInMonth(year, month)) || hour > 23 || minute > 59 || second > 60) {
     return false;
   }
-  out = std::move(v);
+  out.year = year;
+  out.month = month;
+  out.day = day;
+  out.hour = hour;
+  out.minute = minute;
+  out.second = second;
+  out.millis = millis;
+  out.tzOffsetMinutes = tzOffsetMinutes;
+  out.tzName.assign(tzName);
+  out.hasTime = hasTime;
+  out.hasSeconds = hasSeconds;
+  out.hasMillis = hasMillis;
+  out.hasTz = hasTz;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // aggregate being captured, and settles SGML's unclosed leaves as the next tag arrives.
 #include "olengine/ofx/ofx_reader.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -95,6 +96,7 @@ class Reader::Impl final : public TokenSink, public TransactionTaker {
   // Decodes the top element's text into out; false when that passed a bound.
   bool TakeText(std::string& out);
   bool InTransactionList() const;
+  const char* ReadPlainTransaction(const char* at, const char* end, size_t startTags);
 
   Handler& m_handler;
   ReaderOptions m_options;
@@ -414,11 +416,11 @@ void Reader::Impl::OpenElement(std::string_view name) {
 namespace {
 
 bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsPlainNameByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// Past the words of eight bytes from `at` that hold no '<', no '&' and no byte past ASCII:
-// the bytes of a value are tested eight at a time, the rest one by one.
-const char* SkipPlainWords(const char* at, const char* end) {
+// The first byte from `at` that ends a plain value: a '<', a '&' or a byte past ASCII; `end`
+// when there is none. Eight bytes are tested at a time, where the chunk holds them.
+const char* PlainValueEnd(const char* at, const char* end) {
+  static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
   while (end - at >= 8) {
@@ -426,10 +428,13 @@ const char* SkipPlainWords(const char* at, const char* end) {
     std::memcpy(&word, at, sizeof word);
     uint64_t lt = word ^ (kOnes * '<');
     uint64_t amp = word ^ (kOnes * '&');
-    // A zero byte in lt or amp, or a high bit in the word, ends the run.
-    if ((((lt - kOnes) & ~lt) | ((amp - kOnes) & ~amp) | word) & kHighs) break;
+    // A high bit per byte that is '<' or '&' (a zero in lt or amp) or past ASCII. Above the
+    // first such byte a borrow may mark others too, never below it: the lowest mark is exact.
+    uint64_t marks = (((lt - kOnes) & ~lt) | ((amp - kOnes) & ~amp) | word) & kHighs;
+    if (marks != 0) return at + std::countr_zero(marks) / 8;
     at += 8;
   }
+  while (at < end && *at != '<' && *at != '&' && static_cast<unsigned char>(*at) < 0x80) ++at;
   return at;
 }
 
@@ -443,52 +448,75 @@ size_t Reader::Impl::TakeAfterStartTag(std::string_view rest) {
   if (!m_transactionOpened) return 0;
   m_transactionOpened = false;
   if (!Reading() || m_stack.size() >= m_options.limits.maxDepth) return 0;
+  constexpr std::string_view kStart = "<STMTTRN>";
+  const char* end = rest.data() + rest.size();
+  const char* at = ReadPlainTransaction(rest.data(), end, 0);
+  if (!at) return 0;
+  // The plain transactions that follow, with blanks alone between them, are read here too:
+  // the STMTTRN open on the stack and its empty node stand for each in turn, as the start tag
+  // of each would have made them again. The first that is not plain is the tokenizer's.
+  for (;;) {
+    const char* next = at;
+    while (next < end && IsBlankByte(*next)) ++next;
+    if (static_cast<size_t>(end - next) <= kStart.size() ||
+        std::string_view(next, kStart.size()) != kStart)
+      break;
+    const char* after = ReadPlainTransaction(next + kStart.size(), end, 1);
+    if (!after) break;
+    at = after;
+  }
+  m_stack.pop_back();
+  m_stack.back().node->RecycleLastChild(m_spare);
+  m_text.clear();
+  m_textNonBlank = false;
+  m_strayTextSeen = false;
+  return static_cast<size_t>(at - rest.data());
+}
+
+// One plain STMTTRN from after its start tag: answers where its end tag ends, null when it is
+// not plain or would pass a bound. `startTags` of its own are counted among the elements too.
+const char* Reader::Impl::ReadPlainTransaction(const char* at, const char* end, size_t startTags) {
   constexpr size_t kMaxLeaves = 40;
   constexpr std::string_view kEnd = "</STMTTRN>";
   m_leaves.clear();
-  const char* at = rest.data();
-  const char* end = rest.data() + rest.size();
   size_t kept = 0;
   for (;;) {
     while (at < end && IsBlankByte(*at)) ++at;
-    if (end - at < 2 || *at != '<') return 0;
+    if (end - at < 2 || *at != '<') return nullptr;
     if (at[1] == '/') {
       if (static_cast<size_t>(end - at) < kEnd.size() || std::string_view(at, kEnd.size()) != kEnd)
-        return 0;
+        return nullptr;
       at += kEnd.size();
       break;
     }
-    const char* name = at + 1;
-    const char* nameEnd = name;
-    while (nameEnd < end && IsPlainNameByte(*nameEnd)) ++nameEnd;
-    if (nameEnd == name || nameEnd == end || *nameEnd != '>' || !(*name >= 'A' && *name <= 'Z'))
-      return 0;
-    std::string_view leaf(name, static_cast<size_t>(nameEnd - name));
-    int field = m_leaves.size() < kMaxLeaves ? TransactionLeafField(leaf) : -1;
-    if (field < 0) return 0;
-    const char* text = nameEnd + 1;
+    // The tag's name is compared where it lies: a value's names are upper case, and any other
+    // spelling is the tree's to read.
+    size_t length = 0;
+    int field = m_leaves.size() < kMaxLeaves ? TransactionLeafTag(at + 1, end, length) : -1;
+    if (field < 0) return nullptr;
+    std::string_view leaf(at + 1, length);
+    const char* text = at + 2 + length;
     // One pass over the value: its end, and any byte that needs the decoder.
-    const char* lt = SkipPlainWords(text, end);
-    for (; lt < end && *lt != '<'; ++lt)
-      if (*lt == '&' || static_cast<unsigned char>(*lt) >= 0x80) return 0;
-    if (lt == end || static_cast<size_t>(lt - text) > m_options.limits.maxValueBytes) return 0;
+    const char* lt = PlainValueEnd(text, end);
+    if (lt == end || *lt != '<' || static_cast<size_t>(lt - text) > m_options.limits.maxValueBytes)
+      return nullptr;
     const char* from = text;
     const char* to = lt;
     while (from < to && IsBlankByte(*from)) ++from;
     while (to > from && IsBlankByte(to[-1])) --to;
-    if (from == to) return 0;  // a blank value would make the element hold what follows
+    if (from == to) return nullptr;  // a blank value would make the element hold what follows
     m_leaves.push_back({leaf, std::string_view(from, static_cast<size_t>(to - from)), field});
     kept += static_cast<size_t>(to - from);
     at = lt;
     // Its own end tag, where the file writes one.
     size_t closing = leaf.size() + 3;
-    if (static_cast<size_t>(end - at) >= closing && at[1] == '/' &&
+    if (static_cast<size_t>(end - at) >= closing && at[1] == '/' && at[2] == leaf[0] &&
         std::string_view(at + 2, leaf.size()) == leaf && at[2 + leaf.size()] == '>') {
       at += closing;
       // Text after a closed value would be stray text inside the STMTTRN.
       const char* next = at;
       while (next < end && IsBlankByte(*next)) ++next;
-      if (next < end && *next != '<') return 0;
+      if (next < end && *next != '<') return nullptr;
     }
   }
   // The bounds, counted as the tree counts them: a node made for each value beyond the spare
@@ -496,19 +524,14 @@ size_t Reader::Impl::TakeAfterStartTag(std::string_view rest) {
   size_t count = m_leaves.size();
   size_t fresh = count > m_spare.size() ? count - m_spare.size() : 0;
   for (size_t i = count - fresh; i < count; ++i) kept += kNodeCost + m_leaves[i].name.size();
-  if (m_elements + count > m_options.limits.maxElements ||
+  if (m_elements + startTags + count > m_options.limits.maxElements ||
       m_kept + kept > m_options.limits.maxKeptBytes)
-    return 0;
-  m_elements += count;
+    return nullptr;
+  m_elements += startTags + count;
   m_kept += kept;
   for (size_t i = 0; i < fresh; ++i) m_spare.push_back(std::make_unique<Element>());
   m_statement->AddTransaction(m_leaves.data(), count, *m_bodyNode, m_issues);
-  m_stack.pop_back();
-  m_stack.back().node->RecycleLastChild(m_spare);
-  m_text.clear();
-  m_textNonBlank = false;
-  m_strayTextSeen = false;
-  return static_cast<size_t>(at - rest.data());
+  return at;
 }
 
 void Reader::Impl::BeginStatement(std::string_view body, size_t level, Element* node) {
@@ -609,8 +632,9 @@ void Reader::Impl::CloseTop(bool explicitClose, std::string_view closedBy, bool 
   m_textNonBlank = false;
 
   // A transaction list holds only its dates and transactions: what the file put in it after
-  // them belongs, as SGML would have closed the list there, to the statement.
-  if (leftOpen && open.name == "BANKTRANLIST") {
+  // them belongs, as SGML would have closed the list there, to the statement. A list that is
+  // itself the captured aggregate has no statement around it, and keeps what it holds.
+  if (leftOpen && open.name == "BANKTRANLIST" && m_stack.back().node) {
     Element& parent = *m_stack.back().node;
     for (auto& child : open.node->TakeChildren()) {
       const std::string& childName = child->Name();

@@ -1,7 +1,9 @@
 // Typed reading of bank and credit-card statements, one pass over each transaction's children.
 #include "olengine/ofx/ofx_statement.h"
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace Ofx {
 namespace {
@@ -98,6 +100,13 @@ bool FieldOf(std::string_view name, TxField& field) {
   return false;
 }
 
+// A value's tag as it lies in the bytes: its name, then '>'. Length of the name, 0 when the
+// bytes hold another.
+template <size_t N>
+size_t TagAt(const char* at, size_t room, const char (&name)[N]) {
+  return room >= N && std::memcmp(at, name, N - 1) == 0 && at[N - 1] == '>' ? N - 1 : 0;
+}
+
 bool IsUnusedStatementChild(std::string_view name) {
   static constexpr std::string_view kUnused[] = {
       "BANKTRANLISTP", "CASHADVBALAMT", "INTRATE",    "INTRATEPURCH",
@@ -187,18 +196,33 @@ void ClearDate(DateTime& d) {
   d.hasTime = d.hasSeconds = d.hasMillis = d.hasTz = false;
 }
 
-// Empties a transaction read before, keeping the buffers of its texts for the next one.
-void ClearTransaction(Transaction& t) {
+constexpr uint32_t Bit(TxField field) { return uint32_t{1} << static_cast<int>(field); }
+
+// Empties a transaction read before, keeping the buffers of its texts for the next one: only
+// the values `set` names were written, the rest are empty already.
+void ClearTransaction(Transaction& t, uint32_t set) {
+  static constexpr std::pair<TxField, std::string Transaction::*> kTexts[] = {
+      {TxField::kTrnType, &Transaction::trnTypeText},
+      {TxField::kFitId, &Transaction::fitId},
+      {TxField::kCorrectFitId, &Transaction::correctFitId},
+      {TxField::kCorrectAction, &Transaction::correctAction},
+      {TxField::kSrvrTid, &Transaction::srvrTid},
+      {TxField::kCheckNum, &Transaction::checkNum},
+      {TxField::kRefNum, &Transaction::refNum},
+      {TxField::kSic, &Transaction::sic},
+      {TxField::kPayeeId, &Transaction::payeeId},
+      {TxField::kName, &Transaction::name},
+      {TxField::kExtdName, &Transaction::extdName},
+      {TxField::kMemo, &Transaction::memo},
+  };
   t.number = 0;
   t.trnType = TransactionType::kOther;
-  ClearDate(t.dtPosted);
-  ClearDate(t.dtUser);
-  ClearDate(t.dtAvail);
+  if (set & Bit(TxField::kDtPosted)) ClearDate(t.dtPosted);
+  if (set & Bit(TxField::kDtUser)) ClearDate(t.dtUser);
+  if (set & Bit(TxField::kDtAvail)) ClearDate(t.dtAvail);
   t.amount = Amount{};
-  for (std::string* text :
-       {&t.trnTypeText, &t.fitId, &t.correctFitId, &t.correctAction, &t.srvrTid, &t.checkNum,
-        &t.refNum, &t.sic, &t.payeeId, &t.name, &t.extdName, &t.memo})
-    text->clear();
+  for (const auto& [field, text] : kTexts)
+    if (set & Bit(field)) (t.*text).clear();
   // The aggregates are set whole when read, and only then present.
   if (t.payee.present) t.payee = Payee{};
   if (t.accountTo.present) ClearAccount(t.accountTo);
@@ -218,6 +242,7 @@ struct TxRead {
   bool hasType = false;
   bool hasPosted = false;
   bool hasAmount = false;
+  uint32_t set = 0;  // the leaf values written, for the next ClearTransaction
   std::string fault;
   void Note(std::string f) {
     if (fault.empty()) fault = std::move(f);
@@ -241,6 +266,7 @@ bool IsLeafField(TxField field) {
 // One child of a STMTTRN that holds a value.
 void ReadLeaf(TxField field, std::string_view name, std::string_view v, Transaction& t, TxRead& r,
               IssueList& issues) {
+  r.set |= Bit(field);
   switch (field) {
     case TxField::kTrnType:
       r.hasType = true;
@@ -320,8 +346,7 @@ std::string FinishRead(const std::string& where, const Transaction& t, TxRead& r
 
 // Reads one STMTTRN; answers why it cannot be delivered, empty when it can.
 std::string ReadTransaction(const Element& stmttrn, const std::string& where, Transaction& t,
-                            IssueList& issues) {
-  TxRead r;
+                            TxRead& r, IssueList& issues) {
   for (const Element& child : stmttrn.Children()) {
     TxField field;
     if (!FieldOf(child.Name(), field)) {
@@ -355,8 +380,7 @@ std::string ReadTransaction(const Element& stmttrn, const std::string& where, Tr
 
 // The same of a STMTTRN read as its leaves alone.
 std::string ReadTransaction(const TransactionLeaf* leaves, size_t count, const std::string& where,
-                            Transaction& t, IssueList& issues) {
-  TxRead r;
+                            Transaction& t, TxRead& r, IssueList& issues) {
   for (size_t i = 0; i < count; ++i) {
     if (leaves[i].field < 0) continue;
     ReadLeaf(static_cast<TxField>(leaves[i].field), leaves[i].name, leaves[i].text, t, r, issues);
@@ -415,12 +439,45 @@ std::string_view TransactionTypeName(TransactionType type) {
 }
 
 bool ParseTransactionType(std::string_view name, TransactionType& type) {
-  for (int i = 0; i < static_cast<int>(std::size(kTypeNames)); ++i) {
-    if (kTypeNames[i].size() == name.size() && kTypeNames[i][0] == name[0] &&
-        kTypeNames[i] == name) {
-      type = static_cast<TransactionType>(i);
-      return true;
-    }
+  // By length, then each name of that length compared at a size known where it is compiled.
+  auto found = [&type](TransactionType t) {
+    type = t;
+    return true;
+  };
+  switch (name.size()) {
+    case 3:
+      if (Is(name, "INT")) return found(TransactionType::kInt);
+      if (Is(name, "DIV")) return found(TransactionType::kDiv);
+      if (Is(name, "FEE")) return found(TransactionType::kFee);
+      if (Is(name, "DEP")) return found(TransactionType::kDep);
+      if (Is(name, "ATM")) return found(TransactionType::kAtm);
+      if (Is(name, "POS")) return found(TransactionType::kPos);
+      break;
+    case 4:
+      if (Is(name, "XFER")) return found(TransactionType::kXfer);
+      if (Is(name, "CASH")) return found(TransactionType::kCash);
+      break;
+    case 5:
+      if (Is(name, "DEBIT")) return found(TransactionType::kDebit);
+      if (Is(name, "CHECK")) return found(TransactionType::kCheck);
+      if (Is(name, "OTHER")) return found(TransactionType::kOther);
+      break;
+    case 6:
+      if (Is(name, "CREDIT")) return found(TransactionType::kCredit);
+      if (Is(name, "SRVCHG")) return found(TransactionType::kSrvChg);
+      break;
+    case 7:
+      if (Is(name, "PAYMENT")) return found(TransactionType::kPayment);
+      break;
+    case 9:
+      if (Is(name, "DIRECTDEP")) return found(TransactionType::kDirectDep);
+      if (Is(name, "REPEATPMT")) return found(TransactionType::kRepeatPmt);
+      break;
+    case 11:
+      if (Is(name, "DIRECTDEBIT")) return found(TransactionType::kDirectDebit);
+      break;
+    default:
+      break;
   }
   return false;
 }
@@ -456,14 +513,74 @@ int TransactionLeafField(std::string_view name) {
   return FieldOf(name, field) && IsLeafField(field) ? static_cast<int>(field) : -1;
 }
 
+int TransactionLeafTag(const char* at, const char* end, size_t& length) {
+  size_t room = static_cast<size_t>(end - at);
+  TxField field = TxField::kUnused;
+  size_t n = 0;
+  auto is = [&](TxField f, size_t matched) {
+    if (matched == 0) return false;
+    field = f;
+    n = matched;
+    return true;
+  };
+  if (room < 4) return -1;
+  // The first byte picks the few names to compare; each ends with its '>'.
+  switch (at[0]) {
+    case 'T':
+      is(TxField::kTrnType, TagAt(at, room, "TRNTYPE")) ||
+          is(TxField::kTrnAmt, TagAt(at, room, "TRNAMT"));
+      break;
+    case 'D':
+      is(TxField::kDtPosted, TagAt(at, room, "DTPOSTED")) ||
+          is(TxField::kDtUser, TagAt(at, room, "DTUSER")) ||
+          is(TxField::kDtAvail, TagAt(at, room, "DTAVAIL"));
+      break;
+    case 'F':
+      is(TxField::kFitId, TagAt(at, room, "FITID"));
+      break;
+    case 'N':
+      is(TxField::kName, TagAt(at, room, "NAME"));
+      break;
+    case 'M':
+      is(TxField::kMemo, TagAt(at, room, "MEMO"));
+      break;
+    case 'C':
+      is(TxField::kCheckNum, TagAt(at, room, "CHECKNUM")) ||
+          is(TxField::kCorrectFitId, TagAt(at, room, "CORRECTFITID")) ||
+          is(TxField::kCorrectAction, TagAt(at, room, "CORRECTACTION"));
+      break;
+    case 'S':
+      is(TxField::kSrvrTid, TagAt(at, room, "SRVRTID")) ||
+          is(TxField::kSic, TagAt(at, room, "SIC"));
+      break;
+    case 'R':
+      is(TxField::kRefNum, TagAt(at, room, "REFNUM"));
+      break;
+    case 'P':
+      is(TxField::kPayeeId, TagAt(at, room, "PAYEEID"));
+      break;
+    case 'E':
+      is(TxField::kExtdName, TagAt(at, room, "EXTDNAME"));
+      break;
+    default:
+      break;
+  }
+  if (n == 0) return -1;
+  length = n;
+  return static_cast<int>(field);
+}
+
 void StatementReader::AddTransaction(const Element& stmttrn, const Element& soFar,
                                      IssueList& issues) {
-  Add(soFar, [&](Transaction& t) { return ReadTransaction(stmttrn, m_where, t, issues); });
+  Add(soFar,
+      [&](Transaction& t, TxRead& r) { return ReadTransaction(stmttrn, m_where, t, r, issues); });
 }
 
 void StatementReader::AddTransaction(const TransactionLeaf* leaves, size_t count,
                                      const Element& soFar, IssueList& issues) {
-  Add(soFar, [&](Transaction& t) { return ReadTransaction(leaves, count, m_where, t, issues); });
+  Add(soFar, [&](Transaction& t, TxRead& r) {
+    return ReadTransaction(leaves, count, m_where, t, r, issues);
+  });
 }
 
 template <class Read>
@@ -471,9 +588,11 @@ void StatementReader::Add(const Element& soFar, Read read) {
   if (m_where.empty()) m_where = StatementLabel(m_kind, m_number, AccountOf(soFar, m_kind));
   bool scratch = m_taker && m_taking != Taking::kNo;
   Transaction& t = scratch ? m_scratch : m_transactions.emplace_back();
-  if (scratch) ClearTransaction(t);
+  if (scratch) ClearTransaction(t, m_scratchSet);
   t.number = ++m_count;
-  std::string fault = read(t);
+  TxRead r;
+  std::string fault = read(t, r);
+  if (scratch) m_scratchSet = r.set;
   if (!fault.empty() && m_faults++ == 0) {
     m_firstFault = "transaction " + std::to_string(t.number) +
                    (t.fitId.empty() ? " (no FITID)" : " (FITID " + t.fitId + ")") + ": " + fault;

@@ -3,6 +3,8 @@
 // rather than delivered short.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -161,6 +163,9 @@ struct TransactionLeaf {
 // Which value a STMTTRN child of this name holds; -1 for an aggregate (PAYEE ...) or a name
 // outside the standard's list.
 int TransactionLeafField(std::string_view name);
+// The same of a name as it lies in the bytes from `at`, ended by its '>' before `end`, with the
+// name's length; -1 also when no '>' follows the name.
+int TransactionLeafTag(const char* at, const char* end, size_t& length);
 
 // Takes a statement's transactions as they are read, before the statement, or the input, is
 // known whole: a taker that keeps them must be able to let them go again.
@@ -205,8 +210,9 @@ class StatementReader {
   TransactionTaker* m_taker;
   enum class Taking { kUndecided, kYes, kNo };
   Taking m_taking = Taking::kUndecided;
-  Transaction m_scratch;  // each transaction while a taker takes them: its buffers kept
-  int m_count = 0;        // transactions read, taken or not
+  Transaction m_scratch;      // each transaction while a taker takes them: its buffers kept
+  uint32_t m_scratchSet = 0;  // which of its values the last one wrote
+  int m_count = 0;            // transactions read, taken or not
   int m_taken = 0;
   std::deque<Transaction> m_transactions;
   std::string m_where;  // how messages name the statement, fixed at its first transaction
