@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/preflib.h"
@@ -16,6 +18,8 @@
 #include "host/txnlib.h"
 
 #include "company/company_file.h"
+#include "trancore/targ_access.h"
+#include "trancore/tx_lists.h"
 
 namespace {
 
@@ -134,32 +138,81 @@ std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans) {
 std::vector<TransShape> ReadTransShapes(int32_t account, DateType32 low, DateType32 high) {
   std::vector<TransShape> shapes;
   if (!Company::Db()) return shapes;
-  // Each line in range (through the index the lists read it by), followed by its
-  // transaction's lines in index order.
+  int64_t lowValue = static_cast<int64_t>(low.GetValue());
+  int64_t highValue = high.IsNull() ? INT64_MAX : static_cast<int64_t>(high.GetValue());
+  // Each line in range (through the index the lists read it by) with its own columns, followed
+  // by its transaction's lines in index order. The account's lines read here serve the
+  // register lists opened next on it, which then need no read of their own.
   const char* ofAccount =
-      "SELECT s.id, l.trans, l.id, l.account, l.name FROM reg_targets s JOIN reg_targets l ON "
-      "l.trans = s.trans WHERE s.account = ? AND s.date >= ? AND s.date <= ? "
-      "ORDER BY s.date, s.id, l.idx";
+      "SELECT " LX_TARGET_COLUMNS
+      ", r.write_count, l.id, l.account, l.name FROM reg_targets t JOIN reg_trans r ON "
+      "r.number = t.trans JOIN reg_targets l ON l.trans = t.trans WHERE t.account = ? AND "
+      "t.date >= ? AND t.date <= ? ORDER BY t.date, t.id, l.idx";
   const char* ofAny =
-      "SELECT s.id, l.trans, l.id, l.account, l.name FROM reg_targets s JOIN reg_targets l ON "
-      "l.trans = s.trans WHERE ? = 0 AND s.date >= ? AND s.date <= ? ORDER BY s.id, l.idx";
+      "SELECT t.id, t.trans, l.id, l.account, l.name FROM reg_targets t JOIN reg_targets l ON "
+      "l.trans = t.trans WHERE ? = 0 AND t.date >= ? AND t.date <= ? ORDER BY t.id, l.idx";
   Company::Stmt q(account ? ofAccount : ofAny);
   q.Bind(1, account);
-  q.Bind(2, static_cast<int64_t>(low.GetValue()));
-  q.Bind(3, high.IsNull() ? INT64_MAX : static_cast<int64_t>(high.GetValue()));
+  q.Bind(2, lowValue);
+  q.Bind(3, highValue);
+  // The columns of the transaction's lines: after the line's own in the account's query.
+  const int lineId = account ? 15 : 2;
+  std::vector<TxLists::Found> rows;
+  std::vector<int64_t> dates;
+  if (account) {
+    // Counted from the index alone, so that the rows are not moved as they grow.
+    Company::Stmt count(
+        "SELECT count(*) FROM reg_targets WHERE account = ? AND date >= ? AND date <= ?");
+    count.Bind(1, account).Bind(2, lowValue).Bind(3, highValue);
+    if (count.Step() == SQLITE_ROW) {
+      rows.reserve(static_cast<size_t>(count.Int(0)));
+      dates.reserve(static_cast<size_t>(count.Int(0)));
+    }
+  }
   int64_t line = -1;
   while (q.Step() == SQLITE_ROW) {
     if (q.Int(0) != line) {
       line = q.Int(0);
       shapes.emplace_back();
       shapes.back().trans = static_cast<int32_t>(q.Int(1));
-      shapes.back().firstName = static_cast<int32_t>(q.Int(4));
+      shapes.back().firstName = static_cast<int32_t>(q.Int(lineId + 2));
+      if (account) {
+        TxLists::Found& row = rows.emplace_back();
+        TargAccess::Fill(row.target, q);
+        row.writeCount = static_cast<int32_t>(q.Int(14));
+        dates.push_back(q.Int(7));
+      }
     }
     TransShape& shape = shapes.back();
     ++shape.lineCount;
     shape.beforeLastAccount = shape.lastAccount;
-    shape.lastLine = static_cast<uint32_t>(q.Int(2));
-    shape.lastAccount = static_cast<int32_t>(q.Int(3));
+    shape.lastLine = static_cast<uint32_t>(q.Int(lineId));
+    shape.lastAccount = static_cast<int32_t>(q.Int(lineId + 1));
+  }
+  if (account) {
+    // The lists hold their rows in id order, which a register entered in date order has.
+    auto byTarget = [&rows](size_t a, size_t b) {
+      return rows[a].target.GetThisTarg() < rows[b].target.GetThisTarg();
+    };
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (!std::is_sorted(order.begin(), order.end(), byTarget)) {
+      std::sort(order.begin(), order.end(), byTarget);
+      std::vector<TxLists::Found> byId;
+      std::vector<int64_t> datesById;
+      byId.reserve(rows.size());
+      datesById.reserve(rows.size());
+      for (size_t i : order) {
+        byId.push_back(std::move(rows[i]));
+        datesById.push_back(dates[i]);
+      }
+      rows = std::move(byId);
+      dates = std::move(datesById);
+    }
+    TargCriteria search;
+    search.account = account;
+    // The register list, then the match window inside it.
+    TxLists::KeepRows(search, lowValue, highValue, std::move(rows), std::move(dates), 2);
   }
   // A transaction with several lines in range came once for each.
   std::stable_sort(shapes.begin(), shapes.end(),

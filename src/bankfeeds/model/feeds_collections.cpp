@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "host/listlib.h"
 #include "host/preflib.h"
@@ -107,6 +108,11 @@ std::vector<CLXTxnItem>& OLBAmountBuckets::operator[](const BalType& amount) {
   return m_buckets.back().second;
 }
 
+void OLBAmountBuckets::reserve(size_t buckets) {
+  m_buckets.reserve(buckets);
+  m_index.reserve(buckets);
+}
+
 OLBAmountBuckets::iterator OLBAmountBuckets::find(const BalType& amount) {
   return m_buckets.begin() + static_cast<std::ptrdiff_t>(IndexOf(OLBAmountLess::Cents(amount)));
 }
@@ -185,8 +191,8 @@ int32_t COLBDataCollectionLXTxns::GetRows(OLBRows& rows) {
   return 0;
 }
 
-int32_t COLBDataCollectionLXTxns::AddItem(const CLXTxnItem& item) {
-  m_buckets[item.amount].push_back(item);
+int32_t COLBDataCollectionLXTxns::AddItem(CLXTxnItem item) {
+  m_buckets[item.amount].push_back(std::move(item));
   return 0;
 }
 

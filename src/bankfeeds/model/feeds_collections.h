@@ -130,6 +130,8 @@ class OLBAmountBuckets {
   const_iterator find(const BalType& amount) const;
   void erase(const_iterator at);
   void clear();
+  // Room for that many buckets in all.
+  void reserve(size_t buckets);
   size_t size() const { return m_buckets.size(); }
   bool empty() const { return m_buckets.empty(); }
   iterator begin() {
@@ -176,7 +178,7 @@ class COLBDataCollectionLXTxns : public IOLBDataCollection {
   void LoadSchema() override;
   static const COLBColumnMap& GetCachedColumns();
   static void BuildRow(const CLXTxnItem& item, OLBRow& row);
-  int32_t AddItem(const CLXTxnItem& item);
+  int32_t AddItem(CLXTxnItem item);
   Buckets& GetBuckets() { return m_buckets; }
   const Buckets& GetBuckets() const { return m_buckets; }
 

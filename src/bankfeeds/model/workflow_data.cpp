@@ -37,11 +37,11 @@ const Item* FindById(const std::vector<Item>& items, int32_t id) {
 }
 
 template <class Item>
-void AddOrUpdate(std::vector<Item>& items, const Item& item) {
+void AddOrUpdate(std::vector<Item>& items, Item&& item) {
   if (Item* held = FindById(items, item.id))
-    *held = item;
+    *held = std::move(item);
   else
-    items.push_back(item);
+    items.push_back(std::move(item));
 }
 
 template <class Item>
@@ -52,13 +52,13 @@ void Reindex(const std::vector<Item>& items, std::unordered_map<int32_t, size_t>
 
 // AddOrUpdate through the index when it is on.
 template <class Item, class Index>
-void AddOrUpdateIndexed(std::vector<Item>& items, const Item& item, Index& index) {
-  if (!index.on) return AddOrUpdate(items, item);
+void AddOrUpdateIndexed(std::vector<Item>& items, Item&& item, Index& index) {
+  if (!index.on) return AddOrUpdate(items, std::move(item));
   auto [held, added] = index.first.try_emplace(item.id, items.size());
   if (added)
-    items.push_back(item);
+    items.push_back(std::move(item));
   else
-    items[held->second] = item;
+    items[held->second] = std::move(item);
 }
 
 // Removes the first item of the id, keeping the others' order; missing when there is none.
@@ -159,8 +159,8 @@ int32_t COLBWorkflowData::SetMatchDaysAfter(uint32_t days) {
 
 // ---- downloaded transactions ---------------------------------------------------------------
 
-int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& item) {
-  AddOrUpdateIndexed(m_downloadedTxns->GetItems(), item, m_downloadedIndex);
+int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(CDownloadedTxnItem item) {
+  AddOrUpdateIndexed(m_downloadedTxns->GetItems(), std::move(item), m_downloadedIndex);
   return 0;
 }
 
@@ -179,6 +179,14 @@ void COLBWorkflowData::SetRegisterBulkRead(bool on) {
   else
     m_registerIndex.first.clear();
 }
+
+void COLBWorkflowData::ReserveLXRegisterTxns(size_t rows) {
+  std::vector<CLXRegisterTxnItem>& items = m_registerTxns->GetItems();
+  items.reserve(items.size() + rows);
+  if (m_registerIndex.on) m_registerIndex.first.reserve(items.size() + rows);
+}
+
+void COLBWorkflowData::ReserveLXTxns(size_t rows) { m_lxTxns->GetBuckets().reserve(rows); }
 
 int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
   auto [it, added] = m_serviceTxnIds.emplace(serviceId, 0);
@@ -234,8 +242,8 @@ int32_t COLBWorkflowData::GetDownloadedTxnAddFlag(const CDownloadedTxnItem& /*it
 
 // ---- the register list of the manual match -----------------------------------------------
 
-int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(const CLXRegisterTxnItem& item) {
-  AddOrUpdateIndexed(m_registerTxns->GetItems(), item, m_registerIndex);
+int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(CLXRegisterTxnItem item) {
+  AddOrUpdateIndexed(m_registerTxns->GetItems(), std::move(item), m_registerIndex);
   return 0;
 }
 
@@ -289,7 +297,9 @@ void COLBWorkflowData::MarkMatchedRegisterTxns() {
 
 // ---- match candidates --------------------------------------------------------------------------
 
-int32_t COLBWorkflowData::AddLXTxnItem(const CLXTxnItem& item) { return m_lxTxns->AddItem(item); }
+int32_t COLBWorkflowData::AddLXTxnItem(CLXTxnItem item) {
+  return m_lxTxns->AddItem(std::move(item));
+}
 
 int32_t COLBWorkflowData::DeleteLXTxnItem(const CLXTxnItem& item) {
   auto& buckets = m_lxTxns->GetBuckets();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/listlib.h"
@@ -216,6 +217,10 @@ void COLBWorkflowDataProvider::SetListReadTexts(bool on, const TCritType* criter
   if (on && criteria) ReadShapesFor(*criteria);
 }
 
+size_t COLBWorkflowDataProvider::ListShapeCount() {
+  return g_listReadTexts.shapesOn ? g_listReadTexts.shapes.size() : 0;
+}
+
 void COLBWorkflowDataProvider::ForgetListShapes() {
   g_listReadTexts.shapes = std::vector<TransShape>();
   g_listReadTexts.shapesKept = false;
@@ -264,7 +269,7 @@ long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data
       if (!known->second.IsEmpty()) item.matchingAccount = known->second;
     }
     data.GetDownloadedTxnAddFlag(item, item.addFlag);
-    data.AddOrUpdateDownloadedTxn(item);
+    data.AddOrUpdateDownloadedTxn(std::move(item));
   }
   data.SetDownloadedBulkRead(false);
   return 0;
