@@ -100,7 +100,7 @@ int32_t COLBDataCollectionDownloadedTxns::GetRows(OLBRows& rows) {
 std::vector<CLXTxnItem>& OLBAmountBuckets::operator[](const BalType& amount) {
   int64_t cents = OLBAmountLess::Cents(amount);
   auto [place, added] = m_index.try_emplace(cents, m_buckets.size());
-  if (!added) return m_buckets[place->second].second;
+  if (!added) return m_buckets[*place].second;
   bool inOrder = m_sorted == m_buckets.size() &&
                  (m_buckets.empty() || OLBAmountLess::Cents(m_buckets.back().first) < cents);
   m_buckets.emplace_back(amount, std::vector<CLXTxnItem>());
@@ -125,8 +125,9 @@ void OLBAmountBuckets::erase(const_iterator at) {
   size_t gone = static_cast<size_t>(at - m_buckets.cbegin());
   m_index.erase(OLBAmountLess::Cents(at->first));
   m_buckets.erase(at);
-  for (auto& [cents, place] : m_index)
+  m_index.ForEachPlace([gone](size_t& place) {
     if (place > gone) --place;
+  });
   if (gone < m_sorted) --m_sorted;
 }
 
@@ -146,12 +147,12 @@ void OLBAmountBuckets::Order() const {
   std::inplace_merge(m_buckets.begin(), middle, m_buckets.end(), less);
   m_sorted = m_buckets.size();
   for (size_t i = 0; i < m_buckets.size(); ++i)
-    m_index[OLBAmountLess::Cents(m_buckets[i].first)] = i;
+    *m_index.try_emplace(OLBAmountLess::Cents(m_buckets[i].first), i).first = i;
 }
 
 size_t OLBAmountBuckets::IndexOf(int64_t cents) const {
-  auto found = m_index.find(cents);
-  return found == m_index.end() ? m_buckets.size() : found->second;
+  const size_t* found = m_index.find(cents);
+  return found ? *found : m_buckets.size();
 }
 
 void COLBDataCollectionLXTxns::LoadSchema() {

@@ -13,6 +13,7 @@
 #include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/partial_match.h"
+#include "bankfeeds/model/row_text.h"
 #include "base/log.h"
 
 namespace {
@@ -289,10 +290,10 @@ int32_t COLBWorkflowData::GetLXRegisterTxnTextByID(int32_t id, Util::TString& te
 
 void COLBWorkflowData::MarkMatchedRegisterTxns() {
   // Every row shares one copy of each text.
-  const Util::TString kTrue("TRUE");
-  const Util::TString kFalse("FALSE");
+  OLBRowText kTrue(Util::TString("TRUE"));
+  OLBRowText kFalse(Util::TString("FALSE"));
   for (CLXRegisterTxnItem& item : m_registerTxns->GetItems())
-    item.matched = IsMatchedLXTxn(item.id) ? kTrue : kFalse;
+    item.matched = IsMatchedLXTxn(item.id) ? kTrue.Share() : kFalse.Share();
 }
 
 // ---- match candidates --------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/cell_format.h"
+#include "bankfeeds/model/row_text.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/service/bank_feeds_service.h"
@@ -38,8 +39,8 @@ constexpr int16_t kServiceStatusDeleted = 5;
 // candidates' window inside the register's).
 struct ListReadTexts {
   bool on = false;
-  std::unordered_map<int32_t, Util::TString> names;
-  std::unordered_map<int32_t, Util::TString> accounts;
+  std::unordered_map<int32_t, OLBRowText> names;
+  std::unordered_map<int32_t, OLBRowText> accounts;
   bool shapesOn = false;
   std::vector<TransShape> shapes;
   bool shapesKept = false;
@@ -86,12 +87,12 @@ Util::TString ReadAccountText(int32_t recNum) {
   return account.IsValid() && !account.GetDeleted() ? account.GetQualifiedName() : Util::TString();
 }
 
-Util::TString CachedText(std::unordered_map<int32_t, Util::TString>& texts, int32_t recNum,
+Util::TString CachedText(std::unordered_map<int32_t, OLBRowText>& texts, int32_t recNum,
                          Util::TString (*read)(int32_t)) {
   if (!g_listReadTexts.on) return read(recNum);
   auto [text, added] = texts.try_emplace(recNum);
-  if (added) text->second = read(recNum);
-  return text->second;
+  if (added) text->second = OLBRowText(read(recNum));
+  return text->second.Share();
 }
 
 Util::TString NameText(int32_t recNum) {
@@ -141,16 +142,20 @@ TargetContext ContextOf(const TargType& target) {
 // The texts of types and flags that thousands of rows hold, made once for the thread: the
 // rows share them rather than each making its own.
 const Util::TString& TypeText(int32_t typeCode) {
-  thread_local std::unordered_map<int32_t, Util::TString> texts;
+  thread_local std::unordered_map<int32_t, OLBRowText> texts;
   auto [text, added] = texts.try_emplace(typeCode);
-  if (added) COLBWorkflowDataProvider::GetTxnTypeAbbreviation(typeCode, text->second);
-  return text->second;
+  if (added) {
+    Util::TString abbreviation;
+    COLBWorkflowDataProvider::GetTxnTypeAbbreviation(typeCode, abbreviation);
+    text->second = OLBRowText(abbreviation);
+  }
+  return text->second.Share();
 }
 
 const Util::TString& FlagText(bool value) {
-  thread_local const Util::TString kTrue = OLBFormatBool(true);
-  thread_local const Util::TString kFalse = OLBFormatBool(false);
-  return value ? kTrue : kFalse;
+  thread_local OLBRowText kTrue(OLBFormatBool(true));
+  thread_local OLBRowText kFalse(OLBFormatBool(false));
+  return value ? kTrue.Share() : kFalse.Share();
 }
 
 // The fields a candidate and a register row read alike from their target.
