@@ -205,6 +205,14 @@ TxListTag* Adopt(std::unique_ptr<TxListTag> list) {
   (void)closesWithFile;
   TxListTag* adopted = list.get();
   adopted->busy = true;  // being filled: a write meanwhile is followed once it is
+  // A list of the search that rows were kept for is about to take them: room for them at once
+  // rather than growing row by row (room that a list does not use is never touched).
+  const KeptRows& kept = g_keptRows;
+  if (kept.kept && !adopted->live && SameSearch(kept.search, adopted->criteria.search)) {
+    adopted->entries.reserve(kept.rows.size());
+    adopted->seen.reserve(kept.rows.size());
+    adopted->seenWrites.reserve(kept.rows.size());
+  }
   Lists().push_back(std::move(list));
   return adopted;
 }
