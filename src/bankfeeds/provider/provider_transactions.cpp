@@ -44,6 +44,7 @@ struct ListReadTexts {
   bool shapesOn = false;
   std::vector<TransShape> shapes;
   bool shapesKept = false;
+  size_t nextShape = 0;  // where the next row's shape is looked for first
   int64_t mark = 0;
   int32_t account = 0;
   uint32_t low = 0;
@@ -72,9 +73,15 @@ void ReadShapesFor(const TCritType& criteria) {
 const TransShape* ShapeOf(int32_t trans) {
   if (!g_listReadTexts.shapesOn) return nullptr;
   const std::vector<TransShape>& shapes = g_listReadTexts.shapes;
+  // A list reads its rows in id order, mostly that of their transactions: the shape after the
+  // last one found is tried first.
+  size_t& next = g_listReadTexts.nextShape;
+  if (next < shapes.size() && shapes[next].trans == trans) return &shapes[next++];
   auto found = std::lower_bound(shapes.begin(), shapes.end(), trans,
                                 [](const TransShape& s, int32_t t) { return s.trans < t; });
-  return found != shapes.end() && found->trans == trans ? &*found : nullptr;
+  if (found == shapes.end() || found->trans != trans) return nullptr;
+  next = static_cast<size_t>(found - shapes.begin()) + 1;
+  return &*found;
 }
 
 Util::TString ReadNameText(int32_t recNum) {
@@ -217,6 +224,7 @@ long MarkUnderLock(TargLock* lock, uint32_t recNum) {
 void COLBWorkflowDataProvider::SetListReadTexts(bool on, const TCritType* criteria) {
   g_listReadTexts.on = on;
   g_listReadTexts.shapesOn = on && criteria;
+  g_listReadTexts.nextShape = 0;
   g_listReadTexts.names.clear();
   g_listReadTexts.accounts.clear();
   if (on && criteria) ReadShapesFor(*criteria);
