@@ -1,12 +1,12 @@
 // The amount buckets' index against a plain map: places found, added once, and kept through
 // erasures that shift probe chains back, growth and clearing.
+#include "bankfeeds/model/amount_index.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <random>
-
-#include "bankfeeds/model/amount_index.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void ExpectSame(const OLBAmountIndex& index, const std::map<int64_t, size_t>& ex
                 int64_t range) {
   ASSERT_EQ(index.size(), expected.size());
   for (int64_t cents = -range; cents <= range; ++cents) {
-    const size_t* place = index.find(cents);
+    const uint32_t* place = index.find(cents);
     auto held = expected.find(cents);
     if (held == expected.end()) {
       EXPECT_EQ(place, nullptr) << cents;
@@ -50,7 +50,7 @@ TEST(AmountIndexTest, PlacesSurviveErasuresGrowthAndClearing) {
   *index.try_emplace(expected.begin()->first, 0).first = 99;
   expected.begin()->second = 99;
   size_t visited = 0;
-  index.ForEachPlace([&visited](size_t&) { ++visited; });
+  index.ForEachPlace([&visited](uint32_t&) { ++visited; });
   EXPECT_EQ(visited, expected.size());
   index.reserve(10000);
   ExpectSame(index, expected, kRange);

@@ -28,17 +28,17 @@ void OLBAmountIndex::Rehash(size_t capacity) {
     if (slot.used) m_slots[SlotOf(slot.cents)] = slot;
 }
 
-std::pair<size_t*, bool> OLBAmountIndex::try_emplace(int64_t cents, size_t place) {
+std::pair<uint32_t*, bool> OLBAmountIndex::try_emplace(int64_t cents, size_t place) {
   if (m_slots.empty() || (m_count + 1) * 2 > m_slots.size())
     Rehash(m_slots.empty() ? kFirstCapacity : m_slots.size() * 2);
   Slot& slot = m_slots[SlotOf(cents)];
   if (slot.used) return {&slot.place, false};
-  slot = Slot{cents, place, true};
+  slot = Slot{cents, static_cast<uint32_t>(place), 1};
   ++m_count;
   return {&slot.place, true};
 }
 
-const size_t* OLBAmountIndex::find(int64_t cents) const {
+const uint32_t* OLBAmountIndex::find(int64_t cents) const {
   if (m_slots.empty()) return nullptr;
   const Slot& slot = m_slots[SlotOf(cents)];
   return slot.used ? &slot.place : nullptr;
@@ -49,7 +49,7 @@ void OLBAmountIndex::erase(int64_t cents) {
   size_t mask = m_slots.size() - 1;
   size_t hole = SlotOf(cents);
   if (!m_slots[hole].used) return;
-  m_slots[hole].used = false;
+  m_slots[hole].used = 0;
   --m_count;
   // Each later slot of the chain moves into the hole unless its home lies after the hole.
   for (size_t at = (hole + 1) & mask; m_slots[at].used; at = (at + 1) & mask) {
@@ -57,7 +57,7 @@ void OLBAmountIndex::erase(int64_t cents) {
     bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
     if (stays) continue;
     m_slots[hole] = m_slots[at];
-    m_slots[at].used = false;
+    m_slots[at].used = 0;
     hole = at;
   }
 }

@@ -11,9 +11,10 @@
 class OLBAmountIndex {
  public:
   // The place of the amount, set to place when it had none; second tells whether it was added.
-  std::pair<size_t*, bool> try_emplace(int64_t cents, size_t place);
+  // Places are below 2^32.
+  std::pair<uint32_t*, bool> try_emplace(int64_t cents, size_t place);
   // Null when the amount has no place.
-  const size_t* find(int64_t cents) const;
+  const uint32_t* find(int64_t cents) const;
   void erase(int64_t cents);
   void clear();
   // Room for that many amounts without growing.
@@ -26,10 +27,11 @@ class OLBAmountIndex {
   }
 
  private:
+  // Sixteen bytes: a slot is found with one cache line.
   struct Slot {
     int64_t cents = 0;
-    size_t place = 0;
-    bool used = false;
+    uint32_t place = 0;
+    uint32_t used = 0;
   };
   size_t Home(int64_t cents) const;
   size_t SlotOf(int64_t cents) const;  // the amount's slot, or the free one where it would go

@@ -125,7 +125,7 @@ void OLBAmountBuckets::erase(const_iterator at) {
   size_t gone = static_cast<size_t>(at - m_buckets.cbegin());
   m_index.erase(OLBAmountLess::Cents(at->first));
   m_buckets.erase(at);
-  m_index.ForEachPlace([gone](size_t& place) {
+  m_index.ForEachPlace([gone](uint32_t& place) {
     if (place > gone) --place;
   });
   if (gone < m_sorted) --m_sorted;
@@ -147,11 +147,12 @@ void OLBAmountBuckets::Order() const {
   std::inplace_merge(m_buckets.begin(), middle, m_buckets.end(), less);
   m_sorted = m_buckets.size();
   for (size_t i = 0; i < m_buckets.size(); ++i)
-    *m_index.try_emplace(OLBAmountLess::Cents(m_buckets[i].first), i).first = i;
+    *m_index.try_emplace(OLBAmountLess::Cents(m_buckets[i].first), i).first =
+        static_cast<uint32_t>(i);
 }
 
 size_t OLBAmountBuckets::IndexOf(int64_t cents) const {
-  const size_t* found = m_index.find(cents);
+  const uint32_t* found = m_index.find(cents);
   return found ? *found : m_buckets.size();
 }
 
