@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/appbase.h"
@@ -66,8 +67,53 @@ std::string Trimmed(const char* text) {
   return s.substr(first);
 }
 
+// The live names' texts, folded as the name column compares them (ASCII letters alike in
+// either case), read once while a pass of many look-ups holds them: most texts a pass asks
+// for (bank payees) name nobody. A write of this connection or a closed file drops them.
+struct HeldNameTexts {
+  int holders = 0;
+  int lookups = 0;
+  bool read = false;
+  int64_t changes = 0;
+  std::unordered_set<std::string> texts;
+};
+HeldNameTexts g_heldNames;
+
+// Look-ups of a pass that go to the file before the texts are read: a short pass reads none.
+constexpr int kDirectLookups = 32;
+
+std::string Folded(const std::string& text) {
+  std::string folded = text;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+// Whether the held texts tell that no live name has the text.
+bool NoNameHasText(const std::string& text) {
+  HeldNameTexts& held = g_heldNames;
+  if (held.holders == 0 || !Company::Db() || ++held.lookups <= kDirectLookups) return false;
+  static const bool hooked = [] {
+    Company::OnClose([] { g_heldNames.read = false; });
+    return true;
+  }();
+  (void)hooked;
+  int64_t changes = sqlite3_total_changes64(Company::Db());
+  if (!held.read || held.changes != changes) {
+    held.texts.clear();
+    Company::Stmt q("SELECT name FROM names WHERE deleted = 0");
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) held.texts.insert(Folded(q.Text(0)));
+    if (rc != SQLITE_DONE) return false;
+    held.read = true;
+    held.changes = changes;
+  }
+  return held.texts.count(Folded(text)) == 0;
+}
+
 // The record number of the live name with that text (ignoring case), 0 when none has it.
 int32_t NameWithText(const std::string& text, int32_t except) {
+  if (NoNameHasText(text)) return 0;
   Company::Stmt q("SELECT recnum FROM names WHERE name = ? AND deleted = 0 AND recnum != ?");
   q.Bind(1, text).Bind(2, except);
   return q.Step() == SQLITE_ROW ? static_cast<int32_t>(q.Int(0)) : 0;
@@ -301,6 +347,13 @@ short CName::StringToItem(const char* text, int mode, int /*flags*/) {
 }
 
 bool CName::FillListRecord() { return m_recNum > 0 && Read(); }
+
+NameTextsHeld::NameTextsHeld() { ++g_heldNames.holders; }
+
+NameTextsHeld::~NameTextsHeld() {
+  if (--g_heldNames.holders > 0) return;
+  g_heldNames = HeldNameTexts();
+}
 
 bool CName::StringToItem(const char* text) {
   m_recNum = 0;

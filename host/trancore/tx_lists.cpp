@@ -80,12 +80,14 @@ bool StillRecorded(int32_t number) {
   return q.Step() == SQLITE_ROW;
 }
 
-// The rows the last register list found, while the company file is unchanged since: a list
-// opened next on the same search inside those dates takes its rows from them rather than
-// from another read of the register (the bank-feeds workflow opens a register and then the
-// match window inside it). Each row keeps its stored date, which the search compares.
+// Rows read ahead with the shapes of their transactions (ReadTransShapes), while the company
+// file is unchanged since: the lists opened next on the same search inside those dates take
+// their rows from them rather than from another read of the register (the bank-feeds workflow
+// opens a register and then the match window inside it). Each row keeps its stored date, which
+// the search compares.
 struct KeptRows {
   bool kept = false;
+  int uses = 0;  // the lists they still serve
   int64_t mark = 0;
   TargCriteria search;
   bool dateOrder = false;
@@ -203,6 +205,14 @@ TxListTag* Adopt(std::unique_ptr<TxListTag> list) {
   (void)closesWithFile;
   TxListTag* adopted = list.get();
   adopted->busy = true;  // being filled: a write meanwhile is followed once it is
+  // A list of the search that rows were kept for is about to take them: room for them at once
+  // rather than growing row by row (room that a list does not use is never touched).
+  const KeptRows& kept = g_keptRows;
+  if (kept.kept && !adopted->live && SameSearch(kept.search, adopted->criteria.search)) {
+    adopted->entries.reserve(kept.rows.size());
+    adopted->seen.reserve(kept.rows.size());
+    adopted->seenWrites.reserve(kept.rows.size());
+  }
   Lists().push_back(std::move(list));
   return adopted;
 }
@@ -230,12 +240,20 @@ std::vector<Found> Find(const TxListTag& list) {
   KeptRows& kept = g_keptRows;
   if (kept.kept && kept.mark == mark && kept.dateOrder == list.dateOrder &&
       SameSearch(kept.search, search) && kept.low <= low && high <= kept.high) {
-    // A subset keeps the order of the rows it comes from.
-    for (size_t i = 0; i < kept.rows.size(); ++i)
-      if (kept.dates[i] >= low && kept.dates[i] <= high) found.push_back(kept.rows[i]);
+    // A subset keeps the order of the rows it comes from. The last list they serve takes
+    // them over rather than a copy.
+    bool last = --kept.uses <= 0;
+    found.reserve(kept.rows.size());
+    for (size_t i = 0; i < kept.rows.size(); ++i) {
+      if (kept.dates[i] < low || kept.dates[i] > high) continue;
+      if (last)
+        found.push_back(std::move(kept.rows[i]));
+      else
+        found.push_back(kept.rows[i]);
+    }
+    if (last) ForgetKeptRows();
     return found;
   }
-  std::vector<int64_t> dates;
   // Both orders come from an index: (account, date, id) or the targets' own ids.
   const char* byDate =
       "SELECT " LX_TARGET_COLUMNS
@@ -261,17 +279,22 @@ std::vector<Found> Find(const TxListTag& list) {
     if (!Wanted(search, f.target)) continue;
     f.writeCount = static_cast<int32_t>(q.Int(14));
     found.push_back(std::move(f));
-    dates.push_back(q.Int(7));
   }
-  kept.kept = true;
-  kept.mark = mark;
+  return found;
+}
+
+void KeepRows(const TargCriteria& search, int64_t low, int64_t high, std::vector<Found> rows,
+              std::vector<int64_t> dates, int uses) {
+  KeptRows& kept = g_keptRows;
+  kept.kept = uses > 0 && rows.size() == dates.size();
+  kept.uses = uses;
+  kept.mark = CompanyChangeMark();
   kept.search = search;
-  kept.dateOrder = list.dateOrder;
+  kept.dateOrder = false;
   kept.low = low;
   kept.high = high;
-  kept.rows = found;
+  kept.rows = std::move(rows);
   kept.dates = std::move(dates);
-  return found;
 }
 
 TxListEntry EntryOf(const Found& found) {

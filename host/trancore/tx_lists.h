@@ -50,6 +50,12 @@ TxListTag* Adopt(std::unique_ptr<TxListTag> list);
 // What the list's criteria find now, in the list's order.
 std::vector<Found> Find(const TxListTag& list);
 TxListEntry EntryOf(const Found& found);
+// Rows read ahead for the lists of a search: the targets it finds with stored dates from low to
+// high, in id order, each with its stored date. While the company file is unchanged they serve
+// the next lists opened on the search inside those dates, as many as uses, the last one taking
+// them over.
+void KeepRows(const TargCriteria& search, int64_t low, int64_t high, std::vector<Found> rows,
+              std::vector<int64_t> dates, int uses);
 // The list is filled: from here on it follows the register, when it does, starting with a
 // write made while it was filled.
 void Filled(TxListTag* list);

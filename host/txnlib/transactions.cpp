@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/preflib.h"
@@ -16,6 +18,8 @@
 #include "host/txnlib.h"
 
 #include "company/company_file.h"
+#include "trancore/targ_access.h"
+#include "trancore/tx_lists.h"
 
 namespace {
 
@@ -131,22 +135,15 @@ std::vector<int32_t> ReadLinksTrans2Trans(int32_t trans) {
   return links;
 }
 
-std::vector<TransShape> ReadTransShapes(int32_t account, DateType32 low, DateType32 high) {
-  std::vector<TransShape> shapes;
-  if (!Company::Db()) return shapes;
-  // Each line in range (through the index the lists read it by), followed by its
-  // transaction's lines in index order.
-  const char* ofAccount =
-      "SELECT s.id, l.trans, l.id, l.account, l.name FROM reg_targets s JOIN reg_targets l ON "
-      "l.trans = s.trans WHERE s.account = ? AND s.date >= ? AND s.date <= ? "
-      "ORDER BY s.date, s.id, l.idx";
-  const char* ofAny =
-      "SELECT s.id, l.trans, l.id, l.account, l.name FROM reg_targets s JOIN reg_targets l ON "
-      "l.trans = s.trans WHERE ? = 0 AND s.date >= ? AND s.date <= ? ORDER BY s.id, l.idx";
-  Company::Stmt q(account ? ofAccount : ofAny);
-  q.Bind(1, account);
-  q.Bind(2, static_cast<int64_t>(low.GetValue()));
-  q.Bind(3, high.IsNull() ? INT64_MAX : static_cast<int64_t>(high.GetValue()));
+namespace {
+
+// The shapes of the transactions of lines in range on any account: each line followed by its
+// transaction's lines in index order.
+void ReadShapesOfAny(int64_t low, int64_t high, std::vector<TransShape>& shapes) {
+  Company::Stmt q(
+      "SELECT t.id, t.trans, l.id, l.account, l.name FROM reg_targets t JOIN reg_targets l ON "
+      "l.trans = t.trans WHERE t.date >= ? AND t.date <= ? ORDER BY t.id, l.idx");
+  q.Bind(1, low).Bind(2, high);
   int64_t line = -1;
   while (q.Step() == SQLITE_ROW) {
     if (q.Int(0) != line) {
@@ -161,6 +158,118 @@ std::vector<TransShape> ReadTransShapes(int32_t account, DateType32 low, DateTyp
     shape.lastLine = static_cast<uint32_t>(q.Int(2));
     shape.lastAccount = static_cast<int32_t>(q.Int(3));
   }
+}
+
+// The same for one account's lines, whose rows are kept for the register lists opened next on
+// the account: they then need no read of their own. A transaction of a single line (the
+// register knows those of several lines from their later lines, in one pass over the index of
+// lines by transaction) has its shape from the line itself; the lines of the others are read
+// together afterwards.
+void ReadShapesOfAccount(int32_t account, int64_t low, int64_t high,
+                         std::vector<TransShape>& shapes) {
+  std::vector<int64_t> several;
+  {
+    Company::Stmt q("SELECT trans FROM reg_targets WHERE idx > 0");
+    while (q.Step() == SQLITE_ROW) several.push_back(q.Int(0));
+    std::sort(several.begin(), several.end());
+    several.erase(std::unique(several.begin(), several.end()), several.end());
+  }
+  std::vector<TxLists::Found> rows;
+  std::vector<int64_t> dates;
+  {
+    // Counted from the index alone, so that the rows are not moved as they grow.
+    Company::Stmt count(
+        "SELECT count(*) FROM reg_targets WHERE account = ? AND date >= ? AND date <= ?");
+    count.Bind(1, account).Bind(2, low).Bind(3, high);
+    size_t expected = count.Step() == SQLITE_ROW ? static_cast<size_t>(count.Int(0)) : 0;
+    rows.reserve(expected);
+    dates.reserve(expected);
+    shapes.reserve(expected);
+  }
+  // Through the index the lists read it by.
+  Company::Stmt q("SELECT " LX_TARGET_COLUMNS
+                  ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans "
+                  "WHERE t.account = ? AND t.date >= ? AND t.date <= ? ORDER BY t.date, t.id");
+  q.Bind(1, account).Bind(2, low).Bind(3, high);
+  std::vector<int64_t> withLines;
+  while (q.Step() == SQLITE_ROW) {
+    TxLists::Found& row = rows.emplace_back();
+    TargAccess::Fill(row.target, q);
+    row.writeCount = static_cast<int32_t>(q.Int(14));
+    dates.push_back(q.Int(7));
+    const TargType& target = row.target;
+    TransShape& shape = shapes.emplace_back();
+    shape.trans = target.GetTransNum();
+    if (std::binary_search(several.begin(), several.end(), int64_t{shape.trans})) {
+      withLines.push_back(shape.trans);
+      continue;
+    }
+    shape.lineCount = 1;
+    shape.firstName = target.GetName();
+    shape.lastLine = target.GetThisTarg();
+    shape.lastAccount = target.GetAccnt();
+  }
+  if (!withLines.empty()) {
+    std::sort(withLines.begin(), withLines.end());
+    withLines.erase(std::unique(withLines.begin(), withLines.end()), withLines.end());
+    std::vector<TransShape> lined(withLines.size());
+    for (size_t i = 0; i < lined.size(); ++i) lined[i].trans = static_cast<int32_t>(withLines[i]);
+    Company::Stmt lines(
+        "SELECT trans, id, account, name FROM reg_targets WHERE trans IN (SELECT value FROM "
+        "json_each(?)) ORDER BY trans, idx");
+    lines.Bind(1, Company::JsonArray(withLines));
+    size_t at = 0;
+    while (lines.Step() == SQLITE_ROW) {
+      while (at < withLines.size() && withLines[at] < lines.Int(0)) ++at;
+      if (at == withLines.size()) break;
+      TransShape& shape = lined[at];
+      if (shape.lineCount++ == 0) shape.firstName = static_cast<int32_t>(lines.Int(3));
+      shape.beforeLastAccount = shape.lastAccount;
+      shape.lastLine = static_cast<uint32_t>(lines.Int(1));
+      shape.lastAccount = static_cast<int32_t>(lines.Int(2));
+    }
+    for (TransShape& shape : shapes) {
+      if (shape.lineCount != 0) continue;
+      auto found = std::lower_bound(withLines.begin(), withLines.end(), int64_t{shape.trans});
+      shape = lined[static_cast<size_t>(found - withLines.begin())];
+    }
+  }
+  // The lists hold their rows in id order, which a register entered in date order has.
+  auto byTarget = [&rows](size_t a, size_t b) {
+    return rows[a].target.GetThisTarg() < rows[b].target.GetThisTarg();
+  };
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (!std::is_sorted(order.begin(), order.end(), byTarget)) {
+    std::sort(order.begin(), order.end(), byTarget);
+    std::vector<TxLists::Found> byId;
+    std::vector<int64_t> datesById;
+    byId.reserve(rows.size());
+    datesById.reserve(rows.size());
+    for (size_t i : order) {
+      byId.push_back(std::move(rows[i]));
+      datesById.push_back(dates[i]);
+    }
+    rows = std::move(byId);
+    dates = std::move(datesById);
+  }
+  TargCriteria search;
+  search.account = account;
+  // The register list, then the match window inside it.
+  TxLists::KeepRows(search, low, high, std::move(rows), std::move(dates), 2);
+}
+
+}  // namespace
+
+std::vector<TransShape> ReadTransShapes(int32_t account, DateType32 low, DateType32 high) {
+  std::vector<TransShape> shapes;
+  if (!Company::Db()) return shapes;
+  int64_t lowValue = static_cast<int64_t>(low.GetValue());
+  int64_t highValue = high.IsNull() ? INT64_MAX : static_cast<int64_t>(high.GetValue());
+  if (account)
+    ReadShapesOfAccount(account, lowValue, highValue, shapes);
+  else
+    ReadShapesOfAny(lowValue, highValue, shapes);
   // A transaction with several lines in range came once for each.
   std::stable_sort(shapes.begin(), shapes.end(),
                    [](const TransShape& a, const TransShape& b) { return a.trans < b.trans; });

@@ -348,6 +348,17 @@ struct NameDetails {
   std::string nameOnCheck;
 };
 
+// While one is alive, looking a name up by its text first asks the live names' texts, read
+// once for all: a text that no name has needs no query. For a pass of many look-ups, during
+// which no other process renames a name.
+class NameTextsHeld {
+ public:
+  NameTextsHeld();
+  ~NameTextsHeld();
+  NameTextsHeld(const NameTextsHeld&) = delete;
+  NameTextsHeld& operator=(const NameTextsHeld&) = delete;
+};
+
 class CName : public CAbstractEdListElement {
  public:
   CName() = default;

@@ -69,6 +69,30 @@ TEST_F(NamesTest, StampsDifferPerNameAndStayThroughSaves) {
   EXPECT_EQ(found.GetRecNum(), a);
 }
 
+TEST_F(NamesTest, LookUpsUnderHeldTextsAnswerAsTheFileDoes) {
+  int32_t acme = Make("Acme Supply");
+  int32_t gone = Make("Gone Co");
+  CName deleted(gone);
+  ASSERT_TRUE(deleted.Delete());
+  NameTextsHeld held;
+  auto find = [](const char* text) {
+    CName name;
+    return name.StringToItem(text) ? name.GetRecNum() : 0;
+  };
+  // Past the pass's first look-ups, which go to the file, the held texts answer.
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(find(("PAYEE " + std::to_string(i)).c_str()), 0);
+  EXPECT_EQ(find("ACME supply"), acme);  // either case
+  EXPECT_EQ(find("Gone Co"), 0);         // deleted
+  // A name saved meanwhile is found, one renamed no longer by its old text.
+  int32_t later = Make("Later Ltd");
+  EXPECT_EQ(find("later ltd"), later);
+  CName renamed(acme);
+  renamed.SetName("Acme Tools");
+  ASSERT_TRUE(renamed.Save());
+  EXPECT_EQ(find("Acme Supply"), 0);
+  EXPECT_EQ(find("acme tools"), acme);
+}
+
 TEST_F(NamesTest, DeleteAndMergeTellTheModulesAndLandWithTheirWrites) {
   int32_t a = Make("Acme");
   int32_t b = Make("Beta");

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/trancore.h"
+#include "host/txnlib.h"
 #include "hostenv/company.h"
 
 #include "hostenv/company_doors.h"
@@ -143,6 +145,7 @@ TEST_F(RegisterListsTest, TargetLocksAreTheTransactionsAndTellWhyTheyAreRefused)
 struct Filled {
   std::vector<unsigned> events;
   std::vector<int32_t> indexes;
+  bool idOrder = false;  // the list asks for its targets' id order rather than their dates'
 };
 
 long Callback(TxListTag* list, unsigned event, void* data) {
@@ -155,7 +158,7 @@ long Callback(TxListTag* list, unsigned event, void* data) {
     fill->entry->date = fill->target->GetDate();
   }
   if (event == kTxListEventFetchNeeds) static_cast<TCritType*>(data)->SetFetch(kFetchClearedState);
-  return 1;
+  return event == kTxListEventDateOrder && filled->idOrder ? 0 : 1;
 }
 
 TEST_F(RegisterListsTest, ListsHoldTheAccountsLinesInDateOrderWithinTheRange) {
@@ -224,6 +227,49 @@ TEST_F(RegisterListsTest, ListsInsideAnEarlierOnesDatesHoldWhatTheRegisterHolds)
   EXPECT_EQ(targets(1, {5, 10, 2026}, {5, 20, 2026}), (std::vector<uint32_t>{b, d, c}));
   // Wider than what was read last: read again.
   EXPECT_EQ(targets(1, kFirst, kLast), (std::vector<uint32_t>{a, b, d, c}));
+}
+
+// Rows read ahead with their transactions' shapes serve the next two lists of the account inside
+// those dates as reads of their own would, with the fields the owner is handed; a third list, a
+// write before a list or a list in date order reads the register.
+TEST_F(RegisterListsTest, RowsReadAheadServeTheNextListsAsTheRegisterWould) {
+  uint32_t a = Record({5, 3, 2026}, {{1, -100}, {2, 100}});
+  uint32_t b = Record({5, 12, 2026}, {{1, -200}});
+  uint32_t c = Record({5, 1, 2026}, {{1, -300}}, {5, 20, 2026});
+  Record({5, 14, 2026}, {{2, -900}});
+  using Rows = std::vector<std::pair<uint32_t, int64_t>>;
+  auto rows = [](DateType32 low, DateType32 high, bool idOrder) {
+    TCritType criteria;
+    criteria.search.account = 1;
+    criteria.lowDate = low;
+    criteria.highDate = high;
+    criteria.flags |= kCritFollowChanges;
+    Filled filled;
+    filled.idOrder = idOrder;
+    Rows found;
+    TxListTag* list = CreateTxList(&criteria, Callback, &filled, nullptr);
+    for (int32_t i = 0; i < TxListGetCount(list); ++i)
+      found.emplace_back(TxListGetEntry(list, i)->targNum,
+                         TxListGetEntry(list, i)->amount.ToCents());
+    CloseTxList(list);
+    return found;
+  };
+  const DateType32 kFirst(1, 1, 1901);
+  const DateType32 kLast(12, 31, 9999);
+  const DateType32 kLow(5, 10, 2026);
+  const DateType32 kHigh(5, 20, 2026);
+  auto readAhead = [&](size_t transactions) {
+    EXPECT_EQ(ReadTransShapes(1, kFirst, kLast).size(), transactions);
+  };
+  readAhead(3);
+  EXPECT_EQ(rows(kFirst, kLast, true), (Rows{{a, -100}, {b, -200}, {c, -300}}));
+  EXPECT_EQ(rows(kLow, kHigh, true), (Rows{{b, -200}, {c, -300}}));
+  EXPECT_EQ(rows({5, 4, 2026}, {5, 19, 2026}, true), (Rows{{b, -200}}));
+  readAhead(3);
+  uint32_t d = Record({5, 15, 2026}, {{1, -400}});
+  EXPECT_EQ(rows(kLow, kHigh, true), (Rows{{b, -200}, {c, -300}, {d, -400}}));
+  readAhead(4);
+  EXPECT_EQ(rows(kLow, kHigh, false), (Rows{{b, -200}, {d, -400}, {c, -300}}));
 }
 
 // What a list's owner heard after the list was made: each code with the target it named.

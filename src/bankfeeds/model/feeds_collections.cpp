@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "host/listlib.h"
 #include "host/preflib.h"
@@ -99,12 +100,17 @@ int32_t COLBDataCollectionDownloadedTxns::GetRows(OLBRows& rows) {
 std::vector<CLXTxnItem>& OLBAmountBuckets::operator[](const BalType& amount) {
   int64_t cents = OLBAmountLess::Cents(amount);
   auto [place, added] = m_index.try_emplace(cents, m_buckets.size());
-  if (!added) return m_buckets[place->second].second;
+  if (!added) return m_buckets[*place].second;
   bool inOrder = m_sorted == m_buckets.size() &&
                  (m_buckets.empty() || OLBAmountLess::Cents(m_buckets.back().first) < cents);
   m_buckets.emplace_back(amount, std::vector<CLXTxnItem>());
   if (inOrder) m_sorted = m_buckets.size();
   return m_buckets.back().second;
+}
+
+void OLBAmountBuckets::reserve(size_t buckets) {
+  m_buckets.reserve(buckets);
+  m_index.reserve(buckets);
 }
 
 OLBAmountBuckets::iterator OLBAmountBuckets::find(const BalType& amount) {
@@ -119,8 +125,9 @@ void OLBAmountBuckets::erase(const_iterator at) {
   size_t gone = static_cast<size_t>(at - m_buckets.cbegin());
   m_index.erase(OLBAmountLess::Cents(at->first));
   m_buckets.erase(at);
-  for (auto& [cents, place] : m_index)
+  m_index.ForEachPlace([gone](uint32_t& place) {
     if (place > gone) --place;
+  });
   if (gone < m_sorted) --m_sorted;
 }
 
@@ -140,12 +147,13 @@ void OLBAmountBuckets::Order() const {
   std::inplace_merge(m_buckets.begin(), middle, m_buckets.end(), less);
   m_sorted = m_buckets.size();
   for (size_t i = 0; i < m_buckets.size(); ++i)
-    m_index[OLBAmountLess::Cents(m_buckets[i].first)] = i;
+    *m_index.try_emplace(OLBAmountLess::Cents(m_buckets[i].first), i).first =
+        static_cast<uint32_t>(i);
 }
 
 size_t OLBAmountBuckets::IndexOf(int64_t cents) const {
-  auto found = m_index.find(cents);
-  return found == m_index.end() ? m_buckets.size() : found->second;
+  const uint32_t* found = m_index.find(cents);
+  return found ? *found : m_buckets.size();
 }
 
 void COLBDataCollectionLXTxns::LoadSchema() {
@@ -185,8 +193,8 @@ int32_t COLBDataCollectionLXTxns::GetRows(OLBRows& rows) {
   return 0;
 }
 
-int32_t COLBDataCollectionLXTxns::AddItem(const CLXTxnItem& item) {
-  m_buckets[item.amount].push_back(item);
+int32_t COLBDataCollectionLXTxns::AddItem(CLXTxnItem item) {
+  m_buckets[item.amount].push_back(std::move(item));
   return 0;
 }
 

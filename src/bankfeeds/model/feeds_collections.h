@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "host/toollib/money.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/model/amount_index.h"
 #include "bankfeeds/model/data_collection.h"
 
 // Match states of a downloaded transaction the centre tells apart.
@@ -130,6 +130,8 @@ class OLBAmountBuckets {
   const_iterator find(const BalType& amount) const;
   void erase(const_iterator at);
   void clear();
+  // Room for that many buckets in all.
+  void reserve(size_t buckets);
   size_t size() const { return m_buckets.size(); }
   bool empty() const { return m_buckets.empty(); }
   iterator begin() {
@@ -148,8 +150,8 @@ class OLBAmountBuckets {
   size_t IndexOf(int64_t cents) const;  // size() when none
   // Sorting on a walk of a const table moves buckets, never their contents.
   mutable std::vector<Bucket> m_buckets;
-  mutable std::unordered_map<int64_t, size_t> m_index;  // each bucket's place
-  mutable size_t m_sorted = 0;                          // the leading buckets in order
+  mutable OLBAmountIndex m_index;  // each bucket's place
+  mutable size_t m_sorted = 0;     // the leading buckets in order
 };
 
 // The deposit and payment cells of a signed amount: a deposit when it is not negative.
@@ -176,7 +178,7 @@ class COLBDataCollectionLXTxns : public IOLBDataCollection {
   void LoadSchema() override;
   static const COLBColumnMap& GetCachedColumns();
   static void BuildRow(const CLXTxnItem& item, OLBRow& row);
-  int32_t AddItem(const CLXTxnItem& item);
+  int32_t AddItem(CLXTxnItem item);
   Buckets& GetBuckets() { return m_buckets; }
   const Buckets& GetBuckets() const { return m_buckets; }
 

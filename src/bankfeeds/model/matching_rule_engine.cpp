@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/listlib.h"
 #include "host/toollib/dates.h"
 #include "host/utilcore/strings.h"
 
@@ -419,6 +420,7 @@ class COLBWorkFlowMatchingRuleEngine::RecognitionPass {
 
  private:
   COLBWorkFlowMatchingRuleEngine& m_engine;
+  NameTextsHeld m_names;  // most downloaded payees name nobody
 };
 
 bool COLBWorkFlowMatchingRuleEngine::LookUpLXName(const Util::TString& name,

@@ -13,6 +13,7 @@
 #include "host/utilcore/tstring.h"
 
 #include "bankfeeds/model/partial_match.h"
+#include "bankfeeds/model/row_text.h"
 #include "base/log.h"
 
 namespace {
@@ -37,11 +38,11 @@ const Item* FindById(const std::vector<Item>& items, int32_t id) {
 }
 
 template <class Item>
-void AddOrUpdate(std::vector<Item>& items, const Item& item) {
+void AddOrUpdate(std::vector<Item>& items, Item&& item) {
   if (Item* held = FindById(items, item.id))
-    *held = item;
+    *held = std::move(item);
   else
-    items.push_back(item);
+    items.push_back(std::move(item));
 }
 
 template <class Item>
@@ -52,13 +53,13 @@ void Reindex(const std::vector<Item>& items, std::unordered_map<int32_t, size_t>
 
 // AddOrUpdate through the index when it is on.
 template <class Item, class Index>
-void AddOrUpdateIndexed(std::vector<Item>& items, const Item& item, Index& index) {
-  if (!index.on) return AddOrUpdate(items, item);
+void AddOrUpdateIndexed(std::vector<Item>& items, Item&& item, Index& index) {
+  if (!index.on) return AddOrUpdate(items, std::move(item));
   auto [held, added] = index.first.try_emplace(item.id, items.size());
   if (added)
-    items.push_back(item);
+    items.push_back(std::move(item));
   else
-    items[held->second] = item;
+    items[held->second] = std::move(item);
 }
 
 // Removes the first item of the id, keeping the others' order; missing when there is none.
@@ -159,8 +160,8 @@ int32_t COLBWorkflowData::SetMatchDaysAfter(uint32_t days) {
 
 // ---- downloaded transactions ---------------------------------------------------------------
 
-int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& item) {
-  AddOrUpdateIndexed(m_downloadedTxns->GetItems(), item, m_downloadedIndex);
+int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(CDownloadedTxnItem item) {
+  AddOrUpdateIndexed(m_downloadedTxns->GetItems(), std::move(item), m_downloadedIndex);
   return 0;
 }
 
@@ -179,6 +180,14 @@ void COLBWorkflowData::SetRegisterBulkRead(bool on) {
   else
     m_registerIndex.first.clear();
 }
+
+void COLBWorkflowData::ReserveLXRegisterTxns(size_t rows) {
+  std::vector<CLXRegisterTxnItem>& items = m_registerTxns->GetItems();
+  items.reserve(items.size() + rows);
+  if (m_registerIndex.on) m_registerIndex.first.reserve(items.size() + rows);
+}
+
+void COLBWorkflowData::ReserveLXTxns(size_t rows) { m_lxTxns->GetBuckets().reserve(rows); }
 
 int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
   auto [it, added] = m_serviceTxnIds.emplace(serviceId, 0);
@@ -234,8 +243,8 @@ int32_t COLBWorkflowData::GetDownloadedTxnAddFlag(const CDownloadedTxnItem& /*it
 
 // ---- the register list of the manual match -----------------------------------------------
 
-int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(const CLXRegisterTxnItem& item) {
-  AddOrUpdateIndexed(m_registerTxns->GetItems(), item, m_registerIndex);
+int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(CLXRegisterTxnItem item) {
+  AddOrUpdateIndexed(m_registerTxns->GetItems(), std::move(item), m_registerIndex);
   return 0;
 }
 
@@ -281,15 +290,17 @@ int32_t COLBWorkflowData::GetLXRegisterTxnTextByID(int32_t id, Util::TString& te
 
 void COLBWorkflowData::MarkMatchedRegisterTxns() {
   // Every row shares one copy of each text.
-  const Util::TString kTrue("TRUE");
-  const Util::TString kFalse("FALSE");
+  OLBRowText kTrue(Util::TString("TRUE"));
+  OLBRowText kFalse(Util::TString("FALSE"));
   for (CLXRegisterTxnItem& item : m_registerTxns->GetItems())
-    item.matched = IsMatchedLXTxn(item.id) ? kTrue : kFalse;
+    item.matched = IsMatchedLXTxn(item.id) ? kTrue.Share() : kFalse.Share();
 }
 
 // ---- match candidates --------------------------------------------------------------------------
 
-int32_t COLBWorkflowData::AddLXTxnItem(const CLXTxnItem& item) { return m_lxTxns->AddItem(item); }
+int32_t COLBWorkflowData::AddLXTxnItem(CLXTxnItem item) {
+  return m_lxTxns->AddItem(std::move(item));
+}
 
 int32_t COLBWorkflowData::DeleteLXTxnItem(const CLXTxnItem& item) {
   auto& buckets = m_lxTxns->GetBuckets();

@@ -3,6 +3,7 @@
 // the front end needs, the match window and the text of the last failed save.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -121,7 +122,7 @@ class COLBWorkflowData {
   void ClearAdvancedRules(std::vector<CAdvancedRule*>& rules);
 
   // ---- downloaded transactions ----
-  int32_t AddOrUpdateDownloadedTxn(const CDownloadedTxnItem& item);
+  int32_t AddOrUpdateDownloadedTxn(CDownloadedTxnItem item);
   int32_t DeleteDownloadedTxn(int32_t id);
   int32_t ClearDownloadedTxns();
   int32_t GetDownloadedTxnList(std::vector<CDownloadedTxnItem>& out) const;
@@ -133,13 +134,16 @@ class COLBWorkflowData {
   // that a read of thousands of rows does not walk the list for each; off drops the index.
   void SetDownloadedBulkRead(bool on);
   void SetRegisterBulkRead(bool on);
+  // Room for the rows a list is about to add, told by the caller that knows their count.
+  void ReserveLXRegisterTxns(size_t rows);
+  void ReserveLXTxns(size_t rows);
   int32_t GetDownloadedTxnAddFlag(const CDownloadedTxnItem& item, int& out) const;
   // The item id of a bank-feeds service transaction: one given before, else the next (the first
   // id of an empty map is 2), so a transaction downloaded again keeps its item.
   int32_t ServiceTxnItemId(const std::string& serviceId);
 
   // ---- the register list of the manual match ----
-  int32_t AddOrUpdateLXRegisterTxn(const CLXRegisterTxnItem& item);
+  int32_t AddOrUpdateLXRegisterTxn(CLXRegisterTxnItem item);
   int32_t DeleteLXRegisterTxn(int32_t id);
   int32_t ClearLXRegisterTxns();
   int32_t GetLXRegisterTxnByID(int32_t id, CLXRegisterTxnItem& out) const;
@@ -150,7 +154,7 @@ class COLBWorkflowData {
   void MarkMatchedRegisterTxns();
 
   // ---- match candidates, bucketed by amount ----
-  int32_t AddLXTxnItem(const CLXTxnItem& item);
+  int32_t AddLXTxnItem(CLXTxnItem item);
   int32_t DeleteLXTxnItem(const CLXTxnItem& item);
   int32_t ClearLXTxns();
   int32_t FindLXTxnItemsByAmount(const BalType& amount, std::vector<CLXTxnItem>& out) const;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/listlib.h"
@@ -21,6 +22,7 @@
 
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/cell_format.h"
+#include "bankfeeds/model/row_text.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/service/bank_feeds_service.h"
@@ -37,11 +39,12 @@ constexpr int16_t kServiceStatusDeleted = 5;
 // candidates' window inside the register's).
 struct ListReadTexts {
   bool on = false;
-  std::unordered_map<int32_t, Util::TString> names;
-  std::unordered_map<int32_t, Util::TString> accounts;
+  std::unordered_map<int32_t, OLBRowText> names;
+  std::unordered_map<int32_t, OLBRowText> accounts;
   bool shapesOn = false;
   std::vector<TransShape> shapes;
   bool shapesKept = false;
+  size_t nextShape = 0;  // where the next row's shape is looked for first
   int64_t mark = 0;
   int32_t account = 0;
   uint32_t low = 0;
@@ -70,9 +73,15 @@ void ReadShapesFor(const TCritType& criteria) {
 const TransShape* ShapeOf(int32_t trans) {
   if (!g_listReadTexts.shapesOn) return nullptr;
   const std::vector<TransShape>& shapes = g_listReadTexts.shapes;
+  // A list reads its rows in id order, mostly that of their transactions: the shape after the
+  // last one found is tried first.
+  size_t& next = g_listReadTexts.nextShape;
+  if (next < shapes.size() && shapes[next].trans == trans) return &shapes[next++];
   auto found = std::lower_bound(shapes.begin(), shapes.end(), trans,
                                 [](const TransShape& s, int32_t t) { return s.trans < t; });
-  return found != shapes.end() && found->trans == trans ? &*found : nullptr;
+  if (found == shapes.end() || found->trans != trans) return nullptr;
+  next = static_cast<size_t>(found - shapes.begin()) + 1;
+  return &*found;
 }
 
 Util::TString ReadNameText(int32_t recNum) {
@@ -85,12 +94,12 @@ Util::TString ReadAccountText(int32_t recNum) {
   return account.IsValid() && !account.GetDeleted() ? account.GetQualifiedName() : Util::TString();
 }
 
-Util::TString CachedText(std::unordered_map<int32_t, Util::TString>& texts, int32_t recNum,
+Util::TString CachedText(std::unordered_map<int32_t, OLBRowText>& texts, int32_t recNum,
                          Util::TString (*read)(int32_t)) {
   if (!g_listReadTexts.on) return read(recNum);
   auto [text, added] = texts.try_emplace(recNum);
-  if (added) text->second = read(recNum);
-  return text->second;
+  if (added) text->second = OLBRowText(read(recNum));
+  return text->second.Share();
 }
 
 Util::TString NameText(int32_t recNum) {
@@ -140,16 +149,20 @@ TargetContext ContextOf(const TargType& target) {
 // The texts of types and flags that thousands of rows hold, made once for the thread: the
 // rows share them rather than each making its own.
 const Util::TString& TypeText(int32_t typeCode) {
-  thread_local std::unordered_map<int32_t, Util::TString> texts;
+  thread_local std::unordered_map<int32_t, OLBRowText> texts;
   auto [text, added] = texts.try_emplace(typeCode);
-  if (added) COLBWorkflowDataProvider::GetTxnTypeAbbreviation(typeCode, text->second);
-  return text->second;
+  if (added) {
+    Util::TString abbreviation;
+    COLBWorkflowDataProvider::GetTxnTypeAbbreviation(typeCode, abbreviation);
+    text->second = OLBRowText(abbreviation);
+  }
+  return text->second.Share();
 }
 
 const Util::TString& FlagText(bool value) {
-  thread_local const Util::TString kTrue = OLBFormatBool(true);
-  thread_local const Util::TString kFalse = OLBFormatBool(false);
-  return value ? kTrue : kFalse;
+  thread_local OLBRowText kTrue(OLBFormatBool(true));
+  thread_local OLBRowText kFalse(OLBFormatBool(false));
+  return value ? kTrue.Share() : kFalse.Share();
 }
 
 // The fields a candidate and a register row read alike from their target.
@@ -211,9 +224,14 @@ long MarkUnderLock(TargLock* lock, uint32_t recNum) {
 void COLBWorkflowDataProvider::SetListReadTexts(bool on, const TCritType* criteria) {
   g_listReadTexts.on = on;
   g_listReadTexts.shapesOn = on && criteria;
+  g_listReadTexts.nextShape = 0;
   g_listReadTexts.names.clear();
   g_listReadTexts.accounts.clear();
   if (on && criteria) ReadShapesFor(*criteria);
+}
+
+size_t COLBWorkflowDataProvider::ListShapeCount() {
+  return g_listReadTexts.shapesOn ? g_listReadTexts.shapes.size() : 0;
 }
 
 void COLBWorkflowDataProvider::ForgetListShapes() {
@@ -264,7 +282,7 @@ long COLBWorkflowDataProvider::ReadDownloadedTransactions(COLBWorkflowData& data
       if (!known->second.IsEmpty()) item.matchingAccount = known->second;
     }
     data.GetDownloadedTxnAddFlag(item, item.addFlag);
-    data.AddOrUpdateDownloadedTxn(item);
+    data.AddOrUpdateDownloadedTxn(std::move(item));
   }
   data.SetDownloadedBulkRead(false);
   return 0;

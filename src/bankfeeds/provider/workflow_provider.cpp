@@ -182,16 +182,17 @@ long COLBWorkflowDataProvider::OpenList(TxListTag*& slot, TCritType** criteria,
   return 0;
 }
 
-long COLBWorkflowDataProvider::OpenAutoMatchTxList(TCritType** criteria,
-                                                   COLBWorkflowData* /*data*/) {
+long COLBWorkflowDataProvider::OpenAutoMatchTxList(TCritType** criteria, COLBWorkflowData* data) {
   SetListReadTexts(true, criteria ? *criteria : nullptr);
+  if (data) data->ReserveLXTxns(ListShapeCount());
   long status = OpenList(m_autoMatchList, criteria, AutoMatchTxListProc);
   SetListReadTexts(false);
   return status;
 }
 
-long COLBWorkflowDataProvider::OpenRegisterTxList(TCritType** criteria) {
+long COLBWorkflowDataProvider::OpenRegisterTxList(TCritType** criteria, COLBWorkflowData* data) {
   SetListReadTexts(true, criteria ? *criteria : nullptr);
+  if (data) data->ReserveLXRegisterTxns(ListShapeCount());
   long status = OpenList(m_registerList, criteria, RegisterTxListProc);
   SetListReadTexts(false);
   if (status != 0) return status;

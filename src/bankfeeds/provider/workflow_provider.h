@@ -3,6 +3,7 @@
 // reads and writes of transactions, lists and downloaded-transaction state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -122,12 +123,15 @@ class COLBWorkflowDataProvider {
   long LoadUIStrings();
   // The match lists over the criteria: the host reports their rows to the controller as
   // additions while it makes them, and later changes as they happen.
+  // With the data, room is made in it for the rows beforehand.
   long OpenAutoMatchTxList(TCritType** criteria, COLBWorkflowData* data);
-  long OpenRegisterTxList(TCritType** criteria);
+  long OpenRegisterTxList(TCritType** criteria, COLBWorkflowData* data = nullptr);
   // While on, the names and accounts of the rows a list reads as it opens are read once each,
   // and with the list's criteria the shapes of its transactions are read at once beforehand;
   // off (and on again) forgets them.
   static void SetListReadTexts(bool on, const TCritType* criteria = nullptr);
+  // The transactions of the shapes read for the list (at most its rows); 0 without them.
+  static size_t ListShapeCount();
   // Drops the shapes kept for a later list.
   static void ForgetListShapes();
   void CloseMatchLists();

@@ -168,7 +168,7 @@ long ReadLXRegisterTransactions(Controller& c, Util::TString& io) {
     {
       CReactToRegisterChangesOff quiet(c);
       data.SetRegisterBulkRead(true);
-      opened = c.GetProvider().OpenRegisterTxList(&criteria);
+      opened = c.GetProvider().OpenRegisterTxList(&criteria, &data);
       data.SetRegisterBulkRead(false);
     }
     delete criteria;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "host/formlib.h"
 #include "host/listlib.h"
@@ -394,7 +395,7 @@ int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData&
     TCritType* criteria = nullptr;
     COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(account, &criteria);
     data.SetRegisterBulkRead(true);
-    status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria));
+    status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria, &data));
     data.SetRegisterBulkRead(false);
     delete criteria;
     criteria = nullptr;
@@ -536,7 +537,7 @@ long COLBWorkflowMasterController::OnAutoMatchTxnAdded(const TargType* target) {
   bool valid = false;
   long result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, item, valid);
   if (result != 0) return result;
-  if (valid && m_data) m_data->AddLXTxnItem(item);
+  if (valid && m_data) m_data->AddLXTxnItem(std::move(item));
   RefreshFrontEnd();
   return 0;
 }
@@ -572,7 +573,7 @@ long COLBWorkflowMasterController::OnRegisterTxnAdded(const TargType* target) {
   bool valid = false;
   long result = m_provider->ReadLXRegisterTxnItemByTarg(target, item, valid, *m_data);
   if (result != 0) return result;
-  if (valid) m_data->AddOrUpdateLXRegisterTxn(item);
+  if (valid) m_data->AddOrUpdateLXRegisterTxn(std::move(item));
   PostManualMatchRefresh();
   return 0;
 }
