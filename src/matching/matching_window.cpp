@@ -540,11 +540,14 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
       continue;
     }
     for (OnlineStmtTxTag* row : rows) {
-      if ((state == kMatchStateAdded || state == kMatchStateMatched) && row->PostDate > last)
-        last = row->PostDate;
       data->storedRows[row->TxnId] = *row;
       row->Changed = 0;
-      if (!WriteKeptLinks(*row)) ++failed;
+      if (!WriteKeptLinks(*row)) {
+        ++failed;
+        continue;
+      }
+      if ((state == kMatchStateAdded || state == kMatchStateMatched) && row->PostDate > last)
+        last = row->PostDate;
     }
   }
   // The others in the rows' order, as before.
