@@ -29,6 +29,18 @@
 
 int (*DoorHooks::writeGate)() = nullptr;
 
+namespace {
+
+// SQLite keeps no count of the memory it takes: nothing here reads the count, and keeping it
+// takes a lock around every allocation, of which each statement step makes several (the
+// library is built without its own small-allocation pool). It must be said before SQLite
+// starts, so it is said as the library loads.
+struct SqliteSetup {
+  SqliteSetup() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
+} g_sqliteSetup;
+
+}  // namespace
+
 namespace Company {
 namespace {
 

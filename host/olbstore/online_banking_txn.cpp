@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "host/olbstore.h"
 #include "host/toollib/dates.h"
@@ -324,6 +325,25 @@ Util::Status IDBOnlineBankingTxn::Update(DMTransaction* transaction) {
     if (!update.Run()) return Refused("The downloaded transaction cannot be updated");
     return Company::Changes() > 0 ? Status::GetSucceeded() : NotFound(m_txnId);
   });
+}
+
+Util::Status IDBOnlineBankingTxn::SetMatchedStates(const std::vector<uint32_t>& txnIds,
+                                                   int16_t state, DMTransaction* transaction) {
+  if (txnIds.empty()) return Status::GetSucceeded();
+  bool allThere = true;  // the rows that are there are kept either way
+  Status status = InTransaction(transaction, [&txnIds, state, &allThere] {
+    std::vector<int64_t> ids(txnIds.begin(), txnIds.end());
+    Company::Stmt update(
+        "UPDATE olb_txn SET MatchedStateType = ? WHERE TxnId IN (SELECT value FROM json_each(?))");
+    update.Bind(1, state).Bind(2, Company::JsonArray(ids));
+    if (!update.Run()) return Refused("The downloaded transactions cannot be updated");
+    allThere = Company::Changes() == static_cast<int>(ids.size());
+    return Status::GetSucceeded();
+  });
+  if (status.Succeeded() && !allThere)
+    return Status::Failure(DBMgr::kDMRecordNotFound,
+                           "Some of the downloaded transactions are not stored.");
+  return status;
 }
 
 Util::Status IDBOnlineBankingTxn::Delete(DMTransaction* transaction) {

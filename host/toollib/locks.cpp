@@ -245,14 +245,16 @@ void CLockBase::UnlockAll(const std::vector<CLockBase*>& locks) {
     // A lock given back as often as it was taken goes; one taken more often counts down.
     for (const auto& [count, some] : byCount) {
       std::string keys = Company::JsonArray(some);
+      // The rows are found by their key (the unary plus keeps the session's index out): through
+      // the session's index each would be looked up twice.
       Company::BookStmt drop(
           "DELETE FROM mu_locks WHERE kind = ? AND scope = ? AND key IN (SELECT value FROM "
-          "json_each(?)) AND session = (SELECT number FROM mu_sessions WHERE id = ?) AND holds "
+          "json_each(?)) AND +session = (SELECT number FROM mu_sessions WHERE id = ?) AND holds "
           "<= ?");
       drop.Bind(1, kind).Bind(2, scope).Bind(3, keys).Bind(4, session).Bind(5, count);
       Company::BookStmt take(
           "UPDATE mu_locks SET holds = holds - ? WHERE kind = ? AND scope = ? AND key IN (SELECT "
-          "value FROM json_each(?)) AND session = (SELECT number FROM mu_sessions WHERE id = ?)");
+          "value FROM json_each(?)) AND +session = (SELECT number FROM mu_sessions WHERE id = ?)");
       take.Bind(1, count).Bind(2, kind).Bind(3, scope).Bind(4, keys).Bind(5, session);
       ok = ok && drop.Run();
       if (ok && Company::Changes() != static_cast<int>(some.size())) ok = take.Run();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
@@ -144,6 +145,10 @@ class IDBOnlineBankingTxn {
   // Deletes the row of the record's TxnId, or of txnId: kDMRecordNotFound when absent.
   Util::Status Delete(DBMgr::DMTransaction* transaction = nullptr);
   static Util::Status Delete(uint32_t txnId, DBMgr::DMTransaction* transaction = nullptr);
+  // Writes one match state to the rows of txnIds in one statement, as Update of that column
+  // alone would to each: kDMRecordNotFound when some id has no row (the rows there are written).
+  static Util::Status SetMatchedStates(const std::vector<uint32_t>& txnIds, int16_t state,
+                                       DBMgr::DMTransaction* transaction = nullptr);
   // Reads the row of txnId into the record, every column counting as set. When there is no
   // such row the record is left empty but for its TxnId, and the answer is kDMRecordNotFound.
   Util::Status Load(uint32_t txnId, DBMgr::DMTransaction* transaction = nullptr);

@@ -6,6 +6,7 @@
 // the statement list, and the user clicks a row of each and presses a button.
 #include "matching/matching_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -508,15 +509,56 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
   int32_t failed = 0;
   int32_t changed = 0;
   CompanyWriteScope write;
+  // Rows whose new match state alone differs from the file (what a matching run leaves) are
+  // written one statement for each state. A statement the file refuses fails its rows; rows
+  // gone from the file are stored again whole, one by one, as the others.
+  std::map<int16_t, std::vector<OnlineStmtTxTag*>> byState;
+  std::vector<OnlineStmtTxTag*> single;
   for (OnlineStmtTxTag& row : data->rows) {
     if (!row.Changed) continue;
     ++changed;
+    auto stored = data->storedRows.find(row.TxnId);
+    if (stored != data->storedRows.end() && row.MatchedStateType != kMatchStateDeleted &&
+        row.MatchedStateType != stored->second.MatchedStateType &&
+        OnlyStateChanged(row, stored->second))
+      byState[static_cast<int16_t>(row.MatchedStateType)].push_back(&row);
+    else
+      single.push_back(&row);
+  }
+  for (auto& [state, rows] : byState) {
+    std::vector<uint32_t> ids;
+    ids.reserve(rows.size());
+    for (const OnlineStmtTxTag* row : rows) ids.push_back(row->TxnId);
+    Util::Status status = DMOnlineBanking::IDBOnlineBankingTxn::SetMatchedStates(ids, state);
+    if (status.GetCode() == DBMgr::kDMRecordNotFound) {
+      single.insert(single.end(), rows.begin(), rows.end());
+      continue;
+    }
+    if (!status.Succeeded()) {
+      failed += static_cast<int32_t>(rows.size());
+      for (OnlineStmtTxTag* row : rows) row->Changed = 0;  // as a failed write of one leaves it
+      continue;
+    }
+    for (OnlineStmtTxTag* row : rows) {
+      data->storedRows[row->TxnId] = *row;
+      row->Changed = 0;
+      if (!WriteKeptLinks(*row)) {
+        ++failed;
+        continue;
+      }
+      if ((state == kMatchStateAdded || state == kMatchStateMatched) && row->PostDate > last)
+        last = row->PostDate;
+    }
+  }
+  // The others in the rows' order, as before.
+  std::sort(single.begin(), single.end());
+  for (OnlineStmtTxTag* row : single) {
     DateType32 rowLast = last;
-    if (!WriteRowBack(data, row, account, &rowLast) || !WriteKeptLinks(row)) {
+    if (!WriteRowBack(data, *row, account, &rowLast) || !WriteKeptLinks(*row)) {
       ++failed;
       continue;
     }
-    row.Changed = 0;
+    row->Changed = 0;
     last = rowLast;
   }
   bool ok = write.Began();

@@ -251,7 +251,7 @@ bool CTxnMatch::Prefetched(TxListTag* list, int32_t index, TargType& target, boo
       const TxListEntry* entry = TxListGetEntry(list, i);
       if (!entry || entry->date < m_prefetch.low1 || entry->date < m_prefetch.low2) continue;
       if (m_data->excludedTargets && m_data->excludedTargets->Contains(entry->targNum)) continue;
-      if (byAmount && !m_index.ranges.count(entry->amount.ToCents()) && i != index) continue;
+      if (byAmount && !m_index.Find(entry->amount.ToCents()) && i != index) continue;
       indexes.push_back(i);
     }
     m_prefetch.end = i;
@@ -315,6 +315,18 @@ MatchCode CTxnMatch::singleMatch(OnlineStmtTxTag* bankRow, OnlineStmtTxTag* regi
   return mode == MATCH_MODE_NO_PAYEE ? MATCH_YES : payee;
 }
 
+namespace {
+
+// Fibonacci hashing: the top bits of the product spread amounts that differ in few cents.
+size_t SlotOf(int64_t cents, unsigned shift) {
+  return static_cast<size_t>((static_cast<uint64_t>(cents) * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+constexpr unsigned kPresentBits = 18;  // 32 KB of bits
+constexpr size_t kPresentWords = (size_t{1} << kPresentBits) / 64;
+
+}  // namespace
+
 std::pair<const int32_t*, const int32_t*> CTxnMatch::Candidates(const BalType& amount) {
   if (!m_index.built || m_index.generation != m_data->rowsGeneration ||
       m_index.rows != m_data->rows.size()) {
@@ -323,21 +335,56 @@ std::pair<const int32_t*, const int32_t*> CTxnMatch::Candidates(const BalType& a
       m_index.byCents.emplace_back(m_data->rows[i].Amount.ToCents(), static_cast<int32_t>(i));
     std::sort(m_index.byCents.begin(), m_index.byCents.end());  // rows of one amount in order
     m_index.order.clear();
-    m_index.ranges.clear();
+    // At most half the slots taken, a power of two of them.
+    unsigned bits = 4;
+    while ((size_t{1} << bits) < m_index.byCents.size() * 2) ++bits;
+    m_index.ranges.assign(size_t{1} << bits, AmountIndex::Range{});
+    m_index.shift = 64 - bits;
+    m_index.present.assign(kPresentWords, 0);
     for (size_t i = 0; i < m_index.byCents.size(); ++i) {
       const auto& [cents, row] = m_index.byCents[i];
       m_index.order.push_back(row);
-      ++m_index.ranges.try_emplace(cents, i, i).first->second.second;
+      m_index.Add(cents, static_cast<uint32_t>(i));
     }
     m_index.built = true;
     m_index.generation = m_data->rowsGeneration;
     m_index.rows = m_data->rows.size();
   }
   // Most register amounts are no row's: a hash answers them without a search.
-  auto range = m_index.ranges.find(amount.ToCents());
-  if (range == m_index.ranges.end()) return {};
+  const AmountIndex::Range* range = m_index.Find(amount.ToCents());
+  if (!range) return {};
   const int32_t* base = m_index.order.data();
-  return {base + range->second.first, base + range->second.second};
+  return {base + range->first, base + range->last};
+}
+
+const CTxnMatch::AmountIndex::Range* CTxnMatch::AmountIndex::Find(int64_t cents) const {
+  if (ranges.empty()) return nullptr;
+  const size_t bit = SlotOf(cents, 64 - kPresentBits);
+  if (!(present[bit / 64] & (uint64_t{1} << (bit % 64)))) return nullptr;
+  const size_t mask = ranges.size() - 1;
+  for (size_t i = SlotOf(cents, shift);; i = (i + 1) & mask) {
+    const Range& range = ranges[i];
+    if (range.last == 0) return nullptr;
+    if (range.cents == cents) return &range;
+  }
+}
+
+// The rows come in order of their amount, so an amount's rows are added one after another.
+void CTxnMatch::AmountIndex::Add(int64_t cents, uint32_t at) {
+  const size_t bit = SlotOf(cents, 64 - kPresentBits);
+  present[bit / 64] |= uint64_t{1} << (bit % 64);
+  const size_t mask = ranges.size() - 1;
+  for (size_t i = SlotOf(cents, shift);; i = (i + 1) & mask) {
+    Range& range = ranges[i];
+    if (range.last == 0) {
+      range = Range{cents, at, at + 1};
+      return;
+    }
+    if (range.cents == cents) {
+      range.last = at + 1;
+      return;
+    }
+  }
 }
 
 OnlineStmtTxTag* CTxnMatch::searchForMatch(OnlineStmtTxTag* registerRow, TargType* target,

@@ -105,7 +105,20 @@ class CTxnMatch {
     size_t rows = 0;
     std::vector<std::pair<int64_t, int32_t>> byCents;  // (cents, row), ordered
     std::vector<int32_t> order;                        // the rows of byCents, in its order
-    std::unordered_map<int64_t, std::pair<size_t, size_t>> ranges;  // cents: [first, last)
+    // Each amount's rows, [first, last) in order, in an open-addressed table: a run asks it
+    // for every register entry, and most entries' amounts are in no row.
+    struct Range {
+      int64_t cents = 0;
+      uint32_t first = 0;
+      uint32_t last = 0;  // 0: a free slot
+    };
+    std::vector<Range> ranges;
+    unsigned shift = 64;
+    // A bit per hash of an amount some row has, small enough to stay in the cache: most
+    // entries are answered here without a look at the table.
+    std::vector<uint64_t> present;
+    const Range* Find(int64_t cents) const;
+    void Add(int64_t cents, uint32_t at);
   } m_index;
   struct TargetRead {
     bool valid = false;

@@ -231,6 +231,29 @@ TEST_F(OlbStoreTest, UpdateWritesOnlyTheColumnsSet) {
   EXPECT_EQ(probe.Update().GetCode(), DBMgr::kDMRecordNotFound);
 }
 
+// The matcher's write-back sets one state on many rows at once; an id without a row is named
+// while the rows there are written, and the other columns stay as they were.
+TEST_F(OlbStoreTest, MatchedStatesAreSetOnEveryRowOfTheList) {
+  for (uint32_t id : {11u, 12u, 13u})
+    ASSERT_TRUE(Row(id, ("F" + std::to_string(id)).c_str()).Add().Succeeded());
+  EXPECT_TRUE(
+      IDBOnlineBankingTxn::SetMatchedStates({}, DMOnlineBanking::kMatchMatched).Succeeded());
+  EXPECT_TRUE(
+      IDBOnlineBankingTxn::SetMatchedStates({11, 13}, DMOnlineBanking::kMatchMatched).Succeeded());
+  EXPECT_EQ(IDBOnlineBankingTxn::SetMatchedStates({12, 99}, DMOnlineBanking::kMatchAdded).GetCode(),
+            DBMgr::kDMRecordNotFound);
+  const int16_t kExpected[] = {DMOnlineBanking::kMatchMatched, DMOnlineBanking::kMatchAdded,
+                               DMOnlineBanking::kMatchMatched};
+  for (uint32_t id : {11u, 12u, 13u}) {
+    SCOPED_TRACE(id);
+    IDBOnlineBankingTxn loaded;
+    ASSERT_TRUE(loaded.Load(id).Succeeded());
+    EXPECT_EQ(loaded.GetMatchedStateType(), kExpected[id - 11]);
+    EXPECT_STREQ(loaded.GetFitid(), ("F" + std::to_string(id)).c_str());
+  }
+  EXPECT_FALSE(Stored(99));
+}
+
 TEST_F(OlbStoreTest, AStatementIsStoredWholeOrNotAtAll) {
   {
     DBMgr::DMTransaction transaction;
