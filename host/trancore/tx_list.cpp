@@ -34,16 +34,22 @@ TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refC
     list->follows = (list->criteria.flags & kCritFollowChanges) != 0;
     std::vector<TxLists::Found> found = TxLists::Find(*list);
     list->entries.reserve(found.size());
-    for (const TxLists::Found& f : found) {
+    if (list->follows) {
+      list->seen.reserve(found.size());
+      list->seenWrites.reserve(found.size());
+    }
+    for (TxLists::Found& f : found) {
       if (!list->open) break;
       list->entries.push_back(TxLists::EntryOf(f));
-      if (list->follows) {
-        list->seen.push_back(f.target);
-        list->seenWrites.push_back(f.writeCount);
-      }
       TxListFillData fill{static_cast<int32_t>(list->entries.size() - 1), &f.target,
                           &list->entries.back()};
       TxLists::Ask(list, kTxListEventFill, &fill);
+      // What a following list compares its next reading with: the target as read, moved, as
+      // nothing else needs it.
+      if (list->follows) {
+        list->seen.push_back(std::move(f.target));
+        list->seenWrites.push_back(f.writeCount);
+      }
     }
     TxLists::Filled(list);
   }
