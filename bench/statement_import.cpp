@@ -8,6 +8,7 @@
 // scan-and-insert, the reader at 1.5 million transactions a second, the peak at 200,000 rows
 // within 1.2 times that at 10,000.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,8 +134,14 @@ void Import(benchmark::State& state, int count) {
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Takes each transaction as it is read, as the import does: no statement is held whole.
 class CountingHandler : public Ofx::Handler {
  public:
+  bool OnTransaction(const Ofx::StatementSoFar& /*statement*/,
+                     const Ofx::Transaction& /*transaction*/) override {
+    ++rows;
+    return true;
+  }
   void OnStatement(Ofx::Statement statement) override { rows += statement.transactions.size(); }
   size_t rows = 0;
 };
@@ -279,6 +286,9 @@ int64_t PeakImportBytes(int count) {
     ::close(fds[0]);
     int64_t peak = 0;
     if (FreshCompany()) {
+      // The heap the parent freed goes back to the system first: memory the import takes then
+      // shows in the high mark, whatever the benchmarks before it left behind.
+      ::malloc_trim(0);
       std::ofstream("/proc/self/clear_refs") << "5";  // the high mark starts again from here
       int64_t before = StatusBytes("VmRSS");
       EBStatus status =
