@@ -43,13 +43,17 @@ struct Reply {
 };
 
 Reply Send(const char* command, const std::string& argument) {
+  // A size no reply has: a block freed and allocated again may come back at the same address,
+  // so the size tells a reply from a buffer left as it was.
+  constexpr uint32_t kSentSize = 0xFFFFFFFFu;
   _stXMLData buffer;
   buffer.data = static_cast<char*>(CoTaskMemAlloc(argument.size() + 1));
   std::memcpy(buffer.data, argument.c_str(), argument.size() + 1);
+  buffer.size = kSentSize;
   char* sent = buffer.data;
   Reply reply;
   reply.result = LXOLBWorkflow_ExecuteCmd(command, &buffer);
-  reply.untouched = buffer.data == sent;
+  reply.untouched = buffer.data == sent && buffer.size == kSentSize;
   reply.text = buffer.data ? buffer.data : "";
   reply.size = buffer.size;
   CoTaskMemFree(buffer.data);
