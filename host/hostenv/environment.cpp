@@ -286,6 +286,26 @@ bool LogContains(const std::string& text) {
   return false;
 }
 
+namespace {
+
+// The name of the folder's entry that is the name but for letter case; false when none is.
+bool SpelledInFolder(const std::string& folder, const std::string& name, std::string& spelled) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (dirent* entry = ::readdir(dir)) {
+    if (Util::CompareStrings(entry->d_name, name.c_str(), 0) == Util::kEqual) {
+      spelled = entry->d_name;
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
 std::string NormalizePath(const std::string& path) {
   std::string p = path;
   for (char& c : p)
@@ -300,17 +320,8 @@ std::string NormalizePath(const std::string& path) {
     std::string folder = p.substr(0, slash);
     std::string name = p.substr(slash + 1);
     if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      if (DIR* dir = ::opendir(folder.c_str())) {
-        std::string found = p;
-        while (dirent* entry = ::readdir(dir)) {
-          if (Util::CompareStrings(entry->d_name, name.c_str(), 0) == Util::kEqual) {
-            found = folder + "/" + entry->d_name;
-            break;
-          }
-        }
-        ::closedir(dir);
-        return found;
-      }
+      std::string spelled;
+      return SpelledInFolder(folder, name, spelled) ? folder + "/" + spelled : p;
     }
   }
   // Walk the components; where one is missing, look for it under another case.
@@ -326,15 +337,8 @@ std::string NormalizePath(const std::string& path) {
     std::string candidate = join(part);
     if (::stat(candidate.c_str(), &st) != 0) {
       std::string folder = resolved.empty() ? (absolute ? "/" : ".") : resolved;
-      if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir)) {
-          if (Util::CompareStrings(entry->d_name, part.c_str(), 0) == Util::kEqual) {
-            candidate = join(entry->d_name);
-            break;
-          }
-        }
-        ::closedir(dir);
-      }
+      std::string spelled;
+      if (SpelledInFolder(folder, part, spelled)) candidate = join(spelled);
     }
     resolved = candidate;
   }
