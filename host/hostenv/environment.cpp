@@ -1,6 +1,5 @@
 // The host environment: folders, clock, log file and capture, file helpers.
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/diagnostics.h"
+#include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 #include "hostenv/clock.h"
@@ -37,9 +37,8 @@ std::string DefaultSettingsDir() {
 }
 
 std::string DefaultInstallDir() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&DefaultInstallDir), &info) && info.dli_fname) {
-    std::string lib = info.dli_fname;
+  std::string lib = Util::GetLoadedFile(reinterpret_cast<const void*>(&DefaultInstallDir));
+  if (!lib.empty()) {
     size_t slash = lib.find_last_of('/');
     std::string libDir = slash == std::string::npos ? "." : lib.substr(0, slash);
     slash = libDir.find_last_of('/');

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,10 +204,40 @@ bool OthersCanChangeFile(const char* path) {
   return (st.st_mode & S_IWOTH) != 0 || (st.st_uid != ::getuid() && st.st_uid != 0);
 }
 
+// By the loaded segments, not dladdr: that also looks for the nearest symbol, a walk of a
+// library's whole symbol table.
+std::string GetLoadedFile(const void* address) {
+  struct Search {
+    uintptr_t address;
+    bool found;
+    std::string file;
+  } search{reinterpret_cast<uintptr_t>(address), false, {}};
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* wanted = static_cast<Search*>(data);
+        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+          if (segment.p_type != PT_LOAD || wanted->address < start ||
+              wanted->address - start >= segment.p_memsz)
+            continue;
+          wanted->found = true;
+          if (info->dlpi_name) wanted->file = info->dlpi_name;
+          return 1;
+        }
+        return 0;
+      },
+      &search);
+  if (search.found && search.file.empty()) {  // the program itself
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) search.file.assign(path, static_cast<size_t>(n));
+  }
+  return search.file;
+}
+
 std::string GetBinaryFolder(const void* address) {
-  Dl_info info{};
-  std::string binary;
-  if (::dladdr(address, &info) && info.dli_fname && *info.dli_fname) binary = info.dli_fname;
+  std::string binary = GetLoadedFile(address);
   char resolved[PATH_MAX];
   if (binary.empty() || !::realpath(binary.c_str(), resolved)) {
     ssize_t n = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);

@@ -127,6 +127,13 @@ TEST_F(FilesTest, BinaryFolderIsTheFolderOfTheLibraryHoldingTheCode) {
   // The tests run on the host library's variant with the test doors, in lib/doors/.
   std::string expected = fs::canonical(std::string(LX_LIB_DIR) + "/doors").string();
   EXPECT_EQ(Util::GetBinaryFolder(reinterpret_cast<const void*>(&GlueSplit)), expected);
+
+  // The program's own code is named by the program's file; memory of no file by nothing.
+  std::string program = fs::canonical("/proc/self/exe").string();
+  static const int kInProgram = 0;
+  EXPECT_EQ(fs::canonical(Util::GetLoadedFile(&kInProgram)).string(), program);
+  int onTheStack = 0;
+  EXPECT_EQ(Util::GetLoadedFile(&onTheStack), "");
 }
 
 TEST_F(FilesTest, CheckedLoadAcceptsOnlyFilesAndFoldersTheOwnerAloneCanChange) {

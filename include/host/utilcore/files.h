@@ -71,6 +71,9 @@ bool _LXWriteFileAtomically(const char* path, const void* data, size_t size);
 // list such a user can change is refused; a missing file answers false.
 bool OthersCanChangeFile(const char* path);
 
+// The file of the loaded library or program that holds address, as the loader names it; empty
+// for an address in none of them.
+std::string GetLoadedFile(const void* address);
 // The folder of the binary that holds the code at address (the module's own folder).
 std::string GetBinaryFolder(const void* address);
 // Opens a run-time library by absolute path, only when neither the file nor its folder can be
