@@ -339,6 +339,22 @@ TEST_F(WebConnectImportTest, TransactionsWithoutAnIdAreKeptApartAndFoundAgain) {
       << Session().GetLastRun().summaryText;
 }
 
+// Days outside those the statement says it covers are asked of the table, which holds the
+// statement's own rows by then: a key it repeats there is still its own, not a duplicate.
+TEST_F(WebConnectImportTest, RowsOutsideTheStatementsDaysAreKeptApartFromItsOwn) {
+  ASSERT_EQ(Import("wc_outside_its_days.ofx"), kEBStatusOk);
+  std::vector<std::string> rows = Rows(checking_);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "WC-O-1120"), 2) << "a FITID repeated";
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Corner Coffee"), 2);
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_EQ(Import("wc_outside_its_days.ofx"), kEBStatusNoNewTransactions);
+  EXPECT_EQ(Rows(checking_).size(), 5u);
+  EXPECT_NE(Session().GetLastRun().summaryText.find(
+                "5 transactions were already in Lorvanix and not added again"),
+            std::string::npos)
+      << Session().GetLastRun().summaryText;
+}
+
 TEST_F(WebConnectImportTest, RefusedImportsLeaveTheCompanyDataAsTheyWere) {
   ASSERT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
   std::string before = Host::CompanyDigest();
