@@ -66,6 +66,10 @@ uint64_t ContentDigest(const OEBankStatementTx& tx) {
   return hash;
 }
 
+// The page cache while a statement file's rows are written: about what a file of 10,000 rows
+// fills, so that a longer one takes no more.
+constexpr int kImportCacheKiB = 1536;
+
 void Log(int level, const std::string& text) {
   Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
                      LX_HERE, "OLEngine: " + text);
@@ -630,8 +634,12 @@ bool StatementStream::Take(int number, OEMessageSetRs& head, const OEBankStateme
     // The file's write begins with the first statement taken: a file that has none leaves the
     // company file free while the user is asked about its accounts.
     if (!m_file) {
+      // The file's rows need not stay in memory until its commit: a file of any length then
+      // costs the memory of a short one.
+      m_cache = std::make_unique<Company::CacheBound>(kImportCacheKiB);
       auto file = std::make_unique<DBMgr::DMTransaction>();
       if (file->Begin().Failed()) {
+        m_cache.reset();
         m_stopped = true;
         return false;
       }
@@ -756,6 +764,7 @@ bool StatementStream::End(bool keep) {
   }
   if (!kept && m_file->IsActive()) m_file->Rollback();
   m_file.reset();
+  m_cache.reset();
   if (kept || !keep) return kept;
   // Each statement the file's write held says what became of it.
   std::string cause = Company::WriteFailureText();
