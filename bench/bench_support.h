@@ -105,16 +105,20 @@ inline constexpr const char* kBareTable =
     "SicCode INTEGER, MatchedStateType INTEGER, Fitid TEXT, TransactionSrc INTEGER, Memo TEXT)";
 
 // A fresh bare database with the table (and, with index, the store's index); null if it fails.
-inline sqlite3* OpenBare(const std::string& path, bool index) {
+// It keeps the company file's journal; its page cache is the company file's unless the caller
+// asks for SQLite's own (cacheKiB 0).
+inline sqlite3* OpenBare(const std::string& path, bool index, int cacheKiB = 32768) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_exec(db,
-               "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-               "PRAGMA cache_size = -32768",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
+               nullptr);
+  if (cacheKiB > 0) {
+    std::string cache = "PRAGMA cache_size = -" + std::to_string(cacheKiB);
+    sqlite3_exec(db, cache.c_str(), nullptr, nullptr, nullptr);
+  }
   bool ok = sqlite3_exec(db, kBareTable, nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok && index) {
     ok = sqlite3_exec(db,

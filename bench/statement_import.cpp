@@ -251,8 +251,10 @@ void ScanAndInsert(benchmark::State& state, int count) {
   const std::string& file = StatementFile(count);
   for (auto _ : state) {
     state.PauseTiming();
-    // The table as the store has it, its index too: the rows go into the same shape.
-    sqlite3* db = Bench::OpenBare(g_dir->FreshFile("scan.db"), true);
+    // The table as the store has it, its index too: the rows go into the same shape. A bare
+    // program sets no page cache, and the import holds its own to about SQLite's default while
+    // it writes, so that a long file costs the memory of a short one.
+    sqlite3* db = Bench::OpenBare(g_dir->FreshFile("scan.db"), true, 0);
     state.ResumeTiming();
     bool ok = db && ScanAndInsertOnce(file, db, count);
     sqlite3_close(db);

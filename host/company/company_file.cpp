@@ -355,6 +355,27 @@ bool Exec(const char* sql) {
   return rc == SQLITE_OK;
 }
 
+namespace {
+
+// The page cache of a company file, in KiB: room for a long batch of rows in one transaction,
+// since a smaller cache spills pages mid-transaction and the cost per row grows with it.
+constexpr int kCacheKiB = 32768;
+
+void SetCacheKiB(sqlite3* db, int kib) {
+  std::string sql = "PRAGMA cache_size = -" + std::to_string(kib);
+  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);  // a hint: nothing to fail
+}
+
+}  // namespace
+
+CacheBound::CacheBound(int kib) : m_db(Db()) {
+  if (m_db) SetCacheKiB(m_db, kib);
+}
+
+CacheBound::~CacheBound() {
+  if (m_db && m_db == Db()) SetCacheKiB(m_db, kCacheKiB);  // not a file opened since
+}
+
 const char* LastError() { return Db() ? sqlite3_errmsg(Db()) : "no company file is open"; }
 
 namespace {
@@ -523,9 +544,7 @@ Util::Status Open(const std::string& rawPath, bool createIfMissing, Host::OpenMo
   // What is deleted or overwritten (a value in the clear, cipher text of a key since changed) is
   // overwritten on disk too, so the file keeps no copy of it.
   Company::Exec("PRAGMA secure_delete = ON");
-  // Room for a long statement's rows in one transaction: a smaller cache spills pages
-  // mid-transaction and the cost per row grows with the statement.
-  Company::Exec("PRAGMA cache_size = -32768");
+  Company::SetCacheKiB(db, Company::kCacheKiB);
   // A nested write scope is a savepoint, whose journal of the pages it changed stays in memory:
   // on disk, every page a batch inside a transaction first touches is written once more.
   Company::Exec("PRAGMA temp_store = MEMORY");

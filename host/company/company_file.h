@@ -60,6 +60,20 @@ const char* LastError();
 bool Begin();
 bool End(bool commit);
 int Depth();
+// The open file's page cache held to `kib` while the scope lives, for one long write whose
+// pages need not stay in memory: past the bound, changed pages go to the log before the commit,
+// which a rollback ignores. The file's usual size comes back at the end, also after a failure.
+class CacheBound {
+ public:
+  explicit CacheBound(int kib);
+  ~CacheBound();
+  CacheBound(const CacheBound&) = delete;
+  CacheBound& operator=(const CacheBound&) = delete;
+
+ private:
+  sqlite3* m_db;
+};
+
 // Whether the open file was opened for a command that only reads it (Host::OpenCompanyToRead):
 // nothing may be written to it or beside it then.
 bool OpenToRead();

@@ -168,6 +168,7 @@ unsigned short LXBBankTransList::IsStored(BankTrans* trans, bool byFitid) {
     query.SetSelect(DQE::OLBTxnPostDate);
     query.SetSelect(DQE::OLBTxnAccountId);
     query.SetSelect(byFitid ? DQE::OLBTxnFitid : DQE::OLBTxnNpcSeqNum);
+    query.SetSelect(DQE::OLBTxnStatementId);
     query.SetStatement(DQE::OLBTxnPostDate, DQE::kEqual, posted);
     query.SetStatement(DQE::OLBTxnAccountId, DQE::kEqual, static_cast<uint32_t>(GetAccountRef()),
                        DQE::kAnd);
@@ -177,6 +178,9 @@ unsigned short LXBBankTransList::IsStored(BankTrans* trans, bool byFitid) {
       query.SetStatement(DQE::OLBTxnNpcSeqNum, DQE::kEqual,
                          static_cast<int32_t>(trans->GetSeqNumber()), DQE::kAnd);
     }
+    // The transaction's own statement stored rows of the same day and key: those are not an
+    // earlier download's.
+    query.SetStatement(DQE::OLBTxnStatementId, DQE::kNotEqual, trans->GetStatementId(), DQE::kAnd);
     query.SetExists();
     if (query.DoQuery().Failed()) return static_cast<unsigned short>(0);
     return static_cast<unsigned short>(query.ResultExists() ? 1 : 0);

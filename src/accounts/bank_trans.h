@@ -51,12 +51,13 @@ class LXBBankTransList : public BankTransList {
   // names no host account.
   unsigned char ReadTransactionsFromStorage(void* reserved1, void* reserved2,
                                             uint16_t* startDate) override;
-  // Whether a row of the account has the transaction's posted date and FITID (sequence
-  // number); 0 also when the question cannot be asked.
+  // Whether a row of the account stored by another statement than the transaction's has its
+  // posted date and FITID (sequence number); 0 also when the question cannot be asked.
   unsigned short IsFITIDStored(BankTrans* trans) override;
   unsigned short IsSeqNumStored(BankTrans* trans) override;
   // Reads the keys of the account's rows posted from first to last (host dates) in one query;
-  // questions of those days are answered from them from here on, others from the table.
+  // questions of those days are answered from them from here on, others from the table. Asked
+  // before the statement stores its rows, so the keys read are of other statements only.
   void PrepareDuplicateQuestions(uint32_t first, uint32_t last) override;
   // Widens the list's date range to the (host) date.
   void NoteTransDate(uint32_t date) override;

@@ -164,6 +164,7 @@ TEST_F(BankTransTest, AnAmountTheHostCannotHoldIsNotStored) {
 TEST_F(BankTransTest, DuplicateQuestionsAskForTheSameAccountAndPostedDay) {
   std::unique_ptr<LXBBankTrans> stored = Trans(checking_, "-10.00");
   stored->SetSeqNumber(12);
+  stored->SetStatementId(41);
   ASSERT_EQ(stored->StoreNewRow(), 1);
   LXBBankTransList checking(checking_);
   LXBBankTransList card(card_);
@@ -174,20 +175,23 @@ TEST_F(BankTransTest, DuplicateQuestionsAskForTheSameAccountAndPostedDay) {
     OEDateTime posted;
     const char* fitid;
     uint16_t seq;
+    uint32_t statement;
     unsigned short byFitid;
     unsigned short bySeq;
   };
   const Case kCases[] = {
-      {"the same transaction", &checking, OEDateTime(2026, 11, 3), "FIT-1", 12, 1, 1},
-      {"another account", &card, OEDateTime(2026, 11, 3), "FIT-1", 12, 0, 0},
-      {"another day", &checking, OEDateTime(2026, 11, 4), "FIT-1", 12, 0, 0},
-      {"another FITID and number", &checking, OEDateTime(2026, 11, 3), "FIT-2", 13, 0, 0},
+      {"the same transaction", &checking, OEDateTime(2026, 11, 3), "FIT-1", 12, 42, 1, 1},
+      {"another account", &card, OEDateTime(2026, 11, 3), "FIT-1", 12, 42, 0, 0},
+      {"another day", &checking, OEDateTime(2026, 11, 4), "FIT-1", 12, 42, 0, 0},
+      {"another FITID and number", &checking, OEDateTime(2026, 11, 3), "FIT-2", 13, 42, 0, 0},
+      {"the row's own statement", &checking, OEDateTime(2026, 11, 3), "FIT-1", 12, 41, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<LXBBankTrans> asked = Trans(checking_, "-10.00", c.posted);
     asked->SetFITId(c.fitid);
     asked->SetSeqNumber(c.seq);
+    asked->SetStatementId(c.statement);
     EXPECT_EQ(c.list->IsFITIDStored(asked.get()), c.byFitid);
     EXPECT_EQ(c.list->IsSeqNumStored(asked.get()), c.bySeq);
   }

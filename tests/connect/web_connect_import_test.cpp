@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -339,6 +340,22 @@ TEST_F(WebConnectImportTest, TransactionsWithoutAnIdAreKeptApartAndFoundAgain) {
       << Session().GetLastRun().summaryText;
 }
 
+// Days outside those the statement says it covers are asked of the table, which holds the
+// statement's own rows by then: a key it repeats there is still its own, not a duplicate.
+TEST_F(WebConnectImportTest, RowsOutsideTheStatementsDaysAreKeptApartFromItsOwn) {
+  ASSERT_EQ(Import("wc_outside_its_days.ofx"), kEBStatusOk);
+  std::vector<std::string> rows = Rows(checking_);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "WC-O-1120"), 2) << "a FITID repeated";
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Corner Coffee"), 2);
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_EQ(Import("wc_outside_its_days.ofx"), kEBStatusNoNewTransactions);
+  EXPECT_EQ(Rows(checking_).size(), 5u);
+  EXPECT_NE(Session().GetLastRun().summaryText.find(
+                "5 transactions were already in Lorvanix and not added again"),
+            std::string::npos)
+      << Session().GetLastRun().summaryText;
+}
+
 TEST_F(WebConnectImportTest, RefusedImportsLeaveTheCompanyDataAsTheyWere) {
   ASSERT_EQ(Import("wc_bank_sgml.ofx"), kEBStatusOk);
   std::string before = Host::CompanyDigest();
@@ -380,6 +397,39 @@ TEST_F(WebConnectImportTest, EachStatementIsStoredWholeOrNotAtAllWhateverWriteFa
     if (status != kEBStatusOk && checking + savings > 0) partial = true;
   }
   EXPECT_TRUE(partial) << "a failure in the second statement keeps the first";
+}
+
+// A long file's write holds less in memory than it changes, the rest going to the log before
+// the commit: a damaged file still keeps nothing, a whole one every row, each found again.
+TEST_F(WebConnectImportTest, ALongFileIsKeptWholeOrNotAtAllThoughItsPagesLeaveMemory) {
+  std::string head = Slurp(DataFile("wc_harmless_flaws.ofx"));
+  std::string tail = head.substr(head.find("</BANKTRANLIST>"));
+  head = head.substr(0, head.find("<BANKTRANLIST>")) +
+         "<BANKTRANLIST><DTSTART>20200101<DTEND>20231231\n";
+  constexpr int kRows = 12000;
+  std::string rows;
+  char line[160];
+  for (int i = 0; i < kRows; ++i) {
+    // The days go round: every row lands somewhere else in the rows of the account.
+    std::snprintf(line, sizeof line,
+                  "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>%04d%02d%02d<TRNAMT>-%d.%02d"
+                  "<FITID>LONG-%06d<NAME>Payee %d<MEMO>Row %d of a long file</STMTTRN>\n",
+                  2020 + i / 336 % 4, i / 28 % 12 + 1, i % 28 + 1, i % 500, i % 100, i, i % 90, i);
+    rows += line;
+  }
+  std::string whole = dir_.File("long.ofx");
+  std::ofstream(whole, std::ios::binary) << head << rows << tail;
+  std::string damaged = dir_.File("long-damaged.ofx");
+  std::ofstream(damaged, std::ios::binary)
+      << head << rows << "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20231231<TRNAMT>x</STMTTRN>" << tail;
+
+  std::string before = Host::CompanyDigest();
+  EXPECT_NE(Session().ProcessWebConnectFile(damaged.c_str(), false), kEBStatusOk);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  ASSERT_EQ(Session().ProcessWebConnectFile(whole.c_str(), false), kEBStatusOk);
+  EXPECT_EQ(Rows(checking_).size(), static_cast<size_t>(kRows));
+  EXPECT_EQ(Session().ProcessWebConnectFile(whole.c_str(), true), kEBStatusNoNewTransactions);
+  EXPECT_EQ(Rows(checking_).size(), static_cast<size_t>(kRows));
 }
 
 // Rows go to the company file as the file is read: a statement the bank refused in a status it

@@ -66,55 +66,9 @@ uint64_t ContentDigest(const OEBankStatementTx& tx) {
   return hash;
 }
 
-// The keys of the rows this statement stored, so that a statement never takes its own rows
-// for an earlier download's. Open addressing over a table made once: no allocation per row.
-class OwnKeys {
- public:
-  explicit OwnKeys(size_t expected) {
-    size_t size = 16;
-    while (size < expected * 2) size *= 2;
-    m_slots.assign(size, 0);
-  }
-  void Insert(uint64_t key) {
-    key |= 1;  // 0 marks a free slot
-    if (m_count * 2 >= m_slots.size()) Grow();
-    Put(key);
-  }
-  bool Contains(uint64_t key) const {
-    key |= 1;
-    for (size_t i = Slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
-      if (m_slots[i] == 0) return false;
-      if (m_slots[i] == key) return true;
-    }
-  }
-
- private:
-  size_t Slot(uint64_t key) const {
-    return (key * 0x9E3779B97F4A7C15ull >> 20) & (m_slots.size() - 1);
-  }
-  void Put(uint64_t key) {
-    size_t i = Slot(key);
-    while (m_slots[i] != 0 && m_slots[i] != key) i = (i + 1) & (m_slots.size() - 1);
-    if (m_slots[i] == 0) ++m_count;
-    m_slots[i] = key;
-  }
-  void Grow() {
-    std::vector<uint64_t> old;
-    old.swap(m_slots);
-    m_slots.assign(old.size() * 2, 0);
-    m_count = 0;
-    for (uint64_t key : old)
-      if (key) Put(key);
-  }
-  std::vector<uint64_t> m_slots;
-  size_t m_count = 0;
-};
-
-uint64_t KeyOf(const BankTrans& trans, bool byFitid) {
-  uint64_t hash = MixValue(kFnvOffset, HostDate(trans.GetDateTimePosted()).GetValue());
-  if (byFitid) return Mix(MixValue(hash, 'F'), trans.fitId);
-  return MixValue(MixValue(hash, 'S'), trans.GetSeqNumber());
-}
+// The page cache while a statement file's rows are written: about what a file of 10,000 rows
+// fills, so that a longer one takes no more.
+constexpr int kImportCacheKiB = 1536;
 
 void Log(int level, const std::string& text) {
   Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
@@ -311,8 +265,8 @@ int32_t AccountChosenByUser(const OEMessageSetRs& set, uint32_t sessionBid) {
 }  // namespace
 
 // The rows of one statement as they are stored, in the data-manager transaction open around it:
-// its record numbers, its list (which answers whether a row is stored before), its id, and the
-// keys of the rows it stored itself.
+// its record numbers, its list (which answers whether a row of another statement is stored
+// before) and its id.
 class StatementRows {
  public:
   // count: the statement's transactions, or 0 when they are not known ahead.
@@ -324,8 +278,7 @@ class StatementRows {
         m_classes(EngineClasses()),
         m_list(m_classes.NewBankTransList(account)),
         m_factory(m_classes.GetOEDataObjFactory(1)),
-        m_statementId(GetOneAvailableRecNum()),
-        m_own(m_grows ? kGrowth : count) {}
+        m_statementId(GetOneAvailableRecNum()) {}
 
   // The statement's list and id, or why there are none.
   bool Ready(std::string& failure) const {
@@ -358,9 +311,10 @@ class StatementRows {
     bool byFitid = !delivered.fitId.empty();
     trans->SetSeqNumber(
         byFitid ? 0 : SequenceNumberOf(delivered, m_occurrences[ContentDigest(delivered)]++));
-    uint64_t key = KeyOf(*trans, byFitid);
+    // Rows of this statement carry its id and are not asked for: nothing within one statement
+    // is taken for a duplicate.
     bool stored = byFitid ? m_list->IsFITIDStored(trans) != 0 : m_list->IsSeqNumStored(trans) != 0;
-    if (stored && !m_own.Contains(key)) {
+    if (stored) {
       ++outcome.alreadyStored;
       return true;
     }
@@ -368,7 +322,6 @@ class StatementRows {
       failure = "transaction " + std::to_string(number) + " was refused";
       return false;
     }
-    m_own.Insert(key);
     m_list->NoteTransDate(HostDate(delivered.posted).GetValue());
     ++outcome.added;
     return true;
@@ -410,7 +363,6 @@ class StatementRows {
   OEDataObjFactory* m_factory;
   std::unique_ptr<BankTrans> m_trans;
   uint32_t m_statementId;
-  OwnKeys m_own;
   std::unordered_map<uint64_t, uint32_t> m_occurrences;  // of transactions without a FITID
 };
 
@@ -682,8 +634,12 @@ bool StatementStream::Take(int number, OEMessageSetRs& head, const OEBankStateme
     // The file's write begins with the first statement taken: a file that has none leaves the
     // company file free while the user is asked about its accounts.
     if (!m_file) {
+      // The file's rows need not stay in memory until its commit: a file of any length then
+      // costs the memory of a short one.
+      m_cache = std::make_unique<Company::CacheBound>(kImportCacheKiB);
       auto file = std::make_unique<DBMgr::DMTransaction>();
       if (file->Begin().Failed()) {
+        m_cache.reset();
         m_stopped = true;
         return false;
       }
@@ -808,6 +764,7 @@ bool StatementStream::End(bool keep) {
   }
   if (!kept && m_file->IsActive()) m_file->Rollback();
   m_file.reset();
+  m_cache.reset();
   if (kept || !keep) return kept;
   // Each statement the file's write held says what became of it.
   std::string cause = Company::WriteFailureText();

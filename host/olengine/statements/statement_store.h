@@ -15,6 +15,9 @@
 namespace DBMgr {
 class DMTransaction;
 }
+namespace Company {
+class CacheBound;
+}
 
 namespace OlStatements {
 
@@ -123,6 +126,7 @@ class StatementStream {
   SessionDataSrc m_source;
   uint32_t m_bid;
   std::string m_sourceText;
+  std::unique_ptr<Company::CacheBound> m_cache;  // while the file's write is open
   std::unique_ptr<DBMgr::DMTransaction> m_file;
   std::unique_ptr<DBMgr::DMTransaction> m_group;  // the statements of one wrapper
   std::unique_ptr<DBMgr::DMTransaction> m_statement;

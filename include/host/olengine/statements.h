@@ -181,8 +181,8 @@ class BankTransList {
                                                     uint16_t* /*startDate*/) {
     return 0;
   }
-  // Whether a row of the list's account has the transaction's posted date and FITID
-  // (sequence number) already.
+  // Whether a row of the list's account, of another statement than the transaction's, has the
+  // transaction's posted date and FITID (sequence number) already.
   virtual unsigned short IsFITIDStored(BankTrans* /*trans*/) { return 0; }
   virtual unsigned short IsSeqNumStored(BankTrans* /*trans*/) { return 0; }
   // The engine is about to ask of transactions posted from first to last (host dates). A list
