@@ -319,6 +319,19 @@ CREATE UNIQUE INDEX IF NOT EXISTS payroll_messages_by_key
     R"sql(
 CREATE INDEX IF NOT EXISTS names_by_name ON names(name);
 )sql",
+    // Locks keep no foreign key to their session: the code that ends a session deletes its
+    // locks with it, and the key's check made every lock taken and given back dearer.
+    R"sql(
+CREATE TABLE mu_locks_rebuilt(
+  kind INTEGER NOT NULL, scope TEXT NOT NULL, key INTEGER NOT NULL, session INTEGER NOT NULL,
+  holds INTEGER NOT NULL DEFAULT 1, taken INTEGER NOT NULL,
+  PRIMARY KEY(kind, scope, key)) WITHOUT ROWID;
+INSERT INTO mu_locks_rebuilt(kind, scope, key, session, holds, taken)
+  SELECT kind, scope, key, session, holds, taken FROM mu_locks;
+DROP TABLE mu_locks;
+ALTER TABLE mu_locks_rebuilt RENAME TO mu_locks;
+CREATE INDEX IF NOT EXISTS mu_locks_by_session ON mu_locks(session);
+)sql",
 };
 
 }  // namespace

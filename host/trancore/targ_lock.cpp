@@ -63,9 +63,11 @@ bool TargLock::AcquireLocks(const std::vector<Request>& requests,
     std::vector<int64_t> ids;
     ids.reserve(n);
     for (const Request& request : requests) ids.push_back(request.target);
+    // Lines are numbered from 0, so a line numbered 0 is its transaction's first.
     Company::Stmt q(
-        "SELECT t.id, t.trans, (SELECT f.id FROM reg_targets f WHERE f.trans = t.trans ORDER BY "
-        "f.idx LIMIT 1) FROM reg_targets t WHERE t.id IN (SELECT value FROM json_each(?))");
+        "SELECT t.id, t.trans, CASE WHEN t.idx = 0 THEN t.id ELSE (SELECT f.id FROM reg_targets f "
+        "WHERE f.trans = t.trans ORDER BY f.idx LIMIT 1) END FROM reg_targets t WHERE t.id IN "
+        "(SELECT value FROM json_each(?))");
     q.Bind(1, Company::JsonArray(ids));
     while (q.Step() == SQLITE_ROW)
       homes[static_cast<uint32_t>(q.Int(0))] = {static_cast<int32_t>(q.Int(1)),

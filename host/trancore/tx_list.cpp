@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refC
     TxLists::Ask(list, kTxListEventFillAtOnce, nullptr);
     TxLists::Ask(list, kTxListEventKeepCurrent, nullptr);
     list->follows = (list->criteria.flags & kCritFollowChanges) != 0;
+    // Taken before the read: a write that lands while it is under way moves the mark after it.
+    const int64_t mark = CompanyChangeMark();
     std::vector<TxLists::Found> found = TxLists::Find(*list);
     list->entries.reserve(found.size());
     if (list->follows) {
@@ -50,6 +53,12 @@ TxListTag* CreateTxList(TCritType* criteria, TxListCallback callback, void* refC
         list->seen.push_back(std::move(f.target));
         list->seenWrites.push_back(f.writeCount);
       }
+    }
+    // A list that does not follow keeps what it read, for its owner's reads of the targets
+    // while the file stays as it was (a written target is moved out above and not kept).
+    if (!list->follows && list->open && list->entries.size() == found.size()) {
+      list->fillRead = std::move(found);
+      list->fillMark = mark;
     }
     TxLists::Filled(list);
   }
@@ -82,9 +91,53 @@ bool TxListTargReadMany(TxListTag* list, const std::vector<int32_t>& indexes,
   targets.assign(indexes.size(), TargType());
   found.assign(indexes.size(), false);
   if (!Company::Db()) return false;
+  // The targets the list's fill read, while nothing was written since, are taken as read: a
+  // target that is its transaction's one line (the first, with no other) needs nothing more.
+  std::vector<size_t> asRead;  // positions in indexes
+  if (!list->fillRead.empty()) {
+    if (CompanyChangeMark() != list->fillMark) {
+      std::vector<TxLists::Found>().swap(list->fillRead);  // written since: never again
+    } else {
+      std::vector<int64_t> single;
+      for (size_t i = 0; i < indexes.size(); ++i) {
+        const TxListEntry* entry = TxListGetEntry(list, indexes[i]);
+        if (!entry || static_cast<size_t>(indexes[i]) >= list->fillRead.size()) continue;
+        const TargType& kept = list->fillRead[static_cast<size_t>(indexes[i])].target;
+        if (kept.GetThisTarg() != entry->targNum || kept.GetIndex() != 0) continue;
+        asRead.push_back(i);
+        single.push_back(kept.GetTransNum());
+      }
+      std::unordered_set<int64_t> more;  // transactions of more than one line
+      if (!single.empty()) {
+        Company::Stmt q(
+            "SELECT value FROM json_each(?) j WHERE EXISTS (SELECT 1 FROM reg_targets WHERE "
+            "trans = j.value AND idx <> 0)");
+        q.Bind(1, Company::JsonArray(single));
+        int rc;
+        while ((rc = q.Step()) == SQLITE_ROW) more.insert(q.Int(0));
+        if (rc != SQLITE_DONE) return false;
+      }
+      size_t kept = 0;
+      for (size_t i : asRead) {
+        const TxListEntry* entry = TxListGetEntry(list, indexes[i]);
+        TargType target = list->fillRead[static_cast<size_t>(indexes[i])].target;
+        if (more.count(target.GetTransNum())) continue;
+        asRead[kept++] = i;
+        if (entry->view != 0 && target.GetType() != entry->view) continue;
+        TargAccess::Place(target, false, 0, 0);
+        targets[i] = std::move(target);
+        found[i] = true;
+      }
+      asRead.resize(kept);
+    }
+  }
+  std::vector<bool> done(indexes.size(), false);
+  for (size_t i : asRead) done[i] = true;
   std::vector<int64_t> ids;
-  for (int32_t index : indexes)
-    if (const TxListEntry* entry = TxListGetEntry(list, index)) ids.push_back(entry->targNum);
+  for (size_t i = 0; i < indexes.size(); ++i)
+    if (!done[i])
+      if (const TxListEntry* entry = TxListGetEntry(list, indexes[i]))
+        ids.push_back(entry->targNum);
   if (ids.empty()) return true;
   // Every line of the targets' transactions, as a read of one target takes its place in the
   // chain from them.
@@ -116,7 +169,7 @@ bool TxListTargReadMany(TxListTag* list, const std::vector<int32_t>& indexes,
   place();
   for (size_t i = 0; i < indexes.size(); ++i) {
     const TxListEntry* entry = TxListGetEntry(list, indexes[i]);
-    if (!entry) continue;
+    if (!entry || done[i]) continue;
     auto it = read.find(entry->targNum);
     if (it == read.end()) continue;
     if (entry->view != 0 && it->second.GetType() != entry->view) continue;

@@ -98,6 +98,13 @@ struct KeptRows {
 };
 KeptRows g_keptRows;
 
+// The rows the last find of an account's targets found, by account.
+size_t& FoundHint(int32_t account) {
+  static std::unordered_map<int32_t, size_t> hints;
+  if (hints.size() > 64 && !hints.count(account)) hints.clear();
+  return hints[account];
+}
+
 void ForgetKeptRows() { g_keptRows = KeptRows(); }
 
 bool SameSearch(const TargCriteria& a, const TargCriteria& b) {
@@ -273,6 +280,10 @@ std::vector<Found> Find(const TxListTag& list) {
   if (!list.dateOrder) q.Bind(at++, search.account);
   q.Bind(at, low);
   q.Bind(at + 1, high);
+  // Room for as many rows as the search found the last time, rather than growing row by row
+  // (room a smaller find leaves is never touched).
+  size_t& hint = FoundHint(search.account);
+  found.reserve(hint);
   while (q.Step() == SQLITE_ROW) {
     Found f;
     TargAccess::Fill(f.target, q);
@@ -280,6 +291,7 @@ std::vector<Found> Find(const TxListTag& list) {
     f.writeCount = static_cast<int32_t>(q.Int(14));
     found.push_back(std::move(f));
   }
+  hint = found.size();
   return found;
 }
 

@@ -11,6 +11,15 @@
 
 #include "host/trancore.h"
 
+namespace TxLists {
+
+struct Found {
+  TargType target;
+  int32_t writeCount = 0;
+};
+
+}  // namespace TxLists
+
 struct TxListTag {
   TCritType criteria;
   void* refCon = nullptr;
@@ -32,17 +41,17 @@ struct TxListTag {
   bool follows = false;
   std::vector<TargType> seen;
   std::vector<int32_t> seenWrites;
+  // A register list that does not follow: the targets its fill read, entry by entry, and the
+  // company file's change mark from before that read. While the mark stands nothing was written
+  // since, and a read of the entries' targets takes them from here.
+  std::vector<TxLists::Found> fillRead;
+  int64_t fillMark = 0;
   // Being read again, and written meanwhile so that it is read once more.
   bool busy = false;
   bool stale = false;
 };
 
 namespace TxLists {
-
-struct Found {
-  TargType target;
-  int32_t writeCount = 0;
-};
 
 // Takes a new list into the register's set of lists, which owns it until its maker closes it;
 // it is being filled until Filled.

@@ -81,18 +81,19 @@ std::unique_ptr<DownloadDataTag> MakeDownloadData(const CAccnt& account) {
   data->reg.account = account;
   OLStmtIterator iterator(account, nullptr, false, kMatchStateUnmatched);
   const std::unordered_set<uint32_t> unlinked = UserUnlinkedRows();
-  OnlineStmtTxTag row{};
-  for (bool more = iterator.First(&row); more; more = iterator.Next(&row)) {
+  // Each row is read in its place in the list, from a cleared one.
+  for (bool more = iterator.First(&data->rows.emplace_back()); more;
+       more = iterator.Next(&data->rows.emplace_back())) {
+    OnlineStmtTxTag& row = data->rows.back();
     row.MatchAmount = BalType();
     row.MatchedTargets = nullptr;
     row.Changed = 0;
     row.MatchTime = 0;
     row.MatchFlag = unlinked.count(row.TxnId) ? 0 : 1;
-    data->rows.push_back(row);
     data->storedRows.emplace(row.TxnId, row);
     if (row.MatchedStateType == kMatchStateUnmatched) ++data->unmatchedCount;
-    row = OnlineStmtTxTag{};
   }
+  data->rows.pop_back();  // the place the read past the last row was given
   data->rowCount = static_cast<int32_t>(data->rows.size());
   data->sortColumn = Matching().sortColumn;
   data->showMatched = Matching().showMatched;

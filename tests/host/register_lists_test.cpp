@@ -313,6 +313,40 @@ TEST_F(RegisterListsTest, TargetsReadTogetherAreReadAsOneAtATime) {
   CloseTxList(list);
 }
 
+// A list keeps the targets its fill read for reads of them together, until the file is
+// written: a target written since is read as it now stands.
+TEST_F(RegisterListsTest, TargetsReadTogetherAfterAWriteAreReadAsWritten) {
+  uint32_t alone = Record({5, 4, 2026}, {{1, -75}});
+  Record({5, 5, 2026}, {{1, -80}, {2, 80}});
+  TCritType criteria;
+  criteria.search.account = 1;
+  Filled filled;
+  TxListTag* list = CreateTxList(&criteria, Callback, &filled, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(TxListGetCount(list), 2);
+  auto memos = [list] {
+    std::vector<TargType> together;
+    std::vector<bool> found;
+    EXPECT_TRUE(TxListTargReadMany(list, {0, 1}, together, found));
+    EXPECT_TRUE(found[0] && found[1]);
+    EXPECT_FALSE(together[0].GetLinkedLines());
+    EXPECT_EQ(together[0].GetNextTarg(), 0u);
+    EXPECT_TRUE(together[1].GetLinkedLines());
+    return std::make_pair(together[0].GetStrMemo(), together[1].GetStrMemo());
+  };
+  EXPECT_EQ(memos(), std::make_pair(std::string(), std::string()));
+  LockReturnInfoType info;
+  std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, alone, -2, 3, 0));
+  ASSERT_TRUE(lock);
+  TargType line;
+  ASSERT_TRUE(line.ReadThis(alone));
+  lock->ApplyTo(line);
+  line.SetStrMemo("a memo longer than the room a short text has in place");
+  ASSERT_EQ(line.Write(0, 1), 1);
+  EXPECT_EQ(memos(), std::make_pair(line.GetStrMemo(), std::string()));
+  CloseTxList(list);
+}
+
 struct Heard {
   std::vector<std::pair<int32_t, uint32_t>> changes;
   uint8_t lastCleared = 0;
