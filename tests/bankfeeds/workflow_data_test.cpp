@@ -225,8 +225,17 @@ TEST_F(WorkflowDataTest, CandidatesOfABulkReadLandAsSingleAdds) {
   std::vector<CLXTxnItem> found;
   bulk.FindLXTxnItemsByAmount(BalType::FromCents(700), found);  // looked at during the read
   EXPECT_EQ(found.size(), 1u);
-  for (int32_t i = 3; i < 6; ++i) bulk.AddLXTxnItem(Candidate(i + 1, kCents[i]));
+  // The rest read in place, one of them dropped.
+  for (int32_t i = 3; i < 6; ++i) {
+    CLXTxnItem* read = bulk.StartLXTxnItem();
+    ASSERT_NE(read, nullptr);
+    *read = Candidate(i + 1, kCents[i]);
+    bulk.EndLXTxnItem(true);
+    ASSERT_NE(bulk.StartLXTxnItem(), nullptr);
+    bulk.EndLXTxnItem(false);
+  }
   bulk.SetCandidatesBulkRead(false);
+  EXPECT_EQ(bulk.StartLXTxnItem(), nullptr);
   EXPECT_EQ(walk(bulk), walk(single));
   EXPECT_EQ(walk(bulk), (std::vector<int32_t>{2, 6, 5, 1, 4, 3}));
 }

@@ -186,6 +186,12 @@ class COLBDataCollectionLXTxns : public IOLBDataCollection {
   // goes off or the buckets are next looked at: the buckets' index is then read ahead of them.
   void SetBulkAdd(bool on);
   void ReserveBulkAdd(size_t items);
+  // During a bulk add, an item made in place among those waiting (null otherwise), then kept
+  // or dropped; the buckets are not looked at in between.
+  CLXTxnItem* StartBulkItem() { return m_bulkAdd ? &m_waiting.emplace_back() : nullptr; }
+  void EndBulkItem(bool keep) {
+    if (!keep && m_bulkAdd && !m_waiting.empty()) m_waiting.pop_back();
+  }
   Buckets& GetBuckets() {
     Settle();
     return m_buckets;

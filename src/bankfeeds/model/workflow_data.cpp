@@ -229,6 +229,10 @@ void COLBWorkflowData::ReserveLXTxns(size_t rows) {
 
 void COLBWorkflowData::SetCandidatesBulkRead(bool on) { m_lxTxns->SetBulkAdd(on); }
 
+CLXTxnItem* COLBWorkflowData::StartLXTxnItem() { return m_lxTxns->StartBulkItem(); }
+
+void COLBWorkflowData::EndLXTxnItem(bool keep) { m_lxTxns->EndBulkItem(keep); }
+
 int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
   auto [it, added] = m_serviceTxnIds.emplace(serviceId, 0);
   if (added) it->second = static_cast<int32_t>(m_serviceTxnIds.size()) + 1;
@@ -400,6 +404,12 @@ int32_t COLBWorkflowData::FindLXTxnItemsByAmount(const BalType& amount,
   auto bucket = buckets.find(amount);
   if (bucket != buckets.end()) out = bucket->second;
   return 0;
+}
+
+const std::vector<CLXTxnItem>* COLBWorkflowData::LXTxnItemsOfAmount(const BalType& amount) const {
+  const auto& buckets = m_lxTxns->GetBuckets();
+  auto bucket = buckets.find(amount);
+  return bucket == buckets.end() ? nullptr : &bucket->second;
 }
 
 int32_t COLBWorkflowData::GetLXTxnItemByID(int32_t id, CLXTxnItem& out) const {

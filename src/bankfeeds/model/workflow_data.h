@@ -164,9 +164,15 @@ class COLBWorkflowData {
   // ---- match candidates, bucketed by amount ----
   int32_t AddLXTxnItem(const CLXTxnItem& item);
   int32_t AddLXTxnItem(CLXTxnItem&& item);
+  // In a bulk read of candidates, an item made in place among those waiting, for the reader
+  // to fill, then kept or dropped; null outside one. The pointer holds until then.
+  CLXTxnItem* StartLXTxnItem();
+  void EndLXTxnItem(bool keep);
   int32_t DeleteLXTxnItem(const CLXTxnItem& item);
   int32_t ClearLXTxns();
   int32_t FindLXTxnItemsByAmount(const BalType& amount, std::vector<CLXTxnItem>& out) const;
+  // The same without a copy, null when none; it holds until the candidates change.
+  const std::vector<CLXTxnItem>* LXTxnItemsOfAmount(const BalType& amount) const;
   // Searches every bucket; when several items carry the id the last one visited counts.
   int32_t GetLXTxnItemByID(int32_t id, CLXTxnItem& out) const;
   int32_t FindLXTxnIDBySecondID(int32_t secondId, int32_t& id) const;

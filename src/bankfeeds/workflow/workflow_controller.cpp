@@ -537,11 +537,18 @@ void COLBWorkflowMasterController::RefreshFrontEnd() {
 }
 
 long COLBWorkflowMasterController::OnAutoMatchTxnAdded(const TargType* target) {
-  CLXTxnItem item;
   bool valid = false;
-  long result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, item, valid);
+  long result = 0;
+  if (CLXTxnItem* waiting = m_data ? m_data->StartLXTxnItem() : nullptr) {
+    // A bulk read: the item is read into its place among those waiting for their buckets.
+    result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, *waiting, valid);
+    m_data->EndLXTxnItem(result == 0 && valid);
+  } else {
+    CLXTxnItem item;
+    result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, item, valid);
+    if (result == 0 && valid && m_data) m_data->AddLXTxnItem(std::move(item));
+  }
   if (result != 0) return result;
-  if (valid && m_data) m_data->AddLXTxnItem(std::move(item));
   RefreshFrontEnd();
   return 0;
 }
