@@ -150,6 +150,8 @@ Util::TString AccountText(int32_t recNum) {
 // line's), whether the transaction is split, and the account of its other line.
 struct TargetContext {
   Util::TString transactionName;
+  int32_t transactionNameRecNum =
+      0;  // the name the transaction's name is of, when its shape told it
   bool split = false;
   Util::TString otherAccount;
   // Whether the transaction is linked to another, when its shape told it.
@@ -162,6 +164,7 @@ TargetContext ContextOf(const TargType& target) {
   if (const TransShape* shape = ShapeOf(target.GetTransNum())) {
     context.split = shape->lineCount > 2;
     context.transactionName = NameText(shape->firstName);
+    context.transactionNameRecNum = shape->firstName;
     // The last line other than the target's own.
     context.otherAccount = AccountText(
         shape->lastLine != target.GetThisTarg() ? shape->lastAccount : shape->beforeLastAccount);
@@ -191,6 +194,19 @@ const Util::TString& TypeText(int32_t typeCode) {
     COLBWorkflowDataProvider::GetTxnTypeAbbreviation(typeCode, abbreviation);
     text = OLBRowText(abbreviation);
   }
+  return text.Share();
+}
+
+// The target's own name: the transaction's when that is the same name, without a look-up.
+Util::TString PayeeText(const TargType& target, const TargetContext& context) {
+  if (context.transactionNameRecNum > 0 && context.transactionNameRecNum == target.GetName())
+    return context.transactionName;
+  return NameText(target.GetName());
+}
+
+// The split text, made once for the thread.
+const Util::TString& SplitText() {
+  thread_local OLBRowText text{Util::TString(kSplitAccountText)};
   return text.Share();
 }
 
@@ -333,18 +349,17 @@ long COLBWorkflowDataProvider::ReadAutoMatchLXTxnItemByTarg(const TargType* targ
   TargetContext context = ContextOf(*target);
   FillFromTarget(item, *target);
   item.readFlag = 1;
-  item.longName = context.transactionName;
-  item.payee = NameText(target->GetName());
+  item.payee = PayeeText(*target, context);
   if (item.payee.IsEmpty())
-    item.payee = item.longName;
+    item.payee = item.longName = std::move(context.transactionName);
   else
     item.longName = item.payee;
   if (context.split) {
-    item.account = kSplitAccountText;
-    item.accountLongName = kSplitAccountText;
+    item.account = SplitText();
+    item.accountLongName = item.account;
   } else {
-    item.account = context.otherAccount;
-    item.accountLongName = context.otherAccount;
+    item.account = std::move(context.otherAccount);
+    item.accountLongName = item.account;
   }
   valid = true;
   return 0;
@@ -360,10 +375,13 @@ long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* targe
   }
   TargetContext context = ContextOf(*target);
   FillFromTarget(item, *target);
-  item.account = context.split ? Util::TString(kSplitAccountText) : context.otherAccount;
+  if (context.split)
+    item.account = SplitText();
+  else
+    item.account = std::move(context.otherAccount);
   item.split = FlagText(context.split);
-  item.transactionName = context.transactionName;
-  item.payee = NameText(target->GetName());
+  item.payee = PayeeText(*target, context);
+  item.transactionName = std::move(context.transactionName);
   if (item.payee.IsEmpty()) item.payee = item.transactionName;
   // Linked to another transaction: a paid bill or invoice, a deposited payment, and those
   // that paid or deposited them.
