@@ -238,6 +238,19 @@ TEST_F(WorkflowDataTest, CandidatesOfABulkReadLandAsSingleAdds) {
   EXPECT_EQ(bulk.StartLXTxnItem(), nullptr);
   EXPECT_EQ(walk(bulk), walk(single));
   EXPECT_EQ(walk(bulk), (std::vector<int32_t>{2, 6, 5, 1, 4, 3}));
+
+  // A read of more than one batch of waiting items, amounts repeating across the batches.
+  COLBWorkflowData manySingle;
+  COLBWorkflowData many;
+  many.SetCandidatesBulkRead(true);
+  for (int32_t i = 0; i < 9000; ++i) {
+    int64_t cents = (i * 7919) % 1000 - 500;
+    manySingle.AddLXTxnItem(Candidate(i + 1, cents));
+    *many.StartLXTxnItem() = Candidate(i + 1, cents);
+    many.EndLXTxnItem(true);
+  }
+  many.SetCandidatesBulkRead(false);
+  EXPECT_EQ(walk(many), walk(manySingle));
 }
 
 TEST_F(WorkflowDataTest, CandidatesShareABucketPerAmount) {

@@ -199,6 +199,7 @@ int32_t COLBDataCollectionLXTxns::GetRows(OLBRows& rows) {
 
 int32_t COLBDataCollectionLXTxns::AddItem(CLXTxnItem&& item) {
   if (m_bulkAdd) {
+    if (m_waiting.size() >= kWaitingBatch) Settle();
     m_waiting.push_back(std::move(item));
     return 0;
   }
@@ -213,7 +214,13 @@ void COLBDataCollectionLXTxns::SetBulkAdd(bool on) {
 }
 
 void COLBDataCollectionLXTxns::ReserveBulkAdd(size_t items) {
-  if (m_bulkAdd) m_waiting.reserve(m_waiting.size() + items);
+  if (m_bulkAdd) m_waiting.reserve(std::min(m_waiting.size() + items, kWaitingBatch));
+}
+
+CLXTxnItem* COLBDataCollectionLXTxns::StartBulkItem() {
+  if (!m_bulkAdd) return nullptr;
+  if (m_waiting.size() >= kWaitingBatch) Settle();
+  return &m_waiting.emplace_back();
 }
 
 void COLBDataCollectionLXTxns::Settle() const {
@@ -227,7 +234,7 @@ void COLBDataCollectionLXTxns::Settle() const {
     m_buckets[item.amount].push_back(std::move(item));
   }
   m_waiting.clear();
-  m_waiting.shrink_to_fit();
+  if (!m_bulkAdd) m_waiting.shrink_to_fit();
 }
 
 // ---- the manual match's register list ----------------------------------------------------

@@ -188,7 +188,7 @@ class COLBDataCollectionLXTxns : public IOLBDataCollection {
   void ReserveBulkAdd(size_t items);
   // During a bulk add, an item made in place among those waiting (null otherwise), then kept
   // or dropped; the buckets are not looked at in between.
-  CLXTxnItem* StartBulkItem() { return m_bulkAdd ? &m_waiting.emplace_back() : nullptr; }
+  CLXTxnItem* StartBulkItem();
   void EndBulkItem(bool keep) {
     if (!keep && m_bulkAdd && !m_waiting.empty()) m_waiting.pop_back();
   }
@@ -202,6 +202,9 @@ class COLBDataCollectionLXTxns : public IOLBDataCollection {
   }
 
  private:
+  // Items wait in batches of this many: a batch is still in the cache when it goes into the
+  // buckets, and a read of any size needs no more room than that.
+  static constexpr size_t kWaitingBatch = 4096;
   void Settle() const;
   mutable Buckets m_buckets;
   bool m_bulkAdd = false;
