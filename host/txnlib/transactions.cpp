@@ -270,9 +270,11 @@ std::vector<TransShape> ReadTransShapes(int32_t account, DateType32 low, DateTyp
     ReadShapesOfAccount(account, lowValue, highValue, shapes);
   else
     ReadShapesOfAny(lowValue, highValue, shapes);
-  // A transaction with several lines in range came once for each.
-  std::stable_sort(shapes.begin(), shapes.end(),
-                   [](const TransShape& a, const TransShape& b) { return a.trans < b.trans; });
+  // A transaction with several lines in range came once for each. Rows read in id order mostly
+  // come in number order already.
+  auto byNumber = [](const TransShape& a, const TransShape& b) { return a.trans < b.trans; };
+  if (!std::is_sorted(shapes.begin(), shapes.end(), byNumber))
+    std::stable_sort(shapes.begin(), shapes.end(), byNumber);
   shapes.erase(
       std::unique(shapes.begin(), shapes.end(),
                   [](const TransShape& a, const TransShape& b) { return a.trans == b.trans; }),

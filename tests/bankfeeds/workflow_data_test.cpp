@@ -173,6 +173,86 @@ TEST_F(WorkflowDataTest, BulkReadsAddAndReplaceByIdAsSingleAdds) {
   EXPECT_EQ(downloaded[2].status, kDownloadedStatusPartiallyMatched);
 }
 
+// Rows read into their place: kept ones as an add keeps them (an id read before takes the
+// new values where it stands), dropped ones leave nothing, inside and outside a bulk read,
+// with ids rising and then out of order.
+TEST_F(WorkflowDataTest, RowsReadInPlaceKeepOrDropAsAnAddWould) {
+  COLBWorkflowData data;
+  auto read = [&data](int32_t id, const char* memo, bool keep) {
+    CLXRegisterTxnItem& row = data.StartLXRegisterTxn();
+    row.id = id;
+    row.memo = memo;
+    data.EndLXRegisterTxn(keep);
+  };
+  read(4, "four", true);
+  data.SetRegisterBulkRead(true);
+  read(5, "five", true);
+  read(6, "dropped", false);
+  read(7, "seven", true);
+  read(5, "five again", true);  // out of order: the index takes over
+  read(8, "eight", true);
+  read(7, "dropped again", false);
+  read(7, "seven again", true);
+  data.SetRegisterBulkRead(false);
+  read(4, "four again", true);
+  read(9, "nine", true);
+  const auto& items = data.GetLXRegisterTxns()->GetItems();
+  const std::vector<std::pair<int32_t, std::string>> expected = {
+      {4, "four again"}, {5, "five again"}, {7, "seven again"}, {8, "eight"}, {9, "nine"}};
+  ASSERT_EQ(items.size(), expected.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].id, expected[i].first);
+    EXPECT_EQ(items[i].memo.c_str(), expected[i].second);
+  }
+}
+
+// Candidates added in a bulk read land in their buckets as single adds would, whether the
+// buckets are next looked at during the read or after it.
+TEST_F(WorkflowDataTest, CandidatesOfABulkReadLandAsSingleAdds) {
+  const int64_t kCents[] = {700, -300, 1200, 700, 0, -300};
+  auto walk = [](COLBWorkflowData& data) {
+    std::vector<int32_t> ids;
+    for (const auto& [amount, items] : data.GetLXTxns()->GetBuckets())
+      for (const CLXTxnItem& item : items) ids.push_back(item.id);
+    return ids;
+  };
+  COLBWorkflowData single;
+  for (int32_t i = 0; i < 6; ++i) single.AddLXTxnItem(Candidate(i + 1, kCents[i]));
+  COLBWorkflowData bulk;
+  bulk.SetCandidatesBulkRead(true);
+  bulk.ReserveLXTxns(6);
+  for (int32_t i = 0; i < 3; ++i) bulk.AddLXTxnItem(Candidate(i + 1, kCents[i]));
+  std::vector<CLXTxnItem> found;
+  bulk.FindLXTxnItemsByAmount(BalType::FromCents(700), found);  // looked at during the read
+  EXPECT_EQ(found.size(), 1u);
+  // The rest read in place, one of them dropped.
+  for (int32_t i = 3; i < 6; ++i) {
+    CLXTxnItem* read = bulk.StartLXTxnItem();
+    ASSERT_NE(read, nullptr);
+    *read = Candidate(i + 1, kCents[i]);
+    bulk.EndLXTxnItem(true);
+    ASSERT_NE(bulk.StartLXTxnItem(), nullptr);
+    bulk.EndLXTxnItem(false);
+  }
+  bulk.SetCandidatesBulkRead(false);
+  EXPECT_EQ(bulk.StartLXTxnItem(), nullptr);
+  EXPECT_EQ(walk(bulk), walk(single));
+  EXPECT_EQ(walk(bulk), (std::vector<int32_t>{2, 6, 5, 1, 4, 3}));
+
+  // A read of more than one batch of waiting items, amounts repeating across the batches.
+  COLBWorkflowData manySingle;
+  COLBWorkflowData many;
+  many.SetCandidatesBulkRead(true);
+  for (int32_t i = 0; i < 9000; ++i) {
+    int64_t cents = (i * 7919) % 1000 - 500;
+    manySingle.AddLXTxnItem(Candidate(i + 1, cents));
+    *many.StartLXTxnItem() = Candidate(i + 1, cents);
+    many.EndLXTxnItem(true);
+  }
+  many.SetCandidatesBulkRead(false);
+  EXPECT_EQ(walk(many), walk(manySingle));
+}
+
 TEST_F(WorkflowDataTest, CandidatesShareABucketPerAmount) {
   COLBWorkflowData data;
   data.AddLXTxnItem(Candidate(1, 1000, 100));

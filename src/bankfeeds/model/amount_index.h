@@ -15,6 +15,10 @@ class OLBAmountIndex {
   std::pair<uint32_t*, bool> try_emplace(int64_t cents, size_t place);
   // Null when the amount has no place.
   const uint32_t* find(int64_t cents) const;
+  // Starts reading the memory where the amount's place is looked for.
+  void Prefetch(int64_t cents) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(cents)]);
+  }
   void erase(int64_t cents);
   void clear();
   // Room for that many amounts without growing.

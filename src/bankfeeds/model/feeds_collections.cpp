@@ -108,6 +108,10 @@ std::vector<CLXTxnItem>& OLBAmountBuckets::operator[](const BalType& amount) {
   return m_buckets.back().second;
 }
 
+void OLBAmountBuckets::Prefetch(const BalType& amount) const {
+  m_index.Prefetch(OLBAmountLess::Cents(amount));
+}
+
 void OLBAmountBuckets::reserve(size_t buckets) {
   m_buckets.reserve(buckets);
   m_index.reserve(buckets);
@@ -183,7 +187,7 @@ void COLBDataCollectionLXTxns::BuildRow(const CLXTxnItem& item, OLBRow& row) {
 }
 
 int32_t COLBDataCollectionLXTxns::GetRows(OLBRows& rows) {
-  for (const auto& [amount, items] : m_buckets) {
+  for (const auto& [amount, items] : GetBuckets()) {
     for (const CLXTxnItem& item : items) {
       OLBRow row;
       BuildRow(item, row);
@@ -193,9 +197,44 @@ int32_t COLBDataCollectionLXTxns::GetRows(OLBRows& rows) {
   return 0;
 }
 
-int32_t COLBDataCollectionLXTxns::AddItem(CLXTxnItem item) {
+int32_t COLBDataCollectionLXTxns::AddItem(CLXTxnItem&& item) {
+  if (m_bulkAdd) {
+    if (m_waiting.size() >= kWaitingBatch) Settle();
+    m_waiting.push_back(std::move(item));
+    return 0;
+  }
+  Settle();
   m_buckets[item.amount].push_back(std::move(item));
   return 0;
+}
+
+void COLBDataCollectionLXTxns::SetBulkAdd(bool on) {
+  m_bulkAdd = on;
+  if (!on) Settle();
+}
+
+void COLBDataCollectionLXTxns::ReserveBulkAdd(size_t items) {
+  if (m_bulkAdd) m_waiting.reserve(std::min(m_waiting.size() + items, kWaitingBatch));
+}
+
+CLXTxnItem* COLBDataCollectionLXTxns::StartBulkItem() {
+  if (!m_bulkAdd) return nullptr;
+  if (m_waiting.size() >= kWaitingBatch) Settle();
+  return &m_waiting.emplace_back();
+}
+
+void COLBDataCollectionLXTxns::Settle() const {
+  if (m_waiting.empty()) return;
+  // Thousands of amounts scattered over the index: each one's place is asked for a few items
+  // before it is needed, so that the reads overlap.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < m_waiting.size(); ++i) {
+    if (i + kAhead < m_waiting.size()) m_buckets.Prefetch(m_waiting[i + kAhead].amount);
+    CLXTxnItem& item = m_waiting[i];
+    m_buckets[item.amount].push_back(std::move(item));
+  }
+  m_waiting.clear();
+  if (!m_bulkAdd) m_waiting.shrink_to_fit();
 }
 
 // ---- the manual match's register list ----------------------------------------------------

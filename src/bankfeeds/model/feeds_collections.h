@@ -132,6 +132,8 @@ class OLBAmountBuckets {
   void clear();
   // Room for that many buckets in all.
   void reserve(size_t buckets);
+  // Starts reading the index where the amount's bucket is looked for.
+  void Prefetch(const BalType& amount) const;
   size_t size() const { return m_buckets.size(); }
   bool empty() const { return m_buckets.empty(); }
   iterator begin() {
@@ -178,12 +180,35 @@ class COLBDataCollectionLXTxns : public IOLBDataCollection {
   void LoadSchema() override;
   static const COLBColumnMap& GetCachedColumns();
   static void BuildRow(const CLXTxnItem& item, OLBRow& row);
-  int32_t AddItem(CLXTxnItem item);
-  Buckets& GetBuckets() { return m_buckets; }
-  const Buckets& GetBuckets() const { return m_buckets; }
+  int32_t AddItem(CLXTxnItem&& item);
+  int32_t AddItem(const CLXTxnItem& item) { return AddItem(CLXTxnItem(item)); }
+  // While on, added items wait in the order added and go into their buckets together, when it
+  // goes off or the buckets are next looked at: the buckets' index is then read ahead of them.
+  void SetBulkAdd(bool on);
+  void ReserveBulkAdd(size_t items);
+  // During a bulk add, an item made in place among those waiting (null otherwise), then kept
+  // or dropped; the buckets are not looked at in between.
+  CLXTxnItem* StartBulkItem();
+  void EndBulkItem(bool keep) {
+    if (!keep && m_bulkAdd && !m_waiting.empty()) m_waiting.pop_back();
+  }
+  Buckets& GetBuckets() {
+    Settle();
+    return m_buckets;
+  }
+  const Buckets& GetBuckets() const {
+    Settle();
+    return m_buckets;
+  }
 
  private:
-  Buckets m_buckets;
+  // Items wait in batches of this many: a batch is still in the cache when it goes into the
+  // buckets, and a read of any size needs no more room than that.
+  static constexpr size_t kWaitingBatch = 4096;
+  void Settle() const;
+  mutable Buckets m_buckets;
+  bool m_bulkAdd = false;
+  mutable std::vector<CLXTxnItem> m_waiting;
 };
 
 class COLBDataCollectionLXRegisterTxns : public IOLBDataCollection {

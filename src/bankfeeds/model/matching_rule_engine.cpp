@@ -488,15 +488,14 @@ long COLBWorkFlowMatchingRuleEngine::ProcessAutoMatch(COLBWorkflowData& data) {
   if (m_context.GetBankFeedsMode() == kAdvancedBankFeedsMode)
     return ProcessAutoMatchAndPartiallyMatchForAOLB(data);
   data.ClearMatchState();
-  std::vector<CDownloadedTxnItem> downloaded;
-  data.GetDownloadedTxnList(downloaded);
+  // Scoring changes neither the downloaded rows nor the candidates: both are read in place.
+  const std::vector<CDownloadedTxnItem>& downloaded = data.GetDownloadedTxns()->GetItems();
   std::vector<T_stPairMatchScores>& scores = data.GetPairMatchScores();
-  std::vector<CLXTxnItem> candidates;
   for (const CDownloadedTxnItem& d : downloaded) {
-    candidates.clear();
-    data.FindLXTxnItemsByAmount(d.amount, candidates);
+    const std::vector<CLXTxnItem>* candidates = data.LXTxnItemsOfAmount(d.amount);
+    if (!candidates) continue;
     enumMatchRuleTypes type = RuleTypeOf(d);
-    for (const CLXTxnItem& c : candidates) {
+    for (const CLXTxnItem& c : *candidates) {
       if (data.IsUnmatchedPair(d.id, c.id)) continue;
       int32_t score = 0;
       ScorePair(d, c, kAutoMatchThreshold, type, &score);

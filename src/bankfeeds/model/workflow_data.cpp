@@ -45,21 +45,55 @@ void AddOrUpdate(std::vector<Item>& items, Item&& item) {
     items.push_back(std::move(item));
 }
 
+// The first place of each id among the first count rows (all of them by default).
 template <class Item>
-void Reindex(const std::vector<Item>& items, std::unordered_map<int32_t, size_t>& first) {
+void Reindex(const std::vector<Item>& items, std::unordered_map<int32_t, size_t>& first,
+             size_t count = SIZE_MAX) {
   first.clear();
-  for (size_t i = 0; i < items.size(); ++i) first.try_emplace(items[i].id, i);
+  count = std::min(count, items.size());
+  for (size_t i = 0; i < count; ++i) first.try_emplace(items[i].id, i);
+}
+
+// Whether every id is above the one before it.
+template <class Item>
+bool IdsRise(const std::vector<Item>& items, size_t count) {
+  for (size_t i = 1; i < count; ++i)
+    if (items[i - 1].id >= items[i].id) return false;
+  return true;
+}
+
+// The index of a bulk read over the rows there are.
+template <class Item, class Index>
+void StartIndex(const std::vector<Item>& items, Index& index) {
+  index.first.clear();
+  index.rising = IdsRise(items, items.size());
+  if (!index.rising) Reindex(items, index.first);
+}
+
+// Where the first row of the id is among the first count rows, count when none.
+template <class Item, class Index>
+size_t IndexedPlace(const std::vector<Item>& items, size_t count, int32_t id, Index& index) {
+  if (index.rising) {
+    if (count == 0 || items[count - 1].id < id) return count;
+    // Out of order from here on: the map takes over.
+    index.rising = false;
+    Reindex(items, index.first, count);
+  }
+  auto found = index.first.find(id);
+  return found == index.first.end() ? count : found->second;
 }
 
 // AddOrUpdate through the index when it is on.
 template <class Item, class Index>
 void AddOrUpdateIndexed(std::vector<Item>& items, Item&& item, Index& index) {
   if (!index.on) return AddOrUpdate(items, std::move(item));
-  auto [held, added] = index.first.try_emplace(item.id, items.size());
-  if (added)
-    items.push_back(std::move(item));
-  else
-    items[held->second] = std::move(item);
+  size_t held = IndexedPlace(items, items.size(), item.id, index);
+  if (held < items.size()) {
+    items[held] = std::move(item);
+    return;
+  }
+  if (!index.rising) index.first.emplace(item.id, items.size());
+  items.push_back(std::move(item));
 }
 
 // Removes the first item of the id, keeping the others' order; missing when there is none.
@@ -168,7 +202,7 @@ int32_t COLBWorkflowData::AddOrUpdateDownloadedTxn(CDownloadedTxnItem item) {
 void COLBWorkflowData::SetDownloadedBulkRead(bool on) {
   m_downloadedIndex.on = on;
   if (on)
-    Reindex(m_downloadedTxns->GetItems(), m_downloadedIndex.first);
+    StartIndex(m_downloadedTxns->GetItems(), m_downloadedIndex);
   else
     m_downloadedIndex.first.clear();
 }
@@ -176,7 +210,7 @@ void COLBWorkflowData::SetDownloadedBulkRead(bool on) {
 void COLBWorkflowData::SetRegisterBulkRead(bool on) {
   m_registerIndex.on = on;
   if (on)
-    Reindex(m_registerTxns->GetItems(), m_registerIndex.first);
+    StartIndex(m_registerTxns->GetItems(), m_registerIndex);
   else
     m_registerIndex.first.clear();
 }
@@ -184,10 +218,20 @@ void COLBWorkflowData::SetRegisterBulkRead(bool on) {
 void COLBWorkflowData::ReserveLXRegisterTxns(size_t rows) {
   std::vector<CLXRegisterTxnItem>& items = m_registerTxns->GetItems();
   items.reserve(items.size() + rows);
-  if (m_registerIndex.on) m_registerIndex.first.reserve(items.size() + rows);
+  if (m_registerIndex.on && !m_registerIndex.rising)
+    m_registerIndex.first.reserve(items.size() + rows);
 }
 
-void COLBWorkflowData::ReserveLXTxns(size_t rows) { m_lxTxns->GetBuckets().reserve(rows); }
+void COLBWorkflowData::ReserveLXTxns(size_t rows) {
+  m_lxTxns->GetBuckets().reserve(rows);
+  m_lxTxns->ReserveBulkAdd(rows);
+}
+
+void COLBWorkflowData::SetCandidatesBulkRead(bool on) { m_lxTxns->SetBulkAdd(on); }
+
+CLXTxnItem* COLBWorkflowData::StartLXTxnItem() { return m_lxTxns->StartBulkItem(); }
+
+void COLBWorkflowData::EndLXTxnItem(bool keep) { m_lxTxns->EndBulkItem(keep); }
 
 int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
   auto [it, added] = m_serviceTxnIds.emplace(serviceId, 0);
@@ -198,7 +242,7 @@ int32_t COLBWorkflowData::ServiceTxnItemId(const std::string& serviceId) {
 int32_t COLBWorkflowData::DeleteDownloadedTxn(int32_t id) {
   int32_t result = EraseById(m_downloadedTxns->GetItems(), id, kWorkflowDownloadedNotFound);
   if (result == 0 && m_downloadedIndex.on)
-    Reindex(m_downloadedTxns->GetItems(), m_downloadedIndex.first);
+    StartIndex(m_downloadedTxns->GetItems(), m_downloadedIndex);
   return result;
 }
 
@@ -248,9 +292,39 @@ int32_t COLBWorkflowData::AddOrUpdateLXRegisterTxn(CLXRegisterTxnItem item) {
   return 0;
 }
 
+CLXRegisterTxnItem& COLBWorkflowData::StartLXRegisterTxn() {
+  return m_registerTxns->GetItems().emplace_back();
+}
+
+void COLBWorkflowData::EndLXRegisterTxn(bool keep) {
+  std::vector<CLXRegisterTxnItem>& items = m_registerTxns->GetItems();
+  if (items.empty()) return;
+  size_t made = items.size() - 1;
+  if (!keep) {
+    items.pop_back();
+    return;
+  }
+  int32_t id = items[made].id;
+  size_t held = made;
+  if (m_registerIndex.on) {
+    held = IndexedPlace(items, made, id, m_registerIndex);
+  } else {
+    auto found = std::find_if(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(made),
+                              [id](const CLXRegisterTxnItem& i) { return i.id == id; });
+    held = static_cast<size_t>(found - items.begin());
+  }
+  if (held < made) {
+    // An earlier row of the id takes the new one's values.
+    items[held] = std::move(items[made]);
+    items.pop_back();
+    return;
+  }
+  if (m_registerIndex.on && !m_registerIndex.rising) m_registerIndex.first.emplace(id, made);
+}
+
 int32_t COLBWorkflowData::DeleteLXRegisterTxn(int32_t id) {
   int32_t result = EraseById(m_registerTxns->GetItems(), id, kWorkflowDeleteNotFound);
-  if (result == 0 && m_registerIndex.on) Reindex(m_registerTxns->GetItems(), m_registerIndex.first);
+  if (result == 0 && m_registerIndex.on) StartIndex(m_registerTxns->GetItems(), m_registerIndex);
   return result;
 }
 
@@ -298,7 +372,11 @@ void COLBWorkflowData::MarkMatchedRegisterTxns() {
 
 // ---- match candidates --------------------------------------------------------------------------
 
-int32_t COLBWorkflowData::AddLXTxnItem(CLXTxnItem item) {
+int32_t COLBWorkflowData::AddLXTxnItem(const CLXTxnItem& item) {
+  return m_lxTxns->AddItem(CLXTxnItem(item));
+}
+
+int32_t COLBWorkflowData::AddLXTxnItem(CLXTxnItem&& item) {
   return m_lxTxns->AddItem(std::move(item));
 }
 
@@ -326,6 +404,12 @@ int32_t COLBWorkflowData::FindLXTxnItemsByAmount(const BalType& amount,
   auto bucket = buckets.find(amount);
   if (bucket != buckets.end()) out = bucket->second;
   return 0;
+}
+
+const std::vector<CLXTxnItem>* COLBWorkflowData::LXTxnItemsOfAmount(const BalType& amount) const {
+  const auto& buckets = m_lxTxns->GetBuckets();
+  auto bucket = buckets.find(amount);
+  return bucket == buckets.end() ? nullptr : &bucket->second;
 }
 
 int32_t COLBWorkflowData::GetLXTxnItemByID(int32_t id, CLXTxnItem& out) const {

@@ -134,6 +134,9 @@ class COLBWorkflowData {
   // that a read of thousands of rows does not walk the list for each; off drops the index.
   void SetDownloadedBulkRead(bool on);
   void SetRegisterBulkRead(bool on);
+  // While on, candidates added go into their buckets together when it goes off (or once the
+  // buckets are looked at).
+  void SetCandidatesBulkRead(bool on);
   // Room for the rows a list is about to add, told by the caller that knows their count.
   void ReserveLXRegisterTxns(size_t rows);
   void ReserveLXTxns(size_t rows);
@@ -144,6 +147,11 @@ class COLBWorkflowData {
 
   // ---- the register list of the manual match ----
   int32_t AddOrUpdateLXRegisterTxn(CLXRegisterTxnItem item);
+  // A row of a bulk read made in place at the end of the list, for the reader to fill; it is
+  // then kept (as AddOrUpdateLXRegisterTxn keeps a row) or dropped. The reference holds until
+  // then.
+  CLXRegisterTxnItem& StartLXRegisterTxn();
+  void EndLXRegisterTxn(bool keep);
   int32_t DeleteLXRegisterTxn(int32_t id);
   int32_t ClearLXRegisterTxns();
   int32_t GetLXRegisterTxnByID(int32_t id, CLXRegisterTxnItem& out) const;
@@ -154,10 +162,17 @@ class COLBWorkflowData {
   void MarkMatchedRegisterTxns();
 
   // ---- match candidates, bucketed by amount ----
-  int32_t AddLXTxnItem(CLXTxnItem item);
+  int32_t AddLXTxnItem(const CLXTxnItem& item);
+  int32_t AddLXTxnItem(CLXTxnItem&& item);
+  // In a bulk read of candidates, an item made in place among those waiting, for the reader
+  // to fill, then kept or dropped; null outside one. The pointer holds until then.
+  CLXTxnItem* StartLXTxnItem();
+  void EndLXTxnItem(bool keep);
   int32_t DeleteLXTxnItem(const CLXTxnItem& item);
   int32_t ClearLXTxns();
   int32_t FindLXTxnItemsByAmount(const BalType& amount, std::vector<CLXTxnItem>& out) const;
+  // The same without a copy, null when none; it holds until the candidates change.
+  const std::vector<CLXTxnItem>* LXTxnItemsOfAmount(const BalType& amount) const;
   // Searches every bucket; when several items carry the id the last one visited counts.
   int32_t GetLXTxnItemByID(int32_t id, CLXTxnItem& out) const;
   int32_t FindLXTxnIDBySecondID(int32_t secondId, int32_t& id) const;
@@ -210,9 +225,12 @@ class COLBWorkflowData {
   Util::TString m_lastErrorText;
   PartialPairs m_noPairs;  // the empty range's home
   std::map<std::string, int32_t> m_serviceTxnIds;
-  // The position of the first row of each id, while a bulk read is on.
+  // The position of the first row of each id, while a bulk read is on. Rows read in rising id
+  // order (as the lists read them) need no map: an id above the last one is new, and the map
+  // is made only once a row comes out of order.
   struct BulkIndex {
     bool on = false;
+    bool rising = false;  // the rows' ids rise; first is then empty
     std::unordered_map<int32_t, size_t> first;
   };
   BulkIndex m_downloadedIndex;

@@ -2,6 +2,7 @@
 // and the state it keeps of downloaded transactions once the user dealt with them.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,6 +33,39 @@ namespace {
 constexpr int32_t kAdvancedBankFeeds = 2;
 constexpr int16_t kServiceStatusDeleted = 5;
 
+// Texts by record number. A company's record numbers are mostly small: those have their place
+// in a table, found without a hash; others are kept in a map.
+class RowTextsByNumber {
+ public:
+  // The number's text; added tells whether it was not there before.
+  OLBRowText& Get(int32_t recNum, bool& added) {
+    if (recNum >= 0 && recNum < kTableNumbers) {
+      auto at = static_cast<size_t>(recNum);
+      if (at >= m_table.size()) {
+        m_table.resize(at + 1);
+        m_known.resize(at + 1, 0);
+      }
+      added = !m_known[at];
+      m_known[at] = 1;
+      return m_table[at];
+    }
+    auto [text, fresh] = m_others.try_emplace(recNum);
+    added = fresh;
+    return text->second;
+  }
+  void clear() {
+    m_table.clear();
+    m_known.clear();
+    m_others.clear();
+  }
+
+ private:
+  static constexpr int32_t kTableNumbers = 1 << 16;
+  std::vector<OLBRowText> m_table;
+  std::vector<uint8_t> m_known;
+  std::unordered_map<int32_t, OLBRowText> m_others;
+};
+
 // The names and accounts already read while a list opens: thousands of rows share a few
 // hundred of them, and nothing renames one during the open. The shapes of the transactions
 // the list reads, read with one query before it opens, in number order; they serve a later
@@ -39,8 +73,8 @@ constexpr int16_t kServiceStatusDeleted = 5;
 // candidates' window inside the register's).
 struct ListReadTexts {
   bool on = false;
-  std::unordered_map<int32_t, OLBRowText> names;
-  std::unordered_map<int32_t, OLBRowText> accounts;
+  RowTextsByNumber names;
+  RowTextsByNumber accounts;
   bool shapesOn = false;
   std::vector<TransShape> shapes;
   bool shapesKept = false;
@@ -94,12 +128,12 @@ Util::TString ReadAccountText(int32_t recNum) {
   return account.IsValid() && !account.GetDeleted() ? account.GetQualifiedName() : Util::TString();
 }
 
-Util::TString CachedText(std::unordered_map<int32_t, OLBRowText>& texts, int32_t recNum,
-                         Util::TString (*read)(int32_t)) {
+Util::TString CachedText(RowTextsByNumber& texts, int32_t recNum, Util::TString (*read)(int32_t)) {
   if (!g_listReadTexts.on) return read(recNum);
-  auto [text, added] = texts.try_emplace(recNum);
-  if (added) text->second = OLBRowText(read(recNum));
-  return text->second.Share();
+  bool added = false;
+  OLBRowText& text = texts.Get(recNum, added);
+  if (added) text = OLBRowText(read(recNum));
+  return text.Share();
 }
 
 Util::TString NameText(int32_t recNum) {
@@ -116,6 +150,8 @@ Util::TString AccountText(int32_t recNum) {
 // line's), whether the transaction is split, and the account of its other line.
 struct TargetContext {
   Util::TString transactionName;
+  int32_t transactionNameRecNum =
+      0;  // the name the transaction's name is of, when its shape told it
   bool split = false;
   Util::TString otherAccount;
   // Whether the transaction is linked to another, when its shape told it.
@@ -128,6 +164,7 @@ TargetContext ContextOf(const TargType& target) {
   if (const TransShape* shape = ShapeOf(target.GetTransNum())) {
     context.split = shape->lineCount > 2;
     context.transactionName = NameText(shape->firstName);
+    context.transactionNameRecNum = shape->firstName;
     // The last line other than the target's own.
     context.otherAccount = AccountText(
         shape->lastLine != target.GetThisTarg() ? shape->lastAccount : shape->beforeLastAccount);
@@ -149,14 +186,28 @@ TargetContext ContextOf(const TargType& target) {
 // The texts of types and flags that thousands of rows hold, made once for the thread: the
 // rows share them rather than each making its own.
 const Util::TString& TypeText(int32_t typeCode) {
-  thread_local std::unordered_map<int32_t, OLBRowText> texts;
-  auto [text, added] = texts.try_emplace(typeCode);
+  thread_local RowTextsByNumber texts;
+  bool added = false;
+  OLBRowText& text = texts.Get(typeCode, added);
   if (added) {
     Util::TString abbreviation;
     COLBWorkflowDataProvider::GetTxnTypeAbbreviation(typeCode, abbreviation);
-    text->second = OLBRowText(abbreviation);
+    text = OLBRowText(abbreviation);
   }
-  return text->second.Share();
+  return text.Share();
+}
+
+// The target's own name: the transaction's when that is the same name, without a look-up.
+Util::TString PayeeText(const TargType& target, const TargetContext& context) {
+  if (context.transactionNameRecNum > 0 && context.transactionNameRecNum == target.GetName())
+    return context.transactionName;
+  return NameText(target.GetName());
+}
+
+// The split text, made once for the thread.
+const Util::TString& SplitText() {
+  thread_local OLBRowText text{Util::TString(kSplitAccountText)};
+  return text.Share();
 }
 
 const Util::TString& FlagText(bool value) {
@@ -298,18 +349,17 @@ long COLBWorkflowDataProvider::ReadAutoMatchLXTxnItemByTarg(const TargType* targ
   TargetContext context = ContextOf(*target);
   FillFromTarget(item, *target);
   item.readFlag = 1;
-  item.longName = context.transactionName;
-  item.payee = NameText(target->GetName());
+  item.payee = PayeeText(*target, context);
   if (item.payee.IsEmpty())
-    item.payee = item.longName;
+    item.payee = item.longName = std::move(context.transactionName);
   else
     item.longName = item.payee;
   if (context.split) {
-    item.account = kSplitAccountText;
-    item.accountLongName = kSplitAccountText;
+    item.account = SplitText();
+    item.accountLongName = item.account;
   } else {
-    item.account = context.otherAccount;
-    item.accountLongName = context.otherAccount;
+    item.account = std::move(context.otherAccount);
+    item.accountLongName = item.account;
   }
   valid = true;
   return 0;
@@ -325,10 +375,13 @@ long COLBWorkflowDataProvider::ReadLXRegisterTxnItemByTarg(const TargType* targe
   }
   TargetContext context = ContextOf(*target);
   FillFromTarget(item, *target);
-  item.account = context.split ? Util::TString(kSplitAccountText) : context.otherAccount;
+  if (context.split)
+    item.account = SplitText();
+  else
+    item.account = std::move(context.otherAccount);
   item.split = FlagText(context.split);
-  item.transactionName = context.transactionName;
-  item.payee = NameText(target->GetName());
+  item.payee = PayeeText(*target, context);
+  item.transactionName = std::move(context.transactionName);
   if (item.payee.IsEmpty()) item.payee = item.transactionName;
   // Linked to another transaction: a paid bill or invoice, a deposited payment, and those
   // that paid or deposited them.

@@ -401,8 +401,12 @@ int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData&
     criteria = nullptr;
     if (status == 0 &&
         COLBWorkFlowMatchingRuleEngine::CreateMatchWindowCriteria(
-            account, data.GetMatchDateRange(), data.GetMatchDateMargins(), &criteria) == 0)
+            account, data.GetMatchDateRange(), data.GetMatchDateMargins(), &criteria) == 0) {
+      // The candidates go into their amounts' buckets together once the list is read.
+      data.SetCandidatesBulkRead(true);
       status = static_cast<int32_t>(m_provider->OpenAutoMatchTxList(&criteria, &data));
+      data.SetCandidatesBulkRead(false);
+    }
     delete criteria;
   }
   if (&data != m_ownData.get()) {
@@ -533,11 +537,18 @@ void COLBWorkflowMasterController::RefreshFrontEnd() {
 }
 
 long COLBWorkflowMasterController::OnAutoMatchTxnAdded(const TargType* target) {
-  CLXTxnItem item;
   bool valid = false;
-  long result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, item, valid);
+  long result = 0;
+  if (CLXTxnItem* waiting = m_data ? m_data->StartLXTxnItem() : nullptr) {
+    // A bulk read: the item is read into its place among those waiting for their buckets.
+    result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, *waiting, valid);
+    m_data->EndLXTxnItem(result == 0 && valid);
+  } else {
+    CLXTxnItem item;
+    result = m_provider->ReadAutoMatchLXTxnItemByTarg(target, item, valid);
+    if (result == 0 && valid && m_data) m_data->AddLXTxnItem(std::move(item));
+  }
   if (result != 0) return result;
-  if (valid && m_data) m_data->AddLXTxnItem(std::move(item));
   RefreshFrontEnd();
   return 0;
 }
@@ -569,11 +580,12 @@ long COLBWorkflowMasterController::OnAutoMatchTxnChanged(const TargType* target)
 
 long COLBWorkflowMasterController::OnRegisterTxnAdded(const TargType* target) {
   if (!m_data) return 0;
-  CLXRegisterTxnItem item;
+  // Read into its place in the list: the rows of a large register are not moved one by one.
+  CLXRegisterTxnItem& item = m_data->StartLXRegisterTxn();
   bool valid = false;
   long result = m_provider->ReadLXRegisterTxnItemByTarg(target, item, valid, *m_data);
+  m_data->EndLXRegisterTxn(result == 0 && valid);
   if (result != 0) return result;
-  if (valid) m_data->AddOrUpdateLXRegisterTxn(std::move(item));
   PostManualMatchRefresh();
   return 0;
 }
