@@ -3,6 +3,8 @@
 // whole statement stored in one transaction costs one commit.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -330,14 +332,39 @@ Util::Status IDBOnlineBankingTxn::Update(DMTransaction* transaction) {
 Util::Status IDBOnlineBankingTxn::SetMatchedStates(const std::vector<uint32_t>& txnIds,
                                                    int16_t state, DMTransaction* transaction) {
   if (txnIds.empty()) return Status::GetSucceeded();
+  std::vector<int64_t> ids(txnIds.begin(), txnIds.end());
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   bool allThere = true;  // the rows that are there are kept either way
-  Status status = InTransaction(transaction, [&txnIds, state, &allThere] {
-    std::vector<int64_t> ids(txnIds.begin(), txnIds.end());
-    Company::Stmt update(
-        "UPDATE olb_txn SET MatchedStateType = ? WHERE TxnId IN (SELECT value FROM json_each(?))");
-    update.Bind(1, state).Bind(2, Company::JsonArray(ids));
-    if (!update.Run()) return Refused("The downloaded transactions cannot be updated");
-    allThere = Company::Changes() == static_cast<int>(ids.size());
+  Status status = InTransaction(transaction, [&ids, state, &allThere] {
+    // The rows of one download have consecutive ids: a run of them is updated by a range of
+    // the table's key, without the list of ids the statement would first sort into a table.
+    constexpr size_t kShortestRun = 16;
+    std::vector<int64_t> scattered;
+    int changed = 0;
+    for (size_t first = 0; first < ids.size();) {
+      size_t end = first + 1;
+      while (end < ids.size() && ids[end] == ids[end - 1] + 1) ++end;
+      if (end - first < kShortestRun) {
+        scattered.insert(scattered.end(), ids.begin() + static_cast<std::ptrdiff_t>(first),
+                         ids.begin() + static_cast<std::ptrdiff_t>(end));
+      } else {
+        Company::Stmt range("UPDATE olb_txn SET MatchedStateType = ? WHERE TxnId BETWEEN ? AND ?");
+        range.Bind(1, state).Bind(2, ids[first]).Bind(3, ids[end - 1]);
+        if (!range.Run()) return Refused("The downloaded transactions cannot be updated");
+        changed += Company::Changes();
+      }
+      first = end;
+    }
+    if (!scattered.empty()) {
+      Company::Stmt update(
+          "UPDATE olb_txn SET MatchedStateType = ? WHERE TxnId IN (SELECT value FROM "
+          "json_each(?))");
+      update.Bind(1, state).Bind(2, Company::JsonArray(scattered));
+      if (!update.Run()) return Refused("The downloaded transactions cannot be updated");
+      changed += Company::Changes();
+    }
+    allThere = changed == static_cast<int>(ids.size());
     return Status::GetSucceeded();
   });
   if (status.Succeeded() && !allThere)

@@ -3,7 +3,10 @@
 // cursor stays valid while records around it are written.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/formlib.h"
 #include "host/toollib/records.h"
@@ -61,6 +64,48 @@ unsigned char DBRecord::Write(const void* data, uint32_t size) {
   Company::Stmt w("INSERT OR REPLACE INTO records(kind, key, number, data) VALUES(?, ?, ?, ?)");
   w.Bind(1, m_kind).Bind(2, m_key).Bind(3, m_number).BindBlob(4, data, size);
   return w.Run() ? 1 : 0;
+}
+
+std::vector<bool> DBRecord::WriteAll(short kind, int64_t key, const std::vector<int32_t>& numbers,
+                                     const std::vector<std::vector<unsigned char>>& data) {
+  const size_t n = std::min(numbers.size(), data.size());
+  std::vector<bool> written(numbers.size(), false);
+  auto one = [&](size_t i) {
+    written[i] = DBRecord(kind, key, numbers[i])
+                     .Write(data[i].data(), static_cast<uint32_t>(data[i].size())) != 0;
+  };
+  // A full statement writes kChunk records: one statement stepped for each, with its bindings
+  // cleared, cost nearly as much again as the records' own writing.
+  constexpr size_t kChunk = 64;
+  static const std::string chunkSql = [] {
+    std::string sql = "INSERT OR REPLACE INTO records(kind, key, number, data) VALUES";
+    for (size_t i = 0; i < kChunk; ++i)
+      sql += (i ? ", (?1, ?2, ?" : "(?1, ?2, ?") + std::to_string(3 + 2 * i) + ", ?" +
+             std::to_string(4 + 2 * i) + ")";
+    return sql;
+  }();
+  size_t i = 0;
+  for (; i + kChunk <= n; i += kChunk) {
+    bool fits = true;
+    for (size_t j = i; j < i + kChunk; ++j) fits = fits && data[j].size() <= MAX_CI_RECORD_SIZE;
+    bool ok = false;
+    if (fits) {
+      Company::Stmt w(chunkSql.c_str());
+      w.Bind(1, kind).Bind(2, key);
+      for (size_t j = 0; j < kChunk; ++j)
+        w.Bind(static_cast<int>(3 + 2 * j), numbers[i + j])
+            .BindBlob(static_cast<int>(4 + 2 * j), data[i + j].data(), data[i + j].size());
+      ok = w.Run();
+    }
+    for (size_t j = i; j < i + kChunk; ++j) {
+      if (ok)
+        written[j] = true;
+      else
+        one(j);
+    }
+  }
+  for (; i < n; ++i) one(i);
+  return written;
 }
 
 short DBRecord::Delete() {

@@ -64,6 +64,8 @@ class MarkAllMatchedUnit : public TransactionManager::AtomicUnit {
 // A row the user unlinked, with no link since, is kept as a record of no links: automatic
 // matching passes it over until the user links it again.
 bool WriteKeptLinks(const OnlineStmtTxTag& row);
+// The links of many rows, those with links written together; written[i] tells of rows[i].
+std::vector<bool> WriteKeptLinks(const std::vector<OnlineStmtTxTag*>& rows);
 // The rows the user unlinked, read together.
 std::unordered_set<uint32_t> UserUnlinkedRows();
 

@@ -342,6 +342,22 @@ std::unordered_set<uint32_t> UserUnlinkedRows() {
   return rows;
 }
 
+namespace {
+
+std::vector<unsigned char> EncodedLinks(const OnlineStmtLinkList& links) {
+  auto count = static_cast<uint32_t>(links.links.size());
+  std::vector<unsigned char> bytes(sizeof count + count * sizeof(SavedLink));
+  std::memcpy(bytes.data(), &count, sizeof count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const OnlineStmtLinkTag& link = links.links[i];
+    SavedLink saved{link.targNum, link.masterNum, link.amount.ToCents()};
+    std::memcpy(bytes.data() + sizeof count + i * sizeof saved, &saved, sizeof saved);
+  }
+  return bytes;
+}
+
+}  // namespace
+
 bool WriteKeptLinks(const OnlineStmtTxTag& row) {
   DBRecord record(kLinkRecordKind, kLinkRecordType, static_cast<int32_t>(row.TxnId));
   OnlineStmtLinkList* links = RowLinks(row);
@@ -351,15 +367,28 @@ bool WriteKeptLinks(const OnlineStmtTxTag& row) {
     return record.Write(&none, sizeof none) != 0;
   }
   if (!links || links->links.empty()) return record.Delete() != 0;
-  auto count = static_cast<uint32_t>(links->links.size());
-  std::vector<unsigned char> bytes(sizeof count + count * sizeof(SavedLink));
-  std::memcpy(bytes.data(), &count, sizeof count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const OnlineStmtLinkTag& link = links->links[i];
-    SavedLink saved{link.targNum, link.masterNum, link.amount.ToCents()};
-    std::memcpy(bytes.data() + sizeof count + i * sizeof saved, &saved, sizeof saved);
-  }
+  std::vector<unsigned char> bytes = EncodedLinks(*links);
   return record.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+}
+
+std::vector<bool> WriteKeptLinks(const std::vector<OnlineStmtTxTag*>& rows) {
+  std::vector<bool> written(rows.size(), false);
+  std::vector<size_t> linked;
+  std::vector<int32_t> numbers;
+  std::vector<std::vector<unsigned char>> data;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    OnlineStmtLinkList* links = RowLinks(*rows[i]);
+    if (!links || links->links.empty()) {
+      written[i] = WriteKeptLinks(*rows[i]);
+      continue;
+    }
+    linked.push_back(i);
+    numbers.push_back(static_cast<int32_t>(rows[i]->TxnId));
+    data.push_back(EncodedLinks(*links));
+  }
+  std::vector<bool> kept = DBRecord::WriteAll(kLinkRecordKind, kLinkRecordType, numbers, data);
+  for (size_t k = 0; k < linked.size(); ++k) written[linked[k]] = kept[k];
+  return written;
 }
 
 extern "C" LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row,

@@ -539,10 +539,12 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
       for (OnlineStmtTxTag* row : rows) row->Changed = 0;  // as a failed write of one leaves it
       continue;
     }
-    for (OnlineStmtTxTag* row : rows) {
+    std::vector<bool> linksWritten = WriteKeptLinks(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      OnlineStmtTxTag* row = rows[i];
       data->storedRows[row->TxnId] = *row;
       row->Changed = 0;
-      if (!WriteKeptLinks(*row)) {
+      if (!linksWritten[i]) {
         ++failed;
         continue;
       }

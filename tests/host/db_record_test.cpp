@@ -51,6 +51,57 @@ TEST_F(DBRecordTest, RoundTripAndAbsentRecords) {
   EXPECT_FALSE(WriteText(6, 0, 1, tooBig));
 }
 
+// Many records written together: those past the last full statement too. The records of a
+// refused statement are written one by one: only the one the file refuses fails.
+TEST_F(DBRecordTest, RecordsWrittenTogetherAreEachStored) {
+  auto records = [](int count, const std::string& text) {
+    std::vector<int32_t> numbers;
+    std::vector<std::vector<unsigned char>> data;
+    for (int i = 0; i < count; ++i) {
+      numbers.push_back(i * 3);
+      std::string one = text + std::to_string(i);
+      data.emplace_back(one.begin(), one.end());
+    }
+    return std::make_pair(numbers, data);
+  };
+  auto failures = [](const std::vector<bool>& written) {
+    std::vector<size_t> failed;
+    for (size_t i = 0; i < written.size(); ++i)
+      if (!written[i]) failed.push_back(i);
+    return failed;
+  };
+  using Failed = std::vector<size_t>;
+  auto [numbers, data] = records(150, "link ");
+  EXPECT_TRUE(DBRecord::WriteAll(1, 2201, {}, {}).empty());
+  EXPECT_EQ(failures(DBRecord::WriteAll(1, 2201, numbers, data)), Failed{});
+  for (int i : {0, 63, 64, 127, 128, 149})
+    EXPECT_EQ(ReadText(1, 2201, i * 3), "link " + std::to_string(i));
+  EXPECT_EQ(ReadText(1, 2201, 1), "<absent>");
+
+  // A refused statement: its records go one by one. A refused record fails alone.
+  auto [again, replaced] = records(150, "again ");
+  Host::FailNthWrite(2);
+  std::vector<bool> written = DBRecord::WriteAll(1, 2201, again, replaced);
+  EXPECT_TRUE(Host::InjectedWriteFailed());
+  Host::FailNthWrite(0);
+  EXPECT_EQ(failures(written), Failed{});
+  EXPECT_EQ(ReadText(1, 2201, 64 * 3), "again 64");
+  Host::FailNthWrite(3);  // the first record past the full statements
+  written = DBRecord::WriteAll(1, 2201, numbers, data);
+  Host::FailNthWrite(0);
+  EXPECT_EQ(failures(written), Failed{128});
+  EXPECT_EQ(ReadText(1, 2201, 128 * 3), "again 128");
+  EXPECT_EQ(ReadText(1, 2201, 127 * 3), "link 127");
+  EXPECT_EQ(ReadText(1, 2201, 129 * 3), "link 129");
+
+  // A record too large fails alone; a number without its data is not written.
+  data[5].assign(MAX_CI_RECORD_SIZE + 1, 'x');
+  EXPECT_EQ(failures(DBRecord::WriteAll(1, 2201, numbers, data)), Failed{5});
+  EXPECT_EQ(failures(DBRecord::WriteAll(1, 2201, {1, 2}, {{'a'}})), Failed{1});
+  EXPECT_EQ(ReadText(1, 2201, 1), "a");
+  EXPECT_EQ(ReadText(1, 2201, 2), "<absent>");
+}
+
 TEST_F(DBRecordTest, KeyCursorsWalkInRecordOrderBothWays) {
   for (int32_t n : {5, 1, 3, 0}) ASSERT_TRUE(WriteText(1, 303, n, "r" + std::to_string(n)));
   ASSERT_TRUE(WriteText(1, 304, 2, "other list"));

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/toollib/records.h"
 #include "hostenv/company.h"
@@ -252,6 +254,33 @@ TEST_F(OlbStoreTest, MatchedStatesAreSetOnEveryRowOfTheList) {
     EXPECT_STREQ(loaded.GetFitid(), ("F" + std::to_string(id)).c_str());
   }
   EXPECT_FALSE(Stored(99));
+}
+
+// Consecutive ids are set as runs beside the scattered ones; a run with an id gone is named
+// too, and the ids around it are written.
+TEST_F(OlbStoreTest, MatchedStatesAreSetOnRunsOfIds) {
+  std::vector<uint32_t> ids;
+  for (uint32_t id = 100; id < 140; ++id) ids.push_back(id);
+  for (uint32_t id : {3u, 7u, 200u}) ids.push_back(id);
+  for (uint32_t id : ids) {
+    if (id == 120) continue;
+    ASSERT_TRUE(Row(id, ("F" + std::to_string(id)).c_str()).Add().Succeeded());
+  }
+  std::vector<uint32_t> present(ids);
+  std::erase(present, 120u);
+  std::reverse(present.begin(), present.end());  // any order
+  EXPECT_TRUE(
+      IDBOnlineBankingTxn::SetMatchedStates(present, DMOnlineBanking::kMatchMatched).Succeeded());
+  EXPECT_EQ(IDBOnlineBankingTxn::SetMatchedStates(ids, DMOnlineBanking::kMatchAdded).GetCode(),
+            DBMgr::kDMRecordNotFound);
+  for (uint32_t id : present) {
+    SCOPED_TRACE(id);
+    IDBOnlineBankingTxn loaded;
+    ASSERT_TRUE(loaded.Load(id).Succeeded());
+    EXPECT_EQ(loaded.GetMatchedStateType(), DMOnlineBanking::kMatchAdded);
+    EXPECT_STREQ(loaded.GetFitid(), ("F" + std::to_string(id)).c_str());
+  }
+  EXPECT_FALSE(Stored(120));
 }
 
 TEST_F(OlbStoreTest, AStatementIsStoredWholeOrNotAtAll) {

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/listlib.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/trancore.h"
 #include "hostenv/company.h"
 #include "hostenv/log_capture.h"
@@ -164,6 +168,45 @@ TEST_F(MatchLinksTest, RefusedLockOrUnmarkableTargetLinksNothing) {
   EXPECT_EQ(RowLinks(data.rows[0]), nullptr);
   EXPECT_EQ(data.unmatchedCount, 1);
   EXPECT_EQ(Target(target).GetClearedState(), kClearedNot);
+}
+
+// The links of many rows are written together; a row the file refuses is told as not kept,
+// and the others are kept.
+TEST_F(MatchLinksTest, LinksOfManyRowsAreKeptButARefusedOne) {
+  std::vector<OnlineStmtTxTag> rows(140);
+  std::vector<std::unique_ptr<OnlineStmtLinkList>> links;
+  std::vector<OnlineStmtTxTag*> pointers;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].TxnId = static_cast<uint32_t>(500 + i);
+    rows[i].MatchedStateType = kMatchStateMatched;
+    links.push_back(std::make_unique<OnlineStmtLinkList>());
+    OnlineStmtLinkTag link;
+    link.targNum = static_cast<uint32_t>(9000 + i);
+    link.masterNum = static_cast<uint32_t>(i);
+    links.back()->links.push_back(std::move(link));
+    rows[i].MatchedTargets = links.back().get();
+    pointers.push_back(&rows[i]);
+  }
+  Host::FailNthWrite(3);  // the first row past the two full statements
+  std::vector<bool> written = WriteKeptLinks(pointers);
+  EXPECT_TRUE(Host::InjectedWriteFailed());
+  Host::FailNthWrite(0);
+  EXPECT_EQ(std::count(written.begin(), written.end(), true), 139);
+  EXPECT_FALSE(written[128]);
+  EXPECT_FALSE(DBRecord(1, 2201, 500 + 128).Exists());
+  for (size_t i : {0u, 64u, 127u, 139u}) {
+    SCOPED_TRACE(i);
+    NoFlipRecordBuffer kept;
+    ASSERT_EQ(DBRecord(1, 2201, static_cast<int32_t>(500 + i)).Read(kept), kDBFound);
+    uint32_t count = 0;
+    uint32_t target = 0;
+    ASSERT_EQ(kept.Size(), 4u + 16u);
+    std::memcpy(&count, kept.Data(), sizeof count);
+    std::memcpy(&target, kept.Data() + sizeof count, sizeof target);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(target, 9000 + i);
+  }
+  for (OnlineStmtTxTag& row : rows) row.MatchedTargets = nullptr;
 }
 
 TEST_F(MatchLinksTest, UnclearingUnitChangesOnlyADownloadedTarget) {
