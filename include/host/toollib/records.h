@@ -125,11 +125,6 @@ class DBStrRecord {
   short Read(void* data, uint32_t capacity, uint32_t* size);
   // A non-zero byte on success; a key longer than kMaxStrKeyLength is refused.
   unsigned char Write(const void* data, uint32_t size);
-  // Records of one kind and key, written many to a statement; written[i] tells of record i.
-  // The records of a statement the file refuses are written one by one, so that only those
-  // the file refuses themselves fail.
-  static std::vector<bool> WriteAll(short kind, int64_t key, const std::vector<int32_t>& numbers,
-                                    const std::vector<std::vector<unsigned char>>& data);
   // 100 on success, 2 when there was nothing to delete.
   short Delete();
   bool Exists();
