@@ -442,12 +442,13 @@ Util::Status DQEWrapper::DoQuery() {
   if (m_selectCount == 0) return Util::Status::Failure(DQE::kNoSelection, "No column is selected.");
   if (!Company::Db()) return Util::Status::Failure(DQE::kQueryFailed, "No company file is open.");
 
-  // The shape: table, existence, the selected columns, the conditions' columns, comparisons
-  // and combinations, then the sort.
-  int32_t key[4 + kMaxSelect + 3 * kMaxConditions + 2 * kMaxSort];
+  // The shape: table, existence, order, the selected columns, the conditions' columns,
+  // comparisons and combinations, then the sort.
+  int32_t key[5 + kMaxSelect + 3 * kMaxConditions + 2 * kMaxSort];
   size_t size = 0;
   key[size++] = m_table;
   key[size++] = m_existsOnly;
+  key[size++] = m_anyOrder && m_sortCount == 0;
   key[size++] = m_selectCount;
   for (int i = 0; i < m_selectCount; ++i) key[size++] = m_select[i];
   for (int i = 0; i < m_conditionCount; ++i) {
@@ -498,7 +499,8 @@ Util::Status DQEWrapper::DoQuery() {
       order += name(m_sort[i]);
       order += m_sortDirection[i] == DQE::kDescending ? " DESC" : " ASC";
     }
-    if (!table.key.empty()) order += (order.empty() ? "" : ", ") + table.key;
+    if (!table.key.empty() && !(m_anyOrder && m_sortCount == 0))
+      order += (order.empty() ? "" : ", ") + table.key;
     if (!order.empty()) sql += " ORDER BY " + order;
     return sql;
   });

@@ -190,6 +190,10 @@ unsigned char OLStmtIterator::CopyTransactionFromResults(const DQEResult* result
   return 1;
 }
 
+void OLStmtIterator::SetAnyOrder() {
+  if (m_iterator) m_iterator->SetAnyOrder();
+}
+
 unsigned char OLStmtIterator::First(OnlineStmtTxTag* row) {
   if (!m_iterator) return 0;
   return CopyTransactionFromResults(m_iterator->First(), row);

@@ -64,7 +64,7 @@ struct OnlineStmtTxTag {
 };
 
 // Reads the rows of one account (all accounts for an account that is not valid), optionally
-// of one match state, in the order of their ids.
+// of one match state, in the order of their ids unless the caller orders them itself.
 class LX_EXPORT OLStmtIterator {
  public:
   // transaction: the caller's data-manager transaction (may be null); kept, not used.
@@ -74,6 +74,9 @@ class LX_EXPORT OLStmtIterator {
   OLStmtIterator(const OLStmtIterator&) = delete;
   OLStmtIterator& operator=(const OLStmtIterator&) = delete;
 
+  // The rows from First on in the order the file finds them, for a caller that orders them
+  // itself (the file then does not sort them first).
+  void SetAnyOrder();
   // Runs the query and reads the first row; false when it fails or finds none.
   unsigned char First(OnlineStmtTxTag* row);
   // The next row; false at the end.

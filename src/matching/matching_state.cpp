@@ -80,6 +80,7 @@ std::unique_ptr<DownloadDataTag> MakeDownloadData(const CAccnt& account) {
   auto data = std::make_unique<DownloadDataTag>();
   data->reg.account = account;
   OLStmtIterator iterator(account, nullptr, false, kMatchStateUnmatched);
+  iterator.SetAnyOrder();  // put in the order of their ids below, for less than the file's sort
   const std::unordered_set<uint32_t> unlinked = UserUnlinkedRows();
   // Each row is read in its place in the list, from a cleared one.
   for (bool more = iterator.First(&data->rows.emplace_back()); more;
@@ -94,6 +95,9 @@ std::unique_ptr<DownloadDataTag> MakeDownloadData(const CAccnt& account) {
     if (row.MatchedStateType == kMatchStateUnmatched) ++data->unmatchedCount;
   }
   data->rows.pop_back();  // the place the read past the last row was given
+  // The window's sort keeps rows alike in the order of their ids.
+  PutInOrder(data->rows,
+             [](const OnlineStmtTxTag& a, const OnlineStmtTxTag& b) { return a.TxnId < b.TxnId; });
   data->rowCount = static_cast<int32_t>(data->rows.size());
   data->sortColumn = Matching().sortColumn;
   data->showMatched = Matching().showMatched;

@@ -121,19 +121,21 @@ bool RowComesBefore(const OnlineStmtTxTag& a, const OnlineStmtTxTag& b) {
   }
 }
 
-// A row is large: the order is found on their places and each row then moved once. Rows read
-// from the file mostly come in order already.
-void SortRows(std::vector<OnlineStmtTxTag>& rows) {
-  if (std::is_sorted(rows.begin(), rows.end(), RowComesBefore)) return;
+// Rows read from the file mostly come in order already.
+void PutInOrder(std::vector<OnlineStmtTxTag>& rows,
+                bool (*comesBefore)(const OnlineStmtTxTag&, const OnlineStmtTxTag&)) {
+  if (std::is_sorted(rows.begin(), rows.end(), comesBefore)) return;
   std::vector<size_t> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
-                   [&rows](size_t a, size_t b) { return RowComesBefore(rows[a], rows[b]); });
+                   [&](size_t a, size_t b) { return comesBefore(rows[a], rows[b]); });
   std::vector<OnlineStmtTxTag> sorted;
   sorted.reserve(rows.size());
   for (size_t i : order) sorted.push_back(rows[i]);
   rows = std::move(sorted);
 }
+
+void SortRows(std::vector<OnlineStmtTxTag>& rows) { PutInOrder(rows, RowComesBefore); }
 
 void AmountColumnTitles(short accountType, std::string& negative, std::string& positive) {
   negative.clear();

@@ -28,6 +28,10 @@ std::string StatusText(const OnlineStmtTxTag& row);
 
 // Sorts the rows in place, stably, by the module-wide sort column and show-matched flag.
 void SortRows(std::vector<OnlineStmtTxTag>& rows);
+// Sorts the rows in place, stably, by comesBefore. A row is large: the order is found on their
+// places and each row then moved once.
+void PutInOrder(std::vector<OnlineStmtTxTag>& rows,
+                bool (*comesBefore)(const OnlineStmtTxTag&, const OnlineStmtTxTag&));
 // Whether row a comes before row b in that order.
 bool RowComesBefore(const OnlineStmtTxTag& a, const OnlineStmtTxTag& b);
 

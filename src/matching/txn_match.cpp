@@ -13,6 +13,7 @@
 #include "matching/txn_match.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -96,11 +97,34 @@ bool IsCheckNumberType(int16_t transactionType) {
 
 // ---- the name rule ----------------------------------------------------------------------------
 
+namespace {
+
+bool Dropped(char c) {
+  static const std::array<bool, 256> kDropped = [] {
+    std::array<bool, 256> dropped{};
+    for (const char* p = kStripped; *p; ++p) dropped[static_cast<unsigned char>(*p)] = true;
+    return dropped;
+  }();
+  return kDropped[static_cast<unsigned char>(c)];
+}
+
+// The name's first kStripRoom characters stripped into out (room for kStripRoom + 1); answers
+// the length left.
+size_t StripCut(const char* name, char* out) {
+  size_t n = 0;
+  for (const char* end = name + strnlen(name, kStripRoom); name != end; ++name)
+    if (!Dropped(*name)) out[n++] = *name;
+  out[n] = '\0';
+  return n;
+}
+
+}  // namespace
+
 void StripPayeeName(const char* name, char* stripped) {
   if (!stripped) return;
   size_t n = 0;
   for (const char* p = name ? name : ""; *p; ++p)
-    if (!std::strchr(kStripped, *p)) stripped[n++] = *p;
+    if (!Dropped(*p)) stripped[n++] = *p;
   stripped[n] = '\0';
 }
 
@@ -108,14 +132,9 @@ MatchCode ComparePayeeNames(const char* bankName, const char* registerName, int3
   if (!bankName || !*bankName || !registerName || !*registerName) return MATCH_POSSIBLE;
   char bank[kStripRoom + 1];
   char reg[kStripRoom + 1];
-  char cut[kStripRoom + 1];
-  Util::CopyToField(cut, bankName);
-  StripPayeeName(cut, bank);
-  Util::CopyToField(cut, registerName);
-  StripPayeeName(cut, reg);
-  size_t regLength = std::strlen(reg);
+  size_t regLength = StripCut(registerName, reg);
   if (regLength <= static_cast<size_t>(std::max(minLength, 0))) return MATCH_POSSIBLE;
-  if (std::strlen(bank) < regLength) return MATCH_POSSIBLE;
+  if (StripCut(bankName, bank) < regLength) return MATCH_POSSIBLE;
   for (size_t i = 0; i < regLength; ++i) {
     auto a = static_cast<unsigned char>(bank[i]);
     auto b = static_cast<unsigned char>(reg[i]);
@@ -238,8 +257,15 @@ void CTxnMatch::StopPrefetch() {
 
 bool CTxnMatch::Prefetched(TxListTag* list, int32_t index, TargType& target, bool& found) {
   if (!m_prefetch.active || !list || list != m_list) return false;
-  auto it = m_prefetch.targets.find(index);
-  if (it == m_prefetch.targets.end() && index >= m_prefetch.end) {
+  auto find = [&] {
+    return std::lower_bound(m_prefetch.targets.begin(), m_prefetch.targets.end(), index,
+                            [](const Prefetch::Read& r, int32_t i) { return r.index < i; });
+  };
+  auto there = [&](std::vector<Prefetch::Read>::iterator at) {
+    return at != m_prefetch.targets.end() && at->index == index && !at->taken;
+  };
+  auto it = find();
+  if (!there(it) && index >= m_prefetch.end) {
     // The next stretch: the entries a search will compare (within the run's dates and, while
     // the amount index holds, of an amount some row has), from this one on.
     const bool byAmount = m_index.built && m_index.generation == m_data->rowsGeneration &&
@@ -259,15 +285,17 @@ bool CTxnMatch::Prefetched(TxListTag* list, int32_t index, TargType& target, boo
     m_prefetch.targets.clear();
     std::vector<TargType> targets;
     std::vector<bool> read;
-    if (TxListTargReadMany(list, indexes, targets, read))
+    if (TxListTargReadMany(list, indexes, targets, read)) {
+      m_prefetch.targets.reserve(indexes.size());
       for (size_t k = 0; k < indexes.size(); ++k)
-        m_prefetch.targets.emplace(indexes[k], std::make_pair(read[k], std::move(targets[k])));
-    it = m_prefetch.targets.find(index);
+        m_prefetch.targets.push_back({indexes[k], read[k], std::move(targets[k]), false});
+    }
+    it = find();
   }
-  if (it == m_prefetch.targets.end()) return false;
-  found = it->second.first;
-  target = std::move(it->second.second);
-  m_prefetch.targets.erase(it);
+  if (!there(it)) return false;
+  found = it->found;
+  target = std::move(it->target);
+  it->taken = true;  // a second read goes to the list
   return true;
 }
 
@@ -528,16 +556,17 @@ OnlineStmtTxTag* CTxnMatch::SearchEntry(int32_t index, DateType32 low1, DateType
   if (m_data->excludedTargets && m_data->excludedTargets->Contains(entry->targNum)) return nullptr;
   if (entry->date < low1 || entry->date < low2) return nullptr;
 
-  OnlineStmtTxTag registerRow{};
+  OnlineStmtTxTag& registerRow = m_entryRow;
   registerRow.TransDate = entry->date;
   registerRow.Amount = entry->amount;
   Util::CopyField(registerRow.CheckNum, entry->document);
+  registerRow.Payee[0] = '\0';  // the search copies the target's name in
   registerRow.MatchedStateType = static_cast<uint16_t>(entry->matchState & 0xFFFF);
   registerRow.MatchFlag = 1;
   OnlineStmtTxTag* row = searchForMatch(&registerRow, nullptr, m_list, index, -1);
   if (!row) return nullptr;
   if (m_read.valid && m_read.list == m_list && m_read.index == index)
-    target = m_read.target;
+    target = std::move(m_read.target);
   else
     TxListTargRead(m_list, index, &target);
   m_read.valid = false;

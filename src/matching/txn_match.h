@@ -137,13 +137,22 @@ class CTxnMatch {
     DateType32 low2;
     int32_t end = 0;  // the entries before it have been looked at
     size_t stretch = 0;
-    std::unordered_map<int32_t, std::pair<bool, TargType>> targets;
+    struct Read {
+      int32_t index;
+      bool found;
+      TargType target;
+      bool taken = false;
+    };
+    std::vector<Read> targets;  // in rising index order
   } m_prefetch;
   void StartPrefetch(int32_t from, DateType32 low1, DateType32 low2);
   void StopPrefetch();
   // The target of the list's entry from the stretch read ahead; false when it is not there.
   bool Prefetched(TxListTag* list, int32_t index, TargType& target, bool& found);
   bool m_inSearch = false;
+  // The register side of a search, its fields the search reads set for each entry: a row is
+  // large, and a search runs for every entry.
+  OnlineStmtTxTag m_entryRow{};
   std::unordered_map<int32_t, std::vector<Util::TString>> m_aliasNames;
   std::unordered_map<int32_t, std::string> m_names;
 };

@@ -3,6 +3,7 @@
 // statement text, refused queries that never run wider, and queries alive side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -98,6 +99,14 @@ TEST_F(DQEWrapperTest, NoneOneAndTwoConditions) {
   account.SetSelect(DQE::OLBTxnTxnId);
   ASSERT_TRUE(account.SetStatement(DQE::OLBTxnAccountId, DQE::kEqual, 4u).Succeeded());
   EXPECT_EQ(Ids(account), (std::vector<uint32_t>{1, 2, 4}));
+  // In any order: the same rows, whichever way the file finds them.
+  DQEWrapper anyOrder;
+  anyOrder.SetSelect(DQE::OLBTxnTxnId);
+  anyOrder.SetStatement(DQE::OLBTxnAccountId, DQE::kEqual, 4u);
+  anyOrder.SetAnyOrder();
+  std::vector<uint32_t> found = Ids(anyOrder);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<uint32_t>{1, 2, 4}));
 
   DQEWrapper unmatched;
   unmatched.SetSelect(DQE::OLBTxnTxnId);

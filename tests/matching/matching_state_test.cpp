@@ -226,4 +226,23 @@ TEST_F(MatchingFixture, WindowStateOpensWithTheAccountsRowsInOrderAndFreshWindow
   MatchingFreeDownloadData(nullptr);
 }
 
+// The file finds an account's rows by their post dates; rows the window's order takes as alike
+// (same day, same number) still come in the order of their ids.
+TEST_F(MatchingFixture, RowsAlikeInTheWindowsOrderKeepTheOrderOfTheirIds) {
+  int32_t account = MakeAccount("Checking");
+  OnlineStmtTxTag first = Row(Day(-2), -100, "First");
+  first.PostDate = Day(-1);
+  OnlineStmtTxTag second = Row(Day(-2), -200, "Second");
+  second.PostDate = Day(-4);
+  OnlineStmtTxTag third = Row(Day(-2), -300, "Third");
+  third.PostDate = Day(-3);
+  for (const OnlineStmtTxTag& row : {first, second, third}) StoreRow(account, row);
+  std::unique_ptr<DownloadDataTag> data = MakeDownloadData(CAccnt(account));
+  ASSERT_EQ(data->rows.size(), 3u);
+  EXPECT_STREQ(data->rows[0].Payee, "First");
+  EXPECT_STREQ(data->rows[1].Payee, "Second");
+  EXPECT_STREQ(data->rows[2].Payee, "Third");
+  MatchingFreeDownloadData(data.release());
+}
+
 }  // namespace

@@ -101,6 +101,11 @@ TEST(PayeeNameTest, RegisterNameMustBeAPrefixOfTheBankName) {
     SCOPED_TRACE(std::string(c.bank) + " / " + c.reg);
     EXPECT_EQ(ComparePayeeNames(c.bank, c.reg, c.minLength), c.expected);
   }
+  // Names are compared on their first 512 characters.
+  const std::string same(512, 'a');
+  EXPECT_EQ(ComparePayeeNames((same + "zzz").c_str(), (same + "yyy").c_str(), 0), MATCH_YES);
+  EXPECT_EQ(ComparePayeeNames((same.substr(1) + "zzz").c_str(), (same + "yyy").c_str(), 0),
+            MATCH_POSSIBLE);
 }
 
 // One downloaded row against one register transaction, each rule with its edge cases.

@@ -132,6 +132,9 @@ class DQEWrapper {
   Util::Status SetSort(uint32_t column, short direction);
   // Asks only whether a row exists: the query stops at its first row and keeps none.
   void SetExists(bool exists = true) { m_existsOnly = exists; }
+  // Leaves the rows of no sort in the order the file finds them (not the table's key), for a
+  // caller that orders them itself: the file then need not sort them first.
+  void SetAnyOrder(bool any = true) { m_anyOrder = any; }
 
   // Runs the query; the first result row, if any, becomes current. Fails when no company
   // file is open.
@@ -190,6 +193,7 @@ class DQEWrapper {
   Util::Status m_refused;
   DBMgr::DMTransaction* m_transaction = nullptr;
   bool m_existsOnly = false;
+  bool m_anyOrder = false;
   bool m_found = false;
   bool m_onRow = false;
   DQEShape* m_shape = nullptr;  // the statement text the current statement was taken for
