@@ -332,6 +332,13 @@ DROP TABLE mu_locks;
 ALTER TABLE mu_locks_rebuilt RENAME TO mu_locks;
 CREATE INDEX IF NOT EXISTS mu_locks_by_session ON mu_locks(session);
 )sql",
+    // Locks are found by their key. The table holds only the locks of live sessions, and the
+    // few statements that read one session's locks (its end, a dead session taken back, the
+    // count of another user's locks) read through it; the index by session made every lock
+    // taken and given back dearer.
+    R"sql(
+DROP INDEX IF EXISTS mu_locks_by_session;
+)sql",
 };
 
 }  // namespace

@@ -235,6 +235,11 @@ BookStmt& BookStmt::Bind(int index, const std::string& text) {
   return *this;
 }
 
+BookStmt& BookStmt::Reset() {
+  if (m_stmt) sqlite3_reset(m_stmt);
+  return *this;
+}
+
 int BookStmt::Step() {
   if (!m_stmt) return SQLITE_MISUSE;
   int rc = sqlite3_step(m_stmt);
@@ -358,7 +363,8 @@ const std::string& OwnSessionId() { return State().own.id; }
 
 bool RemoveIfDead(int64_t number) {
   std::vector<SessionRow> rows = ReadSessions(" WHERE number = ?", number);
-  if (rows.empty()) return true;
+  // Locks left by a session that is no longer recorded go too: nobody gives them back.
+  if (rows.empty()) return DeleteSession(number);
   if (IsLive(rows[0]) && !IsOwnLeftover(rows[0])) return false;
   return DeleteSession(number);
 }

@@ -65,6 +65,8 @@ class BookStmt {
   BookStmt& operator=(const BookStmt&) = delete;
   BookStmt& Bind(int index, int64_t value);
   BookStmt& Bind(int index, const std::string& text);
+  // Ready to step again with the bindings kept: one statement stepped for many keys.
+  BookStmt& Reset();
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();
   bool Run();

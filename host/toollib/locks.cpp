@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -169,53 +168,66 @@ bool CLockBase::TakeAll(int32_t kind, const std::string& scope,
   CompanyWriteScope write;
   if (!write.Began()) return false;
 
-  // Who holds the keys now; each other holder is checked once, and one found dead is taken
-  // back with its locks, as a single take does.
+  // One statement takes every key to be taken: a free key gets its row, our own row counts a
+  // second hold (also of a key that comes twice), and another session's row is left alone. In
+  // key order, the rows go to the table's pages in order.
+  std::vector<int64_t> wanted;
+  wanted.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    if (states[i] == kLockStateGranted) wanted.push_back(keys[i]);
+  std::sort(wanted.begin(), wanted.end());
+  Company::BookStmt take(
+      "INSERT INTO mu_locks(kind, scope, key, session, holds, taken) SELECT ?1, ?2, value, ?3, 1, "
+      "?4 FROM json_each(?5) WHERE true ON CONFLICT(kind, scope, key) DO UPDATE SET holds = holds "
+      "+ 1 WHERE session = excluded.session");
+  take.Bind(1, kind).Bind(2, scope).Bind(3, me.number).Bind(4, Host::Now());
+  auto takeKeys = [&take](const std::vector<int64_t>& some) {
+    bool done = take.Bind(5, Company::JsonArray(some)).Step() == SQLITE_DONE;
+    int changed = done ? Company::Changes() : -1;
+    take.Reset();
+    return changed;  // -1 when the write was refused
+  };
+  int changed = wanted.empty() ? 0 : takeKeys(wanted);
+  bool ok = changed >= 0;
+  // Nearly always every key was taken; else another session holds some. Each other holder is
+  // checked once, and one found dead is taken back with its locks, as a single take does.
   std::unordered_map<int64_t, int64_t> holders;
-  {
+  if (ok && (static_cast<size_t>(changed) != wanted.size() || wanted.size() != n)) {
     Company::BookStmt q(
-        "SELECT key, session FROM mu_locks WHERE kind = ? AND scope = ? AND key IN (SELECT "
-        "value FROM json_each(?))");
-    q.Bind(1, kind).Bind(2, scope).Bind(3, Company::JsonArray(keys));
+        "SELECT key, session FROM mu_locks WHERE kind = ? AND scope = ? AND session <> ? AND key "
+        "IN (SELECT value FROM json_each(?))");
+    q.Bind(1, kind).Bind(2, scope).Bind(3, me.number).Bind(4, Company::JsonArray(keys));
     while (q.Step() == SQLITE_ROW) holders[q.Int(0)] = q.Int(1);
   }
   std::unordered_map<int64_t, bool> live;
   for (const auto& [key, holder] : holders) {
-    if (holder == me.number || live.count(holder)) continue;
+    if (live.count(holder)) continue;
     bool alive = !Company::RemoveIfDead(holder);
     live[holder] = alive;
     if (alive) SeenHolders()[HolderKey(holder)] = Company::SessionUser(holder);
   }
-  std::vector<int64_t> taken;
+  std::vector<int64_t> retaken;  // the keys of dead holders, taken now
   for (size_t i = 0; i < n; ++i) {
     LockReturnInfoType& r = results[i];
     auto held = holders.find(keys[i]);
-    if (held != holders.end() && held->second != me.number && live[held->second]) {
+    if (held != holders.end() && live[held->second]) {
       r.lockState = kLockStateInUse;
       r.holderSession = static_cast<int32_t>(held->second);
       continue;
     }
     r.lockState = states[i];
-    if (r.lockState == kLockStateGranted) taken.push_back(keys[i]);
+    if (r.lockState == kLockStateGranted && held != holders.end()) retaken.push_back(keys[i]);
   }
-  bool ok = true;
-  if (!taken.empty()) {
-    // A key taken twice meets its own first row and counts a second hold.
-    Company::BookStmt w(
-        "INSERT INTO mu_locks(kind, scope, key, session, holds, taken) SELECT ?, ?, value, ?, "
-        "1, ? FROM json_each(?) WHERE true ON CONFLICT(kind, scope, key) DO UPDATE SET holds = "
-        "holds + 1");
-    w.Bind(1, kind).Bind(2, scope).Bind(3, me.number).Bind(4, Host::Now());
-    w.Bind(5, Company::JsonArray(taken));
-    ok = w.Run();
-  }
+  // The dead holders' rows are gone: those keys are taken as many times as they were asked for.
+  if (ok && !retaken.empty()) ok = takeKeys(retaken) == static_cast<int>(retaken.size());
   if (!write.End(ok) || !ok) {
     results.assign(n, LockReturnInfoType{});
     return false;
   }
   for (size_t i = 0; i < n; ++i) {
-    if (results[i].lockState != kLockStateGranted || !objects[i]) continue;
+    if (results[i].lockState != kLockStateGranted) continue;
     results[i].holderSession = static_cast<int32_t>(me.number);
+    if (!objects[i]) continue;
     CLockBase& lock = *objects[i];
     lock.m_kind = kind;
     lock.m_scope = scope;
@@ -226,39 +238,65 @@ bool CLockBase::TakeAll(int32_t kind, const std::string& scope,
 }
 
 void CLockBase::UnlockAll(const std::vector<CLockBase*>& locks) {
-  // The holds to give back, by lock kind, scope and session, then by key.
-  std::map<std::tuple<int32_t, std::string, std::string>, std::map<int64_t, int64_t>> groups;
+  // The keys to give back by lock kind, scope and session: nearly always one group.
+  struct Group {
+    int32_t kind;
+    std::string scope;
+    std::string session;
+    std::vector<int64_t> keys;
+  };
+  std::vector<Group> groups;
   for (CLockBase* lock : locks) {
     if (!lock || lock->m_session.empty()) continue;
-    ++groups[{lock->m_kind, lock->m_scope, lock->m_session}][lock->m_key];
+    auto group = std::find_if(groups.begin(), groups.end(), [lock](const Group& g) {
+      return g.kind == lock->m_kind && g.scope == lock->m_scope && g.session == lock->m_session;
+    });
+    if (group == groups.end()) {
+      groups.push_back(Group{lock->m_kind, lock->m_scope, lock->m_session, {}});
+      group = groups.end() - 1;
+    }
+    group->keys.push_back(lock->m_key);
     lock->m_session.clear();
   }
   if (groups.empty() || !Company::Db()) return;
   CompanyWriteScope write;
   if (!write.Began()) return;  // a busy file: they go when we close
+  Company::BookStmt number("SELECT number FROM mu_sessions WHERE id = ?");
+  Company::BookStmt drop(
+      "DELETE FROM mu_locks WHERE kind = ?1 AND scope = ?2 AND key IN (SELECT value FROM "
+      "json_each(?3)) AND session = ?4 AND holds <= ?5");
+  Company::BookStmt take(
+      "UPDATE mu_locks SET holds = holds - ?5 WHERE kind = ?1 AND scope = ?2 AND key IN (SELECT "
+      "value FROM json_each(?3)) AND session = ?4");
   bool ok = true;
-  for (const auto& [group, counts] : groups) {
-    const auto& [kind, scope, session] = group;
-    // One statement for the keys given back the same number of times (nearly always once).
+  for (Group& group : groups) {
+    int64_t session = number.Bind(1, group.session).Step() == SQLITE_ROW ? number.Int(0) : 0;
+    number.Reset();
+    if (session == 0) continue;  // the session has ended, and its locks went with it
+    // The keys given back the same number of times go to one statement (nearly always once).
+    std::sort(group.keys.begin(), group.keys.end());
     std::map<int64_t, std::vector<int64_t>> byCount;
-    for (const auto& [key, count] : counts) byCount[count].push_back(key);
+    for (size_t i = 0; i < group.keys.size();) {
+      size_t j = i + 1;
+      while (j < group.keys.size() && group.keys[j] == group.keys[i]) ++j;
+      byCount[static_cast<int64_t>(j - i)].push_back(group.keys[i]);
+      i = j;
+    }
     // A lock given back as often as it was taken goes; one taken more often counts down.
     for (const auto& [count, some] : byCount) {
       std::string keys = Company::JsonArray(some);
-      // The rows are found by their key (the unary plus keeps the session's index out): through
-      // the session's index each would be looked up twice.
-      Company::BookStmt drop(
-          "DELETE FROM mu_locks WHERE kind = ? AND scope = ? AND key IN (SELECT value FROM "
-          "json_each(?)) AND +session = (SELECT number FROM mu_sessions WHERE id = ?) AND holds "
-          "<= ?");
-      drop.Bind(1, kind).Bind(2, scope).Bind(3, keys).Bind(4, session).Bind(5, count);
-      Company::BookStmt take(
-          "UPDATE mu_locks SET holds = holds - ? WHERE kind = ? AND scope = ? AND key IN (SELECT "
-          "value FROM json_each(?)) AND +session = (SELECT number FROM mu_sessions WHERE id = ?)");
-      take.Bind(1, count).Bind(2, kind).Bind(3, scope).Bind(4, keys).Bind(5, session);
-      ok = ok && drop.Run();
-      if (ok && Company::Changes() != static_cast<int>(some.size())) ok = take.Run();
+      drop.Bind(1, group.kind).Bind(2, group.scope).Bind(3, keys).Bind(4, session).Bind(5, count);
+      ok = drop.Step() == SQLITE_DONE;
+      bool allGone = ok && Company::Changes() == static_cast<int>(some.size());
+      drop.Reset();
+      if (ok && !allGone) {
+        take.Bind(1, group.kind).Bind(2, group.scope).Bind(3, keys).Bind(4, session);
+        ok = take.Bind(5, count).Step() == SQLITE_DONE;
+        take.Reset();
+      }
+      if (!ok) break;
     }
+    if (!ok) break;
   }
   write.End(ok);
 }

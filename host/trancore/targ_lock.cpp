@@ -57,39 +57,45 @@ bool TargLock::AcquireLocks(const std::vector<Request>& requests,
   if (!Company::Db()) return false;
   CompanyWriteScope write;  // the targets found are still there when their locks are taken
   if (!write.Began()) return false;
-  // Each target's transaction and that transaction's first target, which keys its lock.
-  std::unordered_map<uint32_t, std::pair<int32_t, uint32_t>> homes;
+  // Each target's transaction and that transaction's first target, which keys its lock, by
+  // the request's place in the list (lines are numbered from 0, so a line numbered 0 is its
+  // own first). The list leads, and each target is one look-up by its id.
+  std::vector<std::pair<int32_t, int64_t>> homes(n, {0, 0});  // key 0: the target is gone
   {
     std::vector<int64_t> ids;
     ids.reserve(n);
     for (const Request& request : requests) ids.push_back(request.target);
-    // Lines are numbered from 0, so a line numbered 0 is its transaction's first.
     Company::Stmt q(
-        "SELECT t.id, t.trans, CASE WHEN t.idx = 0 THEN t.id ELSE (SELECT f.id FROM reg_targets f "
-        "WHERE f.trans = t.trans ORDER BY f.idx LIMIT 1) END FROM reg_targets t WHERE t.id IN "
-        "(SELECT value FROM json_each(?))");
+        "SELECT j.key, t.trans, CASE WHEN t.idx = 0 THEN t.id ELSE (SELECT f.id FROM reg_targets f "
+        "WHERE f.trans = t.trans ORDER BY f.idx LIMIT 1) END FROM json_each(?) j JOIN "
+        "reg_targets t ON t.id = j.value");
     q.Bind(1, Company::JsonArray(ids));
-    while (q.Step() == SQLITE_ROW)
-      homes[static_cast<uint32_t>(q.Int(0))] = {static_cast<int32_t>(q.Int(1)),
-                                                static_cast<uint32_t>(q.Int(2))};
+    while (q.Step() == SQLITE_ROW) {
+      int64_t at = q.Int(0);
+      if (at >= 0 && static_cast<size_t>(at) < n)
+        homes[static_cast<size_t>(at)] = {static_cast<int32_t>(q.Int(1)), q.Int(2)};
+    }
   }
   std::vector<size_t> asked;  // the requests whose target was found
   std::vector<CLockBase*> objects;
   std::vector<int64_t> keys;
+  asked.reserve(n);
+  objects.reserve(n);
+  keys.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    auto home = homes.find(requests[i].target);
-    if (requests[i].target == 0 || home == homes.end()) {
+    const Request& request = requests[i];
+    if (request.target == 0 || homes[i].second == 0) {
       results[i].lockState = kLockStateDeleted;
       continue;
     }
     locks[i].reset(new TargLock());
-    locks[i]->m_target = requests[i].target;
+    locks[i]->m_target = request.target;
     locks[i]->m_writeCount = -2;
-    locks[i]->m_view = requests[i].view;
-    locks[i]->m_master = requests[i].master ? requests[i].master : home->second.first;
+    locks[i]->m_view = request.view;
+    locks[i]->m_master = request.master ? request.master : homes[i].first;
     asked.push_back(i);
     objects.push_back(locks[i].get());
-    keys.push_back(home->second.second);
+    keys.push_back(homes[i].second);
   }
   std::vector<LockReturnInfoType> taken;
   bool ok = CLockBase::TakeAll(kKindTransaction, kTransactionScope, objects, keys,

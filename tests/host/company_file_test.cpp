@@ -115,47 +115,64 @@ TEST_F(CompanyFileTest, NewerSchemaIsRefused) {
   EXPECT_NE(status.GetText().find("newer version"), std::string::npos);
 }
 
-// A file whose locks were kept with a key to their sessions is upgraded to locks without it,
-// keeping every lock and the index by session.
-TEST_F(CompanyFileTest, UpgradedLocksKeepTheirRowsWithoutTheKeyToSessions) {
-  std::string path = dir_.File("locks.lxc");
-  ASSERT_TRUE(Host::OpenCompany(path, true).Succeeded());
-  Host::CloseCompany();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  auto exec = [&db](const std::string& sql) {
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+// Files of earlier schemas keep every lock on upgrading: those kept with a key to their
+// sessions lose the key, and the index by session goes.
+TEST_F(CompanyFileTest, UpgradedLocksKeepTheirRows) {
+  struct Case {
+    const char* name;
+    int64_t stepsBack;
+    const char* locks;  // the table as that schema made it
   };
-  auto count = [&db](const char* sql) {
-    sqlite3_stmt* q = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &q, nullptr), SQLITE_OK) << sql;
-    int64_t n = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
-    sqlite3_finalize(q);
-    return n;
+  const Case kCases[] = {
+      {"with a key to their sessions", 2,
+       "CREATE TABLE mu_locks(kind INTEGER NOT NULL, scope TEXT NOT NULL, key INTEGER NOT NULL, "
+       "session INTEGER NOT NULL REFERENCES mu_sessions(number) ON DELETE CASCADE, holds "
+       "INTEGER NOT NULL DEFAULT 1, taken INTEGER NOT NULL, PRIMARY KEY(kind, scope, key)) "
+       "WITHOUT ROWID"},
+      {"indexed by session", 1,
+       "CREATE TABLE mu_locks(kind INTEGER NOT NULL, scope TEXT NOT NULL, key INTEGER NOT NULL, "
+       "session INTEGER NOT NULL, holds INTEGER NOT NULL DEFAULT 1, taken INTEGER NOT NULL, "
+       "PRIMARY KEY(kind, scope, key)) WITHOUT ROWID"},
   };
-  int64_t version = count("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'schema_version'");
-  exec(
-      "DROP TABLE mu_locks; CREATE TABLE mu_locks(kind INTEGER NOT NULL, scope TEXT NOT NULL, "
-      "key INTEGER NOT NULL, session INTEGER NOT NULL REFERENCES mu_sessions(number) ON DELETE "
-      "CASCADE, holds INTEGER NOT NULL DEFAULT 1, taken INTEGER NOT NULL, PRIMARY KEY(kind, "
-      "scope, key)) WITHOUT ROWID; CREATE INDEX mu_locks_by_session ON mu_locks(session); "
-      "INSERT INTO mu_locks VALUES(2, 'transaction/1', 7, 99999, 2, 5)");
-  exec("UPDATE meta SET value = '" + std::to_string(version - 1) +
-       "' WHERE key = 'schema_version'");
-  sqlite3_close(db);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir_.File(std::string("locks") + std::to_string(c.stepsBack) + ".lxc");
+    ASSERT_TRUE(Host::OpenCompany(path, true).Succeeded());
+    Host::CloseCompany();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    auto exec = [&db](const std::string& sql) {
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    };
+    auto count = [&db](const char* sql) {
+      sqlite3_stmt* q = nullptr;
+      EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &q, nullptr), SQLITE_OK) << sql;
+      int64_t n = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+      sqlite3_finalize(q);
+      return n;
+    };
+    int64_t version = count("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'schema_version'");
+    exec(std::string("DROP TABLE mu_locks; ") + c.locks +
+         "; CREATE INDEX mu_locks_by_session ON mu_locks(session); INSERT INTO mu_locks "
+         "VALUES(2, 'transaction/1', 7, 99999, 2, 5)");
+    exec("UPDATE meta SET value = '" + std::to_string(version - c.stepsBack) +
+         "' WHERE key = 'schema_version'");
+    sqlite3_close(db);
 
-  ASSERT_TRUE(Host::OpenCompany(path, false).Succeeded());
-  Host::CloseCompany();
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(count("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'schema_version'"), version);
-  EXPECT_EQ(count("SELECT count(*) FROM pragma_foreign_key_list('mu_locks')"), 0);
-  EXPECT_EQ(count("SELECT holds FROM mu_locks WHERE kind = 2 AND scope = 'transaction/1' AND "
-                  "key = 7 AND session = 99999 AND taken = 5"),
-            2);
-  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
-                  "'mu_locks_by_session' AND tbl_name = 'mu_locks'"),
-            1);
-  sqlite3_close(db);
+    ASSERT_TRUE(Host::OpenCompany(path, false).Succeeded());
+    Host::CloseCompany();
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(count("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'schema_version'"),
+              version);
+    EXPECT_EQ(count("SELECT count(*) FROM pragma_foreign_key_list('mu_locks')"), 0);
+    EXPECT_EQ(count("SELECT holds FROM mu_locks WHERE kind = 2 AND scope = 'transaction/1' AND "
+                    "key = 7 AND session = 99999 AND taken = 5"),
+              2);
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'mu_locks' AND type = "
+                    "'index' AND sql IS NOT NULL"),
+              0);
+    sqlite3_close(db);
+  }
 }
 
 TEST_F(CompanyFileTest, PathsTakeBackslashesAndIgnoreCase) {

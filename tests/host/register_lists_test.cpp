@@ -142,6 +142,76 @@ TEST_F(RegisterListsTest, TargetLocksAreTheTransactionsAndTellWhyTheyAreRefused)
   EXPECT_EQ(info.lockState, kLockStateDeleted);
 }
 
+// Targets locked together come out as one at a time would lock them; the locks given back
+// together go, a lock held twice staying until its second hold is given back.
+TEST_F(RegisterListsTest, TargetsLockedTogetherAsOneAtATime) {
+  auto secondOf = [](uint32_t first) {
+    TargType line;
+    EXPECT_TRUE(line.ReadThis(first));
+    return line.GetNextTarg();
+  };
+  Record({4, 1, 2026}, {{1, -10}, {2, 5}, {3, 5}});  // target ids run ahead of transactions
+  uint32_t mine = Record({5, 1, 2026}, {{1, -100}, {2, 100}});
+  uint32_t bobs = Record({5, 1, 2026}, {{1, -200}, {2, 200}});
+  uint32_t carols = Record({5, 1, 2026}, {{1, -300}, {2, 300}});
+  uint32_t lost = Record({5, 1, 2026}, {{1, -400}, {2, 400}});
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  std::string carol = Host::SimulateOtherSession("carol", Host::UnusedPid());  // dead
+  auto takeAs = [](const std::string& session, uint32_t target) {
+    LockReturnInfoType info;
+    Host::ActAsSession(session);
+    std::unique_ptr<TargLock> lock(TargLock::AcquireLock(&info, target, -2, 0, 0));
+    Host::ActAsSession("");
+    return lock;
+  };
+  std::unique_ptr<TargLock> bobsLock = takeAs(bob, bobs);
+  std::unique_ptr<TargLock> carolsLock = takeAs(carol, carols);
+  std::unique_ptr<TargLock> lostLock = takeAs(bob, lost);
+  ASSERT_TRUE(bobsLock && carolsLock && lostLock);
+  // A lock whose session is no longer recorded: nobody can give it back.
+  ASSERT_TRUE(Host::SetCompanyColumn("mu_locks", "session", "99999", "key", lost));
+
+  std::vector<TargLock::Request> requests = {
+      {secondOf(mine), 3, 0}, {secondOf(bobs), 3, 0}, {carols, 3, 0},
+      {mine, 3, 77},          {4711, 3, 0},           {secondOf(lost), 3, 0},
+  };
+  std::vector<std::unique_ptr<TargLock>> locks;
+  std::vector<LockReturnInfoType> results;
+  ASSERT_TRUE(TargLock::AcquireLocks(requests, locks, results));
+  ASSERT_EQ(locks.size(), requests.size());
+  const int32_t kStates[] = {kLockStateGranted, kLockStateInUse,   kLockStateGranted,
+                             kLockStateGranted, kLockStateDeleted, kLockStateGranted};
+  for (size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(results[i].lockState, kStates[i]);
+    EXPECT_EQ(locks[i] != nullptr, kStates[i] == kLockStateGranted);
+    EXPECT_TRUE(!locks[i] || locks[i]->HoldsLock());
+  }
+  EXPECT_EQ(WhoHasTheLock(results[1]), "bob");
+  EXPECT_EQ(results[0].holderSession, results[2].holderSession);
+  EXPECT_FALSE(carolsLock->HoldsLock());
+  // A master the caller does not give is the target's transaction.
+  EXPECT_EQ(locks[0]->GetTargNum(), secondOf(mine));
+  EXPECT_EQ(locks[0]->GetMasterNum(), TransOf(mine));
+  EXPECT_EQ(locks[3]->GetMasterNum(), 77);
+
+  auto bobMayTake = [&](uint32_t target) { return takeAs(bob, target) != nullptr; };
+  EXPECT_FALSE(bobMayTake(mine));
+  CLockBase::UnlockAll({locks[0].get(), nullptr});
+  EXPECT_FALSE(locks[0]->HoldsLock());
+  EXPECT_TRUE(locks[3]->HoldsLock());  // taken twice, given back once
+  EXPECT_FALSE(bobMayTake(mine));
+  CLockBase::UnlockAll({locks[2].get(), locks[3].get(), locks[5].get(), locks[0].get()});
+  for (uint32_t target : {mine, carols, lost}) EXPECT_TRUE(bobMayTake(target)) << target;
+  EXPECT_TRUE(bobsLock->HoldsLock());
+
+  // One lock taken alone over a session no longer recorded holds too.
+  ASSERT_TRUE(Host::SetCompanyColumn("mu_locks", "session", "99998", "key", bobs));
+  std::unique_ptr<TargLock> alone = takeAs("", bobs);
+  ASSERT_TRUE(alone);
+  EXPECT_TRUE(alone->HoldsLock());
+}
+
 struct Filled {
   std::vector<unsigned> events;
   std::vector<int32_t> indexes;
