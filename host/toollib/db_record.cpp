@@ -70,6 +70,12 @@ std::vector<bool> DBRecord::WriteAll(short kind, int64_t key, const std::vector<
                                      const std::vector<std::vector<unsigned char>>& data) {
   const size_t n = std::min(numbers.size(), data.size());
   std::vector<bool> written(numbers.size(), false);
+  // In the order of their numbers, so that each goes in after the one before it in the table's
+  // key; a number given twice keeps the later data, as written in turn.
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&numbers](size_t a, size_t b) { return numbers[a] < numbers[b]; });
   auto one = [&](size_t i) {
     written[i] = DBRecord(kind, key, numbers[i])
                      .Write(data[i].data(), static_cast<uint32_t>(data[i].size())) != 0;
@@ -84,27 +90,30 @@ std::vector<bool> DBRecord::WriteAll(short kind, int64_t key, const std::vector<
              std::to_string(4 + 2 * i) + ")";
     return sql;
   }();
-  size_t i = 0;
-  for (; i + kChunk <= n; i += kChunk) {
+  size_t at = 0;
+  for (; at + kChunk <= n; at += kChunk) {
     bool fits = true;
-    for (size_t j = i; j < i + kChunk; ++j) fits = fits && data[j].size() <= MAX_CI_RECORD_SIZE;
+    for (size_t j = at; j < at + kChunk; ++j)
+      fits = fits && data[order[j]].size() <= MAX_CI_RECORD_SIZE;
     bool ok = false;
     if (fits) {
       Company::Stmt w(chunkSql.c_str());
       w.Bind(1, kind).Bind(2, key);
-      for (size_t j = 0; j < kChunk; ++j)
-        w.Bind(static_cast<int>(3 + 2 * j), numbers[i + j])
-            .BindBlob(static_cast<int>(4 + 2 * j), data[i + j].data(), data[i + j].size());
+      for (size_t j = 0; j < kChunk; ++j) {
+        const size_t i = order[at + j];
+        w.Bind(static_cast<int>(3 + 2 * j), numbers[i])
+            .BindBlob(static_cast<int>(4 + 2 * j), data[i].data(), data[i].size());
+      }
       ok = w.Run();
     }
-    for (size_t j = i; j < i + kChunk; ++j) {
+    for (size_t j = at; j < at + kChunk; ++j) {
       if (ok)
-        written[j] = true;
+        written[order[j]] = true;
       else
-        one(j);
+        one(order[j]);
     }
   }
-  for (; i < n; ++i) one(i);
+  for (; at < n; ++at) one(order[at]);
   return written;
 }
 

@@ -4,6 +4,7 @@
 // its transaction keep each other out.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -185,37 +186,75 @@ bool TargAccess::UpdateLine(const TargType& t) {
   return w.Run() && Company::Changes() == 1;
 }
 
+namespace {
+
+// The columns a line can change, in the order they are set.
+enum ChangedColumn : unsigned {
+  kSetAccount,
+  kSetName,
+  kSetAmount,
+  kSetDate,
+  kSetOnlineState,
+  kSetOnlineFlags,
+  kSetDocument,
+  kSetMemo,
+  kSetCleared,
+  kChangedColumns
+};
+
+// The UPDATE of each set of changed columns, built once: a batch sets the same few sets on many
+// lines, and a statement is found in the cache by its text.
+const std::string& UpdateSqlOf(unsigned set) {
+  static const std::vector<std::string> sqls = [] {
+    static const char* const kNames[kChangedColumns] = {"account",  "name",         "amount_cents",
+                                                        "date",     "online_state", "online_flags",
+                                                        "document", "memo",         "cleared"};
+    std::vector<std::string> all(1u << kChangedColumns);
+    for (unsigned s = 1; s < all.size(); ++s) {
+      std::string sql;
+      for (unsigned c = 0; c < kChangedColumns; ++c) {
+        if (!(s & (1u << c))) continue;
+        sql += sql.empty() ? "UPDATE reg_targets SET " : ", ";
+        sql += kNames[c];
+        sql += " = ?";
+      }
+      all[s] = sql + " WHERE id = ?";
+    }
+    return all;
+  }();
+  return sqls[set];
+}
+
+}  // namespace
+
 bool TargAccess::UpdateChanged(const TargType& before, const TargType& after) {
   // The columns that differ, so that indexes over the others are left alone.
-  std::string sql;
-  auto column = [&sql](bool differs, const char* name) {
-    if (!differs) return;
-    sql += sql.empty() ? "UPDATE reg_targets SET " : ", ";
-    sql += name;
-    sql += " = ?";
-  };
-  column(before.m_account != after.m_account, "account");
-  column(before.m_name != after.m_name, "name");
-  column(before.m_amount.ToCents() != after.m_amount.ToCents(), "amount_cents");
-  column(before.m_date.GetValue() != after.m_date.GetValue(), "date");
-  column(before.m_onlineState != after.m_onlineState, "online_state");
-  column(before.m_onlineFlags != after.m_onlineFlags, "online_flags");
-  column(before.m_document != after.m_document, "document");
-  column(before.m_memo != after.m_memo, "memo");
-  column(before.m_cleared != after.m_cleared, "cleared");
-  if (sql.empty()) return true;  // written as it stands
-  sql += " WHERE id = ?";
-  Company::Stmt w(sql.c_str());
+  const int64_t cents = after.m_amount.ToCents();
+  const int64_t date = after.m_date.GetValue();
+  unsigned set = 0;
+  auto differs = [&set](bool d, ChangedColumn c) { set |= d ? 1u << c : 0u; };
+  differs(before.m_account != after.m_account, kSetAccount);
+  differs(before.m_name != after.m_name, kSetName);
+  differs(before.m_amount.ToCents() != cents, kSetAmount);
+  differs(before.m_date.GetValue() != date, kSetDate);
+  differs(before.m_onlineState != after.m_onlineState, kSetOnlineState);
+  differs(before.m_onlineFlags != after.m_onlineFlags, kSetOnlineFlags);
+  differs(before.m_document != after.m_document, kSetDocument);
+  differs(before.m_memo != after.m_memo, kSetMemo);
+  differs(before.m_cleared != after.m_cleared, kSetCleared);
+  if (set == 0) return true;  // written as it stands
+  Company::Stmt w(UpdateSqlOf(set).c_str());
   int at = 1;
-  if (before.m_account != after.m_account) w.Bind(at++, after.m_account);
-  if (before.m_name != after.m_name) w.Bind(at++, after.m_name);
-  if (before.m_amount.ToCents() != after.m_amount.ToCents()) w.Bind(at++, after.m_amount.ToCents());
-  if (before.m_date.GetValue() != after.m_date.GetValue()) w.Bind(at++, after.m_date.GetValue());
-  if (before.m_onlineState != after.m_onlineState) w.Bind(at++, after.m_onlineState);
-  if (before.m_onlineFlags != after.m_onlineFlags) w.Bind(at++, after.m_onlineFlags);
-  if (before.m_document != after.m_document) w.BindUncopied(at++, after.m_document);
-  if (before.m_memo != after.m_memo) w.BindUncopied(at++, after.m_memo);
-  if (before.m_cleared != after.m_cleared) w.Bind(at++, after.m_cleared);
+  auto has = [set](ChangedColumn c) { return (set & (1u << c)) != 0; };
+  if (has(kSetAccount)) w.Bind(at++, after.m_account);
+  if (has(kSetName)) w.Bind(at++, after.m_name);
+  if (has(kSetAmount)) w.Bind(at++, cents);
+  if (has(kSetDate)) w.Bind(at++, date);
+  if (has(kSetOnlineState)) w.Bind(at++, after.m_onlineState);
+  if (has(kSetOnlineFlags)) w.Bind(at++, after.m_onlineFlags);
+  if (has(kSetDocument)) w.BindUncopied(at++, after.m_document);
+  if (has(kSetMemo)) w.BindUncopied(at++, after.m_memo);
+  if (has(kSetCleared)) w.Bind(at++, after.m_cleared);
   w.Bind(at, static_cast<int64_t>(after.m_id));
   return w.Run() && Company::Changes() == 1;
 }
@@ -250,24 +289,33 @@ bool CTargChange::ExecuteChangeUnit(TargLock* lock, TargChangeUnit* unit) {
 bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
   for (LockedUnit& u : units) u.landed = false;
   std::vector<int64_t> ids;
-  bool any = false;
+  size_t count = 0;
   for (const LockedUnit& u : units) {
     if (!u.lock || !u.unit) continue;
-    any = true;
+    ++count;
     if (!u.asRead || u.asRead->GetThisTarg() != u.lock->GetTargNum())
       ids.push_back(u.lock->GetTargNum());
   }
-  if (!any) return true;
+  if (count == 0) return true;
   if (!Company::Db()) return false;
   CompanyWriteScope write;
   if (!write.Began()) return false;
-  std::unordered_map<uint32_t, TargType> lines;  // as the units change them
-  std::unordered_map<uint32_t, TargType> read;   // as read
+  // Each line as read (the caller's copy, else the one read here) and as the units change it.
+  struct Line {
+    TargType read;  // when read here
+    const TargType* before = nullptr;
+    TargType after;
+    bool changed = false;
+  };
+  std::unordered_map<uint32_t, Line> lines;
+  lines.reserve(count);
   for (const LockedUnit& u : units) {
     if (!u.lock || !u.unit || !u.asRead || u.asRead->GetThisTarg() != u.lock->GetTargNum())
       continue;
-    read.emplace(u.asRead->GetThisTarg(), *u.asRead);
-    lines.emplace(u.asRead->GetThisTarg(), *u.asRead);
+    auto [at, added] = lines.try_emplace(u.asRead->GetThisTarg());
+    if (!added) continue;
+    at->second.before = u.asRead;
+    at->second.after = *u.asRead;
   }
   if (!ids.empty()) {
     Company::Stmt q("SELECT " LX_TARGET_COLUMNS
@@ -275,41 +323,45 @@ bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
                     "(SELECT value FROM json_each(?))");
     q.Bind(1, Company::JsonArray(ids));
     while (q.Step() == SQLITE_ROW) {
-      TargType line;
-      TargAccess::Fill(line, q);
-      uint32_t id = line.GetThisTarg();
-      if (read.count(id)) continue;  // a unit's caller read it already
-      read.emplace(id, line);
-      lines.emplace(id, std::move(line));
+      auto id = static_cast<uint32_t>(q.Int(0));
+      auto [at, added] = lines.try_emplace(id);
+      if (!added) continue;  // a unit's caller read it already
+      TargAccess::Fill(at->second.read, q);
+      at->second.before = &at->second.read;
+      at->second.after = at->second.read;
     }
   }
-  std::vector<uint32_t> changed;  // in the order of their first change
-  std::unordered_set<uint32_t> seen;
+  std::vector<Line*> changed;  // in the order of their first change
+  changed.reserve(lines.size());
   std::unordered_map<int32_t, int64_t> writes;  // by transaction
+  writes.reserve(lines.size());
   for (LockedUnit& u : units) {
     if (!u.lock || !u.unit) continue;
     auto line = lines.find(u.lock->GetTargNum());
     if (line == lines.end()) continue;  // gone: the unit changes nothing
-    u.lock->ApplyTo(line->second);
-    if (!u.unit->Apply(line->second)) continue;
+    Line& l = line->second;
+    u.lock->ApplyTo(l.after);
+    if (!u.unit->Apply(l.after)) continue;
     u.landed = true;
-    ++writes[line->second.GetMasterNum()];
-    if (seen.insert(line->first).second) changed.push_back(line->first);
+    ++writes[l.after.GetMasterNum()];
+    if (!l.changed) changed.push_back(&l);
+    l.changed = true;
   }
   bool ok = true;
   // Lines whose cleared state alone changes (a batch of matches marks many) are set in one
   // statement for each new state; the others each in their own.
   std::map<int64_t, std::vector<int64_t>> clearedTo;
   for (size_t i = 0; ok && i < changed.size(); ++i) {
-    const TargType& before = read[changed[i]];
-    const TargType& after = lines[changed[i]];
-    if (TargAccess::OnlyClearedDiffers(before, after))
-      clearedTo[after.GetClearedState()].push_back(changed[i]);
+    const Line& l = *changed[i];
+    if (TargAccess::OnlyClearedDiffers(*l.before, l.after))
+      clearedTo[l.after.GetClearedState()].push_back(l.after.GetThisTarg());
     else
-      ok = TargAccess::UpdateChanged(before, after);
+      ok = TargAccess::UpdateChanged(*l.before, l.after);
   }
-  for (const auto& [state, targets] : clearedTo) {
+  // Keys in order: the statement's list of them is then built by appending.
+  for (auto& [state, targets] : clearedTo) {
     if (!ok) break;
+    std::sort(targets.begin(), targets.end());
     Company::Stmt clear(
         "UPDATE reg_targets SET cleared = ? WHERE id IN (SELECT value FROM json_each(?))");
     clear.Bind(1, state).Bind(2, Company::JsonArray(targets));
@@ -317,13 +369,14 @@ bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
   }
   // The write counts, one statement for the transactions written the same number of times.
   std::map<int64_t, std::vector<int64_t>> byCount;
-  for (const auto& [trans, count] : writes) byCount[count].push_back(trans);
-  for (const auto& [count, numbers] : byCount) {
+  for (const auto& [trans, times] : writes) byCount[times].push_back(trans);
+  for (auto& [times, numbers] : byCount) {
     if (!ok) break;
+    std::sort(numbers.begin(), numbers.end());
     Company::Stmt raise(
         "UPDATE reg_trans SET write_count = write_count + ? WHERE number IN (SELECT value FROM "
         "json_each(?))");
-    raise.Bind(1, count).Bind(2, Company::JsonArray(numbers));
+    raise.Bind(1, times).Bind(2, Company::JsonArray(numbers));
     ok = raise.Run() && Company::Changes() == static_cast<int>(numbers.size());
   }
   if (!write.End(ok) || !ok) {
@@ -331,6 +384,6 @@ bool CTargChange::ExecuteChangeUnits(std::vector<LockedUnit>& units) {
     return false;
   }
   if (!changed.empty()) TargAccess::NoteRegisterWrite();
-  for (uint32_t id : changed) TargAccess::NoteEPmtWritten(lines[id]);
+  for (const Line* l : changed) TargAccess::NoteEPmtWritten(l->after);
   return true;
 }

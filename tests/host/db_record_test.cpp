@@ -102,6 +102,32 @@ TEST_F(DBRecordTest, RecordsWrittenTogetherAreEachStored) {
   EXPECT_EQ(ReadText(1, 2201, 2), "<absent>");
 }
 
+// Records given out of their numbers' order keep each its own data (a number given twice the
+// later), and a record that fails is reported at its own place in the list.
+TEST_F(DBRecordTest, RecordsWrittenTogetherOutOfOrderKeepTheirOwnData) {
+  std::vector<int32_t> numbers;
+  std::vector<std::vector<unsigned char>> data;
+  for (int i = 0; i < 130; ++i) {
+    numbers.push_back((i * 37) % 130);  // each of 0 to 129 once, out of order
+    std::string one = "r" + std::to_string(i);
+    data.emplace_back(one.begin(), one.end());
+  }
+  numbers.push_back(numbers[3]);  // the later data stays
+  data.push_back({'l', 'a', 't', 'e', 'r'});
+  std::vector<bool> written = DBRecord::WriteAll(1, 2202, numbers, data);
+  EXPECT_EQ(std::count(written.begin(), written.end(), false), 0);
+  for (size_t i = 0; i + 1 < numbers.size(); ++i) {
+    if (i == 3) continue;  // given again below
+    EXPECT_EQ(ReadText(1, 2202, numbers[i]), "r" + std::to_string(i)) << i;
+  }
+  EXPECT_EQ(ReadText(1, 2202, numbers[3]), "later");
+
+  data[1].assign(MAX_CI_RECORD_SIZE + 1, 'x');  // its number is in the first full statement
+  written = DBRecord::WriteAll(1, 2202, numbers, data);
+  EXPECT_FALSE(written[1]);
+  EXPECT_EQ(std::count(written.begin(), written.end(), false), 1);
+}
+
 TEST_F(DBRecordTest, KeyCursorsWalkInRecordOrderBothWays) {
   for (int32_t n : {5, 1, 3, 0}) ASSERT_TRUE(WriteText(1, 303, n, "r" + std::to_string(n)));
   ASSERT_TRUE(WriteText(1, 304, 2, "other list"));

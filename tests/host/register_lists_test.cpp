@@ -113,6 +113,64 @@ TEST_F(RegisterListsTest, ChangeUnitsTakeTheTargetsTheirCallerReadInTheSameWrite
   EXPECT_EQ(stored.GetClearedState(), kClearedDownloaded);
 }
 
+class SetMemo : public CTargChange::TargChangeUnit {
+ public:
+  explicit SetMemo(std::string memo) : m_memo(std::move(memo)) {}
+  bool Apply(TargType& target) override {
+    target.SetStrMemo(m_memo.c_str());
+    return true;
+  }
+
+ private:
+  std::string m_memo;
+};
+
+// Lines of one batch that change different columns each keep their own values, and each
+// transaction's write count rises by the units that landed on its line.
+TEST_F(RegisterListsTest, ChangeUnitsOfDifferentColumnsInOneBatchLandOnTheirOwnLines) {
+  const std::vector<uint32_t> targets = {Record({5, 1, 2026}, {{1, -100}}),
+                                         Record({6, 1, 2026}, {{1, -200}}),
+                                         Record({7, 1, 2026}, {{1, -300}})};
+  std::vector<std::unique_ptr<TargLock>> locks;
+  std::vector<int32_t> countsBefore;
+  for (uint32_t target : targets) {
+    LockReturnInfoType info;
+    locks.emplace_back(TargLock::AcquireLock(&info, target, -2, 3, 0));
+    ASSERT_TRUE(locks.back());
+    TransTag trans;
+    ASSERT_EQ(trans.ReadTrans(TransOf(target), 0, 0), 1);
+    countsBefore.push_back(trans.GetWriteCount());
+  }
+  TargType asRead;
+  ASSERT_TRUE(asRead.ReadThis(targets[1]));
+  const std::string quoted = "O'Brien \"caf\xC3\xA9\" 50% ?";
+  std::vector<CTargChange::LockedUnit> units;
+  units.push_back({locks[0].get(), std::make_unique<SetMemo>(quoted), false, nullptr});
+  units.push_back(
+      {locks[1].get(), std::make_unique<SetCleared>(kClearedDownloaded), false, &asRead});
+  units.push_back(
+      {locks[0].get(), std::make_unique<SetCleared>(kClearedDownloaded), false, nullptr});
+  units.push_back({locks[2].get(), std::make_unique<SetMemo>("plain"), false, nullptr});
+  ASSERT_TRUE(CTargChange::ExecuteChangeUnits(units));
+  for (const auto& unit : units) EXPECT_TRUE(unit.landed);
+  struct Expected {
+    std::string memo;
+    uint8_t cleared;
+    int32_t writes;
+  };
+  const Expected expected[] = {
+      {quoted, kClearedDownloaded, 2}, {"", kClearedDownloaded, 1}, {"plain", 0, 1}};
+  for (size_t i = 0; i < targets.size(); ++i) {
+    TargType stored;
+    ASSERT_TRUE(stored.ReadThis(targets[i]));
+    EXPECT_EQ(stored.GetStrMemo(), expected[i].memo) << i;
+    EXPECT_EQ(stored.GetClearedState(), expected[i].cleared) << i;
+    TransTag trans;
+    ASSERT_EQ(trans.ReadTrans(TransOf(targets[i]), 0, 0), 1);
+    EXPECT_EQ(trans.GetWriteCount(), countsBefore[i] + expected[i].writes) << i;
+  }
+}
+
 TEST_F(RegisterListsTest, TargetLocksAreTheTransactionsAndTellWhyTheyAreRefused) {
   Host::CloseCompany();
   ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
