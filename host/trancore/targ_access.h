@@ -2,7 +2,10 @@
 // with reg_trans, and the stored forms of dates and amounts.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
+#include <string>
 
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
@@ -15,6 +18,14 @@
 #define LX_TARGET_COLUMNS                                                                     \
   "t.id, t.trans, t.idx, r.view, t.account, t.name, t.amount_cents, t.date, t.online_state, " \
   "t.online_flags, t.document, t.memo, t.cleared, r.date"
+
+// The columns a register list reads a target with, in this order: LX_TARGET_COLUMNS less the
+// account (the search's own when it names one, else selected after these) and the
+// transaction's date (read apart for a line without a date of its own), with the transaction's
+// write count. Every column a row carries costs the read of each row.
+#define LX_LISTED_COLUMNS                                                          \
+  "t.id, t.trans, t.idx, r.view, t.name, t.amount_cents, t.date, t.online_state, " \
+  "t.online_flags, t.document, t.memo, t.cleared, r.write_count"
 
 struct TargAccess {
   // Tells the open lists that follow the register that it was written.
@@ -44,9 +55,41 @@ struct TargAccess {
     t.m_date = DateOf(date ? date : row.Int(first + 13));
     t.m_onlineState = static_cast<uint8_t>(row.Int(first + 8));
     t.m_onlineFlags = static_cast<uint8_t>(row.Int(first + 9));
-    t.m_document = row.Text(first + 10);
-    t.m_memo = row.Text(first + 11);
+    ReadText(row, first + 10, t.m_document);
+    ReadText(row, first + 11, t.m_memo);
     t.m_cleared = static_cast<uint8_t>(row.Int(first + 12));
+  }
+  // A blank target filled from a row of LX_LISTED_COLUMNS, its account the given one, or the
+  // column after them for 0; answers the transaction's write count. Texts are read only when
+  // they hold something, as most are empty.
+  static int32_t FillListed(TargType& t, const Company::Stmt& row, int32_t account) {
+    t.m_id = static_cast<uint32_t>(row.Int(0));
+    t.m_transNum = static_cast<int32_t>(row.Int(1));
+    t.m_index = static_cast<int32_t>(row.Int(2));
+    t.m_view = static_cast<int32_t>(row.Int(3));
+    t.m_account = account ? account : static_cast<int32_t>(row.Int(13));
+    t.m_name = static_cast<int32_t>(row.Int(4));
+    t.m_amount = AmountOf(row.Int(5));
+    int64_t date = row.Int(6);
+    t.m_date = DateOf(date ? date : TransDate(t.m_transNum));
+    t.m_onlineState = static_cast<uint8_t>(row.Int(7));
+    t.m_onlineFlags = static_cast<uint8_t>(row.Int(8));
+    ReadText(row, 9, t.m_document);
+    ReadText(row, 10, t.m_memo);
+    t.m_cleared = static_cast<uint8_t>(row.Int(11));
+    return static_cast<int32_t>(row.Int(12));
+  }
+  // A text column into an empty string: its size first, the text only when it has one.
+  static void ReadText(const Company::Stmt& row, int column, std::string& text) {
+    if (int size = row.BlobSize(column); size > 0)
+      text.assign(row.TextAt(column), static_cast<size_t>(size));
+  }
+  // The stored date of a transaction (0 when there is none), for a line that has none of its
+  // own; read inside the caller's statement, it sees what that statement sees.
+  static int64_t TransDate(int32_t number) {
+    Company::Stmt q("SELECT date FROM reg_trans WHERE number = ?");
+    q.Bind(1, number);
+    return q.Step() == SQLITE_ROW ? q.Int(0) : 0;
   }
   // Links the lines of one transaction (in index order) into their chain.
   static void Chain(TargType* lines, size_t count) {

@@ -261,19 +261,20 @@ std::vector<Found> Find(const TxListTag& list) {
     if (last) ForgetKeptRows();
     return found;
   }
-  // Both orders come from an index: (account, date, id) or the targets' own ids.
-  const char* byDate =
-      "SELECT " LX_TARGET_COLUMNS
-      ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE "
-      "t.account = ? AND t.date >= ? AND t.date <= ? ORDER BY t.date, t.id";
+  // Both orders come from an index: (account, date, id) or the targets' own ids. A search of
+  // one account in date order has the account of every row it finds.
+  const char* byDate = "SELECT " LX_LISTED_COLUMNS
+                       " FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE "
+                       "t.account = ? AND t.date >= ? AND t.date <= ? ORDER BY t.date, t.id";
   const char* anyByDate =
-      "SELECT " LX_TARGET_COLUMNS
-      ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE ? = 0 "
+      "SELECT " LX_LISTED_COLUMNS
+      ", t.account FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE ? = 0 "
       "AND t.date >= ? AND t.date <= ? ORDER BY t.date, t.id";
   const char* byId =
-      "SELECT " LX_TARGET_COLUMNS
-      ", r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE (? = 0 "
+      "SELECT " LX_LISTED_COLUMNS
+      ", t.account FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE (? = 0 "
       "OR t.account = ?) AND t.date >= ? AND t.date <= ? ORDER BY t.id";
+  const bool accountKnown = list.dateOrder && search.account != 0;
   Company::Stmt q(list.dateOrder ? (search.account ? byDate : anyByDate) : byId);
   int at = 1;
   q.Bind(at++, search.account);
@@ -284,12 +285,11 @@ std::vector<Found> Find(const TxListTag& list) {
   // (room a smaller find leaves is never touched).
   size_t& hint = FoundHint(search.account);
   found.reserve(hint);
+  // Each row is read into its place; one the search does not want gives it up.
   while (q.Step() == SQLITE_ROW) {
-    Found f;
-    TargAccess::Fill(f.target, q);
-    if (!Wanted(search, f.target)) continue;
-    f.writeCount = static_cast<int32_t>(q.Int(14));
-    found.push_back(std::move(f));
+    Found& f = found.emplace_back();
+    f.writeCount = TargAccess::FillListed(f.target, q, accountKnown ? search.account : 0);
+    if (!Wanted(search, f.target)) found.pop_back();
   }
   hint = found.size();
   return found;

@@ -325,6 +325,99 @@ TEST_F(RegisterListsTest, ListsHoldTheAccountsLinesInDateOrderWithinTheRange) {
   CloseTxList(list);
 }
 
+// What a list hands its owner for each entry: the target (a copy) and the entry's write count.
+struct Handed {
+  bool idOrder = false;
+  std::vector<TargType> targets;
+  std::vector<int32_t> writeCounts;
+};
+
+long HandedCallback(TxListTag* list, unsigned event, void* data) {
+  auto* handed = static_cast<Handed*>(TxListGetRefCon(list));
+  if (event == kTxListEventFill) {
+    auto* fill = static_cast<TxListFillData*>(data);
+    handed->targets.push_back(*fill->target);
+    handed->writeCounts.push_back(fill->entry->writeCount);
+  }
+  return event == kTxListEventDateOrder && handed->idOrder ? 0 : 1;
+}
+
+// Every list, of one account or of any in either order, hands each line with the fields a read
+// of that line alone gives: accounts whose transactions interleave, a transaction with two
+// lines in the account, texts, a line without a stored date of its own (it takes its
+// transaction's, yet is ordered by what is stored) and a transaction written again.
+TEST_F(RegisterListsTest, ListsHandEachLineWithTheFieldsItsOwnReadGives) {
+  auto linesOf = [](uint32_t first) {
+    std::vector<uint32_t> ids{first};
+    TargType t;
+    while (t.ReadThis(ids.back()) && t.GetNextTarg() != 0 && t.GetNextTarg() != first)
+      ids.push_back(t.GetNextTarg());
+    return ids;
+  };
+  std::vector<uint32_t> t1 = linesOf(Record({5, 3, 2026}, {{1, -100}, {2, 100}}));
+  std::vector<uint32_t> t2 = linesOf(Record({5, 2, 2026}, {{2, -50}, {1, 20}, {1, 30}}));
+  uint32_t t3 = Record({5, 8, 2026}, {{1, -70}});
+  uint32_t t4 = Record({5, 6, 2026}, {{1, -10}});
+  ASSERT_EQ(t1.size(), 2u);
+  ASSERT_EQ(t2.size(), 3u);
+  const int32_t written = TransOf(t3);
+  SqlOnClosedFile(
+      "UPDATE reg_targets SET document = '1042', memo = "
+      "'a memo longer than the room a short text has in place' WHERE id = " +
+      std::to_string(t3) + "; UPDATE reg_targets SET memo = 'short' WHERE id = " +
+      std::to_string(t2[2]) + "; UPDATE reg_targets SET date = 0 WHERE id = " + std::to_string(t4) +
+      "; UPDATE reg_trans SET write_count = 7 WHERE number = " + std::to_string(written) + ";");
+  ReopenCompany();
+
+  struct Case {
+    int32_t account;
+    bool idOrder;
+    std::vector<uint32_t> expected;
+  };
+  const Case kCases[] = {
+      {1, false, {t4, t2[1], t2[2], t1[0], t3}},
+      {0, false, {t4, t2[0], t2[1], t2[2], t1[0], t1[1], t3}},
+      {1, true, {t1[0], t2[1], t2[2], t3, t4}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "account " << c.account << (c.idOrder ? " by id" : ""));
+    TCritType criteria;
+    criteria.search.account = c.account;
+    Handed handed;
+    handed.idOrder = c.idOrder;
+    TxListTag* list = CreateTxList(&criteria, HandedCallback, &handed, nullptr);
+    ASSERT_NE(list, nullptr);
+    std::vector<uint32_t> ids;
+    for (const TargType& t : handed.targets) ids.push_back(t.GetThisTarg());
+    EXPECT_EQ(ids, c.expected);
+    for (size_t i = 0; i < handed.targets.size(); ++i) {
+      const TargType& got = handed.targets[i];
+      TargType alone;
+      ASSERT_TRUE(alone.ReadThis(got.GetThisTarg()));
+      EXPECT_EQ(got.GetTransNum(), alone.GetTransNum());
+      EXPECT_EQ(got.GetIndex(), alone.GetIndex());
+      EXPECT_EQ(got.GetType(), alone.GetType());
+      EXPECT_EQ(got.GetAccnt(), alone.GetAccnt());
+      EXPECT_EQ(got.GetName(), alone.GetName());
+      EXPECT_EQ(got.GetAmount().ToCents(), alone.GetAmount().ToCents());
+      EXPECT_EQ(got.GetDate(), alone.GetDate());
+      EXPECT_EQ(got.GetOnlineState(), alone.GetOnlineState());
+      EXPECT_EQ(got.GetOnlineFlags(), alone.GetOnlineFlags());
+      EXPECT_EQ(got.GetDocument(), alone.GetDocument());
+      EXPECT_EQ(got.GetStrMemo(), alone.GetStrMemo());
+      EXPECT_EQ(got.GetClearedState(), alone.GetClearedState());
+      EXPECT_EQ(handed.writeCounts[i] == 7, got.GetThisTarg() == t3);
+    }
+    CloseTxList(list);
+  }
+  TargType undated;
+  ASSERT_TRUE(undated.ReadThis(t4));
+  EXPECT_EQ(undated.GetDate(), DateType32(5, 6, 2026));
+  TargType texts;
+  ASSERT_TRUE(texts.ReadThis(t3));
+  EXPECT_EQ(texts.GetDocument(), "1042");
+}
+
 // A list opened inside the dates of the one before it, with nothing written between, holds
 // what a read of its own would; a write between, or another search, is read afresh.
 TEST_F(RegisterListsTest, ListsInsideAnEarlierOnesDatesHoldWhatTheRegisterHolds) {
