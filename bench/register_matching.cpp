@@ -28,6 +28,7 @@
 #include "hostenv/hostui.h"
 
 #include "bench_support.h"
+#include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 #include "matching/alias_store.h"
 #include "matching/matching_state.h"
@@ -63,6 +64,7 @@ void Match(benchmark::State& state, int registerSize) {
     if (!OpenCopy(state, registerSize)) return;
     state.ResumeTiming();
     matched = LXBMatchAccount(g_account, kLXBMatchAuto, 0, 0, nullptr, nullptr);
+    Host::WaitForCompanyCheckpoint();  // a checkpoint its commits started is its cost too
     state.PauseTiming();
     Host::CloseCompany();
     state.ResumeTiming();
@@ -90,6 +92,7 @@ void AutoMatchOnly(benchmark::State& state, int registerSize) {
     TxListTag* list = CreateTxList(&criteria, MatchRegListCallback, data.get(), nullptr);
     state.ResumeTiming();
     CTxnMatch(nullptr, data.get(), list).autoMatch();
+    Host::WaitForCompanyCheckpoint();
     state.PauseTiming();
     state.counters["matched"] = data->autoMatchedCount;
     CloseTxList(list);

@@ -21,6 +21,7 @@
 #include "host/appbase.h"
 #include "hostenv/company.h"
 
+#include "company/checkpoints.h"
 #include "company/schema.h"
 #include "company/sessions.h"
 #include "hostenv/door_hooks.h"
@@ -82,6 +83,7 @@ void CloseConnection() {
     for (const auto& hook : CloseHooks()) hook();
   for (auto& [sql, stmt] : c.cache) sqlite3_finalize(stmt);
   c.cache.clear();
+  Checkpoints::Stop();  // the last connection's close copies what is left
   if (c.db) sqlite3_close_v2(c.db);
   c.db = nullptr;
   c.path.clear();
@@ -577,6 +579,7 @@ Util::Status Open(const std::string& rawPath, bool createIfMissing, Host::OpenMo
     c.path.clear();
     return fail("The company file " + path + " cannot be opened: " + why + ".");
   }
+  Company::Checkpoints::Watch(db, path);
   if (!Company::UpgradeSchema(!exists, error)) {
     std::string why = Company::CauseOf(c.writeRc, c.writeErrno, error.c_str());
     Company::CloseConnection();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "company/checkpoints.h"
 #include "company/company_file.h"
 #include "hostenv/door_hooks.h"
 #include "preflib/prefs_store.h"
@@ -80,6 +81,8 @@ std::vector<std::string> CompanyTableRows(const std::string& table) {
   while (read.Step() == SQLITE_ROW) rows.push_back(read.Text(0));
   return rows;
 }
+
+void WaitForCompanyCheckpoint() { Company::Checkpoints::Wait(); }
 
 std::string CompanyDigest() {
   std::vector<std::string> tables;

@@ -26,6 +26,9 @@ void FailNthWrite(int n, WriteFailure kind = WriteFailure::kIoError);
 // first n that the work no longer reaches.
 bool InjectedWriteFailed();
 
+// Waits for the company file's checkpoint under way, if one is.
+void WaitForCompanyCheckpoint();
+
 // ---- the data ------------------------------------------------------------------------------
 // Every row of every table as text, tables by name and rows in the order stored: two equal
 // digests mean the same company data. "" when no company file is open.

@@ -175,6 +175,29 @@ TEST_F(CompanyFileTest, UpgradedLocksKeepTheirRows) {
   }
 }
 
+// A long write reaches the file itself while the file stays open (its checkpoint runs beside
+// the work), and what comes after it is kept too.
+TEST_F(CompanyFileTest, ALongWriteReachesTheFileWhileItIsOpen) {
+  std::string path = dir_.File("long.lxc");
+  ASSERT_TRUE(Host::OpenCompany(path, true).Succeeded());
+  Host::WaitForCompanyCheckpoint();
+  const auto before = std::filesystem::file_size(path);
+  {
+    CompanyWriteScope write;
+    const std::string blob(3000, 'x');
+    for (int32_t n = 1; n <= 2000; ++n) ASSERT_TRUE(DBRecord(6, 0, n).Write(blob.data(), 3000));
+    ASSERT_TRUE(write.Commit());
+  }
+  Host::WaitForCompanyCheckpoint();
+  EXPECT_GT(std::filesystem::file_size(path), before + 1000 * 4096);
+  ASSERT_TRUE(DBRecord(6, 0, 2001).Write("y", 1));
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompany(path, false).Succeeded());
+  NoFlipRecordBuffer read;
+  EXPECT_EQ(DBRecord(6, 0, 1500).Read(read), kDBFound);
+  EXPECT_EQ(DBRecord(6, 0, 2001).Read(read), kDBFound);
+}
+
 TEST_F(CompanyFileTest, PathsTakeBackslashesAndIgnoreCase) {
   std::string path = dir_.File("Company.lxc");
   ASSERT_TRUE(Host::OpenCompany(path, true).Succeeded());
