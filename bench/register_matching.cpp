@@ -2,7 +2,8 @@
 // 100,000 transactions (the whole matching session a user runs: the rows and the register list
 // read, every row compared, the matches linked and written back), beside one bare SQLite scan
 // of the register's lines in the same run. The summary gives the matching's cost against the
-// scan of the 100,000 lines and its growth from 10,000 to 100,000 register transactions.
+// scan of the 100,000 lines and its growth from 10,000 to 100,000 register transactions, from
+// the medians of three runs of each.
 //
 // The register and the downloaded rows are those of register_template.h.
 #include <benchmark/benchmark.h>
@@ -144,10 +145,17 @@ int main(int argc, char** argv) {
   Host::SetUser(&user);
   for (int n : kRegisterSizes) {
     using Bench::Name;
-    benchmark::RegisterBenchmark(Name("match", n).c_str(), Match, n)->Unit(benchmark::kMillisecond);
+    // Each is run three times and the medians compared: a run of half a second is at the mercy
+    // of the disk's flushes and of the machine's other work.
+    benchmark::RegisterBenchmark(Name("match", n).c_str(), Match, n)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
     benchmark::RegisterBenchmark(Name("automatch", n).c_str(), AutoMatchOnly, n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(Name("scan", n).c_str(), Scan, n)->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark(Name("scan", n).c_str(), Scan, n)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
   }
   Bench::RunAll(argc, argv, PrintSummary);
   Host::SetUser(nullptr);
