@@ -22,6 +22,7 @@ struct State {
   pid_t owner = 0;  // the process that started the thread: a child of a fork has none
   bool started = false;
   std::atomic<bool> running{false};
+  std::atomic<bool> failed{false};  // the last one on the thread could not run
 };
 
 State& Current() {
@@ -35,12 +36,15 @@ void* Run(void* argument) {
   // Passive: it copies what no reader still needs and never waits for a writer; what it
   // leaves, the next one (or the last connection's close) copies.
   // A connection finds the log at its first read: a checkpoint before it copies nothing.
-  if (sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-          SQLITE_OK &&
-      sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  int rc =
+      sqlite3_open_v2(path->c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   sqlite3_close_v2(db);
   delete path;
+  // Busy: another process checkpoints the same log.
+  Current().failed = rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY;
   Current().running = false;
   return nullptr;
 }
@@ -51,10 +55,18 @@ void Join() {
   s.started = false;
 }
 
+// On the committing connection, as without a thread.
+void Inline() {
+  sqlite3_wal_checkpoint_v2(Current().db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void Start() {
   State& s = Current();
   if (s.running && s.owner == getpid()) return;  // one under way: the next commit asks again
   Join();
+  // A thread whose connection could not do it (no file handle left, say) leaves it to the
+  // commit, so that the log does not grow for as long as the file stays open.
+  if (s.failed.exchange(false)) return Inline();
   s.running = true;
   auto* path = new std::string(s.path);
   if (pthread_create(&s.thread, nullptr, Run, path) == 0) {
@@ -62,10 +74,10 @@ void Start() {
     s.started = true;
     return;
   }
-  // No thread: the commit does it, as without one.
+  // No thread: the commit does it.
   delete path;
   s.running = false;
-  sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  Inline();
 }
 
 int AfterCommit(void* /*context*/, sqlite3* /*db*/, const char* /*schema*/, int pages) {
@@ -92,6 +104,7 @@ void Stop() {
   Join();
   State& s = Current();
   s.running = false;
+  s.failed = false;
   s.db = nullptr;
   s.path.clear();
 }
