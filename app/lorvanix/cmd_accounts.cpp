@@ -1,7 +1,8 @@
 // The host accounts: "accounts" lists them with their type, online state and bank; "account
 // add" adds one of an online account type; "account link" makes it an online account of a
 // recorded bank through the module, which keeps the account and routing numbers enciphered;
-// "account unlink" switches its online part off again.
+// "account unlink" switches its online part off again; "account colour" shows or sets the colour
+// its register takes.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -136,6 +137,9 @@ std::string LinkError(int32_t result, const std::string& account, const std::str
       return "another account of " + bank + " holds that account number already";
     case kLXBNotWritten:
       return NotStoredMessage(what);
+    case kLXBFeedsRefused:
+      return "the bank feeds service did not let " + account +
+             " go; it stays online; try again after some time";
     case kLXBMapFull:
       return "the company file keeps at most 140 online accounts, and it has 140 already; "
              "lorvanix account unlink frees a place";
@@ -248,6 +252,51 @@ int AccountUnlink(Console& console, const ParsedArgs& parsed) {
   return kExitDone;
 }
 
+// "#RRGGBB" as the host keeps colours (0x00BBGGRR); false for any other text.
+bool ReadColor(const std::string& text, uint32_t& color) {
+  std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+  if (hex.size() != 6 || !AllOf(hex, "0123456789abcdefABCDEF")) return false;
+  auto rgb = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+  color = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+  return true;
+}
+
+std::string ColorText(uint32_t color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, color >> 8 & 0xFF,
+                color >> 16 & 0xFF);
+  return text;
+}
+
+int AccountColor(Console& /*console*/, const ParsedArgs& parsed) {
+  const std::string name = parsed.Value("NAME");
+  int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
+  if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  CAccnt account(recNum);
+  if (!parsed.Has("--set")) {
+    if (account.GetColor() == kNoAccntColor)
+      std::printf("%s has no colour of its own.\n", name.c_str());
+    else
+      std::printf("%s is %s.\n", name.c_str(), ColorText(account.GetColor()).c_str());
+    return kExitDone;
+  }
+  std::string given = parsed.Value("--set");
+  uint32_t color = kNoAccntColor;
+  if (given != "none" && !ReadColor(given, color))
+    return Fail("a colour is #RRGGBB (six hexadecimal digits) or none");
+  if (!account.AcquireWriteLock())
+    return Fail("another user is changing the account " + name + "; try again later");
+  account.SetColor(color);
+  bool saved = account.Save();
+  account.ReleaseWriteLock();
+  if (!saved) return Fail(NotStoredMessage("the colour of " + name));
+  if (color == kNoAccntColor)
+    std::printf("%s has no colour of its own now.\n", name.c_str());
+  else
+    std::printf("%s is %s now.\n", name.c_str(), ColorText(color).c_str());
+  return kExitDone;
+}
+
 static_assert(kMaxAccountNumberLength == 48, "the usage of account link names the limit");
 
 CommandRegistrar kAccountCommands({
@@ -294,10 +343,22 @@ CommandRegistrar kAccountCommands({
      {Word("NAME").Required()},
      "switches the account's online part off, after asking",
      "Asks first; then the account is no longer an online account, its account number is\n"
-     "forgotten, and its downloaded transactions stay. One write to the company file.\n",
+     "forgotten, and its downloaded transactions stay. Its last download date is kept for a\n"
+     "later link, and a bank feeds provider's account is let go first (when the service does\n"
+     "not let it go, the account stays linked). One write to the company file.\n",
      CompanyUse::kChanges,
      true,
      AccountUnlink},
+    {61,
+     "account colour",
+     {Word("NAME").Required(),
+      Option("--set", "COLOUR", "sets it: #RRGGBB, or none for the register's own").Writes()},
+     "shows or sets the colour of the account's register and matching window",
+     "The colour is kept in the company file; an open matching window of the account takes a\n"
+     "new one at once.\n",
+     CompanyUse::kExisting,
+     true,
+     AccountColor},
 });
 
 }  // namespace

@@ -212,6 +212,9 @@ int BankRemove(Console& console, const ParsedArgs& parsed) {
       return Fail("another user is changing an account of " + bankName + "; nothing was changed");
     case kLXBNotWritten:
       return Fail(NotStoredMessage("the removal of " + bankName));
+    case kLXBFeedsRefused:
+      return Fail("the bank feeds service did not let an account of " + bankName +
+                  " go; nothing was changed; try again after some time");
     default:
       if (removed < 0) return Fail("the online engine refused to remove " + bankName);
   }

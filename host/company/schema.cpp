@@ -339,6 +339,11 @@ CREATE INDEX IF NOT EXISTS mu_locks_by_session ON mu_locks(session);
     R"sql(
 DROP INDEX IF EXISTS mu_locks_by_session;
 )sql",
+    // The colour an account's register and windows take (0x00BBGGRR); an account without a
+    // row has none chosen.
+    R"sql(
+CREATE TABLE IF NOT EXISTS account_colors(recnum INTEGER PRIMARY KEY, color INTEGER NOT NULL);
+)sql",
 };
 
 }  // namespace

@@ -1108,6 +1108,15 @@ uint32_t FormWinGetObjColor(HWND form, int32_t object) {
   return o ? o->color : 0;
 }
 
+void FormWinSetObjBackColor(HWND form, int32_t object, uint32_t color) {
+  if (FormObj* o = FormWinGetObjHandle(form, object)) o->backColor = color;
+}
+
+uint32_t FormWinGetObjBackColor(HWND form, int32_t object) {
+  FormObj* o = FormWinGetObjHandle(form, object);
+  return o ? o->backColor : kFormDefaultBackColor;
+}
+
 namespace {
 
 std::string& MainWindowTitle() {

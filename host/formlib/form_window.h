@@ -66,6 +66,7 @@ struct FormObj {
   short view = 0;         // account fields: host type + 1, 0 every account
   int32_t group = 0;      // radios: the choice object they belong to
   uint32_t color = 0;     // the text's colour (0x00BBGGRR)
+  uint32_t backColor = kFormDefaultBackColor;
   int32_t refreshes = 0;  // FormMgrRefreshObj calls, for code that checks a redraw was asked
   HWND__* owner = nullptr;
   std::unique_ptr<TollaTableTag> table;

@@ -88,6 +88,10 @@ void LXWarnMsgWithTitle02(HINSTANCE instance, short list, short titleEntry, shor
                     1);
 }
 
+void LXWarnMsgWithTitleText(const char* title, const char* text) {
+  Forms::AskMessage(title && *title ? title : "Warning", text ? text : "", {{1, "OK", true}}, 1);
+}
+
 void LXWarnMsgO(int32_t number) {
   Util::TString text = GetIndString(GetLXWinInstance(), 4000, static_cast<short>(number));
   if (text.IsEmpty()) text.Format("Lorvanix warning %d.", number);

@@ -244,11 +244,17 @@ bool CAccnt::Save() {
   m_recNum = recNum;
   m_valid = true;
   ListNotices::Tell(kEdListNoticeSaved, kEdListKindAccounts, isNew, *this);
+  if (m_color != m_storedColor) {
+    m_storedColor = m_color;
+    CNotifyDataAccntColorChanged changed;
+    changed.account = this;
+    CNotify<CNotifyDataAccntColorChanged>::NotifyAll(&changed);
+  }
   return true;
 }
 
 // The details beside the accounts table: sublevel, balance date, currency, the sales tax
-// flag and the provider account id. An account without a row has the defaults.
+// flag and the provider account id, and the colour. An account without a row has the defaults.
 void CAccnt::ReadDetails() {
   m_sublevel = 0;
   m_balanceDate = NullDate();
@@ -256,6 +262,7 @@ void CAccnt::ReadDetails() {
   m_currency = "USD";
   m_tpAccountId.clear();
   ReadSupplies();
+  ReadColor();
   Company::Stmt q(
       "SELECT sublevel, balance_date, currency, sales_tax, tp_account_id FROM account_setup "
       "WHERE recnum = ?");
@@ -276,7 +283,24 @@ bool CAccnt::WriteDetails(int32_t recNum) const {
       "sales_tax, tp_account_id) VALUES(?, ?, ?, ?, ?, ?)");
   w.Bind(1, recNum).Bind(2, m_sublevel).Bind(3, static_cast<int64_t>(m_balanceDate.GetValue()));
   w.BindText(4, m_currency.c_str()).Bind(5, m_salesTax).BindText(6, m_tpAccountId.c_str());
-  return w.Run() && WriteSupplies(recNum);
+  return w.Run() && WriteSupplies(recNum) && WriteColor(recNum);
+}
+
+void CAccnt::ReadColor() {
+  m_color = kNoAccntColor;
+  Company::Stmt q("SELECT color FROM account_colors WHERE recnum = ?");
+  q.Bind(1, m_recNum);
+  if (q.Step() == SQLITE_ROW) m_color = static_cast<uint32_t>(q.Int(0) & 0xFFFFFF);
+  m_storedColor = m_color;
+}
+
+bool CAccnt::WriteColor(int32_t recNum) const {
+  if (m_color == kNoAccntColor) {
+    Company::Stmt d("DELETE FROM account_colors WHERE recnum = ?");
+    return d.Bind(1, recNum).Run();
+  }
+  Company::Stmt w("INSERT OR REPLACE INTO account_colors(recnum, color) VALUES(?, ?)");
+  return w.Bind(1, recNum).Bind(2, static_cast<int64_t>(m_color & 0xFFFFFF)).Run();
 }
 
 // The supplies store's values beside the account; an account without a row has none.

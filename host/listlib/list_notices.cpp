@@ -6,6 +6,9 @@ NotifyLinkedList* CNotify<CNotifyDataEdListElementForUI>::s_pNotifyList = nullpt
 template <>
 NotifyLinkedList* CNotify<CNotifyDataAccntBalChanged>::s_pNotifyList = nullptr;
 template class CNotify<CNotifyDataAccntBalChanged>;
+template <>
+NotifyLinkedList* CNotify<CNotifyDataAccntColorChanged>::s_pNotifyList = nullptr;
+template class CNotify<CNotifyDataAccntColorChanged>;
 
 namespace ListNotices {
 

@@ -1,6 +1,6 @@
 // The engine's record access over the class factory's record store, and the conversions of
-// the engine's older record layouts. This engine has written its instructions and closings in
-// one layout only, so a file holds none of the older ones; the conversions find nothing to do.
+// the engine's older record layouts. This engine has written its instructions and its card
+// closings in one layout only, so a file it wrote holds none of the older ones.
 #include <memory>
 
 #include "host/olengine/caches.h"
@@ -46,5 +46,6 @@ bool VEBBillPay::ConvertPmtsV5ToV6() { return true; }
 
 CCStatementClosing::CCStatementClosing(int32_t /*id*/) {}
 
-// Not built yet: the engine keeps no credit-card statement closings, so there is none to convert.
+// The engine keeps a card's closing in the one layout VEBBank::PutCreditCardClosing writes,
+// which is the current one: there is no older closing to convert.
 bool CCStatementClosing::ConvertStoredClosings() { return true; }

@@ -306,16 +306,54 @@ bool CFeatureLock::AcquireLock(LockReturnInfoType* result, HINSTANCE instance, i
   return Take(kKindFeature, ModuleScope(instance), feature, result);
 }
 
-// Not built yet: the states changed (2) and deleted (5) from the register's write counts.
+namespace {
+
+constexpr char kTransactionScope[] =
+    "transaction/1";  // a transaction's lock, as the register takes it
+
+// The first line of the transaction of that record number (0 when the file has none): the
+// register keys a transaction's lock by it.
+int64_t FirstLineOf(int32_t trans) {
+  if (!Company::Db()) return 0;
+  Company::Stmt q("SELECT id FROM reg_targets WHERE trans = ? ORDER BY idx LIMIT 1");
+  q.Bind(1, static_cast<int64_t>(trans));
+  return q.Step() == SQLITE_ROW ? q.Int(0) : 0;
+}
+
+}  // namespace
+
 TransLock* TransLock::AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
-                                  int32_t /*writeCount*/, int32_t /*recordNumber*/, int32_t view) {
+                                  int32_t writeCount, int32_t recordNumber, int32_t view) {
   std::unique_ptr<TransLock> lock(new TransLock());
   lock->m_descriptor = descriptor;
   lock->m_id = id;
+  lock->m_writeCount = writeCount;
+  lock->m_recordNumber = recordNumber;
   lock->m_view = view;
-  if (!lock->Take(kKindTransaction, "transaction/" + std::to_string(descriptor), id, result))
-    return nullptr;
+  // A transaction named by its record number takes the lock its edit windows take, so that
+  // neither changes it under the other. A number the file does not hold locks that number.
+  std::string scope = "transaction/" + std::to_string(descriptor);
+  int64_t key = id;
+  if (descriptor == 0) {
+    if (int64_t first = FirstLineOf(id)) {
+      scope = kTransactionScope;
+      key = first;
+    }
+  }
+  if (!lock->Take(kKindTransaction, scope, key, result)) return nullptr;
   return lock.release();  // the caller owns it; deleting it releases the lock
+}
+
+int32_t TransLock::TargetState() const {
+  if (m_writeCount < 0) return kLockStateGranted;
+  // The transaction as the file holds it now, against the count its caller read.
+  Company::Stmt q(m_descriptor == 0
+                      ? "SELECT write_count FROM reg_trans WHERE number = ?"
+                      : "SELECT r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = "
+                        "t.trans WHERE t.id = ?");
+  q.Bind(1, static_cast<int64_t>(m_id));
+  if (q.Step() != SQLITE_ROW) return kLockStateDeleted;
+  return q.Int(0) == m_writeCount ? kLockStateGranted : kLockStateChanged;
 }
 
 namespace {

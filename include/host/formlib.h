@@ -180,6 +180,10 @@ void FormMgrShowObj(HWND form, int32_t object);
 // The colour of an object's text (0x00BBGGRR, as Windows keeps colours); 0 (black) by default.
 void FormWinSetObjColor(HWND form, int32_t object, uint32_t color);
 uint32_t FormWinGetObjColor(HWND form, int32_t object);
+// The colour behind an object (0x00BBGGRR); kFormDefaultBackColor, the form's own, until set.
+constexpr uint32_t kFormDefaultBackColor = 0xFFFFFFFFu;
+void FormWinSetObjBackColor(HWND form, int32_t object, uint32_t color);
+uint32_t FormWinGetObjBackColor(HWND form, int32_t object);
 // Shows the title of the host's main window again (null: the one the host makes itself).
 void SetMainWindowTitle(const char* title);
 bool FormMgrObjIsVisible(HWND form, int32_t object);
@@ -343,6 +347,8 @@ class MessageContextContainer {
 void WarnMsgO(HINSTANCE instance, short list, short entry, const char* param = nullptr);
 // A warning whose title and text are entries of the module's string list.
 void LXWarnMsgWithTitle02(HINSTANCE instance, short list, short titleEntry, short textEntry);
+// A warning with the title and text given ("Warning" for an empty title).
+void LXWarnMsgWithTitleText(const char* title, const char* text);
 // A host warning by number (the host's own texts).
 void LXWarnMsgO(int32_t number);
 // A host message shown once per company file.

@@ -133,6 +133,8 @@ class CAbstractEdListElement {
   CEdListInternalLocks m_internalLocks;
 };
 
+constexpr uint32_t kNoAccntColor = 0xFFFFFFFFu;
+
 class CAccnt : public CAbstractEdListElement {
  public:
   CAccnt() = default;
@@ -175,6 +177,11 @@ class CAccnt : public CAbstractEdListElement {
   bool GetDeleted() const { return m_deleted; }
   bool GetIsHidden() const { return m_hidden; }
   void SetHidden(bool hidden) { m_hidden = hidden; }
+  // The account's colour (0x00BBGGRR, as Windows keeps colours), which its register and the
+  // windows showing it take; kNoAccntColor while none was chosen. Saving a changed colour
+  // tells the CNotifyDataAccntColorChanged listeners.
+  uint32_t GetColor() const { return m_color; }
+  void SetColor(uint32_t color) { m_color = color; }
   bool GetOnlineEnabled(bool includeDisabled = false) const;
   void SetOnlineEnabled(bool on) { m_onlineEnabled = on; }
   uint32_t GetOnlineBankID() const { return m_onlineBid; }
@@ -270,6 +277,8 @@ class CAccnt : public CAbstractEdListElement {
   bool WriteDetails(int32_t recNum) const;
   void ReadSupplies();
   bool WriteSupplies(int32_t recNum) const;
+  void ReadColor();
+  bool WriteColor(int32_t recNum) const;
 
   bool m_valid = false;
   Util::TString m_name;
@@ -279,6 +288,8 @@ class CAccnt : public CAbstractEdListElement {
   BalType m_balance;
   bool m_deleted = false;
   bool m_hidden = false;
+  uint32_t m_color = kNoAccntColor;
+  uint32_t m_storedColor = kNoAccntColor;  // as the file has it, to tell a change
   bool m_onlineEnabled = false;
   uint32_t m_onlineBid = 0;
   bool m_showOnlineTab = false;
@@ -533,6 +544,14 @@ struct CNotifyDataAccntBalChanged {
 };
 template <>
 NotifyLinkedList* CNotify<CNotifyDataAccntBalChanged>::s_pNotifyList;
+
+// An account was saved with another colour: the account as saved, valid while the listeners
+// are called.
+struct CNotifyDataAccntColorChanged {
+  const CAccnt* account = nullptr;
+};
+template <>
+NotifyLinkedList* CNotify<CNotifyDataAccntColorChanged>::s_pNotifyList;
 
 // Walks the elements of a list (accounts, names, classes or currencies) in record-number order;
 // -1 at the end.

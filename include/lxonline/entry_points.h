@@ -126,6 +126,7 @@ enum LXBConsoleResult : int32_t {
   kLXBNumberHeld = -7,       // another online account of the bank has that account number
   kLXBNotOnline = -8,        // the account is not an online account
   kLXBMapFull = -9,          // the account map holds as many online accounts as it may
+  kLXBFeedsRefused = -10,    // the bank-feeds service did not let the account go; it stays online
 };
 
 // Answers of LXBHoldExclusiveUse.

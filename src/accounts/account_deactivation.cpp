@@ -56,9 +56,12 @@ std::string WithEntry(const std::string& stored, int32_t recordNumber, const std
   return value;
 }
 
-void RememberLastDownload(const CAccnt& account) {
+}  // namespace
+
+bool KeepLastDownloadDate(const CAccnt& account) {
+  if (EBCache::IsWebConnectPreferred(account.GetRecNum())) return true;
   LXBAccntStmtTag statement;
-  if (!LXBGetAcctStmtByAcctRef(account, &statement)) return;
+  if (!LXBGetAcctStmtByAcctRef(account, &statement)) return true;
   char date[kDateTextSize] = {};
   if (statement.onlineBalanceDate.IsValid()) FormatDate(date, statement.onlineBalanceDate, 10, '-');
   Util::TString stored;
@@ -67,12 +70,12 @@ void RememberLastDownload(const CAccnt& account) {
     value = std::to_string(account.GetRecNum()) + "=" + date;
   else
     value = WithEntry(stored.c_str(), account.GetRecNum(), date);
-  if (!value.empty()) DBPreferences::SetCompanyDBPreference(kAcctStatementPref, value.c_str());
+  return value.empty() ||
+         DBPreferences::SetCompanyDBPreference(kAcctStatementPref, value.c_str()).Succeeded();
 }
 
-// The bridge's answer to dropping the provider's account; false when it is not installed,
-// lacks the entry or refuses.
-bool BridgeDropsAccount(const CAccnt& account) {
+bool DropFromBankFeeds(const CAccnt& account) {
+  if (!EBCache::IsExpWebConnectPreferred(account.GetRecNum())) return true;
   char id[sizeof EBAcctSetupItem::providerAccountId] = {};
   if (!EBCache::GetTPAccountIdForExpWebConnect(account.GetRecNum(), id)) id[0] = '\0';
   void* library = LoadNetBridge();
@@ -90,8 +93,6 @@ bool BridgeDropsAccount(const CAccnt& account) {
   Util::FreeCheckedLibrary(library);
   return dropped;
 }
-
-}  // namespace
 
 std::vector<AcctStatementEntry> SplitAcctStatementPref(const std::string& value) {
   std::vector<AcctStatementEntry> entries;
@@ -120,8 +121,8 @@ void LXBDeleteAccount(const CAccnt& account) {
   GuardedVoid(LX_HERE, "OLB::LXBDeleteAccount", [&] {
     if (!account.IsValid()) return;
     int32_t recNum = account.GetRecNum();
-    if (!EBCache::IsWebConnectPreferred(recNum)) RememberLastDownload(account);
-    if (EBCache::IsExpWebConnectPreferred(recNum) && !BridgeDropsAccount(account)) {
+    KeepLastDownloadDate(account);  // a date not kept leaves the next activation to ask
+    if (!DropFromBankFeeds(account)) {
       LXErrorMsgO(nullptr, LX_HERE, kBridgeRefused, false);
       // The caller writes the account it passed: it stays online.
       CAccnt& kept = const_cast<CAccnt&>(account);

@@ -14,6 +14,14 @@
 // engine's account. When the bridge refuses, the user is told and the host account's online
 // flags are set again, so that writing it keeps it online; the engine's account stays.
 LX_EXPORT void LXBDeleteAccount(const CAccnt& account);
+// The steps of a deactivation before the engine's account goes, for every way an account's
+// online part is switched off. The last download date kept for a later activation (unless the
+// account prefers Web Connect): false when the company file refused the write.
+bool KeepLastDownloadDate(const CAccnt& account);
+// A Web Connect provider's account dropped through the front-end bridge (true for any other
+// account): false when the bridge is not installed, lacks the entry or refused, and the account
+// must stay online.
+bool DropFromBankFeeds(const CAccnt& account);
 LX_EXPORT void LXBClearTokenOnDeactivate(const CAccnt& account);
 LX_EXPORT void LXBDisableAccount(const CAccnt& account);
 LX_EXPORT void LXBEnableAccount(const CAccnt& account);

@@ -11,6 +11,7 @@
 #include "host/preflib.h"
 #include "host/toollib/records.h"
 
+#include "accounts/account_deactivation.h"
 #include "accounts/account_queries.h"
 #include "base/account_map.h"
 #include "base/boundary.h"
@@ -122,6 +123,11 @@ int32_t Unlink(int32_t recordNumber) {
 }  // namespace
 
 int32_t SwitchAccountOffline(CAccnt& account) {
+  // As a deactivation does: the last download date kept for a later link and the bank-feeds
+  // provider told, while the engine still knows the account as the provider's; the engine's
+  // account itself is set aside rather than deleted, so that a later link takes it up again.
+  if (!KeepLastDownloadDate(account)) return kLXBNotWritten;
+  if (!DropFromBankFeeds(account)) return kLXBFeedsRefused;
   LXBAccntTag record{};
   bool engineHasIt = LXBReadAccount(account, &record) != 0;
   account.SetOnlineEnabled(false);
@@ -146,8 +152,6 @@ int32_t SwitchAccountOffline(CAccnt& account) {
       !AccountMapAccntIsDisabled(account))
     result = kLXBNotWritten;
   WipeSensitiveBuffer(descriptor, sizeof descriptor);
-  // Not built yet: the engine's account is set aside, not deleted; the last download date kept
-  // for a later activation and the bank-feeds provider's account come with account deactivation.
   if (result == kLXBDone && (account.SetOnlineRoutingNum("") != 0 ||
                              account.SetOnlineAccntNum("") != 0 || !account.Save()))
     result = kLXBNotWritten;

@@ -20,6 +20,7 @@ constexpr short kMultiUserMessages = 117;   // multi-user messages of online ban
 constexpr short kMarketingMessages = 118;   // the marketing-message index's names
 constexpr short kLockRequests = 119;        // what an activity asks exclusive use for
 constexpr short kLockActivities = 120;      // the activity that keeps exclusive use
+constexpr short kMessageTitles = 124;       // titles of the module's message boxes
 constexpr short kAliases = 121;             // creating aliases and the Manage Aliases window
 constexpr short kPayrollTexts = 116;        // the payroll send centre, its messages and prompts
 constexpr short kSendCentreTabs = 127;      // the send centre's tab titles

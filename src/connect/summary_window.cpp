@@ -43,6 +43,17 @@ constexpr const char* kLastSummaryPref = "LastOnlineSummary";
 
 bool g_printing = false;
 
+// The window's bold font, made on first use and deleted once the window has closed.
+HFONT g_boldFont = nullptr;
+
+void ShowInBold(HWND form, int32_t object) {
+  if (!g_boldFont) g_boldFont = GDrawCreateFont(GetDefFontName(), 10, 700);
+  if (g_boldFont)
+    FormObjSendMessage(FormWinGetObjHandle(form, object), kObjMsgSetFont,
+                       reinterpret_cast<intptr_t>(g_boldFont));
+  FormMgrShowObj(form, object);
+}
+
 // The texts of the tag, in order (at most max of them).
 std::vector<std::string> TextsOf(TagBuff& summary, uint16_t wanted, size_t max) {
   std::vector<std::string> texts;
@@ -99,13 +110,12 @@ long SummaryFormProc(HWND form, short event, int32_t object, intptr_t /*param*/)
   if (event == kFormEventInit) {
     std::vector<std::string> title = TextsOf(*summary, OnlineSummary::kTagTitle, 1);
     if (!title.empty()) FormMgrSetObjTitle(form, 0, title[0].c_str());
-    // The headless host draws no fonts: the headlines and the receipt line show as text.
-    if (HasTag(*summary, OnlineSummary::kTagReceipt)) FormMgrShowObj(form, kObjReceipt);
+    if (HasTag(*summary, OnlineSummary::kTagReceipt)) ShowInBold(form, kObjReceipt);
     std::vector<std::string> headlines = TextsOf(*summary, OnlineSummary::kTagHeadline, kHeadlines);
     for (size_t i = 0; i < headlines.size(); ++i) {
       int32_t line = kObjFirstHeadline + static_cast<int32_t>(i);
       FormMgrSetObjTitle(form, line, headlines[i].c_str());
-      FormMgrShowObj(form, line);
+      ShowInBold(form, line);
     }
     const auto* text = static_cast<const char*>(FormProcGetDataHandle(form));
     FormMgrSetObjTitle(form, kObjItems, text ? text : "");
@@ -167,6 +177,8 @@ void ShowSummaryWindow(TagBuff& summary) {
   short result = 0;
   FormWinCreate(GetOnlineInstance(), kSummaryForm, SummaryFormProc, &summary, text.data(),
                 WMFrontWindow(), true, &result);
+  if (g_boldFont) DeleteObject(g_boldFont);
+  g_boldFont = nullptr;
 }
 
 void LXBUI::ShowSummary(OnlineSummary* summary) {

@@ -41,6 +41,8 @@
 
 namespace {
 
+TransactionListCloser g_closeTransactionList = nullptr;
+
 constexpr int32_t kParameterKey = 3;
 constexpr int32_t kParameterLevel = 2;
 constexpr const char* kSaveSetting = "SaveWebConnectData";
@@ -221,6 +223,8 @@ bool AskForSavePath(char* buffer, uint32_t size) {
 
 }  // namespace
 
+void SetTransactionListCloser(TransactionListCloser close) { g_closeTransactionList = close; }
+
 // ---- settings ---------------------------------------------------------------------------------
 
 unsigned char WebConnectController::GetOnlineBooleanFlag(const char* name,
@@ -365,7 +369,7 @@ int32_t WebConnectController::LXImportWebConnectFile(const char* path, short /*f
       std::vector<char> chosen(kOpenPathSize, '\0');
       if (!manager->ChooseOnlineDataFile(WMFrontWindow(), chosen.data(), kOpenPathSize))
         return int32_t{-1};
-      // Not built yet: closing the bank-feeds transaction list (its window is not built).
+      if (g_closeTransactionList) g_closeTransactionList();
       file = chosen.data();
     }
     int32_t status = session->ProcessWebConnectFile(file.c_str(), true);

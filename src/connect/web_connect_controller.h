@@ -81,3 +81,9 @@ class LX_EXPORT VerifyAssociationsMsg : public SequencedAppMsg {
   ~VerifyAssociationsMsg() override = default;
   void ProcessMsg() override;
 };
+
+// Closes the bank-feeds Transactions List, which a room above this one owns, before a file the
+// user chose is imported, so that the list does not stay open on the account as it was. The
+// shell hands it in at module start and takes it back at stop; while unset, nothing is closed.
+using TransactionListCloser = void (*)();
+void SetTransactionListCloser(TransactionListCloser close);

@@ -151,9 +151,9 @@ void SetTitle(HWND form, const CAccnt& account) {
   FormMgrSetObjTitle(form, kMatchObjTitle, title.c_str());
 }
 
-// The host's notices that reach an open window: rows downloaded for its account, and its
-// account saved (renamed) or deleted. One pair of sinks per window, from its creation to its
-// destruction.
+// The host's notices that reach an open window: rows downloaded for its account, its account
+// saved (renamed) or deleted, and its account's colour changed. One set of sinks per window,
+// from its creation to its destruction.
 class OlMatchTranxDownloadedHandler : public CNotify<CNotifyDataTranxDownloaded> {
  public:
   explicit OlMatchTranxDownloadedHandler(HWND form) : m_form(form) {}
@@ -194,10 +194,47 @@ class OlMatchEdListChanged : public CNotify<CNotifyDataEdListElementForUI> {
   HWND m_form;
 };
 
+// The objects whose background is the account's colour, the register's besides: the two panes
+// and the statement's date, balance and sort labels (those this form has).
+constexpr int32_t kColoredObjects[] = {
+    3812, 318, 304, kMatchObjStatementDate, 345, kMatchObjStatementBalance, 324};
+
+void ColorRegister(HWND form, uint32_t color) {
+  FormWinSetObjBackColor(form, kMatchObjRegister,
+                         color == kNoAccntColor ? kFormDefaultBackColor : color);
+}
+
+void ApplyAccountColor(HWND form, const CAccnt& account) {
+  uint32_t color = account.GetColor();
+  ColorRegister(form, color);
+  for (int32_t object : kColoredObjects)
+    FormWinSetObjBackColor(form, object, color == kNoAccntColor ? kFormDefaultBackColor : color);
+}
+
+class OlMatchAccntColorChanged : public CNotify<CNotifyDataAccntColorChanged> {
+ public:
+  explicit OlMatchAccntColorChanged(HWND form) : m_form(form) {}
+  void OnNotify(const CNotifyDataAccntColorChanged* notice) override {
+    GuardedVoid(LX_HERE, "OLB::OlMatchAccntColorChanged", [&] {
+      DownloadDataTag* data = DataOf(m_form);
+      if (!data || !notice || !notice->account ||
+          notice->account->GetRecNum() != data->reg.account.GetRecNum())
+        return;
+      data->reg.account.SetColor(notice->account->GetColor());
+      ColorRegister(m_form, notice->account->GetColor());
+      FormMgrRefreshObj(m_form, kMatchObjRegister);
+    });
+  }
+
+ private:
+  HWND m_form;
+};
+
 struct WindowSinks {
-  explicit WindowSinks(HWND form) : downloaded(form), edList(form) {}
+  explicit WindowSinks(HWND form) : downloaded(form), edList(form), color(form) {}
   OlMatchTranxDownloadedHandler downloaded;
   OlMatchEdListChanged edList;
+  OlMatchAccntColorChanged color;
 };
 
 std::map<HWND, std::unique_ptr<WindowSinks>>& Sinks() {
@@ -239,6 +276,7 @@ void MatchingInitForm(HWND form, DownloadDataTag* data) {
     data->statementList->SetColTitle(5, positive.c_str());
   }
   SetTitle(form, account);
+  ApplyAccountColor(form, account);
   Sinks()[form] = std::make_unique<WindowSinks>(form);
   char date[32] = {};
   char money[kMoneyTextSize] = {};
@@ -418,7 +456,6 @@ void MatchingShowStatus(HWND form, DownloadDataTag* data) {
       Text(StringList::kOnlineTexts, kEntryMatchReportTitle).c_str(), text.c_str());
 }
 
-// Not built yet: the account's colour notice (the host keeps no account colours).
 void MatchingReloadRows(HWND form, DownloadDataTag* data) {
   int32_t added = 0;
   OnlineStmtTxTag row{};

@@ -43,6 +43,7 @@ constexpr short kEntryRecordErrors = 115;
 constexpr short kEntrySourceUsed = 118;
 constexpr short kEntrySourceUsedTitle = 119;
 constexpr short kEntryRightsRefused = 125;
+constexpr short kEntryWarningTitle = 17;      // of the message titles
 constexpr short kEntrySameAccountTitle = 42;  // of the questions
 constexpr short kEntrySameAccount = 43;
 constexpr short kEntryAssignClassTitle = 44;
@@ -50,6 +51,7 @@ constexpr short kEntryAssignClass = 45;
 constexpr int32_t kMissingAccountMessage = 3810;
 constexpr int32_t kNoRecognisedMessage = 3811;
 constexpr int32_t kCreateAction = 1;
+constexpr short kFormEventDeclined = 59;  // the form engine asks; this form declines (-1)
 
 std::string Text(short list, short entry) {
   return GetIndString(GetOnlineInstance(), list, entry).c_str();
@@ -216,7 +218,11 @@ short CMultiTxnAddForm::DisplayForm() {
   return result;
 }
 
-long CMultiTxnAddForm::FormProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
+long CMultiTxnAddForm::FormProc(HWND form, short event, int32_t object, intptr_t param) {
+  // OK pressed does not record (only "Recor&d" does): the form stays open.
+  if (event == kFormEventOK) return 1;
+  if (event == kFormEventQueryClose) return static_cast<unsigned char>(param) == 0 ? 1 : 0;
+  if (event == kFormEventDeclined) return -1;
   auto* self = static_cast<CMultiTxnAddForm*>(FormWinGetRefCon(form));
   if (!self) return 0;
   switch (event) {
@@ -378,7 +384,9 @@ void CMultiTxnAddForm::OnTableDataChanged(int64_t row, int16_t column) {
     ++r->propagated;
     if (answer == 1) r->account = changed.account;
   }
+  if (answer != 1) return;
   if (m_form) FormMgrRefreshObj(m_form, kMultiAddTable);
+  if (m_table) m_table->Click(static_cast<int32_t>(row), true);  // the row changed, again
 }
 
 bool CMultiTxnAddForm::Record() {
@@ -470,7 +478,8 @@ bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
         view = positive ? 2 : 3;
         break;
       case kAccntTypeCreditCard:
-        view = positive ? kViewCardRefund : 1;
+        // Only money spent is a charge: a row of nothing is a refund, as any other row is.
+        view = row.Amount < BalType() ? 1 : kViewCardRefund;
         break;
       case kAccntTypeOtherCurrentLiability:
         view = kViewGeneralJournal;
@@ -519,8 +528,14 @@ bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
     head->SetClass(cls);
     TargType* line = edit->GetTarget(1);
     line->SetClass(cls);
+    // A line account the register would not take for a line of its own (the source account
+    // itself, or one deleted or hidden since it was chosen) is logged; the row is recorded as
+    // the user asked.
+    CAccnt lineAccount(r.account);
     if (r.account == m_source.GetRecNum())
       LogTrace(LX_HERE, "Failed to set account. Source account same as target ");
+    else if (lineAccount.GetDeleted() || lineAccount.GetIsHidden())
+      LogTrace(LX_HERE, "Failed to set account.");
     line->SetAccnt(r.account);
     line->SetAllAmounts(BalNegate(row.Amount));
     if (TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) != 1) {
@@ -546,7 +561,8 @@ bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
     std::string format = Text(StringList::kWarnings, kEntryRightsRefused);
     std::vector<char> out(format.size() + areas.size() + 64);
     std::snprintf(out.data(), out.size(), format.c_str(), recorded, refused, areas.c_str());
-    LXWarnMsgO(nullptr, LX_HERE, out.data(), false);
+    LXWarnMsgWithTitleText(Text(StringList::kMessageTitles, kEntryWarningTitle).c_str(),
+                           out.data());
   }
   if (recorded > 0) {
     LogTrace(LX_HERE, "Success adding multiple transactions.\n");

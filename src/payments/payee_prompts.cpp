@@ -15,6 +15,7 @@
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/problems.h"
 #include "host/toollib/strings.h"
 
 #include "accounts/lock_manager.h"
@@ -38,6 +39,12 @@ constexpr uint16_t kBitInquiryPending = 0x20;
 constexpr short kEntryCancelPending = 47;
 constexpr short kEntryInquiryPending = 45;
 constexpr short kEntryInquiryMessagePending = 46;
+
+// The payee file's check as the host's problem checkpoint reports it.
+constexpr const char* kPayeeSource = "olpayee";
+constexpr const char* kPayeeCheck = "VerifyOnlinePayeeCache";
+constexpr const char* kOrphanPayee = "Orphan payee found in Online cache.";
+constexpr const char* kNameMismatch = "Online Payee Name does not match actual payee name.";
 
 std::string Entry(short list, short entry) { return OnlineEntry(list, entry); }
 
@@ -152,9 +159,14 @@ unsigned char VerifyOnlinePayeeCache(unsigned char rebuild) {
       if (!name.IsValid()) {
         problem = true;
         LogError(LX_HERE, "OLB::Orphan payee found in Online cache: payee %d.", payee.GetPayeeId());
-        if (rebuild && DeletePayeeRecById(payee.GetPayeeId()) == 1)
+        ProblemCheckpoint::LogProblemText(kPayeeSource, kPayeeCheck, kOrphanPayee,
+                                          payee.GetPayeeId());
+        if (rebuild && DeletePayeeRecById(payee.GetPayeeId()) == 1) {
           LogProgress(LX_HERE, "OLB::Deleting orphan payee from Online cache: payee %d.",
                       payee.GetPayeeId());
+          ProblemCheckpoint::ProblemTextFixed(kPayeeSource, kPayeeCheck, kOrphanPayee,
+                                              payee.GetPayeeId());
+        }
         continue;
       }
       const NameDetails& d = name.GetDetails();
@@ -175,6 +187,8 @@ unsigned char VerifyOnlinePayeeCache(unsigned char rebuild) {
       problem = true;
       LogError(LX_HERE, "OLB::Online Payee Name of payee %d does not match actual payee name.",
                payee.GetPayeeId());
+      ProblemCheckpoint::LogProblemText(kPayeeSource, kPayeeCheck, kNameMismatch,
+                                        payee.GetPayeeId());
       if (!rebuild) continue;
       if (DeletePayeeRecById(payee.GetPayeeId()) != 1) {
         LogError(LX_HERE, "OLB::Deletion of Online Payee record for payee %d failed.",
@@ -187,12 +201,15 @@ unsigned char VerifyOnlinePayeeCache(unsigned char rebuild) {
         LogError(LX_HERE, "OLB::%s", message);
         continue;
       }
-      if (!WriteOnlinePayee(name, tag, 0, 0, OEString()))
+      if (!WriteOnlinePayee(name, tag, 0, 0, OEString())) {
         LogError(LX_HERE, "OLB::Online Payee Name of payee %d could not be recreated.",
                  payee.GetPayeeId());
-      else
-        LogProgress(LX_HERE, "OLB::Online Payee record for payee %d deleted and recreated.",
-                    payee.GetPayeeId());
+        continue;
+      }
+      LogProgress(LX_HERE, "OLB::Online Payee record for payee %d deleted and recreated.",
+                  payee.GetPayeeId());
+      ProblemCheckpoint::ProblemTextFixed(kPayeeSource, kPayeeCheck, kNameMismatch,
+                                          payee.GetPayeeId());
     }
     LogProgress(LX_HERE, rebuild ? "OLB::Completed rebuild of online banking alias data."
                                  : "OLB::Completed verification of online banking alias data.");

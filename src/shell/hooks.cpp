@@ -18,6 +18,7 @@
 #include "centre/model/center_document.h"
 #include "connect/recovery.h"
 #include "connect/setup_session.h"
+#include "connect/web_connect_controller.h"
 #include "connect/web_connect_import.h"
 #include "payments/account_pending.h"
 #include "payments/alert_list.h"
@@ -69,6 +70,10 @@ std::unique_ptr<InboxListItem> CentreAlertItem(OLBAlert* alert) {
   return std::make_unique<OLBAlertInboxListItem>(alert);
 }
 
+void CloseFeedsTransactionList() {
+  COLBCenterMasterController::GetInstance()->CloseWorkflowTransactionList("");
+}
+
 }  // namespace
 
 void RegisterRoomHooks() {
@@ -84,6 +89,7 @@ void RegisterRoomHooks() {
   SetImportCategorization({IsCategorizationEnabled, SignedInToMakersAccount, SignInToMakersAccount,
                            CategorizeAllTransactions});
   SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
+  SetTransactionListCloser(CloseFeedsTransactionList);
   CenterDataProviderHooks provider;
   provider.hasFdpBanks = CentreHasFdpBanks;
   provider.hasCenterForm = CentreFormMade;
@@ -102,6 +108,7 @@ void ClearRoomHooks() {
   COLBSetupMasterController::SetUIFactory(nullptr);
   SetCenterDataLoadHook(nullptr);
   COLBCenterDataProvider::SetHooks({});
+  SetTransactionListCloser(nullptr);
   SetAdvancedCentreListener({});
   SetImportCategorization({});
   SetSetupSessionHooks({});

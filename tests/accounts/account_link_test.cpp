@@ -3,15 +3,23 @@
 // number), and numbers are kept whole up to the engine's limit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/genprefstore.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/store.h"
+#include "host/utilcore/files.h"
+#include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
+#include "hostenv/log_capture.h"
 
+#include "accounts/account_deactivation.h"
 #include "accounts/account_queries.h"
+#include "accounts/statement_rows.h"
 #include "base/account_map.h"
 #include "base/sensitive_data.h"
 #include "hostenv/company_doors.h"
@@ -76,6 +84,44 @@ TEST_F(AccountLinkTest, UnlinkSwitchesTheOnlinePartOffAndFreesTheNumber) {
   // Linked again, the first account takes up its disabled entry.
   EXPECT_EQ(LXBLinkAccountOnline(checking_, kBank, "121000248", "7770002"), kLXBDone);
   EXPECT_EQ(EBCache::GetFirstAcctRef(kBid, "121000248", "7770002"), checking_);
+}
+
+// An unlink sets the account aside as a deactivation does: its last download date is kept for
+// a later link, and a bank-feeds provider's account is dropped through the bridge, whose
+// refusal leaves the account online and the file as it was.
+TEST_F(AccountLinkTest, AnUnlinkKeepsTheLastDownloadDateAndTellsTheBankFeedsProvider) {
+  static const char kAnchor = 0;
+  SetNetBridgeFolder(LX_LIB_DIR);
+  AcctStmtInfo info;
+  info.hasOnlineBalance = true;
+  info.balanceDate = (26 << 9) | (3 << 5) | 5;  // 5 March 2026 as the engine packs it
+  ASSERT_TRUE(VEBBank().PutAcctInfo(checking_, info));
+  EXPECT_EQ(LXBUnlinkAccountOnline(checking_), kLXBDone);
+  EXPECT_EQ(LastTransactionDateForAccount(checking_), "03-05-2026");
+
+  ASSERT_EQ(LXBLinkAccountOnline(spare_, kBank, "121000248", "5550009"), kLXBDone);
+  // The engine's cached account, marked as one the bank-feeds provider serves.
+  auto servedByProvider = [this] {
+    EBAcctSetupItem item{};
+    ASSERT_TRUE(EBCache::GetAcctSetupItem(spare_, item));
+    item.webConnectPreferred = kEBExpWebConnect;
+    std::snprintf(item.providerAccountId, sizeof item.providerAccountId, "%s", "TP-31");
+    EBCache::AddAcctInfo(item);
+  };
+  servedByProvider();
+  _UtilWritePrivateProfileString("NetBridge", "DeleteAccount", "refuse", GetLXDebugIniFileName());
+  std::string linked = Host::CompanyDigest();
+  EXPECT_EQ(LXBUnlinkAccountOnline(spare_), kLXBFeedsRefused);
+  EXPECT_EQ(Host::CompanyDigest(), linked);
+  EXPECT_TRUE(CAccnt(spare_).GetOnlineEnabled());
+
+  _UtilWritePrivateProfileString("NetBridge", "DeleteAccount", "", GetLXDebugIniFileName());
+  servedByProvider();  // the refused unlink let the engine's cache go
+  Host::TakeLogLines();
+  EXPECT_EQ(LXBUnlinkAccountOnline(spare_), kLXBDone);
+  EXPECT_TRUE(Host::LogContains("NetBridge: DeleteEWCAccount TP-31"));
+  EXPECT_FALSE(CAccnt(spare_).GetOnlineEnabled());
+  SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
 }
 
 TEST_F(AccountLinkTest, AnUnlinkIsWholeOrNothingWhateverWriteFails) {

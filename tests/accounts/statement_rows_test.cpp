@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/olbstore.h"
@@ -17,6 +19,7 @@
 #include "host/olengine/store.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
+#include "host/toollib/problems.h"
 #include "host/trancore.h"
 #include "host/utilcore/files.h"
 #include "hostenv/company.h"
@@ -284,16 +287,27 @@ TEST_F(StatementRowsTest, FileCheckReportsAndRepairsRowsOutOfRange) {
   Add({74, checking_, 2, "2026-11-01", 30});  // matched: not examined
   Add({75, checking_, 0, "2026-11-01", 16});  // sound
 
+  // The host's problem checkpoint keeps each problem by its number and row, and its repair.
+  using Found = std::tuple<int32_t, int64_t, bool>;
+  auto checkpoint = [] {
+    std::vector<Found> found;
+    for (const FileCheckProblem& p : ProblemCheckpoint::Problems()) {
+      EXPECT_EQ(p.source, "olstmt");
+      EXPECT_EQ(p.function, "VerifyOnlineTransactions");
+      EXPECT_EQ(p.text, ProblemCheckpoint::ProblemText(p.problem));
+      found.emplace_back(p.problem, p.argument, p.fixed);
+    }
+    ProblemCheckpoint::Clear();
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return std::get<1>(a) < std::get<1>(b); });
+    return found;
+  };
+  ProblemCheckpoint::Clear();
   Host::TakeLogLines();
   EXPECT_EQ(VerifyOnlineTransactions(0), 1);
-  std::string log;
-  for (const Host::LogLine& line : Host::TakeLogLines()) log += line.text + "\n";
-  EXPECT_NE(log.find("problem 200, row 71"), std::string::npos) << log;
-  EXPECT_NE(log.find("problem 199, row 72"), std::string::npos) << log;
-  EXPECT_NE(log.find("problem 201, row 73"), std::string::npos) << log;
-  EXPECT_EQ(log.find("row 74"), std::string::npos) << log;
-  EXPECT_EQ(log.find("row 75"), std::string::npos) << log;
-  EXPECT_NE(log.find("Corresponding online transaction:"), std::string::npos) << log;
+  EXPECT_EQ(checkpoint(),
+            (std::vector<Found>{{200, 71, false}, {199, 72, false}, {201, 73, false}}));
+  EXPECT_TRUE(Host::LogContains("Corresponding online transaction:"));
   IDBOnlineBankingTxn unchanged;
   ASSERT_TRUE(unchanged.Load(71).Succeeded());
   EXPECT_EQ(unchanged.GetTransactionType(), 17) << "reported, not repaired";
@@ -312,9 +326,10 @@ TEST_F(StatementRowsTest, FileCheckReportsAndRepairsRowsOutOfRange) {
   IDBOnlineBankingTxn matched;
   ASSERT_TRUE(matched.Load(74).Succeeded());
   EXPECT_EQ(matched.GetTransactionType(), 30);
-  EXPECT_TRUE(Host::LogContains("fixed 200, row 71"));
+  EXPECT_EQ(checkpoint(), (std::vector<Found>{{200, 71, true}, {199, 72, true}, {201, 73, true}}));
 
   EXPECT_EQ(VerifyOnlineTransactions(1), 0) << "nothing left to repair";
+  EXPECT_TRUE(checkpoint().empty());
 }
 
 TEST_F(StatementRowsTest, PayeeAlertsOfPayeesTheEngineNoLongerHoldsGoWhenRepairing) {

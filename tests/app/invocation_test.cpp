@@ -207,8 +207,8 @@ TEST_F(InvocationTest, HelpAndInvocationTouchNoFile) {
        {"--company", "{company}", "account", "close", "Checking"},
        2,
        {},
-       {"account needs one of add, link, unlink, validate, deactivate, activate; \"close\" is not "
-        "one"},
+       {"account needs one of add, link, unlink, colour, validate, deactivate, activate; \"close\" "
+        "is not one"},
        FileAfter::kUnchanged},
       {"unknown option",
        {"--bogus", "start"},

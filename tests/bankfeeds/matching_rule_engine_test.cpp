@@ -33,7 +33,7 @@ class FakeHost : public IMatchEngineHost {
   }
   int32_t GetPartialDateThreshold() const override { return threshold; }
   bool DoesTextContain(const char* t, const char* p) const override {
-    return Lower(t).find(Lower(p)) != std::string::npos;
+    return contains && Lower(t).find(Lower(p)) != std::string::npos;
   }
   bool DoesTextStartWith(const char* t, const char* p) const override {
     return Lower(t).rfind(Lower(p), 0) == 0;
@@ -42,6 +42,7 @@ class FakeHost : public IMatchEngineHost {
     std::string a = Lower(t), b = Lower(p);
     return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
   }
+  bool OffersTextContain() const override { return contains; }
   bool ValidateLXName(const Util::TString& name, Util::TString& qualified) override {
     ++nameAsks[name.c_str()];
     auto found = names.find(name.c_str());
@@ -55,6 +56,7 @@ class FakeHost : public IMatchEngineHost {
     count = found == associations.end() ? 0 : found->second;
     return 0;
   }
+  bool contains = true;  // the front end has its contains test
   int32_t mode = 1;
   mutable int modeAsks = 0;
   int32_t threshold = 14;
@@ -184,6 +186,11 @@ TEST_F(MatchingRuleEngineTest, TextTestsByCodeIncludingDoesNotContain) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.pattern + " / " + std::to_string(c.code));
     EXPECT_EQ(engine_->IsTextMatch(c.text, c.pattern, c.code), c.match);
   }
+  // Without the front end's contains test no text is known to lack a pattern: neither the
+  // renaming criterion nor the advanced condition holds for any row.
+  host_.contains = false;
+  EXPECT_FALSE(engine_->IsTextMatch("ACME Corp", "fuel", kCriterionDoesNotContain));
+  EXPECT_FALSE(engine_->IsAdvancedTextMatch("ACME Corp", "fuel", 5));
 }
 
 TEST_F(MatchingRuleEngineTest, AmountConditionsReadSeparatorsAndRefuseNonNumbersQuietly) {

@@ -340,6 +340,48 @@ TEST_F(RegisterWriterTest, RefusalsAnswerTheirCodesAndLeaveTheRegisterAlone) {
   EXPECT_EQ(Host::CompanyDigest(), before);
 }
 
+// A line with two bad fields answers for the one its kind checks first: a journal's line its
+// name before its class, the other kinds' lines their class before their name, and the name
+// before the memo.
+TEST_F(RegisterWriterTest, ALineWithTwoBadFieldsAnswersForTheOneCheckedFirst) {
+  struct Case {
+    const char* what;
+    const char* type;
+    int32_t RegisterWriterTest::*account;
+    const char* lineAccount;
+    bool badClass;
+    bool longMemo;
+    long code;
+  };
+  const Case kCases[] = {
+      {"check: class, then name", "Check", &RegisterWriterTest::checking_, "Rent", true, false,
+       kWriterLineRefused},
+      {"charge: class, then name", "CC Charge", &RegisterWriterTest::visa_, "Rent", true, false,
+       kWriterLineRefused},
+      {"deposit: class, then name", "Deposit", &RegisterWriterTest::checking_, "Sales", true, false,
+       kWriterLineRefused},
+      {"journal out: name, then class", "Journal MoneyOut", &RegisterWriterTest::checking_, "Rent",
+       true, false, kWriterUnknownName},
+      {"journal in: name, then class", "Journal MoneyIn", &RegisterWriterTest::checking_, "Sales",
+       true, false, kWriterUnknownName},
+      {"check: name, then memo", "Check", &RegisterWriterTest::checking_, "Rent", false, true,
+       kWriterUnknownName},
+      {"deposit: name, then memo", "Deposit", &RegisterWriterTest::checking_, "Sales", false, true,
+       kWriterUnknownName},
+  };
+  std::string before = Host::CompanyDigest();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TxnFields fields;
+    fields.type = c.type;
+    fields.lines = {{c.lineAccount, "50.00", "Nobody", c.badClass ? "Nowhere" : "",
+                     c.longMemo ? std::string(kMaxTxnMemoLength + 1, 'm') : ""}};
+    Util::TString number;
+    EXPECT_EQ(Record(this->*c.account, fields, number), c.code);
+  }
+  EXPECT_EQ(Host::CompanyDigest(), before);
+}
+
 TEST_F(RegisterWriterTest, NumbersAreCutForJournalsOnly) {
   TxnFields journal;
   journal.type = "Journal MoneyOut";
@@ -819,6 +861,33 @@ TEST_F(BillPaymentTest, ABillOnAHiddenPayablesAccountIsNeitherListedNorPaid) {
   Util::TString number;
   EXPECT_NE(Record(checking_, Payment("30.00"), number), 0);
   EXPECT_EQ(Host::CompanyDigest(), before);
+}
+
+// In a shared company file a bill another session changed after the provider's list read it
+// is not paid against the list's line: the lock on it is refused. Read again, it is paid.
+TEST_F(BillPaymentTest, ABillChangedByAnotherSessionSinceTheListReadItIsNotPaid) {
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  COLBWorkflowDataProvider& provider = Controller().GetProvider();
+  CLXOpenBillsCollection bills;
+  CLXAPAccountCollection payables;
+  ASSERT_EQ(provider.ReadOpenBills(bills, payables), 0);
+  ASSERT_EQ(bills.GetItems().size(), 1u);
+  // The other session's commit, which this one has not read: the bill's write count moved on.
+  TransTag bill;
+  ASSERT_EQ(bill.ReadTrans(billTrans_, 0, 0), 1);
+  ASSERT_TRUE(Host::SetCompanyColumn(
+      "reg_trans", "write_count", std::to_string(bill.GetWriteCount() + 1), "number", billTrans_));
+  std::string before = Host::CompanyDigest();
+  Util::TString number;
+  EXPECT_EQ(Record(checking_, Payment("30.00"), number), kProviderRecordLockError);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_EQ(OpenTargetBalance(bill_, 1).ToCents(), 10000);
+
+  ASSERT_EQ(provider.ReadOpenBills(bills, payables), 0);
+  EXPECT_EQ(Record(checking_, Payment("30.00"), number), 0);
+  EXPECT_EQ(OpenTargetBalance(bill_, 1).ToCents(), 7000);
 }
 
 TEST_F(BillPaymentTest, ABillAnotherUserHoldsIsNotPaid) {

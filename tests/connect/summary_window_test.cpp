@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/olengine/sessions.h"
 #include "host/uicmd.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/hostui.h"
 #include "hostenv/printing.h"
 
+#include "base/module_instance.h"
 #include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 #include "support/pdf_text.h"
@@ -78,6 +80,32 @@ TEST_F(SummaryWindowTest, FiveHeadlinesAtMostAndTheReceiptLineOnlyWhenOffered) {
   user_.Queue("Close");
   ShowSummaryWindow(summary);
   EXPECT_TRUE(HasReceiptLink());
+}
+
+// The headlines and the receipt line are shown in the window's bold font; the lines left
+// unfilled keep the form's own.
+TEST_F(SummaryWindowTest, HeadlinesAndTheReceiptLineAreShownInBold) {
+  struct Looking : Host::User {
+    Host::Answer Ask(const Host::Prompt& prompt) override {
+      if (prompt.formId == kSummaryForm) {
+        HWND form = FindOurWindow(kWindowTypeForm, kSummaryForm, GetOnlineInstance());
+        for (int32_t object : {178, 179, 180, 186})
+          bold.push_back(FormObjGetFont(FormWinGetObjHandle(form, object)) != nullptr);
+      }
+      return scripted.Ask(prompt);
+    }
+    Host::ScriptedUser scripted;
+    std::vector<bool> bold;
+  } looking;
+  TagBuff summary;
+  summary.PutText(OnlineSummary::kTagHeadline, "Statements downloaded: 1");
+  summary.PutText(OnlineSummary::kTagHeadline, "Payments sent: 2");
+  summary.PutText(OnlineSummary::kTagReceipt, "");
+  looking.scripted.Queue("Close");
+  Host::SetUser(&looking);
+  ShowSummaryWindow(summary);
+  Host::SetUser(&user_);
+  EXPECT_EQ(looking.bold, (std::vector<bool>{true, true, false, true}));
 }
 
 // The receipt line's link opens the page the settings name, in the host's browser, and only an

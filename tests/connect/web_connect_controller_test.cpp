@@ -17,11 +17,15 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
+#include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/messages.h"
 
 #include "accounts/lock_manager.h"
+#include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
+#include "bankfeeds/workflow/workflow_controller.h"
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "centre/center_state.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
@@ -130,6 +134,22 @@ TEST_F(WebConnectRoadTest, NoPathAsksForTheFileAndACancelLetsEverythingGo) {
   EXPECT_TRUE(user_.WasShown("Open Online Data File"));
   EXPECT_FALSE(ImportContextHeld());
   EXPECT_FALSE(IsWebConnectMode());
+}
+
+// A file chosen in the open dialog is imported only after the bank-feeds Transactions List,
+// which shows the account as it was, has closed.
+TEST_F(WebConnectRoadTest, AChosenFileClosesTheTransactionsListFirst) {
+  static const char kAnchor = 0;
+  SetNetBridgeFolder(LX_LIB_DIR);
+  COLBWorkflowMasterController& workflow = *COLBWorkflowMasterController::GetInstance();
+  ASSERT_EQ(workflow.RunOLBWorkflow(std::to_string(checking_).c_str()), 0);
+  ASSERT_NE(WorkflowForms().transListForm, nullptr);
+  user_.Queue(DataFile("wc_bank_sgml.ofx"));
+  EXPECT_EQ(WebConnectController::LXImportWebConnectFile(nullptr, 1), kEBStatusOk);
+  EXPECT_TRUE(user_.WasShown("Open Online Data File"));
+  EXPECT_EQ(WorkflowForms().transListForm, nullptr);
+  EXPECT_EQ(workflow.CloseTransactionsList(), -101) << "none is open any more";
+  SetNetBridgeFolder(Util::GetBinaryFolder(&kAnchor));
 }
 
 TEST_F(WebConnectRoadTest, SaveForLaterMovesTheFileOrAsksAgain) {

@@ -226,9 +226,8 @@ TEST(EcCurvesTest, IdsOutsideTheTableAndExplicitRecords) {
   EXPECT_EQ(TkEcNamedCurve(4095, &record), 1u);
   EXPECT_EQ(TkEcNamedCurve(4151, &record), 1u);
   EXPECT_EQ(TkEcNamedCurve(-1, &record), 1u);
-  // The normal-basis rows carry no parameters and name no curve.
-  for (int32_t id : {4103, 4104, 4109, 4110, 4127, 4145})
-    EXPECT_EQ(TkEcNamedCurve(id, &record), 1u);
+  // The curves of optimal normal basis alone carry no parameters and name no curve.
+  for (int32_t id : {4103, 4104, 4109, 4110}) EXPECT_EQ(TkEcNamedCurve(id, &record), 1u);
 
   // 4122 and 4148: one curve, two base points in two encodings.
   Curve p256(4122), second(4148);
@@ -259,10 +258,7 @@ TEST(EcCurvesTest, IdsOutsideTheTableAndExplicitRecords) {
   AlgObject object;
   EXPECT_EQ(TkSetAlgInfo(object.get(), TkAlgEcParams, nullptr), kTkBadParameter);
   // Nor can an object take one of them by its id: it is refused, not kept with empty fields.
-  std::vector<int32_t> normal_basis = {4103, 4104, 4109, 4110};
-  for (int32_t id = 4127; id <= 4145; id += 2) normal_basis.push_back(id);
-  ASSERT_EQ(normal_basis.size(), 14u);
-  for (int32_t id : normal_basis) {
+  for (int32_t id : {4103, 4104, 4109, 4110}) {
     SCOPED_TRACE(id);
     AlgObject refused;
     TkEcCurveRecord named{};
@@ -275,6 +271,126 @@ TEST(EcCurvesTest, IdsOutsideTheTableAndExplicitRecords) {
   by_id.fieldKind = 4122;
   ASSERT_EQ(TkSetAlgInfo(curve.get(), TkAlgEcParams, &by_id), kTkOk);
   EXPECT_EQ(TkDigestInit(curve.get(), nullptr, TkDigestChooser, nullptr), kTkWrongFamily);
+}
+
+// Arithmetic in the type-T Gaussian normal basis of GF(2^m), done in the ring
+// GF(2)[x]/(x^p - 1), p = Tm + 1, which holds the field: beta^(2^i) is the sum of x^(2^i u^j)
+// over j < T (u of order T modulo p), and an element's coefficient of beta^(2^i) is the ring
+// element's coefficient of x^(2^i) once x^0 is written as the sum of every other power.
+class NormalBasisField {
+ public:
+  using Ring = std::vector<uint64_t>;  // p coefficients, bit e that of x^e
+
+  NormalBasisField(int m, int t) : m_(m), p_(t * m + 1), words_((p_ + 63) / 64) {
+    int u = 2;
+    while (Order(u) != t) ++u;
+    powers_.resize(static_cast<size_t>(m));
+    for (int i = 0, two = 1; i < m; ++i, two = two * 2 % p_)
+      for (int j = 0, e = two; j < t; ++j, e = e * u % p_)
+        powers_[static_cast<size_t>(i)].push_back(e);
+  }
+
+  // The element whose field-element bytes are given (a_0, the coefficient of beta, highest).
+  Ring FromBytes(const uint8_t* bytes, size_t length) const {
+    Ring r(words_, 0);
+    for (int i = 0; i < m_; ++i) {
+      size_t bit = static_cast<size_t>(m_ - 1 - i);  // from the least significant end
+      if (!(bytes[length - 1 - bit / 8] >> (bit % 8) & 1)) continue;
+      for (int e : powers_[static_cast<size_t>(i)]) Flip(r, e);
+    }
+    return r;
+  }
+  Ring Times(const Ring& a, const Ring& b) const {
+    // b twice over, so that x^e b is a window of it.
+    std::vector<uint64_t> twice(2 * words_ + 1, 0);
+    for (int k = 0; k < 2 * p_; ++k)
+      if (Bit(b, k % p_)) twice[static_cast<size_t>(k / 64)] |= uint64_t{1} << (k % 64);
+    Ring r(words_, 0);
+    for (int e = 0; e < p_; ++e) {
+      if (!Bit(a, e)) continue;
+      int from = p_ - e;  // bit k of x^e b is bit k + p - e of twice
+      for (int w = 0; w < words_; ++w) {
+        int at = from + 64 * w;
+        uint64_t lo = twice[static_cast<size_t>(at / 64)] >> (at % 64);
+        uint64_t hi = at % 64 ? twice[static_cast<size_t>(at / 64 + 1)] << (64 - at % 64) : 0;
+        r[static_cast<size_t>(w)] ^= lo | hi;
+      }
+    }
+    if (p_ % 64) r.back() &= (uint64_t{1} << (p_ % 64)) - 1;
+    return r;
+  }
+  static Ring Plus(Ring a, const Ring& b) {
+    for (size_t w = 0; w < a.size(); ++w) a[w] ^= b[w];
+    return a;
+  }
+  // The element's coefficients a_0 ... a_(m-1).
+  std::vector<bool> Coefficients(const Ring& r) const {
+    bool one = Bit(r, 0);
+    std::vector<bool> out;
+    for (int i = 0; i < m_; ++i) out.push_back(Bit(r, powers_[static_cast<size_t>(i)][0]) != one);
+    return out;
+  }
+
+ private:
+  int Order(int u) const {
+    int n = 1;
+    for (int v = u; v != 1; v = v * u % p_) ++n;
+    return n;
+  }
+  static bool Bit(const Ring& r, int e) { return r[static_cast<size_t>(e / 64)] >> (e % 64) & 1; }
+  static void Flip(Ring& r, int e) { r[static_cast<size_t>(e / 64)] ^= uint64_t{1} << (e % 64); }
+
+  int m_;
+  int p_;
+  int words_;
+  std::vector<std::vector<int>> powers_;  // the exponents e of beta^(2^i)
+};
+
+// The binary curves of FIPS 186-2 in normal basis: each row is its polynomial-basis twin's
+// curve (the same order and cofactor) and its base point lies on y^2 + xy = x^3 + ax^2 + b in
+// that basis's arithmetic.
+TEST(EcCurvesTest, TheNormalBasisTwinsHoldTheirBasePointsOnTheirCurves) {
+  const int kTypes[] = {4, 4, 2, 2, 6, 6, 4, 4, 10, 10};  // the basis type of each field
+  for (int row = 0; row < 10; ++row) {
+    int32_t id = 4127 + 2 * row;
+    SCOPED_TRACE(id);
+    TkEcCurveRecord normal{}, twin{};
+    ASSERT_EQ(TkEcNamedCurve(id, &normal), 0u);
+    ASSERT_EQ(TkEcNamedCurve(id - 1, &twin), 0u);
+    EXPECT_EQ(normal.fieldKind, kTkEcBinaryNormal);
+    EXPECT_EQ(normal.fieldBits, twin.fieldBits);
+    EXPECT_EQ(normal.flag, 0u);
+    auto m = static_cast<int>(normal.fieldBits);
+    EXPECT_EQ(Copy(normal.field),
+              (Bytes{0, 0, static_cast<uint8_t>(m >> 8), static_cast<uint8_t>(m & 0xff)}));
+    EXPECT_EQ(Copy(normal.order), Copy(twin.order));
+    EXPECT_EQ(Copy(normal.cofactor), Copy(twin.cofactor));
+    size_t fb = (static_cast<size_t>(m) + 7) / 8;
+    ASSERT_EQ(normal.a.length, fb);
+    ASSERT_EQ(normal.b.length, fb);
+    ASSERT_EQ(normal.basePoint.length, 2 * fb + 1);
+    EXPECT_EQ(normal.basePoint.data[0], 0x04);
+    Curve curve(id);
+    EXPECT_EQ(curve.status(), kTkOk);
+
+    NormalBasisField field(m, kTypes[row]);
+    using Ring = NormalBasisField::Ring;
+    Ring a = field.FromBytes(normal.a.data, fb);
+    Ring b = field.FromBytes(normal.b.data, fb);
+    Ring x = field.FromBytes(normal.basePoint.data + 1, fb);
+    Ring y = field.FromBytes(normal.basePoint.data + 1 + fb, fb);
+    Ring x2 = field.Times(x, x);
+    Ring left = NormalBasisField::Plus(field.Times(y, y), field.Times(x, y));
+    Ring right =
+        NormalBasisField::Plus(NormalBasisField::Plus(field.Times(x2, x), field.Times(a, x2)), b);
+    EXPECT_EQ(field.Coefficients(left), field.Coefficients(right));
+    // And not by an accident of the arithmetic: G's y with a bit turned is off the curve.
+    Bytes turned(normal.basePoint.data + 1 + fb, normal.basePoint.data + 1 + 2 * fb);
+    turned.back() ^= 1;
+    Ring other = field.FromBytes(turned.data(), fb);
+    Ring otherLeft = NormalBasisField::Plus(field.Times(other, other), field.Times(x, other));
+    EXPECT_NE(field.Coefficients(otherLeft), field.Coefficients(right));
+  }
 }
 
 // ---- point multiplication ---------------------------------------------------------------

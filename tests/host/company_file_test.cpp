@@ -120,16 +120,16 @@ TEST_F(CompanyFileTest, NewerSchemaIsRefused) {
 TEST_F(CompanyFileTest, UpgradedLocksKeepTheirRows) {
   struct Case {
     const char* name;
-    int64_t stepsBack;
+    int64_t stepsBack;  // the locks' steps and the one after them, the account colours'
     const char* locks;  // the table as that schema made it
   };
   const Case kCases[] = {
-      {"with a key to their sessions", 2,
+      {"with a key to their sessions", 3,
        "CREATE TABLE mu_locks(kind INTEGER NOT NULL, scope TEXT NOT NULL, key INTEGER NOT NULL, "
        "session INTEGER NOT NULL REFERENCES mu_sessions(number) ON DELETE CASCADE, holds "
        "INTEGER NOT NULL DEFAULT 1, taken INTEGER NOT NULL, PRIMARY KEY(kind, scope, key)) "
        "WITHOUT ROWID"},
-      {"indexed by session", 1,
+      {"indexed by session", 2,
        "CREATE TABLE mu_locks(kind INTEGER NOT NULL, scope TEXT NOT NULL, key INTEGER NOT NULL, "
        "session INTEGER NOT NULL, holds INTEGER NOT NULL DEFAULT 1, taken INTEGER NOT NULL, "
        "PRIMARY KEY(kind, scope, key)) WITHOUT ROWID"},

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/trancore.h"
@@ -23,6 +25,7 @@
 
 #include "accounts/statement_rows.h"
 #include "base/download_notifications.h"
+#include "base/module_instance.h"
 #include "hostenv/company_doors.h"
 #include "matching/alias_store.h"
 #include "matching/download_xml.h"
@@ -654,6 +657,48 @@ TEST_F(MatchWindowSessionTest, AddMultipleRecordsRecognisedRowsAndLinksThem) {
   EXPECT_EQ(StateOf(checking_, "Office: Depot"), kMatchStateMatched);
   EXPECT_EQ(StateOf(checking_, ""), kMatchStateMatched);
   EXPECT_EQ(StateOf(checking_, "Unknown Payee"), kMatchStateUnmatched);
+}
+
+// Money spent on a card is a charge; a card row of nothing is a refund, as money back is.
+TEST_F(MatchWindowSessionTest, AddMultipleRecordsAZeroCardRowAsARefund) {
+  int32_t visa = MakeAccount("Visa", kAccntTypeCreditCard);
+  StoreRow(visa, Row(Day(-2), 0, ""));
+  StoreRow(visa, Row(Day(-1), -1500, ""));
+  Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "Done"});
+  Open(visa);
+  TargCriteria criteria;
+  criteria.account = visa;
+  std::vector<int32_t> views;
+  for (uint32_t id : FindTargs(criteria)) views.push_back(Target(id).GetType());
+  std::sort(views.begin(), views.end());
+  EXPECT_EQ(views, (std::vector<int32_t>{1, kViewCardRefund}));
+}
+
+// The window takes its account's colour for its register and labels, and follows a new one.
+TEST_F(MatchWindowSessionTest, TheWindowTakesTheAccountsColourAndFollowsItsChange) {
+  constexpr uint32_t kTeal = 0x808000;
+  constexpr uint32_t kRose = 0x8080ff;
+  CAccnt account(checking_);
+  account.SetColor(kTeal);
+  ASSERT_TRUE(account.Save());
+  StoreRow(checking_, Row(Day(-1), -2500, "Shop"));
+  uint32_t before = 0, after = 0, label = 0;
+  user_.At(1, [&] {
+    HWND form = FindOurWindow(kWindowTypeForm, kMatchingForm, GetOnlineInstance());
+    ASSERT_NE(form, nullptr);
+    before = FormWinGetObjBackColor(form, kMatchObjRegister);
+    label = FormWinGetObjBackColor(form, kMatchObjStatementBalance);
+    CAccnt changed(checking_);
+    changed.SetColor(kRose);
+    ASSERT_TRUE(changed.Save());
+    after = FormWinGetObjBackColor(form, kMatchObjRegister);
+  });
+  Answer({"Cancel"});
+  Open(checking_);
+  EXPECT_EQ(before, kTeal);
+  EXPECT_EQ(label, kTeal);
+  EXPECT_EQ(after, kRose);
+  EXPECT_EQ(CAccnt(checking_).GetColor(), kRose);
 }
 
 // A row recorded by an earlier Add Multiple of the window whose link failed is marked Added:

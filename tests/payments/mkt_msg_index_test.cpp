@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "host/appbase.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/marketing.h"
 #include "host/olengine/values.h"
 #include "host/utilcore/ini.h"
 #include "hostenv/clock.h"
 
+#include "connect/online_manager.h"
 #include "payments/mkt_msg_item.h"
 #include "payments/mkt_msg_settings.h"
+#include "shell/module_state.h"
 #include "support/module_fixture.h"
 #include "support/ofx_server.h"
 #include "support/root_list.h"
@@ -318,6 +321,23 @@ TEST_F(MktMsgUpdateTest, ItemsAreStoredInTheBanksFolderAndNamesThatClimbOutAreRe
   EXPECT_FALSE(again.indexFetched);
   EXPECT_EQ(again.items[0].outcome, MktMsgItemReport::Outcome::kUpToDate);
   EXPECT_EQ(server_.RequestCount(), requests + 2);  // only the two refused items are tried
+}
+
+// A branding run of the Web Connect road that asks for marketing brings the bank's offers as
+// well; one that does not, leaves them.
+TEST_F(MktMsgUpdateTest, ABrandingRunWithMarketingBringsTheBanksOffers) {
+  server_.SetAnswer("/branding/mkx19570.ini", 200, "text/plain",
+                    "[INDEX SETTING]\nRefreshInterval=30\n[ID_SPLASH]\nURL=" +
+                        server_.Url("/content/splash.htm") + "\n");
+  server_.SetAnswer("/content/splash.htm", 200, "text/html", "<html>offer</html>");
+  LXBSession& session = *Module().onlineManager->GetSession();
+  SetWebConnectMode(true);
+  session.StartBrandAndProfSession(19570, nullptr, 0);
+  EXPECT_FALSE(fs::exists(Folder() + "mkx19570.ini"));
+  session.StartBrandAndProfSession(19570, nullptr, 1);
+  SetWebConnectMode(false);
+  EXPECT_TRUE(fs::exists(Folder() + "mkx19570.ini"));
+  EXPECT_TRUE(fs::exists(Folder() + "19570/splash.HTM"));
 }
 
 TEST_F(MktMsgUpdateTest, MissingIndexIsAClearFailure) {

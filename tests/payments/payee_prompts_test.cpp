@@ -10,6 +10,7 @@
 
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
+#include "host/toollib/problems.h"
 #include "hostenv/log_capture.h"
 
 #include "hostenv/company_doors.h"
@@ -111,12 +112,23 @@ TEST_F(PayeePromptsTest, VerifyingThePayeeFileLogsAnOrphanAndDeletesItOnlyOnRebu
   orphan.SetName("NOBODY");
   ASSERT_EQ(VEBEPay().Add(orphan), 1);
   Host::TakeLogLines();
+  ProblemCheckpoint::Clear();
   EXPECT_EQ(VerifyOnlinePayeeCache(0), 1);
   EXPECT_TRUE(Host::LogContains("Orphan payee found in Online cache"));
+  // The host's problem checkpoint keeps the problem with the payee, and then its repair.
+  std::vector<FileCheckProblem> found = ProblemCheckpoint::Problems();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].text, "Orphan payee found in Online cache.");
+  EXPECT_EQ(found[0].argument, 777);
+  EXPECT_FALSE(found[0].fixed);
   BpPayee read;
   EXPECT_EQ(VEBEPay::GetCache(777, &read), 1) << "without rebuild nothing is deleted";
+  ProblemCheckpoint::Clear();
   EXPECT_EQ(VerifyOnlinePayeeCache(1), 1);
   EXPECT_EQ(VEBEPay::GetCache(777, &read), 0);
+  found = ProblemCheckpoint::Problems();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(found[0].fixed);
   EXPECT_EQ(VerifyOnlinePayeeCache(0), 0) << "the name's own payee matches it";
 }
 

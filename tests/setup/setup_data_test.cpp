@@ -151,4 +151,22 @@ TEST_F(SetupDataTest, AccountInformationBecomesRecords) {
   EXPECT_STREQ(record.m_strTypeName.c_str(), "Unknown");
 }
 
+// A PIN copied into a second string shares its characters: wiping one copy leaves the other's
+// PIN, and the last holder's wipe overwrites the characters they shared.
+TEST(WipeTStringTest, ACopyKeepsItsPinAndTheLastHolderWipesIt) {
+  Util::TString pin("4321");
+  ASSERT_NE(pin.GetBuffer(), nullptr);  // written through once, as the PIN fields are
+  Util::TString twin(pin);
+  const char* shared = twin.RawPointer();
+  ASSERT_EQ(pin.RawPointer(), shared);
+  WipeTString(pin);
+  EXPECT_STREQ(pin.c_str(), "");
+  EXPECT_STREQ(twin.c_str(), "4321");
+  EXPECT_EQ(twin.RawPointer(), shared);
+  WipeTString(twin);
+  EXPECT_STREQ(twin.c_str(), "");
+  EXPECT_EQ(twin.RawPointer(), shared);  // the emptied string keeps its block
+  EXPECT_EQ(std::string(shared, 4), std::string(4, '\0'));
+}
+
 }  // namespace

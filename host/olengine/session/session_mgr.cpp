@@ -28,6 +28,7 @@
 
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
+#include "host/olengine/marketing.h"
 #include "host/olengine/net.h"
 #include "host/olengine/pins.h"
 #include "host/olengine/queues.h"
@@ -1157,23 +1158,49 @@ EBStatus SessionMgr::GetInitialBrandAndProfile(uint32_t bid, const SessionParamB
   });
 }
 
+namespace {
+
+// The banks a branding run is for: those of the list, else the one bank.
+std::vector<uint32_t> BanksToBrand(uint32_t bid, OEDynamicArrayString* bids) {
+  if (!bids || bids->GetCount() == 0) return {bid};
+  std::vector<uint32_t> banks;
+  for (int i = 0; i < bids->GetCount(); ++i)
+    if (auto each = static_cast<uint32_t>(std::strtoul(bids->GetAt(i).c_str(), nullptr, 10)))
+      banks.push_back(each);
+  return banks;
+}
+
+}  // namespace
+
 EBStatus SessionMgr::UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids,
                                         const SessionParamBlock& params) {
   return Guard("UpdateBrandAndProf", [&] {
-    if (!bids || bids->GetCount() == 0) return GetInitialBrandAndProfile(bid, params);
     EBStatus status = kEBStatusOk;
-    for (int i = 0; i < bids->GetCount(); ++i) {
-      uint32_t each = static_cast<uint32_t>(std::strtoul(bids->GetAt(i).c_str(), nullptr, 10));
-      if (each) status = GetInitialBrandAndProfile(each, params);
-    }
+    for (uint32_t each : BanksToBrand(bid, bids)) status = GetInitialBrandAndProfile(each, params);
     return status;
   });
 }
 
-// Not built yet: the banks' marketing messages.
 EBStatus SessionMgr::UpdateBrandAndProfAndMarketing(uint32_t bid, OEDynamicArrayString* bids,
                                                     const SessionParamBlock& params) {
-  return UpdateBrandAndProf(bid, bids, params);
+  return Guard("UpdateBrandAndProfAndMarketing", [&] {
+    EBStatus status = UpdateBrandAndProf(bid, bids, params);
+    // The offers come from the marketing server, not the bank's: a bank whose profile could not
+    // be had still gets them. What they could not bring is told, but the run is the profile's.
+    OnlineSummary* summary = m_impl->Summary();
+    for (uint32_t each : BanksToBrand(bid, bids)) {
+      MktMsgReport report = UpdateMarketingMessages(each, false);
+      const char* known = EBCache::MapBIDToBankName(each);
+      std::string bank = known ? known : "financial institution " + std::to_string(each);
+      std::string line =
+          report.status == kEBStatusOk
+              ? "The offers of " + bank + " are up to date."
+              : "The offers of " + bank + " could not be brought up to date: " + report.error + ".";
+      SessionMgrImpl::Note("Marketing messages of " + std::to_string(each), report.status);
+      if (summary) summary->AddItem("Marketing messages", {line});
+    }
+    return status;
+  });
 }
 
 EBStatus SessionMgr::UpdateSingleBrand(uint32_t bid, const SessionParamBlock& params) {

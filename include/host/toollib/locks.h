@@ -87,20 +87,28 @@ class CFeatureLock : public CLockBase {
 // The lock of a register transaction.
 class TransLock : public CLockBase {
  public:
-  // Locks the transaction: descriptor 1 when id is a transaction id, 0 when it is a record
-  // number; writeCount is the count the caller read, recordNumber and view as the caller knows
-  // them. Answers a new lock that the caller owns and deletes (deleting releases it), or null
-  // with result telling why. Today the lock never finds the transaction changed or deleted.
+  // Locks the transaction: descriptor 1 when id is a transaction id (its first line's), 0 when
+  // it is the transaction's record number; either takes the lock the register's edit windows
+  // take. writeCount is the count of the transaction's writes the caller read (negative: not
+  // compared; another count refuses with state 2, a transaction that is gone with 5);
+  // recordNumber and view as the caller knows them. Answers a new lock that the caller owns and
+  // deletes (deleting releases it), or null with result telling why (3: in use).
   static TransLock* AcquireLock(LockReturnInfoType* result, int32_t descriptor, int32_t id,
                                 int32_t writeCount, int32_t recordNumber, int32_t view);
   int32_t GetDescriptor() const { return m_descriptor; }
   int32_t GetID() const { return m_id; }
+  int32_t GetRecordNumber() const { return m_recordNumber; }
   int32_t GetView() const { return m_view; }
+
+ protected:
+  int32_t TargetState() const override;
 
  private:
   TransLock() = default;
   int32_t m_descriptor = 0;
   int32_t m_id = 0;
+  int32_t m_writeCount = -1;
+  int32_t m_recordNumber = 0;
   int32_t m_view = 0;
 };
 

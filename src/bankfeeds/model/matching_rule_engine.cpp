@@ -146,10 +146,15 @@ bool COLBWorkFlowMatchingRuleEngine::IsTextMatch(const Util::TString& text,
       return m_host.DoesTextEndWith(text.c_str(), pattern.c_str());
     case kCriterionDoesNotContain:
       // The rules reader gives "DOES NOT CONTAIN" this code: a text without the pattern.
-      return !m_host.DoesTextContain(text.c_str(), pattern.c_str());
+      return DoesTextLack(text, pattern);
     default:
       return false;
   }
+}
+
+bool COLBWorkFlowMatchingRuleEngine::DoesTextLack(const Util::TString& text,
+                                                  const Util::TString& pattern) const {
+  return m_host.OffersTextContain() && !m_host.DoesTextContain(text.c_str(), pattern.c_str());
 }
 
 bool COLBWorkFlowMatchingRuleEngine::IsAdvancedTextMatch(const Util::TString& text,
@@ -165,7 +170,7 @@ bool COLBWorkFlowMatchingRuleEngine::IsAdvancedTextMatch(const Util::TString& te
     case 4:
       return m_host.DoesTextEndWith(text.c_str(), pattern.c_str());
     case 5:
-      return !m_host.DoesTextContain(text.c_str(), pattern.c_str());
+      return DoesTextLack(text, pattern);
     default:
       return false;
   }

@@ -33,6 +33,9 @@ class IMatchEngineHost : public IMatchRuleContext {
   virtual bool DoesTextContain(const char* text, const char* pattern) const = 0;
   virtual bool DoesTextStartWith(const char* text, const char* pattern) const = 0;
   virtual bool DoesTextEndWith(const char* text, const char* pattern) const = 0;
+  // Whether the front end offers the contains test: without it a test that a text lacks a
+  // pattern cannot be made either, and never holds.
+  virtual bool OffersTextContain() const = 0;
   // A known, visible, US-dollar name of the name list, with its qualified name.
   virtual bool ValidateLXName(const Util::TString& name, Util::TString& qualified) = 0;
   // How many accounts the name is associated with for the current account; 0 or a read code.
@@ -65,6 +68,8 @@ class COLBWorkFlowMatchingRuleEngine {
                                 const CAdvancedRuleCondition& condition) const;
   bool IsAdvancedTextMatch(const Util::TString& text, const Util::TString& pattern,
                            int32_t ruleType) const;
+  // A text without the pattern, by the front end's contains test; false without that test.
+  bool DoesTextLack(const Util::TString& text, const Util::TString& pattern) const;
   // The amount tests of an advanced condition: the value read as a number after "$",
   // thousands separators and blanks are dropped; false (and a log line) for a value that is no
   // number.

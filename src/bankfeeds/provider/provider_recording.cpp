@@ -241,11 +241,7 @@ long COLBWorkflowDataProvider::PayBillCheckUsingOpenBill(
     result = kProviderNotAttached;
     CTxnLine* line = payment->FindBillLine(target.GetTransNum());
     if (!line) return kProviderSaveFailed;
-    LockReturnInfoType info;
-    std::unique_ptr<TransLock> lock(TransLock::AcquireLock(
-        &info, 0, target.GetTransNum(), -1, static_cast<int32_t>(bill), target.GetType()));
-    if (!lock || info.lockState != kLockStateGranted) return kProviderRecordLockError;
-    m_transLocks.push_back(std::move(lock));
+    if (long locked = LockListedItem(m_openBillsList, target)) return locked;
     BalType pay = taken < amounts.size() ? amounts[taken] : BalType();
     ++taken;
     pay.SetNegative(true);
@@ -337,11 +333,7 @@ long COLBWorkflowDataProvider::DepositPayment(uint32_t payment, bool justReceive
       (!justReceived && !IsOpenItemOfList(OpenItemList::kUndepositedFunds, payment)) ||
       !source.ReadThis(payment))
     return kProviderNotAttached;
-  LockReturnInfoType info;
-  std::unique_ptr<TransLock> lock(TransLock::AcquireLock(
-      &info, 0, source.GetTransNum(), -1, static_cast<int32_t>(payment), source.GetType()));
-  if (!lock || info.lockState != kLockStateGranted) return kProviderRecordLockError;
-  m_transLocks.push_back(std::move(lock));
+  if (long locked = LockListedItem(m_undepositedFundsList, source)) return locked;
   CTxnLine* line = nullptr;
   if (target->AddPaymentLine(payment, &line) < 0 || !line) return kProviderNotAttached;
   const CBFunctor0 none;

@@ -173,8 +173,14 @@ class COLBWorkFlowValidationRuleEngine {
                                           bool negateSource, bool negateTargets);
 
  private:
+  // Each adding of lines answers -137 when something throws inside it.
   int32_t AddLineItems(CNewLXTransaction& r, CTransaction& txn, LineKind kind,
                        const char* operation);
+  int32_t AddLineItemsOf(CNewLXTransaction& r, CTransaction& txn, LineKind kind,
+                         const char* operation);
+  int32_t AddDepositLines(CNewLXTransaction& r, CTransaction& txn);
+  int32_t AddJournalLines(CNewLXTransaction& r, CTransaction& txn, bool negateSource,
+                          bool negateTargets);
   int32_t OpenForUpdate(uint32_t recNum, int32_t view, CTransaction*& txn);
   int32_t CreateCheckKind(CNewLXTransaction& r, CTransaction*& txn, int32_t& host, bool form);
   int32_t CreateCardKind(CNewLXTransaction& r, CTransaction*& txn, int32_t& host, bool credit,
@@ -204,6 +210,13 @@ class COLBWorkFlowValidationRuleEngine {
                                     uint32_t& userLines, bool resolve = false);
   int32_t ValidateDepositUserTarget(CNewLXTransaction& r, stNewTransactionLine& line,
                                     CTransaction& txn, int32_t& host);
-  int32_t ValidateLineNameAndClass(stNewTransactionLine& line, CTxnLine& host, bool validateName,
-                                   bool nameRule);
+  // What a split line's checks after its account and amount take in.
+  struct LineChecks {
+    bool validateName = true;  // the name on the host line
+    bool nameRule = true;      // the name against the line's account
+    bool nameFirst = false;    // the name before the class
+    bool number = false;       // the line's document number
+  };
+  int32_t ValidateLineNameAndClass(stNewTransactionLine& line, CTxnLine& host,
+                                   const LineChecks& checks);
 };

@@ -254,6 +254,23 @@ long COLBWorkflowDataProvider::LockTarget(uint32_t recNum, TxListTag* list) {
   }
 }
 
+long COLBWorkflowDataProvider::LockListedItem(TxListTag* list, const TargType& row) {
+  const TxListEntry* entry = TxListGetEntry(list, FindEntry(list, row.GetThisTarg()));
+  // A row this process wrote after its list was read (a payment just received) is as it stands.
+  uint32_t trans = entry ? entry->masterNum : static_cast<uint32_t>(row.GetTransNum());
+  int32_t writeCount = entry && MultiUserMode() ? entry->writeCount : -1;
+  auto recNum = static_cast<int32_t>(row.GetThisTarg());
+  LockReturnInfoType info;
+  info.lockState = 0;
+  info.holderSession = -1;
+  std::unique_ptr<TransLock> lock(TransLock::AcquireLock(
+      &info, trans == 0 ? 1 : 0, trans == 0 ? recNum : static_cast<int32_t>(trans), writeCount,
+      recNum, row.GetType()));
+  if (!lock || info.lockState != kLockStateGranted) return kProviderRecordLockError;
+  m_transLocks.push_back(std::move(lock));
+  return 0;
+}
+
 long COLBWorkflowDataProvider::LockTargets(TxListTag* list, const std::vector<uint32_t>& recNums) {
   if (!list) return 0;
   for (uint32_t recNum : recNums)

@@ -391,6 +391,9 @@ class COLBWorkflowDataProvider {
                       CLXOpenBillsCollection* bills);
   long LockTargets(TxListTag* list, const std::vector<uint32_t>& recNums);
   long LockTarget(uint32_t recNum, TxListTag* list);
+  // Locks the bill or payment the row is, against the write count its list read, until the
+  // transaction built from it is saved: 0, or -177 when it is in use, changed or gone.
+  long LockListedItem(TxListTag* list, const TargType& row);
   long SetListTargetAsDownloaded(TxListTag* list, uint32_t recNum);
   long UncategorizedAccountName(int32_t special, Util::TString& out, bool& created);
   // Writes the rule with its conditions inside the caller's write scope of the company file.

@@ -267,26 +267,33 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositSourceData(CNewLXTransa
 
 // ---- split lines -----------------------------------------------------------------------------
 
-// Class, name (validated on the host line when asked) and the name rule, then the memo.
+// Class, then name (validated on the host line when asked, then the name rule; a journal's
+// line checks its name before its class), a deposit line's number, then the memo.
 int32_t COLBWorkFlowValidationRuleEngine::ValidateLineNameAndClass(stNewTransactionLine& line,
                                                                    CTxnLine& target,
-                                                                   bool validateName,
-                                                                   bool nameRule) {
-  if (!line.className.IsEmpty()) {
+                                                                   const LineChecks& checks) {
+  auto checkClass = [&]() -> int32_t {
+    if (line.className.IsEmpty()) return 0;
     if (LookupLXClass(line.className, line.classElement) != 0) return kWriterLineRefused;
-    if (target.ValidateClass(*line.classElement) < 0) return kWriterLineRefused;
-  }
-  if (!line.name.IsEmpty()) {
+    return target.ValidateClass(*line.classElement) < 0 ? kWriterLineRefused : 0;
+  };
+  auto checkName = [&]() -> int32_t {
+    if (line.name.IsEmpty()) return 0;
     if (int32_t status = LookupLXName(line.name, line.nameElement)) return status;
-    if (validateName) {
+    if (checks.validateName) {
       int32_t host = target.ValidateName(*line.nameElement);
       if (host == kTxnNameNotForLine) return kWriterNameNotForLine;
       if (host < 0) return kWriterLineRefused;
     }
-    if (nameRule && line.accountElement)
-      if (int32_t status = CheckNameForAccountType(*line.accountElement, *line.nameElement))
-        return status;
-  }
+    if (checks.nameRule && line.accountElement)
+      return CheckNameForAccountType(*line.accountElement, *line.nameElement);
+    return 0;
+  };
+  if (int32_t status = checks.nameFirst ? checkName() : checkClass()) return status;
+  if (int32_t status = checks.nameFirst ? checkClass() : checkName()) return status;
+  if (checks.number && !line.number.IsEmpty() &&
+      target.ValidateNumber(line.number.Mid(0, kMaxTxnNumberLength).c_str()) < 0)
+    return kWriterLineRefused;
   if (!line.memo.IsEmpty() && target.ValidateMemo(line.memo.c_str()) < 0) return kWriterLineRefused;
   return 0;
 }
@@ -324,9 +331,10 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateTargetLines(CNewLXTransaction&
     }
     if (kind == LineKind::kCardCredit) line.amount = BalNegate(line.amount);
     if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
-    bool validateName = kind != LineKind::kCheck;
-    if (int32_t status = ValidateLineNameAndClass(line, *target, validateName, withAccount))
-      return status;
+    LineChecks checks;
+    checks.validateName = kind != LineKind::kCheck;
+    checks.nameRule = withAccount;
+    if (int32_t status = ValidateLineNameAndClass(line, *target, checks)) return status;
   }
   return 0;
 }
@@ -364,7 +372,10 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateJournal(CNewLXTransaction& r, 
     }
     if (negateTargets) line.amount = BalNegate(line.amount);
     if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
-    if (int32_t status = ValidateLineNameAndClass(line, *target, true, withAccount)) return status;
+    LineChecks checks;
+    checks.nameRule = withAccount;
+    checks.nameFirst = true;
+    if (int32_t status = ValidateLineNameAndClass(line, *target, checks)) return status;
   }
   return 0;
 }
@@ -379,10 +390,9 @@ int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositUserTarget(CNewLXTransa
   if (int32_t status = SetLineAccount(r, line, *target, true, false)) return status;
   line.amount = BalNegate(line.amount);
   if (target->ValidateAmount(line.amount) < 0) return kWriterLineRefused;
-  if (!line.number.IsEmpty() &&
-      target->ValidateNumber(line.number.Mid(0, kMaxTxnNumberLength).c_str()) < 0)
-    return kWriterLineRefused;
-  return ValidateLineNameAndClass(line, *target, true, true);
+  LineChecks checks;
+  checks.number = true;
+  return ValidateLineNameAndClass(line, *target, checks);
 }
 
 int32_t COLBWorkFlowValidationRuleEngine::ValidateDepositTargetData(

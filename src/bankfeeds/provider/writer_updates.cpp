@@ -8,6 +8,7 @@
 
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/register_writer.h"
+#include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
@@ -226,6 +227,11 @@ int32_t COLBWorkFlowValidationRuleEngine::FillMatchUpdateRecord(
 
 namespace {
 
+// What an operation that adds lines logs when something throws inside it.
+std::string ExceptionText(const char* operation) {
+  return std::string("AOLB::error in ") + operation + " ";
+}
+
 // The first line not yet in the register (the first one the resolve step added), else 0.
 int FirstNewLine(CTransaction& txn) {
   for (int i = 0; i < txn.GetTargetCount(); ++i)
@@ -237,6 +243,12 @@ int FirstNewLine(CTransaction& txn) {
 
 int32_t COLBWorkFlowValidationRuleEngine::AddLineItems(CNewLXTransaction& r, CTransaction& txn,
                                                        LineKind kind, const char* operation) {
+  return Guarded(LX_HERE, ExceptionText(operation).c_str(), kWriterUnknownType,
+                 [&] { return AddLineItemsOf(r, txn, kind, operation); });
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::AddLineItemsOf(CNewLXTransaction& r, CTransaction& txn,
+                                                         LineKind kind, const char* operation) {
   int32_t host = 0;
   int32_t status = ValidateTargetLines(r, txn, host, kind, false, true);
   bool check = kind == LineKind::kCheck;
@@ -289,6 +301,11 @@ int32_t COLBWorkFlowValidationRuleEngine::AddLineItems(CNewLXTransaction& r, CTr
 
 int32_t COLBWorkFlowValidationRuleEngine::AddDepositLineItem(CNewLXTransaction& r,
                                                              CTransaction& txn) {
+  return Guarded(LX_HERE, ExceptionText("AddDepositLineItem").c_str(), kWriterUnknownType,
+                 [&] { return AddDepositLines(r, txn); });
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::AddDepositLines(CNewLXTransaction& r, CTransaction& txn) {
   int32_t host = 0;
   uint32_t userLines = 0;
   int32_t status = ValidateDepositTargetData(r, txn, host, userLines, true);
@@ -302,18 +319,19 @@ int32_t COLBWorkFlowValidationRuleEngine::AddDepositLineItem(CNewLXTransaction& 
     if (line.recNum != 0 || line.kind != kTargetKindUser) continue;
     CTxnLine* target = txn.GetTarget(at++);
     if (!target && (txn.AddTarget(&target) < 0 || !target)) break;
-    const char* what = nullptr;
+    // Each setter that fails is logged, and the line goes on.
+    auto failed = [](const char* what) {
+      LogProgress(LX_HERE, "AOLB::error while setting %s for target from AddDepositLineItem", what);
+    };
     if (line.accountElement && target->SetAccount(*line.accountElement, kNone) < 0)
-      what = "account";
-    if (target->SetAmount(line.amount, kNone) < 0) what = "amount";
-    if (line.classElement && target->SetClass(*line.classElement, kNone) < 0) what = "class";
-    if (line.nameElement && target->SetName(*line.nameElement, kNone) < 0) what = "name";
+      failed("account");
+    if (target->SetAmount(line.amount, kNone) < 0) failed("amount");
+    if (line.classElement && target->SetClass(*line.classElement, kNone) < 0) failed("class");
+    if (line.nameElement && target->SetName(*line.nameElement, kNone) < 0) failed("name");
     if (!line.number.IsEmpty() &&
         target->SetNumber(line.number.Mid(0, kMaxTxnNumberLength).c_str(), kNone) < 0)
-      what = "document number";
-    if (!line.memo.IsEmpty() && target->SetMemo(line.memo.c_str(), kNone) < 0) what = "memo";
-    if (what)
-      LogProgress(LX_HERE, "AOLB::error while setting %s for target from AddDepositLineItem", what);
+      failed("document number");
+    if (!line.memo.IsEmpty() && target->SetMemo(line.memo.c_str(), kNone) < 0) failed("memo");
   }
   return 0;
 }
@@ -322,6 +340,13 @@ int32_t COLBWorkFlowValidationRuleEngine::AddJournalMoneyInAndOutLineItem(CNewLX
                                                                           CTransaction& txn,
                                                                           bool negateSource,
                                                                           bool negateTargets) {
+  return Guarded(LX_HERE, ExceptionText("AddJournalMoneyInAndOutLineItem").c_str(),
+                 kWriterUnknownType,
+                 [&] { return AddJournalLines(r, txn, negateSource, negateTargets); });
+}
+
+int32_t COLBWorkFlowValidationRuleEngine::AddJournalLines(CNewLXTransaction& r, CTransaction& txn,
+                                                          bool negateSource, bool negateTargets) {
   int32_t host = 0;
   int32_t type = r.m_type == kTypeJournalMoneyIn ? kTypeJournalMoneyIn : kTypeJournalMoneyOut;
   int32_t status = ValidateJournal(r, txn, host, type, negateSource, negateTargets, false, true);
@@ -337,12 +362,14 @@ int32_t COLBWorkFlowValidationRuleEngine::AddJournalMoneyInAndOutLineItem(CNewLX
     if (line.recNum != 0) continue;
     CTxnLine* target = txn.GetTarget(at++);
     if (!target && (txn.AddTarget(&target) < 0 || !target)) break;
-    if (target->SetAmount(line.amount, kNone) < 0)
-      LogProgress(
-          LX_HERE,
-          "AOLB::error while setting amount for target from AddJournalMoneyInAndOutLineItem");
+    auto failed = [](const char* what) {
+      LogProgress(LX_HERE,
+                  "AOLB::error while setting %s for target from AddJournalMoneyInAndOutLineItem",
+                  what);
+    };
+    if (target->SetAmount(line.amount, kNone) < 0) failed("amount");
     if (line.nameElement) {
-      target->SetName(*line.nameElement, kNone);
+      if (target->SetName(*line.nameElement, kNone) < 0) failed("name");
       if (IsReimbursableTarget(line.accountElement.get(), line.nameElement.get()) &&
           target->SetBillableStatus(line.billable ? kBillableYes : kBillableNo, kNone) < 0) {
         LogError(LX_HERE,
@@ -350,8 +377,8 @@ int32_t COLBWorkFlowValidationRuleEngine::AddJournalMoneyInAndOutLineItem(CNewLX
         return kWriterLineRefused;
       }
     }
-    if (!line.memo.IsEmpty()) target->SetMemo(line.memo.c_str(), kNone);
-    if (line.classElement) target->SetClass(*line.classElement, kNone);
+    if (!line.memo.IsEmpty() && target->SetMemo(line.memo.c_str(), kNone) < 0) failed("memo");
+    if (line.classElement && target->SetClass(*line.classElement, kNone) < 0) failed("class");
   }
   return 0;
 }

@@ -181,6 +181,7 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   int32_t GetPartialDateThreshold() const override;
   // The bridge's text tests; false when the bridge lacks them.
   bool DoesTextContain(const char* text, const char* pattern) const override;
+  bool OffersTextContain() const override { return m_bridge.contains != nullptr; }
   bool DoesTextStartWith(const char* text, const char* pattern) const override;
   bool DoesTextEndWith(const char* text, const char* pattern) const override;
   bool ValidateLXName(const Util::TString& name, Util::TString& qualified) override;

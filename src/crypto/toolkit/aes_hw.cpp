@@ -173,9 +173,9 @@ TK_AES_TARGET void TkAesHwCbcDecrypt(const TkAesKey* key, uint8_t* chain, const 
 
 #else
 
-// Detection finds no AES instructions on other processors, so TkAesExpandKey never installs
-// these; they answer as the portable code does.
-// Not built yet: the AES instructions of processors other than x86.
+// A speed path for x86 only: on other processors detection finds no AES instructions, so
+// TkAesExpandKey never installs these and the portable code, which every machine runs and
+// tests, does the work; they answer as it does.
 uint32_t TkAesHwEncryptBlockFn(void* key, uint8_t* out, const uint8_t* in) {
   return TkAesEncryptBlockFn(key, out, in);
 }

@@ -41,8 +41,8 @@ uint32_t TkAlgEcParams(const void** record) {
 uint32_t TkEcNamedCurve(int32_t id, TkEcCurveRecord* record) {
   if (id < kTkEcFirstNamedCurve || id > kTkEcLastNamedCurve || record == nullptr) return 1;
   const TkEcNamedCurveRow& row = kTkEcNamedCurves[id - kTkEcFirstNamedCurve];
-  // Not built yet: the normal-basis rows (4103, 4104, 4109, 4110 and the normal-basis twins
-  // of K-163 to B-571), whose standard parameters are not carried here.
+  // Not built yet: the four X9.62 curves defined in optimal normal basis alone (4103, 4104,
+  // 4109, 4110), whose standard parameters are not on this platform.
   if (!row.available) return 1;
   *record = row.record;
   return 0;

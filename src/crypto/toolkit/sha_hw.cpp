@@ -142,9 +142,9 @@ TK_SHA_TARGET void TkSha256HwCompress(uint32_t* state, const uint8_t* data, uint
 
 #else
 
-// Detection finds no SHA instructions on other processors, so the digests keep the portable
-// compression and these are never called.
-// Not built yet: the SHA instructions of processors other than x86.
+// A speed path for x86 only: on other processors detection finds no SHA instructions, so the
+// digests keep the portable compression, which every machine runs and tests, and these are
+// never called.
 void TkSha1HwCompress(uint32_t*, const uint8_t*, uint64_t) {}
 void TkSha256HwCompress(uint32_t*, const uint8_t*, uint64_t) {}
 

@@ -24,6 +24,12 @@ Util::TString Text(const OEString& value) { return Util::TString(value.c_str());
 
 void WipeTString(Util::TString& text) {
   if (text.IsEmpty()) return;
+  // Copies of a string share its characters: while another holder keeps them, this one only
+  // lets go (a wipe would blank the other's secret); the last holder wipes them.
+  if (text.GetRep()->holders > 1) {
+    text.Release();
+    return;
+  }
   if (char* chars = text.GetBuffer()) {
     size_t length = text.GetLength();
     volatile char* wipe = chars;
