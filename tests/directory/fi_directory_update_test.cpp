@@ -9,6 +9,7 @@
 
 #include "host/utilcore/ini.h"
 #include "hostenv/clock.h"
+#include "hostenv/log_capture.h"
 
 #include "support/fidir_server.h"
 #include "support/module_fixture.h"
@@ -110,8 +111,13 @@ TEST_F(UpdaterTest, AnUnreadableIndexOrAMissingFileMakesTheUpdateDue) {
   Index("NEVER", "06/16/2026");
   std::filesystem::remove(folder_ + "fidir.txt");
   COLBUpdateFIDIR::DeleteInstance();
-  Updater().Execute(false);  // resets the lists; no address is set, so nothing is sent
+  // No address is set: nothing is sent, the unforced run succeeds, and the log says why.
+  EXPECT_EQ(Updater().Execute(false), 0);
   EXPECT_TRUE(Updater().AnyFileMissing());
+  EXPECT_TRUE(
+      Host::LogContains("no update service is set ([FIDirUpdate] Address of lxw.ini): "
+                        "the directory stays as it is"));
+  EXPECT_EQ(Updater().Execute(true), -37);  // one the user asked for fails
 }
 
 class UpdateServiceTest : public UpdaterTest {
