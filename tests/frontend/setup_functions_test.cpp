@@ -171,18 +171,22 @@ TEST_F(DirectConnectTest, EveryHostAccountSelectionRunsEveryCheck) {
   ASSERT_EQ(LXBLinkAccountOnline(checking_, "Other Bank", "111000025", "999"), 0);
   const int32_t rent = NewAccount("Rent", kAccntTypeExpense);
   const int32_t equity = NewAccount("Owner Equity", kAccntTypeEquity);
-  const int32_t held = NewAccount("Held", kAccntTypeBank);
   Host::CloseCompany();
   ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  ASSERT_EQ(RunDCSetupStepToReachLogin(kBank), 0);
+  ASSERT_NE(COLBSetupMasterController::GetInstance().GetData().GetSelectedLXAccount(), nullptr);
+  ASSERT_EQ(COLBSetupMasterController::GetInstance().GetData().GetSelectedLXAccount()->GetRecNum(),
+            rent);
+  BSTR out = nullptr;
+  ASSERT_EQ(RunDCSetupStepToReachDCAccounts("user1", "secret1", &out), 0);
+  TakeBstr(out);
+  // A bank account another user is working with.
+  const int32_t held = NewAccount("Held", kAccntTypeBank);
   std::string bob = Host::SimulateOtherSession("bob", ::getpid());
   Host::ActAsSession(bob);
   CAccnt holder(held);
   ASSERT_TRUE(holder.AcquireWriteLock());
   Host::ActAsSession("");
-  ASSERT_EQ(RunDCSetupStepToReachLogin(kBank), 0);
-  BSTR out = nullptr;
-  ASSERT_EQ(RunDCSetupStepToReachDCAccounts("user1", "secret1", &out), 0);
-  TakeBstr(out);
   struct Case {
     const char* name;
     int32_t record;  // 0: a new account of the type
