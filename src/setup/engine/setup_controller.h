@@ -43,7 +43,11 @@ class COLBSetupMasterController {
   bool HasData() const { return m_pData != nullptr; }
   bool IsUserEntryValid(enumOLBSetup_ValidationKey key);
   bool IsUserEntryValid(enumOLBSetup_ValidationKey key, const Util::TString& text);
-  void ClearError() { m_eError = kOLBSetupSuccess; }
+  // The error, and the institution's words that came with it, are over.
+  void ClearError() {
+    m_eError = kOLBSetupSuccess;
+    if (m_pData) m_pData->m_strFIErrorText.Clear();
+  }
   enumOLBSetup_Error GetError() const { return m_eError; }
   void Reset();
   static bool IsSetupLoggingEnabled();
