@@ -20,7 +20,7 @@ namespace {
 using VerifyFn = int32_t (*)(const char* path);
 using DescribeFn = BOOL (*)(const char* find, char** listing);
 using FreeFn = void (*)(char* block);
-using UpdateFn = int32_t (*)(int32_t force, void (*progress)(const char* text));
+using UpdateFn = int32_t (*)(int32_t force, void (*progress)(const char* text), char** outcome);
 
 void PrintProgress(const char* text) { std::printf("%s\n", text ? text : ""); }
 
@@ -36,15 +36,19 @@ int CmdFidir(Console& console, const ParsedArgs& args) {
   if (!console.module().Load(DefaultModulePath(), error)) return Fail(error);
   if (update) {
     auto run = console.module().FindAs<UpdateFn>("LXFIDirUpdate");
-    if (!run) return Fail("the online module has no directory updater");
-    int32_t result = run(force ? 1 : 0, PrintProgress);
+    auto release = console.module().FindAs<FreeFn>("LXFIDirFree");
+    if (!run || !release) return Fail("the online module has no directory updater");
+    char* said = nullptr;
+    int32_t result = run(force ? 1 : 0, PrintProgress, &said);
+    std::string outcome = said ? Util::Cp1252ToUtf8(said) : std::string();
+    release(said);
     if (result == 0) {
-      std::printf("the directory is up to date\n");
+      std::printf("%s\n", outcome.empty() ? "the directory update ended" : outcome.c_str());
       return kExitDone;
     }
     std::fprintf(stderr,
-                 "lorvanix: the directory update failed (%d); the files stay as they were\n",
-                 result);
+                 "lorvanix: the directory update failed (%d)%s%s; the files stay as they were\n",
+                 result, outcome.empty() ? "" : ": ", outcome.c_str());
     return kExitRefused;
   }
   if (!check.empty()) {

@@ -920,6 +920,11 @@ HWND FormWinCreate(HINSTANCE instance, int32_t formId, FormProcPtr proc, void* r
   ++form->busy;  // the form outlives its first events even if they close it
   Forms::Send(form, kFormEventInit, 0);
   if (form->open) Forms::Send(form, kFormEventGetData, 0);
+  if (form->open) {
+    long first = Forms::Send(form, kFormEventInitialFocus, 0);
+    if (first > 0 && Forms::Find(form, static_cast<int32_t>(first)))
+      form->focus = static_cast<int32_t>(first);
+  }
   if (form->open) Forms::Send(form, kFormEventFirstIdle, 0);
   if (form->open) Forms::EnterStartTabs(form);
   --form->busy;

@@ -33,6 +33,8 @@ DWORD ICRunInternetSetup(HWND /*window*/, int32_t /*flags*/, int32_t /*options*/
   return 0;
 }
 
+DWORD ICInitialize(int32_t /*flags*/) { return 0; }
+
 DWORD ICSetStayConnected(int32_t /*stay*/) { return 0; }
 
 DWORD ICOpenInet() { return 0; }

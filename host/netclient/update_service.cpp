@@ -69,6 +69,17 @@ bool IsBareName(const std::string& name) {
   return true;
 }
 
+// UTC as YYYY-MM-DDTHH:MM:SSZ, digits where digits belong.
+bool IsIssueTime(const std::string& text) {
+  static const char kForm[] = "0000-00-00T00:00:00Z";
+  if (text.size() != sizeof kForm - 1) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    if (kForm[i] == '0' ? !digit : text[i] != kForm[i]) return false;
+  }
+  return true;
+}
+
 bool ReadWhole(const std::string& path, std::string& data, size_t limit) {
   FILE* in = Util::_LXfopen(path.c_str(), "rb", LX_HERE);
   if (!in) return false;
@@ -327,6 +338,10 @@ ICSUDReply* ICSUnpackUDReply(DWORD* error, const char* replyFile, const char* wo
   };
   std::string text;
   if (!line(text) || text != "LXUD 1") return fail("it is no reply of the service");
+  // The time the service made the reply: an older reply replayed can be told from a newer.
+  std::string issued;
+  if (!line(text) || text.rfind("issued ", 0) != 0 || !IsIssueTime(issued = text.substr(7)))
+    return fail("it names no time it was issued");
   struct Part {
     std::string name;
     char status;
@@ -369,6 +384,7 @@ ICSUDReply* ICSUnpackUDReply(DWORD* error, const char* replyFile, const char* wo
   auto reply = std::make_unique<ICSUDReply>();
   reply->count = static_cast<uint16_t>(parts.size());
   reply->signatureError = verified ? 0 : static_cast<int32_t>(kICSErrorUnsigned);
+  std::snprintf(reply->issued, sizeof reply->issued, "%s", issued.c_str());
   reply->entries = new ICSUDReplyEntry[parts.size() ? parts.size() : 1]();
   for (size_t i = 0; i < parts.size(); ++i) {
     ICSUDReplyEntry& e = reply->entries[i];

@@ -168,10 +168,12 @@ OEBrenBrandDetails* OlBrandList::GetBrandDetails(uint32_t bid) {
   m_current.m_webConnect = profile.webConnectPreferred;
   m_current.m_brandName = profile.brandName.empty() ? profile.name : profile.brandName;
   m_current.m_npcFlag = profile.brandNpcFlag;
-  if (!profile.spChangeIntro.empty() || !profile.spChangeFinish.empty()) {
+  if (!profile.spChangeIntro.empty() || !profile.spChangeFinish.empty() ||
+      !profile.spProfileUrl.empty()) {
     m_current.m_hasSPChange = true;
     m_current.m_spChangeIntro = profile.spChangeIntro;
     m_current.m_spChangeFinish = profile.spChangeFinish;
+    m_current.m_spChange.m_spProfileUrl = profile.spProfileUrl;
   }
   m_current.m_fiProfileUrl = profile.url;
   m_current.m_csPhone = profile.customerServicePhone;

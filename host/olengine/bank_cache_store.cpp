@@ -69,6 +69,7 @@ enum ProfileTag : uint16_t {
   kTagSPChangeIntro = 43,
   kTagSPChangeFinish = 44,
   kTagPayeeSyncToken = 46,
+  kTagSPProfileUrl = 47,
 };
 
 short PutFunctions(TagBuff& out, uint16_t tag, const std::vector<int32_t>& functions) {
@@ -180,7 +181,8 @@ bool WriteProfile(const EBBankProfile& p, uint16_t handle, TagBuff& out) {
          out.PutText(kTagBrandName, p.brandName.c_str()) == kTagOk &&
          out.PutI16(kTagBrandNpcFlag, p.brandNpcFlag) == kTagOk &&
          out.PutText(kTagSPChangeIntro, p.spChangeIntro.c_str()) == kTagOk &&
-         out.PutText(kTagSPChangeFinish, p.spChangeFinish.c_str()) == kTagOk;
+         out.PutText(kTagSPChangeFinish, p.spChangeFinish.c_str()) == kTagOk &&
+         out.PutText(kTagSPProfileUrl, p.spProfileUrl.c_str()) == kTagOk;
 }
 
 bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* handle) {
@@ -334,6 +336,9 @@ bool ReadProfile(const void* data, uint32_t size, EBBankProfile& p, uint16_t* ha
         break;
       case kTagSPChangeFinish:
         r = ReadText(in, p.spChangeFinish);
+        break;
+      case kTagSPProfileUrl:
+        r = ReadText(in, p.spProfileUrl);
         break;
       default:
         r = in.SkipTag();

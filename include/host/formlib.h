@@ -42,6 +42,9 @@ constexpr short kFormEventValueChanged = 15;
 constexpr short kFormEventDestroy = 29;
 constexpr short kFormEventQueryClose = 58;
 constexpr short kFormEventHelp = 69;
+// Asked once the form has its data: the id of the object that takes the focus first (0 or an
+// id the form does not hold leaves the focus as it is).
+constexpr short kFormEventInitialFocus = 32;
 constexpr long kFormAnswerAccept = -3;
 constexpr short kFormEventFirstIdle = 77;
 // A window message dispatched to the form (winuser.h): object is the message, param its

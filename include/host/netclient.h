@@ -28,6 +28,7 @@ BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved);
 BOOL InternetServiceReachable(const char* section);
 
 // The system keeps the connection; these have nothing to do and answer 0 (success).
+DWORD ICInitialize(int32_t flags);
 DWORD ICSetStayConnected(int32_t stay);
 DWORD ICOpenInet();
 DWORD ICConnect(int32_t flags);
@@ -127,6 +128,9 @@ struct ICSUDReply {
   uint16_t count;
   ICSUDReplyEntry* entries;
   int32_t signatureError;  // 0 when the reply as a whole verified (also one without files)
+  // When the service made the reply (signed with it), UTC as YYYY-MM-DDTHH:MM:SSZ: such texts
+  // sort as their times do.
+  char issued[21];
 };
 // The reply file unpacked into the work folder; null (error set) when it is no reply.
 ICSUDReply* ICSUnpackUDReply(DWORD* error, const char* replyFile, const char* workFolder);

@@ -109,13 +109,17 @@ LX_EXPORT void LXFIDirFree(char* block) { delete[] block; }
 
 // Runs the directory updater (forced or as its schedule says), handing each progress text to
 // progress; the updater's result (0 done or nothing due, -3 a reply that does not unpack,
-// -37 a failure: the files stay as they were).
-LX_EXPORT int32_t LXFIDirUpdate(int32_t force, void (*progress)(const char* text)) {
+// -37 a failure: the files stay as they were). *outcome (a block for LXFIDirFree, when given)
+// says what the run did: nothing due, nothing newer, the files installed, or why it failed.
+LX_EXPORT int32_t LXFIDirUpdate(int32_t force, void (*progress)(const char* text), char** outcome) {
+  if (outcome) *outcome = nullptr;
   return Guarded(LX_HERE, "LXFIDirUpdate", static_cast<int32_t>(-37), [&] {
     COLBUpdateFIDIR::SetProgressObserver(progress ? std::function<void(const char*)>(progress)
                                                   : std::function<void(const char*)>());
-    int32_t result = COLBUpdateFIDIR::GetInstance(GetFIListDirectory()).Execute(force != 0);
+    COLBUpdateFIDIR& updater = COLBUpdateFIDIR::GetInstance(GetFIListDirectory());
+    int32_t result = updater.Execute(force != 0);
     COLBUpdateFIDIR::SetProgressObserver(nullptr);
+    if (outcome) *outcome = HandListingBlock(updater.GetOutcome());
     return result;
   });
 }

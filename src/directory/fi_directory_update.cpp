@@ -1,8 +1,9 @@
 // The directory updater. A run: the file lists, the decision from index.ini, the request of
 // the current files' digests, the progress form while the reply downloads, the signed reply's
-// files installed by renaming them over the old ones, the day of the update, and the run's
-// own temporary files removed. A reply that is damaged or not signed by the service's key
-// installs nothing; a file that cannot be replaced keeps the old one and fails the run.
+// files and index.ini with the day of the update installed as one set (each renamed over the
+// old one, the old ones put back when one cannot be), and the run's own temporary files
+// removed. A reply that is damaged, not signed by the service's key or older than the set
+// installed installs nothing; nor does a set with a file that cannot be replaced.
 //   folders and the bundled copy ... decision ... request ... progress form ... reply ...
 //   time stamp ... Execute
 #include "directory/fi_directory_update.h"
@@ -193,11 +194,19 @@ std::string COLBUpdateFIDIR::Target(const std::string& name) const {
 void COLBUpdateFIDIR::ResetFileLists() {
   m_vecTempFiles.clear();
   m_vecFiles = {"fidir.txt", "FIBlueprint.xml"};
+  m_vecStaged.clear();
+  m_issued.clear();
+  m_outcome.clear();
   m_hRequest = nullptr;
   m_pReply = nullptr;
   // A run starts unfinished: a form that closes without a download end fails it.
   m_nDownloadStatus = kUpdateFailed;
   m_replyFile.clear();
+}
+
+int32_t COLBUpdateFIDIR::Fail(int32_t result, std::string why) {
+  if (m_outcome.empty()) m_outcome = std::move(why);
+  return result;
 }
 
 // ---- the decision -------------------------------------------------------------------------
@@ -286,11 +295,13 @@ int32_t COLBUpdateFIDIR::InitRequest(const char* defaultChannel) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     if (!base.empty()) m_url = base + kServicePath;
   }
-  if (m_url.empty()) {
-    LogError(LX_HERE,
-             "Error Updating branding file in function InitRequest(): no update address is set "
-             "([FIDirUpdate] Address of lxw.ini).");
-    return kNoService;
+  if (m_url.empty()) return kNoService;  // the caller says so, by whether it was forced
+  if (DWORD status = ICInitialize(0)) {
+    LogError(
+        LX_HERE,
+        "Error Updating branding file in function InitRequest(): ICInitialize error code [%d].",
+        static_cast<int>(status));
+    return kUpdateFailed;
   }
   if (DWORD status = ICOpenInet()) {
     LogError(LX_HERE,
@@ -445,10 +456,27 @@ int32_t COLBUpdateFIDIR::UnpackReply() {
   m_pReply = ICSUnpackUDReply(&error, m_replyFile.c_str(), m_tempDir.c_str());
   if (error || !m_pReply) {
     ICShowError(nullptr, "ICSUnpackUDReply Error", error);
-    return kUnpackFailed;
+    return Fail(kUnpackFailed, "the update service's reply could not be read");
   }
+  // Whatever happens to the reply, the files its unpacking made are the run's to delete.
+  for (uint16_t i = 0; i < m_pReply->count; ++i)
+    if (IsBareName(m_pReply->entries[i].tempName))
+      m_vecTempFiles.push_back(m_tempDir + m_pReply->entries[i].tempName);
   // A reply the service did not sign counts for nothing, not even as "nothing changed".
-  int32_t result = m_pReply->signatureError ? kUpdateFailed : 0;
+  if (m_pReply->signatureError)
+    return Fail(kUpdateFailed, "the update service's reply is not signed by the service's key");
+  // An older signed reply, replayed, would roll the directory back.
+  m_issued.assign(m_pReply->issued, strnlen(m_pReply->issued, sizeof m_pReply->issued));
+  char installed[sizeof m_pReply->issued] = {};
+  _UtilGetPrivateProfileString(kSection, "Issued", "", installed, sizeof installed,
+                               Target("index.ini").c_str());
+  if (m_issued < installed) {
+    LogError(LX_HERE,
+             "OLB::COLBUpdateFIDIR: the reply was issued %s, before the directory installed (%s)",
+             m_issued.c_str(), installed);
+    return Fail(kUpdateFailed, "the update service's reply is older than the directory installed");
+  }
+  int32_t result = 0;
   for (uint16_t i = 0; i < m_pReply->count; ++i) {
     const ICSUDReplyEntry& e = m_pReply->entries[i];
     LogTrace(LX_HERE,
@@ -457,11 +485,10 @@ int32_t COLBUpdateFIDIR::UnpackReply() {
     // Only a name the unpacker made inside this run's folder is ever moved or deleted.
     if (!IsBareName(e.tempName)) {
       LogError(LX_HERE, "OLB::COLBUpdateFIDIR: a reply entry names no file of the work folder");
-      result = kUpdateFailed;
+      result = Fail(kUpdateFailed, "the update service's reply names a file outside its folder");
       continue;
     }
     std::string temp = m_tempDir + e.tempName;
-    m_vecTempFiles.push_back(temp);
     bool listed = false;
     for (const std::string& name : m_vecFiles) listed |= name == e.fileName;
     if (!listed || (e.status != 'n' && e.status != 'u')) continue;
@@ -470,45 +497,102 @@ int32_t COLBUpdateFIDIR::UnpackReply() {
                "OLB::COLBUpdateFIDIR: %s is not installed: the reply did not %s; the old file "
                "stays",
                e.fileName, e.unpackError ? "unpack" : "verify with the service's key");
-      result = kUpdateFailed;
+      result = Fail(kUpdateFailed, std::string(e.fileName) + " of the reply could not be unpacked");
       continue;
     }
-    std::string target = Target(e.fileName);
-    LogTrace(LX_HERE, "Moving temp file %s to %s", temp.c_str(), target.c_str());
-    if (LXrename(temp.c_str(), target.c_str()) != 0) {
-      LogError(LX_HERE, "OLB::COLBUpdateFIDIR: %s could not be replaced; the old file stays",
-               target.c_str());
-      result = kUpdateFailed;
-    }
+    m_vecStaged.emplace_back(e.fileName, temp);
   }
+  if (result != 0) m_vecStaged.clear();  // nothing of a reply that fails is installed
   return result;
 }
 
 int32_t COLBUpdateFIDIR::WriteUpdatedTimeStamp() {
-  std::string ini = Target("index.ini");
+  // index.ini joins the set: the reply's own, when it brought one, else the folder's, with the
+  // day of the update and the time of the reply.
   std::string copy = m_tempDir + "index.ini";
+  std::string base = Target("index.ini");
+  for (auto staged = m_vecStaged.begin(); staged != m_vecStaged.end(); ++staged) {
+    if (staged->first != "index.ini") continue;
+    base = staged->second;
+    m_vecStaged.erase(staged);
+    break;
+  }
   char date[kDateTextSize] = {};
   DateToString(date, m_dtToday, 2);
   std::string text;
-  ReadFile(ini, text);  // a missing index.ini starts empty
-  if (!Util::_LXWriteFileAtomically(copy.c_str(), text.data(), text.size())) return kUpdateFailed;
+  ReadFile(base, text);  // a missing index.ini starts empty
+  if (!Util::_LXWriteFileAtomically(copy.c_str(), text.data(), text.size()))
+    return Fail(kUpdateFailed, "index.ini could not be written");
   m_vecTempFiles.push_back(copy);
-  if (!_UtilWritePrivateProfileString(kSection, "LastUpdate", date, copy.c_str())) {
+  if (!_UtilWritePrivateProfileString(kSection, "LastUpdate", date, copy.c_str()) ||
+      (!m_issued.empty() &&
+       !_UtilWritePrivateProfileString(kSection, "Issued", m_issued.c_str(), copy.c_str()))) {
     LogError(LX_HERE,
              "Error Updating branding file in function WriteUpdatedTimeStamp(): "
              "LXWritePrivateProfileString failed to write Temp Ini file [%s] with last update "
              "date [%s].",
              copy.c_str(), date);
-    return kUpdateFailed;
+    return Fail(kUpdateFailed, "index.ini could not be written");
   }
-  // Renamed over the old one: index.ini is never missing on the way.
-  if (LXrename(copy.c_str(), ini.c_str()) != 0) {
-    LogError(LX_HERE,
-             "Error Updating branding file in function WriteUpdatedTimeStamp(): Couldn't Move "
-             "temp file [%s] to original file [%s].",
-             copy.c_str(), ini.c_str());
-    return kUpdateFailed;
+  m_vecStaged.emplace_back("index.ini", copy);
+  return 0;
+}
+
+int32_t COLBUpdateFIDIR::InstallFiles() {
+  struct Move {
+    std::string name;
+    std::string target;
+    std::string temp;
+    std::string backup;  // where the old file waits until the set is in place
+    bool done = false;
+  };
+  std::vector<Move> moves;
+  // Every target must be a file (or absent) before anything is moved.
+  for (const auto& [name, temp] : m_vecStaged) {
+    Move move{name, Target(name), temp, "", false};
+    Util::LXStatInfo info;
+    if (Util::_LX_stat(move.target.c_str(), &info) == 0) {
+      if (info.isFolder) {
+        LogError(LX_HERE, "OLB::COLBUpdateFIDIR: %s is a folder; no file is replaced",
+                 move.target.c_str());
+        return Fail(kUpdateFailed, name + " cannot be replaced");
+      }
+      move.backup = m_tempDir + "old-" + name;
+    }
+    moves.push_back(std::move(move));
   }
+  // The set goes in one file after another; the first that cannot puts back those before it.
+  auto rollBack = [&](size_t upTo) {
+    for (size_t j = upTo + 1; j-- > 0;) {
+      Move& m = moves[j];
+      if (m.done && m.backup.empty()) LXunlink(m.target.c_str());
+      if (!m.backup.empty() && Util::_LX_stat(m.backup.c_str()) == 0 &&
+          LXrename(m.backup.c_str(), m.target.c_str()) != 0)
+        LogError(LX_HERE, "OLB::COLBUpdateFIDIR: %s could not be put back", m.target.c_str());
+    }
+  };
+  for (size_t i = 0; i < moves.size(); ++i) {
+    Move& m = moves[i];
+    LogTrace(LX_HERE, "Moving temp file %s to %s", m.temp.c_str(), m.target.c_str());
+    if (!m.backup.empty()) {
+      m_vecTempFiles.push_back(m.backup);
+      if (LXrename(m.target.c_str(), m.backup.c_str()) != 0) {
+        m.backup.clear();
+        rollBack(i);
+        return Fail(kUpdateFailed, m.name + " could not be replaced");
+      }
+    }
+    if (LXrename(m.temp.c_str(), m.target.c_str()) != 0) {
+      rollBack(i);
+      return Fail(kUpdateFailed, m.name + " could not be replaced");
+    }
+    m.done = true;
+  }
+  std::string names;
+  for (const Move& m : moves)
+    if (m.name != "index.ini") names += (names.empty() ? "" : ", ") + m.name;
+  m_outcome = names.empty() ? "the update service has nothing newer: the directory is current"
+                            : "the directory was updated: " + names + " installed";
   return 0;
 }
 
@@ -526,18 +610,35 @@ void COLBUpdateFIDIR::RemoveTemporaryFiles() {
 
 int32_t COLBUpdateFIDIR::Execute(bool force) {
   ResetFileLists();
-  if (ServerSwitch() && ServerSwitch()()) return 0;
+  if (ServerSwitch() && ServerSwitch()()) {
+    m_outcome = "the test-server switch is on: the directory is not updated";
+    return 0;
+  }
   MakeFolders(m_directory);
-  if (!ShouldUpdate(force)) return 0;
+  if (!ShouldUpdate(force)) {
+    m_outcome = "no update of the directory is due";
+    return 0;
+  }
   LogProgress(LX_HERE, "OLB::COLBUpdateFIDIR::Execute: the directory in %s is due for an update",
               m_directory.c_str());
   int32_t r = InitRequest(kDefaultChannel);
   // An installation without an update service keeps its directory; only a forced update,
   // which the user asked for, fails.
-  if (r == kNoService)
-    r = force ? kUpdateFailed : 0;
-  else if (r == 0)
+  if (r == kNoService) {
+    const char* why = "no update service is set ([FIDirUpdate] Address of lxw.ini)";
+    if (force) {
+      LogError(LX_HERE, "Error Updating branding file in function InitRequest(): %s.", why);
+      r = Fail(kUpdateFailed, why);
+    } else {
+      LogProgress(LX_HERE, "OLB::COLBUpdateFIDIR::Execute: %s: the directory stays as it is", why);
+      m_outcome = std::string(why) + ": the directory stays as it is";
+      r = 0;
+    }
+  } else if (r == 0) {
     r = CreateRequest();
+  } else {
+    Fail(r, "the connection to the update service could not be set up");
+  }
   if (r == 0 && m_hRequest) {
     auto progress = std::make_unique<Progress>();
     progress->updater = this;
@@ -551,13 +652,21 @@ int32_t COLBUpdateFIDIR::Execute(bool force) {
     if (r == 0 && m_nDownloadStatus == 0) r = UnpackReply();
     if (r == 0 && m_nDownloadStatus != 0) r = m_nDownloadStatus;
     if (r == 0) r = WriteUpdatedTimeStamp();
+    if (r == 0) r = InstallFiles();
+    if (r != 0) Fail(r, "the update service could not be reached or did not answer");
+  } else if (r != 0) {
+    Fail(r, "the request to the update service could not be made");
   }
   RemoveTemporaryFiles();
   if (m_hRequest) ICSFreeRequest(m_hRequest);
   if (m_pReply) ICSFreeUDReply(m_pReply);
   m_hRequest = nullptr;
   m_pReply = nullptr;
-  ICCloseInet();
-  LogProgress(LX_HERE, "OLB::COLBUpdateFIDIR::Execute: the directory update ended with [%d]", r);
+  if (DWORD disconnected = ICDisconnect(0))
+    ICShowError(nullptr, "ICDisconnect Error", disconnected);
+  else if (DWORD closed = ICCloseInet())
+    ICShowError(nullptr, "ICCloseInet Error", closed);
+  LogProgress(LX_HERE, "OLB::COLBUpdateFIDIR::Execute: the directory update ended with [%d]: %s", r,
+              m_outcome.c_str());
   return r;
 }

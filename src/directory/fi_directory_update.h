@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/netclient.h"
@@ -49,6 +50,9 @@ class COLBUpdateFIDIR {
   // that cannot be unpacked; -37 for any other failure (the files stay as they were).
   int32_t Execute(bool force);
   const std::string& GetDirectory() const { return m_directory; }
+  // What the last run did, in words: nothing due, nothing newer, the files it installed, or
+  // why it failed.
+  const std::string& GetOutcome() const { return m_outcome; }
 
   // The steps, reachable for the progress form and its message.
   bool ShouldUpdate(bool force);
@@ -75,6 +79,8 @@ class COLBUpdateFIDIR {
   int32_t CreateRequest();
   int32_t UnpackReply();
   int32_t WriteUpdatedTimeStamp();
+  int32_t InstallFiles();
+  int32_t Fail(int32_t result, std::string why);
   void RemoveTemporaryFiles();
   std::string Target(const std::string& name) const;
 
@@ -91,4 +97,8 @@ class COLBUpdateFIDIR {
   DateType32 m_dtToday;
   ICSUDReply* m_pReply = nullptr;
   uint16_t m_nRequestId = 0;
+  // The reply's files to install, each by its name and its unpacked file, put in place as one.
+  std::vector<std::pair<std::string, std::string>> m_vecStaged;
+  std::string m_issued;  // when the service made the reply
+  std::string m_outcome;
 };

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int32_t kServiceUpdateFailed = -147;
+constexpr int kDataFolder = 9;  // the redirected data folder: the settings folder
 
 COLBWorkflowMasterController& Workflow() { return *COLBWorkflowMasterController::GetInstance(); }
 
@@ -53,9 +54,12 @@ int32_t HandOut(char** out, const std::string& text, int32_t status) {
   return status;
 }
 
-// The folder of the credit-card statement file, made when missing.
+// The folder of the credit-card statement file, made when missing: in the user's own data
+// folder (the settings folder), never the installation, which may be read-only.
 std::string StatementFolder() {
-  std::string folder = Util::ReDirectFile::GetDirectoryFromId(1) + "components";
+  std::string folder = Util::ReDirectFile::GetDirectoryFromId(kDataFolder);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  folder += "components";
   Util::_LX_mkdir(folder.c_str());
   folder += "/olb";
   Util::_LX_mkdir(folder.c_str());

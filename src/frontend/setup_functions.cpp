@@ -35,6 +35,7 @@
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
 #include "connect/session_adapter.h"
+#include "directory/fi_directory_update.h"
 #include "frontend/flat_texts.h"
 #include "lxonline/frontend.h"
 #include "setup/engine/account_notices.h"
@@ -55,6 +56,7 @@ constexpr int32_t kEwcWriteFailed = kOLBSetupErrorWritingAccount;
 constexpr int32_t kLoginLinkedToOther = -40;
 constexpr size_t kRoutingLength = 9;
 constexpr size_t kProviderIdRoom = 20;
+constexpr size_t kBankNameLength = 64;  // what the engine keeps of a bank's name
 
 COLBSetupMasterController& Controller() { return COLBSetupMasterController::GetInstance(); }
 
@@ -79,11 +81,10 @@ uint32_t AccountToSetUp() {
   return 0;
 }
 
-// The host account of the link: the one the run holds already stays (linked, it is no longer
-// among the accounts to set up), any other is chosen among those.
+// The host account of the link, chosen with every check each time (one the run linked itself
+// stays among those it may set up).
 enumOLBSetup_Error SelectHostAccount(int32_t recordNumber) {
-  const CAccnt* held = Controller().GetMutableData().GetSelectedLXAccount();
-  if (held && held->GetRecNum() == recordNumber) return kOLBSetupSuccess;
+  if (recordNumber < 1) return kOLBSetupErrorInvalidAccount;
   return Controller().SetSelectedLXAccount(static_cast<uint32_t>(recordNumber));
 }
 
@@ -111,7 +112,8 @@ std::string NormalisedRouting(const std::string& routing) {
   return std::string(kRoutingLength - routing.size(), '0') + routing;
 }
 
-// The host accounts linked at the BID: (account number, provider account id) each.
+// The host accounts linked at the BID: (account number, the provider's id of the account as
+// the engine keeps it) each.
 std::vector<std::pair<std::string, std::string>> ProviderAccountPairs(uint32_t bid) {
   std::vector<std::pair<std::string, std::string>> pairs;
   EdListViewIter walk(kListTypeAccounts);
@@ -119,7 +121,10 @@ std::vector<std::pair<std::string, std::string>> ProviderAccountPairs(uint32_t b
     CAccnt account(rec);
     if (!account.IsValid() || account.GetOnlineBankID() != bid) continue;
     if (!IsAccountTypeOnlineCapable(account) || !account.GetOnlineEnabled(false)) continue;
-    pairs.emplace_back(account.GetOnlineAccntNum().c_str(), account.GetTPAccountId());
+    char id[kProviderIdRoom] = {};
+    EBCache::GetTPAccountIdForExpWebConnect(rec, id);
+    pairs.emplace_back(account.GetOnlineAccntNum().c_str(),
+                       std::string(id, strnlen(id, sizeof id)));
   }
   return pairs;
 }
@@ -236,10 +241,11 @@ extern "C" LX_EXPORT int32_t RunDCSetupStepToReachDCAccounts(const char* userId,
                      std::string errorText;
                      EBStatus session = LastSessionStatus(errorText);
                      // The engine keeps a bank's refusal as its status and text: a locked
-                     // PIN is the bank's 15502, a refused request (2000 and its kin) comes
-                     // with the bank's words.
+                     // PIN is the bank's 15502, a refused request (2000 and its kin) and a
+                     // refused sign-on (a wrong user id or PIN) come with the bank's words.
                      if (session == kEBStatusPinLocked) return int32_t{kOLBSetupErrorOnline15502};
-                     if (session == kEBStatusFIRefused) StoreBstr(out, errorText);
+                     if (session == kEBStatusFIRefused || session == kEBStatusSignOnRefused)
+                       StoreBstr(out, errorText);
                      return static_cast<int32_t>(status);
                    }
                    std::vector<std::vector<Util::TString>> rows;
@@ -275,6 +281,9 @@ extern "C" LX_EXPORT int32_t RunDCSetupStepToDownloadTransactions(int32_t record
                    enumOLBSetup_Error status = SelectHostAccount(recordNumber);
                    if (status >= 0) status = Controller().SelectFIAccount(fiAccountIndex);
                    if (status < 0) return static_cast<int32_t>(status);
+                   // The engine stands on the download step, as the wizard would: the step
+                   // that follows it is the end, not a second sign-in.
+                   Controller().SetCurrentStep(kStepDownload);
                    status = Controller().DownloadAcctTransactions();
                    if (status >= 0)
                      StoreBstr(out, Controller().GetNumDownloadedTxnsString().c_str());
@@ -339,8 +348,7 @@ extern "C" LX_EXPORT void GetPINLabelForDCLogin(BSTR* out) {
 
 extern "C" LX_EXPORT void GetFIDirFilePath(BSTR* out) {
   GuardedVoid(LX_HERE, "OLB::GetFIDirFilePath", [out] {
-    StoreBstr(out,
-              Util::ReDirectFile::GetDirectoryFromId(1) + "components\\olb\\branding\\filist\\");
+    StoreBstr(out, GetFIListDirectory());  // where the directory is read from and updated
   });
 }
 
@@ -369,7 +377,6 @@ extern "C" LX_EXPORT int32_t EWCAddFIAccount(int32_t recordNumber, int32_t bid,
   return Guarded(LX_HERE, "OLB::EWCAddFIAccount", kEwcWriteFailed, [&] {
     const int32_t type = AccountTypeCode(Text(accountType));
     const std::string routing = NormalisedRouting(Text(routingNumber));
-    (void)bankName;  // the account keeps the BID; the engine names the bank by it
     CAccnt account(recordNumber);
     LockReturnInfoType lock{};
     if (!account.IsValid() || !account.AcquireWriteLock(&lock)) {
@@ -379,19 +386,41 @@ extern "C" LX_EXPORT int32_t EWCAddFIAccount(int32_t recordNumber, int32_t bid,
                   kEwcWriteFailed);
       return kEwcWriteFailed;
     }
+    const uint32_t bank = static_cast<uint32_t>(bid);
+    // The provider id as the engine keeps it; its readers ask the engine's account record.
+    const std::string providerId = Text(providerAccountId).substr(0, kProviderIdRoom - 1);
     int32_t result = 0;
     {
       CompanyWriteScope write;
-      account.SetOnlineBankID(static_cast<uint32_t>(bid));
+      // The bank of the BID as the engine names it; one the engine does not know yet is
+      // recorded under the name the provider gives, so that the account is shown at its bank.
+      std::string name = EBCache::MapBIDToBankName(bank) ? EBCache::MapBIDToBankName(bank) : "";
+      if (name.empty() && !Text(bankName).empty() && write.Began()) {
+        EBBankProfile profile;
+        profile.bid = bank;
+        profile.name = Text(bankName).substr(0, kBankNameLength);
+        if (EBCache::AddBankProfile(profile) != kUnknownBankHandle) name = profile.name;
+      }
+      LXBAccntTag record{};
+      Util::CopyToField(record.accountName, EngineAccountLabel(account).c_str());
+      Util::CopyToField(record.bankName, name.c_str());
+      Util::CopyToField(record.routingNumber, routing.c_str());
+      Util::CopyToField(record.accountNumber, Text(accountNumber).c_str());
+      Util::CopyToField(record.customerId, Text(customerId).c_str());
+      Util::CopyToField(record.providerAccountId, providerId.c_str());
+      record.accountType = static_cast<LXBAccountType>(type);
+      record.onlineBanking = 1;
+      record.onlineBillPay = 0;
+      account.SetOnlineBankID(bank);
       account.SetOnlineAccntType(static_cast<short>(type));
       account.SetOnlineBanking(true);
       account.SetOnlineBillPmt(false);
-      // The provider's id of the account (the block's last text); the bank name stays the
-      // engine's, found by the BID.
-      account.UpdateTPAccountId(Text(providerAccountId).substr(0, kProviderIdRoom).c_str());
-      bool accepted = write.Began() && account.SetOnlineRoutingNum(routing.c_str()) == 0 &&
+      account.UpdateTPAccountId(providerId.c_str());
+      bool accepted = !name.empty() && write.Began() && LXBWriteAccount(account, &record, 1) &&
+                      account.SetOnlineRoutingNum(routing.c_str()) == 0 &&
                       account.SetOnlineAccntNum(Text(accountNumber).c_str()) == 0 &&
                       account.SetOnlineSSN(Text(customerId).c_str()) == 0;
+      WipeSensitiveBuffer(&record, sizeof record);
       if (accepted) {
         account.SetOnlineEnabled(true);
         account.SetShowOnlineTab(true);
@@ -399,12 +428,17 @@ extern "C" LX_EXPORT int32_t EWCAddFIAccount(int32_t recordNumber, int32_t bid,
       }
       bool written = accepted && account.WriteToDisk(2);
       if (!write.End(written) || !written) {
+        if (name.empty())
+          LogProgress(LX_HERE, "EWC : EWCAddFIAccount(): no bank is named for BID [%u]", bank);
         LogProgress(LX_HERE, "Error writing to disk (db) inside EWCAddFIAccount(): Error Code [%d]",
                     kEwcWriteFailed);
         result = kEwcWriteFailed;
       }
     }
-    if (result != 0) account.Reload();
+    if (result != 0) {
+      account.Reload();
+      EBCache::FreeCache();  // the engine's lists may hold what was undone
+    }
     account.ReleaseAllLocks();
     return result;
   });

@@ -66,7 +66,9 @@ TEST_F(FidirConsoleTest, AnUpdateInstallsASignedReplyAndNothingTampered) {
   server.Answer(Reply::kTampered, {{"fidir.txt", "FILIST\n0\n", 'u'}});
   RunResult tampered = LxTest::RunLorvanix(dir_, {"fidir", "--update", "--force"});
   EXPECT_EQ(tampered.status, 2);
-  EXPECT_NE(tampered.err.find("the files stay as they were"), std::string::npos);
+  EXPECT_NE(tampered.err.find("not signed by the service's key; the files stay as they were"),
+            std::string::npos)
+      << tampered.err;
   EXPECT_NE(LxTest::Slurp(Folder() + "fidir.txt").find("Harbor Mutual Bank"), std::string::npos);
   std::string changed = LxTest::Slurp(std::string(LX_SOURCE_DIR) + "/resources/fidir/fidir.txt");
   changed.replace(changed.find("Harbor Mutual Bank"), 18, "Harbor Coast Bank");
@@ -74,6 +76,13 @@ TEST_F(FidirConsoleTest, AnUpdateInstallsASignedReplyAndNothingTampered) {
   RunResult signed_ = LxTest::RunLorvanix(dir_, {"fidir", "--update", "--force"});
   EXPECT_EQ(signed_.status, 0) << signed_.err;
   EXPECT_NE(signed_.out.find("Download completed ..."), std::string::npos) << signed_.out;
+  // It says what it did: an update that installed files does not call the directory current.
+  EXPECT_NE(signed_.out.find("the directory was updated: fidir.txt installed"), std::string::npos)
+      << signed_.out;
+  EXPECT_EQ(signed_.out.find("up to date"), std::string::npos);
+  std::ofstream(Folder() + "index.ini", std::ios::app) << "Frequency=NEVER\n";
+  RunResult again = LxTest::RunLorvanix(dir_, {"fidir", "--update"});
+  EXPECT_NE(again.out.find("no update of the directory is due"), std::string::npos) << again.out;
   EXPECT_NE(LxTest::RunLorvanix(dir_, {"fidir", "--find", "coast"}).out.find("Harbor Coast Bank"),
             std::string::npos);
 }

@@ -51,9 +51,9 @@ class SetupWizardConsoleTest : public ::testing::Test {
                   folder / "fiblueprint.xml");
   }
 
-  LxTest::RunResult Lorvanix(const std::string& args) {
+  LxTest::RunResult Lorvanix(const std::string& args, const std::string& input = "") {
     return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) + " " + args,
-                               "", "", program_);
+                               input, "", program_);
   }
 
   // Every file under the folder holds none of the texts.
@@ -100,6 +100,32 @@ TEST_F(SetupWizardConsoleTest, TheWizardLinksAnAccountOfTheBankAndDownloadsItOnc
   ExpectNoneIn(dir_.File("settings"), {"user1", "secret1"});
   // A bank goes with the interview alone.
   EXPECT_EQ(Lorvanix("setup 'Lorvanix Test Bank'").status, 2);
+  // The account is online now: the wizard refuses it and its link stays.
+  LxTest::RunResult again =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " setup --account Checking");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.out.find("already been set up for online services"), std::string::npos)
+      << again.out;
+  EXPECT_NE(again.out.find("Checking at Lorvanix Test Bank: online account access"),
+            std::string::npos)
+      << again.out;
+}
+
+TEST_F(SetupWizardConsoleTest, AWrongPinIsSaidSoWithTheNumberAfterIt) {
+  std::ofstream(dir_.File("answers"))
+      << "Financial Institution=Lorvanix Test Bank\tbutton=Next >\nClose\n"
+      << "Customer ID=user1\tPassword=wrong1\tConfirm Password=wrong1\tbutton=Sign In\nCancel\n";
+  LxTest::RunResult setup =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " setup --account Checking");
+  EXPECT_EQ(setup.status, 1);
+  size_t words = setup.out.find("The user ID or PIN is not correct.");
+  EXPECT_NE(words, std::string::npos) << setup.out;
+  EXPECT_LT(words, setup.out.find("[OLSU-1013]"));
+  LxTest::RunResult list = Lorvanix("setup-accounts 'Lorvanix Test Bank' --user user1", "wrong1\n");
+  EXPECT_EQ(list.status, 2);
+  words = list.err.find("The user ID or PIN is not correct.");
+  EXPECT_NE(words, std::string::npos) << list.err;
+  EXPECT_LT(words, list.err.find("(setup error -13)"));
 }
 
 // "setup --native" opens the window one step earlier: on the introduction, where the account

@@ -320,7 +320,8 @@ TEST_F(BrandingDownloadTest, ANewBrandingMovesTheBankAndFilesItsProviderChangeOn
       server_.Url("/ofx2") +
       "</FIPROFILEURL><CSPHONE>800-555-0123</CSPHONE>"
       "<SPCHANGE><MIGRATIONTYPE>2</MIGRATIONTYPE><INTRO>Your bank moves its online "
-      "service.</INTRO><FINISH>Done.</FINISH></SPCHANGE></BRANDRS>");
+      "service.</INTRO><FINISH>Done.</FINISH><SPPROFILEURL>https://profiles.example/next"
+      "</SPPROFILEURL></SPCHANGE></BRANDRS>");
   ASSERT_EQ(Module().onlineManager->StartBrandingSession(kBid), 1);
   std::vector<LxTest::OfxServer::Request> requests = server_.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -337,6 +338,10 @@ TEST_F(BrandingDownloadTest, ANewBrandingMovesTheBankAndFilesItsProviderChangeOn
   EXPECT_TRUE(bank.spChange);
   EXPECT_EQ(bank.spMigrationType, 2);
   EXPECT_EQ(bank.spMigrationStatus, 1);
+  const OEBrenBrandDetails* details = OlBrandList::TheOlBrandList()->GetBrandDetails(kBid);
+  ASSERT_NE(details, nullptr);
+  ASSERT_NE(details->GetSPChange(), nullptr);
+  EXPECT_EQ(details->GetSPChange()->GetSpProfileURL(), "https://profiles.example/next");
   ASSERT_EQ(AlertKinds(), std::vector<int32_t>{OLBAlert::kAlertMigration});
   OLBMigrationAlert* alert = FindMigrationAlert(kBid);
   ASSERT_NE(alert, nullptr);

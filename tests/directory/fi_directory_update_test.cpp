@@ -9,6 +9,7 @@
 
 #include "host/utilcore/ini.h"
 #include "hostenv/clock.h"
+#include "hostenv/log_capture.h"
 
 #include "support/fidir_server.h"
 #include "support/module_fixture.h"
@@ -110,8 +111,13 @@ TEST_F(UpdaterTest, AnUnreadableIndexOrAMissingFileMakesTheUpdateDue) {
   Index("NEVER", "06/16/2026");
   std::filesystem::remove(folder_ + "fidir.txt");
   COLBUpdateFIDIR::DeleteInstance();
-  Updater().Execute(false);  // resets the lists; no address is set, so nothing is sent
+  // No address is set: nothing is sent, the unforced run succeeds, and the log says why.
+  EXPECT_EQ(Updater().Execute(false), 0);
   EXPECT_TRUE(Updater().AnyFileMissing());
+  EXPECT_TRUE(
+      Host::LogContains("no update service is set ([FIDirUpdate] Address of lxw.ini): "
+                        "the directory stays as it is"));
+  EXPECT_EQ(Updater().Execute(true), -37);  // one the user asked for fails
 }
 
 class UpdateServiceTest : public UpdaterTest {
@@ -154,6 +160,8 @@ TEST_F(UpdateServiceTest, ASignedReplyInstallsItsFilesAndKeepsTheTimeStamp) {
   EXPECT_STREQ(frequency, "WEEKLY");
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), "Download completed ...");
+  EXPECT_EQ(Updater().GetOutcome(),
+            "the directory was updated: fidir.txt, FIBlueprint.xml installed");
   std::string request = server_.LastRequestBody();
   EXPECT_NE(request.find("channel fidir24\n"), std::string::npos) << request;
   EXPECT_NE(request.find("version 2024\n"), std::string::npos);
@@ -163,6 +171,50 @@ TEST_F(UpdateServiceTest, ASignedReplyInstallsItsFilesAndKeepsTheTimeStamp) {
   size_t requests = server_.RequestCount();
   EXPECT_EQ(Updater().Execute(false), 0);
   EXPECT_EQ(server_.RequestCount(), requests);
+  EXPECT_EQ(Updater().GetOutcome(), "no update of the directory is due");
+}
+
+TEST_F(UpdateServiceTest, ASetWithAFileThatCannotBeReplacedChangesNoFile) {
+  // The blueprint's name is taken by a folder: the list, first in the reply, must stay too.
+  std::filesystem::remove(folder_ + "fiblueprint.xml");
+  std::filesystem::create_directory(folder_ + "fiblueprint.xml");
+  Put("fiblueprint.xml/kept", "a file of the folder");
+  server_.Answer(Reply::kFiles,
+                 {{"fidir.txt", "new list", 'u'}, {"FIBlueprint.xml", "new blueprint", 'u'}});
+  EXPECT_EQ(Updater().Execute(true), -37);
+  EXPECT_EQ(Updater().GetOutcome(), "FIBlueprint.xml cannot be replaced");
+  EXPECT_EQ(Get("fidir.txt"), "old list");
+  EXPECT_EQ(Get("fiblueprint.xml/kept"), "a file of the folder");
+  char last[32] = {};
+  _UtilGetPrivateProfileString("UpdateDir", "LastUpdate", "", last, sizeof last,
+                               (folder_ + "index.ini").c_str());
+  EXPECT_STREQ(last, "06/01/2026");
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".update-", 0), std::string::npos)
+        << entry.path();
+}
+
+TEST_F(UpdateServiceTest, AReplyOlderThanTheDirectoryInstalledIsRefused) {
+  server_.SetIssued("2026-06-16T08:00:00Z");
+  server_.Answer(Reply::kFiles, {{"fidir.txt", "new list", 'u'}});
+  ASSERT_EQ(Updater().Execute(true), 0);
+  char issued[32] = {};
+  _UtilGetPrivateProfileString("UpdateDir", "Issued", "", issued, sizeof issued,
+                               (folder_ + "index.ini").c_str());
+  EXPECT_STREQ(issued, "2026-06-16T08:00:00Z");
+  // The reply of a week before, signed as it was, replayed: nothing goes back.
+  server_.SetIssued("2026-06-09T08:00:00Z");
+  server_.Answer(Reply::kFiles, {{"fidir.txt", "old list", 'u'}});
+  EXPECT_EQ(Updater().Execute(true), -37);
+  EXPECT_EQ(Updater().GetOutcome(),
+            "the update service's reply is older than the directory installed");
+  EXPECT_EQ(Get("fidir.txt"), "new list");
+  // The same reply again, or a newer one, is taken.
+  server_.SetIssued("2026-06-16T08:00:00Z");
+  server_.Answer(Reply::kCurrent);
+  EXPECT_EQ(Updater().Execute(true), 0);
+  EXPECT_EQ(Updater().GetOutcome(),
+            "the update service has nothing newer: the directory is current");
 }
 
 TEST_F(UpdateServiceTest, BadRepliesInstallNothingAndKeepTheOldFiles) {
@@ -171,14 +223,19 @@ TEST_F(UpdateServiceTest, BadRepliesInstallNothingAndKeepTheOldFiles) {
     Reply reply;
     int32_t result;
   };
+  // A reply larger than the 32 MiB the updater takes stops its download.
+  const std::string huge((32u << 20) + 1, 'x');
   const Case kCases[] = {{"cut short", Reply::kDamaged, -3},
+                         {"larger than 32 MiB", Reply::kFiles, -37},
                          {"tampered", Reply::kTampered, -37},
                          {"unsigned", Reply::kUnsigned, -37},
                          {"signed by another key", Reply::kWronglySigned, -37},
                          {"a server error", Reply::kServerError, -37}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    server_.Answer(c.reply, {{"fidir.txt", "evil list", 'u'}});
+    server_.Answer(
+        c.reply,
+        {{"fidir.txt", std::string(c.what) == "larger than 32 MiB" ? huge : "evil list", 'u'}});
     EXPECT_EQ(Updater().Execute(true), c.result);
     EXPECT_EQ(Get("fidir.txt"), "old list");
     EXPECT_EQ(Get("fiblueprint.xml"), "old blueprint");

@@ -9,6 +9,7 @@
 
 #include "host/listlib.h"
 #include "host/utilcore/folders.h"
+#include "hostenv/folders.h"
 
 #include "frontend/flat_texts.h"
 #include "frontend/frontend_support.h"
@@ -93,10 +94,22 @@ TEST(StatementFileTextTest, TheBodyFollowsTheHeaderLiteralAtOnce) {
 }
 
 TEST_F(BankFeedsFunctionsTest, TheStatementFileIsPrivateAndGoesAfterTheImport) {
-  const fs::path folder = Util::ReDirectFile::GetDirectoryFromId(1) + "components/olb";
+  // Nothing is written under the installation, which may be read-only: a file that stands in
+  // the way of its folders there changes nothing.
+  struct Installation {
+    std::string shipped = Host::InstallDir();
+    ~Installation() { Host::SetInstallDir(shipped); }
+  } restored;
+  const fs::path install = dir_.File("install");
+  fs::create_directories(install);
+  std::ofstream((install / "components").string()) << "read-only installation";
+  Host::SetInstallDir(install.string());
+  const fs::path folder = Host::SettingsDir() + "/components/olb";
   // Not importable (no online bank): whatever the import answers, its file is gone after it.
-  SaveCCTransactionsDetailsToDB(0, "<?xml?><OFX></OFX>", 0, "", "");
+  EXPECT_NE(SaveCCTransactionsDetailsToDB(0, "<?xml?><OFX></OFX>", 0, "", ""),
+            kFrontEndStatementNotWritten);
   ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_regular_file(install / "components"));
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_NE(entry.path().extension(), ".lxo") << entry.path();
   // A folder that cannot take the file (a file stands in its place): nothing is imported.

@@ -17,9 +17,12 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
+#include "hostenv/folders.h"
 #include "hostenv/log_capture.h"
 
+#include "accounts/account_queries.h"
 #include "connect/rest_client.h"
+#include "directory/fi_directory_update.h"
 #include "frontend/frontend_support.h"
 #include "hostenv/company_doors.h"
 #include "lxonline/frontend.h"
@@ -112,9 +115,16 @@ TEST_F(DirectConnectTest, TheFourStepsLinkTheAccountAndDownloadItOnce) {
   EXPECT_TRUE(linked.GetOnlineEnabled());
   EXPECT_EQ(linked.GetOnlineBankID(), kBid);
   EXPECT_EQ(GetOnlineBankId(checking_), kBid);
+  // One request a step that goes online: the profile, the accounts, the statement.
   size_t statements = 0;
-  for (const auto& request : server_.Requests()) statements += request.Count("STMTTRNRQ");
+  size_t accountLists = 0;
+  for (const auto& request : server_.Requests()) {
+    statements += request.Count("STMTTRNRQ");
+    accountLists += request.Count("ACCTINFOTRNRQ");
+  }
   EXPECT_EQ(statements, 1u);
+  EXPECT_EQ(accountLists, 1u);
+  EXPECT_EQ(server_.RequestCount(), 3u);
   for (const auto& line : Host::TakeLogLines())
     EXPECT_EQ(line.text.find("secret1"), std::string::npos);
 
@@ -145,13 +155,78 @@ TEST_F(DirectConnectTest, TheSignInAnswersTheSetupsCodes) {
   BSTR out = nullptr;
   EXPECT_EQ(RunDCSetupStepToReachDCAccounts("user1", "secret1", &out), -40);
   EXPECT_EQ(TakeBstr(out), "someone");
+  // A sign-on the bank refuses says why in the bank's words.
   EXPECT_EQ(RunDCSetupStepToReachDCAccounts("someone", "secret1", &out), -13);
-  TakeBstr(out);
+  EXPECT_EQ(TakeBstr(out).rfind("The user ID or PIN is not correct.", 0), 0u);
   // -38: the bank says the PIN is locked (its 15502).
   server_.ExpectSignOn("someone", "secret1");
   server_.SetFault(LxTest::OfxServer::Fault::kPinLocked);
   EXPECT_EQ(RunDCSetupStepToReachDCAccounts("someone", "secret1", &out), -38);
   EXPECT_EQ(TakeBstr(out), "(none)");
+}
+
+TEST_F(DirectConnectTest, EveryHostAccountSelectionRunsEveryCheck) {
+  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(4242, "Other Bank")), kUnknownBankHandle);
+  // Every account that can go online is linked elsewhere: the run holds an expense account.
+  ASSERT_EQ(LXBLinkAccountOnline(checking_, "Other Bank", "111000025", "999"), 0);
+  const int32_t rent = NewAccount("Rent", kAccntTypeExpense);
+  const int32_t equity = NewAccount("Owner Equity", kAccntTypeEquity);
+  Host::CloseCompany();
+  ASSERT_TRUE(Host::OpenCompany(CompanyFile(), false, Host::OpenMode::kMultiUser).Succeeded());
+  ASSERT_EQ(RunDCSetupStepToReachLogin(kBank), 0);
+  ASSERT_NE(COLBSetupMasterController::GetInstance().GetData().GetSelectedLXAccount(), nullptr);
+  ASSERT_EQ(COLBSetupMasterController::GetInstance().GetData().GetSelectedLXAccount()->GetRecNum(),
+            rent);
+  BSTR out = nullptr;
+  ASSERT_EQ(RunDCSetupStepToReachDCAccounts("user1", "secret1", &out), 0);
+  TakeBstr(out);
+  // A bank account another user is working with.
+  const int32_t held = NewAccount("Held", kAccntTypeBank);
+  std::string bob = Host::SimulateOtherSession("bob", ::getpid());
+  Host::ActAsSession(bob);
+  CAccnt holder(held);
+  ASSERT_TRUE(holder.AcquireWriteLock());
+  Host::ActAsSession("");
+  struct Case {
+    const char* name;
+    int32_t record;  // 0: a new account of the type
+    short type;
+    int32_t status;
+  };
+  const Case kCases[] = {
+      {"the expense account the run holds", rent, 0, kOLBSetupErrorInvalidAccount},
+      {"an equity account", equity, 0, kOLBSetupErrorInvalidAccount},
+      {"a bank account online at another bank", checking_, 0, kOLBSetupErrorInvalidAccount},
+      {"a bank account in another user's hands", held, 0, kOLBSetupErrorAccountInUse},
+      {"no account", 9999, 0, kOLBSetupErrorInvalidAccount},
+      {"a savings account", 0, kAccntTypeBank, kOLBSetupSuccess},
+      {"a credit card", 0, kAccntTypeCreditCard, kOLBSetupSuccess},
+      {"a line of credit", 0, kAccntTypeOtherCurrentLiability, kOLBSetupSuccess},
+      {"a name longer than the engine keeps", 0, kAccntTypeBank, kOLBSetupSuccess},
+  };
+  int32_t linkedByRun = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int32_t record = c.record ? c.record : NewAccount(c.name, c.type);
+    const uint32_t bidBefore = CAccnt(record).GetOnlineBankID();
+    EXPECT_EQ(RunDCSetupStepToAddFIAccount(record, 0), c.status);
+    CAccnt account(record);
+    if (c.status == kOLBSetupSuccess) {
+      EXPECT_TRUE(account.GetOnlineEnabled());
+      EXPECT_EQ(account.GetOnlineBankID(), kBid);
+      linkedByRun = record;
+    } else {
+      EXPECT_EQ(account.GetOnlineBankID(), bidBefore);  // untouched
+    }
+  }
+  // The account the run linked is chosen again for its download.
+  EXPECT_EQ(RunDCSetupStepToAddFIAccount(linkedByRun, 0), kOLBSetupSuccess);
+  EXPECT_FALSE(CAccnt(rent).GetOnlineEnabled());
+  EXPECT_EQ(CAccnt(checking_).GetOnlineBankID(), 4242u);
+  Host::ActAsSession(bob);
+  holder.ReleaseAllLocks();
+  Host::ActAsSession("");
+  Host::EndSession(bob);
 }
 
 TEST_F(DirectConnectTest, UpdatingTheBrandingEndsItsRun) {
@@ -192,7 +267,23 @@ TEST_F(SetupFunctionsTest, EwcAddNormalisesTheRoutingNumberAndMapsTheType) {
     EXPECT_EQ(account.GetOnlineAccntType(), c.storedType);
     EXPECT_STREQ(account.GetOnlineSSN().c_str(), "cust-7");
     EXPECT_EQ(account.GetTPAccountId(), "tp-99");
+    // The engine's account record holds the link too, with its bank and the provider's id.
+    EXPECT_TRUE(DoesTpAccountidExistForTheSelectedRecNum(record));
+    LXBAccntTag engine{};
+    ASSERT_TRUE(LXBReadAccount(account, &engine));
+    EXPECT_STREQ(engine.bankName, "Provider Bank");
+    EXPECT_STREQ(engine.providerAccountId, "tp-99");
   }
+  // The bank is known by its BID from then on, as the account list shows it.
+  EXPECT_STREQ(EBCache::MapBIDToBankName(4242), "Provider Bank");
+  BSTR ids = nullptr;
+  ASSERT_EQ(EWCGetUsedFIAccountsTpAccountID(4242, &ids), 0);
+  EXPECT_NE(TakeBstr(ids).find("5550001:tp-99;"), std::string::npos);
+  // A BID the engine does not know and no bank name to record it by: nothing is written.
+  int32_t nameless = NewAccount("Nameless", kAccntTypeBank);
+  EXPECT_EQ(EWCAddFIAccount(nameless, 4343, "c", "", "tp-1", "CHECKING", "1", "1"), -34);
+  EXPECT_FALSE(CAccnt(nameless).GetOnlineEnabled());
+  EXPECT_EQ(CAccnt(nameless).GetOnlineBankID(), 0u);
   // The customer id and account number are not in the clear in the company file.
   EXPECT_EQ(CompanyBytes(CompanyFile()).find("cust-7"), std::string::npos);
   EXPECT_EQ(CompanyBytes(CompanyFile()).find("5550001"), std::string::npos);
@@ -323,9 +414,12 @@ TEST_F(SetupFunctionsTest, TheHostedSetupIsNotOpenedOnASampleFile) {
 
 TEST_F(SetupFunctionsTest, TheDirectoryPathAndAbsentAccounts) {
   BSTR out = nullptr;
+  // The folder the directory is read from and updated in, under the settings folder.
   GetFIDirFilePath(&out);
   const std::string path = TakeBstr(out);
-  EXPECT_NE(path.find("components\\olb\\branding\\filist\\"), std::string::npos);
+  EXPECT_EQ(path, GetFIListDirectory());
+  EXPECT_EQ(path.rfind(Host::SettingsDir(), 0), 0u) << path;
+  EXPECT_EQ(GetFIListFilePath(), path + "fidir.txt");
   EXPECT_EQ(GetOnlineBankId(9999), 0u);
   EXPECT_FALSE(IsUSDCurrency(9999));
   EXPECT_TRUE(IsUSDCurrency(NewAccount("Dollars", kAccntTypeBank)));

@@ -105,11 +105,35 @@ TEST_F(FormEngineTest, ModalFormShowsItsObjectsAndStoresTypedFields) {
   EXPECT_EQ(seen.events.front(), kFormEventInit);
   EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), kFormEventClosedOK),
             seen.events.end());
-  ASSERT_GE(seen.events.size(), 3u);
-  EXPECT_EQ(seen.events[1], kFormEventGetData);  // the form fills its objects before it idles
-  EXPECT_EQ(seen.events[2], kFormEventFirstIdle);
+  ASSERT_GE(seen.events.size(), 4u);
+  EXPECT_EQ(seen.events[1], kFormEventGetData);       // the form fills its objects before it idles
+  EXPECT_EQ(seen.events[2], kFormEventInitialFocus);  // and names its first focus (0: none)
+  EXPECT_EQ(seen.events[3], kFormEventFirstIdle);
+  EXPECT_EQ(p.focus, 0);
   EXPECT_EQ(seen.events.back(), kFormEventDestroy);
   EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
+}
+
+TEST_F(FormEngineTest, AFormNamesTheObjectOfItsFirstFocus) {
+  struct Case {
+    long answer;
+    int focus;
+  };
+  const Case kCases[] = {{127, 127}, {9999, 0}, {0, 0}};  // an object of the form, none, none
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    static long answer = 0;
+    answer = c.answer;
+    user_.ClearShown();
+    user_.Queue("Cancel");
+    FormWinCreate(Instance(), 125,
+                  [](HWND, short event, int32_t, intptr_t) -> long {
+                    return event == kFormEventInitialFocus ? answer : 0;
+                  },
+                  nullptr, nullptr, nullptr, true, nullptr, {});
+    ASSERT_EQ(user_.Shown().size(), 1u);
+    EXPECT_EQ(user_.Shown()[0].prompt.focus, c.focus);
+  }
 }
 
 // The procedure refuses the radio "Online" and the account "none"; the check box is bound

@@ -10,6 +10,7 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/log_capture.h"
 
+#include "accounts/account_queries.h"
 #include "directory/setup_logs.h"
 #include "setup/engine/setup_launch.h"
 #include "setup/setup_support.h"
@@ -158,6 +159,85 @@ TEST_F(SetupControllerTest, RemovingALeftOverLinkNeedsTheSessionsAccount) {
   EXPECT_EQ(controller().RemoveLXOnlineAccntInfo(), kOLBSetupSuccess);
   controller().Reset();
   EXPECT_EQ(controller().RemoveLXOnlineAccntInfo(), kOLBSetupErrorInvalidAccount);
+}
+
+TEST_F(SetupControllerTest, OnlyALinkTheRunMadeIsUndone) {
+  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(42, "Direct Bank")), kUnknownBankHandle);
+  int32_t online =
+      LxTest::LinkedAccount("Linked", kAccntTypeBank, 0, "Direct Bank", "123456789", "300");
+  // A run held on an account that was online before it: it is neither linked again nor undone.
+  controller().Init(static_cast<uint32_t>(online));
+  EXPECT_EQ(controller().GetData().m_eStatus, kOLBSetupErrorInvalidAccount);
+  controller().SetSelectedFIName("Direct Bank");
+  controller().GetMutableData().SetFIProfile({{"Bank ID", "42"}});
+  controller().GetMutableData().SetFIAccounts({LxTest::FIAccount("100", "123456789", 0)});
+  controller().SelectFIAccount(0);
+  EXPECT_EQ(controller().WriteLXAccntInfo(), kOLBSetupErrorInvalidAccount);
+  controller().CancelSetup();
+  EXPECT_EQ(controller().RemoveLXOnlineAccntInfo(), kOLBSetupSuccess);
+  CAccnt kept(online);
+  EXPECT_TRUE(kept.GetOnlineEnabled());
+  EXPECT_STREQ(kept.GetOnlineAccntNum().c_str(), "300");
+  // The run's own link is undone by a cancel.
+  ASSERT_EQ(controller().Init(static_cast<uint32_t>(account_)), kOLBSetupSuccess);
+  controller().SetSelectedFIName("Direct Bank");
+  controller().GetMutableData().SetFIProfile({{"Bank ID", "42"}});
+  controller().GetMutableData().SetFIAccounts({LxTest::FIAccount("100", "123456789", 0)});
+  controller().SelectFIAccount(0);
+  ASSERT_EQ(controller().WriteLXAccntInfo(), kOLBSetupSuccess);
+  EXPECT_TRUE(CAccnt(account_).GetOnlineEnabled());
+  EXPECT_EQ(controller().SetSelectedLXAccount(static_cast<uint32_t>(account_)), kOLBSetupSuccess);
+  controller().CancelSetup();
+  EXPECT_FALSE(CAccnt(account_).GetOnlineEnabled());
+  EXPECT_TRUE(CAccnt(online).GetOnlineEnabled());
+}
+
+TEST_F(SetupControllerTest, ALinkedAccountWithoutAStoredCustomerIdFailsTheLoginCheck) {
+  ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(42, "Direct Bank")), kUnknownBankHandle);
+  int32_t linked =
+      LxTest::LinkedAccount("Linked", kAccntTypeBank, 0, "Direct Bank", "123456789", "300");
+  // The engine's record knows a customer id; the host account keeps none.
+  LXBChangeSSNForAccntsAtBank("Direct Bank", "user");
+  ASSERT_STREQ(CAccnt(linked).GetOnlineSSN().c_str(), "");
+  controller().Init(static_cast<uint32_t>(account_));
+  controller().GetMutableData().SetFIProfile({{"Bank ID", "42"}});
+  controller().SetUserID("user");
+  Util::TString stored = "before";
+  EXPECT_FALSE(controller().CheckLoginAgainstLinkedAccounts(stored));
+  EXPECT_STREQ(stored.c_str(), "");
+}
+
+// A wizard that counts the fills of its institution pick list.
+class CountingUI : public IOLBSetupUI {
+ public:
+  explicit CountingUI(int* fills) : m_fills(fills) {}
+  int32_t EnsureWizardWindow() override { return 0; }
+  int32_t CloseWizardModalDlg() override { return 0; }
+  int32_t RunSelectFIBranchDialog() override { return 0; }
+  int32_t RunChangePinDialog() override { return 0; }
+  bool GetBillPaySelection() const override { return false; }
+  void FillFIPickList() override { ++*m_fills; }
+
+ private:
+  int* m_fills;
+};
+
+TEST_F(SetupControllerTest, ADirectoryThatCannotBeReadLeavesThePickListAsItWas) {
+  int fills = 0;
+  COLBSetupMasterController::SetUIFactory(
+      [&fills] { return std::make_unique<CountingUI>(&fills); });
+  controller().Init(static_cast<uint32_t>(account_));
+  EXPECT_EQ(controller().RefreshFIList(), kOLBSetupSuccess);
+  EXPECT_EQ(fills, 0);  // no wizard yet: nothing to fill
+  ASSERT_NE(controller().GetUIController(), nullptr);
+  answers_.readList = kOLBSetupErrorReadingFIDir;
+  EXPECT_EQ(controller().RefreshFIList(), kOLBSetupErrorReadingFIDir);
+  EXPECT_EQ(fills, 0);
+  answers_.readList = kOLBSetupSuccess;
+  EXPECT_EQ(controller().RefreshFIList(), kOLBSetupSuccess);
+  EXPECT_EQ(fills, 1);
+  controller().Reset();
+  COLBSetupMasterController::SetUIFactory(nullptr);
 }
 
 TEST_F(SetupControllerTest, TheEntryQueuesTheCentreAfterASuccessfulRun) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/olengine/caches.h"
+#include "host/utilcore/ini.h"
 
 #include "base/module_instance.h"
 #include "directory/fi_directory_update.h"
@@ -148,6 +149,24 @@ TEST_F(SetupProviderTest, ServicesAndAccountInformationComeFromTheBankCache) {
   EXPECT_TRUE(COLBSetupDataProvider::IsAccountInfoRequestSupported(data));  // the engine's answer
   data.SetFIProfile({{"Bank ID", "4712"}});
   EXPECT_FALSE(COLBSetupDataProvider::IsAccountInfoRequestSupported(data));
+  // A bank served from the shared profile server, or moving to it by an announced change of
+  // its provider, answers as the directory says: here it lists the bank nowhere, so no.
+  _UtilWritePrivateProfileString("FIDirectory", "SharedProfileServer",
+                                 "https://profiles.example/fip/genesis/prod/",
+                                 GetLXDataIniFileName());
+  data.SetFIProfile({{"Bank ID", "4711"}});
+  bank.url = "https://ofx.cachebank.example/ofx";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  EXPECT_TRUE(COLBSetupDataProvider::IsAccountInfoRequestSupported(data));
+  bank.spChange = true;
+  bank.spProfileUrl = "https://profiles.example/fip/genesis/prod/4711";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  EXPECT_FALSE(COLBSetupDataProvider::IsAccountInfoRequestSupported(data));
+  bank.spProfileUrl.clear();
+  bank.url = "https://profiles.example/fip/genesis/prod/4711";
+  ASSERT_NE(EBCache::AddBankProfile(bank), kUnknownBankHandle);
+  EXPECT_FALSE(COLBSetupDataProvider::IsAccountInfoRequestSupported(data));
+
   Util::TString url = "kept";
   COLBSetupDataProvider provider;
   EXPECT_EQ(provider.GetFILoginURL(&data, url), kOLBSetupErrorFINotFound);

@@ -131,6 +131,35 @@ TEST_F(SetupOnlineTest, APinChangeTheBankDemandsBeforeConnectingCanBeCancelled) 
   EXPECT_EQ(request.Count("ACCTINFOTRNRQ"), 1u);
 }
 
+TEST_F(SetupOnlineTest, APreparedPinChangeLinksTheAccountFirstAndAFailureUndoesIt) {
+  COLBSetupMasterController& master = COLBSetupMasterController::GetInstance();
+  CAccnt account;
+  account.SetName("Checking");
+  account.SetType(kAccntTypeBank);
+  ASSERT_TRUE(account.Save());
+  const int32_t record = account.GetRecNum();
+  master.Init(static_cast<uint32_t>(record));
+  COLBSetupData& data = master.GetMutableData();
+  ASSERT_EQ(data.m_eStatus, kOLBSetupSuccess);
+  data.SetSelectedFIName(kBank);
+  data.SetFIProfile({{"Bank ID", "19501"}});
+  data.SetAccountInfoSupported(true);
+  data.SetUserID("user1");
+  data.SetPIN("secret1");
+  // The new PIN was entered in the wizard before the account information is asked for.
+  data.SetPinChangePending(true);
+  data.SetNewPIN("fresh123");
+  EXPECT_EQ(provider_.PrepareFirstTimePinChange(data), kOLBSetupSuccess);
+  EXPECT_TRUE(CAccnt(record).GetOnlineEnabled());  // the link the change travels with
+  EXPECT_TRUE(master.IsLinkedByRun(static_cast<uint32_t>(record)));
+  // The request that carries the change fails: the link goes again.
+  server_.SetFault(Fault::kHttp500);
+  EXPECT_EQ(provider_.GetFIAccountsInfo(&data), kOLBSetupErrorFIInfo);
+  EXPECT_FALSE(CAccnt(record).GetOnlineEnabled());
+  EXPECT_FALSE(master.IsLinkedByRun(static_cast<uint32_t>(record)));
+  master.Reset();
+}
+
 TEST_F(SetupOnlineTest, TheFirstStatementIsDownloadedForTheSessionsAccount) {
   EXPECT_EQ(provider_.DoDownloadAcctTransactions(&data_), kOLBSetupErrorInvalidAccount);
   EXPECT_FALSE(COLBSetupMasterController::IsSetupRunning());

@@ -18,6 +18,7 @@
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
 
+#include "accounts/account_queries.h"
 #include "directory/fi_directory_update.h"
 #include "hostenv/host_doors.h"
 #include "lxonline/entry_points.h"
@@ -228,7 +229,7 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
     if (std::string(c.name) == "other customer id") {
       int32_t other =
           LxTest::LinkedAccount("Savings", kAccntTypeBank, 1, kBank, "121000248", "2345678901");
-      LXBChangeSSNForAccntsAtBank(kBank, "user1");
+      ASSERT_EQ(LXOLSetBankNewUserID(kBank, "user1"), 0);
       ASSERT_GT(other, 0);
     }
     Run(c.answers);
@@ -252,11 +253,69 @@ TEST_F(SetupWizardTest, TheBranchesOfASetupRunEndWhereTheyShould) {
   }
 }
 
+TEST_F(SetupWizardTest, AnAccountOnlineAlreadyIsRefusedAndKeepsItsLink) {
+  struct Case {
+    const char* bank;
+    std::vector<std::string> answers;  // what a wizard that went on would be answered
+  };
+  const Case kCases[] = {
+      // Online at another bank: the wizard would link it to the test bank instead.
+      {"Harbor Web Bank",
+       {kPickTestBank, "Close", kSignIn, "Close", "938=1\tbutton=Next >", "Close",
+        "button=Finish"}},
+      // Online at the institution chosen: the branding fails (no profile served) and Cancel
+      // would undo the link the account had before the run.
+      {kBank, {kPickTestBank, "OK", "Cancel"}},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.bank);
+    if (std::string(c.bank) == kBank) server_.SetFault(LxTest::OfxServer::Fault::kHttp500);
+    const std::string name = "Online " + std::to_string(++n);
+    int32_t online =
+        LxTest::LinkedAccount(name.c_str(), kAccntTypeBank, 0, c.bank, "121000248", "5550001");
+    user_.ClearShown();
+    for (const std::string& answer : c.answers) user_.Queue(answer);
+    SetSetupWizardAccount(static_cast<uint32_t>(online));
+    {
+      LxTest::ScopedTimeZone zone("UTC");
+      RunSetupWizard();
+    }
+    EXPECT_TRUE(
+        Showed("You have entered an account that has already been set up for online "
+               "services."));
+    EXPECT_TRUE(Titles().empty());  // no page of the wizard was shown
+    EXPECT_EQ(LastSetupWizardOutcome(), 0);
+    CAccnt account(online);
+    EXPECT_TRUE(account.GetOnlineEnabled());
+    EXPECT_EQ(account.GetOnlineBankID(), EBCache::MapBankNameToBID(c.bank));
+    EXPECT_STREQ(account.GetOnlineAccntNum().c_str(), "5550001");
+    LXBAccntTag record{};
+    ASSERT_TRUE(LXBReadAccount(account, &record));
+    EXPECT_STREQ(record.bankName, c.bank);
+    COLBSetupMasterController::GetInstance().Reset();
+  }
+}
+
+TEST_F(SetupWizardTest, AWrongPinIsSaidSoWithTheNumberAfterIt) {
+  Run({kPickTestBank, "Close",
+       "Customer ID=user1\tPassword=wrong1\tConfirm Password=wrong1\tbutton=Sign In", "Cancel"});
+  bool said = false;
+  for (const auto& exchange : user_.Shown())
+    for (const std::string& line : exchange.prompt.lines) {
+      size_t words = line.find("The user ID or PIN is not correct.");
+      size_t number = line.find("[OLSU-1013]");
+      said = said || (words != std::string::npos && number != std::string::npos && words < number);
+    }
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(CAccnt(account_).GetOnlineEnabled());
+}
+
 TEST_F(SetupWizardTest, AllAccountsAlreadyLinkedEndsOnTheErrorPage) {
   // Both of the bank's accounts are linked to other host accounts already.
   LxTest::LinkedAccount("One", kAccntTypeBank, 0, kBank, "121000248", "1234567890");
   LxTest::LinkedAccount("Two", kAccntTypeBank, 1, kBank, "121000248", "2345678901");
-  LXBChangeSSNForAccntsAtBank(kBank, "user1");
+  ASSERT_EQ(LXOLSetBankNewUserID(kBank, "user1"), 0);
   Run({kPickTestBank, "Close", kSignIn, "Close", "Cancel"});
   EXPECT_TRUE(Trailed("OnError"));
   EXPECT_TRUE(Showed("[OLSU-1015]"));

@@ -19,6 +19,7 @@
 #include "setup/setup_support.h"
 #include "setup/wizard/setup_ui_controller.h"
 #include "setup/wizard/setup_wizard.h"
+#include "setup/wizard/setup_wizard_dialogs.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -202,6 +203,41 @@ TEST_F(WizardPanesTest, TheInstitutionPaneRefusesNoNameAndRunsItsLinksAndTheUpda
                                                  "lxhelp HAP_OLB_SETUPWIZ_SELECT_FI"}));
   EXPECT_STREQ(Session().m_strFIName.c_str(), "Direct Bank");
   EXPECT_NE(Page("Sign in to Direct Bank"), nullptr);
+}
+
+TEST_F(WizardPanesTest, TheWizardAndItsDialogsAnswerTheirHelpAndFirstFocus) {
+  // What the form engine is told for the institution page and for the sign-in page.
+  std::vector<std::string> topics;
+  std::vector<long> focus;
+  looking_.look = [&](HWND form, const Host::Prompt&) {
+    Util::TString topic;
+    EXPECT_EQ(COLBSetupUIController::FormProc(form, kFormEventHelp, 0,
+                                              reinterpret_cast<intptr_t>(&topic)),
+              1);
+    topics.emplace_back(topic.c_str());
+    focus.push_back(COLBSetupUIController::FormProc(form, kFormEventInitialFocus, 0, 0));
+  };
+  answers_.pinChange = true;
+  // A parent asks for its branch: the link and Help show where the account is held, and the
+  // dialog stays; then the branch, its sign-in, and the password change with its Help.
+  Run({"Financial Institution=Parent Bank\tbutton=Next >",
+       "button=What if I don’t know where my account is held?", "button=Help",
+       "Branch=Branch One\tbutton=OK", kSignIn, "button=Help", "Cancel", "Cancel"});
+  looking_.look = nullptr;
+  EXPECT_EQ(commands_, (std::vector<std::string>{"lxhelp HAP_OLB_SETUPWIZ_DK_WHERE_ACCOUNT_HELD",
+                                                 "lxhelp HAP_OLB_SETUPWIZ_DK_WHERE_ACCOUNT_HELD",
+                                                 "lxhelp HAP_OLB_SETUPWIZ_CHANGE_PIN"}));
+  ASSERT_GE(topics.size(), 2u);
+  EXPECT_EQ(topics[0], "HAP_OLB_SETUPWIZ_SELECT_FI");
+  EXPECT_EQ(focus[0], 912);
+  EXPECT_EQ(topics[1], "HAP_OLB_SETUPWIZ_SIGN_IN_TO_ACCT");
+  EXPECT_EQ(focus[1], 947);
+  EXPECT_STREQ(Session().m_strFIName.c_str(), "Branch One");
+  // The classic mode's topics.
+  PrefGetPrefHandle()->SetBankFeedsMode(1);
+  EXPECT_STREQ(COLBSetupSelectFIBranchDLG::HelpId().c_str(),
+               "HAP_OLBC_SETUPWIZ_DK_WHERE_ACCOUNT_HELD");
+  EXPECT_STREQ(COLBSetupChangePinDLG::HelpId().c_str(), "HAP_OLBC_SETUPWIZ_CHANGE_PIN");
 }
 
 TEST_F(WizardPanesTest, TheSignInPaneShowsItsHintsAndRefusesAtTheFirstFault) {

@@ -78,7 +78,7 @@ std::string FidirServer::Sign(const std::string& data, bool otherKey) const {
 }
 
 std::string FidirServer::Build(const std::vector<File>& files, Reply reply) const {
-  std::string text = "LXUD 1\n";
+  std::string text = "LXUD 1\nissued " + m_issued + "\n";
   int type = 1;
   for (const File& f : files) {
     text += "entry " + f.name + " " + f.status + " " + std::to_string(type++) + " " +

@@ -37,6 +37,9 @@ class FidirServer {
   void Configure() const;
   // What the next requests are answered with.
   void Answer(Reply reply, std::vector<File> files = {});
+  // The time the next replies say they were issued (UTC, YYYY-MM-DDTHH:MM:SSZ); a fixed one
+  // until a test sets another.
+  void SetIssued(std::string issued) { m_issued = std::move(issued); }
   // The reply text of the service's format, signed with the server's key (unless asked not to).
   std::string Build(const std::vector<File>& files, Reply reply) const;
   size_t RequestCount() const { return m_server.RequestCount(); }
@@ -52,6 +55,7 @@ class FidirServer {
   std::string m_publicKeyFile;
   void* m_key = nullptr;
   void* m_otherKey = nullptr;
+  std::string m_issued = "2026-06-16T08:00:00Z";
 };
 
 }  // namespace LxTest

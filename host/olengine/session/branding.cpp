@@ -87,9 +87,13 @@ bool TakeBranding(uint32_t bid, std::string_view document, std::string& problem)
     }
     bank.spChangeIntro = intro;
     bank.spChangeFinish = finish;
+    // Only an https address may become the new provider's profile server.
+    std::string spProfile = Text(*change, "SPPROFILEURL");
+    bank.spProfileUrl = IsHttps(spProfile) ? spProfile : std::string();
   } else {
     bank.spChangeIntro.clear();
     bank.spChangeFinish.clear();
+    bank.spProfileUrl.clear();
   }
   if (EBCache::AddBankProfile(bank) == kUnknownBankHandle) {
     problem = "The branding of the financial institution could not be stored.";

@@ -96,6 +96,9 @@ struct EBBankProfile {
   int16_t brandNpcFlag = 0;
   std::string spChangeIntro;
   std::string spChangeFinish;
+  // The profile address of the provider an announced change moves the bank to (https; empty
+  // when the change names none).
+  std::string spProfileUrl;
 };
 
 // A bank's PIN rules, as the engine hands them out by bank handle ('B' kind): from its FI

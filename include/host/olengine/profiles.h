@@ -171,6 +171,17 @@ class SPChangeInfo {
   bool m_current = false;
 };
 
+// A change of the bank's online service provider that its branding announces: where the new
+// provider's profile is fetched.
+class OEBrenSPChange {
+ public:
+  const std::string& GetSpProfileURL() const { return m_spProfileUrl; }
+
+ private:
+  friend class OlBrandList;
+  std::string m_spProfileUrl;
+};
+
 // The branding details of a bank: who serves it, where its profile is fetched, how its
 // customers reach it, and the service-provider change it may announce.
 class OEBrenBrandDetails {
@@ -190,6 +201,8 @@ class OEBrenBrandDetails {
   bool HasSPChangeDetails() const { return m_hasSPChange; }
   const std::string& GetSPChangeIntroText() const { return m_spChangeIntro; }
   const std::string& GetSPChangeFinishText() const { return m_spChangeFinish; }
+  // The announced change, null when the branding announces none.
+  const OEBrenSPChange* GetSPChange() const { return m_hasSPChange ? &m_spChange : nullptr; }
 
   void SetBrandName(std::string name) { m_brandName = std::move(name); }
   void SetURL(std::string url) { m_url = std::move(url); }
@@ -215,6 +228,7 @@ class OEBrenBrandDetails {
   bool m_hasSPChange = false;
   std::string m_spChangeIntro;
   std::string m_spChangeFinish;
+  OEBrenSPChange m_spChange;
 };
 
 // The engine hands a bank's old and new branding to the profile-and-branding adapter as

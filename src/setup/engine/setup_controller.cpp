@@ -43,8 +43,6 @@ COLBSetupMasterController::ProviderFactory& Factory() {
   return factory;
 }
 
-bool Same(const char* a, const char* b) { return Util::CompareStrings(a, b, 1) == Util::kEqual; }
-
 SetupUIFactory& UIFactory() {
   static SetupUIFactory factory;
   return factory;
@@ -55,7 +53,7 @@ constexpr const char* kTestBankName = "_Server Zorb FIAT Test";
 constexpr size_t kBankNameRoom = 80;
 constexpr int32_t kLowestBrowserVersion = 302;
 // The characters of an account name the engine's account setup holds.
-constexpr size_t kEngineNameLength = sizeof LXBAccntTag::accountName - 1;
+constexpr size_t kEngineNameLength = sizeof OLACCT_INFO::accountName - 1;
 
 const char* WebConnectHelpId() {
   return PrefGetPrefHandle()->GetBankFeedsMode() == 1 ? "HAP_OLBC_HOW_DOWNLOAD_FROM_WEBSITE"
@@ -78,6 +76,11 @@ void UpdateDirectoryAgain(const char* succeeded, const char* failed) {
 }
 
 }  // namespace
+
+std::string EngineAccountLabel(const CAccnt& account) {
+  const char* name = account.GetName().c_str();
+  return std::string(name, strnlen(name, kEngineNameLength));
+}
 
 bool UseTestDataProvider() {
   return OLBTools::IsTestFrameworkEnabled(nullptr) && OLBTools::IsServerZorbEnabled();
@@ -122,6 +125,16 @@ IOLBSetupUI* COLBSetupMasterController::GetUIController() {
 int32_t COLBSetupMasterController::GetCurrentStep() const {
   const auto* engine = dynamic_cast<const COLBSetupRuleEngine*>(m_pRuleEngine.get());
   return engine ? engine->m_nCurrentStep : kStepNone;
+}
+
+void COLBSetupMasterController::SetCurrentStep(int32_t step) {
+  if (!m_pRuleEngine) m_pRuleEngine = std::make_unique<COLBSetupRuleEngine>(*this);
+  if (auto* engine = dynamic_cast<COLBSetupRuleEngine*>(m_pRuleEngine.get()))
+    engine->m_nCurrentStep = step;
+}
+
+bool COLBSetupMasterController::IsLinkedByRun(uint32_t recordNumber) const {
+  return std::find(m_vecRunLinks.begin(), m_vecRunLinks.end(), recordNumber) != m_vecRunLinks.end();
 }
 
 void COLBSetupMasterController::SetDataProvider(std::unique_ptr<IOLBSetupDataProvider> provider) {
@@ -201,10 +214,16 @@ enumOLBSetup_Error COLBSetupMasterController::HandleError() {
 }
 
 Util::TString COLBSetupMasterController::GetErrorText() const {
-  auto found = m_mapErrorText.find(m_eError);
-  if (found != m_mapErrorText.end()) return found->second;
   Util::TString text;
-  text.LoadStringA(GetOnlineInstance(), StringList::kSetupErrors, kFirstErrorEntry);
+  auto found = m_mapErrorText.find(m_eError);
+  if (found != m_mapErrorText.end())
+    text = found->second;
+  else
+    text.LoadStringA(GetOnlineInstance(), StringList::kSetupErrors, kFirstErrorEntry);
+  // A request the institution refused says why first; the text's number follows.
+  const bool online = m_eError == kOLBSetupErrorFIInfo || m_eError == kOLBSetupErrorDownloadFailed;
+  if (online && m_pData && !m_pData->m_strFIErrorText.IsEmpty())
+    text = HtmlEscaped(m_pData->m_strFIErrorText) + "<p>" + text;
   return text;
 }
 
@@ -252,6 +271,7 @@ void COLBSetupMasterController::Reset() {
   m_bSetupSuccessful = 0;
   m_bRestoreDesktop = 1;
   m_nDownloadedCount = 0;
+  m_vecRunLinks.clear();
   SetupLogs::Get().ClearVerifying();
   WipeTString(m_strEnteredAccountNumber);
   WipeTString(m_strEnteredRoutingNumber);
@@ -260,7 +280,8 @@ void COLBSetupMasterController::Reset() {
 
 enumOLBSetup_Error COLBSetupMasterController::RefreshFIList() {
   enumOLBSetup_Error status = GetFIList();
-  if (IOLBSetupUI* ui = GetUIController()) ui->FillFIPickList();
+  // A list that could not be read leaves the pick list as it was.
+  if (status == kOLBSetupSuccess && m_pUIController) m_pUIController->FillFIPickList();
   return status;
 }
 
@@ -270,7 +291,9 @@ enumOLBSetup_Error COLBSetupMasterController::LoadAvailableLXAccounts() {
   for (int32_t rec = walk.First(); rec != -1; rec = walk.Next()) {
     CAccnt account(rec);
     if (!account.IsValid() || account.GetDeleted() || account.GetIsHidden()) continue;
-    if (IsAccountTypeOnlineCapable(account) && !account.GetOnlineEnabled(false))
+    // The account this run linked is still this run's to set up (its download, its bill pay).
+    if (IsAccountTypeOnlineCapable(account) &&
+        (!account.GetOnlineEnabled(false) || IsLinkedByRun(static_cast<uint32_t>(rec))))
       accounts.emplace_back(static_cast<uint32_t>(rec), account.GetName());
   }
   GetMutableData().SetLXAccounts(accounts);
@@ -284,9 +307,14 @@ enumOLBSetup_Error COLBSetupMasterController::RemoveLXOnlineAccntInfo() {
     m_eError = kOLBSetupErrorInvalidAccount;
     return m_eError;
   }
+  // Only a link this run made is undone: an account that was online before the run keeps its
+  // link, whichever institution the run chose.
+  const uint32_t recordNumber = static_cast<uint32_t>(account->GetRecNum());
+  if (!IsLinkedByRun(recordNumber)) return kOLBSetupSuccess;
   LXBAccntTag record{};
-  if (!LXBReadAccount(*account, &record)) return kOLBSetupSuccess;
-  if (!Same(record.bankName, GetData().m_strFIName.c_str())) return m_eError;
+  const bool known = LXBReadAccount(*account, &record) != 0;
+  WipeSensitiveBuffer(&record, sizeof record);
+  if (!known) return kOLBSetupSuccess;
   // The engine's record and the account's flags go together or not at all.
   CompanyWriteScope write;
   account->SetOnlineEnabled(false);
@@ -296,6 +324,8 @@ enumOLBSetup_Error COLBSetupMasterController::RemoveLXOnlineAccntInfo() {
   if (!write.End(written)) {
     account->Reload();
     m_eError = kOLBSetupErrorWritingAccount;
+  } else {
+    std::erase(m_vecRunLinks, recordNumber);
   }
   return m_eError;
 }
@@ -624,6 +654,16 @@ enumOLBSetup_Error COLBSetupMasterController::WriteLXAccntInfo() {
   }
   const bool billPayEntry = data.IsSelectedFIBillPayService();
   if (m_eError != kOLBSetupSuccess) return m_eError;
+  // A host account whose selection failed (online already, not online-capable, in another
+  // user's hands) is never linked.
+  if (data.m_eStatus != kOLBSetupSuccess) {
+    m_eError = static_cast<enumOLBSetup_Error>(data.m_eStatus);
+    LogProgress(LX_HERE,
+                "Error inside WriteLXAccntInfo(): the LX account was not selected. Error "
+                "code [%d]",
+                m_eError);
+    return m_eError;
+  }
 
   const uint32_t bid = data.GetOLBTargetBID();
   char bankName[kBankNameRoom] = {};
@@ -652,9 +692,7 @@ enumOLBSetup_Error COLBSetupMasterController::WriteLXAccntInfo() {
   const bool banking = !billPayEntry;
   const bool billPay = billPayEntry || data.m_bBillPaySelected;
   LXBAccntTag record{};
-  std::string label(account->GetName().c_str(),
-                    strnlen(account->GetName().c_str(), kEngineNameLength));
-  Util::CopyToField(record.accountName, label.c_str());
+  Util::CopyToField(record.accountName, EngineAccountLabel(*account).c_str());
   Util::CopyToField(record.bankName, bankName);
   Util::CopyToField(record.routingNumber, fiAccount.m_strRoutingNumber.c_str());
   Util::CopyToField(record.accountNumber, fiAccount.m_strAccountNumber.c_str());
@@ -689,6 +727,8 @@ enumOLBSetup_Error COLBSetupMasterController::WriteLXAccntInfo() {
     m_eError = kOLBSetupErrorWritingAccount;
     LogProgress(LX_HERE, "Error writing to disk (db) inside WriteLXAccntInfo(): Error Code [%d]",
                 m_eError);
+  } else if (!IsLinkedByRun(static_cast<uint32_t>(account->GetRecNum()))) {
+    m_vecRunLinks.push_back(static_cast<uint32_t>(account->GetRecNum()));
   }
   return m_eError;
 }
@@ -828,14 +868,6 @@ bool COLBSetupMasterController::CheckLoginAgainstLinkedAccounts(Util::TString& s
     if (!account.IsValid() || account.GetOnlineBankID() != bid || !account.GetOnlineEnabled(false))
       continue;
     storedID = account.GetOnlineSSN();
-    if (storedID.IsEmpty()) {
-      // A link made elsewhere may keep the id with the engine's record alone.
-      LXBAccntTag record{};
-      if (LXBReadAccount(account, &record))
-        storedID =
-            Util::TString(record.customerId, strnlen(record.customerId, sizeof record.customerId));
-      WipeSensitiveBuffer(&record, sizeof record);
-    }
     if (Util::CompareStrings(storedID.c_str(), login.c_str(), Util::kCaseSensitive) != Util::kEqual)
       return false;
   }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,11 @@ class COLBSetupMasterController {
   bool HasData() const { return m_pData != nullptr; }
   bool IsUserEntryValid(enumOLBSetup_ValidationKey key);
   bool IsUserEntryValid(enumOLBSetup_ValidationKey key, const Util::TString& text);
-  void ClearError() { m_eError = kOLBSetupSuccess; }
+  // The error, and the institution's words that came with it, are over.
+  void ClearError() {
+    m_eError = kOLBSetupSuccess;
+    if (m_pData) m_pData->m_strFIErrorText.Clear();
+  }
   enumOLBSetup_Error GetError() const { return m_eError; }
   void Reset();
   static bool IsSetupLoggingEnabled();
@@ -91,6 +96,11 @@ class COLBSetupMasterController {
   IOLBSetupUI* GetUIController();
   // The step the step engine stands on (0 before the first).
   int32_t GetCurrentStep() const;
+  // Puts the step engine on the step, as if its decision had entered it: for a front end that
+  // runs a step itself, so that the engine decides from there afterwards.
+  void SetCurrentStep(int32_t step);
+  // Whether this run linked the host account (a link it may undo).
+  bool IsLinkedByRun(uint32_t recordNumber) const;
 
   // The online link of the chosen institution account, written into the host account.
   enumOLBSetup_Error WriteLXAccntInfo();
@@ -143,8 +153,13 @@ class COLBSetupMasterController {
   Util::TString m_strEnteredRoutingNumber;
   int32_t m_nEnteredAccountType = COLBFIAccountInfo::kUnknown;
   std::unique_ptr<IOLBSetupUI> m_pUIController;
-  int32_t m_nDownloadedCount = 0;  // the rows the run's first download stored
+  int32_t m_nDownloadedCount = 0;       // the rows the run's first download stored
+  std::vector<uint32_t> m_vecRunLinks;  // the host accounts this run linked
 };
 
 // True when the data INI's [Online] TestFramework is "1" and the test-server switch is on.
 bool UseTestDataProvider();
+
+// The label of the host account's name that the engine's account record keeps: as much of
+// the name as its field holds.
+std::string EngineAccountLabel(const CAccnt& account);

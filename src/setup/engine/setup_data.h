@@ -239,6 +239,9 @@ class COLBSetupData {
   uint8_t m_bLXSeperateSignOn = 0;
   int32_t m_nPINDeliveryDays = 0;
   uint8_t m_bBankDataFeeRequired = 0;
+  // The institution's words for the last online request of the run that failed (empty when
+  // it gave none): a refused sign-on says why.
+  Util::TString m_strFIErrorText;
 
  private:
   const Util::TString& Profile(const char* key) const;

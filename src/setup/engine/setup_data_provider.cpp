@@ -267,9 +267,13 @@ bool COLBSetupDataProvider::IsAccountInfoRequestSupported(COLBSetupData& data) {
   OEBrenBrandDetails* brand =
       OlBrandList::TheOlBrandList()->GetBrandDetails(data.GetOLBTargetBID());
   if (!brand) return engine;
+  // A bank served from the shared profile server, or moving to it, answers as the directory
+  // says.
   std::string shared = SharedProfileServer();
-  if (!shared.empty() && brand->GetFIProfileURL().find(shared) != std::string::npos)
-    return directory;
+  if (shared.empty()) return engine;
+  if (brand->GetFIProfileURL().find(shared) != std::string::npos) return directory;
+  const OEBrenSPChange* change = brand->GetSPChange();
+  if (change && change->GetSpProfileURL().find(shared) != std::string::npos) return directory;
   return engine;
 }
 

@@ -64,6 +64,9 @@ LX_EXPORT int32_t LXSetupListFIAccounts(const char* bank, const char* user, cons
                 (a.IsBillPaySupported() ? "  bill payment" : "") + "\n";
       }
       if (status == 0 && data.m_vecFIAccounts.empty()) text += "the bank listed no accounts\n";
+      // A refusal says why in the bank's words; the console adds the number.
+      if (status != 0 && !data.m_strFIErrorText.IsEmpty())
+        text += std::string(data.m_strFIErrorText.c_str()) + "\n";
     }
     if (listing) *listing = HandListingBlock(text);
     return status;

@@ -14,6 +14,7 @@
 #include "base/module_instance.h"
 #include "base/string_lists.h"
 #include "connect/online_manager.h"
+#include "connect/session_adapter.h"
 #include "setup/engine/setup_controller.h"
 #include "setup/engine/setup_data_provider.h"
 
@@ -24,6 +25,32 @@ constexpr size_t kMaxMessage = 255;
 constexpr char kBankPinKind = 'B';
 
 LXBOnlineManager* Manager() { return ModuleOnlineManager().get(); }
+
+// The session data of the setup run, as against a request for another caller (the console's
+// account list), which holds no host account to link.
+bool IsRunData(const COLBSetupData& data) {
+  COLBSetupMasterController& master = COLBSetupMasterController::GetInstance();
+  return master.HasData() && &master.GetData() == &data;
+}
+
+// Forgets what the engine's last session ended with, before a request of the setup.
+void ForgetLastSession() {
+  LXBOnlineManager* manager = Manager();
+  if (LXBSession* session = manager ? manager->GetSession() : nullptr) session->ClearLastRun();
+}
+
+// The words of the engine's last session when it failed ("" when it succeeded or said none).
+Util::TString LastSessionWords() {
+  LXBOnlineManager* manager = Manager();
+  LXBSession* session = manager ? manager->GetSession() : nullptr;
+  if (!session || session->GetLastRun().status == 0) return Util::TString();
+  return Util::TString(session->GetLastRun().errorText.c_str());
+}
+
+// A failed request of the run undoes the link the PIN change wrote for it.
+void UndoRunLink(const COLBSetupData& data) {
+  if (IsRunData(data)) COLBSetupMasterController::GetInstance().RemoveLXOnlineAccntInfo();
+}
 
 // The dialog of a demanded PIN change; true with the new PIN stored in the session.
 bool AskNewPin(COLBSetupData& data) {
@@ -66,13 +93,19 @@ bool COLBSetupDataProvider::IsPasswordChangeRequiredOnFirstConnect(COLBSetupData
 }
 
 enumOLBSetup_Error COLBSetupDataProvider::PrepareFirstTimePinChange(COLBSetupData& data) {
-  // Not built yet: writing the institution account's link into the host account first.
+  // The change travels with the link's session: the run's host account is linked first.
+  if (IsRunData(data)) {
+    enumOLBSetup_Error written = COLBSetupMasterController::GetInstance().WriteLXAccntInfo();
+    if (written != kOLBSetupSuccess) return written;
+  }
   EBCache::ResetAcctInfoList();
   LXBOnlineManager* manager = Manager();
   bool prepared =
       manager && manager->PrepareDataForFirstTimeChangePin(data.GetOLBTargetBID(), data.m_strUserID,
                                                            data.m_strPIN, data.m_strNewPIN);
-  return prepared ? kOLBSetupSuccess : kOLBSetupErrorFirstTimeChangePin;
+  if (prepared) return kOLBSetupSuccess;
+  UndoRunLink(data);
+  return kOLBSetupErrorFirstTimeChangePin;
 }
 
 enumOLBSetup_Error COLBSetupDataProvider::ChangePinOnFirstConnect(COLBSetupData& data) {
@@ -107,14 +140,17 @@ enumOLBSetup_Error COLBSetupDataProvider::ReadFIAccountsFromEngine(COLBSetupData
 
 enumOLBSetup_Error COLBSetupDataProvider::GetFIAccountsInfo(COLBSetupData* data) {
   if (!data) return Keep(kOLBSetupErrorUnexpected);
+  data->m_strFIErrorText.Clear();
   enumOLBSetup_Error status = ChangePinOnFirstConnect(*data);
   if (status != kOLBSetupSuccess) return Keep(status);
   LXBOnlineManager* manager = Manager();
   if (!manager) return Keep(kOLBSetupErrorFIInfo);
   uint32_t bid = data->GetOLBTargetBID();
   COLBSetupMasterController::SetSetupRunning(true);
+  ForgetLastSession();
   if (!manager->GetAccountInfoFromBank(bid, data->m_strUserID.c_str(), data->m_strPIN.c_str())) {
     status = kOLBSetupErrorFIInfo;
+    data->m_strFIErrorText = LastSessionWords();
   } else if (!COLBSetupMasterController::GetError15000()) {
     status = ReadFIAccountsFromEngine(*data);
   } else {
@@ -122,20 +158,27 @@ enumOLBSetup_Error COLBSetupDataProvider::GetFIAccountsInfo(COLBSetupData* data)
     data->SetPinChangePending(true);
     if (AskNewPin(*data)) {
       status = PrepareFirstTimePinChange(*data);
-      if (status == kOLBSetupSuccess)
-        status =
-            manager->GetAccountInfoFromBank(bid, data->m_strUserID.c_str(), data->m_strPIN.c_str())
-                ? ReadFIAccountsFromEngine(*data)
-                : kOLBSetupErrorFIInfo;
+      if (status == kOLBSetupSuccess) {
+        ForgetLastSession();
+        if (manager->GetAccountInfoFromBank(bid, data->m_strUserID.c_str(),
+                                            data->m_strPIN.c_str())) {
+          status = ReadFIAccountsFromEngine(*data);
+        } else {
+          status = kOLBSetupErrorFIInfo;
+          data->m_strFIErrorText = LastSessionWords();
+        }
+      }
     }
     COLBSetupMasterController::SetError15000(false);
   }
   COLBSetupMasterController::SetSetupRunning(false);
+  if (status != kOLBSetupSuccess) UndoRunLink(*data);
   return Keep(status);
 }
 
 enumOLBSetup_Error COLBSetupDataProvider::DoDownloadAcctTransactions(COLBSetupData* data) {
   if (!data) return Keep(kOLBSetupErrorUnexpected);
+  data->m_strFIErrorText.Clear();
   enumOLBSetup_Error status = kOLBSetupSuccess;
   if (!data->m_bAccountInfoSupported && !data->m_bPinChangeConfirmed && data->m_bNewPinEntered &&
       data->m_bPinChangePending)
@@ -147,19 +190,23 @@ enumOLBSetup_Error COLBSetupDataProvider::DoDownloadAcctTransactions(COLBSetupDa
   LXBOnlineManager* manager = Manager();
   if (!manager) return Keep(kOLBSetupErrorDownloadFailed);
   COLBSetupMasterController::SetSetupRunning(true);
+  ForgetLastSession();
   short sent =
       manager->DownloadAccountStatement(bid, CAccnt(account->GetRecNum()), data->m_strPIN.c_str());
   if (sent && COLBSetupMasterController::GetError15000()) {
     data->SetPinChangePending(true);
     if (AskNewPin(*data)) {
       status = PrepareFirstTimePinChange(*data);
-      if (status == kOLBSetupSuccess)
+      if (status == kOLBSetupSuccess) {
+        ForgetLastSession();
         sent = manager->DownloadAccountStatement(bid, CAccnt(account->GetRecNum()),
                                                  data->m_strPIN.c_str());
+      }
     }
     COLBSetupMasterController::SetError15000(false);
   }
   COLBSetupMasterController::SetSetupRunning(false);
   if (sent) return status;
+  data->m_strFIErrorText = LastSessionWords();
   return Keep(kOLBSetupErrorDownloadFailed);
 }

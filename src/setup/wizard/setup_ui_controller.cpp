@@ -27,6 +27,7 @@ constexpr int32_t kAccountColumns = 939;
 constexpr int32_t kObjHeading = 957;
 constexpr int32_t kObjTitle = 937;
 constexpr int32_t kObjFICombo = 912;
+constexpr int32_t kObjLXAccount = 947;
 constexpr int32_t kObjUserID = 920;
 constexpr int32_t kObjPIN = 922;
 constexpr int32_t kObjFIAccounts = 938;
@@ -49,12 +50,6 @@ COLBSetupMasterController& Master() { return COLBSetupMasterController::GetInsta
 
 Util::TString Text(short entry, const char* first = nullptr, const char* second = nullptr) {
   return SetupText(entry, first, second);
-}
-
-bool ClassicMode() { return PrefGetPrefHandle()->GetBankFeedsMode() == 1; }
-
-std::string Help(const char* topic) {
-  return std::string(ClassicMode() ? "HAP_OLBC_" : "HAP_OLB_") + topic;
 }
 
 template <size_t N>
@@ -170,7 +165,7 @@ void COLBSetupUIController::CreatePanes() {
   for (Made& m : made) {
     IOLBSetupWizardPane* pane = m.pane.get();
     for (int32_t page : m.pages) m_mapPanes.emplace(page, pane);
-    m_mapHelpIds.emplace(pane, Help(m.topic).c_str());
+    m_mapHelpIds.emplace(pane, WizardHelpId(m.topic));
     m_vecPanes.push_back(std::move(m.pane));
   }
 }
@@ -479,7 +474,7 @@ long COLBSetupUIController::ForwardListMessage(int32_t object, short message, in
   return m_pFIAccountList->FormMsgHandler(message, row, flags);
 }
 
-long COLBSetupUIController::FormProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
+long COLBSetupUIController::FormProc(HWND form, short event, int32_t object, intptr_t param) {
   auto* self = static_cast<COLBSetupUIController*>(FormWinGetRefCon(form));
   if (!self) return 0;
   IOLBSetupWizardPane* pane = self->m_pCurrentPane;
@@ -519,9 +514,7 @@ long COLBSetupUIController::FormProc(HWND form, short event, int32_t object, int
       if (object == kObjHelp) {
         Util::TString topic;
         self->GetHelpTopic(&topic);
-        ExecuteCommand(
-            ("lxw:lxhelp?action=show&mode=default&scope=topic&hapid=" + std::string(topic.c_str()))
-                .c_str());
+        ExecuteCommand(HelpCommandFor(topic).c_str());
         return 0;
       }
       if (!pane) return 0;
@@ -560,6 +553,11 @@ long COLBSetupUIController::FormProc(HWND form, short event, int32_t object, int
       self->m_pForm = nullptr;
       self->m_pFrame->SetForm(nullptr);
       return 0;
+    case kFormEventHelp:
+      return self->GetHelpTopic(reinterpret_cast<Util::TString*>(param));
+    case kFormEventInitialFocus:
+      return pane && pane == self->GetPaneForPage(Data::kSetupPageSelectFI) ? kObjFICombo
+                                                                            : kObjLXAccount;
     default:
       return 0;
   }

@@ -17,7 +17,7 @@ namespace {
 
 using Data = COLBSetupData;
 
-constexpr short kAccountAlreadyOnline = 53;
+constexpr short kAccountAlreadyOnline = 66;
 constexpr short kNoAccountChosen = 67;
 
 uint32_t g_nextAccount = 0;
@@ -75,11 +75,22 @@ void RunSetupWizard() {
   g_nativePage = 0;
   COLBSetupMasterController& master = COLBSetupMasterController::GetInstance();
   master.Init(record);
-  if (!master.GetData().GetSelectedLXAccount()) {
+  // The account must be one to set up: an account online already (at this institution or
+  // another) is refused before any page, and its link stays as it is.
+  const int32_t selection = master.GetData().m_eStatus;
+  if (!master.GetData().GetSelectedLXAccount() || selection != kOLBSetupSuccess) {
     CAccnt account(static_cast<int32_t>(record));
-    WarnMsgO(
-        GetOnlineInstance(), StringList::kInterviewWarnings,
-        account.IsValid() && account.GetOnlineEnabled() ? kAccountAlreadyOnline : kNoAccountChosen);
+    LogProgress(LX_HERE, "OLB::RunSetupWizard: account [%d] cannot be set up (status [%d])",
+                static_cast<int>(record), static_cast<int>(selection));
+    if (selection == kOLBSetupErrorAccountInUse) {
+      auto text = master.GetErrorTexts().find(kOLBSetupErrorAccountInUse);
+      if (text != master.GetErrorTexts().end())
+        LXErrorMsgO(nullptr, LX_HERE, text->second.c_str(), true);
+    } else {
+      WarnMsgO(GetOnlineInstance(), StringList::kInterviewWarnings,
+               account.IsValid() && account.GetOnlineEnabled() ? kAccountAlreadyOnline
+                                                               : kNoAccountChosen);
+    }
     return;
   }
   // Steps 1, 3 and 4: the directory read and the institution page. A directory that cannot be
@@ -89,8 +100,7 @@ void RunSetupWizard() {
     return;
   if (int32_t step = StepOfNativePage(nativePage)) {
     // The window opens on the page as its step would show it.
-    if (auto* engine = dynamic_cast<COLBSetupRuleEngine*>(master.GetRuleEngine()))
-      engine->m_nCurrentStep = step;
+    master.SetCurrentStep(step);
     master.GetMutableData().m_ePage = nativePage;
     LogProgress(LX_HERE, "OLB::RunSetupWizard: the wizard opens on page [%d]", nativePage);
   }

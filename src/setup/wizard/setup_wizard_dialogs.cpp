@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/preflib.h"
+#include "host/uicmd.h"
 
 #include "base/module_instance.h"
 #include "setup/engine/setup_controller.h"
@@ -16,12 +17,20 @@ constexpr int32_t kBranchForm = 1092;
 constexpr int32_t kChangePinForm = 1094;
 constexpr int32_t kObjBranchHeading = 978;
 constexpr int32_t kObjBranchCombo = 912;
+constexpr int32_t kObjBranchLink = 4029;
+constexpr int32_t kObjHelp = 53;
 constexpr int32_t kObjPinHeading = 4046;
 constexpr int32_t kObjNewPin = 922;
 constexpr int32_t kObjConfirmPin = 924;
 constexpr int32_t kNoBranchChosenWarning = 671;
 
 COLBSetupMasterController& Master() { return COLBSetupMasterController::GetInstance(); }
+
+// A help request of the form: event 69 fills the topic it is handed; the Help button shows it.
+long AnswerHelp(intptr_t param, const Util::TString& id) {
+  if (auto* topic = reinterpret_cast<Util::TString*>(param)) *topic = id;
+  return 1;
+}
 
 }  // namespace
 
@@ -30,6 +39,20 @@ COLBSetupMasterController& Master() { return COLBSetupMasterController::GetInsta
 COLBSetupSelectFIBranchDLG::COLBSetupSelectFIBranchDLG() : m_pBranchList(PickListNew()) {}
 
 COLBSetupSelectFIBranchDLG::~COLBSetupSelectFIBranchDLG() { PickListDelete(m_pBranchList); }
+
+Util::TString COLBSetupSelectFIBranchDLG::HelpId() {
+  return WizardHelpId("SETUPWIZ_DK_WHERE_ACCOUNT_HELD");
+}
+
+bool COLBSetupSelectFIBranchDLG::GetLinkInfo(int32_t object, Util::TString& kind,
+                                             Util::TString& text, Util::TString& command) const {
+  if (object == kObjBranchLink) {
+    kind = "Default";
+    text = SetupText(69);
+    command = HelpCommandFor(HelpId());
+  }
+  return true;
+}
 
 int32_t COLBSetupSelectFIBranchDLG::Run() {
   // A sorted set: a branch the directory lists twice is offered once.
@@ -47,8 +70,7 @@ int32_t COLBSetupSelectFIBranchDLG::Run() {
   return kOLBSetupSuccess;
 }
 
-long COLBSetupSelectFIBranchDLG::FormProc(HWND form, short event, int32_t object,
-                                          intptr_t /*param*/) {
+long COLBSetupSelectFIBranchDLG::FormProc(HWND form, short event, int32_t object, intptr_t param) {
   auto* self = static_cast<COLBSetupSelectFIBranchDLG*>(FormWinGetRefCon(form));
   if (!self) return 0;
   switch (event) {
@@ -64,8 +86,21 @@ long COLBSetupSelectFIBranchDLG::FormProc(HWND form, short event, int32_t object
       }
       Master().SetSelectedFIName(self->m_vecBranches[static_cast<size_t>(self->m_nChosen)]);
       return 0;
-    case kFormEventButton:
-      return object == kFormObjCancel ? -2 : 0;
+    case kFormEventButton: {
+      if (object == kFormObjCancel) return -2;
+      // The link and Help show the help on where the account is held; the dialog stays.
+      Util::TString kind;
+      Util::TString text;
+      Util::TString command;
+      if (object == kObjBranchLink && self->GetLinkInfo(object, kind, text, command)) {
+        ExecuteCommand(command.c_str());
+        return -1;
+      }
+      if (object == kObjHelp) ExecuteCommand(HelpCommandFor(HelpId()).c_str());
+      return 0;
+    }
+    case kFormEventHelp:
+      return AnswerHelp(param, HelpId());
     default:
       return 0;
   }
@@ -108,7 +143,9 @@ bool COLBSetupChangePinDLG::CheckEntry(HWND form) {
   return true;
 }
 
-long COLBSetupChangePinDLG::FormProc(HWND form, short event, int32_t object, intptr_t /*param*/) {
+Util::TString COLBSetupChangePinDLG::HelpId() { return WizardHelpId("SETUPWIZ_CHANGE_PIN"); }
+
+long COLBSetupChangePinDLG::FormProc(HWND form, short event, int32_t object, intptr_t param) {
   auto* self = static_cast<COLBSetupChangePinDLG*>(FormWinGetRefCon(form));
   if (!self) return 0;
   switch (event) {
@@ -119,7 +156,10 @@ long COLBSetupChangePinDLG::FormProc(HWND form, short event, int32_t object, int
     case kFormEventOK:
       return self->CheckEntry(form) ? 0 : 0xFFFF;  // refused: the dialog stays
     case kFormEventButton:
+      if (object == kObjHelp) ExecuteCommand(HelpCommandFor(HelpId()).c_str());
       return object == kFormObjCancel ? 0xFFFE : 0;
+    case kFormEventHelp:
+      return AnswerHelp(param, HelpId());
     default:
       return 0;
   }

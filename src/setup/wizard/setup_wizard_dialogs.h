@@ -21,6 +21,12 @@ class COLBSetupSelectFIBranchDLG {
   // institution. Answers 0.
   int32_t Run();
   static long FormProc(HWND form, short event, int32_t object, intptr_t param);
+  // The link 4029 (what if the branch is not known): its kind, text and help command; true
+  // for every object.
+  bool GetLinkInfo(int32_t object, Util::TString& kind, Util::TString& text,
+                   Util::TString& command) const;
+  // The dialog's help id, "HAP_OLBC_" or "HAP_OLB_" by the bank-feeds mode.
+  static Util::TString HelpId();
 
  private:
   PickListHandle m_pBranchList;
@@ -40,6 +46,7 @@ class COLBSetupChangePinDLG {
   static long FormProc(HWND form, short event, int32_t object, intptr_t param);
   // Whether the entry may be taken (warned on the form when not).
   bool CheckEntry(HWND form);
+  static Util::TString HelpId();
 
  private:
   COLBSetupUIController& m_controller;

@@ -28,13 +28,17 @@ COLBSetupMasterController& Master() { return COLBSetupMasterController::GetInsta
 
 }  // namespace
 
-Util::TString WizardHelpCommand(const char* topic) {
+Util::TString WizardHelpId(const char* topic) {
   const bool classic = PrefGetPrefHandle()->GetBankFeedsMode() == 1;
-  std::string command = "lxw:lxhelp?action=show&mode=default&scope=topic&hapid=";
-  command += classic ? "HAP_OLBC_" : "HAP_OLB_";
-  command += topic;
-  return Util::TString(command.c_str());
+  return Util::TString((std::string(classic ? "HAP_OLBC_" : "HAP_OLB_") + topic).c_str());
 }
+
+Util::TString HelpCommandFor(const Util::TString& helpId) {
+  std::string command = "lxw:lxhelp?action=show&mode=default&scope=topic&hapid=";
+  return Util::TString((command + helpId.c_str()).c_str());
+}
+
+Util::TString WizardHelpCommand(const char* topic) { return HelpCommandFor(WizardHelpId(topic)); }
 
 // ---- the frame ----------------------------------------------------------------------------------
 

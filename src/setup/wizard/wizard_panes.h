@@ -13,7 +13,10 @@
 
 class COLBSetupUIController;
 
-// The help command of a topic, "HAP_OLBC_" or "HAP_OLB_" by the bank-feeds mode.
+// The help id of a topic, "HAP_OLBC_" or "HAP_OLB_" by the bank-feeds mode; the command that
+// shows a help id, and the one that shows a topic's.
+Util::TString WizardHelpId(const char* topic);
+Util::TString HelpCommandFor(const Util::TString& helpId);
 Util::TString WizardHelpCommand(const char* topic);
 
 class IOLBSetupWizardPane {
