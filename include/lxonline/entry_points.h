@@ -491,6 +491,10 @@ LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name);
 using LXBPayeeProc = void (*)(void* context, int32_t id, const char* name, const char* payee,
                               int32_t valid, const char* problems);
 LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context);
+// Whether the bank can pay the payee of the host name (by record number), as the listing says:
+// 1 valid; 0 invalid, with why (the problems, one a paragraph) in problems of problemsSize
+// bytes; -1 for a name that does not exist.
+LX_EXPORT int32_t LXBCheckOnlinePayee(int32_t nameRecNum, char* problems, size_t problemsSize);
 
 // ---- register matching and the aliases of a name (matching/matching_session.cpp) ----------------
 // One downloaded row as a session reports it. Check number, payee and memo are UTF-8 (payee and
