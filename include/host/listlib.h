@@ -26,6 +26,7 @@ constexpr short kAccntTypeCreditCard = 6;
 constexpr short kAccntTypeOtherCurrentLiability = 7;
 constexpr short kAccntTypeAccountsReceivable = 1;
 constexpr short kAccntTypeAccountsPayable = 5;
+constexpr short kAccntTypeLongTermLiability = 8;
 constexpr short kAccntTypeEquity = 9;
 constexpr short kAccntTypeIncome = 10;
 constexpr short kAccntTypeExpense = 12;
