@@ -73,9 +73,11 @@ using LXBDownloadedRowFn = void (*)(void* context, const LXBDownloadedRow* row);
 // A text the bank-feeds entry points hand back (host text).
 using LXBFeedsTextFn = void (*)(void* context, const char* text);
 
-// One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind) and whether it
-// is ticked to be sent.
-using LXBOutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected);
+// One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind), whether it is
+// ticked to be sent, and the id the centre's commands take it by (0 for a statement request,
+// which has none).
+using LXBOutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected,
+                                   uint32_t id);
 
 // One alert of a listing: its kind (0 plain, 1 service-provider change, 2 payment-processing
 // change, 4 payment, 5 payment status change, 6 payee), bank, date (a host date's value),

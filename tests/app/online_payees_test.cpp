@@ -109,3 +109,11 @@ TEST_F(OnlinePayeesConsoleTest, APayeeMadeOnlineIsOneTheBankPaysAndAnInvalidOneS
       Run("pay 'River Bank' --payee 'Power Co' --amount 5 --date 2027-01-20").find("Payment "),
       std::string::npos);
 }
+
+TEST_F(OnlinePayeesConsoleTest, LeadDaysSetBeforeAPayeeIsMadeOnlineAreKept) {
+  Run("payee 'Gas Co' --bank 'River Bank' --days-with 2 --days-to-pay 4");
+  Run("payees 'River Bank' --add 'Gas Co' --address '1 Main St' --city Springfield --state IL "
+      "--zip 62701 --phone '(217) 555-0100' --account A-1");
+  std::string dates = Run("payment dates 'River Bank' --payee 'Gas Co'");
+  EXPECT_NE(dates.find("Lead days: 2 days with, 4 days to pay.\n"), std::string::npos) << dates;
+}
