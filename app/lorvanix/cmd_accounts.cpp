@@ -35,6 +35,9 @@ constexpr TypeName kTypes[] = {
     {"line-of-credit", "line of credit", 4, kAccntTypeOtherCurrentLiability},
     {"accounts-receivable", "accounts receivable", kNoOnlineAccntType,
      kAccntTypeAccountsReceivable},
+    {"other-current-asset", "other current asset", kNoOnlineAccntType, kAccntTypeOtherCurrentAsset},
+    {"fixed-asset", "fixed asset", kNoOnlineAccntType, kAccntTypeFixedAsset},
+    {"other-asset", "other asset", kNoOnlineAccntType, kAccntTypeOtherAsset},
     {"accounts-payable", "accounts payable", kNoOnlineAccntType, kAccntTypeAccountsPayable},
     {"other-current-liability", "other current liability", kNoOnlineAccntType,
      kAccntTypeOtherCurrentLiability},
@@ -288,8 +291,9 @@ CommandRegistrar kAccountCommands({
      {Word("NAME").Required(),
       Option("--type", "TYPE",
              "checking, savings, credit-card, money-market or line-of-credit (kinds a bank "
-             "serves), or accounts-receivable, accounts-payable, other-current-liability, "
-             "long-term-liability, equity, income or expense")
+             "serves), or accounts-receivable, other-current-asset, fixed-asset, other-asset, "
+             "accounts-payable, other-current-liability, long-term-liability, equity, income or "
+             "expense")
           .Required()},
      "adds a host account of an online account type or another kind",
      "The first five kinds can be linked to a bank (lorvanix account link); the others take\n"

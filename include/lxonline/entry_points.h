@@ -161,6 +161,13 @@ LX_EXPORT void OnlineTermModule();
 LX_EXPORT void LXBankCloseSystem();
 LX_EXPORT unsigned char OnlineRemindersOnExit();
 
+// ---- the register's date questions (base/date_warnings.cpp) -------------------------------
+// Whether a transaction of the date (a host date's value) may be recorded, as the register
+// asks: the closing date's question for a date in the closed period, else the past- or
+// future-date warning's when the company has it on and the date lies beyond it. 1 when nothing
+// needed asking or the user said yes, 0 when the user said no.
+LX_EXPORT int32_t LXBConfirmTransactionDate(uint32_t date);
+
 // ---- banks by name (accounts/account_queries.cpp) ------------------------------------------
 LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
 // The BID of a bank; 0 when the engine knows none.

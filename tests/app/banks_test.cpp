@@ -78,6 +78,7 @@ TEST_F(BanksConsoleTest, AccountsOfTheHostsOtherKindsAreMadeNamedInWordsAndNotLi
   };
   const Kind kKinds[] = {
       {"accounts-receivable", "accounts receivable"},
+      {"fixed-asset", "fixed asset"},
       {"accounts-payable", "accounts payable"},
       {"other-current-liability", "other current liability"},
       {"long-term-liability", "long-term liability"},
@@ -104,9 +105,9 @@ TEST_F(BanksConsoleTest, AccountsOfTheHostsOtherKindsAreMadeNamedInWordsAndNotLi
   }
   EXPECT_EQ(listed.find("host type"), std::string::npos) << listed;
 
-  RunResult link = Lorvanix("account link Kind7 --bank 'River Bank' --acctid 1");
+  RunResult link = Lorvanix("account link Kind8 --bank 'River Bank' --acctid 1");
   EXPECT_EQ(link.status, 2);
-  EXPECT_NE(link.err.find("Kind7 is an account of the kind expense; only bank, credit card and "
+  EXPECT_NE(link.err.find("Kind8 is an account of the kind expense; only bank, credit card and "
                           "credit line accounts are linked to a bank"),
             std::string::npos)
       << link.err;

@@ -7,6 +7,10 @@
 
 #include <string>
 
+#include "host/preflib.h"
+#include "hostenv/company.h"
+#include "hostenv/folders.h"
+
 #include "support/console_run.h"
 #include "support/time_zone.h"
 
@@ -314,4 +318,41 @@ TEST_F(PaymentsConsoleTest, APaymentOfMoreThanTheAccountHoldsIsAskedAbout) {
 
   EXPECT_EQ(Run(pay + "862.62").find("Queue it anyway?"), std::string::npos) << "all it holds";
   EXPECT_NE(Run("--yes " + pay + "99999999999").find("Payment "), std::string::npos);
+}
+
+TEST_F(PaymentsConsoleTest, ARegisterDateTheCompanysDateWarningsCoverIsAskedAbout) {
+  // The company warns of dates more than 90 days past or 30 ahead; its books are closed to the
+  // end of 2025. Today is June 16, 2026.
+  Host::SetSettingsDir(dir_.File("settings"));
+  ASSERT_TRUE(Host::OpenCompany(dir_.File("c.lxc"), false).Succeeded());
+  PrefGetPrefHandle()->SetDateWarnings(true, 90, true, 30);
+  PrefGetPrefHandle()->SetCurrentClosingDate(DateType32(12, 31, 2025));
+  Host::CloseCompany();
+  struct Row {
+    const char* date;
+    const char* question;  // "" none
+  };
+  const Row kRows[] = {
+      {"1999-01-01", "This transaction is dated on or before the closing date (12/31/2025)"},
+      {"2026-02-01", "The date of this transaction is more than 90 days in the past."},
+      {"2026-12-01", "The date of this transaction is more than 30 days in the future."},
+      {"2026-06-01", ""},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.date);
+    const std::string payee = std::string("Kiosk ") + r.date;
+    const std::string add =
+        "register Checking --add --amount -5 --payee '" + payee + "' --date " + std::string(r.date);
+    RunResult declined = Lorvanix(add);
+    if (!*r.question) {
+      EXPECT_EQ(declined.status, 0) << declined.err;
+      continue;
+    }
+    EXPECT_EQ(declined.status, 2);
+    EXPECT_NE(declined.out.find(r.question), std::string::npos) << declined.out;
+    EXPECT_NE(declined.err.find("was not confirmed; nothing was recorded"), std::string::npos)
+        << declined.err;
+    EXPECT_EQ(Run("register Checking").find(payee), std::string::npos) << "nothing recorded";
+    EXPECT_NE(Run("--yes " + add).find("Recorded transaction "), std::string::npos);
+  }
 }
