@@ -2,7 +2,6 @@
 // payment in the register, from the bank's bill-pay account (the first, or the one named) to
 // a payee the bank can pay, waiting in the outbox for the next send, dated as the bank's
 // payment-date rules say. A memo goes to the bank with the payment.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,15 +32,9 @@ std::string PayeeProblems(Console& console, int32_t payee) {
   if (!check) return "  the online module cannot check online payees\n";
   char problems[kProblemsSize] = {};
   if (check(payee, problems, sizeof problems) == 1) return "";
-  std::string why = Util::Cp1252ToUtf8(problems);
   std::string lines;
-  for (size_t start = 0; start < why.size();) {
-    size_t end = std::min(why.find('\n', start), why.size());
-    std::string line = why.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) lines += "  " + EscapeText(line) + "\n";
-    start = end + 1;
-  }
+  for (const std::string& line : NonEmptyLines(Util::Cp1252ToUtf8(problems)))
+    lines += "  " + EscapeText(line) + "\n";
   return lines.empty() ? "  its record does not pass the payee checks\n" : lines;
 }
 

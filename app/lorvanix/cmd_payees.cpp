@@ -31,19 +31,9 @@ struct ListedPayee {
 
 void ListPayee(void* context, int32_t id, const char* name, const char* payee, int32_t valid,
                const char* problems) {
-  ListedPayee listed{id,
-                     *name ? Util::Cp1252ToUtf8(name) : std::string("(no name)"),
-                     Util::Cp1252ToUtf8(payee),
-                     valid != 0,
-                     {}};
-  std::string why = Util::Cp1252ToUtf8(problems ? problems : "");
-  for (size_t start = 0; start < why.size();) {
-    size_t end = std::min(why.find('\n', start), why.size());
-    std::string line = why.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) listed.problems.push_back(line);
-    start = end + 1;
-  }
+  ListedPayee listed{id, *name ? Util::Cp1252ToUtf8(name) : std::string("(no name)"),
+                     Util::Cp1252ToUtf8(payee), valid != 0,
+                     NonEmptyLines(Util::Cp1252ToUtf8(problems ? problems : ""))};
   static_cast<std::vector<ListedPayee>*>(context)->push_back(std::move(listed));
 }
 
