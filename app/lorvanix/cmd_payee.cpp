@@ -3,9 +3,9 @@
 // its lead days at a bank, as the bank's payee list would give them: the business days
 // between the bank withdrawing the funds and the payee receiving them (days with), and the
 // days the payee needs to receive a payment (days to pay); with where the payee takes
-// payments and the customer's account number with it, as a payment's request names them. The
-// host name is added as a vendor when it does not exist yet; the payee is kept in the engine's
-// payee file of the company.
+// payments and the customer's account number with it, as a payment's request names them and
+// the payee checks read them. The host name is added as a vendor when it does not exist yet;
+// the payee is kept in the engine's payee file of the company.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -158,8 +158,9 @@ CommandRegistrar kPayeeCommands({
      "records a payee of online bill payment, its lead days at the bank and where it is paid",
      "The payee is added to the company file as a vendor when it is new; its lead days at the\n"
      "bank are what the payment-date rules take (lorvanix payment dates), its address and your\n"
-     "account number with it what the bank's bill-payment requests name. The address fields\n"
-     "given replace those kept; the others stay.\n",
+     "account number with it what the bank's bill-payment requests name and what the payee\n"
+     "checks read (lorvanix payees BANK lists it valid once they pass, and lorvanix pay pays\n"
+     "it). The address fields given replace those kept; the others stay.\n",
      CompanyUse::kChanges,
      true,
      CmdPayee},
