@@ -87,8 +87,9 @@ int CmdPay(Console& console, const ParsedArgs& args) {
   if (std::string problems = PayeeProblems(console, payee); !problems.empty()) {
     Fail(Util::Cp1252ToUtf8(payeeName) + " cannot be paid online yet:");
     std::fprintf(stderr, "%s", problems.c_str());
-    Advise("lorvanix payees " + given + " --add " + Util::Cp1252ToUtf8(payeeName) +
-           " with its address mends it; nothing was queued");
+    Advise("nothing was queued; lorvanix payees " + given +
+           " --add NAME with the address, or lorvanix payee NAME --bank " + given +
+           " --address ..., gives the payee what it lacks");
     return kExitRefused;
   }
 
