@@ -1,9 +1,10 @@
-// The host accounts: "accounts" lists them with their type, online state and bank; "account
-// add" adds one of an online account type; "account link" makes it an online account of a
-// recorded bank through the module, which keeps the account and routing numbers enciphered;
-// "account unlink" switches its online part off again; "account colour" shows or sets the colour
-// its register takes.
+// The host accounts: "accounts" lists them with their kind in words, online state and bank;
+// "account add" adds one of an online account type or of the host's other kinds; "account
+// link" makes it an online account of a recorded bank through the module, which keeps the
+// account and routing numbers enciphered; "account unlink" switches its online part off again;
+// "account colour" shows or sets the colour its register takes.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,37 @@ struct TypeName {
   short hostType;
 };
 
+// The online kinds first (their type at a bank), then the host's other kinds, those whose
+// balances the register's sign rules know, which a downloaded row can be recorded to.
 constexpr TypeName kTypes[] = {
     {"checking", "checking", 0, kAccntTypeBank},
     {"savings", "savings", 1, kAccntTypeBank},
     {"credit-card", "credit card", 2, kAccntTypeCreditCard},
     {"money-market", "money market", 3, kAccntTypeBank},
     {"line-of-credit", "line of credit", 4, kAccntTypeOtherCurrentLiability},
+    {"accounts-receivable", "accounts receivable", kNoOnlineAccntType,
+     kAccntTypeAccountsReceivable},
+    {"other-current-asset", "other current asset", kNoOnlineAccntType, kAccntTypeOtherCurrentAsset},
+    {"fixed-asset", "fixed asset", kNoOnlineAccntType, kAccntTypeFixedAsset},
+    {"other-asset", "other asset", kNoOnlineAccntType, kAccntTypeOtherAsset},
+    {"accounts-payable", "accounts payable", kNoOnlineAccntType, kAccntTypeAccountsPayable},
+    {"other-current-liability", "other current liability", kNoOnlineAccntType,
+     kAccntTypeOtherCurrentLiability},
+    {"long-term-liability", "long-term liability", kNoOnlineAccntType, kAccntTypeLongTermLiability},
+    {"equity", "equity", kNoOnlineAccntType, kAccntTypeEquity},
+    {"income", "income", kNoOnlineAccntType, kAccntTypeIncome},
+    {"expense", "expense", kNoOnlineAccntType, kAccntTypeExpense},
 };
+
+std::string TypeOptions() {
+  std::string listed;
+  for (size_t i = 0; i < std::size(kTypes); ++i)
+    listed += std::string(i == 0                       ? ""
+                          : i + 1 == std::size(kTypes) ? " or "
+                                                       : ", ") +
+              kTypes[i].option;
+  return listed;
+}
 
 std::string Utf8(const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""); }
 
@@ -39,18 +64,15 @@ std::string Utf8(const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252
 
 std::string AccountTypeWords(const CAccnt& account) {
   for (const TypeName& t : kTypes)
-    if (account.GetOnlineAccntType() == t.onlineType) return t.words;
+    if (t.onlineType != kNoOnlineAccntType && account.GetOnlineAccntType() == t.onlineType)
+      return t.words;
   if (account.GetOnlineAccntType() == 5) return "other";
-  switch (account.GetType()) {
-    case kAccntTypeBank:
-      return "bank";
-    case kAccntTypeCreditCard:
-      return "credit card";
-    case kAccntTypeOtherCurrentLiability:
-      return "other current liability";
-    default:
-      return "host type " + std::to_string(account.GetType());
-  }
+  if (account.GetType() == kAccntTypeBank) return "bank";
+  if (account.GetType() == kAccntTypeCreditCard) return "credit card";
+  if (account.GetType() == kAccntTypeNonPosting) return "non-posting";
+  for (const TypeName& t : kTypes)
+    if (t.onlineType == kNoOnlineAccntType && account.GetType() == t.hostType) return t.words;
+  return "host type " + std::to_string(account.GetType());
 }
 
 namespace {
@@ -97,8 +119,8 @@ int AccountAdd(Console& /*console*/, const ParsedArgs& parsed) {
   for (const TypeName& t : kTypes)
     if (typeName == t.option) type = &t;
   if (!type)
-    return Fail("unknown account type " + EscapeText(typeName) +
-                "; the types are checking, savings, credit-card, money-market, line-of-credit");
+    return Fail("unknown account type " + EscapeText(typeName) + "; the types are " +
+                TypeOptions());
   if (std::string refusal = TextNotHeld("the account name", given); !refusal.empty())
     return Fail(refusal);
   std::string name = Util::Utf8ToCp1252(given);
@@ -165,6 +187,11 @@ int AccountLink(Console& console, const ParsedArgs& parsed) {
     return Fail("a bank id (routing number) has at most 9 letters and digits");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
+  if (short kind = CAccnt(recNum).GetType(); kind != kAccntTypeBank &&
+                                             kind != kAccntTypeCreditCard &&
+                                             kind != kAccntTypeOtherCurrentLiability)
+    return Fail(name + " is an account of the kind " + AccountTypeWords(CAccnt(recNum)) +
+                "; only bank, credit card and credit line accounts are linked to a bank");
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
   const char* known = EBCache::MapBIDToBankName(bid);
   if (!bid || !known) {
@@ -311,10 +338,15 @@ CommandRegistrar kAccountCommands({
     {40,
      "account add",
      {Word("NAME").Required(),
-      Option("--type", "TYPE", "checking, savings, credit-card, money-market or line-of-credit")
+      Option("--type", "TYPE",
+             "checking, savings, credit-card, money-market or line-of-credit (kinds a bank "
+             "serves), or accounts-receivable, other-current-asset, fixed-asset, other-asset, "
+             "accounts-payable, other-current-liability, long-term-liability, equity, income or "
+             "expense")
           .Required()},
-     "adds a host account of an online account type",
-     "",
+     "adds a host account of an online account type or another kind",
+     "The first five kinds can be linked to a bank (lorvanix account link); the others take\n"
+     "what a downloaded row is recorded to (lorvanix feeds ACCOUNT --record ROW --account A).\n",
      CompanyUse::kChanges,
      false,
      AccountAdd},

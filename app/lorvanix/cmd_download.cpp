@@ -44,7 +44,8 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
   // A connection that broke off is completed before anything new is sent.
   auto interrupted = LX_MODULE_ENTRY(m, LXBInterruptedConnection);
   char interruptedBank[65] = {};
-  if (interrupted && interrupted(interruptedBank, sizeof interruptedBank))
+  bool wasInterrupted = interrupted && interrupted(interruptedBank, sizeof interruptedBank);
+  if (wasInterrupted)
     std::printf("The last online connection with %s was not completed; it is completed first.\n",
                 Util::Cp1252ToUtf8(interruptedBank).c_str());
 
@@ -57,6 +58,9 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
   int32_t stored = 0;
   int32_t failed = 0;
   bool ran = outcome(&status, &stored, &failed) != 0;
+  // The earlier connection completed is work done, whatever became of the new request.
+  char stillInterrupted[65] = {};
+  bool completedFirst = wasInterrupted && !interrupted(stillInterrupted, sizeof stillInterrupted);
   switch (sent) {
     case 1:
       std::printf("Statement download for %s completed.\n", name.c_str());
@@ -77,6 +81,18 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
         if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
         return kExitPartly;
       }
+      if (completedFirst) {
+        std::printf(
+            "The interrupted connection with %s was completed; what it brought is "
+            "stored.\n",
+            Util::Cp1252ToUtf8(interruptedBank).c_str());
+        if (!text.empty()) std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+        Fail("the statement download for " + name + " that followed it was not completed" +
+             (ran && status != 0 ? ": " + EngineStatusWords(status) : std::string()));
+        Advise("done in part: lorvanix download " + name + " asks again");
+        return kExitPartly;
+      }
       Fail("statement download for " + name + " failed" +
            (ran && status != 0 ? ": " + EngineStatusWords(status) : std::string()));
       if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
@@ -94,7 +110,8 @@ CommandRegistrar kDownloadCommands({
      "Queues a statement request for the online account and sends it to its bank's OFX\n"
      "server; the PIN is asked at the terminal without echo (or taken from --answers). With\n"
      "[Online] SessionType=Local in lxw.ini it asks for an OFX file instead. A connection an\n"
-     "earlier run left interrupted is completed first, with the same requests.\n",
+     "earlier run left interrupted is completed first, with the same requests and the same\n"
+     "PIN; when only that part succeeds, the exit status is 1 (done in part).\n",
      CompanyUse::kChanges,
      true,
      CmdDownload},

@@ -1,7 +1,8 @@
 // "outbox BANK [--add-statement ACCOUNT]": lists what waits to be sent to a bank (payments and
 // transfers of its accounts, their cancellations and inquiries, saved messages), each with
-// its kind and whether it is ticked. A statement request is the user's choice for this send;
-// --add-statement puts one for the account first, ticked while its account is free.
+// its kind, whether it is ticked and the item id the centre's commands take. A statement
+// request is the user's choice for this send; --add-statement puts one for the account first,
+// ticked while its account is free.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,15 +43,17 @@ struct Listing {
   std::string text;
 };
 
-void PrintItem(void* context, const char* text, int32_t kind, int32_t selected) {
+void PrintItem(void* context, const char* text, int32_t kind, int32_t selected, uint32_t id) {
   auto* listing = static_cast<Listing*>(context);
   if (listing->text.empty())
     listing->text = "Requests waiting to be sent to " + listing->bank + ":\n";
   std::string line = Util::Cp1252ToUtf8(text ? text : "");
   size_t start = line.find_first_not_of(' ');
   line = start == std::string::npos ? std::string() : line.substr(start);
+  // The item's id is what centre BANK --mark, --unmark and --delete take.
+  std::string item = id ? ", item " + std::to_string(id) : "";
   listing->text += std::string("  [") + (selected ? 'x' : ' ') + "] " + EscapeText(line) + "  (" +
-                   KindName(kind) + ")\n";
+                   KindName(kind) + item + ")\n";
 }
 
 int CmdOutbox(Console& console, const ParsedArgs& parsed) {
@@ -91,7 +94,8 @@ CommandRegistrar kOutboxCommands({
                                       "adds a statement request for the account to this listing")},
      "lists the requests waiting to be sent to the bank",
      "Payments and transfers of its accounts with their cancellations and inquiries, and\n"
-     "saved messages, each ticked [x] when it goes with the next send.\n",
+     "saved messages, each ticked [x] when it goes with the next send, with the item id that\n"
+     "lorvanix centre BANK --mark, --unmark and --delete take.\n",
      CompanyUse::kExisting,
      true,
      CmdOutbox},

@@ -1,7 +1,7 @@
 // "pay BANK --payee NAME --amount A --date D [--memo M] [--account ACCOUNT]": an online bill
 // payment in the register, from the bank's bill-pay account (the first, or the one named) to
-// a payee of online bill payment, waiting in the outbox for the next send. A memo goes to the
-// bank with the payment.
+// a payee the bank can pay, waiting in the outbox for the next send, dated as the bank's
+// payment-date rules say. A memo goes to the bank with the payment.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "output.h"
 #include "payment_date_rules.h"
 #include "register_entry.h"
 #include "register_text.h"
@@ -22,6 +23,37 @@
 namespace {
 
 constexpr size_t kMaxMemo = 255;
+constexpr size_t kProblemsSize = 2048;
+
+// What stands in the way of the bank paying the payee, a line each, as payees BANK lists it;
+// "" when it can be paid.
+std::string PayeeProblems(Console& console, int32_t payee) {
+  auto check = LX_MODULE_ENTRY(console.module(), LXBCheckOnlinePayee);
+  if (!check) return "  the online module cannot check online payees\n";
+  char problems[kProblemsSize] = {};
+  if (check(payee, problems, sizeof problems) == 1) return "";
+  std::string lines;
+  for (const std::string& line : NonEmptyLines(Util::Cp1252ToUtf8(problems)))
+    lines += "  " + EscapeText(line) + "\n";
+  return lines.empty() ? "  its record does not pass the payee checks\n" : lines;
+}
+
+// A payment of more than the account holds is asked about first: a digit too many is easily
+// typed, and the bank would send it as given.
+bool ConfirmAmount(int32_t account, int64_t cents, const std::string& payeeName) {
+  CAccnt drawn(account);
+  if (drawn.GetATypeSign() < 0) return true;  // a card or credit line holds no money of its own
+  BalType balance = drawn.GetTotalEndingBal();
+  if (cents <= balance.ToCents()) return true;
+  char amount[kMoneyTextSize] = {};
+  char held[kMoneyTextSize] = {};
+  Money2Str(amount, BalType::FromCents(cents), 0);
+  Money2Str(held, balance, 0);
+  std::string from = Util::Cp1252ToUtf8(drawn.GetName().c_str());
+  return Confirm("Online Payment", "The payment of " + std::string(amount) + " to " +
+                                       Util::Cp1252ToUtf8(payeeName) + " is more than " + from +
+                                       " holds (" + held + "). Queue it anyway?");
+}
 
 int CmdPay(Console& console, const ParsedArgs& args) {
   const std::string given = args.Value("BANK");
@@ -52,21 +84,31 @@ int CmdPay(Console& console, const ParsedArgs& args) {
   if (!payee || !VEBEPay().GetCache(payee, &engine) || !engine.HasBankInfo(bid))
     return Fail("no online payee named " + Util::Cp1252ToUtf8(payeeName) + " at " + given +
                 "; lorvanix payees " + given + " --add NAME (with its address) makes one");
+  if (std::string problems = PayeeProblems(console, payee); !problems.empty()) {
+    Fail(Util::Cp1252ToUtf8(payeeName) + " cannot be paid online yet:");
+    std::fprintf(stderr, "%s", problems.c_str());
+    Advise("nothing was queued; lorvanix payees " + given +
+           " --add NAME with the address, or lorvanix payee NAME --bank " + given +
+           " --address ..., gives the payee what it lacks");
+    return kExitRefused;
+  }
 
   // The date goes through the bank's payment-date rules, as the payment form takes it: a past
-  // date is refused, and a day the bank cannot deliver on moves to the first one it can.
+  // date is refused, and a date the rules move is dated as they say, with their reason.
   PaymentDateRules rules = AskPaymentDateRules(console, account, payee, date, false);
   if (rules.result != 0)
     return Fail("the payment dates of " + given + " cannot be worked out for this payee");
   DateType32 delivery = DateType32::FromValue(rules.dates.deliveryDate);
+  DateType32 processing = DateType32::FromValue(rules.dates.processDate);
   if (date < GetSystemDate())
     return Fail("--date " + DateText(date) + " is past; the earliest delivery date " + given +
                 " can meet is " + DateText(delivery));
-  if (!(delivery == date)) {
-    std::printf("%s cannot deliver on %s; the payment is dated %s, the first day it can.\n",
-                given.c_str(), DateText(date).c_str(), DateText(delivery).c_str());
-    date = delivery;
+  if (!ConfirmAmount(account, cents, payeeName)) {
+    Advise("nothing was queued");
+    return kExitRefused;
   }
+  for (const std::string& warning : rules.warnings) std::printf("%s\n", warning.c_str());
+  date = delivery;
 
   TargType line;
   line.SetAccnt(account);
@@ -82,9 +124,12 @@ int CmdPay(Console& console, const ParsedArgs& args) {
   char day[kDateTextSize] = {};
   Money2Str(amount, BalType::FromCents(cents), 0);
   DateToString(day, date, 2);
-  std::printf("Payment %d to %s for %s on %s from %s waits to be sent to %s.\n",
+  std::string processed =
+      processing == date || processing.IsNull() ? "" : " (processed " + DateText(processing) + ")";
+  std::printf("Payment %d to %s for %s on %s%s from %s waits to be sent to %s.\n",
               recorded.GetMasterNum(), Util::Cp1252ToUtf8(payeeName).c_str(), amount, day,
-              Util::Cp1252ToUtf8(CAccnt(account).GetName().c_str()).c_str(), given.c_str());
+              processed.c_str(), Util::Cp1252ToUtf8(CAccnt(account).GetName().c_str()).c_str(),
+              given.c_str());
   return kExitDone;
 }
 
@@ -99,10 +144,11 @@ CommandRegistrar kPayCommands({
      "queues an online bill payment to a payee for the bank's next send",
      "Records an online bill payment in the register, from the bank's bill-pay account (the\n"
      "first, or the one named) to a payee of online bill payment (lorvanix payee), waiting in\n"
-     "the outbox until lorvanix send. The date goes through the bank's payment-date rules\n"
-     "(lorvanix payment dates shows them): a past date is refused, and a day the bank cannot\n"
-     "deliver on (a weekend, a holiday, too few lead days) moves to the first day it can, which\n"
-     "is said.\n",
+     "the outbox until lorvanix send. The payee must be one the bank can pay (lorvanix payees\n"
+     "BANK lists it valid). The date goes through the bank's payment-date rules (lorvanix\n"
+     "payment dates shows them): a past date is refused, and a date the rules move (a weekend\n"
+     "or holiday, too few lead days, more than a year ahead) is dated as they say, with their\n"
+     "reason. A payment of more than the account holds is asked about first.\n",
      CompanyUse::kChanges,
      true,
      CmdPay},

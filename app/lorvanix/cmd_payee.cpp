@@ -3,11 +3,14 @@
 // its lead days at a bank, as the bank's payee list would give them: the business days
 // between the bank withdrawing the funds and the payee receiving them (days with), and the
 // days the payee needs to receive a payment (days to pay); with where the payee takes
-// payments and the customer's account number with it, as a payment's request names them. The
-// host name is added as a vendor when it does not exist yet; the payee is kept in the engine's
-// payee file of the company.
+// payments and the customer's account number with it, as a payment's request names them and
+// the payee checks read them. The host name is added as a vendor when it does not exist yet;
+// the payee is kept in the engine's payee file of the company.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,22 +47,35 @@ int CmdPayee(Console& /*console*/, const ParsedArgs& parsed) {
     return Fail("--days-to-pay takes 0 to 60 business days");
   std::string bank = Util::Utf8ToCp1252(parsed.Value("--bank"));
   // Where the bank sends the payments, as its bill-payment requests name it.
+  // The name's own details are what the payee checks read (lorvanix payees): the same fields
+  // go there too, so that the listing and pay see the address given here.
   struct AddressOption {
     const char* name;
     OEString BpPayeeAddress::*field;
+    std::string NameDetails::*detail;
     size_t length;
   };
   const AddressOption kAddress[] = {
-      {"--address", &BpPayeeAddress::addr1, 32}, {"--city", &BpPayeeAddress::city, 32},
-      {"--state", &BpPayeeAddress::state, 5},    {"--zip", &BpPayeeAddress::postalCode, 11},
-      {"--phone", &BpPayeeAddress::phone, 32},   {"--payee-account", &BpPayeeAddress::account, 32},
+      {"--address", &BpPayeeAddress::addr1, nullptr, 32},
+      {"--city", &BpPayeeAddress::city, &NameDetails::city, 32},
+      {"--state", &BpPayeeAddress::state, &NameDetails::state, 5},
+      {"--zip", &BpPayeeAddress::postalCode, &NameDetails::zip, 11},
+      {"--phone", &BpPayeeAddress::phone, &NameDetails::phone, 32},
+      {"--payee-account", &BpPayeeAddress::account, &NameDetails::accountNumber, 32},
   };
   BpPayeeAddress address;
+  std::vector<std::string> typed;  // as given, for the name's details
   for (const AddressOption& o : kAddress) {
-    if (!parsed.Given(o.name)) continue;
     std::string text = Util::Utf8ToCp1252(parsed.Value(o.name));
+    typed.push_back(text);
+    if (!parsed.Given(o.name)) continue;
     if (text.size() > o.length)
       return Fail(std::string(o.name) + " has at most " + std::to_string(o.length) + " characters");
+    // The payee file keeps a telephone as its digits, as the bank's requests send it.
+    if (o.field == &BpPayeeAddress::phone)
+      text.erase(std::remove_if(text.begin(), text.end(),
+                                [](unsigned char c) { return !std::isdigit(c); }),
+                 text.end());
     address.*(o.field) = text.c_str();
   }
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
@@ -86,12 +102,27 @@ int CmdPayee(Console& /*console*/, const ParsedArgs& parsed) {
     recNum = payee.GetRecNum();
     added = true;
   }
+  bool addressGiven = false;
+  for (const AddressOption& o : kAddress) addressGiven = addressGiven || parsed.Given(o.name);
+  if (addressGiven) {
+    CName host(recNum);
+    NameDetails details = host.GetDetails();
+    details.address[0] = name;  // the first line of a payee's address is its name
+    for (size_t i = 0; i < std::size(kAddress); ++i) {
+      const AddressOption& o = kAddress[i];
+      if (parsed.Given(o.name)) (o.detail ? details.*(o.detail) : details.address[1]) = typed[i];
+    }
+    host.SetDetails(details);
+    if (!host.Save()) return Fail(NotStoredMessage("the address of the payee " + given));
+  }
   VEBEPay store;
   BpPayee engine;
   if (!store.GetCache(recNum, &engine)) {
     engine.SetPayeeId(recNum);
     engine.SetName(name.c_str());
   }
+  // The bank pays it by its name until the bank's list says otherwise.
+  if (engine.GetStandardName().IsEmpty()) engine.SetStandardName(name.c_str());
   int16_t keptWith = engine.HasBankInfo(bid) ? engine.GetDaysWith(bid, "") : 0;
   int16_t keptToPay = engine.HasBankInfo(bid) ? engine.GetDaysToPay(bid, "") : 0;
   if (daysWith < 0) daysWith = keptWith;
@@ -127,8 +158,9 @@ CommandRegistrar kPayeeCommands({
      "records a payee of online bill payment, its lead days at the bank and where it is paid",
      "The payee is added to the company file as a vendor when it is new; its lead days at the\n"
      "bank are what the payment-date rules take (lorvanix payment dates), its address and your\n"
-     "account number with it what the bank's bill-payment requests name. The address fields\n"
-     "given replace those kept; the others stay.\n",
+     "account number with it what the bank's bill-payment requests name and what the payee\n"
+     "checks read (lorvanix payees BANK lists it valid once they pass, and lorvanix pay pays\n"
+     "it). The address fields given replace those kept; the others stay.\n",
      CompanyUse::kChanges,
      true,
      CmdPayee},

@@ -31,19 +31,9 @@ struct ListedPayee {
 
 void ListPayee(void* context, int32_t id, const char* name, const char* payee, int32_t valid,
                const char* problems) {
-  ListedPayee listed{id,
-                     *name ? Util::Cp1252ToUtf8(name) : std::string("(no name)"),
-                     Util::Cp1252ToUtf8(payee),
-                     valid != 0,
-                     {}};
-  std::string why = Util::Cp1252ToUtf8(problems ? problems : "");
-  for (size_t start = 0; start < why.size();) {
-    size_t end = std::min(why.find('\n', start), why.size());
-    std::string line = why.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) listed.problems.push_back(line);
-    start = end + 1;
-  }
+  ListedPayee listed{id, *name ? Util::Cp1252ToUtf8(name) : std::string("(no name)"),
+                     Util::Cp1252ToUtf8(payee), valid != 0,
+                     NonEmptyLines(Util::Cp1252ToUtf8(problems ? problems : ""))};
   static_cast<std::vector<ListedPayee>*>(context)->push_back(std::move(listed));
 }
 
@@ -72,17 +62,35 @@ std::string PayeeListing(const std::vector<ListedPayee>& payees) {
   return text + ".\n";
 }
 
-// A payee made online is one the bank pays: it is recorded at the bank, with lead days of 0
-// until lorvanix payee sets them. False, with the reason said, when that could not be written.
-bool RecordAtBank(const std::string& name, uint32_t bid) {
+// The lead days the name's payee has at each bank; none for a name without a payee.
+std::vector<BpPayeeBankInfo> LeadDaysOf(const std::string& name) {
+  int32_t recNum = FindNameNamed(name);
+  BpPayee engine;
+  if (!recNum || !VEBEPay().GetCache(recNum, &engine)) return {};
+  return engine.GetBankInfo();
+}
+
+// A payee made online is one the bank pays: it is recorded at the bank, with the lead days it
+// had before (the payee's record is written anew), or 0 until lorvanix payee sets them. False,
+// with the reason said, when that could not be written.
+bool RecordAtBank(const std::string& name, uint32_t bid, const std::vector<BpPayeeBankInfo>& kept) {
   int32_t recNum = FindNameNamed(name);
   VEBEPay store;
   BpPayee engine;
   if (!recNum || !store.GetCache(recNum, &engine)) return true;
-  if (engine.HasBankInfo(bid)) return true;
+  bool changed = false;
+  for (const BpPayeeBankInfo& b : kept) {
+    if (engine.HasBankInfo(b.bid)) continue;
+    if (!engine.SetBankInfo(b.bid, b.daysWith, b.daysToPay)) return false;
+    changed = true;
+  }
+  if (!engine.HasBankInfo(bid)) {
+    if (!engine.SetBankInfo(bid, 0, 0)) return false;
+    changed = true;
+  }
+  if (!changed) return true;
   CompanyWriteScope write;
-  if (write.Began() && engine.SetBankInfo(bid, 0, 0) && store.Add(engine) && write.Commit())
-    return true;
+  if (write.Began() && store.Add(engine) && write.Commit()) return true;
   write.End(false);
   EBCache::FreeCache();  // the engine's payee cache may hold what was undone
   return false;
@@ -112,6 +120,7 @@ int CmdPayees(Console& console, const ParsedArgs& parsed) {
                                texts[3].c_str(), texts[4].c_str(), texts[5].c_str(),
                                texts[6].c_str()};
     char problems[kProblemsSize] = {};
+    std::vector<BpPayeeBankInfo> leadDays = LeadDaysOf(name);
     int32_t added = add(name.c_str(), &details, problems, sizeof problems);
     if (added == 0) {
       Fail(parsed.Value("--add") + " cannot be an online payee yet:");
@@ -124,7 +133,7 @@ int CmdPayees(Console& console, const ParsedArgs& parsed) {
                   "; try again when they are done");
     if (added < 0) return Fail(NotStoredMessage("the payee " + parsed.Value("--add")));
     uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
-    if (!RecordAtBank(name, bid)) {
+    if (!RecordAtBank(name, bid, leadDays)) {
       std::printf("%s is an online payee; the bank is told with the next send.\n",
                   parsed.Value("--add").c_str());
       std::fflush(stdout);

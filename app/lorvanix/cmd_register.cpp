@@ -4,8 +4,8 @@
 // transfer: to send, sent, pending at the bank, stop payment or inquiry asked, held by the
 // bank; stopped or void), or first records a transaction in it: a
 // check for a payment, a deposit for money in (a charge or credit on a card account). A payee
-// that is not a name yet becomes one. The module runs, so that the names list's changes reach
-// the aliases.
+// that is not a name yet becomes one, and a date the company's date warnings cover is asked
+// about first. The module runs, so that the names list's changes reach the aliases.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -147,7 +147,7 @@ bool PayeeName(const std::string& text, bool moneyIn, int32_t& recNum, bool& mad
   return true;
 }
 
-int AddTransaction(int32_t account, const ParsedArgs& args) {
+int AddTransaction(Console& console, int32_t account, const ParsedArgs& args) {
   std::string date = args.Value("--date");
   std::string amount = args.Value("--amount");
   for (const char* option : {"--payee", "--memo", "--number"})
@@ -163,6 +163,14 @@ int AddTransaction(int32_t account, const ParsedArgs& args) {
   if (!amountProblem.empty()) return Fail("--amount " + amount + " " + amountProblem);
   if (number.size() > 20) return Fail("--number takes at most 20 characters");
   if (memo.size() > 300) return Fail("--memo takes at most 300 characters");
+  // A date in the closed period or beyond the company's date warnings is asked about, as the
+  // register asks.
+  auto confirmDate = LX_MODULE_ENTRY(console.module(), LXBConfirmTransactionDate);
+  if (!confirmDate) return Fail("the online module cannot check a transaction's date");
+  if (confirmDate(day.GetValue()) != 1) {
+    Advise("the date " + DateText(day) + " was not confirmed; nothing was recorded");
+    return kExitRefused;
+  }
   const BalType value = BalType::FromCents(cents);
   CAccnt accnt(account);
   int32_t view = accnt.GetType() == kAccntTypeCreditCard ? kViewCardCharge
@@ -194,12 +202,12 @@ int AddTransaction(int32_t account, const ParsedArgs& args) {
   return ListRegister(account);
 }
 
-int CmdRegister(Console& /*console*/, const ParsedArgs& args) {
+int CmdRegister(Console& console, const ParsedArgs& args) {
   const std::string given = args.Value("ACCOUNT");
   int32_t account = FindAccountNamed(Util::Utf8ToCp1252(given));
   if (!account) return Fail("no account named " + given);
   if (!args.Has("--add")) return ListRegister(account);
-  return AddTransaction(account, args);
+  return AddTransaction(console, account, args);
 }
 
 CommandRegistrar kRegisterCommands({
@@ -220,7 +228,9 @@ CommandRegistrar kRegisterCommands({
      "lists the account's register, after recording a transaction in it",
      "Lists the account's register in date order: transaction number, date, number, payee,\n"
      "memo, amount, whether it is matched to a downloaded transaction, and the online state of\n"
-     "a payment or transfer (to send, sent, pending at the bank, held by the bank, void).\n",
+     "a payment or transfer (to send, sent, pending at the bank, held by the bank, void).\n"
+     "With --add, a date in the closed period or beyond the company's date warnings is asked\n"
+     "about first, as the register asks.\n",
      CompanyUse::kExisting,
      true,
      CmdRegister},

@@ -41,3 +41,7 @@ std::string CsvLine(const std::vector<std::string>& fields);
 // Writes the text to standard output; through $PAGER (else "less -FRX") when standard output
 // is a terminal and the text is longer than its screen, as it is otherwise.
 void Page(const std::string& text);
+
+// The lines of a text that hold something, without the blanks and carriage returns that end
+// them: the paragraphs of a message the module gives, for indenting one a line.
+std::vector<std::string> NonEmptyLines(const std::string& text);

@@ -99,6 +99,9 @@ bool WalkPayees(Visit&& visit) {
   return false;
 }
 
+// More lead days than any bank asks; a damaged count stops here.
+constexpr int16_t kMaxLeadDays = 365;
+
 OEDateTime EngineDate(DateType32 date) {
   return OEDateTime(date.GetYear(), date.GetMonth(), date.GetDay());
 }
@@ -494,12 +497,26 @@ short GetPayeeInfo(const char* name, uint32_t bid, void* /*reserved*/, BpPayee* 
   return 1;
 }
 
-short epGetPayeeDateRange(const char* /*name*/, OEDateTime& earliest, OEDateTime& latest,
+short epGetPayeeDateRange(const char* name, OEDateTime& earliest, OEDateTime& latest,
                           int32_t accountRef, void* /*reserved*/) {
   DateType32 today = GetSystemDate();
   if (!today.IsValid()) return 0;
   DateType32 first = today;
   if (!DateIsBusinessDay(first) || OlIsPastProcEndTime(accountRef)) first = NextBusinessDay(first);
+  // Under models 3 and 4 a payment's date is the day it is delivered, the payee's days-with
+  // after it is processed: the first day it can be delivered is that many business days on.
+  uint32_t bid = EBCache::AcctRefToBPBID(accountRef);
+  short model = EBCache::GetPmtDateModel(bid);
+  if (model == 3 || model == 4) {
+    BpPayee payee;
+    int16_t daysWith = 0;
+    if (GetPayeeInfo(name, bid, nullptr, &payee) == 1)
+      daysWith = payee.GetDaysWith(bid, OEString());
+    else if (const OEBillPayMessageSetV1* profile = EBCache::GetBillPayProfileForBID(bid))
+      daysWith = profile->GetDaysWith();
+    for (int16_t i = 0; i < std::min<int16_t>(daysWith, kMaxLeadDays); ++i)
+      first = NextBusinessDay(first);
+  }
   DateType32 last = DateSub(SameDayNextYear(today), 1);
   while (last.IsValid() && !DateIsBusinessDay(last)) last = DateSub(last, 1);
   earliest = EngineDate(first);

@@ -485,15 +485,16 @@ uint32_t CTransaction::GetTargetRecordId(int index) const {
   return m_lines[static_cast<size_t>(index)]->m_id;
 }
 
+bool AskRecordInClosedPeriod() {
+  char date[kDateTextSize] = "";
+  DateToString(date, PrefGetPrefHandle()->GetCurrentClosingDate(), 2);
+  std::string text = std::string("This transaction is dated on or before the closing date (") +
+                     date + "), in a period whose books are closed. Record it anyway?";
+  return MessageContextContainer::YesNoMsgTextO("Closing date", text.c_str(), 0) == 1;
+}
+
 int32_t CTransaction::ValidateForRecord(int /*mode*/, bool closedPeriod) {
-  if (closedPeriod) {
-    char date[kDateTextSize] = "";
-    DateToString(date, PrefGetPrefHandle()->GetCurrentClosingDate(), 2);
-    std::string text = std::string("This transaction is dated on or before the closing date (") +
-                       date + "), in a period whose books are closed. Record it anyway?";
-    if (MessageContextContainer::YesNoMsgTextO("Closing date", text.c_str(), 0) != 1)
-      return kTxnClosedPeriodDeclined;
-  }
+  if (closedPeriod && !AskRecordInClosedPeriod()) return kTxnClosedPeriodDeclined;
   if (m_date.IsNull()) return kTxnIncomplete;
   if (m_view == kTxnViewTransfer) {
     const auto* transfer = static_cast<const CTransfer*>(this);

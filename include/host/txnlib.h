@@ -479,4 +479,8 @@ class DelayedDisplayConfirmationAndSendToBrenvoDialog {
   static bool m_isQueued;
 };
 
+// The host's question whether a transaction may be dated on or before the company's closing
+// date, which it names; true for Yes.
+bool AskRecordInClosedPeriod();
+
 #pragma GCC visibility pop

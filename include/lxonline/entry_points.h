@@ -73,9 +73,11 @@ using LXBDownloadedRowFn = void (*)(void* context, const LXBDownloadedRow* row);
 // A text the bank-feeds entry points hand back (host text).
 using LXBFeedsTextFn = void (*)(void* context, const char* text);
 
-// One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind) and whether it
-// is ticked to be sent.
-using LXBOutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected);
+// One line of a listed outbox: its text, its kind (OutboxListItem::ItemKind), whether it is
+// ticked to be sent, and the id the centre's commands take it by (0 for a statement request,
+// which has none).
+using LXBOutboxItemProc = void (*)(void* context, const char* text, int32_t kind, int32_t selected,
+                                   uint32_t id);
 
 // One alert of a listing: its kind (0 plain, 1 service-provider change, 2 payment-processing
 // change, 4 payment, 5 payment status change, 6 payee), bank, date (a host date's value),
@@ -159,6 +161,13 @@ LX_EXPORT unsigned char LXBankInitModule();
 LX_EXPORT void OnlineTermModule();
 LX_EXPORT void LXBankCloseSystem();
 LX_EXPORT unsigned char OnlineRemindersOnExit();
+
+// ---- the register's date questions (base/date_warnings.cpp) -------------------------------
+// Whether a transaction of the date (a host date's value) may be recorded, as the register
+// asks: the closing date's question for a date in the closed period, else the past- or
+// future-date warning's when the company has it on and the date lies beyond it. 1 when nothing
+// needed asking or the user said yes, 0 when the user said no.
+LX_EXPORT int32_t LXBConfirmTransactionDate(uint32_t date);
 
 // ---- banks by name (accounts/account_queries.cpp) ------------------------------------------
 LX_EXPORT unsigned char BankDoesService(const char* bank, LXBServiceType type);
@@ -492,6 +501,10 @@ LX_EXPORT int32_t LXBDeleteOnlinePayee(const char* name);
 using LXBPayeeProc = void (*)(void* context, int32_t id, const char* name, const char* payee,
                               int32_t valid, const char* problems);
 LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* context);
+// Whether the bank can pay the payee of the host name (by record number), as the listing says:
+// 1 valid; 0 invalid, with why (the problems, one a paragraph) in problems of problemsSize
+// bytes; -1 for a name that does not exist.
+LX_EXPORT int32_t LXBCheckOnlinePayee(int32_t nameRecNum, char* problems, size_t problemsSize);
 
 // ---- register matching and the aliases of a name (matching/matching_session.cpp) ----------------
 // One downloaded row as a session reports it. Check number, payee and memo are UTF-8 (payee and

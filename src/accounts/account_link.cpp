@@ -65,6 +65,12 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   // A number the engine cannot keep whole is refused, never cut into another account's.
   if (number && strnlen(number, kMaxAccountNumberLength + 1) > kMaxAccountNumberLength)
     return kLXBRefusedByEngine;
+  // Only a bank, card or credit-line account has a statement at a bank: an income or expense
+  // account is never linked as a checking account.
+  short kind = account.GetType();
+  if (kind != kAccntTypeBank && kind != kAccntTypeCreditCard &&
+      kind != kAccntTypeOtherCurrentLiability)
+    return kLXBTypeNotServed;
   LXBAccountType type = OnlineTypeOf(account);
   if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kLXBTypeNotServed;
   if (billPay && !BankHandlesAccountType(bankName, type, kLXBServiceBillPay))

@@ -147,6 +147,25 @@ short LXBOnlineManager::CollectPins(unsigned char handlePinChange, unsigned char
       });
 }
 
+short LXBOnlineManager::ReusePin(uint32_t bid, const std::string& userId, const char* pin) {
+  return Guarded(LX_HERE, "OLB::LXBOnlineManager::ReusePin", static_cast<short>(0), [&]() -> short {
+    LXBStore::PreSession();
+    if (!m_pinList) m_pinList.reset(new (std::nothrow) PinList(3));
+    if (m_pinList &&
+        AppSession::BuildPinList(m_session.get(), m_bid, m_sendQ.get(), m_pinList.get()) != 0 &&
+        m_pinList->GetCount() == 1) {
+      PinListItem* entry = m_pinList->GetItem(0);
+      if (entry && entry->GetBID() == bid && entry->GetUserID() == userId &&
+          !entry->IsChangePinRequired() && pin && *pin) {
+        entry->SetPin(pin);
+        return static_cast<short>(1);
+      }
+    }
+    FreePinList();
+    return static_cast<short>(0);
+  });
+}
+
 void LXBOnlineManager::FreePinList() {
   m_pinList.reset();  // the list deletes its entries, which wipe their PINs
   LXBStore::PostSession();
@@ -324,8 +343,14 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     if (!account.IsValid() || !account.GetOnlineEnabled() ||
         !EBCache::MapBIDToBankName(bankName, account.GetOnlineBankID()))
       return -1;
-    // Taking exclusive use completes an interrupted connection first.
-    if (!OLBLockMgr::LockForContext(LxEnumerations::kOLBContextDirectConnect, 0)) return -2;
+    // Taking exclusive use completes an interrupted connection first; its sign-on signs this
+    // request on too, when it serves it.
+    KeepRecoverySignOn(true);
+    bool locked = OLBLockMgr::LockForContext(LxEnumerations::kOLBContextDirectConnect, 0);
+    RecoverySignOn signOn;
+    bool carried = TakeRecoverySignOn(signOn);
+    KeepRecoverySignOn(false);
+    if (!locked) return -2;
     std::string recovered = TakeRecoveryReport();
     manager->GetSession()->ClearLastRun();
     BankInternals bank;
@@ -336,7 +361,9 @@ extern "C" LX_EXPORT short LXBSendStatementRequest(int32_t recordNumber, char* r
     bool asked = false;
     if (manager->SetBank(bankName) && bank.CreateSendQ(manager->GetSendQ())) {
       // A session on a file needs no sign-on: the PIN is not asked for.
-      asked = LocalSessionsChosen() || manager->CollectPins(1, 1, nullptr) != 0;
+      asked = LocalSessionsChosen() ||
+              (carried && manager->ReusePin(signOn.bid, signOn.userId, signOn.pin.c_str())) ||
+              manager->CollectPins(1, 1, nullptr) != 0;
       if (asked) sent = bank.SendItems() ? 1 : 0;
       manager->FreePinList();
     }

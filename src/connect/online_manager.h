@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "host/listlib.h"
 #include "host/olengine/pins.h"
@@ -46,6 +47,10 @@ class LXBOnlineManager : public OLBAlerts, public OLBSendSessions {
   // into entry 0. Non-zero: ready to send.
   short CollectPins(unsigned char handlePinChange, unsigned char askForPins,
                     const char* pin) override;
+  // Builds the PIN list of the queued items signed on with a PIN the user gave the bank's same
+  // user earlier in this run (no one is asked); 0, with the list freed, when the queued items
+  // need another sign-on or a PIN change.
+  short ReusePin(uint32_t bid, const std::string& userId, const char* pin);
   // Wipes and deletes the PIN list and ends the record store's PIN session.
   void FreePinList() override;
   // 1 when the Internet connection is set up (set up now unless quiet).

@@ -44,6 +44,8 @@ constexpr uint16_t kPopulateBillPay = 8;
 constexpr uint16_t kPopulateEmail = 16;
 
 std::string g_recoveryReport;
+bool g_keepSignOn = false;
+RecoverySignOn g_signOn;
 
 // The work area of one recovery: the outbox items made for it (owned here), the queue that
 // takes banking and credit-card requests and the one that takes bill-pay requests.
@@ -199,6 +201,14 @@ RecoverStatus Recover(const char* bankName) {
         result = ran > 0 ? kRecoverSucceeded : kRecoverFailed;
         const LXBSession::LastRun& run = manager->GetSession()->GetLastRun();
         g_recoveryReport = ran > 0 || run.errorText.empty() ? run.summaryText : run.errorText;
+        // A PIN changed on the way is left to be asked: which of the two holds now is the
+        // bank's answer.
+        const char* newPin = entry->GetNewPin();
+        if (g_keepSignOn && ran > 0 && entry->HasPin() && (!newPin || !*newPin)) {
+          g_signOn.bid = bid;
+          g_signOn.userId = entry->GetUserID();
+          g_signOn.pin.Assign(entry->GetPin());
+        }
       }
       manager->SetRecoveryPinEntry(nullptr);
     }
@@ -230,4 +240,16 @@ std::string TakeRecoveryReport() {
   std::string report;
   report.swap(g_recoveryReport);
   return report;
+}
+
+void KeepRecoverySignOn(bool keep) {
+  g_keepSignOn = keep;
+  if (!keep) g_signOn = RecoverySignOn();
+}
+
+bool TakeRecoverySignOn(RecoverySignOn& signOn) {
+  if (g_signOn.pin.empty()) return false;
+  signOn = std::move(g_signOn);
+  g_signOn = RecoverySignOn();
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/preflib.h"
 #include "host/win.h"
 
 #include "accounts/recovery_state.h"
@@ -24,3 +25,17 @@ extern "C" LX_EXPORT OLHouseKeepingStatus OnlineHousekeeping();
 // What the last recovery session of this process completed, as its summary's text; empty
 // when none ran. TakeRecoveryReport empties it.
 std::string TakeRecoveryReport();
+
+// The sign-on a recovery completed its connection with: the bank, the user and the PIN the
+// user gave for it.
+struct RecoverySignOn {
+  uint32_t bid = 0;
+  std::string userId;
+  SecretText pin;
+};
+// While kept, a recovery that completes its connection keeps its sign-on for the caller about
+// to send to the same bank, so that one run does not ask for the same PIN twice. Ending the
+// keeping wipes what was kept and not taken.
+void KeepRecoverySignOn(bool keep);
+// The sign-on kept by the last recovery; false when none was.
+bool TakeRecoverySignOn(RecoverySignOn& signOn);

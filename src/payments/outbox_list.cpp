@@ -112,7 +112,10 @@ int32_t LXBListOutboxItems(const char* bankName, const char* statementAccount,
     for (const auto& item : items) {
       char text[kOutboxListTextSize] = {};
       item->GetListText(text);
-      if (proc) proc(context, text, item->GetItemKind(), item->IsSelected() ? 1 : 0);
+      uint32_t id = item->GetID();
+      if (proc)
+        proc(context, text, item->GetItemKind(), item->IsSelected() ? 1 : 0,
+             id == OutboxListItem::kNoID ? 0 : id);
     }
     return static_cast<int32_t>(items.size());
   });

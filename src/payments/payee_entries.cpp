@@ -18,6 +18,21 @@ constexpr unsigned short kVendorList = 2;
 
 std::string Text(const char* text) { return text ? text : ""; }
 
+// Whether the bank can pay the name's payee record, and when it cannot, what stands in the way.
+// The listing and the payment ask the same, so that what one calls valid the other pays.
+bool PayeePayable(const CName& name, std::string& why) {
+  bool valid = name.IsValid() && ReadPayeeEx(name, nullptr, 0) && [&] {
+    PayeeTag tag;
+    return ReadPayeeEx(name, &tag, 1) != 0;
+  }();
+  why.clear();
+  if (valid) return true;
+  why = name.IsValid() ? std::string(CollectPayeeProblems(name).c_str())
+                       : std::string("it belongs to no name of the company file");
+  if (why.empty()) why = "its record does not pass the payee checks";
+  return false;
+}
+
 }  // namespace
 
 extern "C" LX_EXPORT int32_t LXBAddOnlinePayee(const char* name, const LXBPayeeDetailsTag* details,
@@ -96,17 +111,8 @@ extern "C" LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* contex
     BpPayee payee;
     while (walk.Next(&payee)) {
       CName name(payee.GetPayeeId());
-      bool valid = name.IsValid() && ReadPayeeEx(name, nullptr, 0) && [&] {
-        PayeeTag tag;
-        return ReadPayeeEx(name, &tag, 1) != 0;
-      }();
       std::string why;
-      if (!valid) {
-        // A payee the bank could not pay says what stands in the way.
-        why = name.IsValid() ? std::string(CollectPayeeProblems(name).c_str())
-                             : std::string("it belongs to no name of the company file");
-        if (why.empty()) why = "its record does not pass the payee checks";
-      }
+      bool valid = PayeePayable(name, why);
       if (proc)
         proc(context, payee.GetPayeeId(), name.IsValid() ? name.GetName().c_str() : "",
              payee.GetStandardName().IsEmpty() ? payee.GetName().c_str()
@@ -115,5 +121,18 @@ extern "C" LX_EXPORT int32_t LXBListOnlinePayees(LXBPayeeProc proc, void* contex
       ++listed;
     }
     return listed;
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBCheckOnlinePayee(int32_t nameRecNum, char* problems,
+                                                 size_t problemsSize) {
+  return Guarded(LX_HERE, "OLB::LXBCheckOnlinePayee", int32_t{-1}, [&]() -> int32_t {
+    if (problems && problemsSize) *problems = 0;
+    CName name(nameRecNum);
+    if (nameRecNum <= 0 || !name.IsValid()) return -1;
+    std::string why;
+    if (PayeePayable(name, why)) return 1;
+    if (problems && problemsSize) std::snprintf(problems, problemsSize, "%s", why.c_str());
+    return 0;
   });
 }

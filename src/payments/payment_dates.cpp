@@ -198,7 +198,9 @@ LX_EXPORT DateType32 GetValidPayeeDate(const CName& payee, const CAccnt& account
     if (date < earliest) {
       valid = earliest;
     } else if (date > latest) {
+      // The year's limit moved it, not the weekend it fell on: the warning is about the limit.
       valid = latest;
+      wasMoved = 0;
     } else if (!DateIsBusinessDay(date)) {
       valid = PrevBusinessDay(date);
       wasMoved = 1;

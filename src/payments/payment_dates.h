@@ -54,7 +54,8 @@ LX_EXPORT DateType32 GetValidPayeeDeliveryDate(const CName& payee, const CAccnt&
                                                DateType32 processDate, unsigned char& singleDate,
                                                unsigned char& moved);
 // The date held inside the payee's date range and on a business day (a weekend or holiday
-// goes back to the business day before it, with moved 1; moved may be null).
+// goes back to the business day before it, with moved 1; a date after the range becomes its
+// last day, with moved 0; moved may be null).
 LX_EXPORT DateType32 GetValidPayeeDate(const CName& payee, const CAccnt& account, DateType32 date,
                                        unsigned char* moved);
 // A processing date on a business day, not before today and not after the last business day

@@ -1,6 +1,7 @@
 // The console's account link: a number another online account of the bank holds is refused,
 // a link and an unlink each land in one write transaction or not at all (an unlink freeing the
-// number), and numbers are kept whole up to the engine's limit.
+// number), numbers are kept whole up to the engine's limit, and only an account of a kind a
+// bank keeps is linked.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,6 +64,26 @@ TEST_F(AccountLinkTest, ANumberAnotherAccountHoldsIsRefusedAndNothingChanges) {
   // its own number is no conflict.
   EXPECT_EQ(LXBLinkAccountOnline(spare_, kBank, "021000021", "5550001"), kLXBDone);
   EXPECT_EQ(LXBLinkAccountOnline(checking_, kBank, "121000248", "5550001"), kLXBDone);
+}
+
+TEST_F(AccountLinkTest, OnlyBankCardAndCreditLineAccountsAreLinked) {
+  for (short kind :
+       {kAccntTypeExpense, kAccntTypeIncome, kAccntTypeEquity, kAccntTypeAccountsReceivable}) {
+    SCOPED_TRACE(kind);
+    CAccnt account;
+    account.SetName(("Kind " + std::to_string(kind)).c_str());
+    account.SetType(kind);
+    ASSERT_TRUE(account.Save());
+    std::string before = Host::CompanyDigest();
+    EXPECT_EQ(LXBLinkAccountOnline(account.GetRecNum(), kBank, "121000248", "9990001"),
+              kLXBTypeNotServed);
+    EXPECT_EQ(Host::CompanyDigest(), before);
+  }
+  CAccnt card;
+  card.SetName("Card");
+  card.SetType(kAccntTypeCreditCard);
+  ASSERT_TRUE(card.Save());
+  EXPECT_EQ(LXBLinkAccountOnline(card.GetRecNum(), kBank, "", "4111000011112222"), kLXBDone);
 }
 
 TEST_F(AccountLinkTest, UnlinkSwitchesTheOnlinePartOffAndFreesTheNumber) {

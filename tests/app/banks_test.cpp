@@ -69,6 +69,50 @@ TEST_F(BanksConsoleTest, RecordedBankAndLinkedAccountAreListedInLaterRuns) {
   EXPECT_EQ(file.find("021000021"), std::string::npos) << "so is the routing number";
 }
 
+TEST_F(BanksConsoleTest, AccountsOfTheHostsOtherKindsAreMadeNamedInWordsAndNotLinked) {
+  ASSERT_EQ(Lorvanix("start").status, 0);
+  ASSERT_EQ(Lorvanix("bank add 'River Bank' --url https://ofx.river.test/ --bid 19555").status, 0);
+  struct Kind {
+    const char* type;
+    const char* words;
+  };
+  const Kind kKinds[] = {
+      {"accounts-receivable", "accounts receivable"},
+      {"fixed-asset", "fixed asset"},
+      {"accounts-payable", "accounts payable"},
+      {"other-current-liability", "other current liability"},
+      {"long-term-liability", "long-term liability"},
+      {"equity", "equity"},
+      {"income", "income"},
+      {"expense", "expense"},
+      {"line-of-credit", "line of credit"},
+  };
+  int n = 0;
+  for (const Kind& k : kKinds) {
+    std::string name = "Kind" + std::to_string(++n);
+    RunResult add = Lorvanix("account add " + name + " --type " + k.type);
+    EXPECT_EQ(add.status, 0) << k.type << add.err;
+    EXPECT_EQ(add.out, "Added the " + std::string(k.words) + " account " + name + ".\n");
+  }
+  std::string listed = Lorvanix("accounts").out;
+  n = 0;
+  for (const Kind& k : kKinds) {
+    std::string name = "Kind" + std::to_string(++n);
+    size_t at = listed.find("\n" + name + " ");
+    ASSERT_NE(at, std::string::npos) << listed;
+    std::string row = listed.substr(at + 1, listed.find('\n', at + 1) - at - 1);
+    EXPECT_NE(row.find("  " + std::string(k.words) + "  "), std::string::npos) << row;
+  }
+  EXPECT_EQ(listed.find("host type"), std::string::npos) << listed;
+
+  RunResult link = Lorvanix("account link Kind8 --bank 'River Bank' --acctid 1");
+  EXPECT_EQ(link.status, 2);
+  EXPECT_NE(link.err.find("Kind8 is an account of the kind expense; only bank, credit card and "
+                          "credit line accounts are linked to a bank"),
+            std::string::npos)
+      << link.err;
+}
+
 TEST_F(BanksConsoleTest, WrongAsksSayWhyAndChangeNothing) {
   ASSERT_EQ(Lorvanix("start").status, 0);
   ASSERT_EQ(Lorvanix("bank add 'River Bank' --url https://ofx.river.test/ --bid 19555").status, 0);

@@ -98,7 +98,7 @@ TEST_F(InboxMailConsoleTest, AMessageToTheBankIsKeptPrintedAndDeleted) {
   // Every command is a process of its own: the message comes back from the company file.
   EXPECT_EQ(Lorvanix({"outbox", kBank}).out,
             "Requests waiting to be sent to Lorvanix Sample Bank:\n"
-            "  [x] Message Re: Wire question  (message to the bank)\n");
+            "  [x] Message Re: Wire question  (message to the bank, item 1)\n");
   RunResult listed = Lorvanix({"mail", kBank});
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_NE(listed.out.find("     1  "), std::string::npos) << listed.out;

@@ -91,4 +91,29 @@ TEST_F(OnlinePayeesConsoleTest, APayeeMadeOnlineIsOneTheBankPaysAndAnInvalidOneS
   EXPECT_EQ(listed.compare(next + 1, 8, "        "), 0) << "its reasons, indented below it\n"
                                                         << listed;
   EXPECT_NE(listed.find("2 payees, 1 invalid"), std::string::npos) << listed;
+
+  // What the listing calls invalid pay refuses, with the same reasons; once its address is
+  // given, both take it.
+  RunResult refused = Lorvanix("pay 'River Bank' --payee 'Power Co' --amount 5 --date 2027-01-20");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("Power Co cannot be paid online yet:\n"), std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("There is no address for this online payee."), std::string::npos)
+      << refused.err;
+  EXPECT_NE(listed.find("There is no address for this online payee."), std::string::npos) << listed;
+  EXPECT_EQ(Run("register Checking").find("Power Co"), std::string::npos) << "nothing queued";
+  Run("payee 'Power Co' --bank 'River Bank' --address '1 Grid Way' --city Springfield --state IL "
+      "--zip 62701 --phone '(217) 555-0199' --payee-account PWR-1");
+  EXPECT_NE(Run("payees 'River Bank'").find("  valid  Power Co  Power Co\n"), std::string::npos);
+  EXPECT_NE(
+      Run("pay 'River Bank' --payee 'Power Co' --amount 5 --date 2027-01-20").find("Payment "),
+      std::string::npos);
+}
+
+TEST_F(OnlinePayeesConsoleTest, LeadDaysSetBeforeAPayeeIsMadeOnlineAreKept) {
+  Run("payee 'Gas Co' --bank 'River Bank' --days-with 2 --days-to-pay 4");
+  Run("payees 'River Bank' --add 'Gas Co' --address '1 Main St' --city Springfield --state IL "
+      "--zip 62701 --phone '(217) 555-0100' --account A-1");
+  std::string dates = Run("payment dates 'River Bank' --payee 'Gas Co'");
+  EXPECT_NE(dates.find("Lead days: 2 days with, 4 days to pay.\n"), std::string::npos) << dates;
 }

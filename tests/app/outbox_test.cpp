@@ -1,5 +1,6 @@
 // The console's outbox of a bank: a clear line when nothing waits, a statement request the
-// user adds (ticked, with its kind), and one line on standard error for a wrong call.
+// user adds (ticked, with its kind), a queued item with the id the centre deletes it by, and
+// one line on standard error for a wrong call.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -43,6 +44,34 @@ TEST_F(OutboxConsoleTest, AnAddedStatementRequestIsListedTickedWithItsKind) {
   EXPECT_EQ(r.out,
             "Requests waiting to be sent to First Test Bank:\n"
             "  [x] Download Bank Data for account: Money Market  (statement request)\n");
+}
+
+TEST_F(OutboxConsoleTest, AQueuedItemIsListedWithTheIdTheCentreTakes) {
+  for (const char* account : {"Checking", "Savings"})
+    ASSERT_EQ(Lorvanix({"account", "link", account, "--bank", "First Test Bank", "--acctid",
+                        std::string(account) == "Checking" ? "111" : "222"})
+                  .status,
+              0);
+  ASSERT_EQ(Lorvanix({"transfer", "First Test Bank", "--from", "Checking", "--to", "Savings",
+                      "--amount", "25"})
+                .status,
+            0);
+  RunResult listed = Lorvanix({"outbox", "First Test Bank"});
+  const std::string said = "  (transfer, item ";
+  size_t at = listed.out.find(said);
+  ASSERT_NE(at, std::string::npos) << listed.out;
+  std::string id = listed.out.substr(at + said.size());
+  id = id.substr(0, id.find(')'));
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
+
+  RunResult deleted = Lorvanix({"--yes", "centre", "First Test Bank", "--delete", id});
+  EXPECT_EQ(deleted.status, 0) << deleted.out << deleted.err;
+  EXPECT_NE(deleted.out.find("Item " + id + " (transfer: Checking to Savings, 25.00) was deleted."),
+            std::string::npos)
+      << deleted.out;
+  EXPECT_EQ(Lorvanix({"outbox", "First Test Bank"}).out,
+            "No requests are waiting to be sent to First Test Bank.\n");
 }
 
 TEST_F(OutboxConsoleTest, AWrongCallGivesOneLineAndNoListing) {

@@ -1,6 +1,7 @@
-// The console host and an interrupted download: the process killed while its statement
-// request is at the loopback bank, then the next download completes that connection first,
-// with the same transaction id, says so, and stores every row once.
+// The console host's download against the loopback bank: its exit status for what was done,
+// and an interrupted download: the process killed while its statement request is at the bank,
+// then the next download completes that connection first, with the same transaction id and
+// the same PIN, says so, and stores every row once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -76,30 +77,66 @@ class RecoveryConsoleTest : public ::testing::Test {
     return lines > 0 ? lines - 1 : 0;
   }
 
+  // A download of Checking killed while the bank holds its answer back; answers the
+  // transaction id of the request left in flight.
+  std::string InterruptDownload() {
+    server_.SetDelay(std::chrono::seconds(20));
+    std::string background = Command("download Checking --user user1", "PIN=secret1\n") +
+                             " & echo $! >" + LxTest::Quote(dir_.File("pid"));
+    EXPECT_EQ(std::system(background.c_str()), 0);
+    EXPECT_TRUE(server_.WaitForRequests(1, std::chrono::seconds(60)))
+        << LxTest::Slurp(dir_.File("out")) << LxTest::Slurp(dir_.File("err"));
+    pid_t pid = static_cast<pid_t>(std::stol(LxTest::Slurp(dir_.File("pid"))));
+    EXPECT_EQ(::kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    server_.SetDelay(std::chrono::milliseconds(0));
+    return server_.RequestCount() > 0 ? server_.Requests()[0].Field("STMTTRNRQ", "TRNUID") : "";
+  }
+
+  static size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
   LxTest::TempDir dir_;
   LxTest::OfxServer server_;
   std::string program_;
 };
 
+TEST_F(RecoveryConsoleTest, TheExitStatusOfADownloadSaysWhatWasDone) {
+  struct Row {
+    const char* args;
+    const char* answers;
+    int status;
+    const char* said;  // on standard output for 0, on standard error else
+  };
+  const Row kRows[] = {
+      {"download Checking --user user1", "PIN=secret1\nClose\n", 0,
+       "Statement download for Checking completed."},
+      {"download Checking", "", 2, "No PIN was given; nothing was sent."},
+      {"download Savings", "PIN=secret1\n", 2, "Savings is not an online account"},
+      {"download Nowhere", "", 2, "no account named Nowhere"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.args);
+    RunResult r = Run(row.args, row.answers);
+    EXPECT_EQ(r.status, row.status) << r.out << r.err;
+    EXPECT_NE((row.status == 0 ? r.out : r.err).find(row.said), std::string::npos)
+        << r.out << r.err;
+  }
+}
+
 TEST_F(RecoveryConsoleTest, ADownloadKilledMidSessionIsCompletedByTheNextRun) {
   size_t before = RowsOfChecking();
-  // The bank holds its answer back; the console is killed while it waits for it.
-  server_.SetDelay(std::chrono::seconds(20));
-  std::string background = Command("download Checking --user user1", "PIN=secret1\n") +
-                           " & echo $! >" + LxTest::Quote(dir_.File("pid"));
-  ASSERT_EQ(std::system(background.c_str()), 0);
-  ASSERT_TRUE(server_.WaitForRequests(1, std::chrono::seconds(60)))
-      << LxTest::Slurp(dir_.File("out")) << LxTest::Slurp(dir_.File("err"));
-  pid_t pid = static_cast<pid_t>(std::stol(LxTest::Slurp(dir_.File("pid"))));
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  server_.SetDelay(std::chrono::milliseconds(0));
-  std::string inFlight = server_.Requests()[0].Field("STMTTRNRQ", "TRNUID");
+  std::string inFlight = InterruptDownload();
   ASSERT_FALSE(inFlight.empty());
 
-  RunResult r = Run("download Checking", "PIN=secret1\nClose\nPIN=secret1\nClose\n");
+  // One PIN signs on both the completed connection and the new request.
+  RunResult r = Run("download Checking", "PIN=secret1\nClose\nClose\n");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(Count(r.out, "PIN: "), 1u) << r.out;
   EXPECT_NE(r.out.find("The last online connection with Loopback Bank was not completed; it is "
                        "completed first."),
             std::string::npos)
@@ -115,6 +152,25 @@ TEST_F(RecoveryConsoleTest, ADownloadKilledMidSessionIsCompletedByTheNextRun) {
   RunResult again = Run("download Checking", "PIN=secret1\nClose\n");
   EXPECT_EQ(again.out.find("not completed"), std::string::npos) << again.out;
   EXPECT_EQ(RowsOfChecking(), after);
+}
+
+TEST_F(RecoveryConsoleTest, ACompletedConnectionIsWorkDoneWhenTheNewRequestFails) {
+  // Savings is at a bank that cannot be reached.
+  ASSERT_EQ(Run("bank add 'Closed Bank' --url https://127.0.0.1:1/ofx --bid 19502").status, 0);
+  ASSERT_EQ(Run("account link Savings --bank 'Closed Bank' --acctid 555 --bankid 121000248").status,
+            0);
+  size_t before = RowsOfChecking();
+  ASSERT_FALSE(InterruptDownload().empty());
+
+  RunResult r = Run("download Savings --user user2", "PIN=secret1\nClose\nPIN=other\n");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("The interrupted connection with Loopback Bank was completed"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.err.find("the statement download for Savings that followed it was not completed"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(RowsOfChecking() - before, 5u);
 }
 
 }  // namespace

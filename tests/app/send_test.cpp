@@ -31,7 +31,9 @@ class SendConsoleTest : public ::testing::Test {
     Run("account link Checking --bank 'Test Bank' --acctid 1234567890 --bankid 121000248 "
         "--bill-pay");
     Run("account link Savings --bank 'Test Bank' --acctid 5555000011 --bankid 121000248");
-    Run("payee 'Power Co' --bank 'Test Bank' --days-with 2 --days-to-pay 4");
+    Run("payee 'Power Co' --bank 'Test Bank' --days-with 2 --days-to-pay 4 --address "
+        "'1 Grid Way' --city Springfield --state IL --zip 62701 --phone '(217) 555-0199' "
+        "--payee-account PWR-1");
   }
 
   // A date the bank can honour under model 2: a month from the tests' day, MM/DD/YYYY.

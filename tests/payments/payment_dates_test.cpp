@@ -112,9 +112,9 @@ TEST_F(PaymentDatesTest, ModelOneHoldsOneDateOnTheBusinessDayBeforeAndInsideTheY
        TooLateToDeliver(D(2028, 12, 17), D(2028, 12, 20))},
       {"beyond the year", Asked::kDelivery, D(2030, 1, 3), lastDay, lastDay,
        YearInAdvance(lastDay)},
-      // A weekend beyond the year was moved by the business-day rule first.
+      // The year's limit moved it, not the weekend it fell on.
       {"a Saturday beyond the year", Asked::kDelivery, D(2030, 1, 5), lastDay, lastDay,
-       NotBusinessDay(D(2030, 1, 5), lastDay)},
+       YearInAdvance(lastDay)},
       {"today after the cut-off", Asked::kDelivery, D(2028, 12, 22), D(2028, 12, 26),
        D(2028, 12, 26), TooLateToDeliver(D(2028, 12, 22), D(2028, 12, 26)), D(2028, 12, 22), 17},
       {"a processing Saturday", Asked::kProcess, D(2028, 12, 30), D(2028, 12, 29), D(2028, 12, 29),
@@ -141,6 +141,9 @@ TEST_F(PaymentDatesTest, ModelThreeProcessesDaysWithBeforeAndDeliversDaysToPayAf
   UseModel(3);
   Check({
       {"a Wednesday", Asked::kDelivery, D(2029, 1, 10), D(2029, 1, 8), D(2029, 1, 10), ""},
+      // The first delivery is the payee's days-with after the first processing day.
+      {"today", Asked::kDelivery, D(2028, 12, 20), D(2028, 12, 20), D(2028, 12, 22),
+       TooLateToDeliver(D(2028, 12, 20), D(2028, 12, 22))},
       {"over Christmas", Asked::kDelivery, D(2028, 12, 27), D(2028, 12, 22), D(2028, 12, 27), ""},
       {"over New Year's Day", Asked::kDelivery, D(2029, 1, 2), D(2028, 12, 28), D(2029, 1, 2), ""},
       {"a Saturday", Asked::kDelivery, D(2028, 12, 30), D(2028, 12, 27), D(2028, 12, 29),
@@ -156,6 +159,10 @@ TEST_F(PaymentDatesTest, ModelFourChecksTheProcessingDateAgainstTodayTheCutOffAn
   UseModel(4);
   Check({
       {"a delivery date", Asked::kDelivery, D(2028, 12, 27), D(2028, 12, 22), D(2028, 12, 27), ""},
+      {"tomorrow", Asked::kDelivery, D(2028, 12, 21), D(2028, 12, 20), D(2028, 12, 22),
+       TooLateToDeliver(D(2028, 12, 21), D(2028, 12, 22))},
+      {"tomorrow after the cut-off", Asked::kDelivery, D(2028, 12, 21), D(2028, 12, 21),
+       D(2028, 12, 26), TooLateToDeliver(D(2028, 12, 21), D(2028, 12, 26)), D(2028, 12, 20), 17},
       {"a delivery holiday", Asked::kDelivery, D(2028, 12, 25), D(2028, 12, 20), D(2028, 12, 22),
        NotBusinessDay(D(2028, 12, 25), D(2028, 12, 22))},
       {"processing yesterday", Asked::kProcess, D(2028, 12, 19), D(2028, 12, 20), D(2028, 12, 22),

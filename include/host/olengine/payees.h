@@ -369,8 +369,10 @@ char* epSetNameNPC(char* out, const char* name, size_t size);
 
 // The dates the bank of an account (by record number) takes for a payment to the payee: from
 // its first processing day (today when it is a business day before the bank's cut-off time,
-// else the next business day) to the last business day before the same day next year. 1 when
-// filled.
+// else the next business day) to the last business day before the same day next year. Under
+// payment-date models 3 and 4, whose payment date is the delivery date, the first day is the
+// one a payment processed then reaches the payee: the payee's days-with (the bank profile's
+// when the payee has none at the bank) business days later. 1 when filled.
 short epGetPayeeDateRange(const char* name, OEDateTime& earliest, OEDateTime& latest,
                           int32_t accountRef, void* reserved);
 // Non-zero when the processing cut-off time of the account's bill-pay bank has passed today,
