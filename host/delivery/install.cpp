@@ -30,9 +30,9 @@ namespace Delivery {
 
 namespace {
 
-constexpr const char* kAgentFolder = ".update";       // the agent's own, in a channel's folder
-constexpr const char* kRecord = "installed";          // in it: what the folder holds
-constexpr const char* kStaged = ".target";            // in it: the package for the restart
+constexpr const char* kAgentFolder = ".update";  // the agent's own, in a channel's folder
+constexpr const char* kRecord = "installed";     // in it: what the folder holds
+constexpr const char* kStaged = ".target";       // in it: the package for the restart
 // In the staged tree's own .update/: the package and its signature as they came.
 constexpr const char* kStagedPackage = "package.lxu";
 constexpr const char* kStagedSignature = "package.lxu.sig";
@@ -120,8 +120,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // (a second link of it stays as it was), a folder of that name refuses it.
 bool WriteFileAt(int folder, const std::string& name, const std::string& bytes, mode_t mode) {
   if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) return false;
-  int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    mode);
+  int fd =
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   return ::close(fd) == 0 && written;

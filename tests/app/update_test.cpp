@@ -3,10 +3,12 @@
 // changes nothing, the options are saved, and a critical update answers its result.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "support/console_run.h"
 #include "support/host_fixture.h"
@@ -122,8 +124,55 @@ TEST_F(UpdateConsoleTest, ACriticalUpdateAnswersItsResult) {
   r = RunOnCompany(dir_, {"update", "--critical", "Message~~Patch"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("is not a list of channel names"), std::string::npos) << r.err;
+  r = RunOnCompany(dir_, {"update", "--critical", "Message~Bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("there is no update channel Bogus"), std::string::npos) << r.err;
   r = RunOnCompany(dir_, {"update", "--stop"});
   EXPECT_EQ(r.out, "No update runs.\n");
+}
+
+// As the README shows it: one lorvanix updates, a second one on the same company file stops it.
+TEST_F(UpdateConsoleTest, StopReachesTheUpdateOfAnotherLorvanixOnTheSameCompanyFile) {
+  server_.Offer(Message("M7"));
+  server_.SetDelay(std::chrono::milliseconds(3000));
+  LxTest::RunResult updating;
+  std::thread first([&] {
+    updating = RunOnCompany(dir_, {"update", "--now", "--channel", "Message"});
+  });
+  while (!server_.ListingAsked()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  LxTest::TempDir second;
+  LxTest::RunResult stopped = LxTest::RunLorvanix(
+      second, LxTest::CompanyArgs(dir_, {"update", "--stop"}), "", dir_.File("settings"));
+  first.join();
+  EXPECT_EQ(stopped.status, 0) << stopped.err;
+  EXPECT_EQ(stopped.out, "The update stopped.\n");
+  EXPECT_EQ(updating.status, 1);
+  EXPECT_NE(updating.err.find("Message was not updated (error 15101"), std::string::npos)
+      << updating.err;
+  EXPECT_EQ(server_.PackageRequests("Message"), 0u);
+}
+
+TEST_F(UpdateConsoleTest, AReleaseThatWaitsForTheRestartIsInstalledAsLorvanixStarts) {
+  LxTest::UpdateServer::Channel patch;
+  patch.name = "Patch";
+  patch.display = "Maintenance Releases";
+  patch.version = "R12";
+  patch.sequence = 12;
+  patch.release = 12;
+  patch.restart = true;
+  patch.files = {{"lxpatch.dat", "patch R12"}};
+  server_.Offer(patch);
+  LxTest::RunResult r = RunOnCompany(dir_, {"update", "--now", "--channel", "Patch"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Install pending"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("settings/Update/Patch/lxpatch.dat")));
+  r = RunOnCompany(dir_, {"update", "--status"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Maintenance Releases R12, which waited for a restart, is installed."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("R12 (installed)"), std::string::npos) << r.out;
+  EXPECT_EQ(LxTest::Slurp(dir_.File("settings/Update/Patch/lxpatch.dat")), "patch R12");
 }
 
 }  // namespace

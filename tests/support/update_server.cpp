@@ -69,6 +69,12 @@ void UpdateServer::Withdraw(const std::string& name) {
   Publish();
 }
 
+bool UpdateServer::ListingAsked() const {
+  for (const OfxServer::Request& r : m_server.Requests())
+    if (r.path == "/update/listing.json") return true;
+  return false;
+}
+
 size_t UpdateServer::PackageRequests(const std::string& name) const {
   size_t count = 0;
   for (const OfxServer::Request& r : m_server.Requests())

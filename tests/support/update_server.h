@@ -5,6 +5,7 @@
 // at the server, its CA and its public key.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +51,10 @@ class UpdateServer {
   // Offers the channel's version (replacing what it offered for it) and lists it.
   void Offer(Channel channel);
   void Withdraw(const std::string& name);
+  // How long the server waits before it answers anything.
+  void SetDelay(std::chrono::milliseconds delay) { m_server.SetDelay(delay); }
+  // Whether the listing was asked for.
+  bool ListingAsked() const;
   // How many times the channel's package was asked for.
   size_t PackageRequests(const std::string& name) const;
 
