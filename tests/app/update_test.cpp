@@ -2,6 +2,7 @@
 // server offers, Get Updates downloads with its progress and installs once, a tampered package
 // changes nothing, the options are saved, and a critical update answers its result.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -173,6 +174,46 @@ TEST_F(UpdateConsoleTest, AReleaseThatWaitsForTheRestartIsInstalledAsLorvanixSta
       << r.err;
   EXPECT_NE(r.out.find("R12 (installed)"), std::string::npos) << r.out;
   EXPECT_EQ(LxTest::Slurp(dir_.File("settings/Update/Patch/lxpatch.dat")), "patch R12");
+}
+
+// lxupdatekey as the README shows it: a key pair in a folder it makes, never over another one,
+// and no package the agent would refuse.
+TEST(UpdateKeyToolTest, MakesKeysOnceAndOnlyPackagesTheAgentTakes) {
+  LxTest::TempDir dir;
+  auto tool = [&](const std::string& args) {
+    std::string command = std::string(LX_BIN_DIR) + "/lxupdatekey " + args + " >" +
+                          LxTest::Quote(dir.File("out")) + " 2>&1";
+    return WEXITSTATUS(std::system(command.c_str()));
+  };
+  std::string keys = dir.File("new/keys");
+  ASSERT_EQ(tool("keygen " + LxTest::Quote(keys)), 0) << LxTest::Slurp(dir.File("out"));
+  struct stat info {};
+  ASSERT_EQ(::stat((keys + "/update_private.key").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::string privateKey = LxTest::Slurp(keys + "/update_private.key");
+  EXPECT_EQ(tool("keygen " + LxTest::Quote(keys)), 1);
+  EXPECT_NE(LxTest::Slurp(dir.File("out")).find("exists already"), std::string::npos);
+  EXPECT_EQ(LxTest::Slurp(keys + "/update_private.key"), privateKey);
+
+  std::ofstream(dir.File("data.txt")) << "data";
+  std::string data = LxTest::Quote(dir.File("data.txt"));
+  std::string package = LxTest::Quote(dir.File("p.lxu"));
+  for (const char* path : {"../up.txt", "/etc/abs.txt", "a/./b.txt", ".update/installed"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(tool("pack --channel Patch --version R1 --sequence 1 " + package + " " +
+                   LxTest::Quote(std::string(path) + "=" + dir.File("data.txt"))),
+              1);
+    EXPECT_NE(LxTest::Slurp(dir.File("out")).find("is no path in a channel's folder"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("p.lxu")));
+  EXPECT_EQ(tool("pack --channel Patch --version R1 " + package + " " + data), 2);  // no order
+  EXPECT_EQ(tool("pack --channel Patch --version R1 --sequence 1 --restart " + package + " " +
+                 "bin/x.txt=" + data),
+            0);
+  EXPECT_EQ(
+      tool("sign " + package + " --private-key " + LxTest::Quote(keys + "/update_private.key")), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("p.lxu.sig")));
 }
 
 }  // namespace
