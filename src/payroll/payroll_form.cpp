@@ -163,6 +163,7 @@ void SendAll(COLPayroll* payroll, HWND manager) {
       !LegalAddressComplete()) {
     LXWarnMsgWithTitle02(instance, StringList::kInterviewWarnings, kWarnLegalAddressTitle,
                          kWarnLegalAddress);
+    LogProgress(LX_HERE, "%s", "LX - Send Center: No legal address, nothing sent. \n");
     return;
   }
   if (DLPEngine::ISDLPApplicableForType(2, 3, nullptr))
@@ -170,6 +171,7 @@ void SendAll(COLPayroll* payroll, HWND manager) {
   if (PSTestServiceStatus(1, 4)) LXPayItemsHaveStateID(true);
   if (payroll->IsThereNothingToSend()) {
     WarnMsgO(instance, StringList::kPayrollTexts, kWarnNothingToSend);
+    LogProgress(LX_HERE, "%s", "LX - Send Center: Nothing to send. \n");
     return;
   }
   payroll->SetForcefullyCloseSendCenter(false);
