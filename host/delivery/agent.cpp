@@ -289,6 +289,10 @@ std::string Absolute(const std::string& address, const std::string& path) {
   return path.rfind("https://", 0) == 0 ? path : address + path;
 }
 
+bool SameName(const std::string& a, const std::string& b) {
+  return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kEqual;
+}
+
 void RecordListing(const std::string& address, const std::vector<ListedChannel>& listing) {
   for (const ListedChannel& c : listing) {
     if (!AddChannel(c.name)) continue;
@@ -300,9 +304,8 @@ void RecordListing(const std::string& address, const std::vector<ListedChannel>&
     WriteChannelInt(name, "Active", 1);
   }
   for (const std::string& name : ChannelNames()) {
-    bool listed = std::any_of(listing.begin(), listing.end(), [&](const ListedChannel& c) {
-      return Util::CompareStrings(c.name.c_str(), name.c_str(), 0) == Util::kEqual;
-    });
+    bool listed = std::any_of(listing.begin(), listing.end(),
+                              [&](const ListedChannel& c) { return SameName(c.name, name); });
     if (!listed) {
       WriteChannelInt(name, "Active", 0);
       WriteChannel(name, "Available", "");
@@ -328,10 +331,6 @@ void EndChannels(Job& job, int32_t error) {
 void Log(int level, const std::string& text) {
   Util::GetOps().Log(level, level == Util::kLevelError ? Util::kEventDiagnostic : Util::kEventFlow,
                      LX_HERE, "Update agent: " + text);
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kEqual;
 }
 
 int32_t ErrorOf(InstallError error) {

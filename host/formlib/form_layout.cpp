@@ -39,8 +39,8 @@ void Resize(HWND form, int32_t width, int32_t height) {
   int32_t oldHeight = 0;
   FormWinGetSize(form, oldWidth, oldHeight);
   FormEventValues values;
-  values.a = width;
-  values.b = height;
+  values.value1 = width;
+  values.value2 = height;
   if (Forms::Send(form, kFormEventResized, 0, reinterpret_cast<intptr_t>(&values)) == 0 &&
       FormWinIsOpen(form))
     FMSetSize(form, width, height);

@@ -288,7 +288,7 @@ HWND FormMgrGetWindow(HWND manager);
 // pixels, all 0 until set (the form resources give no layout).
 //
 // A window resized by its user (FormWinResize) is sent kFormEventResized, param pointing at a
-// FormEventValues of the new width (a) and height (b), before its size changes: the procedure
+// FormEventValues of the new width and height, before its size changes: the procedure
 // may lay its objects out against the size it had (FormWinGetSize) and record the new one
 // (FMSetSize), answering 1; on 0 the engine records it. The window's pages are resized by as
 // much, each told the same way.
@@ -303,8 +303,8 @@ struct LXRect {
 // fill, answered with 1 when the procedure set it (the object then keeps it).
 constexpr short kFormEventSizeRange = 40;
 struct FormEventValues {
-  int64_t a = 0;
-  int64_t b = 0;
+  int64_t value1 = 0;  // the host's a
+  int64_t value2 = 0;  // and b
 };
 struct FormSizeRange {
   int32_t minWidth = 0;

@@ -205,8 +205,8 @@ long Resized(HWND manager, const FormEventValues* size) {
   int32_t width = 0;
   int32_t height = 0;
   FormWinGetSize(manager, width, height);
-  auto dw = static_cast<int32_t>(size->a - width);
-  auto dh = static_cast<int32_t>(size->b - height);
+  auto dw = static_cast<int32_t>(size->value1 - width);
+  auto dh = static_cast<int32_t>(size->value2 - height);
   if (dw != 0)
     for (int32_t object : {kPayrollObjViewInbox, kPayrollObjDelete, kFormObjOK})
       FMOffsetObjRect(manager, object, dw, 0);
@@ -220,7 +220,7 @@ long Resized(HWND manager, const FormEventValues* size) {
     FormObjPosition(manager, kPayrollObjInbox, inbox);
   }
   // The headless engine draws nothing, so there is no area to invalidate.
-  FMSetSize(manager, static_cast<int32_t>(size->a), static_cast<int32_t>(size->b));
+  FMSetSize(manager, static_cast<int32_t>(size->value1), static_cast<int32_t>(size->value2));
   return 1;
 }
 
