@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Delivery::Package package;
   std::string error;
   if (Delivery::ParsePackage(input, package, error)) {
+    if (package.sequence == 0 || package.sequence > Delivery::kMaxSequence) __builtin_trap();
     size_t total = 0;
     for (const Delivery::PackageFile& f : package.files) {
       if (!Delivery::RelativePathIsSafe(f.path)) __builtin_trap();

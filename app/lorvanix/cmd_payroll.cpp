@@ -120,6 +120,30 @@ class CentreDriver : public Host::User {
   std::string m_refusal;
 };
 
+// What Send All did, as the send centre and the payroll library logged it: only a send the
+// service took is said to be sent.
+int SendOutcome(const std::vector<Host::LogLine>& lines) {
+  auto logged = [&](const char* text) {
+    for (const Host::LogLine& line : lines)
+      if (line.text.find(text) != std::string::npos) return true;
+    return false;
+  };
+  if (logged("Send data failed")) return Fail("the payroll data was not sent");
+  if (logged("PayrollService: the service took the payroll data")) {
+    std::printf("The payroll data was sent.\n");
+    return kExitDone;
+  }
+  if (logged("LX - Send Center: Nothing to send.")) {
+    std::printf("No payroll data waits to be sent: nothing was sent.\n");
+    return kExitDone;
+  }
+  if (logged("LX - Send Center: No legal address"))
+    return Fail(
+        "the payroll data was not sent: the company's legal address (street, city, state and "
+        "zip) is not complete");
+  return Fail("the payroll data was not sent");
+}
+
 int RunMessagesWindow(Console& console) {
   auto open = LX_MODULE_ENTRY(console.module(), OLPayrollBasicMsgs);
   if (!open) return Fail("the online module has no payroll messages window");
@@ -166,12 +190,7 @@ int CmdPayroll(Console& console, const ParsedArgs& args) {
     if (printed.empty()) return Fail("the item could not be printed");
     std::printf("Printed item %d to %s\n", row, printed.back().c_str());
   }
-  if (action == "--send") {
-    for (const Host::LogLine& line : Host::TakeLogLines())
-      if (line.text.find("Send data failed") != std::string::npos)
-        return Fail("the payroll data was not sent");
-    std::printf("The payroll data was sent.\n");
-  }
+  if (action == "--send") return SendOutcome(Host::TakeLogLines());
   return kExitDone;
 }
 

@@ -5,7 +5,8 @@
 //                        holds and what the update server offers now
 //   --now [--channel N]  Update Now's Get Updates for the channels named (else those selected),
 //                        the progress as it comes, then the restart prompts
-//   --stop               stops the update that runs (in any lorvanix of the settings folder)
+//   --stop               stops the update that runs (in any lorvanix installing into the same
+//                        folder); it opens no company file, which that update may hold
 //   --options [...]      the Options tab: prints it, after changing and saving what is given
 //   --critical CHANNELS  the critical update of a "~"-separated list, and its result
 #include <cstdio>
@@ -341,10 +342,30 @@ int Options(Console& console, const ParsedArgs& parsed) {
   return kExitDone;
 }
 
+// The names of a "~"-separated list as the critical update reads them, blanks around each
+// removed (an empty one is the module's to refuse).
+std::vector<std::string> CriticalNames(const std::string& channels) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while (at <= channels.size()) {
+    size_t tilde = channels.find('~', at);
+    if (tilde == std::string::npos) tilde = channels.size();
+    std::string name = channels.substr(at, tilde - at);
+    size_t first = name.find_first_not_of(" \t");
+    if (first != std::string::npos)
+      names.push_back(name.substr(first, name.find_last_not_of(" \t") - first + 1));
+    at = tilde + 1;
+  }
+  return names;
+}
+
 int Critical(Console& console, const std::string& channels) {
   using CriticalFn = LONG (*)(Util::TString, Util::TString, Util::TString, Util::TString);
   auto run = console.module().FindAs<CriticalFn>(kCriticalEntry);
   if (!run) return Fail("the online module has no critical update");
+  std::string unknown;
+  DisplayNames(CriticalNames(channels), unknown);
+  if (!unknown.empty()) return Fail("there is no update channel " + unknown);
   DeliverySystemServiceManagerChannelWithEvents events;
   ProgressPrinter progress;
   events.SetReportEventChannelStatus(&progress, nullptr);
@@ -372,7 +393,7 @@ int CmdUpdate(Console& console, const ParsedArgs& parsed) {
   if (parsed.Has("--status")) return PrintStatus(console);
   if (parsed.Has("--now"))
     return GetUpdates(console, parsed.Values("--channel"), parsed.Has("--reset"));
-  if (parsed.Has("--stop")) return StopUpdates();
+  if (parsed.Has("--stop")) return StopUpdates();  // on no company file: see the table
   if (parsed.Given("--critical")) return Critical(console, parsed.Value("--critical"));
   if (parsed.Has("--options")) return Options(console, parsed);
   auto open = LX_MODULE_ENTRY(console.module(), LXUpdateService);
@@ -400,7 +421,10 @@ CommandRegistrar kUpdateCommands({
           .With("--now"),
       Flag("--reset", "downloads them whole again (as Ctrl+click on Get Updates, after asking)")
           .With("--now"),
-      Flag("--stop", "stops the update that runs in any lorvanix of the settings folder").OneOf(1),
+      Flag("--stop",
+           "stops the update that runs in any lorvanix installing into the same folder; it "
+           "needs no company file, and opens none when one is given")
+          .OneOf(1),
       Flag("--options", "prints the Options tab, after saving what is given with it").OneOf(1),
       Option("--auto", "on/off", "turns automatic update on or off").With("--options"),
       Option("--shared", "on/off", "shares the downloads in the download folder, or not")
@@ -416,7 +440,8 @@ CommandRegistrar kUpdateCommands({
      "the settings folder.\n",
      CompanyUse::kExisting,
      true,
-     CmdUpdate},
+     CmdUpdate,
+     "--stop"},
 });
 
 }  // namespace

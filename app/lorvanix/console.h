@@ -175,6 +175,9 @@ struct CommandSpec {
   CompanyUse company;
   bool module;                                           // the module is started for it
   int (*run)(Console& console, const ParsedArgs& args);  // an exit status
+  // A flag with which the command runs on no company file and without the module, one given
+  // or not (update --stop, which must reach an update that holds the company file).
+  const char* withoutCompany = nullptr;
 };
 
 struct CommandRegistrar {

@@ -15,6 +15,7 @@
 #include "hostenv/folders.h"
 
 #include "console.h"
+#include "hostenv/updates.h"
 #include "output.h"
 
 namespace {
@@ -87,6 +88,22 @@ bool AsksForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+// Installs what waited for this restart (the update channels' "Install pending") and says so.
+void ReportStagedUpdates() {
+  for (const Host::StagedUpdate& update : Host::InstallStagedUpdates()) {
+    std::string name =
+        Util::Cp1252ToUtf8(update.display) + (update.version.empty() ? "" : " " + update.version);
+    if (update.error == 0)
+      std::fprintf(stderr, "lorvanix: %s, which waited for a restart, is installed.\n",
+                   name.c_str());
+    else
+      std::fprintf(stderr,
+                   "lorvanix: %s, which waited for a restart, is not installed (error %d; "
+                   "lorvanix run osu_link_geterror Error=%d explains it).\n",
+                   name.c_str(), static_cast<int>(update.error), static_cast<int>(update.error));
+  }
+}
+
 // The command on the company file: opened (made when create is set), the module started when
 // the command needs it or older online data is to be converted, and everything closed again.
 int RunOnCompany(const Options& options, const CommandSpec& command, const ParsedArgs& args,
@@ -157,9 +174,11 @@ int Run(Options options) {
     case ParseOutcome::kParsed:
       break;
   }
-  if (command->company == CompanyUse::kNone) {
+  if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
+  ReportStagedUpdates();
+  if (command->company == CompanyUse::kNone ||
+      (command->withoutCompany && args.Has(command->withoutCompany))) {
     // Such a command may still read the settings folder (its registry, its keys).
-    if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
     Console console(options);
     return command->run(console, args);
   }
@@ -178,7 +197,6 @@ int Run(Options options) {
     return kExitRefused;
   }
 
-  if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
   if (!options.userName.empty()) Host::SetUserName(Util::Utf8ToCp1252(options.userName));
   // A company file this run makes and then fails on goes again with what lies beside it: a
   // refused command leaves nothing behind, not a half-made file.

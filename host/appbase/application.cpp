@@ -11,6 +11,7 @@
 
 #include "company/company_file.h"
 #include "formlib/messages.h"
+#include "win32/hosted_windows.h"
 
 namespace {
 
@@ -125,4 +126,11 @@ HINSTANCE GetLXWinInstance() {
 const CLXSysVersion* GetCurrentSystemVersion() {
   static const CLXSysVersion version{1, 34, 0};
   return &version;
+}
+
+const LXSystemMetricsTag* LXGetSystemMetrics() {
+  static LXSystemMetricsTag metrics{};
+  metrics.smallDisplay =
+      HostedWindows::ScreenWidth() < 1024 || HostedWindows::ScreenHeight() < 768 ? 1 : 0;
+  return &metrics;
 }

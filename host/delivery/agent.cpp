@@ -1,16 +1,17 @@
 // The update agent. An update is a job of steps, each a deferred message: the listing first,
 // then one channel per step, then the completion event. A channel's package is downloaded
-// with its signature, the signature checked, the package read and only then written: beside
-// the channel's files first, then moved into place (or staged for the host's restart), so a
-// package that fails any check leaves the channel's files as they were.
+// with its signature, the signature checked, the package read and its order checked against
+// what the channel's folder holds, and only then installed whole (install.h), or staged for
+// the host's restart, which installs it as the host starts (InstallStagedUpdates).
 //
-// One job runs at a time among the processes of the settings folder: the job holds
-// Update/agent.lock (its process id); Update/stop.request asks the job of another process to
+// One job runs at a time among the processes that install into one folder root (the settings
+// folder's Update/, or the shared download folder): the job holds the lock of root/agent.lock
+// (flock, released with the process); root/stop.request asks the job of another process to
 // stop.
 #include "delivery/agent.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +31,9 @@
 #include "hostenv/folders.h"
 
 #include "delivery/channel_state.h"
+#include "delivery/install.h"
 #include "hostenv/internal.h"
+#include "hostenv/updates.h"
 
 namespace Delivery {
 
@@ -103,40 +106,44 @@ std::string PublicKeyFile() {
 
 // ---- the lock among processes ----------------------------------------------------------------
 
-std::string LockFile() { return ServiceFolder() + "agent.lock"; }
-std::string StopFile() { return ServiceFolder() + "stop.request"; }
+// The folder the channels' files go to, where the lock lives too.
+std::string Root() { return ChannelFolder(""); }
+std::string LockFile(const std::string& root) { return root + "agent.lock"; }
+std::string StopFile(const std::string& root) { return root + "stop.request"; }
 
-// The process that holds the lock, 0 when none holds it (or the one that did is gone).
-int64_t LockHolder() {
-  std::string text;
-  if (!Host::ReadWholeFile(LockFile(), text)) return 0;
-  int64_t pid = std::strtoll(text.c_str(), nullptr, 10);
-  if (pid <= 0) return 0;
-  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return 0;
-  return pid;
-}
+// The lock this process holds (-1: none), and its root.
+int g_lockFd = -1;
+std::string g_lockRoot;
 
-bool TakeLock() {
-  Host::MakeDirectories(ServiceFolder());
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(LockFile().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      std::string pid = std::to_string(::getpid());
-      bool written = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
-      ::close(fd);
-      if (written) return true;
-      LXunlink(LockFile().c_str());
-      return false;
-    }
-    if (errno != EEXIST || LockHolder() != 0) return false;
-    LXunlink(LockFile().c_str());  // left by a process that is gone
+// False when the lock is not had; busy tells whether another process holds it.
+bool TakeLock(const std::string& root, bool& busy) {
+  busy = false;
+  if (g_lockFd >= 0 || !Host::MakeDirectories(root)) return false;
+  int fd = ::open(LockFile(root).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return false;
   }
-  return false;
+  g_lockFd = fd;
+  g_lockRoot = root;
+  return true;
 }
 
-bool OtherAgentRuns() {
-  int64_t holder = LockHolder();
-  return holder != 0 && holder != ::getpid();
+void ReleaseLock() {
+  if (g_lockFd >= 0) ::close(g_lockFd);
+  g_lockFd = -1;
+  g_lockRoot.clear();
+}
+
+bool OtherAgentRuns(const std::string& root) {
+  if (g_lockFd >= 0 && g_lockRoot == root) return false;
+  int fd = ::open(LockFile(root).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 // ---- fetching -------------------------------------------------------------------------------
@@ -238,60 +245,11 @@ Fetched Fetch(const std::string& url, size_t limit, bool package, Progress* prog
   return out;
 }
 
-// ---- installing -------------------------------------------------------------------------------
-
-bool RemoveTree(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-  return !ec;
-}
-
-bool WriteFiles(const std::string& folder, const Package& package) {
-  for (const PackageFile& f : package.files) {
-    std::string path = folder + f.path;
-    Host::MakeDirectories(path.substr(0, path.find_last_of('/')));
-    if (!Host::WriteFileAtomically(path, f.data, 0644)) return false;
-  }
-  return true;
-}
-
-// Writes the package's files beside the channel's, then moves them into place: into the
-// staging folder (replacing what waited there) for a package installed at restart, else
-// over the channel's files. False when a file cannot be written; the channel's files are then
-// as they were.
-bool Install(const std::string& channel, const Package& package, bool restart) {
-  std::string folder = ChannelFolder(channel);
-  std::string incoming = folder + ".update/.incoming/";
-  RemoveTree(incoming);
-  if (!Host::MakeDirectories(incoming) || !WriteFiles(incoming, package)) {
-    RemoveTree(incoming);
-    return false;
-  }
-  if (restart) {
-    std::string target = StagingFolder(channel);
-    RemoveTree(target);
-    std::string incomingFolder = incoming.substr(0, incoming.size() - 1);
-    std::string targetFolder = target.substr(0, target.size() - 1);
-    if (LXrename(incomingFolder.c_str(), targetFolder.c_str()) != 0) {
-      RemoveTree(incoming);
-      return false;
-    }
-    return true;
-  }
-  bool moved = true;
-  for (const PackageFile& f : package.files) {
-    std::string to = folder + f.path;
-    Host::MakeDirectories(to.substr(0, to.find_last_of('/')));
-    moved = LXrename((incoming + f.path).c_str(), to.c_str()) == 0 && moved;
-  }
-  RemoveTree(incoming);
-  return moved;
-}
-
 // ---- the job ----------------------------------------------------------------------------------
 
 struct Job {
   uint64_t id = 0;
+  std::string root;
   std::vector<std::string> channels;
   size_t next = 0;
   bool listed = false;
@@ -307,9 +265,15 @@ std::unique_ptr<Job>& CurrentJob() {
 
 uint64_t g_jobIds = 0;
 
+// Whether another process asked the job to stop (the job's root is read once, at its start).
+std::string& JobRoot() {
+  static std::string root;
+  return root;
+}
+
 bool StopRequested() {
   Util::LXStatInfo info;
-  return Util::_LX_stat(StopFile().c_str(), &info) == 0;
+  return Util::_LX_stat(StopFile(JobRoot()).c_str(), &info) == 0;
 }
 
 class Step : public AppMsg {
@@ -325,6 +289,10 @@ std::string Absolute(const std::string& address, const std::string& path) {
   return path.rfind("https://", 0) == 0 ? path : address + path;
 }
 
+bool SameName(const std::string& a, const std::string& b) {
+  return Util::CompareStrings(a.c_str(), b.c_str(), 0) == Util::kEqual;
+}
+
 void RecordListing(const std::string& address, const std::vector<ListedChannel>& listing) {
   for (const ListedChannel& c : listing) {
     if (!AddChannel(c.name)) continue;
@@ -336,9 +304,8 @@ void RecordListing(const std::string& address, const std::vector<ListedChannel>&
     WriteChannelInt(name, "Active", 1);
   }
   for (const std::string& name : ChannelNames()) {
-    bool listed = std::any_of(listing.begin(), listing.end(), [&](const ListedChannel& c) {
-      return Util::CompareStrings(c.name.c_str(), name.c_str(), 0) == Util::kEqual;
-    });
+    bool listed = std::any_of(listing.begin(), listing.end(),
+                              [&](const ListedChannel& c) { return SameName(c.name, name); });
     if (!listed) {
       WriteChannelInt(name, "Active", 0);
       WriteChannel(name, "Available", "");
@@ -348,7 +315,7 @@ void RecordListing(const std::string& address, const std::vector<ListedChannel>&
 
 void EndJob() {
   CurrentJob().reset();
-  if (LockHolder() == ::getpid()) LXunlink(LockFile().c_str());
+  ReleaseLock();
   new CompleteEvent();  // the queue owns it
 }
 
@@ -366,17 +333,48 @@ void Log(int level, const std::string& text) {
                      LX_HERE, "Update agent: " + text);
 }
 
+int32_t ErrorOf(InstallError error) {
+  switch (error) {
+    case InstallError::kNone:
+      return 0;
+    case InstallError::kUnsafe:
+      return kDSErrorUnsafeFolder;
+    case InstallError::kWrite:
+      return kDSErrorDiskFull;
+  }
+  return kDSErrorDiskFull;
+}
+
+// The channel's settings once its package is installed (or staged).
+void RecordInstalled(const std::string& channel, const Package& package, bool staged,
+                     const std::string& stamp) {
+  if (staged) {
+    WriteChannel(channel, "Staged", package.version);
+  } else {
+    WriteChannel(channel, "Version", package.version);
+    WriteChannel(channel, "Staged", "");
+  }
+  WriteChannelInt(channel, "Release", package.release);
+  WriteChannelInt(channel, "InstallPending", staged ? 1 : 0);
+  WriteChannelInt(channel, "Reset", 0);
+  WriteChannel(channel, "NewData", stamp);
+  WriteChannelInt(channel, "Error", 0);
+}
+
 void UpdateChannel(Job& job, const std::string& channel) {
   std::string stamp = UpdateStamp();
-  auto entry = std::find_if(job.listing.begin(), job.listing.end(), [&](const ListedChannel& c) {
-    return Util::CompareStrings(c.name.c_str(), channel.c_str(), 0) == Util::kEqual;
-  });
+  auto entry = std::find_if(job.listing.begin(), job.listing.end(),
+                            [&](const ListedChannel& c) { return SameName(c.name, channel); });
   WriteChannel(channel, "LastUpdate", stamp);
   if (entry == job.listing.end()) {  // the server offers nothing for it
     WriteChannelInt(channel, "Error", 0);
     return;
   }
-  if (ReadChannel(channel, "Version") == entry->version) {
+  RecoverChannel(job.root, channel);
+  Installed installed = ReadInstalled(job.root, channel);
+  Installed staged = ReadStagedRecord(job.root, channel);
+  bool reset = ReadChannelInt(channel, "Reset", 0) != 0;
+  if (!reset && (entry->version == installed.version || entry->version == staged.version)) {
     WriteChannelInt(channel, "Error", 0);
     return;
   }
@@ -391,40 +389,50 @@ void UpdateChannel(Job& job, const std::string& channel) {
   int32_t error = package.error ? package.error : signature.error;
   Package contents;
   std::string why;
+  uint32_t floor = std::max(installed.sequence, staged.sequence);
   if (error == 0 && !SignatureIsValid(package.body, signature.body, job.key)) {
     error = kDSErrorSignature;
     why = "the signature of " + channel + "'s package " + entry->version + " is not valid";
   } else if (error == 0 && !ParsePackage(package.body, contents, why)) {
     error = kDSErrorInvalidPackage;
   } else if (error == 0 &&
-             (Util::CompareStrings(contents.channel.c_str(), channel.c_str(), 0) != Util::kEqual ||
-              contents.version != entry->version)) {
+             (!SameName(contents.channel, channel) || contents.version != entry->version)) {
     error = kDSErrorInvalidPackage;
     why = "the package is " + contents.channel + " " + contents.version + ", not " + channel + " " +
           entry->version;
-  } else if (error == 0 && !Install(channel, contents, entry->restart)) {
-    error = kDSErrorDiskFull;
-    why = "the files of " + channel + " could not be written";
+  } else if (error == 0 && (contents.sequence < floor || (contents.sequence == floor && !reset))) {
+    error = kDSErrorOlderPackage;
+    why = "the package " + contents.version + " (sequence " + std::to_string(contents.sequence) +
+          ") is not newer than the channel's " +
+          (staged.sequence > installed.sequence ? staged.version : installed.version) +
+          " (sequence " + std::to_string(floor) + ")";
+  } else if (error == 0) {
+    InstallError installError =
+        contents.restart ? StagePackage(job.root, channel, contents, package.body, signature.body)
+                         : InstallPackage(job.root, channel, contents);
+    error = ErrorOf(installError);
+    if (installError == InstallError::kUnsafe)
+      why = "the folder of " + channel + " in " + job.root +
+            " holds a link, or something else than files and folders";
+    else if (error != 0)
+      why = "the files of " + channel + " could not be written";
   }
-  WriteChannelInt(channel, "Error", error);
   if (error != 0) {
+    WriteChannelInt(channel, "Error", error);
     Log(Util::kLevelError, "channel " + channel + " not updated (" + std::to_string(error) + ")" +
                                (why.empty() ? "" : ": " + why));
     return;
   }
-  WriteChannel(channel, "Version", entry->version);
-  WriteChannelInt(channel, "Release", entry->release);
-  WriteChannelInt(channel, "InstallPending", entry->restart ? 1 : 0);
-  WriteChannel(channel, "NewData", stamp);
-  Log(Util::kLevelInfo, "channel " + channel + " received " + entry->version);
-  NotifyStatus(progress.text, entry->restart ? "downloaded" : "installed");
+  RecordInstalled(channel, contents, contents.restart, stamp);
+  Log(Util::kLevelInfo, "channel " + channel + " received " + contents.version);
+  NotifyStatus(progress.text, contents.restart ? "downloaded" : "installed");
 }
 
 void Step::ProcessMsg() {
   Job* job = CurrentJob().get();
   if (!job || job->id != m_job) return;  // stopped meanwhile
   if (StopRequested()) {
-    LXunlink(StopFile().c_str());
+    LXunlink(StopFile(job->root).c_str());
     EndChannels(*job, kDSErrorCancelled);
     EndJob();
     return;
@@ -484,7 +492,10 @@ int32_t StartUpdate(const std::vector<std::string>& channels) {
     Log(Util::kLevelError, why);
     return kDSNotConfigured;
   }
-  if (!TakeLock()) return OtherAgentRuns() ? kDSBusy : kDSNoResource;
+  job->root = Root();
+  bool busy = false;
+  if (!TakeLock(job->root, busy)) return busy ? kDSBusy : kDSNoResource;
+  JobRoot() = job->root;
   DropStaleStopRequest();
   job->channels = channels;
   job->id = ++g_jobIds;
@@ -493,7 +504,7 @@ int32_t StartUpdate(const std::vector<std::string>& channels) {
   return kDSOk;
 }
 
-bool UpdateRunning() { return CurrentJob() != nullptr || OtherAgentRuns(); }
+bool UpdateRunning() { return CurrentJob() != nullptr || OtherAgentRuns(Root()); }
 
 int32_t StopUpdate() {
   if (Job* job = CurrentJob().get()) {
@@ -501,13 +512,100 @@ int32_t StopUpdate() {
     EndJob();
     return kDSOk;
   }
-  if (!OtherAgentRuns()) return kDSOk;
-  return Host::WriteFileAtomically(StopFile(), std::to_string(::getpid()), 0600) ? kDSOk
-                                                                                 : kDSNoResource;
+  std::string root = Root();
+  if (!OtherAgentRuns(root)) return kDSOk;
+  return Host::WriteFileAtomically(StopFile(root), std::to_string(::getpid()), 0644)
+             ? kDSOk
+             : kDSNoResource;
 }
 
 void DropStaleStopRequest() {
-  if (!OtherAgentRuns()) LXunlink(StopFile().c_str());
+  std::string root = Root();
+  if (!OtherAgentRuns(root)) LXunlink(StopFile(root).c_str());
+}
+
+std::vector<Host::StagedUpdate> InstallStagedUpdates() {
+  std::vector<Host::StagedUpdate> done;
+  Util::LXStatInfo info;
+  if (Util::_LX_stat(StateFile().c_str(), &info) != 0 || CurrentJob()) return done;
+  std::vector<std::string> waiting;
+  for (const std::string& name : ChannelNames())
+    if (ReadChannelInt(name, "InstallPending", 0) != 0) waiting.push_back(name);
+  if (waiting.empty()) return done;
+  std::string root = Root();
+  bool busy = false;
+  if (!TakeLock(root, busy)) {
+    Log(Util::kLevelInfo, "an update runs: what waits for the restart is installed at the next");
+    return done;
+  }
+  std::string key;
+  std::string why;
+  bool keyRead = ReadPublicKey(PublicKeyFile(), key, why);
+  for (const std::string& channel : waiting) {
+    RecoverChannel(root, channel);
+    Host::StagedUpdate update;
+    update.channel = channel;
+    update.display = ReadChannel(channel, "DisplayName", channel.c_str());
+    std::string bytes;
+    std::string signature;
+    Package package;
+    bool keep = false;  // a failure the next start may not meet again
+    Installed installed = ReadInstalled(root, channel);
+    std::string staged = ReadChannel(channel, "Staged");
+    if (!ReadStaged(root, channel, bytes, signature)) {
+      // Installed already, by a start that ended before it could say so.
+      package.version = installed.version;
+      package.release = installed.release;
+      bool took = !staged.empty() && staged == installed.version;
+      update.error = took ? 0 : kDSErrorMissingPackage;
+      why = "nothing waits in its folder";
+    } else if (!keyRead) {
+      update.error = kDSErrorNoKey;
+      keep = true;
+    } else if (!SignatureIsValid(bytes, signature, key)) {
+      update.error = kDSErrorSignature;
+      why = "the signature of the package that waits is not valid";
+    } else if (!ParsePackage(bytes, package, why) || !SameName(package.channel, channel)) {
+      update.error = kDSErrorInvalidPackage;
+      if (why.empty()) why = "the package that waits is " + package.channel + "'s";
+    } else if (package.sequence < installed.sequence) {
+      update.error = kDSErrorOlderPackage;
+      why = "a newer version was installed meanwhile";
+    } else {
+      InstallError error = InstallPackage(root, channel, package);
+      update.error = ErrorOf(error);
+      keep = error != InstallError::kNone;
+      why = "its files could not be installed";
+    }
+    update.version = package.version;
+    if (update.error == 0) {
+      RecordInstalled(channel, package, false, UpdateStamp());
+      Log(Util::kLevelInfo, "channel " + channel + " installed " + package.version +
+                                ", which waited for the restart");
+    } else {
+      WriteChannelInt(channel, "Error", update.error);
+      if (!keep) {
+        DropStaged(root, channel);
+        WriteChannelInt(channel, "InstallPending", 0);
+        WriteChannel(channel, "Staged", "");
+      }
+      Log(Util::kLevelError, "channel " + channel +
+                                 ": what waited for the restart is not installed (" +
+                                 std::to_string(update.error) + "): " + why);
+    }
+    done.push_back(update);
+  }
+  ReleaseLock();
+  return done;
+}
+
+bool DropStagedPackage(const std::string& channel) {
+  std::string root = Root();
+  bool busy = false;
+  if (!TakeLock(root, busy)) return !busy;
+  DropStaged(root, channel);
+  ReleaseLock();
+  return true;
 }
 
 int32_t CheckAvailable() {
@@ -526,3 +624,7 @@ int32_t CheckAvailable() {
 }
 
 }  // namespace Delivery
+
+std::vector<Host::StagedUpdate> Host::InstallStagedUpdates() {
+  return Delivery::InstallStagedUpdates();
+}

@@ -9,6 +9,7 @@
 #include "host/delivery.h"
 
 #include "delivery/listing.h"
+#include "hostenv/updates.h"
 
 namespace Delivery {
 
@@ -29,6 +30,14 @@ bool UpdateRunning();
 int32_t StopUpdate();
 // Drops a stop request that no running update took.
 void DropStaleStopRequest();
+
+// Installs each package that waits for the host's restart, checked again (the signature
+// with the settings' key, the channel, its order), under the lock of the folder root; one whose
+// check fails is dropped. Nothing while an update runs (the next start then installs it).
+std::vector<Host::StagedUpdate> InstallStagedUpdates();
+
+// Drops the channel's package that waits for the restart; false while an update runs.
+bool DropStagedPackage(const std::string& channel);
 
 // Asks the server what it offers and records it: kDSOk, kDSNotConfigured or kDSServerFacility
 // with the error number.

@@ -56,10 +56,21 @@ bool TextOf(const Json& object, const char* key, size_t limit, bool required, st
   return true;
 }
 
-bool NameIsSafe(const std::string& name) {
-  if (name.empty() || name.size() > kMaxNameLength) return false;
-  for (unsigned char c : name)
-    if (!std::isalnum(c) && c != '_') return false;
+// An integer member from low to high; absent: fallback, or an error when required.
+bool IntegerOf(const Json& object, const char* key, int64_t low, int64_t high, bool required,
+               int64_t fallback, int64_t& out, std::string& error) {
+  out = fallback;
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) {
+    if (required) error = std::string("\"") + key + "\" is missing";
+    return !required;
+  }
+  if (!it->is_number_integer() || it->get<int64_t>() < low || it->get<int64_t>() > high) {
+    error = std::string("\"") + key + "\" is not a number from " + std::to_string(low) + " to " +
+            std::to_string(high);
+    return false;
+  }
+  out = it->get<int64_t>();
   return true;
 }
 
@@ -80,23 +91,6 @@ bool Base64Decode(const std::string& text, std::string& out) {
   if (!clean.empty() && clean.back() == '=') ++pad;
   if (clean.size() > 1 && clean[clean.size() - 2] == '=') ++pad;
   out.resize(static_cast<size_t>(n) - pad);
-  return true;
-}
-
-bool RelativePathIsSafe(std::string_view path) {
-  if (path.empty() || path.size() > kMaxPathLength || path.front() == '/' || path.back() == '/')
-    return false;
-  size_t depth = 0;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t slash = path.find('/', at);
-    if (slash == std::string_view::npos) slash = path.size();
-    std::string_view part = path.substr(at, slash - at);
-    if (part.empty() || part == "." || part == ".." || ++depth > kMaxPathDepth) return false;
-    for (unsigned char c : part)
-      if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
-    at = slash + 1;
-  }
   return true;
 }
 
@@ -125,7 +119,7 @@ bool ParseListing(std::string_view text, std::vector<ListedChannel>& channels, s
         !TextOf(item, "package", kMaxPathLength, true, c.package, error) ||
         !TextOf(item, "description", kMaxTextLength, false, c.description, error))
       return false;
-    if (!NameIsSafe(c.name)) {
+    if (!ChannelNameIsSafe(c.name)) {
       error = "a channel's name is not letters, digits and '_'";
       return false;
     }
@@ -141,20 +135,6 @@ bool ParseListing(std::string_view text, std::vector<ListedChannel>& channels, s
         !RelativePathIsSafe(c.description)) {
       error = "channel " + c.name + "'s description is neither an https address nor a path";
       return false;
-    }
-    if (auto r = item.find("restart"); r != item.end() && !r->is_null()) {
-      if (!r->is_boolean()) {
-        error = "\"restart\" is not true or false";
-        return false;
-      }
-      c.restart = r->get<bool>();
-    }
-    if (auto r = item.find("release"); r != item.end() && !r->is_null()) {
-      if (!r->is_number_integer() || r->get<int64_t>() < 0 || r->get<int64_t>() > 99999) {
-        error = "\"release\" is not a number from 0 to 99999";
-        return false;
-      }
-      c.release = static_cast<int32_t>(r->get<int64_t>());
     }
     for (const ListedChannel& other : channels) {
       if (other.name == c.name) {
@@ -174,6 +154,20 @@ bool ParsePackage(std::string_view text, Package& package, std::string& error) {
   if (!TextOf(doc, "channel", kMaxNameLength, true, package.channel, error) ||
       !TextOf(doc, "version", 64, true, package.version, error))
     return false;
+  int64_t sequence = 0;
+  int64_t release = 0;
+  if (!IntegerOf(doc, "sequence", 1, kMaxSequence, true, 0, sequence, error) ||
+      !IntegerOf(doc, "release", 0, 99999, false, 0, release, error))
+    return false;
+  package.sequence = static_cast<uint32_t>(sequence);
+  package.release = static_cast<int32_t>(release);
+  if (auto r = doc.find("restart"); r != doc.end() && !r->is_null()) {
+    if (!r->is_boolean()) {
+      error = "\"restart\" is not true or false";
+      return false;
+    }
+    package.restart = r->get<bool>();
+  }
   auto files = doc.find("files");
   if (files == doc.end() || !files->is_array()) {
     error = "\"files\" is not a list";

@@ -2,19 +2,21 @@
 // outside: every size, count and name is bounded, and anything out of bounds refuses the
 // whole document.
 //
-// The listing (GET <address>listing.json) is a JSON object:
+// The listing (GET <address>listing.json) is a JSON object; it only says what to fetch:
 //   {"channels": [{"name": "Patch", "display": "Maintenance Releases", "version": "R12",
-//                  "package": "packages/patch-r12.lxu", "description": "help/patch.html",
-//                  "restart": true, "release": 12}, ...]}
+//                  "package": "packages/patch-r12.lxu", "description": "help/patch.html"}, ...]}
 // A package is a JSON object signed as it stands (its signature, base64 of the Ed25519
-// signature of its bytes, at <package>.sig):
-//   {"channel": "Patch", "version": "R12", "files": [{"path": "bin/x.dat", "data": BASE64}]}
+// signature of its bytes, at <package>.sig). What decides how it is installed is in it:
+//   {"channel": "Patch", "version": "R12", "sequence": 12, "release": 12, "restart": true,
+//    "files": [{"path": "bin/x.dat", "data": BASE64}]}
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "delivery/package_names.h"
 
 namespace Delivery {
 
@@ -23,10 +25,7 @@ constexpr size_t kMaxPackageSize = 32 << 20;
 constexpr size_t kMaxSignatureSize = 1024;
 constexpr size_t kMaxFiles = 1000;
 constexpr size_t kMaxInstalledBytes = 64 << 20;
-constexpr size_t kMaxNameLength = 49;
 constexpr size_t kMaxTextLength = 254;
-constexpr size_t kMaxPathLength = 255;
-constexpr size_t kMaxPathDepth = 8;
 
 struct ListedChannel {
   std::string name;
@@ -34,8 +33,6 @@ struct ListedChannel {
   std::string version;
   std::string package;      // a path below the server's address
   std::string description;  // a path below it, or an https address; may be empty
-  bool restart = false;     // installed at the host's next start
-  int32_t release = 0;      // the release number a patch brings
 };
 
 // False, with the reason, when the text is not a listing within the bounds. A channel's name
@@ -46,18 +43,18 @@ struct PackageFile {
   std::string path;
   std::string data;
 };
+constexpr uint32_t kMaxSequence = 2000000000;
 struct Package {
   std::string channel;
   std::string version;
+  // The channel's order of versions: a package installs only over one of a lower sequence.
+  uint32_t sequence = 0;
+  int32_t release = 0;   // the release number a patch brings
+  bool restart = false;  // installed at the host's next start
   std::vector<PackageFile> files;
 };
 // False, with the reason, when the text is not a package within the bounds.
 bool ParsePackage(std::string_view text, Package& package, std::string& error);
-
-// A path of '/'-separated parts, each of letters, digits, '.', '_' and '-' and none of them
-// "." or "..", at most kMaxPathDepth deep and kMaxPathLength long: it stays below the folder it
-// is read from.
-bool RelativePathIsSafe(std::string_view path);
 
 // Base64 (blanks allowed) into bytes; false when the text is not base64.
 bool Base64Decode(const std::string& text, std::string& out);

@@ -55,6 +55,17 @@ bool Run(const std::string& command, const std::vector<std::string>& arguments,
   return CommandRunner()(command, arguments, output);
 }
 
+std::function<void(const std::string&)>& InstallStepHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void InstallStep(const char* step) { InstallStepHook()(step); }
+
+bool g_exchangeRefused = false;
+
+bool ExchangeRefused() { return g_exchangeRefused; }
+
 }  // namespace
 
 const Host::ProductContextState& Host::ProductContext() { return HostComponents::ContextState(); }
@@ -87,4 +98,14 @@ void Host::SetUserIsAdmin(int admin) {
 void Host::SetSystemCommandRunner(Runner runner) {
   CommandRunner() = std::move(runner);
   DoorHooks::systemCommand = CommandRunner() ? Run : nullptr;
+}
+
+void Host::SetInstallStepHook(std::function<void(const std::string& step)> hook) {
+  InstallStepHook() = std::move(hook);
+  DoorHooks::installStep = InstallStepHook() ? InstallStep : nullptr;
+}
+
+void Host::SetRenameExchangeRefused(bool refused) {
+  g_exchangeRefused = refused;
+  DoorHooks::renameExchangeRefused = refused ? ExchangeRefused : nullptr;
 }

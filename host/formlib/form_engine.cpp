@@ -79,20 +79,6 @@ void AddList(Host::Prompt& p, const FormObj& o) {
   p.fields.push_back(f);
 }
 
-void ClickRows(FormObj& o, const std::string& value) {
-  size_t at = 0;
-  while (at < value.size()) {
-    size_t end = value.find_first_of(", ", at);
-    if (end == std::string::npos) end = value.size();
-    std::string word = value.substr(at, end - at);
-    at = end + 1;
-    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != word.npos)
-      continue;
-    int32_t row = std::stoi(word) - 1;
-    if (row >= 0 && row < o.list->GetRowCount()) o.list->FormMsgHandler(kListMsgClick, row, 1);
-  }
-}
-
 bool IsTextField(const FormObj& o) {
   return o.def.kind == "edit" || o.def.kind == "password" || o.def.kind == "amount" ||
          o.def.kind == "date";
@@ -128,6 +114,22 @@ void WriteInt(void* target, uint32_t size, int64_t value) {
     auto v = static_cast<int32_t>(value);
     std::memcpy(p, &v, 4);
   }
+}
+
+void ClickRows(FormObj& o, const std::string& value) {
+  size_t at = 0;
+  while (at < value.size()) {
+    size_t end = value.find_first_of(", ", at);
+    if (end == std::string::npos) end = value.size();
+    std::string word = value.substr(at, end - at);
+    at = end + 1;
+    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != word.npos)
+      continue;
+    int32_t row = std::stoi(word) - 1;
+    if (row >= 0 && row < o.list->GetRowCount()) o.list->FormMsgHandler(kListMsgClick, row, 1);
+  }
+  const FormBinding* b = BindingOf(o.owner, o.def.id);
+  if (b && b->kind == kBindListSelection && b->target) WriteInt(b->target, 4, o.list->GetSelRow());
 }
 
 BalType ReadAmount(const void* target) {
@@ -224,6 +226,13 @@ void Load(HWND form, FormObj& o) {
       break;
     case kBindAmount:
       o.text = AmountText(ReadAmount(b->target));
+      break;
+    case kBindListSelection:
+      // Shown as the bound row, not clicked: nothing is written back.
+      if (o.list) {
+        auto row = static_cast<int32_t>(ReadInt(b->target, 4));
+        o.list->CTabList::Click(row, row >= 0);
+      }
       break;
     case kBindDate: {
       uint32_t value;

@@ -67,6 +67,9 @@ struct FormObj {
   int32_t group = 0;      // radios: the choice object they belong to
   uint32_t color = 0;     // the text's colour (0x00BBGGRR)
   uint32_t backColor = kFormDefaultBackColor;
+  LXRect rect;  // where it is on its form, in pixels
+  FormSizeRange sizeRange;
+  int32_t rowHeight = 0;  // a list's rows, in pixels (0: the engine's own)
   int32_t refreshes = 0;  // FormMgrRefreshObj calls, for code that checks a redraw was asked
   HWND__* owner = nullptr;
   std::unique_ptr<TollaTableTag> table;

@@ -51,4 +51,10 @@ extern bool (*userIsAdmin)(bool& admin);
 extern bool (*systemCommand)(const std::string& command, const std::vector<std::string>& arguments,
                              std::string& output);
 
+// The update agent's install of a channel: hears each step ("tree written", "old tree moved
+// aside", "swapped"), where a test may end the process as a crash would; and a file system
+// without the exchange of two names (answers true), as a network share may be.
+extern void (*installStep)(const char* step);
+extern bool (*renameExchangeRefused)();
+
 }  // namespace DoorHooks

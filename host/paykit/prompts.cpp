@@ -1,10 +1,14 @@
-// Payroll prompts: paychecks waiting to be sent are kept in the company file.
+// Payroll prompts: paychecks waiting to be sent are kept in the company file, and the service
+// record says whose payroll it is.
 #include <sqlite3.h>
 
 #include "host/paykit.h"
+#include "host/preflib.h"
+#include "host/utilcore/strings.h"
 
 #include "company/company_file.h"
 #include "formlib/messages.h"
+#include "paysvc/payroll_record.h"
 
 bool PromptUserToSendPaychecks(bool /*fromSendCenter*/) {
   Company::Stmt q("SELECT COUNT(*) FROM paychecks WHERE sent = 0");
@@ -17,5 +21,20 @@ bool PromptUserToSendPaychecks(bool /*fromSendCenter*/) {
   return answer != 1;
 }
 
-// Not built yet: the message of an assisted payroll company file.
-unsigned char MessageUserOnAssistedFileCreate() { return 1; }
+// A new company file that holds an assisted payroll company's service record is a copy of
+// that company's file: the service takes the company's payroll data from one file, so the user
+// is told before the copy sends any.
+unsigned char MessageUserOnAssistedFileCreate() {
+  if (Util::CompareStrings(PaySvc::Value(PaySvc::kKeyServiceKind).c_str(), "Assisted", 0) !=
+          Util::kEqual ||
+      !HasPayrollData())
+    return 1;
+  Forms::AskMessage(
+      "Assisted Payroll",
+      "This company file holds the payroll service record of a company whose payroll the "
+      "payroll service runs. The service takes that company's payroll data from one company "
+      "file alone: send payroll data from this file only when it takes the other one's place. "
+      "To use it as another company, sign it up with a payroll service ID of its own first.",
+      {{1, "OK", true}}, 1);
+  return 1;
+}

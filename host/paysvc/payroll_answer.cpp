@@ -14,6 +14,30 @@
 namespace PaySvc {
 namespace {
 
+constexpr int32_t kTypeVendorPayments = 1;
+constexpr int32_t kTypePayrollData = 2;
+constexpr int32_t kResponseMessage = 2;
+constexpr int32_t kResponseVendorStatus = 9;
+
+// The response types whose items are titled from their summary (1 account status, 2 a message,
+// 4 a reply, 5 to 7 and 9 statuses, 11 a payroll warning); any other is read as a message, so
+// that its summary shows (8 would pose as a message of the service's list).
+int32_t ShownResponseType(int32_t type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 11:
+      return type;
+    default:
+      return kResponseMessage;
+  }
+}
+
 using nlohmann::json;
 
 // Reads one answer; each check names what it refused.
@@ -181,13 +205,17 @@ bool ReadPayrollAnswer(const std::string& text, PayrollAnswer& answer, std::stri
     AnswerResponse response;
     int64_t type = 0;
     int64_t responseType = 0;
-    if (!r.Integer(*e, "type", 0, 1000, 2, type) ||
-        !r.Integer(*e, "responseType", 0, 1000, 0, responseType) ||
+    if (!r.Integer(*e, "type", 0, 1000, kTypePayrollData, type) ||
+        !r.Integer(*e, "responseType", 0, 1000, kResponseMessage, responseType) ||
         !r.Text(*e, "summary", kMaxSummaryLength, response.summary) ||
         !r.Text(*e, "detail", kMaxTextLength, response.detail))
       return false;
-    response.type = static_cast<int32_t>(type);
-    response.responseType = static_cast<int32_t>(responseType);
+    response.responseType = ShownResponseType(static_cast<int32_t>(responseType));
+    // Every response answers the payroll data sent, the vendors' direct deposits' status
+    // apart: one of another request type would find no item to answer and be dropped.
+    response.type = type == kTypeVendorPayments && response.responseType == kResponseVendorStatus
+                        ? kTypeVendorPayments
+                        : kTypePayrollData;
     answer.responses.push_back(std::move(response));
   }
 

@@ -7,6 +7,7 @@
 //   the send      PayrollSend: the PIN, the request, the answer and its record
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,9 +232,50 @@ void COnlinePayroll::CheckForPatches(int32_t kind) {
 
 struct PayrollSend {
   static bool Run(COnlinePayroll& payroll);
-  // Records what the service took, in one write of the company file.
-  static bool Record(const COnlinePayroll& payroll, const PaySvc::PayrollAnswer& answer);
+  // Records what the service took (ids, the id of each item of the queue), in one write of
+  // the company file.
+  static bool Record(const COnlinePayroll& payroll, const std::vector<std::string>& ids,
+                     const PaySvc::PayrollAnswer& answer);
+  // The items' ids: the company's name at the service (its service ID), its company file's id
+  // and the item's, so that no two companies of the service share one, not even when one's
+  // file is a copy of the other's.
+  static std::vector<std::string> ItemIds(const std::string& serviceId,
+                                          const COnlinePayroll& payroll);
 };
+
+namespace {
+
+void WipeAll(std::vector<std::string>& texts) {
+  for (std::string& text : texts) Prefs::WipeText(text);
+}
+
+// What the user is told of a send whose exchange failed: a request that went out and whose
+// answer was lost is no request that never reached the service.
+std::string FailedExchangeText(const OENetResult& result) {
+  if (result.httpStatus)
+    return "The payroll service refused the request (HTTP status " +
+           std::to_string(result.httpStatus) + "): nothing was recorded as sent.";
+  bool delivered = result.bytesSent > 0 &&
+                   (result.error == OENetError::kTimeout || result.error == OENetError::kCutShort ||
+                    result.error == OENetError::kTooLarge);
+  if (delivered)
+    return "The payroll service's answer was lost (" + result.errorText +
+           ") after the request went out: nothing was recorded as sent. Send again: the same "
+           "items go under the same ids, and the service takes none of them twice.";
+  return "Lorvanix could not reach the payroll service: " + result.errorText +
+         " Nothing was recorded as sent.";
+}
+
+}  // namespace
+
+std::vector<std::string> PayrollSend::ItemIds(const std::string& serviceId,
+                                              const COnlinePayroll& payroll) {
+  std::string prefix = serviceId + ":" + PaySvc::CompanyFileId();
+  std::vector<std::string> ids;
+  for (const COnlinePayroll::QueueItem& item : payroll.m_queue)
+    ids.push_back(prefix + (item.paycheck ? ":paycheck:" : ":item:") + std::to_string(item.id));
+  return ids;
+}
 
 bool PayrollSend::Run(COnlinePayroll& payroll) {
   std::vector<int32_t> enabled;
@@ -266,37 +308,40 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
     return false;
   }
 
-  std::string company = PaySvc::CompanyFileId();
+  std::vector<std::string> ids = ItemIds(serviceId, payroll);
   std::vector<PaySvc::SentItem> items;
-  for (const COnlinePayroll::QueueItem& item : payroll.m_queue)
-    items.push_back({company + (item.paycheck ? ":paycheck:" : ":item:") + std::to_string(item.id),
-                     item.line, item.description, item.amountCents});
-  std::string body = PaySvc::BuildSendRequest(serviceId, typed, company,
+  for (size_t i = 0; i < payroll.m_queue.size(); ++i) {
+    const COnlinePayroll::QueueItem& item = payroll.m_queue[i];
+    items.push_back({ids[i], item.line, item.description, item.amountCents});
+  }
+  std::string body = PaySvc::BuildSendRequest(serviceId, typed, PaySvc::CompanyFileId(),
                                               COnlineSendManager::kItemPayrollData, items);
   Prefs::WipeText(typed);
   Prefs::WipeText(serviceId);
+  for (PaySvc::SentItem& item : items) Prefs::WipeText(item.id);
   OENetResult result = PaySvc::Post(address + "/send", body);
   Prefs::WipeText(body);
 
   if (!result.Succeeded()) {
+    WipeAll(ids);
     Log(Util::kLevelError, "the send failed: " + result.errorText);
-    Tell(result.httpStatus
-             ? "The payroll service refused the request (HTTP status " +
-                   std::to_string(result.httpStatus) + "): nothing was recorded as sent."
-             : "Lorvanix could not reach the payroll service: " + result.errorText +
-                   " Nothing was recorded as sent.");
+    Tell(FailedExchangeText(result));
     return false;
   }
   PaySvc::PayrollAnswer answer;
   std::string why;
   if (!PaySvc::ReadPayrollAnswer(result.body, answer, why)) {
+    WipeAll(ids);
     Log(Util::kLevelError, "the answer could not be read: " + why);
     Tell("The payroll service's answer could not be read (" + why +
-         "): nothing was recorded as sent. The next send repeats the same items, which the "
-         "service recognises.");
+         "): nothing was recorded as sent. The next send repeats the same items under the same "
+         "ids, which the service recognises.");
     return false;
   }
-  if (answer.accepted && !Record(payroll, answer)) {
+  bool recorded = !answer.accepted || Record(payroll, ids, answer);
+  WipeAll(ids);
+  WipeAll(answer.taken);
+  if (!recorded) {
     std::string cause = Company::WriteFailureText();
     Log(Util::kLevelError, "the company file did not record the send: " + cause);
     Tell("The payroll service took the payroll data, but the company file could not record it" +
@@ -326,15 +371,14 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
   return answer.accepted;
 }
 
-bool PayrollSend::Record(const COnlinePayroll& payroll, const PaySvc::PayrollAnswer& answer) {
-  std::string company = PaySvc::CompanyFileId();
+bool PayrollSend::Record(const COnlinePayroll& payroll, const std::vector<std::string>& ids,
+                         const PaySvc::PayrollAnswer& answer) {
   CompanyWriteScope write;
   if (!write.Began()) return false;
   bool ok = true;
-  for (const COnlinePayroll::QueueItem& item : payroll.m_queue) {
-    std::string id = company + (item.paycheck ? ":paycheck:" : ":item:") + std::to_string(item.id);
-    bool taken = false;
-    for (const std::string& t : answer.taken) taken = taken || t == id;
+  for (size_t i = 0; i < payroll.m_queue.size() && i < ids.size(); ++i) {
+    const COnlinePayroll::QueueItem& item = payroll.m_queue[i];
+    bool taken = std::find(answer.taken.begin(), answer.taken.end(), ids[i]) != answer.taken.end();
     if (!taken || !ok) continue;
     Company::Stmt w(item.paycheck ? "UPDATE paychecks SET sent = 1 WHERE id = ?"
                                   : "UPDATE payroll_items SET sent = 1 WHERE id = ?");

@@ -99,7 +99,9 @@ PrintGeneric::PrintGeneric(int32_t form, int32_t fontSize, int32_t /*value3*/, i
                            int32_t /*value8*/, int32_t /*value9*/, int32_t /*value10*/,
                            short stringList, HINSTANCE instance)
     : m_form(form),
-      m_fontSize(fontSize),
+      // A setting above 0xFFFF names the size in its high word (the low word is the form's
+      // style, which the PDF printer has no use for).
+      m_fontSize(fontSize > 0xFFFF ? fontSize >> 16 : fontSize),
       m_report(report),
       m_pageWidth(pageWidth),
       m_stringList(stringList),

@@ -311,4 +311,11 @@ struct CLXSysVersion {
 };
 const CLXSysVersion* GetCurrentSystemVersion();
 
+// What the host tells its windows of the display: smallDisplay is 1 on a screen below 1024 by
+// 768 pixels (the windows take their smaller sizes), else 0.
+struct LXSystemMetricsTag {
+  int32_t smallDisplay;
+};
+const LXSystemMetricsTag* LXGetSystemMetrics();
+
 #pragma GCC visibility pop

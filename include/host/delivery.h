@@ -10,8 +10,9 @@
 // update_public.key in the settings folder) before anything is written, and installs it:
 // at once, or staged in the channel's .update/.target/ folder until the host restarts. The
 // agent works on the host's message loop: each of its steps is a deferred message, and its
-// events reach the subscribers from there. One agent runs at a time among all processes of
-// the settings folder; another process stops it through the folder.
+// events reach the subscribers from there. One agent runs at a time among all processes that
+// install into the same folder (the settings folder's Update/, or the shared download folder);
+// another process stops it through that folder.
 //
 // Every operation answers a 32-bit result, 0 for success and negative on failure.
 #pragma once
@@ -42,12 +43,16 @@ constexpr int32_t kDSServerFacility = static_cast<int32_t>(0x80070000);
 
 // The channel's error numbers after an update (GetError): 0 none, the internet errors 12002
 // (timeout), 12007 (name not resolved), 12029 (no connection), 12045 (server not trusted) ...,
-// and the agent's own: 15101 cancelled, 15202 invalid package, 15204 server problem, 15209
-// disk full, 15215 no key to verify with, 15222 signature not valid, 15227 package missing.
+// and the agent's own: 15101 cancelled, 15202 invalid package, 15204 server problem, 15206 a
+// package not newer than the one installed (or waiting), 15209 disk full, 15212 a channel's
+// folder that holds a link or cannot be opened, 15215 no key to verify with, 15222 signature
+// not valid, 15227 package missing.
 constexpr int32_t kDSErrorCancelled = 15101;
 constexpr int32_t kDSErrorInvalidPackage = 15202;
 constexpr int32_t kDSErrorServer = 15204;
+constexpr int32_t kDSErrorOlderPackage = 15206;
 constexpr int32_t kDSErrorDiskFull = 15209;
+constexpr int32_t kDSErrorUnsafeFolder = 15212;
 constexpr int32_t kDSErrorNoKey = 15215;
 constexpr int32_t kDSErrorSignature = 15222;
 constexpr int32_t kDSErrorMissingPackage = 15227;

@@ -40,6 +40,7 @@ constexpr short kFormEventValidate = 11;
 constexpr short kFormEventButton = 13;
 constexpr short kFormEventValueChanged = 15;
 constexpr short kFormEventDestroy = 29;
+// Asked before the form closes: object is the host's mode word, param its flag.
 constexpr short kFormEventQueryClose = 58;
 constexpr short kFormEventHelp = 69;
 // Asked once the form has its data: the id of the object that takes the focus first (0 or an
@@ -88,7 +89,12 @@ struct FormBinding {
   PickListHandle list = nullptr;       // kBindPickList: the items offered (the caller keeps it)
   TollaTableProc tableProc = nullptr;  // kBindTable: the table's procedure, size its row size
   SubTabProcPtr subTabProc = nullptr;  // kBindSubTab: the control's procedure, target its data
+  uint32_t flags = 0;                  // kBindListSelection: the host's list-selection flags
 };
+// A list's current row: the target (4 bytes) holds the row, -1 for none. The list shows the
+// row the target names when the list is bound or refreshed (FormMgrRefreshObj), and a row the
+// user clicks is written into it.
+constexpr short kBindListSelection = 20;
 constexpr short kBindText = 47;  // a text field bound to a character buffer of size bytes
 // A check box bound through a binder (target: an FOBinderBase made with new, which the form
 // takes and deletes with itself).
@@ -283,6 +289,52 @@ bool FormWinSetOffsets(HWND form, const std::vector<FormBinding>& bindings);
 // for a form that is not open (the handle is checked, as the engine checks handles).
 HWND FormMgrGetWindow(HWND manager);
 
+// ---- places and sizes ---------------------------------------------------------------------------
+// The headless engine keeps where each object is and how large, and each form's size, as a
+// drawing engine would; it draws nothing with them. An object's rectangle is in the form's
+// pixels, all 0 until set (the form resources give no layout).
+//
+// A window resized by its user (FormWinResize) is sent kFormEventResized, param pointing at a
+// FormEventValues of the new width and height, before its size changes: the procedure
+// may lay its objects out against the size it had (FormWinGetSize) and record the new one
+// (FMSetSize), answering 1; on 0 the engine records it. The window's pages are resized by as
+// much, each told the same way.
+constexpr short kFormEventResized = 37;
+struct LXRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+// Asked of each object as its window is resized, first: param points at a FormSizeRange to
+// fill, answered with 1 when the procedure set it (the object then keeps it).
+constexpr short kFormEventSizeRange = 40;
+struct FormEventValues {
+  int64_t value1 = 0;  // the host's a
+  int64_t value2 = 0;  // and b
+};
+struct FormSizeRange {
+  int32_t minWidth = 0;
+  int32_t minHeight = 0;
+  int32_t maxWidth = 0;
+  int32_t maxHeight = 0;
+};
+void FormWinResize(HWND form, int32_t width, int32_t height);
+void FormWinGetSize(HWND form, int32_t& width, int32_t& height);
+void FMSetSize(HWND form, int32_t width, int32_t height);
+LXRect FormObjGetPosition(HWND form, int32_t object);
+void FormObjPosition(HWND form, int32_t object, const LXRect& rect);
+// Moves the object by dx, dy (its size kept).
+void FMOffsetObjRect(HWND form, int32_t object, int32_t dx, int32_t dy);
+// The range the object's procedure gave it (all 0: none).
+FormSizeRange FormObjGetSizeRange(HWND form, int32_t object);
+// A vertical distance in the form's units as pixels: a unit is an eighth of the dialog font's
+// height (16 pixels) in the headless engine.
+int32_t FormPosition2PixelV(int32_t units, int32_t reserved);
+// The height of a list object's rows in pixels (0: the engine's own); row and redraw unused.
+void ListSetRowHeight(FormObjHandle list, int32_t height, int32_t row, bool redraw);
+int32_t ListGetRowHeight(FormObjHandle list);
+
 // ---- colours ----------------------------------------------------------------------------------
 // A colour of the host: three 16-bit channels (an 8-bit value v is v * 257).
 struct GlueColorTag {
@@ -295,6 +347,11 @@ GlueColorTag GlueColorFromRGB(uint8_t red, uint8_t green, uint8_t blue);
 // The host's colour of a colour number of its palette (0 black, 1 white, 2 grey, 3 the
 // window face, 4 the highlight); black for a number it does not know.
 GlueColorTag GetRGBForColor(short number);
+// An object's text and background colours, each with the colour a monochrome display uses
+// instead (mono type 0 white, 1 black); the text colour is FormWinGetObjColor's as well.
+void FormMgrSetObjColor(HWND form, int32_t object, const GlueColorTag& text, short textMono,
+                        const GlueColorTag& back, short backMono);
+// The background colour set is FormWinGetObjBackColor's as well.
 // A handle to draw with the colour, until DestroyTollaColor; 0 when none is left.
 short CreateTollaColor(const GlueColorTag& color);
 void DestroyTollaColor(short handle);
@@ -590,13 +647,6 @@ long FormMgrSaveNClose(HWND form, HINSTANCE instance, short list, int32_t a, int
 // ---- lists ---------------------------------------------------------------------------------
 // A list object of a form, drawn row by row by a CTabList. The headless engine shows each row
 // as the text its columns draw and lets the user click rows by number.
-
-struct LXRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
 
 // The row being drawn: its index and, for the headless engine, the text drawn in each column.
 int32_t LXDrawRecGetRow(const LXDrawRec* draw);

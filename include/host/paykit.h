@@ -5,8 +5,9 @@
 
 // Asks about paychecks waiting to be sent; false when the user chose to stay and send them.
 bool PromptUserToSendPaychecks(bool fromSendCenter);
-// The message shown when a company file is created with assisted payroll; answers whether
-// the host may go on. Today it shows nothing and answers 1.
+// Told as a company file is made: when it holds an assisted payroll company's service record
+// (a copy of that company's file), the user hears that the service takes the company's payroll
+// data from one file alone. Answers whether the host may go on: always 1.
 unsigned char MessageUserOnAssistedFileCreate();
 
 // The employees of the company's payroll, as a payroll object keeps them for its life (feature

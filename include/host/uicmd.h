@@ -151,9 +151,10 @@ short AddDataToPrint(std::vector<PrintItemDescriptor>& descriptors, std::vector<
 
 class PrintGeneric {
  public:
-  // The job's settings in the print service's order: the report form, the font size, four
-  // layout values, the page width in hundredths of an inch, three flags, the string list of
-  // the form's texts, and the module whose texts they are.
+  // The job's settings in the print service's order: the report form, the font size (in
+  // points; a value above 0xFFFF holds it in its high word), four layout values, the page width
+  // in hundredths of an inch, three flags, the string list of the form's texts, and the module
+  // whose texts they are.
   PrintGeneric(int32_t form, int32_t fontSize, int32_t value3, int32_t report, int32_t value5,
                int32_t value6, int32_t pageWidth, int32_t value8, int32_t value9, int32_t value10,
                short stringList, HINSTANCE instance);

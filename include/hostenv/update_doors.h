@@ -36,6 +36,12 @@ void SetSystemCommandRunner(
                        std::string& output)>
         runner);
 
+// The update agent's install: the hook hears each of its steps ("tree written", "old tree moved
+// aside", "swapped") and may end the process there, as a crash would (null: none); refused
+// makes the file system one without the exchange of two names.
+void SetInstallStepHook(std::function<void(const std::string& step)> hook);
+void SetRenameExchangeRefused(bool refused);
+
 }  // namespace Host
 
 #pragma GCC visibility pop

@@ -41,7 +41,6 @@ constexpr short kWarnRoleLimited = 51;
 constexpr short kWarnNothingToSend = 21;
 constexpr uint32_t kListFlagOwnDrawn = 0x4000;
 constexpr uint32_t kListFlagRows = 0x800;
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kUsageDataCommand =
     "lxw:process_payroll_usage_data?sendUsageData=true&sendOnlyUsageData=true";
 
@@ -64,14 +63,6 @@ class PayrollListView : public CTabList {
                               reinterpret_cast<intptr_t>(&request));
     if (m_object == kPayrollObjInbox && column == 0) return HostText(bold ? "new" : "");
     return HostText(request.text);
-  }
-
-  void Click(int32_t row, bool select) override {
-    CTabList::Click(row, select);
-    if (m_object == kPayrollObjInbox)
-      m_payroll->m_curInboxRow = GetSelRow();
-    else
-      PayrollState().outboxSelection = GetSelRow();
   }
 
  private:
@@ -126,7 +117,7 @@ long FormCreated(COLPayroll* payroll, HWND manager) {
   payroll->TakeFonts();
   for (int32_t heading : {kPayrollObjInboxHeading, kPayrollObjOutboxHeading}) {
     SetFont(manager, heading, PayrollHeadingFont());
-    FormWinSetObjColor(manager, heading, kWhite);
+    FormMgrSetObjColor(manager, heading, payroll->m_white, 0, payroll->m_darkBlue, 1);
   }
   for (int32_t list : {kPayrollObjInbox, kPayrollObjOutbox})
     SetFont(manager, list, PayrollListFont());
@@ -163,6 +154,7 @@ void SendAll(COLPayroll* payroll, HWND manager) {
       !LegalAddressComplete()) {
     LXWarnMsgWithTitle02(instance, StringList::kInterviewWarnings, kWarnLegalAddressTitle,
                          kWarnLegalAddress);
+    LogProgress(LX_HERE, "%s", "LX - Send Center: No legal address, nothing sent. \n");
     return;
   }
   if (DLPEngine::ISDLPApplicableForType(2, 3, nullptr))
@@ -170,6 +162,7 @@ void SendAll(COLPayroll* payroll, HWND manager) {
   if (PSTestServiceStatus(1, 4)) LXPayItemsHaveStateID(true);
   if (payroll->IsThereNothingToSend()) {
     WarnMsgO(instance, StringList::kPayrollTexts, kWarnNothingToSend);
+    LogProgress(LX_HERE, "%s", "LX - Send Center: Nothing to send. \n");
     return;
   }
   payroll->SetForcefullyCloseSendCenter(false);
@@ -203,6 +196,32 @@ void SendAll(COLPayroll* payroll, HWND manager) {
   // show of the payroll data either way.
   CNotifySentOnlinePayroll sentNotice;
   CNotify<CNotifySentOnlinePayroll>::NotifyAll(&sentNotice);
+}
+
+// The form grew (or shrank) to width by height: the inbox's buttons and the close button
+// keep to its right edge, the inbox heading and list take the room.
+long Resized(HWND manager, const FormEventValues* size) {
+  if (!size) return 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  FormWinGetSize(manager, width, height);
+  auto dw = static_cast<int32_t>(size->value1 - width);
+  auto dh = static_cast<int32_t>(size->value2 - height);
+  if (dw != 0)
+    for (int32_t object : {kPayrollObjViewInbox, kPayrollObjDelete, kFormObjOK})
+      FMOffsetObjRect(manager, object, dw, 0);
+  if (dw != 0 || dh != 0) {
+    LXRect heading = FormObjGetPosition(manager, kPayrollObjInboxHeading);
+    heading.right += dw;
+    FormObjPosition(manager, kPayrollObjInboxHeading, heading);
+    LXRect inbox = FormObjGetPosition(manager, kPayrollObjInbox);
+    inbox.right += dw;
+    inbox.bottom += dh;
+    FormObjPosition(manager, kPayrollObjInbox, inbox);
+  }
+  // The headless engine draws nothing, so there is no area to invalidate.
+  FMSetSize(manager, static_cast<int32_t>(size->value1), static_cast<int32_t>(size->value2));
+  return 1;
 }
 
 void ViewOutboxRow(COLPayroll* payroll) {
@@ -297,13 +316,15 @@ long OLPayFormProc(COLPayroll* payroll, HWND manager, short event, int32_t objec
         Destroyed(payroll);
         return 0;
       case kPayrollEventResized:
-        return 1;  // the headless engine lays no objects out
+        return Resized(manager, reinterpret_cast<const FormEventValues*>(param));
       case kPayrollEventListWanted:
         return object == kPayrollObjInbox || object == kPayrollObjOutbox ? 1 : 0;
       case kPayrollEventListSetUp: {
         FormObjHandle list = FormWinGetObjHandle(manager, object);
-        if (list && (object == kPayrollObjInbox || object == kPayrollObjOutbox))
-          FormObjSetFlags(list, (FormObjGetFlags(list) & ~kListFlagOwnDrawn) | kListFlagRows);
+        if (!list || (object != kPayrollObjInbox && object != kPayrollObjOutbox)) return 0;
+        ListSetRowHeight(list, FormPosition2PixelV(8, 0) + 6, 0, true);
+        FormMgrSetObjColor(manager, object, payroll->m_black, 1, payroll->m_listTextColour, 0);
+        FormObjSetFlags(list, (FormObjGetFlags(list) & ~kListFlagOwnDrawn) | kListFlagRows);
         return 0;
       }
       case kPayrollEventDoubleClick:

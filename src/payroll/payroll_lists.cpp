@@ -163,7 +163,7 @@ COLPayroll::COLPayroll() {
   m_accessDate = GetAccessDate();
   // Icons 1041 ... 1047 and the send form's picture are the module's images, which the headless
   // host does not draw: the rows name their icons by id.
-  m_selectedColour = CreateTollaColor({0xFFFF, 0xFFFF, 0xC000});
+  m_selectedColour = CreateTollaColor(m_lightYellow);
   m_rowColour = CreateTollaColor({0xFFFF, 0xFBFB, 0xF0F0});
 }
 

@@ -38,6 +38,9 @@ constexpr int32_t kPayrollObjAccessDate = 882;
 constexpr int32_t kPayrollObjServiceId = 883;
 constexpr int32_t kPayrollObjTaxTable = 886;
 constexpr int32_t kPayrollObjPromotion = 887;
+// The host's list-selection flags of the two lists' bindings.
+constexpr uint32_t kListSelectionOutbox = 0x29500;
+constexpr uint32_t kListSelectionInbox = 0x21100;
 
 // A list of rows as the host's lists keep them: each entry whether the list owns its row, the
 // row, and the function that frees it (null: the row's virtual destructor).
@@ -166,6 +169,12 @@ class COLPayroll : public COnlinePayroll {
   PayrollOutbox m_outbox;
   short m_selectedColour = 0;
   short m_rowColour = 0;
+  // The form's colours.
+  GlueColorTag m_listTextColour = GetRGBForColor(3);
+  GlueColorTag m_white{0xFFFF, 0xFFFF, 0xFFFF};
+  GlueColorTag m_black{0, 0, 0};
+  GlueColorTag m_lightYellow{0xFFFF, 0xFFFF, 0xC000};
+  GlueColorTag m_darkBlue{0, 0x4000, 0x8000};
 
  protected:
   // Redraws the list with its new row count (the manager's list object).

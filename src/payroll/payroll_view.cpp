@@ -26,6 +26,7 @@ constexpr uint16_t kFieldLine = 732;
 constexpr short kTextPayrollServices = 1;
 constexpr short kTextDetailsTitle = 24;
 constexpr int32_t kReportPayroll = 66;
+constexpr int32_t kPrintFont = 0x000B001C;  // 11-point text, in the print job's high word
 constexpr size_t kMaxPrintedLine = 255;
 
 std::string PayrollText(short entry) {
@@ -41,6 +42,14 @@ long PayrollViewProc(HWND form, short event, int32_t object, intptr_t param) {
     if (!record || !record->view) return 0;
     auto* view = static_cast<PSMReadOnlyView*>(record->view);
     switch (event) {
+      case kFormEventSizeRange: {
+        auto* range = reinterpret_cast<FormSizeRange*>(param);
+        if (object != kObjText || !range) return 0;
+        const LXSystemMetricsTag* metrics = LXGetSystemMetrics();
+        bool small = metrics && metrics->smallDisplay == 1;
+        *range = small ? FormSizeRange{600, 350, 601, 351} : FormSizeRange{750, 450, 751, 451};
+        return 1;
+      }
       case kEventLineCount:
         return static_cast<long>(record->lineCount);
       case kFormEventInit:
@@ -109,8 +118,8 @@ void PSMReadOnlyView::Print(void* /*record*/) {
 }
 
 PrintPSEmail::PrintPSEmail(PSOutboxItem* row, int32_t form)
-    : PrintGeneric(form, 11, 17, kReportPayroll, 1, 0, 3000, 0, 1, 1, StringList::kPayrollTexts,
-                   GetOnlineInstance()),
+    : PrintGeneric(form, kPrintFont, 17, kReportPayroll, 1, 0, 3000, 0, 1, 1,
+                   StringList::kOnlineTexts, GetOnlineInstance()),
       m_row(row) {}
 
 PrintPSEmail::~PrintPSEmail() = default;

@@ -144,9 +144,18 @@ bool CPayrollSendForm::Init(bool flag) { return m_payroll->Init(flag) == 1; }
 FormProcPtr CPayrollSendForm::GetFormProc() { return PayrollSubFormProc; }
 
 bool CPayrollSendForm::BindFormData(HWND subForm) {
-  PayrollState().outboxSelection = 0;
+  PayrollModuleState& state = PayrollState();
+  state.outboxSelection = 0;
+  FormBinding outbox{kBindListSelection, kPayrollObjOutbox, &state.outboxSelection,
+                     sizeof state.outboxSelection};
+  outbox.flags = kListSelectionOutbox;
+  FormBinding inbox{kBindListSelection, kPayrollObjInbox, &m_payroll->m_curInboxRow,
+                    sizeof m_payroll->m_curInboxRow};
+  inbox.flags = kListSelectionInbox;
   return SubFormSetOffsets(subForm, {{kBindDate, kPayrollObjAccessDate, &m_payroll->m_accessDate,
-                                      sizeof m_payroll->m_accessDate}});
+                                      sizeof m_payroll->m_accessDate},
+                                     outbox,
+                                     inbox});
 }
 
 long PayrollSubFormProc(HWND manager, short event, int32_t object, intptr_t param) {
@@ -291,7 +300,8 @@ long COLSendWnd::FormProc(HWND form, short event, int32_t object, intptr_t param
       case 14:
         return window->OnIsFormDirty() ? 1 : 0;
       case kFormEventQueryClose:
-        return window->OnQueryClose(static_cast<short>(param >> 16), false);
+        return window->OnQueryClose(static_cast<short>(static_cast<uint32_t>(object) >> 16),
+                                    param != 0);
       case kFormEventButton:
         // The window's close control: the same question as its closing.
         if (object == kFormObjOK) return window->OnQueryClose(0, false);
@@ -409,8 +419,11 @@ extern "C" LX_EXPORT void OLPayrollBasicMsgs() {
     state.patchCheck = false;
     COLPayroll* object = messages.release();  // the window's end destroys it
     MessagesWindowObject() = object;
+    FormBinding selection{kBindListSelection, kPayrollObjInbox, &object->m_curInboxRow,
+                          sizeof object->m_curInboxRow};
+    selection.flags = kListSelectionInbox;
     FormWinCreate(GetOnlineInstance(), kFormPayrollMessages, PayrollMessagesProc, nullptr, object,
-                  nullptr, false, nullptr);
+                  nullptr, false, nullptr, {selection});
     // A window that was never made has had no end to destroy its object.
     if (MessagesWindowObject() == object &&
         !FindOurWindow(kWindowTypeForm, kFormPayrollMessages, GetOnlineInstance())) {

@@ -30,7 +30,8 @@ class PayrollConsoleTest : public ::testing::Test {
     return LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) + " " + args);
   }
 
-  // The company file's id, by which the service names the items it took.
+  // The prefix of the ids of the sample's items: its service ID and its company file's id.
+  std::string ItemPrefix() { return "PS-10042:" + FileId(); }
   std::string FileId() {
     Host::SetSettingsDir(dir_.File("settings"));
     EXPECT_TRUE(Host::OpenCompany(dir_.File("c.lxc"), false).Succeeded());
@@ -57,7 +58,7 @@ TEST_F(PayrollConsoleTest, SendsTheSamplesPayrollDataOnceAndShowsTheAnswer) {
   ASSERT_EQ(before.status, 0) << before.err;
   EXPECT_NE(before.out.find("Send payroll data: 2 paychecks for $4,025.50"), std::string::npos);
 
-  std::string id = FileId();
+  std::string id = ItemPrefix();
   server_.SetAnswer(
       "/payroll/send", 200, "application/json",
       R"({"status":"accepted","taken":[")" + id + R"(:paycheck:1",")" + id + R"(:paycheck:2",")" +
@@ -73,6 +74,15 @@ TEST_F(PayrollConsoleTest, SendsTheSamplesPayrollDataOnceAndShowsTheAnswer) {
 
   RunResult after = Lorvanix("payroll");
   EXPECT_NE(after.out.find("Re:Payroll data received"), std::string::npos) << after.out;
+  EXPECT_EQ(Sends(), 1u);
+  // Nothing waits now: a send says so, and sends nothing.
+  RunResult again =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " payroll --send");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out.find("The payroll data was sent."), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("No payroll data waits to be sent: nothing was sent."),
+            std::string::npos)
+      << again.out;
   EXPECT_EQ(Sends(), 1u);
   // Neither the PIN nor the payroll service ID is in the clear in the log or the company file.
   std::string log = LxTest::Slurp(dir_.File("settings/Logs/lorvanix.log"));

@@ -2,11 +2,14 @@
 // server offers, Get Updates downloads with its progress and installs once, a tampered package
 // changes nothing, the options are saved, and a critical update answers its result.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "support/console_run.h"
 #include "support/host_fixture.h"
@@ -122,8 +125,95 @@ TEST_F(UpdateConsoleTest, ACriticalUpdateAnswersItsResult) {
   r = RunOnCompany(dir_, {"update", "--critical", "Message~~Patch"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("is not a list of channel names"), std::string::npos) << r.err;
+  r = RunOnCompany(dir_, {"update", "--critical", "Message~Bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("there is no update channel Bogus"), std::string::npos) << r.err;
   r = RunOnCompany(dir_, {"update", "--stop"});
   EXPECT_EQ(r.out, "No update runs.\n");
+}
+
+// As the README shows it: one lorvanix updates, a second one on the same company file stops it.
+TEST_F(UpdateConsoleTest, StopReachesTheUpdateOfAnotherLorvanixOnTheSameCompanyFile) {
+  server_.Offer(Message("M7"));
+  server_.SetDelay(std::chrono::milliseconds(3000));
+  LxTest::RunResult updating;
+  std::thread first([&] {
+    updating = RunOnCompany(dir_, {"update", "--now", "--channel", "Message"});
+  });
+  while (!server_.ListingAsked()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  LxTest::TempDir second;
+  LxTest::RunResult stopped = LxTest::RunLorvanix(
+      second, LxTest::CompanyArgs(dir_, {"update", "--stop"}), "", dir_.File("settings"));
+  first.join();
+  EXPECT_EQ(stopped.status, 0) << stopped.err;
+  EXPECT_EQ(stopped.out, "The update stopped.\n");
+  EXPECT_EQ(updating.status, 1);
+  EXPECT_NE(updating.err.find("Message was not updated (error 15101"), std::string::npos)
+      << updating.err;
+  EXPECT_EQ(server_.PackageRequests("Message"), 0u);
+}
+
+TEST_F(UpdateConsoleTest, AReleaseThatWaitsForTheRestartIsInstalledAsLorvanixStarts) {
+  LxTest::UpdateServer::Channel patch;
+  patch.name = "Patch";
+  patch.display = "Maintenance Releases";
+  patch.version = "R12";
+  patch.sequence = 12;
+  patch.release = 12;
+  patch.restart = true;
+  patch.files = {{"lxpatch.dat", "patch R12"}};
+  server_.Offer(patch);
+  LxTest::RunResult r = RunOnCompany(dir_, {"update", "--now", "--channel", "Patch"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Install pending"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("settings/Update/Patch/lxpatch.dat")));
+  r = RunOnCompany(dir_, {"update", "--status"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Maintenance Releases R12, which waited for a restart, is installed."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("R12 (installed)"), std::string::npos) << r.out;
+  EXPECT_EQ(LxTest::Slurp(dir_.File("settings/Update/Patch/lxpatch.dat")), "patch R12");
+}
+
+// lxupdatekey as the README shows it: a key pair in a folder it makes, never over another one,
+// and no package the agent would refuse.
+TEST(UpdateKeyToolTest, MakesKeysOnceAndOnlyPackagesTheAgentTakes) {
+  LxTest::TempDir dir;
+  auto tool = [&](const std::string& args) {
+    std::string command = std::string(LX_BIN_DIR) + "/lxupdatekey " + args + " >" +
+                          LxTest::Quote(dir.File("out")) + " 2>&1";
+    return WEXITSTATUS(std::system(command.c_str()));
+  };
+  std::string keys = dir.File("new/keys");
+  ASSERT_EQ(tool("keygen " + LxTest::Quote(keys)), 0) << LxTest::Slurp(dir.File("out"));
+  struct stat info {};
+  ASSERT_EQ(::stat((keys + "/update_private.key").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::string privateKey = LxTest::Slurp(keys + "/update_private.key");
+  EXPECT_EQ(tool("keygen " + LxTest::Quote(keys)), 1);
+  EXPECT_NE(LxTest::Slurp(dir.File("out")).find("exists already"), std::string::npos);
+  EXPECT_EQ(LxTest::Slurp(keys + "/update_private.key"), privateKey);
+
+  std::ofstream(dir.File("data.txt")) << "data";
+  std::string data = LxTest::Quote(dir.File("data.txt"));
+  std::string package = LxTest::Quote(dir.File("p.lxu"));
+  for (const char* path : {"../up.txt", "/etc/abs.txt", "a/./b.txt", ".update/installed"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(tool("pack --channel Patch --version R1 --sequence 1 " + package + " " +
+                   LxTest::Quote(std::string(path) + "=" + dir.File("data.txt"))),
+              1);
+    EXPECT_NE(LxTest::Slurp(dir.File("out")).find("is no path in a channel's folder"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("p.lxu")));
+  EXPECT_EQ(tool("pack --channel Patch --version R1 " + package + " " + data), 2);  // no order
+  EXPECT_EQ(tool("pack --channel Patch --version R1 --sequence 1 --restart " + package + " " +
+                 "bin/x.txt=" + data),
+            0);
+  EXPECT_EQ(
+      tool("sign " + package + " --private-key " + LxTest::Quote(keys + "/update_private.key")), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("p.lxu.sig")));
 }
 
 }  // namespace

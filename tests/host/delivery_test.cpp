@@ -15,7 +15,10 @@
 #include "hostenv/folders.h"
 #include "hostenv/messages.h"
 
+#include "hostenv/update_doors.h"
+#include "hostenv/updates.h"
 #include "support/host_fixture.h"
+#include "support/second_process.h"
 #include "support/update_server.h"
 
 namespace {
@@ -196,6 +199,198 @@ TEST_F(DeliveryTest, APackageForTheRestartIsStagedAndNamesItsRelease) {
   EXPECT_EQ(events_.statuses.back(), "Maintenance Releases downloaded");
 }
 
+UpdateServer::Channel Patch(const char* version, uint32_t sequence, const char* data) {
+  UpdateServer::Channel c;
+  c.name = "Patch";
+  c.display = "Maintenance Releases";
+  c.version = version;
+  c.sequence = sequence;
+  c.release = static_cast<int>(sequence);
+  c.files = {{"lxpatch.dat", data}, {"bin/lxw.dat", data}};
+  return c;
+}
+
+TEST_F(DeliveryTest, APackageNotNewerThanWhatIsInstalledIsRefused) {
+  server_.Offer(Patch("R12", 12, "twelve"));
+  ASSERT_EQ(Update("Patch"), kDSOk);
+  ASSERT_EQ(ReadFile(Folder("Patch") + "lxpatch.dat"), "twelve");
+  struct Case {
+    const char* name;
+    const char* version;
+    uint32_t sequence;
+  };
+  const Case kCases[] = {{"an older release, properly signed", "R11", 11},
+                         {"another version of the same order", "R12b", 12}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    server_.Offer(Patch(c.version, c.sequence, "older"));
+    ASSERT_EQ(Update("Patch"), kDSOk);
+    EXPECT_EQ(Error("Patch"), kDSErrorOlderPackage);
+    EXPECT_EQ(ReadFile(Folder("Patch") + "lxpatch.dat"), "twelve");
+    EXPECT_EQ(ReadFile(Folder("Patch") + "bin/lxw.dat"), "twelve");
+    EXPECT_EQ(Text(&DeliverySystemServiceManager::GetInstalledVersion, "Patch"), "R12");
+  }
+  // Reset asks for the version held again, whole; that is no downgrade.
+  server_.Offer(Patch("R12", 12, "twelve again"));
+  ASSERT_EQ(service_.ResetChannel("Patch"), kDSOk);
+  ASSERT_EQ(Update("Patch"), kDSOk);
+  EXPECT_EQ(Error("Patch"), 0);
+  EXPECT_EQ(ReadFile(Folder("Patch") + "lxpatch.dat"), "twelve again");
+}
+
+TEST_F(DeliveryTest, ThePackageNotTheListingSaysWhenItIsInstalledAndWhatItBrings) {
+  UpdateServer::Channel patch = Patch("R12", 12, "patch");
+  patch.restart = true;
+  patch.listedRestart = false;
+  patch.listedRelease = 99;
+  server_.Offer(patch);
+  ASSERT_EQ(Update("Patch"), kDSOk);
+  EXPECT_EQ(ReadFile(Folder("Patch") + ".update/.target/lxpatch.dat"), "patch");
+  EXPECT_FALSE(std::filesystem::exists(Folder("Patch") + "lxpatch.dat"));
+  EXPECT_EQ(PatchType::GetDownloadedPatchReleaseNumber(), 12);
+
+  UpdateServer::Channel now = Patch("R13", 13, "at once");
+  now.listedRestart = true;
+  server_.Offer(now);
+  ASSERT_EQ(Update("Patch"), kDSOk);
+  EXPECT_EQ(ReadFile(Folder("Patch") + "lxpatch.dat"), "at once");
+  EXPECT_FALSE(PatchType::IsNewPatchAvailable(1));
+  // The newer package went in at once: the older one that waited is gone.
+  EXPECT_FALSE(std::filesystem::exists(Folder("Patch") + ".update/.target"));
+}
+
+TEST_F(DeliveryTest, AFileThatCannotLandLeavesTheChannelAsItWas) {
+  UpdateServer::Channel m1 = Message("M1", UpdateServer::Serve::kSigned);
+  m1.files = {{"a.dat", "old a"}};
+  server_.Offer(m1);
+  ASSERT_EQ(Update("Message"), kDSOk);
+  // A folder stands where the package's second file would go.
+  std::filesystem::create_directories(Folder("Message") + "b.dat");
+  std::ofstream(Folder("Message") + "b.dat/keep.txt") << "kept";
+  UpdateServer::Channel m2 = Message("M2", UpdateServer::Serve::kSigned);
+  m2.sequence = 2;
+  m2.files = {{"a.dat", "new a"}, {"b.dat", "new b"}};
+  server_.Offer(m2);
+  ASSERT_EQ(Update("Message"), kDSOk);
+  EXPECT_EQ(Error("Message"), kDSErrorDiskFull);
+  EXPECT_EQ(ReadFile(Folder("Message") + "a.dat"), "old a");
+  EXPECT_EQ(ReadFile(Folder("Message") + "b.dat/keep.txt"), "kept");
+  EXPECT_EQ(Text(&DeliverySystemServiceManager::GetInstalledVersion, "Message"), "M1");
+  // Nothing of the attempt is left beside the channel's folder.
+  for (const auto& entry : std::filesystem::directory_iterator(Folder("")))
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+}
+
+TEST_F(DeliveryTest, ALinkInTheChannelsFolderRefusesTheInstall) {
+  LxTest::TempDir shared;
+  LxTest::TempDir outside;
+  ASSERT_EQ(service_.SetSharedDownloadDir(shared.path().c_str(), TRUE), kDSOk);
+  struct Case {
+    const char* name;
+    const char* link;  // below the shared folder, to the outside folder
+    bool restart;
+  };
+  const Case kCases[] = {
+      {"the channel's folder", "Message", false},
+      {"a folder in it", "Message/inbox", false},
+      {"the agent's folder in it", "Message/.update", false},
+      {"the channel's folder, for the restart", "Message", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(shared.File("Message"));
+    std::filesystem::create_directories(shared.File("Message"));
+    std::filesystem::remove_all(shared.File(c.link));
+    std::filesystem::create_directory_symlink(outside.path(), shared.File(c.link));
+    UpdateServer::Channel channel = Message("M6", UpdateServer::Serve::kSigned);
+    channel.restart = c.restart;
+    server_.Offer(channel);
+    ASSERT_EQ(service_.ResetChannel("Message"), kDSOk);
+    ASSERT_EQ(Update("Message"), kDSOk);
+    EXPECT_EQ(Error("Message"), kDSErrorUnsafeFolder);
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+  }
+}
+
+TEST_F(DeliveryTest, WhatWaitsForTheRestartIsCheckedAgainAndInstalledAtTheNextStart) {
+  UpdateServer::Channel r11 = Patch("R11", 11, "eleven");
+  server_.Offer(r11);
+  ASSERT_EQ(Update("Patch"), kDSOk);
+  struct Case {
+    const char* name;
+    bool tamper;  // the waiting package is changed on the disk
+    const char* after;
+    LONG error;
+  };
+  const Case kCases[] = {{"changed while it waited", true, "eleven", kDSErrorSignature},
+                         {"as it came", false, "twelve", 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    UpdateServer::Channel r12 = Patch("R12", 12, "twelve");
+    r12.restart = true;
+    server_.Offer(r12);
+    ASSERT_EQ(Update("Patch"), kDSOk);
+    ASSERT_TRUE(PatchType::IsNewPatchAvailable(1));
+    std::string waiting = Folder("Patch") + ".update/.target/.update/package.lxu";
+    ASSERT_TRUE(std::filesystem::exists(waiting));
+    if (c.tamper) {
+      std::string bytes = ReadFile(waiting);
+      bytes.replace(bytes.find("\"R12\""), 5, "\"R13\"");
+      std::ofstream(waiting, std::ios::trunc) << bytes;
+    }
+    std::vector<Host::StagedUpdate> done = Host::InstallStagedUpdates();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].channel, "Patch");
+    EXPECT_EQ(done[0].error, c.error);
+    EXPECT_EQ(Error("Patch"), c.error);
+    EXPECT_EQ(ReadFile(Folder("Patch") + "lxpatch.dat"), c.after);
+    EXPECT_EQ(ReadFile(Folder("Patch") + "bin/lxw.dat"), c.after);
+    // Nothing waits any more: no prompt to restart, nothing to install at the start after.
+    EXPECT_FALSE(PatchType::IsNewPatchAvailable(1));
+    EXPECT_FALSE(std::filesystem::exists(Folder("Patch") + ".update/.target"));
+    EXPECT_TRUE(Host::InstallStagedUpdates().empty());
+  }
+  EXPECT_EQ(Text(&DeliverySystemServiceManager::GetInstalledVersion, "Patch"), "R12");
+}
+
+TEST_F(DeliveryTest, AnInstallCutShortLeavesTheOldFilesOrTheNewOnesWhole) {
+  for (const char* step : {"tree written", "old tree moved aside", "swapped"}) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(service_.ResetChannel("Patch"), kDSOk);
+    std::filesystem::remove_all(Folder("Patch"));
+    server_.Offer(Patch("R11", 11, "eleven"));
+    ASSERT_EQ(Update("Patch"), kDSOk);
+    UpdateServer::Channel r12 = Patch("R12", 12, "twelve");
+    r12.restart = true;
+    r12.files.push_back({"new.dat", "twelve"});
+    server_.Offer(r12);
+    ASSERT_EQ(Update("Patch"), kDSOk);
+    // The host starts, and its process ends in the middle of the install.
+    std::string at = step;
+    LxTest::SecondProcess crash({[at] {
+      Host::SetRenameExchangeRefused(true);
+      Host::SetInstallStepHook([at](const std::string& now) {
+        if (now == at) ::_exit(3);
+      });
+      Host::InstallStagedUpdates();
+    }});
+    EXPECT_FALSE(crash.Next());
+    EXPECT_EQ(crash.Wait(), 3);
+    std::string patch = Folder("Patch");
+    if (std::filesystem::exists(patch + "new.dat")) {
+      EXPECT_EQ(ReadFile(patch + "lxpatch.dat"), "twelve");
+    } else if (std::filesystem::exists(patch)) {
+      EXPECT_EQ(ReadFile(patch + "lxpatch.dat"), "eleven");
+    }
+    // The next start puts back what the cut left and installs what still waits.
+    std::vector<Host::StagedUpdate> done = Host::InstallStagedUpdates();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].error, 0);
+    for (const char* file : {"lxpatch.dat", "bin/lxw.dat", "new.dat"})
+      EXPECT_EQ(ReadFile(patch + file), "twelve") << file;
+  }
+}
+
 TEST_F(DeliveryTest, AnUnreachableOrUnconfiguredServer) {
   server_.Configure(Host::SettingsDir(), UpdateServer::UnreachableAddress());
   ASSERT_EQ(Update("Message"), kDSOk);
@@ -281,15 +476,52 @@ TEST_F(DeliveryTest, OneUpdateAtATimeAndAStopEndsItAtOnce) {
   EXPECT_EQ(events_.completed, 1);
   EXPECT_EQ(Error("Message"), kDSErrorCancelled);
   EXPECT_EQ(server_.PackageRequests("Message"), 0u);
+}
 
-  // Another process's update: its lock names a live process, and a stop request waits for it.
-  std::ofstream(Host::SettingsDir() + "/Update/agent.lock") << 1;
+// Another process's update, stopped through the folder: the stop waits in it until that
+// update's next step, which ends it without fetching anything.
+TEST_F(DeliveryTest, AStopReachesTheUpdateOfAnotherProcess) {
+  server_.Offer(Message("M4", UpdateServer::Serve::kSigned));
+  DeliverySystemServiceManagerChannelWithEvents* other = nullptr;
+  LxTest::SecondProcess process({[&] {
+                                   other = new DeliverySystemServiceManagerChannelWithEvents;
+                                   if (other->UpdateNow("Message") != kDSOk) ::_exit(2);
+                                 },
+                                 [] { Host::PumpMessages(); }});
+  ASSERT_TRUE(process.Next());
+  BOOL busy = FALSE;
+  service_.GetUpdateNowBusy(&busy);
+  EXPECT_TRUE(busy);
   EXPECT_EQ(service_.UpdateNow("Message"), kDSBusy);
-  EXPECT_EQ(service_.CancelUpdates(), kDSOk);
-  EXPECT_TRUE(std::filesystem::exists(Host::SettingsDir() + "/Update/stop.request"));
-  std::filesystem::remove(Host::SettingsDir() + "/Update/agent.lock");
-  service_.GoodbyKiss();
+  ASSERT_EQ(service_.CancelUpdates(), kDSOk);
+  ASSERT_TRUE(process.Next());
+  EXPECT_EQ(process.Wait(), 0);
+  service_.GetUpdateNowBusy(&busy);
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(Error("Message"), kDSErrorCancelled);
+  EXPECT_EQ(server_.PackageRequests("Message"), 0u);
   EXPECT_FALSE(std::filesystem::exists(Host::SettingsDir() + "/Update/stop.request"));
+}
+
+// Two users whose downloads share one folder: the lock is the folder's, so the second waits
+// for the first although their settings folders differ.
+TEST_F(DeliveryTest, TwoUsersOfOneSharedFolderDoNotInstallAtOnce) {
+  LxTest::TempDir shared;
+  LxTest::TempDir otherSettings;
+  server_.Configure(otherSettings.path());
+  server_.Offer(Message("M5", UpdateServer::Serve::kSigned));
+  LxTest::SecondProcess process({[&] {
+    Host::SetSettingsDir(otherSettings.path());
+    auto* other = new DeliverySystemServiceManager;
+    other->SetSharedDownloadDir(shared.path().c_str(), TRUE);
+    if (other->UpdateNow("Message") != kDSOk) ::_exit(2);
+  }});
+  ASSERT_TRUE(process.Next());
+  ASSERT_EQ(service_.SetSharedDownloadDir(shared.path().c_str(), TRUE), kDSOk);
+  EXPECT_EQ(service_.UpdateNow("Message"), kDSBusy);
+  EXPECT_EQ(process.Wait(), 0);
+  EXPECT_EQ(Update("Message"), kDSOk);
+  EXPECT_EQ(ReadFile(shared.File("Message/inbox/notes.txt")), "notes of M5");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "host/paykit.h"
+
 #include "hostenv/company_doors.h"
 #include "payroll_fixture.h"
 #include "support/console_run.h"
@@ -133,6 +135,24 @@ TEST_F(DebugSettingTest, AValueOthersCanChangeIsNotTrusted) {
                                std::filesystem::perms::others_write,
                                std::filesystem::perm_options::add);
   EXPECT_EQ(Ask(kOk, code), 0);
+}
+
+// A new company file holding an assisted payroll company's service record is a copy of that
+// company's file: the user is told once it is made; any other file goes on silently.
+TEST_F(PayrollFixture, AnAssistedCompanysCopyIsToldWhereItsPayrollGoes) {
+  struct Case {
+    const char* kind;
+    bool told;
+  };
+  const Case kCases[] = {{"Assisted", true}, {"DIY", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_TRUE(Host::SetPayrollServiceValue("ServiceKind", c.kind));
+    user_.ClearShown();
+    if (c.told) user_.Queue("OK");
+    EXPECT_EQ(MessageUserOnAssistedFileCreate(), 1);
+    EXPECT_EQ(user_.WasShown("sign it up with a payroll service ID of its own"), c.told);
+  }
 }
 
 }  // namespace

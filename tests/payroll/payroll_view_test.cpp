@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
+#include "hostenv/messages.h"
 #include "hostenv/printing.h"
 
+#include "base/module_instance.h"
 #include "base/record_store.h"
 #include "payroll/payroll_items.h"
 #include "payroll_fixture.h"
@@ -67,6 +70,32 @@ TEST_F(PayrollViewTest, PrintsEachLineOfTheTextAsARow) {
   EXPECT_NE(text.find("xxxxxABCDE"), std::string::npos);
   EXPECT_EQ(text.find("ABCDEF"), std::string::npos);
   EXPECT_EQ(printed[0].find("payroll-message"), printed[0].rfind('/') + 1);
+}
+
+TEST_F(PayrollViewTest, TheTextTakesTheSizesOfTheDisplay) {
+  struct Case {
+    int width;
+    int height;
+    FormSizeRange range;
+  };
+  const Case kCases[] = {{1920, 1080, {750, 450, 751, 451}}, {800, 600, {600, 350, 601, 351}}};
+  uint32_t id = Store("text");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.width);
+    Host::SetScreenSize(c.width, c.height);
+    FormSizeRange range;
+    pressing_.Queue({kView, kClose, {}, [&](const Host::Prompt&) {
+                       HWND view = FindOurWindow(kWindowTypeForm, kView, GetOnlineInstance());
+                       FormWinResize(view, 900, 600);  // its user sizes the window
+                       range = FormObjGetSizeRange(view, 430);
+                     }});
+    OpenPayrollMessageView(false, id);
+    EXPECT_EQ(range.minWidth, c.range.minWidth);
+    EXPECT_EQ(range.minHeight, c.range.minHeight);
+    EXPECT_EQ(range.maxWidth, c.range.maxWidth);
+    EXPECT_EQ(range.maxHeight, c.range.maxHeight);
+  }
+  Host::SetScreenSize(1920, 1080);
 }
 
 TEST_F(PayrollViewTest, NoMessageOpensNoView) {

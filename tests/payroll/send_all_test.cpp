@@ -1,7 +1,9 @@
 // Send All against the loopback payroll service: an accepted send is recorded once and its
 // answer shows; every failed one leaves the payroll data to send and falls back to the usage
 // data; the checks before a send reach no service.
+#include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,21 +23,31 @@ class SentSink : public CNotify<CNotifySentOnlinePayroll> {
   int count = 0;
 };
 
-// The company file's id, by which the service's answer names the items it took.
-std::string FileId() {
-  for (const std::string& row : Host::CompanyTableRows("meta")) {
-    if (row.rfind("'file_id'|'", 0) != 0) continue;
-    std::string id = row.substr(11);
-    return id.substr(0, id.find('\''));
-  }
-  return "";
+// The items a send names, by their ids, in the order sent.
+std::vector<std::string> SentIds(const std::string& body) {
+  std::vector<std::string> ids;
+  nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+  if (doc.is_discarded()) return ids;
+  for (const nlohmann::json& request : doc.value("requests", nlohmann::json::array()))
+    for (const nlohmann::json& item : request.value("items", nlohmann::json::array()))
+      ids.push_back(item.value("id", ""));
+  return ids;
 }
 
-std::string Accepted(const std::string& fileId, const std::string& extra = "") {
-  return R"({"status":"accepted","accessDate":"2026-07-20","taken":[")" + fileId +
-         R"(:paycheck:1",")" + fileId +
-         R"(:paycheck:2"],"responses":[{"type":2,"responseType":4,"summary":"2 paychecks received","detail":"Ana Ruiz\nBen Okafor\n"}])" +
+// An answer that takes the items of those ids.
+std::string Taking(const std::vector<std::string>& ids, const std::string& extra = "") {
+  return R"({"status":"accepted","accessDate":"2026-07-20","taken":)" + nlohmann::json(ids).dump() +
+         R"(,"responses":[{"type":2,"responseType":4,"summary":"2 paychecks received","detail":"Ana Ruiz\nBen Okafor\n"}])" +
          extra + "}";
+}
+
+// The answer that takes this company's two paychecks: the ids are the company's at the service
+// (its service ID), of its company file, and the paycheck's.
+std::string Accepted(const std::string& extra = "") {
+  std::string file;
+  for (const std::string& row : Host::CompanyTableRows("meta"))
+    if (row.rfind("'file_id'|'", 0) == 0) file = row.substr(11, row.find('\'', 11) - 11);
+  return Taking({"PS-20001:" + file + ":paycheck:1", "PS-20001:" + file + ":paycheck:2"}, extra);
 }
 
 class SendAllTest : public PayrollFixture {
@@ -49,7 +61,7 @@ class SendAllTest : public PayrollFixture {
 };
 
 TEST_F(SendAllTest, AcceptedSendIsRecordedOnceAndItsAnswerShows) {
-  ServiceAnswers(Accepted(FileId()));
+  ServiceAnswers(Accepted());
   int updates = TaxTableUpdateCount();
   QueueSend();
   QueueClose();
@@ -86,14 +98,19 @@ TEST_F(SendAllTest, EachFailedAnswerLeavesTheDataToSendAndFallsBackToUsageData) 
       {"not JSON", 200, "<html>maintenance</html>", true, "could not be read"},
       {"server error", 500, "", true, "refused the request (HTTP status 500)"},
       {"unreachable", 0, "", false, "could not reach the payroll service"},
+      // Delivered, and the answer lost on the way back: said so, and how the next send goes.
+      {"answer lost", -1, R"({"status":"accepted"})", true,
+       "after the request went out: nothing was recorded as sent. Send again: the same items "
+       "go under the same ids, and the service takes none of them twice."},
   };
   int notices = 0;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     if (c.reachable)
-      ServiceAnswers(c.body, c.status);
+      ServiceAnswers(c.body, c.status < 0 ? 200 : c.status);
     else
       UseService("https://127.0.0.1:1/payroll");
+    server_.SetFault(c.status < 0 ? OfxServer::Fault::kDropAfterRequest : OfxServer::Fault::kNone);
     Host::TakeLogLines();
     user_.ClearShown();
     QueueSend();
@@ -132,7 +149,7 @@ TEST_F(SendAllTest, ChecksBeforeTheSendReachNoService) {
        },
        "There are no vendor payment transactions to send."},
   };
-  ServiceAnswers(Accepted(FileId()));
+  ServiceAnswers(Accepted());
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     c.arrange();
@@ -152,7 +169,7 @@ TEST_F(SendAllTest, ChecksBeforeTheSendReachNoService) {
 TEST_F(SendAllTest, DiyServiceSendsWithACompleteLegalAddress) {
   Host::SetPayrollServiceValue("ServiceKind", "DIY");
   PrefGetPrefHandle()->SetLegalAddress("", "Suite 4", "Salem", 38, "97301");
-  ServiceAnswers(Accepted(FileId()));
+  ServiceAnswers(Accepted());
   QueueSend();
   QueueClose();
   RunCentre();
@@ -161,7 +178,7 @@ TEST_F(SendAllTest, DiyServiceSendsWithACompleteLegalAddress) {
 }
 
 TEST_F(SendAllTest, ForcedCloseEndsTheCentreAfterTheRefresh) {
-  ServiceAnswers(Accepted(FileId(), R"(,"closeSendCenter":true)"));
+  ServiceAnswers(Accepted(R"(,"closeSendCenter":true)"));
   QueueSend();
   RunCentre();
   EXPECT_EQ(pressing_.TimesShown(kCentre), 1);
@@ -172,7 +189,7 @@ TEST_F(SendAllTest, ForcedCloseEndsTheCentreAfterTheRefresh) {
 TEST_F(SendAllTest, ServiceMessagesOfTheAnswerShowOnceAmongTheItemsReceived) {
   std::string message =
       R"(,"serviceMessages":[{"id":"m-7","header":"New tax rates for 100% of states","fileName":"rates.html","body":"Rates change in August."}])";
-  ServiceAnswers(Accepted(FileId(), message));
+  ServiceAnswers(Accepted(message));
   QueueSend();
   QueueClose();
   RunCentre();
@@ -186,6 +203,63 @@ TEST_F(SendAllTest, ServiceMessagesOfTheAnswerShowOnceAmongTheItemsReceived) {
     rows += line.find("New tax rates for 100% of states") != std::string::npos;
   EXPECT_EQ(rows, 1);
   EXPECT_TRUE(Shows(centre_, "new"));  // not read yet
+}
+
+// A copy of a company file keeps the file's id; signed up as another company, with a service
+// ID of its own, it must not send ids the service took from the first one.
+TEST_F(SendAllTest, TwoCompaniesOfTheServiceNeverShareAnItemId) {
+  ServiceAnswers(Accepted());
+  QueueSend();
+  QueueClose();
+  RunCentre();
+  ASSERT_EQ(Sends(), 1u);
+  std::vector<std::string> first = SentIds(server_.Requests()[0].body);
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_FALSE(ExistPaychecksToSend());
+
+  ASSERT_TRUE(Host::SetCompanyColumn("paychecks", "sent", "0"));
+  ASSERT_TRUE(Host::SetPayrollServiceId("PS-20002"));
+  // The service recognises the ids it took: they are the first company's, not this one's.
+  ServiceAnswers(Taking(first));
+  QueueSend();
+  QueueClose();
+  RunCentre();
+  ASSERT_EQ(Sends(), 2u);
+  std::vector<std::string> second = SentIds(server_.Requests()[1].body);
+  ASSERT_EQ(second.size(), 2u);
+  for (const std::string& id : second) {
+    EXPECT_EQ(std::find(first.begin(), first.end(), id), first.end()) << id;
+    EXPECT_EQ(id.rfind("PS-20002:", 0), 0u) << id;
+  }
+  EXPECT_TRUE(ExistPaychecksToSend());
+}
+
+// Each answer of the service shows its summary among the items received, whatever response
+// type it names, or none.
+TEST_F(SendAllTest, TheServicesAnswerShowsItsSummary) {
+  struct Case {
+    const char* response;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {R"({"summary":"Payroll data received"})", " Payroll data received"},
+      {R"({"type":2,"responseType":3,"summary":"Filed for the quarter"})",
+       " Filed for the quarter"},
+      {R"({"type":7,"responseType":8,"summary":"Not a service message"})",
+       " Not a service message"},
+      {R"({"type":2,"responseType":4,"summary":"Two paychecks"})", " Re:Two paychecks"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.response);
+    ASSERT_TRUE(Host::SetCompanyColumn("paychecks", "sent", "0"));
+    ServiceAnswers(Accepted().substr(0, Accepted().find("\"responses\"")) + "\"responses\":[" +
+                   c.response + "]}");
+    QueueSend();
+    QueueClose();
+    RunCentre();
+    EXPECT_TRUE(Shows(centre_, std::string(":") + c.shown)) << c.shown;
+    EXPECT_FALSE(Shows(centre_, "(no subject)"));
+  }
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ void UpdateServer::Withdraw(const std::string& name) {
   Publish();
 }
 
+bool UpdateServer::ListingAsked() const {
+  for (const OfxServer::Request& r : m_server.Requests())
+    if (r.path == "/update/listing.json") return true;
+  return false;
+}
+
 size_t UpdateServer::PackageRequests(const std::string& name) const {
   size_t count = 0;
   for (const OfxServer::Request& r : m_server.Requests())
@@ -80,16 +86,20 @@ void UpdateServer::Publish() {
   nlohmann::json listing;
   listing["channels"] = nlohmann::json::array();
   for (const Channel& c : m_channels) {
-    nlohmann::json entry = {{"name", c.name},
-                            {"version", c.version},
-                            {"package", PackagePath(c.name)},
-                            {"restart", c.restart},
-                            {"release", c.release}};
+    nlohmann::json entry = {
+        {"name", c.name}, {"version", c.version}, {"package", PackagePath(c.name)}};
+    if (c.listedRestart) entry["restart"] = *c.listedRestart;
+    if (c.listedRelease) entry["release"] = *c.listedRelease;
     if (!c.display.empty()) entry["display"] = c.display;
     if (!c.description.empty()) entry["description"] = c.description;
     listing["channels"].push_back(entry);
-    std::string package = UpdateKey::MakePackage(
-        c.packageChannel.empty() ? c.name : c.packageChannel, c.version, c.files);
+    UpdateKey::PackageInfo info;
+    info.channel = c.packageChannel.empty() ? c.name : c.packageChannel;
+    info.version = c.version;
+    info.sequence = c.sequence;
+    info.release = c.release;
+    info.restart = c.restart;
+    std::string package = UpdateKey::MakePackage(info, c.files);
     std::string error;
     std::string signature = UpdateKey::Sign(
         package, c.serve == Serve::kWronglySigned ? m_otherPrivatePem : m_privatePem, &error);

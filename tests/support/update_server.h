@@ -5,6 +5,8 @@
 // at the server, its CA and its public key.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +23,15 @@ class UpdateServer {
     std::string display;
     std::string version;
     std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+    // What the signed package says of itself: its order among the channel's versions, and how
+    // it is installed.
+    uint32_t sequence = 1;
     bool restart = false;
     int release = 0;
+    // What the listing says besides (an older server's listing carried these): nothing, when
+    // not set.
+    std::optional<bool> listedRestart;
+    std::optional<int> listedRelease;
     std::string description;
     Serve serve = Serve::kSigned;
     std::string packageChannel;  // the channel the package names, when not its own
@@ -42,6 +51,10 @@ class UpdateServer {
   // Offers the channel's version (replacing what it offered for it) and lists it.
   void Offer(Channel channel);
   void Withdraw(const std::string& name);
+  // How long the server waits before it answers anything.
+  void SetDelay(std::chrono::milliseconds delay) { m_server.SetDelay(delay); }
+  // Whether the listing was asked for.
+  bool ListingAsked() const;
   // How many times the channel's package was asked for.
   size_t PackageRequests(const std::string& name) const;
 

@@ -15,6 +15,7 @@
 #include "base/module_instance.h"
 #include "hostenv/update_doors.h"
 #include "support/module_fixture.h"
+#include "support/second_process.h"
 #include "support/time_zone.h"
 #include "support/update_server.h"
 #include "update/update_dialog.h"
@@ -179,12 +180,15 @@ TEST_F(UpdateNowTest, StopEndsTheUpdateWithinItsPolls) {
   EXPECT_EQ(std::string(Row(screen, "Message")->statusField.text.c_str()), "Error #15101");
 
   // Another process's update that does not stop: thirty polls, then the tab gives up on it.
-  std::ofstream(Host::SettingsDir() + "/Update/agent.lock") << 1;
+  LxTest::SecondProcess other({[] {
+    if ((new DeliverySystemServiceManager)->UpdateNow("Message") != kDSOk) ::_exit(2);
+  }});
+  ASSERT_TRUE(other.Next());
   sleeps_ = 0;
   UpdateInProgress = 1;
   EXPECT_GE(screen.GetManager()->CancelUpdate(*screen.GetData()), 0);
   EXPECT_EQ(sleeps_, 30);
-  std::filesystem::remove(Host::SettingsDir() + "/Update/agent.lock");
+  EXPECT_EQ(other.Wait(), 0);
 }
 
 TEST_F(UpdateNowTest, ClosingTheWindowDuringAnUpdateSaysSoAndStopsIt) {

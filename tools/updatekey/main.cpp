@@ -1,7 +1,8 @@
 // lxupdatekey: makes the key pair that signs update packages, makes a package of a channel's
 // files and signs it.
 //   lxupdatekey keygen DIR
-//   lxupdatekey pack --channel NAME --version V OUT [PATH=]FILE...
+//   lxupdatekey pack --channel NAME --version V --sequence N [--release N] [--restart]
+//                    OUT [PATH=]FILE...
 //   lxupdatekey sign PACKAGE --private-key FILE
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "delivery/package_names.h"
 #include "update_key.h"
 
 namespace {
@@ -17,7 +19,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: lxupdatekey keygen DIR\n"
-               "       lxupdatekey pack --channel NAME --version V OUT [PATH=]FILE...\n"
+               "       lxupdatekey pack --channel NAME --version V --sequence N [--release N]\n"
+               "                        [--restart] OUT [PATH=]FILE...\n"
                "       lxupdatekey sign PACKAGE --private-key FILE\n");
   return 2;
 }
@@ -40,6 +43,74 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// A whole number from low to high; false for anything else.
+bool Number(const std::string& text, long long low, long long high, long long& out) {
+  if (text.empty() || text.size() > 12) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  out = std::stoll(text);
+  return out >= low && out <= high;
+}
+
+int Pack(int argc, char** argv) {
+  UpdateKey::PackageInfo info;
+  info.sequence = 0;
+  std::string out;
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    bool valued =
+        word == "--channel" || word == "--version" || word == "--sequence" || word == "--release";
+    if (valued && i + 1 >= argc) return Usage();
+    long long number = 0;
+    if (word == "--channel") {
+      info.channel = argv[++i];
+    } else if (word == "--version") {
+      info.version = argv[++i];
+    } else if (word == "--sequence") {
+      if (!Number(argv[++i], 1, 2000000000, number))
+        return Fail("--sequence is a whole number from 1 to 2000000000");
+      info.sequence = static_cast<uint32_t>(number);
+    } else if (word == "--release") {
+      if (!Number(argv[++i], 0, 99999, number))
+        return Fail("--release is a whole number from 0 to 99999");
+      info.release = static_cast<int32_t>(number);
+    } else if (word == "--restart") {
+      info.restart = true;
+    } else if (out.empty()) {
+      out = word;
+    } else {
+      size_t eq = word.find('=');
+      std::string path =
+          eq == std::string::npos ? word.substr(word.find_last_of('/') + 1) : word.substr(0, eq);
+      std::string file = eq == std::string::npos ? word : word.substr(eq + 1);
+      // The agent refuses the whole package for one such path: say so here instead.
+      if (!Delivery::RelativePathIsSafe(path))
+        return Fail("\"" + path +
+                    "\" is no path in a channel's folder: parts of letters, digits, '.', '_' and "
+                    "'-' separated by '/', none of them . or .., the first not .update, at most " +
+                    std::to_string(Delivery::kMaxPathDepth) + " deep and " +
+                    std::to_string(Delivery::kMaxPathLength) + " characters");
+      for (const auto& [other, bytes] : files)
+        if (other == path) return Fail("the package names " + path + " twice");
+      std::string bytes;
+      if (!ReadFile(file, &bytes)) return Fail("cannot read " + file);
+      files.emplace_back(path, bytes);
+    }
+  }
+  if (info.channel.empty() || info.version.empty() || info.sequence == 0 || out.empty() ||
+      files.empty())
+    return Usage();
+  if (!Delivery::ChannelNameIsSafe(info.channel))
+    return Fail("a channel's name is letters, digits and '_' (at most " +
+                std::to_string(Delivery::kMaxNameLength) + ")");
+  if (!WriteFile(out, UpdateKey::MakePackage(info, files))) return Fail("cannot write " + out);
+  std::printf("wrote %s: %s %s (sequence %u%s), %zu file(s)\n", out.c_str(), info.channel.c_str(),
+              info.version.c_str(), info.sequence,
+              info.restart ? ", installed at the next start" : "", files.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,32 +127,7 @@ int main(int argc, char** argv) {
         argv[2], argv[2]);
     return 0;
   }
-  if (command == "pack") {
-    std::string channel, version, out;
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int i = 2; i < argc; ++i) {
-      std::string word = argv[i];
-      if ((word == "--channel" || word == "--version") && i + 1 < argc) {
-        (word == "--channel" ? channel : version) = argv[++i];
-      } else if (out.empty()) {
-        out = word;
-      } else {
-        size_t eq = word.find('=');
-        std::string path =
-            eq == std::string::npos ? word.substr(word.find_last_of('/') + 1) : word.substr(0, eq);
-        std::string file = eq == std::string::npos ? word : word.substr(eq + 1);
-        std::string bytes;
-        if (!ReadFile(file, &bytes)) return Fail("cannot read " + file);
-        files.emplace_back(path, bytes);
-      }
-    }
-    if (channel.empty() || version.empty() || out.empty() || files.empty()) return Usage();
-    if (!WriteFile(out, UpdateKey::MakePackage(channel, version, files)))
-      return Fail("cannot write " + out);
-    std::printf("wrote %s: %s %s, %zu file(s)\n", out.c_str(), channel.c_str(), version.c_str(),
-                files.size());
-    return 0;
-  }
+  if (command == "pack") return Pack(argc, argv);
   if (command == "sign" && argc == 5 && std::string(argv[3]) == "--private-key") {
     std::string package, key;
     if (!ReadFile(argv[2], &package)) return Fail(std::string("cannot read ") + argv[2]);

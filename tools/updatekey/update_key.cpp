@@ -1,12 +1,16 @@
 // The update key tooling over OpenSSL.
 #include "update_key.h"
 
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -35,11 +39,31 @@ std::string BioText(BIO* bio) {
   return std::string(data, static_cast<size_t>(length));
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  return out && ::chmod(path.c_str(), mode) == 0;
+// A new file with the mode from its creation on; one that exists is left alone.
+bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode,
+                  std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    *error = errno == EEXIST ? path +
+                                   " exists already: it is not overwritten (move it away to "
+                                   "make a new key pair)"
+                             : path + " cannot be made: " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool written = done == bytes.size() && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written) {
+    ::unlink(path.c_str());
+    *error = path + " could not be written";
+  }
+  return written;
 }
 
 }  // namespace
@@ -66,19 +90,38 @@ bool Generate(KeyPair* pair, std::string* error) {
 }
 
 bool WriteKeyFiles(const std::string& dir, const KeyPair& pair, std::string* error) {
-  if (!WriteFile(dir + "/update_public.key", pair.publicPem, 0644) ||
-      !WriteFile(dir + "/update_private.key", pair.privatePem, 0600)) {
-    *error = "the key files could not be written in " + dir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    *error = "the folder " + dir + " cannot be made: " + ec.message();
+    return false;
+  }
+  std::string publicKey = dir + "/update_public.key";
+  std::string privateKey = dir + "/update_private.key";
+  for (const std::string& path : {publicKey, privateKey}) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+      *error =
+          path + " exists already: it is not overwritten (move it away to make a new key pair)";
+      return false;
+    }
+  }
+  if (!WriteNewFile(privateKey, pair.privatePem, 0600, error)) return false;
+  if (!WriteNewFile(publicKey, pair.publicPem, 0644, error)) {
+    ::unlink(privateKey.c_str());
     return false;
   }
   return true;
 }
 
-std::string MakePackage(const std::string& channel, const std::string& version,
+std::string MakePackage(const PackageInfo& info,
                         const std::vector<std::pair<std::string, std::string>>& files) {
   nlohmann::json doc;
-  doc["channel"] = channel;
-  doc["version"] = version;
+  doc["channel"] = info.channel;
+  doc["version"] = info.version;
+  doc["sequence"] = info.sequence;
+  doc["release"] = info.release;
+  doc["restart"] = info.restart;
   doc["files"] = nlohmann::json::array();
   for (const auto& [path, bytes] : files)
     doc["files"].push_back({{"path", path}, {"data", Base64(bytes)}});

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/formlib.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 #include "host/winuser.h"
@@ -37,10 +38,7 @@ constexpr short kHostFormEventActivateOther = 148;
 
 // The two values an event of the host form carries; the form procedure's parameter points at
 // them (null: both 0).
-struct LXFormEventValues {
-  int64_t value1 = 0;
-  int64_t value2 = 0;
-};
+using LXFormEventValues = FormEventValues;
 
 // The record the menu-state event's first value points at: the menu is its second field.
 struct LXMenuStateRecord {
