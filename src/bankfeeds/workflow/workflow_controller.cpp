@@ -317,12 +317,21 @@ long COLBWorkflowMasterController::LoadWorkflowData() {
   Util::TString name = m_data->GetCurrentAccountName();
   if (long r = ::LoadWorkflowData(recNum, *m_data)) return r;
   if (!name.IsEmpty()) m_data->SetCurrentAccountName(name);
+  DropPendingRows();
   return ApplyRulesAndMatch();
+}
+
+void COLBWorkflowMasterController::DropPendingRows() {
+  // The service still lists a row whose accept waits for the bulk update, but its register
+  // line is cleared already: offered again, it would be matched a second time.
+  for (const auto& [downloadedId, idx] : m_pendingIdxUpdates)
+    m_data->DeleteDownloadedTxn(downloadedId);
 }
 
 long COLBWorkflowMasterController::ReloadDownloadedTransactions() {
   if (!m_data) return kWorkflowNullBuffer;
   if (long r = GetWorkflowDataSource().ReadDownloadedTransactions(*m_data)) return r;
+  DropPendingRows();
   std::vector<CDownloadedTxnItem> items;
   m_data->GetDownloadedTxnList(items);
   DateType32 earliest;
