@@ -17,6 +17,7 @@
 #include "host/appbase.h"
 #include "host/oleauto.h"
 #include "host/preflib.h"
+#include "host/tracklib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/dce.h"
 
@@ -180,15 +181,21 @@ extern "C" LX_EXPORT long LXOLBCenter_RunOLBWorkflow(const char* account) {
   return 0;
 }
 
+// The front end's usage events go to the host's tracker, when the host has one: a numbered
+// event as a number, a text event as its text.
 extern "C" LX_EXPORT long LXOLBCenter_TrackEvents(unsigned int event) {
-  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackEvents",
-              [event] { TrackUsageText(kCentreNumberEvent, std::to_string(event)); });
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackEvents", [event] {
+    if (TrackLib::Tracker* tracker = TrackLib::GetTracker())
+      tracker->LogCounter(kCentreNumberEvent, static_cast<int32_t>(event), 0);
+  });
   return 0;
 }
 
 extern "C" LX_EXPORT long LXOLBCenter_TrackStringEvent(const char* event) {
-  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackStringEvent",
-              [event] { TrackUsageText(kCentreTextEvent, event ? event : ""); });
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackStringEvent", [event] {
+    if (TrackLib::Tracker* tracker = TrackLib::GetTracker())
+      tracker->LogEvent(kCentreTextEvent, event ? event : "", 0);
+  });
   return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "bankfeeds/service/bank_feeds_service.h"
 #include "bankfeeds/workflow/workflow_source.h"
 #include "hostenv/company_doors.h"
+#include "hostenv/host_doors.h"
 #include "lxonline/entry_points.h"
 #include "matching/matching_fixture.h"
 
@@ -493,6 +494,33 @@ TEST_F(WorkflowControllerTest, AnAcceptOutsideTheListChecksTheAmountsAndSettlesI
   EXPECT_EQ(Target(other).GetClearedState(), kClearedNot);
   CDownloadedTxnItem gone;
   EXPECT_NE(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), gone), 0);
+}
+
+TEST_F(WorkflowControllerTest, AMatchWindowThatCannotBeMadeFailsTheLoadRatherThanEmptyingIt) {
+  Stored(Day(-5), -85000, "HARBOR RENTALS");
+  MakeTxn(checking_, Day(-6), -85000, landlord_);
+  ASSERT_EQ(Open(), 0);
+  auto candidates = [] {
+    OLBRows rows;
+    Data().GetLXTxns()->GetRows(rows);
+    return rows.size();
+  };
+  ASSERT_EQ(candidates(), 1u);
+  bool refused = false;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    Host::FailNthAllocation(n);
+    long r = Controller().LoadWorkflowData();
+    bool failed = Host::InjectedAllocationFailed();
+    Host::FailNthAllocation(0);
+    if (!failed) break;
+    refused = refused || r == kWorkflowNoCriteria;
+    // A load that answers 0 has its candidates.
+    if (r == 0) {
+      EXPECT_EQ(candidates(), 1u);
+    }
+  }
+  EXPECT_TRUE(refused);
 }
 
 // The rows as the bank-feeds service delivers them: the store's, each with the service's id.

@@ -402,15 +402,20 @@ int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData&
     // The lists report their rows as they are made; the front end hears of it once, after.
     CReactToRegisterChangesOff quiet(*this);
     TCritType* criteria = nullptr;
-    COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(account, &criteria);
-    data.SetRegisterBulkRead(true);
-    status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria, &data));
-    data.SetRegisterBulkRead(false);
+    // A criterion that cannot be made is the load's failure, not an empty list.
+    status = static_cast<int32_t>(
+        COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(account, &criteria));
+    if (status == 0) {
+      data.SetRegisterBulkRead(true);
+      status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria, &data));
+      data.SetRegisterBulkRead(false);
+    }
     delete criteria;
     criteria = nullptr;
-    if (status == 0 &&
-        COLBWorkFlowMatchingRuleEngine::CreateMatchWindowCriteria(
-            account, data.GetMatchDateRange(), data.GetMatchDateMargins(), &criteria) == 0) {
+    if (status == 0)
+      status = static_cast<int32_t>(COLBWorkFlowMatchingRuleEngine::CreateMatchWindowCriteria(
+          account, data.GetMatchDateRange(), data.GetMatchDateMargins(), &criteria));
+    if (status == 0) {
       // The candidates go into their amounts' buckets together once the list is read.
       data.SetCandidatesBulkRead(true);
       status = static_cast<int32_t>(m_provider->OpenAutoMatchTxList(&criteria, &data));
