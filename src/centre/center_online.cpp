@@ -137,7 +137,7 @@ std::vector<TargType> RegisterItems(const char* bank, Register kind) {
     }
     for (uint32_t id : FindTargs(criteria)) {
       TargType target;
-      if (!target.ReadThis(id)) continue;
+      if (!ReadOutboxTarget(id, target)) continue;
       bool inquiry = OnlinePayment::IsPaymentInquiry(id);
       bool cancellation = OnlinePayment::IsStopPaymentPending(id);
       bool take = false;

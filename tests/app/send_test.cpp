@@ -321,6 +321,36 @@ TEST_F(SendConsoleTest, CentreGoOnlineSendsThePaymentAndDownloadsTheStatementsOn
   EXPECT_EQ(Run("downloaded Checking"), downloaded);
 }
 
+TEST_F(SendConsoleTest, APaymentsMemoReachesTheBankByEveryRoad) {
+  struct Road {
+    const char* name;
+    std::string answers;
+    std::string args;
+  };
+  const Road kRoads[] = {
+      {"send", "OK\nPIN=secret1\n", "send 'Test Bank' --user user1"},
+      {"the centre's window", "Send/Receive\nOK\nPIN=secret1\nClose\n",
+       "centre 'Test Bank' --window"},
+      {"Go Online", "OK\nPIN=secret1\n", "centre 'Test Bank' --go-online --user user1"},
+  };
+  // The bank takes no bill details: each road warns that the memo goes alone, and sends it.
+  size_t requests = 0;
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    const std::string memo = std::string("Acct 7788 by ") + road.name;
+    Run("pay 'Test Bank' --payee 'Power Co' --amount 42.50 --date " + InAMonth() + " --memo " +
+        LxTest::Quote(memo));
+    std::ofstream(dir_.File("answers")) << road.answers;
+    RunResult sent = Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " " + road.args);
+    ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+    EXPECT_TRUE(Has(sent.out, "The payment is sent with its memo alone.")) << sent.out;
+    ASSERT_EQ(server_.RequestCount(), ++requests);
+    LxTest::OfxServer::Request request = server_.Requests().back();
+    EXPECT_EQ(request.Count("PMTTRNRQ"), 1u);
+    EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/MEMO"), memo);
+  }
+}
+
 TEST_F(SendConsoleTest, CentreGoOnlineRefusesABankItDoesNotKnowAndNeedsTheBank) {
   RunResult unknown = Lorvanix("centre 'No Such Bank' --go-online");
   EXPECT_EQ(unknown.status, 2);
