@@ -280,6 +280,10 @@ TEST_F(FeedsConsoleRunTest, ClassesAddedAtTheConsoleReachTheFrontEndsCommands) {
   EXPECT_EQ(special.status, 2);
   EXPECT_NE(special.out.find("An unknown Lorvanix account was used."), std::string::npos)
       << special.out;
+  RunResult registers = Run({"--yes", "feeds", "Checking", "--run", "OpenRegisters"});
+  EXPECT_EQ(registers.status, 0) << registers.err;
+  EXPECT_NE(registers.out.find("[Register]\n  Register of Checking\n"), std::string::npos)
+      << registers.out;
   RunResult unknown = Run({"feeds", "Checking", "--run", "NoSuchCommand"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("has no command NoSuchCommand"), std::string::npos) << unknown.err;
