@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/formlib.h"
+#include "host/listlib.h"
 #include "host/oleauto.h"
 #include "host/preflib.h"
 #include "host/tracklib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/dce.h"
+#include "host/utilcore/diagnostics.h"
 
 #include "accounts/lock_manager.h"
 #include "bankfeeds/workflow/workflow_controller.h"
@@ -39,6 +42,7 @@
 namespace {
 
 constexpr int kMultiUserRefused = -183;
+constexpr int32_t kListActionEdit = 5;
 // The usage tracker's event codes of the centre's numbered and text events.
 constexpr int32_t kCentreNumberEvent = 54;
 constexpr int32_t kCentreTextEvent = 197;
@@ -165,10 +169,37 @@ extern "C" LX_EXPORT long LXOLBCenter_ExecuteCmd(const char* command, _stXMLData
   });
 }
 
+// The host's edit window of the account, opened on its Online Services tab, when the user may
+// edit it.
 extern "C" LX_EXPORT void LXOLBCenter_EditAccount(int recNum) {
-  // Not built yet: the host's account edit form on its Online Services tab; the account is
-  // only named in the log.
-  LogProgress(LX_HERE, "OLB::LXOLBCenter_EditAccount: account %d", recNum);
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_EditAccount", [recNum] {
+    CEdListEditor* list = GetAccntListPtr();
+    std::unique_ptr<CAbstractEdListElement> element(EdListInstantiateEditClass(list, recNum));
+    if (!element) return;
+    int32_t view = list->GetNumViews() > 1 ? element->GetView() : 0;
+    // No arguments are given: the window is not modal and a new element keeps its view and
+    // takes no default type.
+    CArguments args;
+    bool modal = false;
+    if (int32_t value = 0; args.GetInt("Modal", value)) modal = value != 0;
+    Util::TString defaultType;
+    if (recNum == 0) {
+      if (int32_t chosen = -1; args.GetInt("ViewForNewElement", chosen) && chosen >= 0)
+        view = chosen;
+      args.GetString("DefaultElementType", defaultType);
+    }
+    if (!ListPermissionAvailable(list->GetListType(), view, kListActionEdit, element.get(), true,
+                                 0))
+      return;
+    EdListDoEdit(list, view, element.release(), nullptr, nullptr, modal, 0, 0,
+                 defaultType.c_str());  // the window owns the element from here
+    HWND front = WMFrontWindow();
+    SubTabHandle tabs = front ? FOSubTabGetSubTabHandle(front, kAccountEditTabs) : nullptr;
+    if (!Util::GetOps().Verify(front != nullptr, LX_HERE, "hSubForm") ||
+        !Util::GetOps().Verify(tabs != nullptr, LX_HERE, "hSubTab"))
+      return;
+    FOSubTabSetActiveTab(tabs, kAccountEditOnlineTab, true);
+  });
 }
 
 extern "C" LX_EXPORT long LXOLBCenter_RunOLBWorkflow(const char* account) {

@@ -124,3 +124,24 @@ TEST(CentreAdvancedCountsTest, TheAdvancedCentreCountsWhatDownloadedLists) {
                          std::to_string(unmatched) + " to review";
   EXPECT_NE(centre.out.find(expected), std::string::npos) << expected << "\n" << centre.out;
 }
+
+// The centre front end's exports as the console calls them: the account's edit window on its
+// Online Services tab, and the usage events in the host's tracker once tracking is on.
+TEST_F(CentreModesConsoleTest, TheFrontEndsAccountEditAndUsageEventsReachTheHost) {
+  RunResult edit = Lorvanix({"--yes", "frontend", "LXOLBCenter_EditAccount", "1"});
+  ASSERT_EQ(edit.status, 0) << edit.out << edit.err;
+  EXPECT_NE(edit.out.find("[Edit Account]\n  Checking\n  Financial institution: Test Bank\n"
+                          "  Account number: ...7890\n  Online banking: on\n"),
+            std::string::npos)
+      << edit.out;
+  EXPECT_NE(edit.out.find("(*) Online Services"), std::string::npos) << edit.out;
+
+  RunResult off = Lorvanix({"frontend", "LXOLBCenter_TrackEvents", "12"});
+  EXPECT_NE(off.out.find("tracked: nothing"), std::string::npos) << off.out;
+  std::ofstream(dir_.File("settings/lxw.ini"), std::ios::app) << "\n[Tracking]\nEnabled=1\n";
+  RunResult number = Lorvanix({"frontend", "LXOLBCenter_TrackEvents", "12"});
+  EXPECT_NE(number.out.find("tracked: number 12 of event 54\n"), std::string::npos) << number.out;
+  RunResult text = Lorvanix({"frontend", "LXOLBCenter_TrackStringEvent", "OLB::Centre opened"});
+  EXPECT_NE(text.out.find("tracked: event 197 \"OLB::Centre opened\"\n"), std::string::npos)
+      << text.out;
+}
