@@ -37,11 +37,22 @@ void Forget(uint64_t serial) {
 }
 
 std::string TypeName(short type) {
-  static const char* const kNames[] = {
-      "Bank",      "Accounts Receivable", "Other Current Asset", "Fixed Asset",
-      "Other Asset", "Accounts Payable",  "Credit Card",         "Other Current Liability",
-      "Long Term Liability", "Equity",    "Income",              "Cost of Goods Sold",
-      "Expense",   "Other Income",        "Other Expense",       "Non-Posting"};
+  static const char* const kNames[] = {"Bank",
+                                       "Accounts Receivable",
+                                       "Other Current Asset",
+                                       "Fixed Asset",
+                                       "Other Asset",
+                                       "Accounts Payable",
+                                       "Credit Card",
+                                       "Other Current Liability",
+                                       "Long Term Liability",
+                                       "Equity",
+                                       "Income",
+                                       "Cost of Goods Sold",
+                                       "Expense",
+                                       "Other Income",
+                                       "Other Expense",
+                                       "Non-Posting"};
   return type >= 0 && type < kAccountViews ? kNames[type] : "Other";
 }
 
@@ -49,8 +60,7 @@ std::string InformationText(const CAccnt& a) {
   std::string text = "Account name: " + Util::Cp1252ToUtf8(a.GetQualifiedName().c_str()) +
                      "\nAccount type: " + TypeName(a.GetType());
   if (!a.GetNumber().IsEmpty()) text += "\nNumber: " + std::string(a.GetNumber().c_str());
-  if (!a.GetDesc().IsEmpty())
-    text += "\nDescription: " + Util::Cp1252ToUtf8(a.GetDesc().c_str());
+  if (!a.GetDesc().IsEmpty()) text += "\nDescription: " + Util::Cp1252ToUtf8(a.GetDesc().c_str());
   return text;
 }
 
