@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/trancore.h"
 #include "host/utilcore/codepage.h"
 #include "host/xmltools.h"
+#include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 
 #include "cmd_feeds_record.h"
@@ -136,6 +138,8 @@ int RunCommand(Console& console, int32_t recNum, const std::string& command,
   std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(reply)).c_str());
   std::printf("result: %d\n", status);
   std::fflush(stdout);
+  // A window the command opened and left open (the account's register) is put to the user.
+  if (HWND opened = WMFrontWindow()) Host::RunWindow(opened);
   return status == 0 ? kExitDone : Fail("the command answered " + std::to_string(status));
 }
 

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "host/formlib.h"
 #include "host/oleauto.h"
 #include "host/utilcore/codepage.h"
+#include "hostenv/hostui.h"
+#include "hostenv/tracking.h"
 
 #include "console.h"
+#include "lxonline/entry_points.h"
 #include "lxonline/frontend.h"
 
 namespace {
@@ -93,6 +97,18 @@ void PrintLocal(const char* label, char* text) {
 }
 
 void PrintStatus(int32_t status) { std::printf("result: %s\n", StatusWords(status).c_str()); }
+
+// What the host's usage tracker collected.
+void PrintTracked() {
+  std::vector<Host::TrackedCounter> counters = Host::TakeTrackedCounters();
+  std::vector<Host::TrackedEvent> events = Host::TakeTrackedEvents();
+  for (const Host::TrackedCounter& c : counters)
+    std::printf("tracked: number %d of event %d\n", c.counter, c.group);
+  for (const Host::TrackedEvent& e : events)
+    std::printf("tracked: event %d \"%s\"\n", e.event, Util::Cp1252ToUtf8(e.text).c_str());
+  if (counters.empty() && events.empty())
+    std::printf("tracked: nothing (usage tracking is on with [Tracking] Enabled=1 in lxw.ini)\n");
+}
 void PrintBool(bool value) { std::printf("result: %s\n", value ? "yes" : "no"); }
 
 bool Number(const std::string& text, long& value) {
@@ -368,6 +384,36 @@ const std::vector<FrontendCall>& Calls() {
              return kExitDone;
            }),
       FRONTEND_VOID(LXOLBCenter_Reset, "resets the online banking centre"),
+      Call("LXOLBCenter_EditAccount", "RECORD",
+           "opens the account's edit window on its Online Services tab",
+           [](ModuleLoader& module, const Args& a) {
+             long record = 0;
+             if (!Number(a[0], record)) return Fail("RECORD is a number");
+             FRONTEND_ENTRY(f, LXOLBCenter_EditAccount);
+             f(static_cast<int>(record));
+             // The window is the host's: the user works in it until it closes.
+             if (HWND opened = WMFrontWindow()) Host::RunWindow(opened);
+             std::printf("done\n");
+             return kExitDone;
+           }),
+      Call("LXOLBCenter_TrackEvents", "NUMBER", "hands a numbered usage event to the tracker",
+           [](ModuleLoader& module, const Args& a) {
+             long number = 0;
+             if (!Number(a[0], number) || number < 0) return Fail("NUMBER is a number");
+             FRONTEND_ENTRY(f, LXOLBCenter_TrackEvents);
+             Host::TakeTrackedCounters();
+             PrintStatus(static_cast<int32_t>(f(static_cast<unsigned int>(number))));
+             PrintTracked();
+             return kExitDone;
+           }),
+      Call("LXOLBCenter_TrackStringEvent", "TEXT", "hands a usage event's text to the tracker",
+           [](ModuleLoader& module, const Args& a) {
+             FRONTEND_ENTRY(f, LXOLBCenter_TrackStringEvent);
+             Host::TakeTrackedEvents();
+             PrintStatus(static_cast<int32_t>(f(Host(a[0]).c_str())));
+             PrintTracked();
+             return kExitDone;
+           }),
       Call("GetCompanyFileGuid", "", "the company file's GUID",
            [](ModuleLoader& module, const Args&) {
              FRONTEND_ENTRY(f, GetCompanyFileGuid);

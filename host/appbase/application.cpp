@@ -80,6 +80,13 @@ bool FeaturePermissionAvailable(int32_t feature, int32_t action, int32_t showRef
   return allowed;
 }
 
+bool ListPermissionAvailable(short listType, int32_t /*view*/, int32_t action,
+                             const CAbstractEdListElement* /*element*/, bool showRefusal,
+                             int32_t /*reserved*/) {
+  constexpr int32_t kListFeatureBase = 90;
+  return FeaturePermissionAvailable(kListFeatureBase + listType, action, showRefusal ? 1 : 0);
+}
+
 bool CurrentUserIsAdminUser() {
   const std::string& name = Host::UserName();
   return name.size() == 5 && strncasecmp(name.c_str(), "Admin", 5) == 0;

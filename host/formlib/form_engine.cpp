@@ -14,6 +14,7 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -686,6 +687,11 @@ Host::Prompt ViewOf(HWND form) {
   p.focus = form->focus;
   bool haveDefault = false;
   AddObjects(form, p, haveDefault);
+  // What the library windows the form carries show.
+  for (const std::string& text : HostedWindows::CarriedTexts(form)) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) p.lines.push_back(Util::Cp1252ToUtf8(line));
+  }
   // A form that shows a list but has no default button: an answer that only clicks rows
   // presses nothing (the terminal's Enter after the rows, or a line of rows alone).
   bool clickable = false;

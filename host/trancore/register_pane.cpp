@@ -1,7 +1,7 @@
 // The register pane of a window: a form object of kind "register" whose value is the target it
 // has selected, the account's register it shows (kept up to date from a live list of the
 // account's transactions) with a new entry the program or the user fills and records; and the
-// register window of an account.
+// register window of an account, which the host's command "OpenAccountRegister" opens.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -15,9 +15,11 @@
 #include "host/toollib/dates.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/uicmd.h"
 #include "host/utilcore/memory.h"
 
 #include "formlib/form_lists.h"
+#include "uicmd/host_commands.h"
 
 namespace {
 
@@ -289,3 +291,18 @@ HWND RegOpenRegisterWindow(HINSTANCE /*instance*/, const CAccnt& account, const 
   FormMgrSetObjTitle(window, kRegisterWindowText, title.c_str());
   return window;
 }
+
+namespace {
+
+// The host's command that opens an account's register: the account is the "Account" element.
+long OpenAccountRegister(const CArguments& args) {
+  const auto* account = dynamic_cast<const CAccnt*>(args.GetEdListElem("Account"));
+  if (!account) return -1;
+  return RegOpenRegisterWindow(GetLXWinInstance(), CAccnt(account->GetRecNum()), CName(), nullptr,
+                               0, nullptr)
+             ? 0
+             : -1;
+}
+const HostCommands::Registrar kOpenAccountRegister("OpenAccountRegister", OpenAccountRegister);
+
+}  // namespace

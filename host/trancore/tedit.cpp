@@ -125,6 +125,8 @@ short EditNewTrans(TEditTag* edit, int32_t view) {
   if (!edit || edit->GetTrans()->GetNumTargets() == 0) return 0;
   TransTag* trans = edit->GetTrans();
   if (view) trans->SetView(view);
+  bool fromDownload = (edit->GetFlags() & kTEditFromDownload) != 0;
+  if (fromDownload) trans->GetMaster()->SetToBePrinted(false);
   Host::Prompt prompt;
   prompt.kind = Host::Prompt::Kind::kForm;
   prompt.title = "New Transaction";
@@ -145,6 +147,7 @@ short EditNewTrans(TEditTag* edit, int32_t view) {
     prompt.lines.push_back(text);
   }
   if (trans->GetMaster()->GetToBePrinted()) prompt.lines.push_back("To be printed");
+  if (fromDownload) prompt.lines.push_back("Paid by the bank already: not to be printed");
   Host::PromptButton record;
   record.id = 1;
   record.text = "Record";

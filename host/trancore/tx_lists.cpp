@@ -17,6 +17,7 @@
 #include "host/trancore.h"
 
 #include "company/company_file.h"
+#include "hostenv/door_hooks.h"
 #include "trancore/targ_access.h"
 
 namespace {
@@ -359,7 +360,11 @@ void TargAccess::NoteRegisterWrite() {
   TxLists::FreeReleased();
 }
 
-TCritType* GetTCrit() { return new TCritType(); }
+// A criteria record is host memory: none while the host's memory refuses.
+TCritType* GetTCrit() {
+  if (DoorHooks::allocationGate && DoorHooks::allocationGate()) return nullptr;
+  return new TCritType();
+}
 
 void FreeTCrit(TCritType* criteria) { delete criteria; }
 

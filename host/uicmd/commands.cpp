@@ -200,11 +200,13 @@ long ExecuteCommand(const char* name, const CArguments& args) {
   return LXCommands.Execute(name, args);
 }
 
-long ExecuteCommand(const char* commandWithArguments) {
+namespace {
+
+// The command's name, its query's arguments put into args.
+std::string ParseCommand(const char* commandWithArguments, CArguments& args) {
   std::string text = commandWithArguments ? commandWithArguments : "";
   if (text.rfind("lxw:", 0) == 0) text.erase(0, 4);
   std::string name = text.substr(0, text.find('?'));
-  CArguments args;
   if (size_t q = text.find('?'); q != std::string::npos) {
     std::string query = text.substr(q + 1);
     size_t start = 0;
@@ -221,7 +223,21 @@ long ExecuteCommand(const char* commandWithArguments) {
       start = amp + 1;
     }
   }
+  return name;
+}
+
+}  // namespace
+
+long ExecuteCommand(const char* commandWithArguments) {
+  CArguments args;
+  std::string name = ParseCommand(commandWithArguments, args);
   return ExecuteCommand(name.c_str(), args);
+}
+
+long ExecuteCommandInCurrentContext(const char* commandWithArguments, const CArguments& args) {
+  CArguments all = args;
+  std::string name = ParseCommand(commandWithArguments, all);
+  return ExecuteCommand(name.c_str(), all);
 }
 
 void PostCommand(HWND /*window*/, int32_t command, int32_t arg1, int32_t arg2) {

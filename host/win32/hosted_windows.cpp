@@ -18,6 +18,7 @@ namespace {
 struct Window {
   Host::WindowState state;
   bool child = false;
+  std::string text;
   LRESULT answer = 0;
   std::vector<Host::SentWindowMessage> messages;
 };
@@ -80,6 +81,12 @@ void ForgetWindow(HWND window) {
   if (Reg().focus == window) Reg().focus = nullptr;
   if (Reg().active == window) Reg().active = nullptr;
 }
+std::vector<std::string> CarriedTexts(HWND form) {
+  std::vector<std::string> texts;
+  for (const auto& [key, w] : Reg().windows)
+    if (w.child && form && w.state.parent == form && !w.text.empty()) texts.push_back(w.text);
+  return texts;
+}
 int ScreenWidth() { return Reg().screenWidth; }
 int ScreenHeight() { return Reg().screenHeight; }
 }  // namespace HostedWindows
@@ -91,6 +98,12 @@ HWND CreateChildWindow(const char* /*className*/) {
   w.state.width = 640;
   w.state.height = 480;
   return window;
+}
+
+BOOL SetWindowTextA(HWND window, const char* text) {
+  if (!HostedWindows::IsChildWindow(window)) return FALSE;
+  Reg().windows[Key(window)].text = text ? text : "";
+  return TRUE;
 }
 
 BOOL DestroyChildWindow(HWND window) {

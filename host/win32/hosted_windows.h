@@ -2,6 +2,9 @@
 // screen: not part of the contract.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/win.h"
 
 namespace HostedWindows {
@@ -10,4 +13,6 @@ bool IsChildWindow(HWND window);
 void ForgetWindow(HWND window);
 int ScreenWidth();
 int ScreenHeight();
+// The texts of the library windows a form carries (its children), in the order they were made.
+std::vector<std::string> CarriedTexts(HWND form);
 }  // namespace HostedWindows

@@ -14,6 +14,7 @@
 
 // ---- notifications --------------------------------------------------------------------------
 
+class CAbstractEdListElement;
 class CNotificationBase;
 
 // The sinks of one notification kind; the first field counts them.
@@ -191,6 +192,12 @@ bool CurrentUserIsAdminUser();
 // explained to the user.
 bool AccountPermissionAvailable(int32_t accountType, int32_t accountRecNum, int32_t action,
                                 int32_t showRefusal);
+// Whether the current user may act on an element of a list (action 5: edit it) in the list's
+// view: the rights of the list's feature, 90 plus the list's type (91 the accounts list);
+// with showRefusal set a refusal is explained to the user.
+bool ListPermissionAvailable(short listType, int32_t view, int32_t action,
+                             const CAbstractEdListElement* element, bool showRefusal,
+                             int32_t reserved);
 // The program feature of a register view (transaction type), whose rights govern creating such
 // transactions; 0 for a view the host does not know.
 int32_t TViewToFeature(int32_t view);

@@ -105,6 +105,8 @@ class CAbstractEdListElement {
     return m_recNum > 0 && m_recNum != kNewElementRecNum ? m_recNum : 0;
   }
   virtual short GetListType() const = 0;
+  // The view of its list the element belongs to (0 for a list of one view).
+  virtual int32_t GetView() const { return 0; }
 
   // Locks the element for writing by this user: state 3 when another user holds it, 5 when
   // it was deleted by another user. Copies of the element do not share the lock.
@@ -146,6 +148,8 @@ class CAccnt : public CAbstractEdListElement {
   explicit CAccnt(int32_t recNum, int feature = 0);
   bool IsValid() const override { return m_valid; }
   short GetListType() const override { return kListTypeAccounts; }
+  // The accounts list has a view for each account type: the type plus one.
+  int32_t GetView() const override { return m_type + 1; }
   bool operator==(const CAccnt& other) const { return m_recNum == other.m_recNum; }
 
   const Util::TString& GetName() const { return m_name; }
@@ -522,6 +526,34 @@ short EdListElementAcquireLockNoMsg(CAbstractEdListElement& element);
 // The host's edit window of a name (modeless; closed with FormWinAbort): the window the names
 // list opens when the user edits a name.
 HWND OpenNameEditWindow(int32_t recNum);
+
+// ---- the edit window of a list's element ------------------------------------------------------
+// A list as its editor knows it: its type and how many views it has.
+class CEdListEditor {
+ public:
+  explicit CEdListEditor(short listType) : m_listType(listType) {}
+  short GetListType() const { return m_listType; }
+  int32_t GetNumViews() const;
+
+ private:
+  short m_listType;
+};
+// The accounts list's editor.
+CEdListEditor* GetAccntListPtr();
+// The element of the list of that record number, made for its edit window (0: a new one); the
+// caller owns it. Null for a record number the list does not hold.
+CAbstractEdListElement* EdListInstantiateEditClass(CEdListEditor* list, int32_t recNum);
+// The element's edit window (modal, or modeless until the user closes it); it takes the element
+// and deletes it with itself. An account's window (form 2200, "Edit Account") shows the account
+// above a sub-tab control (object kAccountEditTabs) of its information (tab 122) and its
+// online services (tab kAccountEditOnlineTab): the online banking and bill payment it is set up
+// for, at which bank, and the end of its online account number. The window, null when none
+// opened (the element is then deleted). The other arguments are the host's and not read.
+constexpr int32_t kAccountEditTabs = 121;
+constexpr int32_t kAccountEditOnlineTab = 123;
+HWND EdListDoEdit(CEdListEditor* list, int32_t view, CAbstractEdListElement* element,
+                  void* reserved, HWND owner, bool modal, int32_t reserved2, int32_t reserved3,
+                  const char* defaultType);
 
 // What the lists tell the windows of a changed element: saved (kind 0, new or not), deleted
 // (kind 1) or added through a list's add-new (kind 2), with the list's kind (1 accounts,

@@ -307,14 +307,20 @@ void FreeTrans(TransTag* trans);
 
 // ---- the edit buffer ----------------------------------------------------------------------
 
+// The edit record's flag of a check written from a transaction the bank downloaded: the bank
+// paid it already, so the check form does not mark it to be printed.
+constexpr uint32_t kTEditFromDownload = 0x40;
+
 // A transaction taken out for editing: a new one, or a stored one filled in, with the lock
-// that keeps other users from editing it at the same time.
+// that keeps other users from editing it at the same time, and the flags its form reads.
 class TEditTag {
  public:
   TEditTag() = default;
   TEditTag(const TEditTag&) = delete;
   TEditTag& operator=(const TEditTag&) = delete;
   TransTag* GetTrans() { return &m_trans; }
+  uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(uint32_t flags) { m_flags = flags; }
   bool IsFilled() const { return m_filled; }
   void SetView(int32_t view) { m_trans.SetView(view); }
   void SetDate(DateType32 date) { m_trans.SetDate(date); }
@@ -328,6 +334,7 @@ class TEditTag {
   friend short DeleteTrans(TEditTag*);
   TransTag m_trans;
   bool m_filled = false;
+  uint32_t m_flags = 0;
   std::unique_ptr<TransLock> m_editLock;
 };
 
@@ -351,7 +358,8 @@ void FreeTEdit(TEditTag* edit);
 short EditTrans(uint32_t id, int32_t view);
 
 // Opens the register's transaction form on a transaction not yet stored, for the user to
-// review and record (the headless form records it on "Record"). 1 when it was recorded.
+// review and record (the headless form records it on "Record"). 1 when it was recorded. A
+// check of an edit record with kTEditFromDownload is not to be printed.
 short EditNewTrans(TEditTag* edit, int32_t view);
 
 // ---- the register's edit windows that stay open ------------------------------------------

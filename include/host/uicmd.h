@@ -114,6 +114,11 @@ NotifyLinkedList* CNotify<CNotifyNudgeHighlighter>::s_pNotifyList;
 long ExecuteCommand(const char* commandWithArguments);
 long ExecuteCommand(const char* name, const CArguments& args);
 
+// Runs "lxw:NAME?A=1" (or a plain name) with the arguments besides those of its text, in the
+// context of the front window: a window's command runs on it. -1 when unknown. The host
+// answers "OpenAccountRegister" (the "Account" element's register window) itself.
+long ExecuteCommandInCurrentContext(const char* commandWithArguments, const CArguments& args);
+
 // Runs the command once the current handler has returned (a deferred message).
 void ExecuteCommandDelayed(const char* commandWithArguments);
 

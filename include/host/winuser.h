@@ -85,6 +85,8 @@ constexpr UINT CF_TEXT = 1;
 HWND CreateChildWindow(const char* className);
 // The window ends; its handle is no window from then on.
 BOOL DestroyChildWindow(HWND window);
+// What a library's window shows (lines apart by '\n'): the form that carries it shows it too.
+BOOL SetWindowTextA(HWND window, const char* text);
 // The previous parent, null for a handle that is no window.
 HWND SetParent(HWND child, HWND parent);
 HWND GetParent(HWND window);

@@ -382,6 +382,13 @@ LX_EXPORT long LXOLBWorkflow_ExecuteCmd(const char* command, _stXMLData* data);
 // its reply in a new block of the task allocator. 0 or a negative centre code (-303 for a
 // command the table lacks, with data untouched).
 LX_EXPORT long LXOLBCenter_ExecuteCmd(const char* command, _stXMLData* data);
+// The host's edit window of the account (a record number), on its Online Services tab, when
+// the user may edit it.
+LX_EXPORT void LXOLBCenter_EditAccount(int recNum);
+// The front end's usage events to the host's tracker (none while tracking is off): a numbered
+// event as a number (code 54), a text event as its text (code 197). Both answer 0.
+LX_EXPORT long LXOLBCenter_TrackEvents(unsigned int event);
+LX_EXPORT long LXOLBCenter_TrackStringEvent(const char* event);
 // Opens the centre without its window, as the front end has it, on the bank named (host text;
 // null or empty: the first): the access gate, exclusive use of the centre, its data. 0, -322
 // when the user lacks a right the centre needs, -304 when no bank has online accounts.

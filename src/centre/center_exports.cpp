@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/formlib.h"
+#include "host/listlib.h"
 #include "host/oleauto.h"
 #include "host/preflib.h"
+#include "host/tracklib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/dce.h"
+#include "host/utilcore/diagnostics.h"
 
 #include "accounts/lock_manager.h"
 #include "bankfeeds/workflow/workflow_controller.h"
@@ -38,6 +42,7 @@
 namespace {
 
 constexpr int kMultiUserRefused = -183;
+constexpr int32_t kListActionEdit = 5;
 // The usage tracker's event codes of the centre's numbered and text events.
 constexpr int32_t kCentreNumberEvent = 54;
 constexpr int32_t kCentreTextEvent = 197;
@@ -164,10 +169,37 @@ extern "C" LX_EXPORT long LXOLBCenter_ExecuteCmd(const char* command, _stXMLData
   });
 }
 
+// The host's edit window of the account, opened on its Online Services tab, when the user may
+// edit it.
 extern "C" LX_EXPORT void LXOLBCenter_EditAccount(int recNum) {
-  // Not built yet: the host's account edit form on its Online Services tab; the account is
-  // only named in the log.
-  LogProgress(LX_HERE, "OLB::LXOLBCenter_EditAccount: account %d", recNum);
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_EditAccount", [recNum] {
+    CEdListEditor* list = GetAccntListPtr();
+    std::unique_ptr<CAbstractEdListElement> element(EdListInstantiateEditClass(list, recNum));
+    if (!element) return;
+    int32_t view = list->GetNumViews() > 1 ? element->GetView() : 0;
+    // No arguments are given: the window is not modal and a new element keeps its view and
+    // takes no default type.
+    CArguments args;
+    bool modal = false;
+    if (int32_t value = 0; args.GetInt("Modal", value)) modal = value != 0;
+    Util::TString defaultType;
+    if (recNum == 0) {
+      if (int32_t chosen = -1; args.GetInt("ViewForNewElement", chosen) && chosen >= 0)
+        view = chosen;
+      args.GetString("DefaultElementType", defaultType);
+    }
+    if (!ListPermissionAvailable(list->GetListType(), view, kListActionEdit, element.get(), true,
+                                 0))
+      return;
+    EdListDoEdit(list, view, element.release(), nullptr, nullptr, modal, 0, 0,
+                 defaultType.c_str());  // the window owns the element from here
+    HWND front = WMFrontWindow();
+    SubTabHandle tabs = front ? FOSubTabGetSubTabHandle(front, kAccountEditTabs) : nullptr;
+    if (!Util::GetOps().Verify(front != nullptr, LX_HERE, "hSubForm") ||
+        !Util::GetOps().Verify(tabs != nullptr, LX_HERE, "hSubTab"))
+      return;
+    FOSubTabSetActiveTab(tabs, kAccountEditOnlineTab, true);
+  });
 }
 
 extern "C" LX_EXPORT long LXOLBCenter_RunOLBWorkflow(const char* account) {
@@ -180,15 +212,21 @@ extern "C" LX_EXPORT long LXOLBCenter_RunOLBWorkflow(const char* account) {
   return 0;
 }
 
+// The front end's usage events go to the host's tracker, when the host has one: a numbered
+// event as a number, a text event as its text.
 extern "C" LX_EXPORT long LXOLBCenter_TrackEvents(unsigned int event) {
-  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackEvents",
-              [event] { TrackUsageText(kCentreNumberEvent, std::to_string(event)); });
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackEvents", [event] {
+    if (TrackLib::Tracker* tracker = TrackLib::GetTracker())
+      tracker->LogCounter(kCentreNumberEvent, static_cast<int32_t>(event), 0);
+  });
   return 0;
 }
 
 extern "C" LX_EXPORT long LXOLBCenter_TrackStringEvent(const char* event) {
-  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackStringEvent",
-              [event] { TrackUsageText(kCentreTextEvent, event ? event : ""); });
+  GuardedVoid(LX_HERE, "OLB::error in LXOLBCenter_TrackStringEvent", [event] {
+    if (TrackLib::Tracker* tracker = TrackLib::GetTracker())
+      tracker->LogEvent(kCentreTextEvent, event ? event : "", 0);
+  });
   return 0;
 }
 

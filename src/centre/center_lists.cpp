@@ -416,7 +416,7 @@ int64_t OLBStopPaymentListProc(TxListTag* list, int32_t code, void* message, int
     // A payment the live payment list put in the outbox already is not listed twice.
     if (OLBFindOutboxItem(data, id, nullptr)) return 0;
     TargType target;
-    if (!target.ReadThis(id)) return 0;
+    if (!ReadOutboxTarget(id, target)) return 0;
     AppendLocked(data, new BillPaymentOutboxListItem(target));
     return 0;
   });

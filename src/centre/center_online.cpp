@@ -36,6 +36,7 @@
 #include "connect/direct_connect_controller.h"
 #include "connect/olb_bridge.h"
 #include "connect/online_manager.h"
+#include "connect/recovery.h"
 #include "connect/session_adapter.h"
 #include "connect/web_connect_controller.h"
 #include "lxonline/entry_points.h"
@@ -137,7 +138,7 @@ std::vector<TargType> RegisterItems(const char* bank, Register kind) {
     }
     for (uint32_t id : FindTargs(criteria)) {
       TargType target;
-      if (!target.ReadThis(id)) continue;
+      if (!ReadOutboxTarget(id, target)) continue;
       bool inquiry = OnlinePayment::IsPaymentInquiry(id);
       bool cancellation = OnlinePayment::IsStopPaymentPending(id);
       bool take = false;
@@ -486,6 +487,13 @@ long CentreRunGoOnline(const std::string& fiName, const CentreSendMarks& marks,
       }
     }
 
+    // An interrupted connection is completed first, sending again what it left unanswered
+    // under the ids it went under; the send list is built after it, so that nothing the bank
+    // has answered since goes a second time.
+    if (RecoverIfNeeded(name.c_str()) == kRecoverFailed) return kCentreSendFailed;
+    std::string recovered = TakeRecoveryReport();
+    if (report) report->recoveryText = recovered;
+
     OLBItemList list;
     Collection c{marks, list};
     CollectStatements(c, name.c_str());
@@ -559,7 +567,11 @@ extern "C" LX_EXPORT int32_t LXBCentreGoOnline(const char* bankName,
                      report->unmatchedAfter = static_cast<int32_t>(run.unmatchedAfter);
                      report->announced = static_cast<int32_t>(run.announced.size());
                    }
-                   CopyOutText(result, size, run.sessionText);
+                   std::string text = run.sessionText;
+                   if (!run.recoveryText.empty())
+                     text = "The interrupted connection was completed first:\r\n" +
+                            run.recoveryText + "\r\n" + text;
+                   CopyOutText(result, size, text);
                    return static_cast<int32_t>(r);
                  });
 }

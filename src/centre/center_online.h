@@ -54,6 +54,8 @@ struct CentreGoOnlineReport {
   // The accounts whose downloads were announced, in order.
   std::vector<int32_t> announced;
   std::string sessionText;
+  // What an interrupted connection completed before the run; empty when none was.
+  std::string recoveryText;
 };
 
 // Goes online for the bank: 0, or the centre's code (-304 a name of 64 characters or more or no

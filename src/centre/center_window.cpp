@@ -351,11 +351,10 @@ void OnButton(HWND form, OnlineBankingType* data, int32_t object, char* bank, bo
       OLBSendAndReceive(form, data, bank);
       break;
     case kCentreObjContactInfo:
-      if (!ctrl) {
+      if (!ctrl)
         OLBShowContactInfo(bank);
-      } else if (Util::_LX_stat((RootCertFolder() + "ofxroots.crt").c_str()) != 0) {
-        EnsureRootCertFile();
-      }
+      else
+        RebuildMissingRootCertFile();
       break;
     case kCentreObjPaymentInfo:
       if (InboxListItem* item = InboxAt(data, data->m_selectedInboxRow);

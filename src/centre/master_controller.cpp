@@ -98,22 +98,6 @@ std::string Field(std::string text) {
   return text;
 }
 
-// Each bank with its counts ("B"), then its accounts ("A"): the items the bank's outbox holds
-// and those its inbox holds, as the company file has them.
-std::string ExpressData() {
-  std::string data;
-  for (const std::string& bank : BanksWithOnlineAccounts()) {
-    OutboxItems outbox;
-    InboxItems inbox;
-    size_t toSend = BuildBankOutbox(bank.c_str(), outbox);
-    size_t received = BuildBankInbox(bank.c_str(), inbox, nullptr);
-    data += "B\t" + Field(bank) + "\t" + std::to_string(toSend) + "\t" + std::to_string(received) +
-            "\n";
-    for (const auto& account : AccountsAt(bank)) data += "A\t" + Field(account.second) + "\n";
-  }
-  return data;
-}
-
 // Each online account with its downloaded transactions as the store holds them ("F"): all of
 // them, those matched to the register and those still to review. The counts are the store's,
 // as "downloaded" lists them, not the workflow's window of unmatched rows.
@@ -190,12 +174,16 @@ long CentreFormProc(HWND form, short event, int32_t /*object*/, intptr_t param) 
       controller->OnCenterFormDestroyed(form);
       return 0;
     case kFormEventCloseRequest:
-      // Closing while going online would tear the centre down under the run.
-      if (controller->IsLiveConnection()) {
-        MessageBoxA(GetActiveWindow(), kLiveConnectionText, kCentreCaption, MB_OK);
-        return 1;
-      }
+      if (controller->RefuseCloseWhileLive()) return 1;
+      // The front end's right pane lets its account go before the centre closes.
+      if (!advanced) controller->CallBridgeNotice("CleanupRightPaneAccountInfoUserControl");
       return 0;
+    case kHostFormEventSize: {
+      // The front end's centre lays its main view out in the form's new size.
+      const LXFormEventValues& values = EventValues(param);
+      if (!advanced) controller->OnGetRectForOlbCenterMain(values.value1, values.value2);
+      return 0;
+    }
     case kFormEventHelp:
       if (advanced) return reinterpret_cast<long>(kAdvancedHelpTopic);
       return reinterpret_cast<long>(controller->GetXPPEnabledUI() ? kCardOfferHelpTopic
@@ -278,7 +266,10 @@ long COLBCenterMasterController::InitializeBridge() {
     LogError(LX_HERE, "OLB::centre: the front end's bridge could not be loaded");
     return kNoBridge;
   }
-  if (!BridgeEntry("RunOLBCenter") && !BridgeEntry("LaunchOLBCenter") &&
+  // Any of the centres' entries is a sign of a usable bridge; "RunWPFOLBCenter" is only looked
+  // for, never called.
+  if (!BridgeEntry("RunOLBCenter") && !BridgeEntry("LoadOLBCenterData") &&
+      !BridgeEntry("RunWPFOLBCenter") && !BridgeEntry("LaunchOLBCenter") &&
       !BridgeEntry("LaunchAdvancedBankFeeds")) {
     LogError(LX_HERE, "OLB::centre: the bridge has no centre front end");
     if (!m_centreForm && !m_advancedForm) ReleaseBridge();
@@ -291,6 +282,23 @@ long COLBCenterMasterController::InitializeBridge() {
 
 void* COLBCenterMasterController::BridgeEntry(const char* name) const {
   return m_bridge ? Util::GetLibraryEntry(m_bridge, name) : nullptr;
+}
+
+void COLBCenterMasterController::CallBridgeNotice(const char* entry) const {
+  if (auto notice = reinterpret_cast<NoticeFn>(BridgeEntry(entry))) notice();
+}
+
+void COLBCenterMasterController::OnGetRectForOlbCenterMain(int64_t value1, int64_t value2) const {
+  using RectFn = void (*)(int32_t, int32_t);
+  if (auto rect = reinterpret_cast<RectFn>(BridgeEntry("GetRectForOlbCenterMain")))
+    rect(static_cast<int32_t>(value1), static_cast<int32_t>(value2));
+}
+
+bool COLBCenterMasterController::RefuseCloseWhileLive() const {
+  // Closing while going online would tear the centre down under the run.
+  if (!m_liveConnection) return false;
+  MessageBoxA(GetActiveWindow(), kLiveConnectionText, kCentreCaption, MB_OK);
+  return true;
 }
 
 void COLBCenterMasterController::ReleaseBridge() {
@@ -342,7 +350,25 @@ long COLBCenterMasterController::RunOLBCenter(const char* text, int32_t mode) {
   Util::TString xml;
   r = COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, xml);
   if (r != 0) return r;
-  return Open(Centre::kNative, "RunOLBCenter", ExpressData(), mode);
+  // The front end's window in the host form that carries it; the form closes the centre.
+  using RunFn = int32_t (*)(const char* a, const char* xml, int32_t mode);
+  auto run = reinterpret_cast<RunFn>(BridgeEntry("RunOLBCenter"));
+  if (!run) {
+    LogError(LX_HERE, "OLB::centre: the bridge has no entry RunOLBCenter");
+    return kNoEntry;
+  }
+  int32_t window = run("", xml.c_str(), mode);
+  if (window == 0) return 0;
+  HWND hosted = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(window)));
+  CLXFormHostingDotNetCtrl* host =
+      CLXFormHostingDotNetCtrl::Open(hosted, static_cast<uint32_t>(kFrontEndForm), false);
+  if (!host) return 0;
+  m_centreForm = host->GetFormWindow();
+  m_running = Centre::kNative;
+  m_centreShown = m_display;
+  if (m_display) ++m_shown;
+  LogProgress(LX_HERE, "OLB::centre: the native centre is shown");
+  return 0;
 }
 
 long COLBCenterMasterController::RunWPFOLBCenter(const char* /*text*/, int32_t mode) {
@@ -359,7 +385,7 @@ long COLBCenterMasterController::RunWPFOLBCenter(const char* /*text*/, int32_t m
     r = COLBCenterXMLConverterRuleEngine::GetInstance()->CreateCenterDataXML(*m_centerData, xml);
   if (auto load = reinterpret_cast<LoadDataFn>(BridgeEntry("LoadOLBCenterData")))
     load("", "", xml.c_str(), mode);
-  long opened = Open(Centre::kWPF, "LaunchOLBCenter", ExpressData(), mode);
+  long opened = Open(Centre::kWPF, "LaunchOLBCenter", xml.c_str(), mode);
   return r != 0 ? r : opened;
 }
 
@@ -441,6 +467,15 @@ void COLBCenterMasterController::OnCenterFormDestroyed(HWND form) {
   } else {
     ReleaseCentreObjects();
   }
+}
+
+void COLBCenterMasterController::OnNativeCentreClosed(HWND form) {
+  if (!form || form != m_centreForm) return;
+  m_centreForm = nullptr;
+  m_centreShown = false;
+  // The close gives exclusive use back, asking once in multi-user mode.
+  Util::TString none;
+  ClosingOLBCenter(none);
 }
 
 long COLBCenterMasterController::NotifyAdvancedTransactionListChanged() {

@@ -144,6 +144,16 @@ class COLBCenterMasterController {
   // bank feeds it showed and the centre as "ClosingOLBCenter" does (exclusive use given back,
   // the centre torn down, the bridge let go).
   void OnCenterFormDestroyed(HWND form);
+  // The native centre's form (the host form that carries the front end's window) ended: the
+  // centre closes as "ClosingOLBCenter" closes it.
+  void OnNativeCentreClosed(HWND form);
+  // While going online talks to the bank the centre's windows refuse to close: the user is told
+  // why, and true is answered.
+  bool RefuseCloseWhileLive() const;
+  // The bridge's entry of that name without arguments, when it has it.
+  void CallBridgeNotice(const char* entry) const;
+  // The centre form's new size to the front end's main view.
+  void OnGetRectForOlbCenterMain(int64_t value1, int64_t value2) const;
   // Whether a centre may open: takes exclusive use of the centre (context 1), which stays
   // taken until the centre closes; with no bank with online accounts it explains or offers the
   // set-up, and gives the context back when the user declines.

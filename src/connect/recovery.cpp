@@ -1,6 +1,8 @@
 // Error recovery: a connection the engine keeps as interrupted (its requests were sent, their
 // answers never taken) is completed before any other online work, under the online lock's
-// context 12, with the requests as they were sent; until then online data are not changed.
+// context 12, with the requests as they were sent (those of the engine's record, and the
+// payments, transfers and messages that went with them under their own ids); until then online
+// data are not changed.
 #include "connect/recovery.h"
 
 #include <cstdio>
@@ -30,8 +32,11 @@
 #include "base/string_lists.h"
 #include "connect/online_manager.h"
 #include "connect/pin_dialogs.h"
+#include "payments/bank_internals.h"
+#include "payments/mail_records.h"
 #include "payments/online_payment.h"
 #include "payments/outbox_items.h"
+#include "payments/outbox_list.h"
 
 namespace {
 
@@ -47,25 +52,20 @@ std::string g_recoveryReport;
 bool g_keepSignOn = false;
 RecoverySignOn g_signOn;
 
-// The work area of one recovery: the outbox items made for it (owned here), the queue that
-// takes banking and credit-card requests and the one that takes bill-pay requests.
+// The work area of one recovery: the outbox items made for it (owned here).
 struct RecoveryContext {
   std::vector<std::unique_ptr<OutboxListItem>> items;
-  SendQ* bankingQueue = nullptr;
-  SendQ* billPayQueue = nullptr;
-  bool hasBankingQueue = false;
-  bool hasBillPayQueue = false;
   bool failed = false;
 };
 
-// One register transaction of the recovery: locked as an outbox item, so no other user edits
-// it while its request is sent again; a lock refused fails the recovery. The item is not put
-// into the queue: the engine's record holds the request as it was sent, and a second one
-// would reach the bank under a new transaction id, as a second payment.
-template <class Item>
-void TakeForRecovery(RecoveryContext& context, const TargType& target) {
+// One item of the recovery: locked as an outbox item, so that no other user edits it while
+// the connection is completed, and queued. The engine sends again those that went with the
+// interrupted connection (a payment, transfer, stop or inquiry pending at the bank, a message
+// whose answer is owed), each under the id it went under, so the bank tells the repeat rather
+// than acting on it twice; the others wait for the next send. A lock refused fails the
+// recovery.
+void TakeForRecovery(RecoveryContext& context, std::unique_ptr<OutboxListItem> item) {
   if (context.failed) return;
-  auto item = std::make_unique<Item>(target);
   LockReturnInfoType result;
   if (!item->AcquireLock(&result)) {
     context.failed = true;
@@ -74,76 +74,73 @@ void TakeForRecovery(RecoveryContext& context, const TargType& target) {
   context.items.push_back(std::move(item));
 }
 
-// The register scans over the accounts at the recovery's bank. The banking scan takes the
-// transfers waiting to be sent (and, with a bill-pay queue, the payments waiting); the
-// bill-pay scan the payments with a stop payment pending or an inquiry.
-void ScanRegister(RecoveryContext& context, const std::string& bankName, bool billPayScan) {
+// The bank's register items of the outbox (transfers and payments to send or pending at the
+// bank, stops and inquiries) and its messages whose answer is owed.
+void ScanOutbox(RecoveryContext& context, const std::string& bankName) {
   EdListViewIter accounts(kListTypeAccounts);
   for (int32_t recNum = accounts.First(); recNum > 0 && !context.failed; recNum = accounts.Next()) {
     CAccnt account(recNum);
     if (!account.IsValid() || !IsAccntAtBank(bankName.c_str(), account)) continue;
-    if (!billPayScan && context.hasBankingQueue) {
-      TargCriteria transfers;
-      transfers.account = recNum;
-      transfers.views = {kViewTransfer};
-      transfers.onlineState = kOnlineStateToSend;
-      for (uint32_t id : FindTargs(transfers)) {
-        TargType target;
+    TargCriteria criteria;
+    criteria.account = recNum;
+    criteria.views = {kViewTransfer, kViewBillPayment, kViewOnlineBillPayment};
+    for (uint32_t id : FindTargs(criteria)) {
+      TargType target;
+      if (!ReadOutboxTarget(id, target)) continue;
+      bool waiting =
+          target.GetOnlineState() == kOnlineStateToSend || OnlinePayment::LXBIsOLTransPending(id);
+      if (target.GetType() == kViewTransfer) {
         // A transfer is sent from its first target, the account it is drawn on.
-        if (target.ReadThis(id) && target.GetIndex() == 0)
-          TakeForRecovery<XferOutboxListItem>(context, target);
-      }
-    }
-    if (billPayScan || context.hasBillPayQueue) {
-      TargCriteria payments;
-      payments.account = recNum;
-      payments.views = {kViewBillPayment, kViewOnlineBillPayment};
-      for (uint32_t id : FindTargs(payments)) {
-        TargType target;
-        if (!target.ReadThis(id)) continue;
-        bool stopOrInquiry =
-            OnlinePayment::IsStopPaymentPending(id) || OnlinePayment::IsPaymentInquiry(id);
-        if (billPayScan ? stopOrInquiry : target.GetOnlineState() == kOnlineStateToSend)
-          TakeForRecovery<BillPaymentOutboxListItem>(context, target);
+        if (waiting && target.GetIndex() == 0)
+          TakeForRecovery(context, std::make_unique<XferOutboxListItem>(target));
+      } else if (waiting || OnlinePayment::IsStopPaymentPending(id) ||
+                 OnlinePayment::IsPaymentInquiry(id)) {
+        TakeForRecovery(context, std::make_unique<BillPaymentOutboxListItem>(target));
       }
     }
   }
+  ForEachSavedMailItem(bankName.c_str(), [&](std::unique_ptr<OutboxListItem> item) {
+    short type = item->GetItemKind() == OutboxListItem::kItemPaymentInquiryMail
+                     ? kMailTypePaymentInquiry
+                     : kMailTypeHomeBanking;
+    if (MailAnswerOwed(type, item->GetID())) TakeForRecovery(context, std::move(item));
+  });
 }
 
-// The recovery send queue from the engine's record of what was in flight, and the register
-// transactions it sends again, locked.
+// The recovery send queue: the requests of the engine's record of what was in flight, then
+// the bank's outbox items, in the order of every send.
 bool FillRecoverySendQ(RecoveryContext& context, SendQ* sendQ, const RecoveryInfo& info) {
   bool banking = info.IsBankingInRecovery() || info.IsCCInRecovery();
   bool billPay = info.IsBillPayInRecovery();
-  if (!banking && !billPay && !info.IsEmailInRecovery())
-    return SendQ::Populate(sendQ, kPopulateNothingElse) != 0;
-  bool filled = banking   ? SendQ::Populate(sendQ, kPopulateBanking) != 0
-                : billPay ? SendQ::Populate(sendQ, kPopulateBillPay) != 0
-                          : SendQ::Populate(sendQ, kPopulateEmail) != 0 &&
-                                SendQ::Populate(sendQ, kPopulateBillPay) != 0;
-  if (!filled) return false;
-  if (banking) {
-    context.bankingQueue = sendQ;
-    context.hasBankingQueue = true;
-  }
-  if (billPay) {
-    context.billPayQueue = sendQ;
-    context.hasBillPayQueue = true;
+  if (!banking && !billPay && !info.IsEmailInRecovery()) {
+    if (SendQ::Populate(sendQ, kPopulateNothingElse) == 0) return false;
+  } else {
+    bool filled = banking   ? SendQ::Populate(sendQ, kPopulateBanking) != 0
+                  : billPay ? SendQ::Populate(sendQ, kPopulateBillPay) != 0
+                            : SendQ::Populate(sendQ, kPopulateEmail) != 0 &&
+                                  SendQ::Populate(sendQ, kPopulateBillPay) != 0;
+    if (!filled) return false;
     // The bill payments in flight come from the record as well when banking filled it.
-    if (banking && SendQ::Populate(sendQ, kPopulateBillPay) == 0) return false;
+    if (banking && billPay && SendQ::Populate(sendQ, kPopulateBillPay) == 0) return false;
   }
-  if (banking || billPay) ScanRegister(context, info.GetBankName(), false);
-  if (billPay) ScanRegister(context, info.GetBankName(), true);
-  return !context.failed;
+  ScanOutbox(context, info.GetBankName());
+  if (context.failed) return false;
+  std::vector<OutboxListItem*> items;
+  for (const auto& item : context.items) items.push_back(item.get());
+  QueueInSendOrder(items, sendQ);
+  return true;
 }
 
-// The services of the sign-on that completes the connection.
-int ServicesOf(const RecoveryInfo& info) {
+// The services of the sign-on that completes the connection, its outbox items' among them.
+int ServicesOf(const RecoveryInfo& info, const RecoveryContext& context) {
   int services = 0;
   if (info.IsBillPayInRecovery()) services |= PinListItem::kServiceBillPayment;
   if (info.IsBankingInRecovery() || info.IsInvestInRecovery() || info.IsEmailInRecovery() ||
       info.IsCCInRecovery())
     services |= PinListItem::kServiceAccountAccess;
+  for (const auto& item : context.items)
+    services |= item->ServesBillPay() ? PinListItem::kServiceBillPayment
+                                      : PinListItem::kServiceAccountAccess;
   return services;
 }
 
@@ -183,7 +180,7 @@ RecoverStatus Recover(const char* bankName) {
     LXBStore::PreSession();
     auto entry = std::make_unique<PinListItem>(bid, info.GetUserID().c_str(),
                                                info.GetSignonRealm().c_str(), 1);
-    entry->SetServiceTypes(ServicesOf(info));
+    entry->SetServiceTypes(ServicesOf(info, *context));
     if (OlFIInfo* fi = OlFIInfoList::TheOlFIInfoList()->GetFIInfo(bid, info.GetUserID().c_str()))
       fi->ApplySignOnRules(*entry);
     if (GetPinFromUser(OEString(info.GetBankName().c_str()), entry.get(), 1, 1)) {

@@ -75,6 +75,10 @@ bool EnsureRootCertFile() {
   return true;
 }
 
+void RebuildMissingRootCertFile() {
+  if (Util::_LX_stat(DatabasePath().c_str()) != 0) EnsureRootCertFile();
+}
+
 void DiscardRootCertFile() {
   if (Util::_LX_stat(ListPath().c_str()) == 0) LXunlink(DatabasePath().c_str());
 }

@@ -14,6 +14,9 @@ extern const char* const kRootCertFileName;
 // Builds the certificate file from the list when it is missing or older than the list;
 // false (and a log line) when there is no usable file afterwards.
 bool EnsureRootCertFile();
+// The hidden rebuild of the contact buttons (Ctrl held): the certificate file built from the
+// list when it is missing; an existing one is left as it is.
+void RebuildMissingRootCertFile();
 // The certificate file cannot be read: it is removed so that the next session builds it again
 // from the list (only when the list is there).
 void DiscardRootCertFile();

@@ -28,6 +28,14 @@ bool IsPaymentKind(short kind) {
 
 }  // namespace
 
+void QueueInSendOrder(const std::vector<OutboxListItem*>& items, SendQ* sendQ) {
+  // The engine sends the payments (and their cancellations) after every other request.
+  for (OutboxListItem* item : items)
+    if (item && !IsPaymentKind(item->GetItemKind())) item->AddItemToSendQ(sendQ);
+  for (OutboxListItem* item : items)
+    if (item && IsPaymentKind(item->GetItemKind())) item->AddItemToSendQ(sendQ);
+}
+
 BankInternals::~BankInternals() = default;
 
 void BankInternals::SetBankName(const char* name) {
@@ -66,11 +74,7 @@ unsigned char BankInternals::CreateSendQ(SendQ* sendQ) {
     return 0;
   }
   if (!m_items || m_items->empty() || m_bankName[0] == '\0') return 0;
-  // The engine sends the payments (and their cancellations) after every other request.
-  for (OutboxListItem* item : *m_items)
-    if (item && !IsPaymentKind(item->GetItemKind())) item->AddItemToSendQ(sendQ);
-  for (OutboxListItem* item : *m_items)
-    if (item && IsPaymentKind(item->GetItemKind())) item->AddItemToSendQ(sendQ);
+  QueueInSendOrder(*m_items, sendQ);
   return 1;
 }
 

@@ -11,6 +11,10 @@
 class OutboxListItem;
 class SendQ;
 
+// Puts the items into the send queue in the engine's order: every request, then the payments
+// and their cancellations.
+void QueueInSendOrder(const std::vector<OutboxListItem*>& items, SendQ* sendQ);
+
 class BankInternals {
  public:
   static constexpr size_t kBankNameSize = 64;

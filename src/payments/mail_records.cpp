@@ -597,6 +597,11 @@ uint32_t StoreReceivedMessage(uint32_t bid, const OlReceivedMail& mail) {
   });
 }
 
+bool MailAnswerOwed(short type, uint32_t id) {
+  StoredMailRecord record;
+  return GetMailRecord(type, id, record) && !record.sentTrnUid.empty();
+}
+
 uint32_t StoreInquiryReply(uint32_t sentId, const OEEmailMessage& reply) {
   return Guarded(LX_HERE, "OLB::StoreInquiryReply", uint32_t{0}, [&]() -> uint32_t {
     // The answer keeps the sent message's payment and account, so it lists under the bank

@@ -81,6 +81,8 @@ short PutMailRecord(short type, const StoredMailRecord& record);
 // The message of that id; false when none is stored or it cannot be read.
 bool GetMailRecord(short type, uint32_t id, StoredMailRecord& record);
 short DeleteMailRecord(short type, uint32_t id);
+// Whether the stored message went to the bank under a transaction id whose answer never came.
+bool MailAnswerOwed(short type, uint32_t id);
 // Keeps a message the bank sent (received and new, for the bank of that BID); its id, 0 when
 // it could not be stored.
 uint32_t StoreReceivedMessage(uint32_t bid, const OlReceivedMail& mail);

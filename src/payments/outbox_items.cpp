@@ -155,6 +155,12 @@ void StmtOutboxListItem::ToggleSelected() {
 
 // ---- transfers and bill payments ----------------------------------------------------------------
 
+bool ReadOutboxTarget(uint32_t id, TargType& target) {
+  TargType line;
+  if (!line.ReadThis(id)) return false;
+  return target.Read(id, line.GetIndex(), line.GetType()) != 0;
+}
+
 void RegisterOutboxListItem::ReadTransaction(const TargType& source) {
   m_target.Read(source.GetThisTarg(), 0, source.GetType());
 }

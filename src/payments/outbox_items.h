@@ -133,6 +133,11 @@ class OutboxTransLocks {
   std::unique_ptr<TransLock> m_lock;
 };
 
+// The register target of id with what its transaction keeps for it (whether its memo goes to
+// the bank), as the outbox's live lists hand their targets: the target an item is sent from.
+// False when no transaction holds it.
+bool ReadOutboxTarget(uint32_t id, TargType& target);
+
 // What a transfer and a bill payment share: the register target, its locks and the rules of
 // ticking (a sent item cannot simply be unticked).
 class RegisterOutboxListItem : public OutboxListItem {

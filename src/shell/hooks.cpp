@@ -10,6 +10,7 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/notify_sinks.h"
+#include "bankfeeds/workflow/workflow_forms.h"
 #include "base/pii_encryption.h"
 #include "centre/data/center_data_provider.h"
 #include "centre/data/center_view.h"
@@ -30,6 +31,7 @@
 #include "setup/engine/setup_launch.h"
 #include "setup/interview/page_secrets.h"
 #include "setup/wizard/setup_wizard.h"
+#include "shell/module_queries.h"
 #include "shell/module_state.h"
 
 namespace {
@@ -74,6 +76,30 @@ void CloseFeedsTransactionList() {
   COLBCenterMasterController::GetInstance()->CloseWorkflowTransactionList("");
 }
 
+// The native centre's form: leaving it reminds of what waits to be sent, unless the reminders
+// were given already or the workflow the centre started runs.
+bool NativeCentreMayClose() {
+  COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+  if (centre->RefuseCloseWhileLive()) return false;
+  if (!centre->GetRemindOnLeaving() || centre->IsWorkflowRunning()) return true;
+  return OnlineRemindersOnLeavingOLBCenter() != 0;
+}
+
+void NativeCentreClosed(HWND form) {
+  COLBCenterMasterController::GetInstance()->OnNativeCentreClosed(form);
+}
+
+void NativeCentreActivated() { COLBCenterMasterController::GetInstance()->ReloadOLBCenterData(); }
+
+bool NativeCentrePopupOpen() {
+  return COLBCenterMasterController::GetInstance()->IsPopupDialogOpen();
+}
+
+void NativeCentrePopupClosed() {
+  Util::TString closed("FALSE");
+  COLBCenterMasterController::GetInstance()->SetPopupDialogOpenState(closed);
+}
+
 }  // namespace
 
 void RegisterRoomHooks() {
@@ -90,6 +116,8 @@ void RegisterRoomHooks() {
                            CategorizeAllTransactions});
   SetAdvancedCentreListener({AdvancedCentreRunning, AdvancedTransactionListChanged});
   SetTransactionListCloser(CloseFeedsTransactionList);
+  SetNativeCentreHooks({NativeCentreMayClose, NativeCentreClosed, NativeCentreActivated,
+                        NativeCentrePopupOpen, NativeCentrePopupClosed});
   CenterDataProviderHooks provider;
   provider.hasFdpBanks = CentreHasFdpBanks;
   provider.hasCenterForm = CentreFormMade;
@@ -109,6 +137,7 @@ void ClearRoomHooks() {
   SetCenterDataLoadHook(nullptr);
   COLBCenterDataProvider::SetHooks({});
   SetTransactionListCloser(nullptr);
+  SetNativeCentreHooks({});
   SetAdvancedCentreListener({});
   SetImportCategorization({});
   SetSetupSessionHooks({});

@@ -1,6 +1,7 @@
 // The centre in each bank-feeds mode from the console: the express centre lists the bank's
-// accounts with what it has to send and has received, the advanced centre the accounts'
-// bank-feeds transactions; each is read and closed from the answers file.
+// accounts with what it has to send and has received (in the front end's window or in the
+// native form that carries it), the advanced centre the accounts' bank-feeds transactions;
+// each is read and closed from the answers file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,12 +40,17 @@ TEST_F(CentreModesConsoleTest, EachModeOpensItsCentreAndClosesIt) {
   struct Case {
     const char* mode;
     const char* line;
+    const char* frontEnd;  // lxw.ini [online] OLBCENTERWPF
   };
-  for (const Case& c : {Case{"express", "Test Bank: 0 items to send, 0 items received"},
+  // The express centre shows the front end's window, or the native form that carries it.
+  const char* const kExpress = "  Test Bank (selected)\n    Checking, 0 to review\n";
+  for (const Case& c : {Case{"express", kExpress, "xxxx"}, Case{"express", kExpress, "FALSE"},
                         Case{"advanced",
                              "Checking (Test Bank): 0 transactions downloaded, 0 "
-                             "matched, 0 to review"}}) {
-    SCOPED_TRACE(c.mode);
+                             "matched, 0 to review",
+                             "xxxx"}}) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.frontEnd);
+    std::ofstream(dir_.File("settings/lxw.ini")) << "[online]\nOLBCENTERWPF=" << c.frontEnd << "\n";
     RunResult mode = Lorvanix({"feeds-mode", c.mode});
     ASSERT_EQ(mode.status, 0) << mode.err;
     EXPECT_EQ(mode.out, std::string("Bank-feeds mode: ") + c.mode + "\n");
@@ -123,4 +129,25 @@ TEST(CentreAdvancedCountsTest, TheAdvancedCentreCountsWhatDownloadedLists) {
                          " transactions downloaded, " + std::to_string(matched) + " matched, " +
                          std::to_string(unmatched) + " to review";
   EXPECT_NE(centre.out.find(expected), std::string::npos) << expected << "\n" << centre.out;
+}
+
+// The centre front end's exports as the console calls them: the account's edit window on its
+// Online Services tab, and the usage events in the host's tracker once tracking is on.
+TEST_F(CentreModesConsoleTest, TheFrontEndsAccountEditAndUsageEventsReachTheHost) {
+  RunResult edit = Lorvanix({"--yes", "frontend", "LXOLBCenter_EditAccount", "1"});
+  ASSERT_EQ(edit.status, 0) << edit.out << edit.err;
+  EXPECT_NE(edit.out.find("[Edit Account]\n  Checking\n  Financial institution: Test Bank\n"
+                          "  Account number: ...7890\n  Online banking: on\n"),
+            std::string::npos)
+      << edit.out;
+  EXPECT_NE(edit.out.find("(*) Online Services"), std::string::npos) << edit.out;
+
+  RunResult off = Lorvanix({"frontend", "LXOLBCenter_TrackEvents", "12"});
+  EXPECT_NE(off.out.find("tracked: nothing"), std::string::npos) << off.out;
+  std::ofstream(dir_.File("settings/lxw.ini"), std::ios::app) << "\n[Tracking]\nEnabled=1\n";
+  RunResult number = Lorvanix({"frontend", "LXOLBCenter_TrackEvents", "12"});
+  EXPECT_NE(number.out.find("tracked: number 12 of event 54\n"), std::string::npos) << number.out;
+  RunResult text = Lorvanix({"frontend", "LXOLBCenter_TrackStringEvent", "OLB::Centre opened"});
+  EXPECT_NE(text.out.find("tracked: event 197 \"OLB::Centre opened\"\n"), std::string::npos)
+      << text.out;
 }

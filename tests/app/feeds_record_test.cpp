@@ -1,9 +1,11 @@
 // The console's recording of downloaded rows as a user runs it on the sample company with its
 // imported statement: one row recorded balanced and matched once, the rows that cannot be
-// recorded refused with the company file as it was, the rest recorded with the aliases they
-// teach, and the Rules List's lists.
+// recorded refused with the company file as it was, one dated outside the match window
+// recorded and settled once, the rest recorded with the aliases they teach, and the Rules
+// List's lists.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/console_run.h"
@@ -74,6 +76,34 @@ TEST_F(FeedsRecordRunTest, ARowIsRecordedBalancedAndOnlyOnce) {
     EXPECT_TRUE(Has(refused, c.says)) << refused.out << refused.err;
     EXPECT_EQ(Data(), before);
   }
+}
+
+TEST_F(FeedsRecordRunTest, ADocumentDatedOutsideTheMatchWindowRecordsItsRowOnce) {
+  // A check for row 8 (the service fee of 12/15/2026) dated a year before it.
+  std::string file = dir_.File("fee.xml");
+  std::ofstream(file)
+      << "<LXTransaction><LXSrcTransaction><LXTransactionType>Check</LXTransactionType>"
+         "<SrcDate>12/15/2025</SrcDate><SrcAmount>7.50</SrcAmount><SrcMemo>fee</SrcMemo>"
+         "</LXSrcTransaction><LXTargetTransaction><TargetAmount>7.50</TargetAmount>"
+         "<TargetType>USER</TargetType><TargetPayment>0.00</TargetPayment>"
+         "</LXTargetTransaction><DownloadedTransaction><DownloadedTransactionID>8"
+         "</DownloadedTransactionID><DownloadedTransactionPayee>Monthly service fee"
+         "</DownloadedTransactionPayee></DownloadedTransaction></LXTransaction>";
+  RunResult recorded = Run({"feeds", "Checking", "--record-document", file});
+  ASSERT_EQ(recorded.status, 0) << recorded.out << recorded.err;
+  EXPECT_TRUE(Has(recorded, "transaction 1: recorded as transaction ")) << recorded.out;
+  std::string rows = Run({"downloaded", "Checking"}).out;
+  size_t fee = rows.find("Monthly service fee");
+  ASSERT_NE(fee, std::string::npos) << rows;
+  EXPECT_NE(rows.substr(fee, rows.find('\n', fee) - fee).find("Matched"), std::string::npos)
+      << rows;
+  EXPECT_FALSE(Has(Run({"feeds", "Checking"}), "Monthly service fee"));
+
+  std::string before = Data();
+  RunResult again = Run({"feeds", "Checking", "--record-document", file});
+  EXPECT_EQ(again.status, 2) << again.out << again.err;
+  EXPECT_TRUE(Has(again, "transaction 1: refused: -117")) << again.out;
+  EXPECT_EQ(Data(), before);
 }
 
 TEST_F(FeedsRecordRunTest, TheRestAreRecordedAndTeachTheirAliases) {

@@ -197,6 +197,9 @@ TEST_F(FeedsConsoleRunTest, TheReviewShowsMatchesAndPartialMatchesAndAcceptsEach
   ASSERT_EQ(Run({"feeds-mode", "advanced"}).status, 0);
   RunResult partial = Run({"feeds", "Checking"});
   EXPECT_NE(partial.out.find("partly matched (2 rows)\n"), std::string::npos) << partial.out;
+  // The advanced mode stops scoring once a pair is sure: only the rules that scored are named.
+  EXPECT_NE(partial.out.find("11000000  amount, check\n"), std::string::npos) << partial.out;
+  EXPECT_NE(partial.out.find("10100000  amount, payee\n"), std::string::npos) << partial.out;
   ASSERT_EQ(Run({"feeds-mode", "classic"}).status, 0);
 
   std::string before = Run({"register", "Checking"}).out;
@@ -277,6 +280,10 @@ TEST_F(FeedsConsoleRunTest, ClassesAddedAtTheConsoleReachTheFrontEndsCommands) {
   EXPECT_EQ(special.status, 2);
   EXPECT_NE(special.out.find("An unknown Lorvanix account was used."), std::string::npos)
       << special.out;
+  RunResult registers = Run({"--yes", "feeds", "Checking", "--run", "OpenRegisters"});
+  EXPECT_EQ(registers.status, 0) << registers.err;
+  EXPECT_NE(registers.out.find("[Register]\n  Register of Checking\n"), std::string::npos)
+      << registers.out;
   RunResult unknown = Run({"feeds", "Checking", "--run", "NoSuchCommand"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("has no command NoSuchCommand"), std::string::npos) << unknown.err;

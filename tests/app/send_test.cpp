@@ -323,6 +323,89 @@ TEST_F(SendConsoleTest, CentreGoOnlineSendsThePaymentAndDownloadsTheStatementsOn
   EXPECT_EQ(Run("downloaded Checking"), downloaded);
 }
 
+TEST_F(SendConsoleTest, APaymentsMemoReachesTheBankByEveryRoad) {
+  struct Road {
+    const char* name;
+    std::string answers;
+    std::string args;
+  };
+  const Road kRoads[] = {
+      {"send", "OK\nPIN=secret1\n", "send 'Test Bank' --user user1"},
+      {"the centre's window", "Send/Receive\nOK\nPIN=secret1\nClose\n",
+       "centre 'Test Bank' --window"},
+      {"Go Online", "OK\nPIN=secret1\n", "centre 'Test Bank' --go-online --user user1"},
+  };
+  // The bank takes no bill details: each road warns that the memo goes alone, and sends it.
+  size_t requests = 0;
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    const std::string memo = std::string("Acct 7788 by ") + road.name;
+    Run("pay 'Test Bank' --payee 'Power Co' --amount 42.50 --date " + InAMonth() + " --memo " +
+        LxTest::Quote(memo));
+    std::ofstream(dir_.File("answers")) << road.answers;
+    RunResult sent = Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " " + road.args);
+    ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+    EXPECT_TRUE(Has(sent.out, "The payment is sent with its memo alone.")) << sent.out;
+    ASSERT_EQ(server_.RequestCount(), ++requests);
+    LxTest::OfxServer::Request request = server_.Requests().back();
+    EXPECT_EQ(request.Count("PMTTRNRQ"), 1u);
+    EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/MEMO"), memo);
+  }
+}
+
+TEST_F(SendConsoleTest, GoOnlineAfterALostAnswerSendsWhatWasUnansweredOnceUnderItsIds) {
+  Run("pay 'Test Bank' --payee 'Power Co' --amount 42.50 --date " + InAMonth());
+  std::ofstream(dir_.File("question.txt")) << "Why was I charged?\n";
+  Run("mail 'Test Bank' --compose Checking --subject 'Card fees' --text " +
+      LxTest::Quote(dir_.File("question.txt")));
+  auto goOnline = [this](const std::string& answers) {
+    std::ofstream(dir_.File("answers")) << answers;
+    return Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) +
+                    " centre 'Test Bank' --go-online --user user1");
+  };
+  // The bank acts on the session, and its answer never arrives.
+  server_.SetFault(LxTest::OfxServer::Fault::kDropAfterRequest);
+  RunResult lost = goOnline("PIN=secret1\n");
+  EXPECT_NE(lost.status, 0) << lost.out << lost.err;
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  const LxTest::OfxServer::Request first = server_.Requests()[0];
+  const std::string payment = first.Field("PMTTRNRQ", "TRNUID");
+  const std::string statement = first.Field("STMTTRNRQ", "TRNUID");
+  const std::string message = first.Field("MAILTRNRQ", "TRNUID");
+  ASSERT_FALSE(payment.empty());
+  ASSERT_FALSE(statement.empty());
+  ASSERT_FALSE(message.empty());
+
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  RunResult again = goOnline("PIN=secret1\nClose\nPIN=secret1\nClose\n");
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  // The same payment and message acted on once by the bank.
+  ASSERT_GE(server_.RequestCount(), 2u);
+  const LxTest::OfxServer::Request resent = server_.Requests()[1];
+  EXPECT_EQ(resent.Field("PMTTRNRQ", "TRNUID"), payment) << again.out;
+  EXPECT_EQ(resent.Field("MAILTRNRQ", "TRNUID"), message) << again.out;
+  EXPECT_EQ(resent.Field("STMTTRNRQ", "TRNUID"), statement) << again.out;
+  EXPECT_TRUE(Has(again.out, "The interrupted connection was completed first:")) << again.out;
+  EXPECT_TRUE(Has(again.out, "4 requests were sent again as before.")) << again.out;
+  size_t payments = 0;
+  size_t messages = 0;
+  for (const LxTest::OfxServer::Request& r : server_.Requests()) {
+    payments += r.Count("PMTTRNRQ");
+    messages += r.Count("MAILTRNRQ");
+  }
+  EXPECT_EQ(payments, 2u) << "the payment once more, under its id";
+  EXPECT_EQ(messages, 2u);
+  EXPECT_EQ(server_.Repeats().size(), 4u);
+  EXPECT_TRUE(HasLine(Run("register Checking"), {"Power Co", "-42.50", "sent, held by the bank"}));
+  EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting"));
+
+  // Nothing is left to send again.
+  RunResult third = goOnline("PIN=secret1\nClose\n");
+  ASSERT_EQ(third.status, 0) << third.out << third.err;
+  EXPECT_EQ(server_.Requests().back().Count("PMTTRNRQ"), 0u);
+  EXPECT_EQ(server_.Requests().back().Count("MAILTRNRQ"), 0u);
+}
+
 TEST_F(SendConsoleTest, CentreGoOnlineRefusesABankItDoesNotKnowAndNeedsTheBank) {
   RunResult unknown = Lorvanix("centre 'No Such Bank' --go-online");
   EXPECT_EQ(unknown.status, 2);

@@ -27,7 +27,10 @@
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "bankfeeds/service/bank_feeds_service.h"
+#include "bankfeeds/workflow/workflow_source.h"
 #include "hostenv/company_doors.h"
+#include "hostenv/host_doors.h"
 #include "lxonline/entry_points.h"
 #include "matching/matching_fixture.h"
 
@@ -472,7 +475,7 @@ TEST_F(WorkflowControllerTest, TheRulesAndDataPushesSendWhatTheControllerHoldsWh
   EXPECT_FALSE(Host::LogContains("NetBridge:"));
 }
 
-TEST_F(WorkflowControllerTest, ADeferredAcceptChecksTheAmountsBeforeItWrites) {
+TEST_F(WorkflowControllerTest, AnAcceptOutsideTheListChecksTheAmountsAndSettlesInOneWrite) {
   uint32_t row = Stored(Day(-5), -85000, "HARBOR RENTALS");
   uint32_t other = MakeTxn(checking_, Day(-70), -84000, landlord_);
   uint32_t rent = MakeTxn(checking_, Day(-80), -85000, landlord_);
@@ -483,15 +486,116 @@ TEST_F(WorkflowControllerTest, ADeferredAcceptChecksTheAmountsBeforeItWrites) {
   EXPECT_EQ(Host::CompanyDigest(), before);
   EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
 
-  // Outside the match window, the accept waits for the queue and then settles the pair.
-  EXPECT_EQ(Controller().PostDoAcceptMatchSpecialHandling(static_cast<int32_t>(row),
-                                                          static_cast<int32_t>(rent)),
-            0);
-  EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
-  Host::PumpMessages();
+  // Outside the match window the transaction is read from the company file and the pair
+  // settled at once; the row leaves the review.
+  EXPECT_EQ(Controller().DoAcceptMatchSpecialHandling(row, rent, false), 0);
   EXPECT_EQ(StoredState(row), kMatchStateMatched);
   EXPECT_EQ(Target(rent).GetClearedState(), kClearedDownloaded);
   EXPECT_EQ(Target(other).GetClearedState(), kClearedNot);
+  CDownloadedTxnItem gone;
+  EXPECT_NE(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), gone), 0);
+}
+
+TEST_F(WorkflowControllerTest, AMatchWindowThatCannotBeMadeFailsTheLoadRatherThanEmptyingIt) {
+  Stored(Day(-5), -85000, "HARBOR RENTALS");
+  MakeTxn(checking_, Day(-6), -85000, landlord_);
+  ASSERT_EQ(Open(), 0);
+  auto candidates = [] {
+    OLBRows rows;
+    Data().GetLXTxns()->GetRows(rows);
+    return rows.size();
+  };
+  ASSERT_EQ(candidates(), 1u);
+  bool refused = false;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    Host::FailNthAllocation(n);
+    long r = Controller().LoadWorkflowData();
+    bool failed = Host::InjectedAllocationFailed();
+    Host::FailNthAllocation(0);
+    if (!failed) break;
+    refused = refused || r == kWorkflowNoCriteria;
+    // A load that answers 0 has its candidates.
+    if (r == 0) {
+      EXPECT_EQ(candidates(), 1u);
+    }
+  }
+  EXPECT_TRUE(refused);
+}
+
+// The rows as the bank-feeds service delivers them: the store's, each with the service's id.
+class ServiceRows : public IWorkflowDataSource {
+ public:
+  ServiceRows() : m_host(GetWorkflowDataSource()) { SetWorkflowDataSource(this); }
+  ~ServiceRows() override { SetWorkflowDataSource(nullptr); }
+  int32_t ReadCurrentAccount(int32_t recNum, COLBWorkflowData& data) override {
+    return m_host.ReadCurrentAccount(recNum, data);
+  }
+  int32_t ReadDownloadedTransactions(COLBWorkflowData& data) override {
+    int32_t r = m_host.ReadDownloadedTransactions(data);
+    for (CDownloadedTxnItem& item : data.GetDownloadedTxns()->GetItems())
+      item.serviceTransactionId = ("svc-" + std::to_string(item.id)).c_str();
+    return r;
+  }
+  int32_t ReadRegisterTransactions(COLBWorkflowData& data) override {
+    return m_host.ReadRegisterTransactions(data);
+  }
+  int32_t ReadAccounts(COLBWorkflowData& data) override { return m_host.ReadAccounts(data); }
+  int32_t ReadClasses(CLXClasses& root) override { return m_host.ReadClasses(root); }
+  int32_t ReadConstraints(COLBWorkflowData& data) override { return m_host.ReadConstraints(data); }
+
+ private:
+  IWorkflowDataSource& m_host;
+};
+
+// The service's status updates, as "status:id id ...".
+class ServiceUpdates : public CBankFeedsService {
+ public:
+  ServiceUpdates() { Install(this); }
+  ~ServiceUpdates() { Install(nullptr); }
+  bool UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status) override {
+    std::string call = std::to_string(status) + ":";
+    for (const Util::TString& id : ids) call += std::string(" ") + id.c_str();
+    calls.push_back(call);
+    return true;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(WorkflowControllerTest, ARowWhoseAcceptWaitsForTheServiceIsNotOfferedOrAcceptedAgain) {
+  ServiceRows rows;
+  ServiceUpdates service;
+  uint32_t row = Stored(Day(-5), -85000, "HARBOR RENTALS");
+  uint32_t first = MakeTxn(checking_, Day(-5), -85000, landlord_);
+  uint32_t second = MakeTxn(checking_, Day(-3), -85000, landlord_);
+  ASSERT_EQ(Open(), 0);
+  int32_t lx = 0;
+  ASSERT_EQ(Data().GetMatchedLXTxnID(static_cast<int32_t>(row), lx), 0);
+  EXPECT_EQ(static_cast<uint32_t>(lx), first);
+  ASSERT_EQ(Send("AcceptMultipleMatches", Values({std::to_string(row)})).result, 0);
+  EXPECT_TRUE(service.calls.empty());
+  EXPECT_EQ(Target(first).GetClearedState(), kClearedDownloaded);
+
+  // A refresh reads the service's rows again: the pending one is not matched to the other line.
+  ASSERT_EQ(Controller().ReloadDownloadedTransactions(), 0);
+  ASSERT_EQ(Controller().ApplyRulesAndMatch(), 0);
+  CDownloadedTxnItem item;
+  EXPECT_NE(Data().GetDownloadedTxnByID(static_cast<int32_t>(row), item), 0);
+  EXPECT_NE(Data().GetMatchedLXTxnID(static_cast<int32_t>(row), lx), 0);
+  // Every way of accepting it again is refused, and the other line stays uncleared.
+  const std::string pair = std::to_string(row) + ", " + std::to_string(second);
+  for (const char* command :
+       {"AcceptMatch", "AcceptManualMatch", "ManualMatchLXTransactionToDownloadedTransaction"}) {
+    SCOPED_TRACE(command);
+    Reply again = Send(command, std::string(command) == "AcceptMatch" ? std::to_string(row) : pair);
+    EXPECT_NE(again.result, 0);
+  }
+  EXPECT_EQ(Target(second).GetClearedState(), kClearedNot);
+  EXPECT_TRUE(service.calls.empty());
+
+  // The bulk update tells the service once.
+  EXPECT_TRUE(Controller().UpdateBulkIdxTransaction());
+  EXPECT_EQ(service.calls, (std::vector<std::string>{"2: svc-" + std::to_string(row)}));
 }
 
 TEST_F(WorkflowControllerTest, RecognitionCountsItsRenamedRowsToTheUsageTracking) {

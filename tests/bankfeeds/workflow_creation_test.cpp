@@ -1,8 +1,8 @@
 // The creation commands over a company file and the stand-in bridge: a register transaction
 // recorded from one downloaded row and from several, each balanced and its row settled once,
 // the alias learned from the batch of the add-multiple window with its exclusions, the accept
-// that waits for the host's list, the edit of a matched transaction, and refusals that write
-// nothing.
+// of a transaction the host's list does not hold, the edit of a matched transaction, and refusals
+// that write nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -227,15 +227,30 @@ TEST_F(WorkflowCreationTest, SeveralRowsAreRecordedAndTeachAliasesWithTheirExclu
   EXPECT_EQ(LearnedAliases().size(), 2u);
 }
 
-TEST_F(WorkflowCreationTest, AnAcceptWaitsWhenTheListDoesNotHoldTheNewTransaction) {
+TEST_F(WorkflowCreationTest, ATransactionOutsideTheListIsSettledInItsOwnWrite) {
   uint32_t row = Stored(-4500, "POWER CO 1");
   ASSERT_EQ(Open(), 0);
-  // Dated far before the match window: the automatic-match list never sees it.
+  // Dated far before the match window: the automatic-match list never sees it. Settled with
+  // the recording, even when the workflow is gone before the queue runs.
   Recording r{row, "Power Co", "Utilities", "45.00", "POWER CO 1", "Check", "01/05/2026"};
   EXPECT_EQ(Run("CreateTransaction", Doc(r)), 0);
-  EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
+  Controller().CleanUp();
   Host::PumpMessages();
   EXPECT_EQ(StoredState(row), kMatchStateMatched);
+  ASSERT_EQ(Controller().GetCreatedTransactions().size(), 1u);
+  EXPECT_EQ(
+      Target(static_cast<uint32_t>(std::stoul(Controller().GetCreatedTransactions()[0].recNum)))
+          .GetClearedState(),
+      kClearedDownloaded);
+
+  // One of another amount than the row's is refused with its recording undone.
+  uint32_t fee = Stored(-1200, "BANK FEE");
+  ASSERT_EQ(Open(), 0);
+  std::string digest = Host::CompanyDigest();
+  Recording wrong{fee, "Power Co", "Utilities", "12.50", "BANK FEE", "Check", "01/05/2026"};
+  EXPECT_EQ(Run("CreateTransaction", Doc(wrong)), -121);
+  EXPECT_EQ(Host::CompanyDigest(), digest);
+  EXPECT_EQ(StoredState(fee), kMatchStateUnmatched);
 }
 
 TEST_F(WorkflowCreationTest, AnEditedMatchIsWrittenWithItsAccept) {

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "host/utilcore/ini.h"
 #include "host/winuser.h"
 #include "hostenv/company.h"
+#include "hostenv/folders.h"
 #include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
@@ -522,6 +526,16 @@ TEST_F(WorkflowFormsTest, HelpPreferencesAndMessagesRunTheHostsCommands) {
   user_.ClearShown();
   EXPECT_EQ(Send("ShowMessageBoxNonPrintableCharactersInLXNames", "").result, 0);
   EXPECT_TRUE(user_.WasShown("Non-printable Characters in Lorvanix Names."));
+
+  // The account's register opens in the host's register window, by the host's own command.
+  EXPECT_EQ(Send("OpenRegisters", "").result, 0);
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 2100, nullptr), nullptr) << "no workflow: nothing";
+  ASSERT_EQ(Controller().StartWorkflow(checking_), 0);
+  EXPECT_EQ(Send("OpenRegisters", "").result, 0);
+  HWND registerWindow = FindOurWindow(kWindowTypeForm, 2100, nullptr);
+  ASSERT_NE(registerWindow, nullptr);
+  EXPECT_EQ(FormMgrGetObjTitle(registerWindow, 2101), "Register of Checking");
+  FormWinAbort(registerWindow);
 }
 
 TEST_F(WorkflowFormsTest, AMultiCurrencyCompanyIsToldOnceAndItsSecondAnswerOpensThePreferences) {
@@ -682,12 +696,28 @@ TEST_F(WorkflowFormsTest, OnlyAWebPageReachesTheBrowserLinkAndItCannotAddParamet
   ASSERT_FALSE(user_.Shown().empty());
   EXPECT_TRUE(user_.WasShown("First & Local"));
   EXPECT_TRUE(user_.WasShown("Customer Service:"));
-  // With the Ctrl key held nothing is shown.
-  user_.ClearShown();
-  Host::SetKeyDown(VK_CONTROL, true);
-  EXPECT_EQ(Send("OpenLXContactInfo", "First & Local").result, 0);
-  Host::SetKeyDown(VK_CONTROL, false);
-  EXPECT_TRUE(user_.Shown().empty());
+  // With the Ctrl key held nothing is shown: the trusted roots file is built from its list
+  // when it is missing, and one that is there is left as it is.
+  TempDir install;
+  const std::string before = Host::InstallDir();
+  Host::SetInstallDir(install.path());
+  std::filesystem::create_directories(install.File("share/lorvanix"));
+  std::ofstream(install.File("share/lorvanix/ofxroots.ini")) << "ofxroots.crt 0\n";
+  const std::string roots = install.File("share/lorvanix/ofxroots.crt");
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "present" : "missing");
+    if (present) std::ofstream(roots) << "kept";
+    user_.ClearShown();
+    Host::SetKeyDown(VK_CONTROL, true);
+    EXPECT_EQ(Send("OpenLXContactInfo", "First & Local").result, 0);
+    Host::SetKeyDown(VK_CONTROL, false);
+    EXPECT_TRUE(user_.Shown().empty());
+    ASSERT_TRUE(std::filesystem::exists(roots));
+    std::ifstream kept(roots);
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text == "kept", present);
+  }
+  Host::SetInstallDir(before);
 }
 
 }  // namespace
@@ -727,6 +757,8 @@ TEST_F(WorkflowFormsTest, APreFilledFormOpensOnTheBuiltTransactionAndRecordsNoth
   ASSERT_EQ(user_.Shown().size(), 1u);
   EXPECT_EQ(user_.Shown()[0].prompt.title, "New Transaction");
   EXPECT_TRUE(user_.WasShown("on Meals"));
+  // The check's edit record tells the form the bank paid it already.
+  EXPECT_TRUE(user_.WasShown("Paid by the bank already: not to be printed"));
   EXPECT_EQ(Host::CompanyTableRows("reg_targets").size(), before);
 }
 

@@ -9,10 +9,11 @@
 
 #include "host/oleauto.h"
 #include "host/preflib.h"
+#include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
 #include "hostenv/log_capture.h"
+#include "hostenv/tracking.h"
 
-#include "base/usage_event.h"
 #include "centre/center_exports.h"
 #include "centre/data/center_data_provider.h"
 #include "centre/master_controller.h"
@@ -97,7 +98,6 @@ class CenterDispatchTest : public LxTest::ModuleFixture {
   void TearDown() override {
     Controller()->SetCommandHandler("SetXPPEnabledUI", nullptr);
     Controller()->Reset();
-    SetUsageTracker(nullptr);
     Host::SetBrowserLauncher(nullptr);
     LxTest::ModuleFixture::TearDown();
   }
@@ -268,15 +268,27 @@ TEST_F(CenterDispatchTest, ExportsAnswerTheirFlagsAndModes) {
   SetAcquireTransactionCompletedStatus(0);
   EXPECT_EQ(IsAcquireTransactionCompleted(), 0);
 
-  // Without a tracker the events go nowhere; with one they carry the centre's codes.
+  // With the host's tracking off the events go nowhere; on, the host's tracker gets the
+  // number as a number and the text as a text, with the centre's codes.
+  Host::TakeTrackedEvents();
+  Host::TakeTrackedCounters();
   EXPECT_EQ(LXOLBCenter_TrackEvents(12), 0);
-  std::vector<std::pair<int32_t, std::string>> events;
-  SetUsageTracker([&](int32_t code, const std::string& text) { events.emplace_back(code, text); });
+  EXPECT_EQ(LXOLBCenter_TrackStringEvent("OLB::Centre opened"), 0);
+  EXPECT_TRUE(Host::TakeTrackedEvents().empty());
+  EXPECT_TRUE(Host::TakeTrackedCounters().empty());
+  _UtilWritePrivateProfileString("Tracking", "Enabled", "1", GetLXDataIniFileName());
   EXPECT_EQ(LXOLBCenter_TrackEvents(12), 0);
   EXPECT_EQ(LXOLBCenter_TrackStringEvent("OLB::Centre opened"), 0);
   EXPECT_EQ(LXOLBCenter_TrackStringEvent(nullptr), 0);
-  EXPECT_EQ(events, (std::vector<std::pair<int32_t, std::string>>{
-                        {54, "12"}, {197, "OLB::Centre opened"}, {197, ""}}));
+  std::vector<Host::TrackedCounter> counters = Host::TakeTrackedCounters();
+  ASSERT_EQ(counters.size(), 1u);
+  EXPECT_EQ(counters[0].group, 54);
+  EXPECT_EQ(counters[0].counter, 12);
+  std::vector<std::pair<int, std::string>> events;
+  for (const Host::TrackedEvent& e : Host::TakeTrackedEvents())
+    events.emplace_back(e.event, e.text);
+  EXPECT_EQ(events,
+            (std::vector<std::pair<int, std::string>>{{197, "OLB::Centre opened"}, {197, ""}}));
 }
 
 }  // namespace

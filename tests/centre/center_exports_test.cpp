@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/formlib.h"
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
@@ -18,6 +19,7 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/company.h"
 #include "hostenv/folders.h"
+#include "hostenv/hostui.h"
 #include "hostenv/log_capture.h"
 
 #include "accounts/lock_manager.h"
@@ -228,6 +230,42 @@ TEST_F(CenterExportsTest, ARepeatedKeyEmptiesTheMapAndNoPairsFail) {
   EXPECT_FALSE(ParseCCBankIDMap("", map));
   EXPECT_TRUE(ParseCCBankIDMap("-1:7", map));
   EXPECT_EQ(map.at(0xFFFFFFFFul), 7ul);
+}
+
+}  // namespace
+
+namespace {
+
+// The account's edit window, on its Online Services tab, with what that tab shows; only for a
+// user who may edit the account, and an account that is there.
+TEST_F(CenterExportsTest, EditAccountOpensTheHostsEditWindowOnItsOnlineServicesTab) {
+  const int32_t checking = EdListViewIter(kListTypeAccounts).First();
+  ASSERT_GT(checking, 0);
+  auto window = [] { return FindOurWindow(kWindowTypeForm, 2200, nullptr); };
+
+  LXOLBCenter_EditAccount(checking + 100);
+  EXPECT_EQ(window(), nullptr) << "no such account";
+  Host::SetUserName("Clerk");
+  ASSERT_TRUE(Host::SetUserRight("Clerk", 91, 5, false));
+  LXOLBCenter_EditAccount(checking);
+  EXPECT_EQ(window(), nullptr) << "no right to edit the account";
+  Host::SetUserName("Admin");
+
+  LXOLBCenter_EditAccount(checking);
+  HWND form = window();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(FormMgrGetObjTitle(form, 2201), "Checking");
+  SubTabHandle tabs = FOSubTabGetSubTabHandle(form, kAccountEditTabs);
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(FOSubTabGetActiveTab(tabs), kAccountEditOnlineTab);
+  // The user sees the tab's page, the number of the account only by its end, and closes it.
+  user_.ClearShown();
+  user_.Queue("Cancel");
+  Host::RunWindow(form);
+  EXPECT_TRUE(user_.WasShown("Financial institution: Lorvanix Test Bank"));
+  EXPECT_TRUE(user_.WasShown("Account number: ...7890"));
+  EXPECT_FALSE(user_.WasShown("1234567890"));
+  EXPECT_EQ(window(), nullptr);
 }
 
 }  // namespace

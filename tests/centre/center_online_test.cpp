@@ -96,6 +96,7 @@ TEST_F(CenterOnlineTest, DirectConnectSendsEveryKindInOrderInOneSession) {
   TargType payment = Payment(2500, kDue, "March");
   TargType transfer = Transfer(10000);
   ASSERT_NE(LXBQueueBankMessage(kBank, 0, "Card fees", "Why was I charged?"), 0u);
+  user_.Queue("OK");  // the bank takes no bill details: the payment's memo goes alone
   user_.Queue("PIN=secret1");
   DownloadedSink downloaded;
 
@@ -114,6 +115,7 @@ TEST_F(CenterOnlineTest, DirectConnectSendsEveryKindInOrderInOneSession) {
   LxTest::OfxServer::Request request = server_.Requests()[0];
   EXPECT_EQ(request.Count("STMTTRNRQ"), 2u);
   EXPECT_EQ(request.Count("PMTTRNRQ"), 1u);
+  EXPECT_EQ(request.Field("PMTTRNRQ", "PMTRQ/PMTINFO/MEMO"), "March");
   EXPECT_EQ(request.Count("INTRATRNRQ"), 1u);
   EXPECT_EQ(request.Count("MAILTRNRQ"), 1u);
   EXPECT_EQ(Reread(payment).GetOnlineState(), kOnlineStateSent);

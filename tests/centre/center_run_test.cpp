@@ -26,6 +26,7 @@
 #include "centre/model/center_data.h"
 #include "connect/connect_test_support.h"
 #include "hostenv/company_doors.h"
+#include "payments/bank_messages.h"
 
 namespace {
 
@@ -125,9 +126,10 @@ TEST_F(CenterRunTest, EachRunTakesTheCentreSelectsTheFirstBankAndHandsItsDocumen
     const char* load;  // the entry the document goes to first
     const char* window;
   };
+  // The front ends lay the centre's document out: its bank, the bank's accounts.
   const Case kCases[] = {
-      {kRuns[0], "RunOLBCenter", "Lorvanix Test Bank: "},
-      {kRuns[1], "LoadOLBCenterData", "Lorvanix Test Bank: "},
+      {kRuns[0], "RunOLBCenter", "Lorvanix Test Bank (selected)\n  Checking, 0 to review\n"},
+      {kRuns[1], "LoadOLBCenterData", "Lorvanix Test Bank (selected)\n  Checking, 0 to review\n"},
       {kRuns[2], "LoadAdvanceBankfeedsData", "Checking (Lorvanix Test Bank): "},
   };
   for (const Case& c : kCases) {
@@ -144,8 +146,14 @@ TEST_F(CenterRunTest, EachRunTakesTheCentreSelectsTheFirstBankAndHandsItsDocumen
     HWND window =
         c.run.mode == 2 ? Controller()->AdvancedCentreWindow() : Controller()->CentreWindow();
     ASSERT_TRUE(FormWinIsOpen(window));
-    EXPECT_NE(FormMgrGetObjTitle(window, 2).find(c.window), std::string::npos)
-        << FormMgrGetObjTitle(window, 2);
+    // The native centre is the host form that carries the front end's window: the user sees
+    // that window's lines in the form.
+    user_.ClearShown();
+    Host::RunWindow(window);
+    std::string shown;
+    for (const auto& s : user_.Shown())
+      for (const std::string& line : s.prompt.lines) shown += line + "\n";
+    EXPECT_NE(shown.find(c.window), std::string::npos) << shown;
   }
   // The classic front end opens on the bank of the account named.
   Controller()->Reset();
@@ -213,6 +221,120 @@ TEST_F(CenterRunTest, TheCentreWindowStaysOpenWhileALiveConnectionRuns) {
   // Closing tore the centre down and gave exclusive use back.
   EXPECT_EQ(Controller()->GetCenterData(), nullptr);
   EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+}
+
+// Closing the native centre, the host form that carries the front end's window: the leaving
+// reminder when it is wanted, the form kept (with its record) when the user stays, and the
+// centre closed when the user leaves, exclusive use given back.
+TEST_F(CenterRunTest, TheNativeCentreClosesAfterItsLeavingReminder) {
+  GetPDynPrefs()->SetOnlineEver(true);
+  ASSERT_NE(LXBQueueBankMessage(kBank, 0, "Card fees", "Why was I charged?"), 0u);
+  struct Case {
+    const char* what;
+    bool remind;
+    bool workflowRunning;
+    bool live;
+    const char* answer;  // to the reminder
+    bool reminded;
+    bool closes;
+  };
+  const Case kCases[] = {
+      {"reminded, the user leaves", true, false, false, "No", true, true},
+      {"reminded, the user sends first", true, false, false, "Send Now", true, false},
+      {"reminded already", false, false, false, "", false, true},
+      {"the workflow the centre started runs", true, true, false, "", false, true},
+      {"going online", true, false, true, "", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Controller()->Reset();
+    ReleaseLock();
+    ASSERT_EQ(Controller()->RunOLBCenter(nullptr, 0), 0);
+    HWND form = Controller()->CentreWindow();
+    ASSERT_TRUE(FormWinIsOpen(form));
+    ASSERT_EQ(FormWinGetFormId(form), kNativeCentreForm);
+    ASSERT_NE(FormWinGetDataHandle(form), nullptr);
+    Controller()->SetRemindOnLeaving(c.remind);
+    Controller()->SetWorkflowRunning(c.workflowRunning);
+    Controller()->SetLiveConnection(c.live);
+    Shown();
+    if (*c.answer) user_.Queue(c.answer);
+    // The user closes the window, as its close control does.
+    if (LXFormHostingDotNetCtrlProc(form, kFormEventCloseRequest, 0, 0) == 0) FormWinAbort(form);
+    std::vector<std::string> shown = Shown();
+    EXPECT_EQ(AnyContains(shown, "before leaving the Online Center?"), c.reminded);
+    EXPECT_EQ(AnyContains(shown, "A live connection with the Bank is active."), c.live);
+    EXPECT_EQ(FormWinIsOpen(form), !c.closes);
+    EXPECT_EQ(Controller()->GetCenterData() == nullptr, c.closes);
+    EXPECT_EQ(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter), !c.closes);
+    if (!c.closes) {
+      EXPECT_NE(FormWinGetDataHandle(form), nullptr);
+    }
+    Controller()->SetWorkflowRunning(false);
+    Controller()->SetLiveConnection(false);
+    Host::TakePostedCommands();
+  }
+
+  // In multi-user mode its close asks once whether to release exclusive use.
+  Controller()->Reset();
+  ReleaseLock();
+  OpenMultiUser();
+  user_.Queue("Yes");  // exclusive use taken
+  ASSERT_EQ(Controller()->RunOLBCenter(nullptr, 0), 0);
+  ASSERT_TRUE(FormWinIsOpen(Controller()->CentreWindow())) << ::testing::PrintToString(Shown());
+  Controller()->SetRemindOnLeaving(false);
+  Shown();
+  user_.Queue("No");
+  FormWinAbort(Controller()->CentreWindow());
+  size_t asked = 0;
+  for (const std::string& text : Shown())
+    if (text.find("Release exclusive use of Vero Reviz now?") != std::string::npos) ++asked;
+  EXPECT_EQ(asked, 1u);
+}
+
+// The native centre's events: its size, its popup-dialog flag, its data handed over again
+// when it is activated, and its form's new size to the front end.
+TEST_F(CenterRunTest, TheNativeCentreAnswersItsSizeAndPopupDialogEvents) {
+  ASSERT_EQ(Controller()->RunOLBCenter(nullptr, 0), 0);
+  HWND form = Controller()->CentreWindow();
+  ASSERT_TRUE(FormWinIsOpen(form));
+  auto event = [form](short kind, int64_t value1 = 0, int64_t value2 = 0) {
+    LXFormEventValues values{value1, value2};
+    return LXFormHostingDotNetCtrlProc(form, kind, 0, reinterpret_cast<intptr_t>(&values));
+  };
+  int32_t size[2] = {};
+  int32_t place[2] = {7, 7};
+  EXPECT_EQ(event(kHostFormEventSizeQuery, reinterpret_cast<int64_t>(size),
+                  reinterpret_cast<int64_t>(place)),
+            1);
+  EXPECT_EQ(size[0], 680);
+  EXPECT_EQ(size[1], 500);
+  Util::TString open("TRUE");
+  ASSERT_EQ(Controller()->ExecuteCommand("SetPopupDialogOpenState", open), 0);
+  EXPECT_EQ(event(kHostFormEventPopupQuery), 2);
+  EXPECT_EQ(event(kHostFormEventPopupClosed), 0);
+  EXPECT_FALSE(Controller()->IsPopupDialogOpen());
+  EXPECT_EQ(event(kHostFormEventPopupQuery), 0);
+  // Activated with its data changed: the front end is told again, and the flag cleared.
+  ASSERT_EQ(Controller()->ExecuteCommand("SetPopupDialogOpenState", open), 0);
+  Controller()->SetDirty(true);
+  std::vector<std::string> calls = BridgeCalls([&] { event(kHostFormEventActivate, 1); });
+  EXPECT_TRUE(Called(calls, "HandleOLBCenterNotification")) << ::testing::PrintToString(calls);
+  EXPECT_FALSE(Controller()->IsPopupDialogOpen());
+
+  // The front end's centre tells its view the form's new size, and lets its right pane go
+  // when it closes.
+  Controller()->Reset();
+  ReleaseLock();
+  ASSERT_EQ(Controller()->RunWPFOLBCenter(nullptr, 0), 0);
+  HWND wpf = Controller()->CentreWindow();
+  LXFormEventValues values{800, 600};
+  calls = BridgeCalls(
+      [&] { CentreFormProc(wpf, kHostFormEventSize, 0, reinterpret_cast<intptr_t>(&values)); });
+  EXPECT_TRUE(Called(calls, "GetRectForOlbCenterMain 800 600")) << ::testing::PrintToString(calls);
+  calls = BridgeCalls([&] { CentreFormProc(wpf, kFormEventCloseRequest, 0, 0); });
+  EXPECT_TRUE(Called(calls, "CleanupRightPaneAccountInfoUserControl"))
+      << ::testing::PrintToString(calls);
 }
 
 // The window events the host sends the centre's windows.

@@ -13,6 +13,7 @@
 
 #include "host/olengine/instructions.h"
 #include "host/olengine/payees.h"
+#include "host/olengine/recovery.h"
 #include "host/toollib/locks.h"
 
 #include "connect/connect_test_support.h"
@@ -212,18 +213,22 @@ TEST_F(DirectConnectSendTest, DroppedConnectionIsRecoveredByTheNextSend) {
   EXPECT_TRUE(found);
   CloseCentre();
 
-  // The next send first completes the interrupted connection (its statements, sent again as
-  // they were) and stops there; the payment waits for the send after it.
+  // The next send first completes the interrupted connection and stops there: its statements
+  // and the payment sent again as they were, the payment under the id it went under.
   server_.SetFault(LxTest::OfxServer::Fault::kNone);
   user_.Queue("PIN=secret1");
   EXPECT_EQ(Send(&text), 0);
-  EXPECT_NE(text.find("was completed: 2 requests were sent again"), std::string::npos) << text;
-  EXPECT_TRUE(OnlinePayment::LXBIsOLTransPending(payment.GetThisTarg()));
-  user_.Queue("PIN=secret1");
-  ASSERT_EQ(Send(&text), 1) << text;
+  EXPECT_NE(text.find("was completed: 3 requests were sent again"), std::string::npos) << text;
+  ASSERT_EQ(server_.RequestCount(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Field("PMTTRNRQ", "TRNUID"),
+            server_.Requests()[0].Field("PMTTRNRQ", "TRNUID"));
   TargType paid = Reread(payment);
   EXPECT_EQ(paid.GetOnlineState(), kOnlineStateSent);
   EXPECT_EQ(VEBBillPay(nullptr).GetTxElectronicType(payment.GetThisTarg()), kTxTypeAtBank);
+  // Answered: the send after it has no payment to send again.
+  user_.Queue("PIN=secret1");
+  ASSERT_EQ(Send(&text), 1) << text;
+  EXPECT_EQ(server_.Requests().back().Count("PMTTRNRQ"), 0u);
 }
 
 TEST_F(DirectConnectSendTest, ContextIsReleasedAndTheCentreOpensOnEveryWayOut) {
@@ -389,8 +394,8 @@ TEST_F(DirectConnectSendTest, PendingPaymentAnotherUserHoldsStopsTheWholeSend) {
   user_.Queue("PIN=secret1");
   EXPECT_EQ(Send(), 0);
   server_.SetFault(LxTest::OfxServer::Fault::kNone);
-  user_.Queue("PIN=secret1");
-  EXPECT_EQ(Send(), 0) << "the interrupted connection is completed first";
+  // The record of the connection is gone (too old to complete); the payment stays pending.
+  ASSERT_EQ(ClearErrorRecovery(kBank), 1);
   ASSERT_TRUE(OnlinePayment::LXBIsOLTransPending(payment.GetThisTarg()));
 
   // Another user edits the payment the bank may hold: its item cannot be ticked.
@@ -412,7 +417,7 @@ TEST_F(DirectConnectSendTest, PendingPaymentAnotherUserHoldsStopsTheWholeSend) {
                           "accepted by your financial institution.  Please checkmark "
                           "this item to send so that it can be updated to reflect its "
                           "current status."));
-  EXPECT_EQ(server_.RequestCount(), 2u) << "nothing sent, the statements neither";
+  EXPECT_EQ(server_.RequestCount(), 1u) << "nothing sent, the statements neither";
   EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextDirectConnect));
 }
 

@@ -272,6 +272,12 @@ bool InstructionPartOf(uint32_t bid, OnlineQItem& item, RequestPart& request, In
   }
 }
 
+bool IsResend(const InstructionPart& part) {
+  if (part.mail) return !part.trnUid.empty() && part.mail->GetSentTrnUid() == part.trnUid;
+  return part.before && (part.before->GetTxType() & kTxTypePending) &&
+         part.before->GetTransUID() == OEString(part.trnUid.c_str());
+}
+
 bool RecordSending(uint32_t bid, const std::string& userId, InstructionPart& part) {
   OnlineInstruction* i = part.instruction;
   if (!i) {

@@ -37,6 +37,8 @@ bool IsInstructionItem(const OnlineQItem& item);
 // a message).
 bool InstructionPartOf(uint32_t bid, OnlineQItem& item, RequestPart& request, InstructionPart& part,
                        EBAcctSetupItem& account, EBStatus& status, std::string& text);
+// Whether the part goes again under the id it went under before, its answer never taken.
+bool IsResend(const InstructionPart& part);
 // Records the instruction as sent and pending at the bank (the host's record in state 2) in
 // one write transaction, before the document goes; false when the host did not take it (the
 // part is then left out of the document). Messages need no record.

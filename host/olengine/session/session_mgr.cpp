@@ -1070,19 +1070,24 @@ EBStatus SessionMgr::StartRecoverySession(uint32_t bid, SendQ* sendQ, PinListIte
       sendQ = own.get();
     }
     SendQ::Populate(sendQ, 128 | 16 | 8);
+    // Besides the requests the record kept, the payments, transfers and messages the caller
+    // queued that went with them: each under the id it went under. A new request waits.
     std::vector<SessionPart> parts;
     for (short i = 0; i < sendQ->NumItems(); ++i) {
       OnlineQItem* item = sendQ->GetItem(i);
-      if (!dynamic_cast<OnlineQItemRecovered*>(item)) continue;  // new requests wait
+      bool kept = dynamic_cast<OnlineQItemRecovered*>(item) != nullptr;
+      if (!kept && !OlSession::IsInstructionItem(*item)) continue;
       SessionPart part;
       EBAcctSetupItem account{};
       EBStatus status = kEBStatusOk;
       std::string text;
       if (!PartOf(bid, *item, 0, part, account, status, text)) {
+        if (!kept) continue;
         item->SetStatus(status);
         m.Record(bid, part.what, status, text, false);
         continue;
       }
+      if (!kept && !OlSession::IsResend(part.instruction)) continue;
       parts.push_back(std::move(part));
     }
     if (parts.empty())

@@ -15,6 +15,7 @@
 #include "host/win.h"
 
 #include "bankfeeds/model/cell_format.h"
+#include "bankfeeds/model/match_rules.h"
 #include "bankfeeds/model/matching_rule_engine.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/workflow/workflow_controller.h"
@@ -44,31 +45,24 @@ std::string NamedAs(const CDownloadedTxnItem& d) {
   return named;
 }
 
-// What made the score: each rule that added to it.
-std::string DecidedBy(const CDownloadedTxnItem& d, const CLXTxnItem& c,
-                      IMatchRuleContext& context) {
-  T_stMatchPairData pair;
-  pair.downloadedAmount = d.amount;
-  pair.lxAmount = c.amount;
-  ExtractCheckNumber(d.number.c_str(), &pair.downloadedCheck);
-  ExtractCheckNumber(c.number.c_str(), &pair.lxCheck);
-  pair.downloadedPayee = d.description.IsEmpty() ? d.payee : d.description;
-  pair.lxPayee = c.payee;
-  pair.downloadedDate = d.date;
-  pair.lxDate = c.date;
+// What made the score: each rule that added to it, read off the score itself. The rules'
+// weights are its digits (a date adds at most its weight, less a day for each day apart), so
+// a rule the run stopped before, or one that added nothing, is not named.
+std::string DecidedBy(int32_t score) {
   std::vector<std::string> parts;
-  CAmountMatchRule amount(context);
-  amount.SetWeight(kAmountWeight);
-  if (amount.Evaluate(pair) > 0) parts.push_back("amount");
-  CCheckMatchRule check(context);
-  check.SetWeight(kCheckNumberWeight);
-  if (check.Evaluate(pair) > 0) parts.push_back("check");
-  CPayeeMatchRule payee(context);
-  payee.SetWeight(kPayeeWeight);
-  if (payee.Evaluate(pair) > 0) parts.push_back("payee");
-  int64_t days = static_cast<int64_t>(Date2JDate(d.date)) - Date2JDate(c.date);
-  if (days < 0) days = -days;
-  parts.push_back("date " + std::to_string(days) + (days == 1 ? " day" : " days") + " apart");
+  int64_t rest = score;
+  auto scored = [&rest](int64_t weight) {
+    if (rest < weight) return false;
+    rest -= weight;
+    return true;
+  };
+  if (scored(kAmountWeight)) parts.push_back("amount");
+  if (scored(kCheckNumberWeight)) parts.push_back("check");
+  if (scored(kPayeeWeight)) parts.push_back("payee");
+  if (rest > 0 && rest <= kDateWeight) {
+    int64_t days = kDateWeight - rest;
+    parts.push_back("date " + std::to_string(days) + (days == 1 ? " day" : " days") + " apart");
+  }
   std::string text;
   for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
   return text;
@@ -96,10 +90,11 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
     int32_t x = 0;
     CLXTxnItem candidate;
     if (data.GetMatchedLXTxnID(d.id, x) != 0 || data.GetLXTxnItemByID(x, candidate) != 0) continue;
+    int32_t score = ScoreOf(data, d.id, x);
     out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" +
         Cell(d.payee) + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" + Date(candidate.date) +
         "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
-        std::to_string(ScoreOf(data, d.id, x)) + "\t" + DecidedBy(d, candidate, c));
+        std::to_string(score) + "\t" + DecidedBy(score));
   }
   out("#partly matched");
   out(kRow + "\tCandidate line\tCandidate date\tCandidate payee\tNumber\tScore\tDecided by");
@@ -113,9 +108,10 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
                                          Amount(d.amount) + "\t" + Cell(d.payee) + "\t" + NamedAs(d)
                                    : "\t\t\t\t";
       firstLine = false;
+      int32_t score = ScoreOf(data, d.id, it->second);
       out(head + "\t" + std::to_string(it->second) + "\t" + Date(candidate.date) + "\t" +
-          Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
-          std::to_string(ScoreOf(data, d.id, it->second)) + "\t" + DecidedBy(d, candidate, c));
+          Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" + std::to_string(score) +
+          "\t" + DecidedBy(score));
     }
   }
   out("#unmatched");

@@ -317,12 +317,21 @@ long COLBWorkflowMasterController::LoadWorkflowData() {
   Util::TString name = m_data->GetCurrentAccountName();
   if (long r = ::LoadWorkflowData(recNum, *m_data)) return r;
   if (!name.IsEmpty()) m_data->SetCurrentAccountName(name);
+  DropPendingRows();
   return ApplyRulesAndMatch();
+}
+
+void COLBWorkflowMasterController::DropPendingRows() {
+  // The service still lists a row whose accept waits for the bulk update, but its register
+  // line is cleared already: offered again, it would be matched a second time.
+  for (const auto& [downloadedId, idx] : m_pendingIdxUpdates)
+    m_data->DeleteDownloadedTxn(downloadedId);
 }
 
 long COLBWorkflowMasterController::ReloadDownloadedTransactions() {
   if (!m_data) return kWorkflowNullBuffer;
   if (long r = GetWorkflowDataSource().ReadDownloadedTransactions(*m_data)) return r;
+  DropPendingRows();
   std::vector<CDownloadedTxnItem> items;
   m_data->GetDownloadedTxnList(items);
   DateType32 earliest;
@@ -393,15 +402,20 @@ int32_t COLBWorkflowMasterController::LoadRegisterTransactions(COLBWorkflowData&
     // The lists report their rows as they are made; the front end hears of it once, after.
     CReactToRegisterChangesOff quiet(*this);
     TCritType* criteria = nullptr;
-    COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(account, &criteria);
-    data.SetRegisterBulkRead(true);
-    status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria, &data));
-    data.SetRegisterBulkRead(false);
+    // A criterion that cannot be made is the load's failure, not an empty list.
+    status = static_cast<int32_t>(
+        COLBWorkFlowMatchingRuleEngine::CreateAllDatesCriteria(account, &criteria));
+    if (status == 0) {
+      data.SetRegisterBulkRead(true);
+      status = static_cast<int32_t>(m_provider->OpenRegisterTxList(&criteria, &data));
+      data.SetRegisterBulkRead(false);
+    }
     delete criteria;
     criteria = nullptr;
-    if (status == 0 &&
-        COLBWorkFlowMatchingRuleEngine::CreateMatchWindowCriteria(
-            account, data.GetMatchDateRange(), data.GetMatchDateMargins(), &criteria) == 0) {
+    if (status == 0)
+      status = static_cast<int32_t>(COLBWorkFlowMatchingRuleEngine::CreateMatchWindowCriteria(
+          account, data.GetMatchDateRange(), data.GetMatchDateMargins(), &criteria));
+    if (status == 0) {
       // The candidates go into their amounts' buckets together once the list is read.
       data.SetCandidatesBulkRead(true);
       status = static_cast<int32_t>(m_provider->OpenAutoMatchTxList(&criteria, &data));

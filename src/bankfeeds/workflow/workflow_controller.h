@@ -244,10 +244,12 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   long AcceptDownloadedTxnMatch(int32_t downloadedId, int32_t lxId, bool deferIdxUpdate);
   // The same with a transaction of the manual-match register list.
   long AcceptDownloadedTxnManualMatch(int32_t downloadedId, int32_t registerId);
-  // Accepts the pair once the register transaction of that record number reached the lists.
-  long PostDoAcceptMatchSpecialHandling(int32_t downloadedId, int32_t recordNumber);
+  // Accepts the pair with the register transaction of that record number, which the auto-match
+  // list does not hold (dated outside the match window): read from the company file, checked
+  // as any pair, cleared and settled in one write (the caller's, when it has one open); the
+  // accepted candidate into accepted when given.
   long DoAcceptMatchSpecialHandling(uint32_t downloadedId, uint32_t recordNumber,
-                                    bool deleteDownloaded);
+                                    bool deleteDownloaded, CLXTxnItem* accepted = nullptr);
   long NotifyUIAfterMatchChange();
   long SetLXTxnInfoForOLBTxn(int32_t downloadedId, uint32_t masterRecordNumber,
                              const Util::TString& typeCode);
@@ -334,6 +336,8 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   // The workflow data's advanced rules, filled from the store when none is held.
   long FillAdvancedRules();
   void LoadBridge();
+  // Takes the rows with an accept pending at the service out of the workflow data.
+  void DropPendingRows();
   void RefreshFrontEnd();
   void PostManualMatchRefresh();
   void RefreshCurrentAccountInfo();

@@ -118,25 +118,23 @@ void ExtendMatchDateRange(COLBWorkflowData& data, DateType32 date) {
     data.SetMatchStartDate(date);
 }
 
-// Accepts the row's pair with the new transaction when the automatic-match list holds it
-// already; otherwise the accept runs once the host reported it (deferred is set). number is the
-// new transaction's first line; the list knows a candidate by its transaction (master).
+// Accepts the row's pair with the new transaction inside the recording's write: the candidate
+// of the automatic-match list when the list holds it, else (recorded outside the match window)
+// the transaction as the company file has it. number is the new transaction's first line; the
+// accepted candidate comes back in accepted.
 long PairRecorded(Controller& c, int32_t d, const Util::TString& number, bool deferIdxUpdate,
-                  bool& deferred, int32_t& lxId, int32_t& master) {
-  deferred = false;
-  lxId = -1;
-  master = 0;
+                  CLXTxnItem& accepted) {
   if (d == 0) return 0;
   int32_t n = 0;
   TargType first;
   if (!ParseId(number, n) || n <= 0 || !first.ReadThis(static_cast<uint32_t>(n)))
     return kRecordWriteFailed;
-  master = first.GetMasterNum();
-  if (c.GetWorkflowData()->FindLXTxnIDBySecondID(master, lxId) != 0 || lxId == -1) {
-    lxId = -1;
-    deferred = true;
-    return 0;
-  }
+  int32_t lxId = -1;
+  COLBWorkflowData& data = *c.GetWorkflowData();
+  if (data.FindLXTxnIDBySecondID(first.GetMasterNum(), lxId) != 0 || lxId == -1)
+    return c.DoAcceptMatchSpecialHandling(static_cast<uint32_t>(d), static_cast<uint32_t>(n), false,
+                                          &accepted);
+  data.GetLXTxnItemByID(lxId, accepted);
   return c.AcceptDownloadedTxnMatch(d, lxId, deferIdxUpdate);
 }
 
@@ -165,26 +163,19 @@ long RecordOne(Controller& c, const stNewTransaction& parsed, const HowToRecord&
   if (result == 0) result = LockTargets(c, record);
   if (result == 0 && how.extendWindow) ExtendMatchDateRange(data, record.m_date);
   Util::TString number;
-  bool deferred = false;
-  int32_t lxId = -1;
-  int32_t master = 0;
+  CLXTxnItem accepted;
   if (result == 0) {
     CompanyWriteScope write;
     result = write.Began() ? provider.CreateTransaction(data, record, number) : kRecordWriteFailed;
-    if (result == 0)
-      result = PairRecorded(c, d, number, how.deferIdxUpdate, deferred, lxId, master);
+    if (result == 0) result = PairRecorded(c, d, number, how.deferIdxUpdate, accepted);
     if (write.Began() && !write.End(result == 0) && result == 0) result = kRecordWriteFailed;
     // The lists saw the transaction before the write was undone: they read the register again.
     if (result != 0) provider.RefreshMatchLists();
   }
   long release = provider.ReleaseTargetLocks();
   if (result == 0 && release != 0) result = release;
-  if (result == 0 && deferred) c.PostDoAcceptMatchSpecialHandling(d, std::atoi(number.c_str()));
-  if (result == 0 && lxId != -1 && Advanced(c)) {
-    Util::TString type;
-    data.GetLXTxnTextByID(lxId, type);
-    c.SetLXTxnInfoForOLBTxn(d, static_cast<uint32_t>(master), type);
-  }
+  if (result == 0 && d != 0 && Advanced(c))
+    c.SetLXTxnInfoForOLBTxn(d, static_cast<uint32_t>(accepted.secondId), accepted.type);
   if (result == 0 && how.rules != RuleStep::kNone)
     outcome.ruleResult = RenamingRuleStep(c, record, how.rules == RuleStep::kCheckOnly);
   outcome.result = result;

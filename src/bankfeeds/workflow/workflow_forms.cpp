@@ -190,6 +190,8 @@ CLXFormHostingDotNetCtrl* CLXFormHostingDotNetCtrl::Open(HWND hostedWindow, uint
     delete record;
     return nullptr;
   }
+  // The native centre is asked before it closes: the centre may keep the user in it.
+  if (formId == static_cast<uint32_t>(kNativeCentreForm)) FormWinAskBeforeClose(form, true);
   record->AttachHostedWindow(form, hostedWindow);
   return record;
 }
@@ -271,18 +273,24 @@ long CLXFormHostingDotNetCtrl::TranslateKey(HWND /*form*/, uint16_t keyCode) {
 
 namespace {
 
-// The close of the native centre: the leaving reminder may keep it open; false then.
-// Not built yet: the centre's leaving reminder, its "ClosingOLBCenter" and the release of
-// exclusive use live in the centre's room, which the centre's own form closes through.
-bool CloseNativeCentre() { return true; }
+NativeCentreHooks g_centre;
 
-// Activation (78) and its twin (148): attach a modal form's window, focus it, and for the
+bool IsNativeCentre(const CLXFormHostingDotNetCtrl& record) {
+  return record.GetFormId() == static_cast<uint32_t>(kNativeCentreForm);
+}
+
+// Activation (78) and its twin (148): attach a modal form's window, focus it (the native
+// centre's data handed over again first, its popup-dialog flag cleared after), and for the
 // native list the save-or-discard or activation routine.
 void Activate(HWND form, CLXFormHostingDotNetCtrl& record, const LXFormEventValues& values,
               bool withWorkflowStep) {
   if (record.IsModal()) record.AttachHostedWindow(form, nullptr);
   HWND hosted = record.GetHostedWindow();
-  if (IsWindow(hosted) && values.value1 == 1) record.FocusHostedWindow();
+  if (IsWindow(hosted) && values.value1 == 1) {
+    if (IsNativeCentre(record) && g_centre.activated) g_centre.activated();
+    record.FocusHostedWindow();
+  }
+  if (IsNativeCentre(record) && g_centre.popupClosed) g_centre.popupClosed();
   if (!withWorkflowStep || record.GetFormId() != static_cast<uint32_t>(kWorkflowWindowForm) ||
       !hosted)
     return;
@@ -295,6 +303,8 @@ void Activate(HWND form, CLXFormHostingDotNetCtrl& record, const LXFormEventValu
 
 }  // namespace
 
+void SetNativeCentreHooks(const NativeCentreHooks& hooks) { g_centre = hooks; }
+
 long LXFormHostingDotNetCtrlProc(HWND form, short event, int32_t /*object*/, intptr_t param) {
   auto* record = static_cast<CLXFormHostingDotNetCtrl*>(FormProcGetDataHandle(form));
   if (!record) return 0;
@@ -306,9 +316,12 @@ long LXFormHostingDotNetCtrlProc(HWND form, short event, int32_t /*object*/, int
   switch (event) {
     case kHostFormEventQuery14:
       return record->GetFormId() == static_cast<uint32_t>(kNativeCentreForm) ? 1 : 0;
+    case kFormEventCloseRequest:
+      // The native centre stays while it talks to the bank, or when the leaving reminders
+      // keep the user in it: the form and its record live on.
+      return IsNativeCentre(*record) && g_centre.mayClose && !g_centre.mayClose() ? 1 : 0;
     case kHostFormEventClose:
-      if (record->GetFormId() == static_cast<uint32_t>(kNativeCentreForm) && !CloseNativeCentre())
-        return 0;
+      if (IsNativeCentre(*record) && g_centre.closed) g_centre.closed(form);
       if (WorkflowForms().hostingControl == record) WorkflowForms().hostingControl = nullptr;
       delete record;
       return 0;
@@ -360,7 +373,7 @@ long LXFormHostingDotNetCtrlProc(HWND form, short event, int32_t /*object*/, int
       return static_cast<long>(
           SendMessageA(hosted, WM_COMMAND, static_cast<WPARAM>(values.value1 & 0xFFFF), 0));
     case kHostFormEventPopupClosed:
-      // Not built yet: the centre's popup-dialog flag, which the centre's room keeps.
+      if (IsNativeCentre(*record) && hosted && g_centre.popupClosed) g_centre.popupClosed();
       return 0;
     case kHostFormEventSystemKey:
       if (hostedIsWindow)
@@ -369,8 +382,7 @@ long LXFormHostingDotNetCtrlProc(HWND form, short event, int32_t /*object*/, int
                      static_cast<LPARAM>(static_cast<int32_t>(values.value2)));
       return 1;
     case kHostFormEventPopupQuery:
-      // Not built yet: the centre's popup-dialog flag (form 198 answers 2 while it is set).
-      return 0;
+      return IsNativeCentre(*record) && g_centre.popupOpen && g_centre.popupOpen() ? 2 : 0;
     case kHostFormEventActivate:
       Activate(form, *record, values, true);
       return 0;

@@ -91,6 +91,21 @@ class CLXFormHostingDotNetCtrl {
 // The form procedure of the host form (param: the event's LXFormEventValues).
 long LXFormHostingDotNetCtrlProc(HWND form, short event, int32_t object, intptr_t param);
 
+// What the native centre's form (198) asks of the centre, a room above; the shell hands these
+// in at module start and takes them back at stop. While unset the form closes as any other.
+struct NativeCentreHooks {
+  // Whether the user may leave the centre now: not while it talks to the bank, and not when
+  // the leaving reminders keep the user in it.
+  bool (*mayClose)() = nullptr;
+  // The form ended: the centre closes ("ClosingOLBCenter": exclusive use given back once).
+  void (*closed)(HWND form) = nullptr;
+  // The form was activated: the centre's data handed over again when it changed.
+  void (*activated)() = nullptr;
+  bool (*popupOpen)() = nullptr;
+  void (*popupClosed)() = nullptr;
+};
+void SetNativeCentreHooks(const NativeCentreHooks& hooks);
+
 // A form that holds a control of the bridge (the container form): made with the bridge's
 // library, the entry that launches the control, its form, caption and size.
 class CWorkflowContainerForm {

@@ -30,6 +30,7 @@
 #include "base/log.h"
 #include "base/module_instance.h"
 #include "base/string_lists.h"
+#include "connect/root_certificates.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ void COLBWorkflowMasterController::OpenLXTransaction(const long& id,
   std::string command = prefix + std::to_string(masterRecordNumber);
   long answer = -1;
   try {
-    answer = ExecuteCommand(command.c_str());
+    answer = ExecuteCommandInCurrentContext(command.c_str(), CArguments());
   } catch (const std::exception&) {
     answer = -1;
   }
@@ -219,7 +220,8 @@ using FormBuilder = long (COLBWorkflowDataProvider::*)(COLBWorkflowData& data,
 
 // A host form opened on a transaction built from the front end's document; the user records
 // or discards it there, nothing is recorded here.
-long OpenPreFilledForm(Controller& c, Util::TString& io, FormBuilder build, int32_t view) {
+long OpenPreFilledForm(Controller& c, Util::TString& io, FormBuilder build, int32_t view,
+                       uint32_t editFlags = 0) {
   COLBWorkflowData* data = c.GetWorkflowData();
   if (!data) return kNoWorkflow;
   stNewTransaction parsed;
@@ -235,6 +237,7 @@ long OpenPreFilledForm(Controller& c, Util::TString& io, FormBuilder build, int3
   if (result != 0) return result;
   TEditTag* edit = txn ? txn->GetTEditHandle() : nullptr;
   if (!edit) return kNoWorkflow;
+  edit->SetFlags(edit->GetFlags() | editFlags);
   EditNewTrans(edit, view);
   return 0;
 }
@@ -243,9 +246,10 @@ long OpenPreFilledForm(Controller& c, Util::TString& io, FormBuilder build, int3
 
 namespace WorkflowFormCommands {
 
-// Not built yet: the check's flag 0x40 in its edit record, which the host's form reads.
+// The check of a downloaded transaction carries the flag that tells the host's check form so.
 long OpenLXFormWriteCheck(Controller& c, Util::TString& io) {
-  return OpenPreFilledForm(c, io, &COLBWorkflowDataProvider::CreateCheckForForm, 3);
+  return OpenPreFilledForm(c, io, &COLBWorkflowDataProvider::CreateCheckForForm, 3,
+                           kTEditFromDownload);
 }
 long OpenLXFormMakeDeposit(Controller& c, Util::TString& io) {
   return OpenPreFilledForm(c, io, &COLBWorkflowDataProvider::CreateDepositForForm, 2);
@@ -272,7 +276,7 @@ long OpenRegisters(Controller& c, Util::TString&) {
   if (!account.IsValid()) return 0;
   CArguments args;
   args.PutEdListElem("Account", &account);
-  ExecuteCommand("OpenAccountRegister", args);
+  ExecuteCommandInCurrentContext("lxw:OpenAccountRegister", args);
   return 0;
 }
 
@@ -287,9 +291,12 @@ long OpenLXContactInfo(Controller&, Util::TString& io) {
     bank = Cut(name ? name : "", kBankNameField);
     break;
   }
-  // Not built yet: with the Ctrl key held, the trusted roots file built again when it is
-  // missing; the key shows nothing.
-  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return 0;
+  // With the Ctrl key held, the trusted roots file is built again when it is missing; the key
+  // shows nothing.
+  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) {
+    RebuildMissingRootCertFile();
+    return 0;
+  }
   std::string customer, technical, web;
   if (uint32_t bid = EBCache::MapBankNameToBID(bank.c_str())) {
     const OEBrenBrandDetails* brand = OlBrandList::TheOlBrandList()->GetBrandDetails(bid);

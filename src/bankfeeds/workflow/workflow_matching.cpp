@@ -117,8 +117,8 @@ long Controller::AcceptDownloadedTxnMatch(int32_t downloadedId, int32_t lxId, bo
   if (pending) {
     m_idxFlag = true;
     m_pendingIdxUpdates[downloadedId] = idx;
-    return 0;
   }
+  // Its register line is cleared: the row is not offered again, pending or settled.
   m_data->DeleteDownloadedTxn(downloadedId);
   return 0;
 }
@@ -153,7 +153,7 @@ long Controller::AcceptDownloadedTxnManualMatch(int32_t downloadedId, int32_t re
 }
 
 long Controller::DoAcceptMatchSpecialHandling(uint32_t downloadedId, uint32_t recordNumber,
-                                              bool deleteDownloaded) {
+                                              bool deleteDownloaded, CLXTxnItem* accepted) {
   if (!m_data || !m_engine) return kNoInput;
   CLXTxnItem candidate;
   if (long r = m_provider->ReadLXTxnItemFromMaster(recordNumber, candidate)) return r;
@@ -166,6 +166,7 @@ long Controller::DoAcceptMatchSpecialHandling(uint32_t downloadedId, uint32_t re
   Util::TString idx = downloaded.serviceTransactionId;
   long result = 0;
   {
+    // Inside the caller's write when there is one: the recording and the settled row together.
     CompanyWriteScope write;
     if (!write.Began()) return kWriteFailed;
     result = m_provider->SetTargetAsDownloadedByRecNum(recordNumber);
@@ -179,8 +180,9 @@ long Controller::DoAcceptMatchSpecialHandling(uint32_t downloadedId, uint32_t re
     if (!write.End(result == 0) && result == 0) result = kUpdateFailed;
   }
   if (result != 0) return result;
-  if (long r = ReloadDownloadedTransactions()) return r;
-  return ApplyRulesAndMatch();
+  m_data->DeleteDownloadedTxn(static_cast<int32_t>(downloadedId));
+  if (accepted) *accepted = candidate;
+  return 0;
 }
 
 long Controller::NotifyUIAfterMatchChange() {

@@ -79,30 +79,6 @@ class DelayedSendNotificationToRulesReApply : public DelayedExecution {
   }
 };
 
-class DelayedDoAcceptMatchSpecialHandling : public DelayedExecution {
- public:
-  DelayedDoAcceptMatchSpecialHandling(int32_t passes, int32_t made, uint32_t downloadedId,
-                                      uint32_t recordNumber, bool deleteDownloaded)
-      : DelayedExecution(passes, made),
-        m_downloadedId(downloadedId),
-        m_recordNumber(recordNumber),
-        m_deleteDownloaded(deleteDownloaded) {}
-  void Execute() override {
-    if (Controller())
-      Controller()->DoAcceptMatchSpecialHandling(m_downloadedId, m_recordNumber,
-                                                 m_deleteDownloaded);
-  }
-  void Repost(int32_t passes, int32_t made) override {
-    new DelayedDoAcceptMatchSpecialHandling(passes, made, m_downloadedId, m_recordNumber,
-                                            m_deleteDownloaded);
-  }
-
- private:
-  uint32_t m_downloadedId;
-  uint32_t m_recordNumber;
-  bool m_deleteDownloaded;
-};
-
 }  // namespace
 
 // Posted by every dispatched command: the front end hears that its own changes are over.
@@ -174,11 +150,4 @@ void COLBWorkflowMasterController::PostManualMatchRefresh() {
   if (!m_reactToRegisterChanges) return;
   ++m_manualMatchRefreshes;
   new DelayedSendNotificationToUIManualMatch(kPasses, 0);
-}
-
-long COLBWorkflowMasterController::PostDoAcceptMatchSpecialHandling(int32_t downloadedId,
-                                                                    int32_t recordNumber) {
-  new DelayedDoAcceptMatchSpecialHandling(kPasses, 0, static_cast<uint32_t>(downloadedId),
-                                          static_cast<uint32_t>(recordNumber), false);
-  return 0;
 }
