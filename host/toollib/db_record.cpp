@@ -236,6 +236,8 @@ CompanyWriteScope::CompanyWriteScope() : m_began(Company::Begin()) {
 
 CompanyWriteScope::~CompanyWriteScope() { End(false); }
 
+uint32_t CompanyWritesRefused() { return Company::RefusedWrites(); }
+
 bool CompanyWriteScope::IsOpen() const {
   return m_level > 0 && Company::Db() && Company::Depth() >= m_level;
 }

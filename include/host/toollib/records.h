@@ -245,6 +245,11 @@ class CompanyWriteScope {
   int m_level = 0;  // its depth in the company file's nesting while open, else 0
 };
 
+// How many writes the company file refused in this process so far (a full disk, a read-only
+// file, a check or trigger of the file's own): a caller compares the count before and after
+// its work to tell a refused write from its other failures.
+uint32_t CompanyWritesRefused();
+
 // The open company file as the data manager sees it.
 class IDBManager {
  public:
