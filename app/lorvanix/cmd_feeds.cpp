@@ -22,11 +22,14 @@
 #include "console.h"
 #include "document_file.h"
 #include "output.h"
+#include "store_failure.h"
 
 namespace {
 
 constexpr int kReaderLevel = 5;
 constexpr int kErrorLevel = 4;
+// An open whose lock of the account the company file would not write.
+constexpr int32_t kFeedsLockNotWritten = -110;
 
 void Keep(void* context, const char* text) { *static_cast<std::string*>(context) = text; }
 
@@ -202,11 +205,21 @@ int Review(Console& console, int32_t recNum, const std::string& command,
   if (tables.all.empty()) {
     std::fputs(tables.out.c_str(), stdout);
     std::fflush(stdout);
+    if (status == kFeedsLockNotWritten)
+      return Fail(NotStoredMessage("the account's review lock") +
+                  "; the account's bank feeds were not opened");
     return Fail("the account's bank feeds were not opened (result " + std::to_string(status) +
                 (status == -127 ? ": another user reviews or reconciles the account)" : ")"));
   }
   Page(tables.out + (tables.out.empty() ? "" : "\n") + RenderTables(tables));
   if (status == 0) return kExitDone;
+  if (status == kLXBFeedsSomeRefused) {
+    std::fflush(stdout);
+    Advise(
+        "done in part: the rows named accepted were accepted, the others were refused and "
+        "nothing was changed for them (see above)");
+    return kExitPartly;
+  }
   return Fail("the command was refused (result " + std::to_string(status) +
               "); nothing was changed for the row it names");
 }

@@ -230,6 +230,12 @@ void NoteFailedWrite(int rc) { NoteWriteFailure(rc, Db() ? sqlite3_system_errno(
 
 void CountRefusedWrite() { ++g_refusedWrites; }
 
+void NoteConstraintRefusal(sqlite3* db) {
+  // A key already taken is the writer's own to handle; a check or trigger is the file's.
+  int code = db ? sqlite3_extended_errcode(db) : 0;
+  if (code == SQLITE_CONSTRAINT_TRIGGER || code == SQLITE_CONSTRAINT_CHECK) CountRefusedWrite();
+}
+
 uint32_t RefusedWrites() { return g_refusedWrites; }
 
 std::string WriteFailureCause() {
@@ -324,7 +330,7 @@ int Stmt::Step() {
       (rc & 0xFF) != SQLITE_CONSTRAINT)
     NoteWriteFailure(rc, sqlite3_system_errno(Conn().db));
   else if (write && (rc & 0xFF) == SQLITE_CONSTRAINT)
-    CountRefusedWrite();
+    NoteConstraintRefusal(Conn().db);
   return rc;
 }
 

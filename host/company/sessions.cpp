@@ -254,7 +254,7 @@ int BookStmt::Step() {
   if (rc != SQLITE_ROW && rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT)
     NoteFailedWrite(rc);
   else if ((rc & 0xFF) == SQLITE_CONSTRAINT)
-    CountRefusedWrite();
+    NoteConstraintRefusal(Db());
   return rc;
 }
 

@@ -359,8 +359,11 @@ LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
 // dispatch when one is named, with the accepted rows' service updates sent after it, then hands
 // each the transactions still to review, line by line (host text), as LXBFeedsListModel does:
 // "#matched", "#partly matched" (one line per candidate) and "#unmatched" tables in date order;
-// a "result: CODE [TEXT]" line comes first after a command. Answers 0, or the code of the open
-// or of the command.
+// a "result: CODE [TEXT]" line comes first after a command. Every match accepted at once
+// ("AcceptMultipleMatches" without an argument) is then named, "row N (DATE, AMOUNT, PAYEE):
+// accepted" or "...: refused: CODE TEXT". Answers 0, kLXBFeedsSomeRefused when some rows of the
+// batch were accepted and others refused, or the code of the open or of the command.
+constexpr int32_t kLXBFeedsSomeRefused = -3;
 LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command, const char* argument,
                                  LXBFeedsTextFn each, void* context);
 // The front ends' dispatch of the workflow's commands: the command's text in data, replaced by
