@@ -528,6 +528,7 @@ constexpr int32_t kLXBMatchNoTransaction = -3;
 constexpr int32_t kLXBMatchInUse = -4;
 constexpr int32_t kLXBMatchRefused = -5;
 constexpr int32_t kLXBMatchNotSaved = -6;
+constexpr int32_t kLXBMatchSavedInPart = -7;
 
 // Opens a matching session on the account, does the action (row and trans name the row's
 // position and the register transaction for a link, the row for an unlink), closes it and
@@ -537,8 +538,10 @@ LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t
                                   LXBMatchRowFn each, void* context);
 
 // Opens the matching window of the account, as the statement's inbox item does, and runs it
-// until the user closes it. 0 when it was shown; kLXBMatchNoAccount for an account that is not
-// there.
+// until the user closes it. 0 when it did all it was asked (Done or Cancel); kLXBMatchNoAccount
+// for an account that is not there, kLXBMatchInUse when another user has it; when the company
+// file refused a write on the way (the window told the user what), kLXBMatchSavedInPart when
+// rows were written back or transactions recorded all the same, else kLXBMatchNotSaved.
 LX_EXPORT int32_t LXBOpenMatchingWindow(int32_t accountRecNum);
 
 using LXBAliasFn = void (*)(void* context, const char* alias);

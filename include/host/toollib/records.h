@@ -54,6 +54,9 @@ class DBRecord {
                                     const std::vector<std::vector<unsigned char>>& data);
   // 100 on success, 2 when there was nothing to delete.
   short Delete();
+  // Deletes the records of one kind and key with these numbers in a few statements; false when
+  // the file refused (then none is deleted). Numbers without a record are passed over.
+  static bool DeleteAll(short kind, int64_t key, const std::vector<int32_t>& numbers);
   bool Exists();
 
   short GetKind() const { return m_kind; }
