@@ -176,6 +176,13 @@ LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 // starts Apply Now over; preset starts at Apply Now with the choice of useCase (0 and 3 a bank
 // account, 1 the maker's own card, 2 another card).
 LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char preset, int32_t useCase);
+// What the last run of the interview came to: its closing page reached (its accounts set up),
+// left before its end, or left after the company file refused the writes of its end (its page
+// held, nothing of that end written).
+constexpr int32_t kLXBInterviewFinished = 0;
+constexpr int32_t kLXBInterviewLeft = 1;
+constexpr int32_t kLXBInterviewNotWritten = -6;
+LX_EXPORT int32_t LXBSetupInterviewOutcome();
 
 // ---- the setup wizard (setup/wizard/setup_wizard.cpp) -----------------------------------------
 // Runs the setup wizard for the host account (0: the first account that can go online and is

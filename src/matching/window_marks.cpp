@@ -198,8 +198,8 @@ bool TakeBackWindowMarks(DownloadDataTag* data, const std::vector<OnlineStmtTxTa
     if (OnlineStmtLinkList* links = RowLinks(*row))
       for (const OnlineStmtLinkTag& link : links->links) memosOf.insert(link.targNum);
   size_t left = 0;
-  bool ok = TakeBackLineMarks(data->reg.account.GetRecNum(), nullptr,
-                              allMemos ? nullptr : &memosOf, held, &left);
+  bool ok = TakeBackLineMarks(data->reg.account.GetRecNum(), nullptr, allMemos ? nullptr : &memosOf,
+                              held, &left);
   for (OnlineStmtTxTag* row : rows)
     while (RowLinks(*row) && !RowLinks(*row)->links.empty())
       DownloadUndoOneLink(nullptr, data, row, 0, 0);
