@@ -101,6 +101,8 @@ int RecordFile(Console& console, int32_t recNum, const std::string& file) {
   if (status == 0) return kExitDone;
   if (status == -3) {
     std::fprintf(stderr, "lorvanix: done in part: some transactions were refused (see above)\n");
+    if (std::string cause = UnsaidWriteFailure(); !cause.empty())
+      Advise("the company file refused a write: " + cause);
     return kExitPartly;
   }
   if (status == -2) return Fail("no transaction of " + file + " was recorded (see above)");
@@ -218,6 +220,8 @@ int Review(Console& console, int32_t recNum, const std::string& command,
     Advise(
         "done in part: the rows named accepted were accepted, the others were refused and "
         "nothing was changed for them (see above)");
+    if (std::string cause = UnsaidWriteFailure(); !cause.empty())
+      Advise("the company file refused a write: " + cause);
     return kExitPartly;
   }
   return Fail("the command was refused (result " + std::to_string(status) +

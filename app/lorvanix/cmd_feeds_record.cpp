@@ -85,6 +85,8 @@ int FeedsRecordRows(Console& console, int32_t recNum, const ParsedArgs& parsed) 
       return kExitDone;
     case -3:
       std::fprintf(stderr, "lorvanix: done in part: some rows were refused (see above)\n");
+      if (std::string cause = UnsaidWriteFailure(); !cause.empty())
+        Advise("the company file refused a write: " + cause);
       return kExitPartly;
     case -2:
       return Fail("no row was recorded (see above); nothing was written for them");
