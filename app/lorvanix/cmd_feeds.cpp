@@ -100,10 +100,7 @@ int RecordFile(Console& console, int32_t recNum, const std::string& file) {
   std::fflush(stdout);
   if (status == 0) return kExitDone;
   if (status == -3) {
-    std::fprintf(stderr, "lorvanix: done in part: some transactions were refused (see above)\n");
-    if (std::string cause = UnsaidWriteFailure(); !cause.empty())
-      Advise("the company file refused a write: " + cause);
-    return kExitPartly;
+    return DoneInPart("some transactions were refused (see above)");
   }
   if (status == -2) return Fail("no transaction of " + file + " was recorded (see above)");
   for (const Host::LogLine& line : Host::TakeLogLines()) {
@@ -215,15 +212,10 @@ int Review(Console& console, int32_t recNum, const std::string& command,
   }
   Page(tables.out + (tables.out.empty() ? "" : "\n") + RenderTables(tables));
   if (status == 0) return kExitDone;
-  if (status == kLXBFeedsSomeRefused) {
-    std::fflush(stdout);
-    Advise(
-        "done in part: the rows named accepted were accepted, the others were refused and "
-        "nothing was changed for them (see above)");
-    if (std::string cause = UnsaidWriteFailure(); !cause.empty())
-      Advise("the company file refused a write: " + cause);
-    return kExitPartly;
-  }
+  if (status == kLXBFeedsSomeRefused)
+    return DoneInPart(
+        "the rows named accepted were accepted, the others were refused and nothing was "
+        "changed for them (see above)");
   return Fail("the command was refused (result " + std::to_string(status) +
               "); nothing was changed for the row it names");
 }

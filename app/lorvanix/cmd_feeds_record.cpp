@@ -84,10 +84,7 @@ int FeedsRecordRows(Console& console, int32_t recNum, const ParsedArgs& parsed) 
     case 0:
       return kExitDone;
     case -3:
-      std::fprintf(stderr, "lorvanix: done in part: some rows were refused (see above)\n");
-      if (std::string cause = UnsaidWriteFailure(); !cause.empty())
-        Advise("the company file refused a write: " + cause);
-      return kExitPartly;
+      return DoneInPart("some rows were refused (see above)");
     case -2:
       return Fail("no row was recorded (see above); nothing was written for them");
     case kLXBFeedsRowHasMatch:

@@ -9,7 +9,6 @@
 
 #include "console.h"
 #include "lxonline/entry_points.h"
-#include "store_failure.h"
 
 namespace {
 
@@ -27,12 +26,9 @@ int CmdMatching(Console& console, const ParsedArgs& args) {
     case kLXBMatchInUse:
       return Fail("another user works with the account " + given + "; nothing was changed");
     case kLXBMatchSavedInPart:
-      Advise(
-          "done in part: the company file refused some of the window's writes; the messages "
-          "above name what was not saved");
-      if (std::string cause = UnsaidWriteFailure(); !cause.empty())
-        Advise("the company file refused a write: " + cause);
-      return kExitPartly;
+      return DoneInPart(
+          "the company file refused some of the window's writes; the messages above name what "
+          "was not saved");
     case kLXBMatchNotSaved:
       return Fail(
           "the company file refused the window's writes; nothing was saved (the "

@@ -25,8 +25,8 @@ class DoneInPartTest : public ::testing::Test {
   static void SetUpTestSuite() {
     s_dir = new LxTest::TempDir();
     auto run = [](const std::string& args) {
-      return LxTest::RunLorvanix(
-          *s_dir, "--company " + Quote(s_dir->File("base.lxc")) + " --yes " + args);
+      return LxTest::RunLorvanix(*s_dir,
+                                 "--company " + Quote(s_dir->File("base.lxc")) + " --yes " + args);
     };
     ASSERT_EQ(run("sample").status, 0);
     ASSERT_EQ(run("bank add 'Lorvanix Sample Bank' --url https://ofx.sample-bank.test/ofx").status,
@@ -49,8 +49,7 @@ class DoneInPartTest : public ::testing::Test {
     std::string company = dir_.File("company.lxc");
     for (const char* ending : {"", ".key"})
       if (std::filesystem::exists(s_dir->File(std::string("base.lxc") + ending)))
-        std::filesystem::copy_file(s_dir->File(std::string("base.lxc") + ending),
-                                   company + ending,
+        std::filesystem::copy_file(s_dir->File(std::string("base.lxc") + ending), company + ending,
                                    std::filesystem::copy_options::overwrite_existing);
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(company.c_str(), &db), SQLITE_OK);
@@ -87,8 +86,8 @@ TEST_F(DoneInPartTest, ExitStatusesSayWhetherAllPartOrNothingWasDone) {
   };
   const Case kCases[] = {
       {"accept all, one line refused",
-       Refuse("refuse_one", "UPDATE ON reg_targets WHEN NEW.id = 5"), "feeds Checking --accept-all", 1,
-       "done in part"},
+       Refuse("refuse_one", "UPDATE ON reg_targets WHEN NEW.id = 5"), "feeds Checking --accept-all",
+       1, "done in part"},
       {"accept all, every line refused", Refuse("refuse_all", "UPDATE ON reg_targets"),
        "feeds Checking --accept-all", 2, "the command was refused"},
       {"record all, the second refused",
