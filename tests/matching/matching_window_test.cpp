@@ -820,6 +820,37 @@ TEST_F(MatchWindowSessionTest, AddMultipleRecordsRecognisedRowsAndLinksThem) {
   EXPECT_EQ(StateOf(checking_, "Unknown Payee"), kMatchStateUnmatched);
 }
 
+// Add Multiple and Done under a write the file refuses, each in turn: the window answers
+// whether it saved all, part or none of what it was asked, and one that saved nothing leaves
+// the books as they were.
+TEST_F(MatchWindowSessionTest, AddMultipleUnderARefusedWriteAnswersWhatItSaved) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " refused");
+    int32_t account = MakeAccount(("Many " + std::to_string(n)).c_str());
+    StoreRow(account, Row(Day(-2), -700, ""));
+    StoreRow(account, Row(Day(-1), -800, ""));
+    const std::string before = Books();
+    user_.Scripted().ClearShown();
+    Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "OK", "Done", "Yes"});
+    user_.At(user_.Rounds() + 1, [n] { Host::FailNthWrite(n); });
+    int32_t result = LXBOpenMatchingWindow(account);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    size_t matched = 0;
+    for (const auto& [payee, state] : Stored(account)) matched += state == kMatchStateMatched;
+    if (!fired) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(matched, 2u);
+      break;
+    }
+    EXPECT_NE(result, 0) << "a refused write is not all done";
+    if (result == kLXBMatchNotSaved) {
+      EXPECT_EQ(matched, 0u);
+      EXPECT_EQ(Books(), before);
+    }
+  }
+}
+
 // A row recorded by an earlier Add Multiple of the window whose link failed is marked Added:
 // the next Add Multiple does not offer it, so it is not recorded twice.
 TEST_F(MatchWindowSessionTest, AddMultipleDoesNotOfferARowAddedAlready) {
