@@ -24,11 +24,14 @@
 #include "console.h"
 #include "document_file.h"
 #include "output.h"
+#include "store_failure.h"
 
 namespace {
 
 constexpr int kReaderLevel = 5;
 constexpr int kErrorLevel = 4;
+// An open whose lock of the account the company file would not write.
+constexpr int32_t kFeedsLockNotWritten = -110;
 
 void Keep(void* context, const char* text) { *static_cast<std::string*>(context) = text; }
 
@@ -99,8 +102,7 @@ int RecordFile(Console& console, int32_t recNum, const std::string& file) {
   std::fflush(stdout);
   if (status == 0) return kExitDone;
   if (status == -3) {
-    std::fprintf(stderr, "lorvanix: done in part: some transactions were refused (see above)\n");
-    return kExitPartly;
+    return DoneInPart("some transactions were refused (see above)");
   }
   if (status == -2) return Fail("no transaction of " + file + " was recorded (see above)");
   for (const Host::LogLine& line : Host::TakeLogLines()) {
@@ -206,11 +208,18 @@ int Review(Console& console, int32_t recNum, const std::string& command,
   if (tables.all.empty()) {
     std::fputs(tables.out.c_str(), stdout);
     std::fflush(stdout);
+    if (status == kFeedsLockNotWritten)
+      return Fail(NotStoredMessage("the account's review lock") +
+                  "; the account's bank feeds were not opened");
     return Fail("the account's bank feeds were not opened (result " + std::to_string(status) +
                 (status == -127 ? ": another user reviews or reconciles the account)" : ")"));
   }
   Page(tables.out + (tables.out.empty() ? "" : "\n") + RenderTables(tables));
   if (status == 0) return kExitDone;
+  if (status == kLXBFeedsSomeRefused)
+    return DoneInPart(
+        "the rows named accepted were accepted, the others were refused and nothing was "
+        "changed for them (see above)");
   return Fail("the command was refused (result " + std::to_string(status) +
               "); nothing was changed for the row it names");
 }
@@ -315,11 +324,12 @@ CommandRegistrar kFeedsCommands({
      "for the same payee and 10,000 less the days between the dates.\n\n"
      "--accept ROW accepts the match of the row: the register line is marked cleared as\n"
      "downloaded and the row as matched, in one write or not at all; --accept-all accepts every\n"
-     "match listed. --match ROW --to LINE accepts the row with a candidate line of equal amount\n"
-     "chosen by hand. --unmatch ROW leaves the match out for this review (the row is listed\n"
-     "again without it). --delete ROW removes a downloaded row that should not be recorded.\n"
-     "After each the review is listed again; exit status 2: the command was refused, with its\n"
-     "reason, and nothing was changed for that row.\n\n"
+     "match listed, each row so, and names each row accepted or refused with its reason (exit\n"
+     "status 1: some were refused). --match ROW --to LINE accepts the row with a candidate line\n"
+     "of equal amount chosen by hand. --unmatch ROW leaves the match out for this review (the\n"
+     "row is listed again without it). --delete ROW removes a downloaded row that should not be\n"
+     "recorded. After each the review is listed again; exit status 2: the command was refused,\n"
+     "with its reason, and nothing was changed for that row.\n\n"
      "--model lists the loaded model's tables: the downloaded transactions, the register\n"
      "transactions offered as matches, the register and the pairs found.\n\n"
      "--xml writes one of the account's documents as the front end receives it, UTF-8 and\n"

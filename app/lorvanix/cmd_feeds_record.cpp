@@ -15,6 +15,7 @@
 #include "hostenv/messages.h"
 
 #include "output.h"
+#include "store_failure.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ int FeedsRecordRows(Console& console, int32_t recNum, const ParsedArgs& parsed) 
     case 0:
       return kExitDone;
     case -3:
-      std::fprintf(stderr, "lorvanix: done in part: some rows were refused (see above)\n");
-      return kExitPartly;
+      return DoneInPart("some rows were refused (see above)");
     case -2:
       return Fail("no row was recorded (see above); nothing was written for them");
     case kLXBFeedsRowHasMatch:
@@ -94,6 +94,8 @@ int FeedsRecordRows(Console& console, int32_t recNum, const ParsedArgs& parsed) 
                   EscapeText(parsed.Value("ACCOUNT"), 60) + " lists the rows to review)");
     case -127:
       return Fail("another user reviews or reconciles the account: nothing was recorded");
+    case -110:  // the account's lock, which the company file would not write
+      return Fail(NotStoredMessage("the account's review lock") + ": nothing was recorded");
     case -190:
       return Fail("the user has no right to the bank feeds: nothing was recorded");
     default:

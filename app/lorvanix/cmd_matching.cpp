@@ -8,6 +8,7 @@
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "lxonline/entry_points.h"
 
 namespace {
 
@@ -19,8 +20,22 @@ int CmdMatching(Console& console, const ParsedArgs& args) {
   if (!refusal.empty()) return Fail(refusal);
   auto open = LX_MODULE_ENTRY(console.module(), LXBOpenMatchingWindow);
   if (!open) return Fail("the online module has no matching window");
-  if (open(account) != 0) return Fail("no account named " + given);
-  return kExitDone;
+  switch (open(account)) {
+    case 0:
+      return kExitDone;
+    case kLXBMatchInUse:
+      return Fail("another user works with the account " + given + "; nothing was changed");
+    case kLXBMatchSavedInPart:
+      return DoneInPart(
+          "the company file refused some of the window's writes; the messages above name what "
+          "was not saved");
+    case kLXBMatchNotSaved:
+      return Fail(
+          "the company file refused the window's writes; nothing was saved (the "
+          "messages above say what)");
+    default:
+      return Fail("no account named " + given);
+  }
 }
 
 CommandRegistrar kMatchingCommands({
@@ -37,6 +52,8 @@ CommandRegistrar kMatchingCommands({
      "                   check, card charge or transfer window); Record saves a register entry\n"
      "  Add Multiple...  adds every row whose payee is known at once\n"
      "  Done             writes the matches back; Cancel drops them\n"
+     "A write the company file refuses is said in the window; exit status 1 when something was\n"
+     "saved all the same, 2 when nothing was.\n"
      "Several answers on one line are separated by tabs (303=2<TAB>11901=1<TAB>button=Match).\n",
      CompanyUse::kExisting,
      true,

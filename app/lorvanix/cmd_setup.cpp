@@ -71,12 +71,17 @@ int CmdSetup(Console& console, const ParsedArgs& args) {
     if (bid == 0) return Fail("no online bank named " + args.Value("BANK"));
   }
   auto setup = LX_MODULE_ENTRY(console.module(), LorvanixOnlineSetup);
-  if (!setup) return Fail("the online module has no setup interview");
+  auto outcome = LX_MODULE_ENTRY(console.module(), LXBSetupInterviewOutcome);
+  if (!setup || !outcome) return Fail("the online module has no setup interview");
   setup(bid, 0, 0, 0);
   Host::PumpMessages();
   console.ReportPostedCommands();
   CloseOpenCentre(console);  // the finished interview opens the centre on the bank
   ListOnlineAccounts(console);
+  if (outcome() == kLXBInterviewNotWritten)
+    return Fail(
+        "the accounts of the interview were not set up: the company file refused the "
+        "write, and nothing of the interview's end was saved");
   return kExitDone;
 }
 

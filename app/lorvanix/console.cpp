@@ -30,6 +30,14 @@ int Fail(const std::string& message) {
 
 void Advise(const std::string& message) { std::fprintf(stderr, "lorvanix: %s\n", message.c_str()); }
 
+int DoneInPart(const std::string& message) {
+  std::fflush(stdout);
+  Advise("done in part: " + message);
+  std::string cause = UnsaidWriteFailure();
+  if (!cause.empty()) Advise("the company file refused a write: " + cause);
+  return kExitPartly;
+}
+
 std::string PrintableSummary(const std::string& cp1252) {
   std::string text = Util::Cp1252ToUtf8(cp1252);
   std::string out;

@@ -249,6 +249,9 @@ std::string LettersNotHeld(const std::string& utf8);
 // A refusal or failure: one clear line on standard error, and a second with the cause when the
 // company file refused a write earlier in the run; answers kExitRefused.
 int Fail(const std::string& message);
+// Prints "lorvanix: done in part: MESSAGE" to standard error, with the company file's refusal
+// that made it so when one was refused, and answers kExitPartly.
+int DoneInPart(const std::string& message);
 // A second line for the user after a refusal, on standard error.
 void Advise(const std::string& message);
 // A summary the module wrote (Windows-1252, "\r\n" line ends) as the console prints it: UTF-8,

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "host/toollib/records.h"
 #include "host/utilcore/codepage.h"
 #include "hostenv/folders.h"
 
@@ -91,11 +92,16 @@ std::string StoreFailureReason(const StoreFacts& facts) {
 }
 
 std::string UnsaidWriteFailure() {
+  // A check or trigger of the file's own refuses a write without a cause the host can name.
   if (g_writeFailureSaid || !Host::CompanyIsOpen() || !Host::CompanyReadOnly().empty() ||
-      Host::CompanyStoreCause() == Host::StoreCause::kNone)
+      (Host::CompanyStoreCause() == Host::StoreCause::kNone && CompanyWritesRefused() == 0))
     return "";
   g_writeFailureSaid = true;
-  return StoreFailureReason(ProbeCompanyFile(Host::CompanyPath()));
+  std::string reason = StoreFailureReason(ProbeCompanyFile(Host::CompanyPath()));
+  if (reason.empty())
+    reason = "the company file " + Host::CompanyPath() + " gave no reason (the log in " +
+             Host::LogDir() + " tells more)";
+  return reason;
 }
 
 std::string NotStoredMessage(const std::string& what) {

@@ -28,7 +28,8 @@
 #include "hostenv/internal.h"
 #include "preflib/prefs_store.h"
 
-int (*DoorHooks::writeGate)() = nullptr;
+int (*DoorHooks::writeGate)(const char* sql) = nullptr;
+int (*DoorHooks::bookWriteGate)(const char* sql) = nullptr;
 
 namespace {
 
@@ -96,7 +97,10 @@ void CloseConnection() {
 
 // The first failure since the last clear is the cause: the rollback after a failed commit
 // fails too, and says nothing of why.
+uint32_t g_refusedWrites = 0;
+
 void NoteWriteFailure(int rc, int systemErrno) {
+  ++g_refusedWrites;
   Connection& c = Conn();
   if (c.writeRc != SQLITE_OK) return;
   c.writeRc = rc;
@@ -224,6 +228,16 @@ void ClearWriteFailure() { Conn().writeRc = SQLITE_OK; }
 
 void NoteFailedWrite(int rc) { NoteWriteFailure(rc, Db() ? sqlite3_system_errno(Db()) : 0); }
 
+void CountRefusedWrite() { ++g_refusedWrites; }
+
+void NoteConstraintRefusal(sqlite3* db) {
+  // A key already taken is the writer's own to handle; a check or trigger is the file's.
+  int code = db ? sqlite3_extended_errcode(db) : 0;
+  if (code == SQLITE_CONSTRAINT_TRIGGER || code == SQLITE_CONSTRAINT_CHECK) CountRefusedWrite();
+}
+
+uint32_t RefusedWrites() { return g_refusedWrites; }
+
 std::string WriteFailureCause() {
   Connection& c = Conn();
   if (c.writeRc == SQLITE_OK) return LastError();
@@ -305,7 +319,7 @@ int Stmt::Step() {
   if (!m_stmt) return SQLITE_MISUSE;
   bool write = !sqlite3_stmt_readonly(m_stmt);
   if (write && DoorHooks::writeGate) {
-    int refused = DoorHooks::writeGate();
+    int refused = DoorHooks::writeGate(sqlite3_sql(m_stmt));
     if (refused != SQLITE_OK) {
       NoteWriteFailure(refused, refused == SQLITE_FULL ? ENOSPC : EIO);
       return refused;
@@ -315,6 +329,8 @@ int Stmt::Step() {
   if (write && rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT &&
       (rc & 0xFF) != SQLITE_CONSTRAINT)
     NoteWriteFailure(rc, sqlite3_system_errno(Conn().db));
+  else if (write && (rc & 0xFF) == SQLITE_CONSTRAINT)
+    NoteConstraintRefusal(Conn().db);
   return rc;
 }
 

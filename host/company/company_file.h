@@ -87,6 +87,12 @@ std::string WriteFailureText();
 void ClearWriteFailure();
 // Notes a failed write made outside Stmt (the bookkeeping of sessions and locks).
 void NoteFailedWrite(int rc);
+// Every write the file refused since the process began, a check or trigger of the file's own
+// among them (the first cause above leaves those out).
+void CountRefusedWrite();
+// Counts a failed constraint of the connection when the file's own check or trigger refused it.
+void NoteConstraintRefusal(sqlite3* db);
+uint32_t RefusedWrites();
 // The cause alone ("the disk that holds it is full"), else SQLite's last message.
 std::string WriteFailureCause();
 // The cause of a failed SQLite call with its result code and the system's errno, for a user.

@@ -20,6 +20,7 @@
 #include "hostenv/company.h"
 
 #include "company/company_file.h"
+#include "hostenv/door_hooks.h"
 
 namespace Company {
 namespace {
@@ -242,9 +243,18 @@ BookStmt& BookStmt::Reset() {
 
 int BookStmt::Step() {
   if (!m_stmt) return SQLITE_MISUSE;
+  if (DoorHooks::bookWriteGate && !sqlite3_stmt_readonly(m_stmt)) {
+    int refused = DoorHooks::bookWriteGate(sqlite3_sql(m_stmt));
+    if (refused != SQLITE_OK) {
+      NoteFailedWrite(refused);
+      return refused;
+    }
+  }
   int rc = sqlite3_step(m_stmt);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT)
     NoteFailedWrite(rc);
+  else if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+    NoteConstraintRefusal(Db());
   return rc;
 }
 

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,53 @@ struct WriteFault {
   Host::WriteFailure kind = Host::WriteFailure::kIoError;
 } g_fault;
 
-int RefuseNthWrite() {
+// The table whose writes are refused from the Nth on, and how many were.
+struct TableFault {
+  std::string table;
+  int countdown = 0;
+  int refused = 0;
+} g_tableFault;
+
+// The table a data write names: INSERT [OR ...] INTO t, UPDATE [OR ...] t, DELETE FROM t.
+std::string WrittenTable(const char* sql) {
+  std::string text = sql ? sql : "";
+  auto word = [&text](size_t& at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    size_t start = at;
+    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])) &&
+           text[at] != '(')
+      ++at;
+    std::string w = text.substr(start, at - start);
+    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return w;
+  };
+  size_t at = 0;
+  std::string first = word(at);
+  if (first != "INSERT" && first != "REPLACE" && first != "UPDATE" && first != "DELETE") return "";
+  for (std::string w = word(at); !w.empty(); w = word(at)) {
+    if (w == "OR" || w == "INTO" || w == "FROM" || w == "ROLLBACK" || w == "ABORT" ||
+        w == "REPLACE" || w == "FAIL" || w == "IGNORE")
+      continue;
+    std::string table = text.substr(at - w.size(), w.size());
+    if (table.size() >= 2 && table.front() == '"' && table.back() == '"')
+      table = table.substr(1, table.size() - 2);
+    return table;
+  }
+  return "";
+}
+
+int RefuseTableWrite(const char* sql) {
+  if (g_tableFault.table.empty() || WrittenTable(sql) != g_tableFault.table) return SQLITE_OK;
+  if (g_tableFault.countdown > 1) {
+    --g_tableFault.countdown;
+    return SQLITE_OK;
+  }
+  ++g_tableFault.refused;
+  return SQLITE_IOERR;
+}
+
+int RefuseNthWrite(const char* sql) {
+  if (int refused = RefuseTableWrite(sql); refused != SQLITE_OK) return refused;
   if (g_fault.countdown <= 0 || --g_fault.countdown != 0) return SQLITE_OK;
   g_fault.fired = true;
   return g_fault.kind == Host::WriteFailure::kDiskFull ? SQLITE_FULL : SQLITE_IOERR;
@@ -60,6 +107,14 @@ void FailNthWrite(int n, WriteFailure kind) {
 }
 
 bool InjectedWriteFailed() { return g_fault.fired; }
+
+void RefuseWritesTo(const std::string& table, int fromNth) {
+  g_tableFault = {table, fromNth, 0};
+  DoorHooks::writeGate = RefuseNthWrite;
+  DoorHooks::bookWriteGate = RefuseTableWrite;
+}
+
+int RefusedTableWrites() { return g_tableFault.refused; }
 
 std::vector<std::string> CompanyTableRows(const std::string& table) {
   std::vector<std::string> rows;

@@ -15,8 +15,11 @@
 namespace DoorHooks {
 
 // The company file's data writes (Company::Stmt, not the bookkeeping of sessions and locks):
-// asked before each; SQLITE_OK lets it run, any other result refuses it with that result.
-extern int (*writeGate)();
+// asked before each with its statement's text; SQLITE_OK lets it run, any other result refuses
+// it with that result.
+extern int (*writeGate)(const char* sql);
+// The same for the writes of the bookkeeping of sessions and locks.
+extern int (*bookWriteGate)(const char* sql);
 // The host's memory (blocks, their growth, host strings): true refuses the allocation.
 extern bool (*allocationGate)();
 // CNG: true makes the call of that name answer *status without doing anything.

@@ -124,6 +124,20 @@ short DBRecord::Delete() {
   return Company::Changes() > 0 ? kDBFound : kDBAbsent;
 }
 
+bool DBRecord::DeleteAll(short kind, int64_t key, const std::vector<int32_t>& numbers) {
+  if (numbers.empty()) return true;
+  CompanyWriteScope write;
+  if (!write.Began()) return false;
+  std::vector<int64_t> sorted(numbers.begin(), numbers.end());
+  std::sort(sorted.begin(), sorted.end());
+  Company::Stmt d(
+      "DELETE FROM records WHERE kind = ? AND key = ? AND number IN (SELECT value FROM "
+      "json_each(?))");
+  d.Bind(1, kind).Bind(2, key).Bind(3, Company::JsonArray(sorted));
+  bool ok = d.Run();
+  return write.End(ok) && ok;
+}
+
 bool DBRecord::Exists() {
   Company::Stmt q("SELECT 1 FROM records WHERE kind = ? AND key = ? AND number = ?");
   q.Bind(1, m_kind).Bind(2, m_key).Bind(3, m_number);
@@ -235,6 +249,8 @@ CompanyWriteScope::CompanyWriteScope() : m_began(Company::Begin()) {
 }
 
 CompanyWriteScope::~CompanyWriteScope() { End(false); }
+
+uint32_t CompanyWritesRefused() { return Company::RefusedWrites(); }
 
 bool CompanyWriteScope::IsOpen() const {
   return m_level > 0 && Company::Db() && Company::Depth() >= m_level;

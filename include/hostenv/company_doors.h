@@ -25,6 +25,11 @@ void FailNthWrite(int n, WriteFailure kind = WriteFailure::kIoError);
 // Whether the write set to fail has been refused since FailNthWrite: a sweep over n ends at the
 // first n that the work no longer reaches.
 bool InjectedWriteFailed();
+// Every write to the table from its Nth on (1 = the next one) is refused as an I/O error, as a
+// trigger of the file that refuses them does, until RefuseWritesTo("") turns it off; the
+// writes of FailNthWrite are counted apart. Answers how many were refused since it was set.
+void RefuseWritesTo(const std::string& table, int fromNth = 1);
+int RefusedTableWrites();
 
 // Waits for the company file's checkpoint under way, if one is.
 void WaitForCompanyCheckpoint();

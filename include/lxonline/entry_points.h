@@ -186,6 +186,13 @@ LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 // starts Apply Now over; preset starts at Apply Now with the choice of useCase (0 and 3 a bank
 // account, 1 the maker's own card, 2 another card).
 LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char preset, int32_t useCase);
+// What the last run of the interview came to: its closing page reached (its accounts set up),
+// left before its end, or left after the company file refused the writes of its end (its page
+// held, nothing of that end written).
+constexpr int32_t kLXBInterviewFinished = 0;
+constexpr int32_t kLXBInterviewLeft = 1;
+constexpr int32_t kLXBInterviewNotWritten = -6;
+LX_EXPORT int32_t LXBSetupInterviewOutcome();
 
 // ---- the setup wizard (setup/wizard/setup_wizard.cpp) -----------------------------------------
 // Runs the setup wizard for the host account (0: the first account that can go online and is
@@ -369,8 +376,11 @@ LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
 // dispatch when one is named, with the accepted rows' service updates sent after it, then hands
 // each the transactions still to review, line by line (host text), as LXBFeedsListModel does:
 // "#matched", "#partly matched" (one line per candidate) and "#unmatched" tables in date order;
-// a "result: CODE [TEXT]" line comes first after a command. Answers 0, or the code of the open
-// or of the command.
+// a "result: CODE [TEXT]" line comes first after a command. Every match accepted at once
+// ("AcceptMultipleMatches" without an argument) is then named, "row N (DATE, AMOUNT, PAYEE):
+// accepted" or "...: refused: CODE TEXT". Answers 0, kLXBFeedsSomeRefused when some rows of the
+// batch were accepted and others refused, or the code of the open or of the command.
+constexpr int32_t kLXBFeedsSomeRefused = -3;
 LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command, const char* argument,
                                  LXBFeedsTextFn each, void* context);
 // The front ends' dispatch of the workflow's commands: the command's text in data, replaced by
@@ -546,6 +556,7 @@ constexpr int32_t kLXBMatchNoTransaction = -3;
 constexpr int32_t kLXBMatchInUse = -4;
 constexpr int32_t kLXBMatchRefused = -5;
 constexpr int32_t kLXBMatchNotSaved = -6;
+constexpr int32_t kLXBMatchSavedInPart = -7;
 
 // Opens a matching session on the account, does the action (row and trans name the row's
 // position and the register transaction for a link, the row for an unlink), closes it and
@@ -555,8 +566,10 @@ LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t
                                   LXBMatchRowFn each, void* context);
 
 // Opens the matching window of the account, as the statement's inbox item does, and runs it
-// until the user closes it. 0 when it was shown; kLXBMatchNoAccount for an account that is not
-// there.
+// until the user closes it. 0 when it did all it was asked (Done or Cancel); kLXBMatchNoAccount
+// for an account that is not there, kLXBMatchInUse when another user has it; when the company
+// file refused a write on the way (the window told the user what), kLXBMatchSavedInPart when
+// rows were written back or transactions recorded all the same, else kLXBMatchNotSaved.
 LX_EXPORT int32_t LXBOpenMatchingWindow(int32_t accountRecNum);
 
 using LXBAliasFn = void (*)(void* context, const char* alias);

@@ -94,6 +94,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   record.onlineBanking = 1;
   record.onlineBillPay = billPay ? 1 : 0;
   int32_t result = kLXBNotWritten;
+  const uint32_t refusedBefore = CompanyWritesRefused();
   {
     // The engine's side and the host account land together or not at all.
     CompanyWriteScope write;
@@ -102,6 +103,9 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
       if (!write.End(result == kLXBDone) && result == kLXBDone) result = kLXBNotWritten;
     }
   }
+  // The engine's refusal of a write the file refused is the file's.
+  if (result == kLXBRefusedByEngine && CompanyWritesRefused() != refusedBefore)
+    result = kLXBNotWritten;
   WipeSensitiveBuffer(&record, sizeof record);
   if (result != kLXBDone) EBCache::FreeCache();  // the engine's lists may hold what was undone
   account.ReleaseWriteLock();

@@ -10,6 +10,7 @@
 #include "host/formlib.h"
 #include "host/olengine/caches.h"
 #include "host/preflib.h"
+#include "host/toollib/records.h"
 #include "host/utilcore/diagnostics.h"
 
 #include "accounts/account_deactivation.h"
@@ -126,7 +127,11 @@ short COnlineBankAccnts::AddAccnt(CAccnt* account, OnlineAccntInfoTag* info) {
   Util::CopyToField(m_routing[index], own.IsEmpty() ? info->routing : own.c_str());
   m_accnts[static_cast<size_t>(index)].reset(account);
   ++m_count;
+  const uint32_t refusedBefore = CompanyWritesRefused();
   if (!SetNthAccntInfo(index, info)) {
+    // A save the file refused keeps the account listed: the save of the whole list writes it
+    // again, and says so when it cannot.
+    if (CompanyWritesRefused() != refusedBefore) return 1;
     // Not saved: the account goes back to the caller as it came.
     m_accnts[static_cast<size_t>(index)].release();
     --m_count;
@@ -280,6 +285,9 @@ bool COnlineBankAccnts::RegisterWithEngine(CAccnt& account, const char* routing)
   bool unchanged = known && account.GetOnlineEnabled() && AccountMapAccntToDesc(mapped, account) &&
                    !AccountMapAccntIsDisabled(account) && SameRecord(before, record);
   bool ok = unchanged || LXBWriteAccount(account, &record, account.GetOnlineEnabled() ? 1 : 0) != 0;
+  // The map's own writes answer nothing: a refused one shows in an entry missing or disabled.
+  if (ok && !unchanged && account.GetOnlineEnabled())
+    ok = AccountMapAccntToDesc(mapped, account) && !AccountMapAccntIsDisabled(account);
   WipeSensitiveBuffer(&record, sizeof record);
   WipeSensitiveBuffer(&before, sizeof before);
   WipeSensitiveBuffer(mapped, sizeof mapped);
@@ -289,6 +297,20 @@ bool COnlineBankAccnts::RegisterWithEngine(CAccnt& account, const char* routing)
 short COnlineBankAccnts::SaveAccntInfoToDisk(short index) {
   CAccnt* account = GetNthAccnt(index);
   if (!Verify(account != nullptr, LX_HERE, "pAccnt != NULL")) return 0;
+  // The host account, its online part and the engine's record and map entry land together,
+  // so that a refused write leaves no account half linked.
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
+  bool ok = SaveOne(*account, index);
+  if (!write.End(ok) || !ok) {
+    EBCache::FreeCache();  // the engine's lists may hold what was undone
+    return 0;
+  }
+  return 1;
+}
+
+bool COnlineBankAccnts::SaveOne(CAccnt& accountRef, short index) {
+  CAccnt* account = &accountRef;
   LXBAccntTag engine{};
   if (LXBReadAccount(*account, &engine) && !SameText(engine.bankName, m_bankName) &&
       !account->GetOnlineEnabled())
@@ -303,13 +325,20 @@ short COnlineBankAccnts::SaveAccntInfoToDisk(short index) {
   ok = ok && account->WriteOnlineInfo();
   // The host's account does not carry its online part to the engine by itself here.
   ok = ok && RegisterWithEngine(*account, routing);
-  return ok ? 1 : 0;
+  return ok;
 }
 
 short COnlineBankAccnts::SaveAccntInfoToDisk() {
+  // Every account of the list, or none of them.
+  CompanyWriteScope write;
+  if (!write.Began()) return 0;
   bool ok = true;
-  for (short i = 0; i < m_count; ++i) ok = SaveAccntInfoToDisk(i) != 0 && ok;
-  return ok ? 1 : 0;
+  for (short i = 0; ok && i < m_count; ++i) ok = SaveOne(*GetNthAccnt(i), i);
+  if (!write.End(ok) || !ok) {
+    EBCache::FreeCache();
+    return 0;
+  }
+  return 1;
 }
 
 unsigned char COnlineBankAccnts::LockAllAccounts(LockReturnInfoType* info) {

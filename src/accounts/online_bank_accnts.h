@@ -82,7 +82,7 @@ class COnlineBankAccnts : public COnlineBank {
   // account-list lock; false (a delayed message queued) when the list is in use.
   bool SetNthAccntLXInfo(short index, const char* name, short type, const CAccnt* parent);
   // Writes the online part of one listed account (or of each) to the company file and the
-  // engine; 1 when every write succeeded.
+  // engine, in one write: 1 when it landed, else 0 with nothing of it written.
   short SaveAccntInfoToDisk(short index);
   short SaveAccntInfoToDisk();
   // Write-locks every listed account that holds no lock yet; on a refusal releases them all
@@ -102,6 +102,8 @@ class COnlineBankAccnts : public COnlineBank {
   const char* GetAccntRouting(short index) const;
 
  private:
+  // The writes of one account's save, inside the caller's write.
+  bool SaveOne(CAccnt& account, short index);
   // The routing number a listed account is saved with.
   const char* RoutingFor(short index) const;
   // The engine's account setup of the listed account from its online fields.

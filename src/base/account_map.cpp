@@ -80,9 +80,13 @@ bool AccountIsValid(const AccountMapEntry& e) { return CAccnt(RecNumOf(e), 1).Is
 
 void SetDescriptor(AccountMapEntry& e, const char* text) { Util::CopyToField(e.descriptor, text); }
 
-void MarkOnlineEver() {
+// True when the file says it has had online accounts (the preference is read back, so a
+// refused write shows).
+bool MarkOnlineEver() {
   CDynamicPrefs* prefs = GetPDynPrefs();
-  if (prefs && !prefs->GetOnlineEver()) prefs->SetOnlineEver(true);
+  if (!prefs) return false;
+  if (!prefs->GetOnlineEver()) prefs->SetOnlineEver(true);
+  return prefs->GetOnlineEver();
 }
 
 enum class MapState { kAbsent, kLoaded, kDamaged };
@@ -202,7 +206,8 @@ unsigned short AccountMapAddMap(const char* descriptor, const CAccnt& account, U
       LX_HERE, "OLB::AccountMapAddMap", static_cast<unsigned short>(0), [&]() -> unsigned short {
         if (!descriptor || !*descriptor) return 0;
         CAccnt copy = account;
-        MarkOnlineEver();
+        // The preference goes with the entry: recovery and the reminders go by it.
+        if (!MarkOnlineEver()) return 0;
         if (copy.IsNotValid()) {
           DecryptedText plain(descriptor, kCompareSize);
           copy.SetRecNum(EBCache::StringToAcctRef(plain.c_str()));

@@ -165,9 +165,12 @@ extern "C" LX_EXPORT int32_t LXBCentreItem(const char* action, uint32_t itemId, 
           if (result == 0) Centre()->ReloadCentreData();
           FoundItem after;
           bool gone = result == 0 && !FindItem(*data, itemId, after);
+          std::string why = result == kCentreNotWritten
+                                ? std::string("the company file refused the deletion")
+                                : std::string(text.c_str());
           Hand(each, context,
                "Item " + id + " (" + found.kind + ": " + found.line + ") " +
-                   (result != 0 ? std::string("was not deleted: ") + text.c_str()
+                   (result != 0 ? "was not deleted: " + why
                     : gone      ? "was deleted."
                                 : "was kept."));
           return static_cast<int32_t>(result);

@@ -11,6 +11,7 @@
 
 #include "host/appbase.h"
 #include "host/formlib.h"
+#include "host/toollib/records.h"
 
 #include "accounts/lock_manager.h"
 #include "accounts/lock_messages.h"
@@ -207,7 +208,10 @@ long COLBCenterMasterController::DeleteItem(Util::TString& inOut, ItemOperation 
                                             bool refresh) {
   if (inOut.IsEmpty()) return kCentreNoInput;
   if (!m_centerData) return kCentreInitialization;
+  // The items' deletes answer nothing: a write the file refused on the way is the failure.
+  const uint32_t refusedBefore = CompanyWritesRefused();
   long result = operation(inOut, *m_centerData);
+  if (result == 0 && CompanyWritesRefused() != refusedBefore) result = kCentreNotWritten;
   if (result != 0 || !refresh) return result;
   return RefreshAfterDelete(inOut);
 }

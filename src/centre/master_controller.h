@@ -33,6 +33,8 @@ constexpr long kCentreSendFailed = -310;
 constexpr long kCentreItemNotFound = -311;
 constexpr long kCentreWrongItemType = -314;
 constexpr long kCentreCloseFailed = -324;
+// The company file refused the change (beyond the list of texts: its text is the default one).
+constexpr long kCentreNotWritten = -325;
 constexpr long kCentreDataLoading = -313;
 constexpr long kCentreNoMessages = -321;
 constexpr long kCentreNoPermission = -322;

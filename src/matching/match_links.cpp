@@ -9,12 +9,14 @@
 #include "host/formlib.h"
 #include "host/toollib/dates.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/trancore.h"
 
 #include "base/log.h"
 #include "matching/matching_state.h"
 #include "matching/matching_window.h"
 #include "matching/statement_lists.h"
+#include "matching/window_marks.h"
 
 namespace {
 
@@ -66,9 +68,14 @@ bool DownloadLinkTarget(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row, 
   std::unique_ptr<TargLock> lock(TargLock::AcquireLock(lockInfo, target->GetThisTarg(), -2,
                                                        target->GetType(), target->GetMasterNum()));
   if (!lock) return false;
-  if (target->GetClearedState() == kClearedNot &&
-      !CTargChange::ExecuteChangeUnit(lock.get(), new SetTargetAsDownloaded()))
-    return false;
+  if (target->GetClearedState() == kClearedNot) {
+    // The mark is kept with it, so that a window closed without Done takes it back.
+    CompanyWriteScope marking;
+    bool marked = marking.Began() &&
+                  KeepLineMarks(data->reg.account.GetRecNum(), {{target->GetThisTarg()}, {}}) &&
+                  CTargChange::ExecuteChangeUnit(lock.get(), new SetTargetAsDownloaded());
+    if (!marking.End(marked) || !marked) return false;
+  }
   LinkLockedTarget(form, data, row, *target, std::move(lock), rowIndex, updateWindow);
   return true;
 }
@@ -125,7 +132,14 @@ void DownloadUndoOneLink(HWND form, DownloadDataTag* data, OnlineStmtTxTag* row,
   SetListRowCount(data);
   if (form) FormMgrRefreshObj(form, kMatchObjStatementList);
 
-  if (unclear && !UnclearThroughPane(form, link) && link.targNum != 0) DownloadUnclearTarget(link);
+  if (unclear && link.targNum != 0) {
+    if (!UnclearThroughPane(form, link)) DownloadUnclearTarget(link);
+    // A line taken back has no mark left to take back later (a mark left over takes nothing
+    // back from a line that is not cleared as downloaded).
+    TargType now;
+    if (now.ReadThis(link.targNum) && now.GetClearedState() != kClearedDownloaded)
+      ForgetClearedMark(data->reg.account.GetRecNum(), link.targNum);
+  }
   RemoveRecNumFromList(data->linkedTargets.get(), link.targNum);
   RemoveRecNumFromList(data->excludedTargets.get(), link.targNum);
   link.pTargLock.reset();  // releases the target's write lock

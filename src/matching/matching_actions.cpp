@@ -9,6 +9,7 @@
 #include "host/formlib.h"
 #include "host/preflib.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
 
@@ -154,8 +155,15 @@ void MatchingMatch(HWND form, DownloadDataTag* data) {
       return Warn(StringList::kWarnings, kOnlyUncleared);
   }
   LockReturnInfoType info;
+  const uint32_t refusedBefore = CompanyWritesRefused();
   bool linked =
       DownloadLinkTarget(form, data, row, &target, static_cast<int16_t>(index), &info, true);
+  if (!linked && CompanyWritesRefused() != refusedBefore) {
+    ++data->refused;
+    LXWarnMsgO(nullptr, LX_HERE,
+               "The transactions could not be matched: the company file refused the write.", false);
+    return;
+  }
   switch (info.lockState) {
     case kLockStateGranted:
       if (linked) PostMUTargChanged(target.GetThisTarg(), target.GetType());

@@ -33,6 +33,7 @@
 #include "matching/matching_window.h"
 #include "matching/statement_lists.h"
 #include "matching/txn_match.h"
+#include "matching/window_marks.h"
 
 namespace {
 
@@ -98,6 +99,12 @@ class Session {
 int32_t Session::Open() {
   if (!m_account.IsValid() || m_account.GetDeleted()) return kLXBMatchNoAccount;
   if (EdListElementAcquireLock(m_account) != 1) return kLXBMatchInUse;
+  // Marks an earlier window or session left go back before this one reads the register.
+  size_t left = 0;
+  if (!TakeBackLineMarks(m_account.GetRecNum(), nullptr, nullptr, {}, &left))
+    Warn(
+        "The marks an earlier matching left in the register could not be taken back: the "
+        "company file refused the write.");
   Matching().sortColumn = kSortDate;
   Matching().showMatched = 1;
   m_data = MakeDownloadData(m_account);
@@ -257,13 +264,29 @@ int32_t Session::Unlink(int32_t position) {
 // Done: the rows are written as the window's Done writes them, and the user is told of any
 // that could not be.
 int32_t Session::Close() {
+  std::vector<OnlineStmtTxTag*> changed;
+  for (OnlineStmtTxTag& row : m_data->rows)
+    if (row.Changed) changed.push_back(&row);
   int32_t failed = MatchingWriteBack(m_data.get());
+  // The rows not written lose their links' marks, as the window's Done takes them back.
+  std::vector<OnlineStmtTxTag*> unsaved;
+  if (failed > 0)
+    for (OnlineStmtTxTag* row : changed) {
+      DMOnlineBanking::IDBOnlineBankingTxn stored;
+      if (!stored.Load(row->TxnId).Succeeded() ||
+          stored.GetMatchedStateType() != static_cast<int16_t>(row->MatchedStateType))
+        unsaved.push_back(row);
+    }
+  bool takenBack = TakeBackWindowMarks(m_data.get(), unsaved, false);
   if (failed > 0) {
     Warn("Lorvanix could not save the matches of " + std::to_string(failed) +
-         " downloaded transactions. Match them again.");
+         " downloaded transactions. Match them again." +
+         (takenBack ? ""
+                    : " Their register transactions stay marked until the account's "
+                      "matching opens again."));
     return kLXBMatchNotSaved;
   }
-  return 0;
+  return takenBack ? 0 : kLXBMatchNotSaved;
 }
 
 std::string Session::WhyUnmatched(const OnlineStmtTxTag& row) {

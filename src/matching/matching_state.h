@@ -118,6 +118,11 @@ struct DownloadDataTag {
   // The rows as the file has them, by id: a row whose match state alone changed is written
   // back as that one column.
   std::unordered_map<uint32_t, OnlineStmtTxTag> storedRows;
+  // What came of the window, for its caller: the rows Done wrote back and the transactions Add
+  // Multiple recorded, and the writes the company file refused on the way (a link not marked,
+  // a row or transaction not written, marks not taken back).
+  int32_t saved = 0;
+  int32_t refused = 0;
 };
 
 // Values every matching window shares.
@@ -131,6 +136,14 @@ struct MatchingGlobals {
     int32_t account = 0;
   };
   std::unique_ptr<CurrentWindow> current;
+  // The saved and refused counts of the last window destroyed, and whether a window opened at
+  // all or the account was in another user's hands.
+  struct Outcome {
+    int32_t saved = 0;
+    int32_t refused = 0;
+    bool closed = false;
+    bool inUse = false;
+  } lastOutcome;
 };
 MatchingGlobals& Matching();
 

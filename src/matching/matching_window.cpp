@@ -42,6 +42,7 @@
 #include "matching/multi_add_form.h"
 #include "matching/statement_lists.h"
 #include "matching/txn_match.h"
+#include "matching/window_marks.h"
 
 namespace {
 
@@ -311,11 +312,28 @@ void AddMultiple(HWND form, DownloadDataTag* data) {
   {
     CMultiTxnAddForm add(form, data, MatchingRegisterList(data), data->reg.account);
     add.DisplayForm();
+    data->saved += add.Recorded();
+    data->refused += add.Failed();
   }
   RefreshRows(form, data);
   FormMgrRefreshObj(form, kMatchObjSummary);
   MatchingUpdateButtons(data, -1);
   Snapshot(kSnapshotAfterBatch);
+}
+
+// "12/05/2026 -63.18 Green Basket Market": a row as the user knows it.
+std::string RowText(const OnlineStmtTxTag& row) {
+  char date[32] = {};
+  char money[kMoneyTextSize] = {};
+  return std::string(DateToString(date, row.TransDate, 2)) + " " + Money2Str(money, row.Amount, 0) +
+         (row.Payee[0] ? std::string(" ") + row.Payee : std::string());
+}
+
+// What is kept of the marks the company file would not take back.
+std::string MarksLeftText(const CAccnt& account) {
+  return "The company file refused to take back the marks of their register transactions; they "
+         "are taken back when the matching window of " +
+         std::string(account.GetName().c_str()) + " opens again.";
 }
 
 // Done: the rows written back, the centre's inbox rebuilt, and the user told when nothing is
@@ -326,34 +344,54 @@ void MatchingAccepted(DownloadDataTag* data) {
     if (data->rows[i].Changed) changed.push_back(i);
   int32_t failed = MatchingWriteBack(data);
   data->writtenBack = true;
-  if (failed > 0) {
-    // A row whose state did not reach the file is matched to nothing: its register
-    // transactions lose the cleared mark of the link, so that they can be matched again.
+  // A row whose state did not reach the file is matched to nothing: its register transactions
+  // lose the link's marks (the cleared state, the bank's memo), so that a Done that saved
+  // nothing changed nothing and the rows can be matched again.
+  std::vector<OnlineStmtTxTag*> unsaved;
+  if (failed > 0)
     for (size_t i : changed) {
       OnlineStmtTxTag& row = data->rows[i];
       DMOnlineBanking::IDBOnlineBankingTxn stored;
       if (stored.Load(row.TxnId).Succeeded() &&
           stored.GetMatchedStateType() == static_cast<int16_t>(row.MatchedStateType))
         continue;
-      while (RowLinks(row) && !RowLinks(row)->links.empty())
-        DownloadUndoOneLink(nullptr, data, &row, 0, 1);
+      unsaved.push_back(&row);
     }
-    std::string text = "Lorvanix could not save the matches of " + std::to_string(failed) +
-                       " downloaded transactions. Match them again.";
+  data->saved += static_cast<int32_t>(changed.size() - unsaved.size());
+  bool takenBack = TakeBackWindowMarks(data, unsaved, false);
+  if (!unsaved.empty()) {
+    data->refused += static_cast<int32_t>(unsaved.size());
+    std::string text = "Lorvanix could not save the matches of " + std::to_string(unsaved.size()) +
+                       " downloaded transactions:";
+    for (const OnlineStmtTxTag* row : unsaved) text += "\n  " + RowText(*row);
+    text += "\nMatch them again.";
+    if (!takenBack) text += " " + MarksLeftText(data->reg.account);
     LXWarnMsgO(nullptr, LX_HERE, text.c_str(), false);
+  } else if (!takenBack) {
+    ++data->refused;
   }
   if (g_doneSink) g_doneSink();
   if (!UnmatchedTxExist(data->reg.account)) OneTimeMessage(nullptr, kAllMatchedMessage);
 }
 
-// A window closed without Done writes no row back; the register targets its links marked
-// are put back too, or they would stay cleared as downloaded with no row matched to them.
+// A window closed without Done writes no row back, and every mark its links made (a register
+// line cleared as downloaded, the bank's memo) is taken back in one write, whatever failed
+// before; marks the file will not take back now are taken back at the account's next open.
 void MatchingDestroyed(HWND form, DownloadDataTag* data) {
   Sinks().erase(form);
-  if (!data->writtenBack)
-    for (OnlineStmtTxTag& row : data->rows)
-      while (RowLinks(row) && !RowLinks(row)->links.empty())
-        DownloadUndoOneLink(nullptr, data, &row, 0, 1);
+  if (!data->writtenBack) {
+    std::vector<OnlineStmtTxTag*> rows;
+    for (OnlineStmtTxTag& row : data->rows) rows.push_back(&row);
+    if (!TakeBackWindowMarks(data, rows, true)) {
+      ++data->refused;
+      LXWarnMsgO(nullptr, LX_HERE,
+                 ("Lorvanix could not take back the matches of this window. " +
+                  MarksLeftText(data->reg.account))
+                     .c_str(),
+                 false);
+    }
+  }
+  Matching().lastOutcome = {data->saved, data->refused, true, false};
   RegObjFreeState(RegObj(form));
   data->reconcileLock.reset();
   data->statementList.reset();
@@ -431,11 +469,20 @@ void MatchingShowStatus(HWND form, DownloadDataTag* data) {
   if (!list) return;
   data->autoMatchedCount = 0;
   bool problem = false;
+  const uint32_t refusedBefore = CompanyWritesRefused();
   {
     CTxnMatch match(form, data, list);
     problem = match.autoMatch();
   }
-  if (problem) {
+  if (CompanyWritesRefused() != refusedBefore) {
+    // The file refused, not another user: a link not written is said as that.
+    ++data->refused;
+    LXWarnMsgO(nullptr, LX_HERE,
+               "Lorvanix could not mark some matching register transactions: the company file "
+               "refused the write. Their downloaded transactions stay unmatched; match them "
+               "again later.",
+               false);
+  } else if (problem) {
     MU_Message note;
     note.SetInstance(GetOnlineInstance());
     note.SetIconType(8);
@@ -551,6 +598,11 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
   // gone from the file are stored again whole, one by one, as the others.
   std::map<int16_t, std::vector<OnlineStmtTxTag*>> byState;
   std::vector<OnlineStmtTxTag*> single;
+  std::vector<uint32_t> settled;  // the lines of the links written
+  auto settle = [&settled](const OnlineStmtTxTag& row) {
+    if (OnlineStmtLinkList* links = RowLinks(row))
+      for (const OnlineStmtLinkTag& link : links->links) settled.push_back(link.targNum);
+  };
   for (OnlineStmtTxTag& row : data->rows) {
     if (!row.Changed) continue;
     ++changed;
@@ -566,8 +618,10 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
     std::vector<uint32_t> ids;
     ids.reserve(rows.size());
     for (const OnlineStmtTxTag* row : rows) ids.push_back(row->TxnId);
+    CompanyWriteScope group;
     Util::Status status = DMOnlineBanking::IDBOnlineBankingTxn::SetMatchedStates(ids, state);
     if (status.GetCode() == DBMgr::kDMRecordNotFound) {
+      group.End(false);
       single.insert(single.end(), rows.begin(), rows.end());
       continue;
     }
@@ -576,15 +630,34 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
       for (OnlineStmtTxTag* row : rows) row->Changed = 0;  // as a failed write of one leaves it
       continue;
     }
+    // A row is written with its links or not at all: one whose links the file refused gets
+    // its stored state back (all the group's rows fail when even that is refused).
     std::vector<bool> linksWritten = WriteKeptLinks(rows);
+    std::map<int16_t, std::vector<uint32_t>> revert;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!linksWritten[i])
+        revert[static_cast<int16_t>(data->storedRows[rows[i]->TxnId].MatchedStateType)].push_back(
+            rows[i]->TxnId);
+    bool reverted = true;
+    for (const auto& [was, back] : revert)
+      reverted =
+          reverted && DMOnlineBanking::IDBOnlineBankingTxn::SetMatchedStates(back, was).Succeeded();
+    if (!reverted) {
+      group.End(false);
+      failed += static_cast<int32_t>(rows.size());
+      for (OnlineStmtTxTag* row : rows) row->Changed = 0;
+      continue;
+    }
+    group.End(true);
     for (size_t i = 0; i < rows.size(); ++i) {
       OnlineStmtTxTag* row = rows[i];
-      data->storedRows[row->TxnId] = *row;
       row->Changed = 0;
       if (!linksWritten[i]) {
         ++failed;
         continue;
       }
+      data->storedRows[row->TxnId] = *row;
+      settle(*row);
       if ((state == kMatchStateAdded || state == kMatchStateMatched) && row->PostDate > last)
         last = row->PostDate;
     }
@@ -593,14 +666,26 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
   std::sort(single.begin(), single.end());
   for (OnlineStmtTxTag* row : single) {
     DateType32 rowLast = last;
-    if (!WriteRowBack(data, *row, account, &rowLast) || !WriteKeptLinks(*row)) {
+    // The row and its links in one write; the file's copy as the window knew it when refused.
+    auto stored = data->storedRows.find(row->TxnId);
+    const bool known = stored != data->storedRows.end();
+    const OnlineStmtTxTag asStored = known ? stored->second : OnlineStmtTxTag{};
+    CompanyWriteScope one;
+    bool written = WriteRowBack(data, *row, account, &rowLast) && WriteKeptLinks(*row);
+    if (!one.End(written) || !written) {
+      if (known)
+        data->storedRows[row->TxnId] = asStored;
+      else
+        data->storedRows.erase(row->TxnId);
       ++failed;
       continue;
     }
     row->Changed = 0;
     last = rowLast;
+    settle(*row);
   }
-  bool ok = write.Began();
+  // The marks of the rows written are settled with them.
+  bool ok = write.Began() && ForgetLineMarks(account.GetRecNum(), settled);
   if (ok && !(last == before)) {
     CAccnt stored(account.GetRecNum());
     stored.InternalSetLastMatchedTx(last);
@@ -685,8 +770,22 @@ void OpenMatchingWindow(int64_t /*context*/, CAccnt& account) {
       }
     }
     if (!account.IsValid()) return;
-    if (EdListElementAcquireLock(account) != 1) return;  // the host told the user who holds it
+    if (EdListElementAcquireLock(account) != 1) {  // the host told the user who holds it
+      Matching().lastOutcome.inUse = true;
+      return;
+    }
+    // Marks an earlier window or session left (closed without Done, refused or killed on the
+    // way) go back before this one reads the register.
+    size_t left = 0;
+    bool recovered = TakeBackLineMarks(account.GetRecNum(), nullptr, nullptr, {}, &left);
     std::unique_ptr<DownloadDataTag> data = MakeWindowData(account);
+    if (!recovered) {
+      ++data->refused;
+      LXWarnMsgO(nullptr, LX_HERE,
+                 "Lorvanix could not take back the marks an earlier matching left in the "
+                 "register: the company file refused the write.",
+                 false);
+    }
     data->reg.account.AcquireWriteLock();  // the state's copy holds the window's lock
     account.ReleaseWriteLock();
     LXBAccntStmtTag statement;
@@ -714,8 +813,12 @@ extern "C" LX_EXPORT int32_t LXBOpenMatchingWindow(int32_t accountRecNum) {
   return Guarded(LX_HERE, "OLB::error in LXBOpenMatchingWindow", kLXBMatchNoAccount, [&] {
     CAccnt account(accountRecNum);
     if (!account.IsValid() || account.GetDeleted()) return kLXBMatchNoAccount;
+    Matching().lastOutcome = {};
     OpenMatchingWindow(0, account);
-    return 0;
+    const MatchingGlobals::Outcome& outcome = Matching().lastOutcome;
+    if (outcome.inUse) return kLXBMatchInUse;
+    if (outcome.refused == 0) return 0;
+    return outcome.saved > 0 ? kLXBMatchSavedInPart : kLXBMatchNotSaved;
   });
 }
 

@@ -19,6 +19,7 @@
 #include "host/toollib/locks.h"
 #include "host/toollib/money.h"
 #include "host/toollib/progress.h"
+#include "host/toollib/records.h"
 #include "host/toollib/strings.h"
 #include "host/trancore.h"
 #include "host/txnlib.h"
@@ -33,6 +34,7 @@
 #include "matching/match_links.h"
 #include "matching/matching_state.h"
 #include "matching/matching_window.h"
+#include "matching/window_marks.h"
 
 namespace {
 
@@ -538,9 +540,17 @@ bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
       LogTrace(LX_HERE, "Failed to set account.");
     line->SetAccnt(r.account);
     line->SetAllAmounts(BalNegate(row.Amount));
-    if (TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) != 1) {
-      ++failed;
-      continue;
+    {
+      // Recorded cleared as downloaded: the mark is kept with it, so that a window closed
+      // without Done takes it back.
+      CompanyWriteScope recording;
+      bool kept = recording.Began() &&
+                  TransTag::Record(edit->GetTrans(), edit.get(), 0, nullptr) == 1 &&
+                  KeepLineMarks(m_source.GetRecNum(), {{edit->GetTarget(0)->GetThisTarg()}, {}});
+      if (!recording.End(kept) || !kept) {
+        ++failed;
+        continue;
+      }
     }
     ++recorded;
     TargType target;

@@ -61,6 +61,9 @@ class CMultiTxnAddForm {
   bool ProcessTransactions(int32_t& recorded, int32_t& failed);
 
   std::vector<MultiAddRow>& Rows() { return m_rows; }
+  // What the last Record did: the transactions recorded and those that failed.
+  int32_t Recorded() const { return m_recorded; }
+  int32_t Failed() const { return m_failed; }
   const std::vector<OnlineStmtTxTag*>& Ineligible() const { return m_ineligible; }
 
  private:

@@ -37,6 +37,7 @@
 #include "matching/matching_state.h"
 #include "matching/payee_lookup.h"
 #include "matching/statement_lists.h"
+#include "matching/window_marks.h"
 
 // A check of the engine's preconditions: its source context, which costs a text, is made only
 // when the check fails (the engine checks on every comparison).
@@ -689,7 +690,20 @@ size_t CTxnMatch::MakeLinks(std::vector<PlannedLink>& plan, LinkBatch& batch,
       units.push_back({locks[k].get(), std::make_unique<SetTargetAsDownloaded>(), false, asRead});
     }
   }
-  if (!CTargChange::ExecuteChangeUnits(units)) {
+  // The marks are kept in the same write, so that a window closed without Done takes them back.
+  LineMarks kept;
+  for (size_t k = 0; k < granted; ++k) {
+    if (plan[k].memo) kept.memos.emplace_back(plan[k].target.GetThisTarg(), plan[k].row->Memo);
+    if (marks[k] != SIZE_MAX) kept.cleared.push_back(plan[k].target.GetThisTarg());
+  }
+  bool written = false;
+  {
+    CompanyWriteScope marking;
+    written = marking.Began() && KeepLineMarks(m_data->reg.account.GetRecNum(), kept) &&
+              CTargChange::ExecuteChangeUnits(units);
+    written = marking.End(written) && written;
+  }
+  if (!written) {
     // Nothing was written: these links failed, and the plan is made again without them.
     for (size_t k = 0; k < granted; ++k) failed.insert(plan[k].target.GetThisTarg());
     giveBack(0, granted);
@@ -734,7 +748,14 @@ bool CTxnMatch::LinkAlone(OnlineStmtTxTag* row, TargType& target, LinkBatch& bat
     ForgetReads();  // the user may have made a name or an alias
   }
   batch.Begin();
+  const int32_t account = m_data->reg.account.GetRecNum();
   const char* memo = target.GetStrMemo().empty() && row->Memo[0] ? row->Memo : nullptr;
+  // The memo's mark is kept before the memo is written: a mark whose memo never landed takes
+  // nothing back. A memo whose mark the file refused is not written.
+  if (memo && !KeepLineMarks(account, {{}, {{target.GetThisTarg(), std::string(memo)}}})) {
+    memo = nullptr;
+    problem = true;
+  }
   if (name.IsValid() || memo) {
     updateRegisterTxn(&target, name.IsValid() ? &name : nullptr, memo, std::move(lock), &lockInfo);
     if (lockInfo.lockState != kLockStateGranted) problem = true;
@@ -750,6 +771,9 @@ bool CTxnMatch::LinkAlone(OnlineStmtTxTag* row, TargType& target, LinkBatch& bat
     batch.Linked(txnId, stateBefore);
     if (batch.Room() == 0 && !batch.End()) problem = true;
   } else {
+    // No link, no memo of the bank's in the line.
+    const std::unordered_set<uint32_t> line = {target.GetThisTarg()};
+    if (memo) TakeBackLineMarks(account, &line, nullptr, {}, nullptr);
     problem = true;
   }
   return problem;

@@ -57,6 +57,17 @@ bool ReadMessage(short type, uint32_t id, OEEmailMessage& message) {
   return true;
 }
 
+// A reply of the bank, announced to the module's lists only once it is in the file: one whose
+// write was undone is announced to nobody.
+void AnnounceStoredReply(short type, uint32_t& id) {
+  StoredMailRecord record;
+  if (id != 0 && GetMailRecord(type, id, record)) {
+    CNotifyDataOLEMail data(kMailKindCreated, id);
+    CNotify<CNotifyDataOLEMail>::NotifyAll(&data);
+  }
+  id = 0;
+}
+
 // A message the bank took is kept as sent; a refused one stays saved to be sent again.
 short KeepAnswer(short type, uint32_t id, EBStatus status, int64_t serverTime) {
   StoredMailRecord record;
@@ -133,12 +144,14 @@ short LXBOnlineQItemHBEmail::RecordEmailReply(const OEEmailMessage& reply) {
     mail.subject = reply.subject.empty() ? sent.subject : reply.subject;
     mail.text = reply.text;
     mail.created = reply.created;
-    uint32_t id = StoreReceivedMessage(sent.bid, mail);
-    if (id == 0) return short{0};
-    CNotifyDataOLEMail data(kMailKindCreated, id);
-    CNotify<CNotifyDataOLEMail>::NotifyAll(&data);
-    return short{1};
+    m_replyId = StoreReceivedMessage(sent.bid, mail);
+    return m_replyId != 0 ? short{1} : short{0};
   });
+}
+
+void LXBOnlineQItemHBEmail::EmailReplyCommitted() {
+  GuardedVoid(LX_HERE, "OLB::LXBOnlineQItemHBEmail::EmailReplyCommitted",
+              [&] { AnnounceStoredReply(kMailTypeHomeBanking, m_replyId); });
 }
 
 short LXBOnlineQItemPIEmail::GetEmailMessage(OEEmailMessage& message) {
@@ -165,12 +178,14 @@ short LXBOnlineQItemPIEmail::RecordEmailAnswer(EBStatus status, int64_t serverTi
 
 short LXBOnlineQItemPIEmail::RecordEmailReply(const OEEmailMessage& reply) {
   return Guarded(LX_HERE, "OLB::LXBOnlineQItemPIEmail::RecordEmailReply", short{0}, [&] {
-    uint32_t id = StoreInquiryReply(GetMailID(), reply);
-    if (id == 0) return short{0};
-    CNotifyDataOLEMail data(kMailKindCreated, id);
-    CNotify<CNotifyDataOLEMail>::NotifyAll(&data);
-    return short{1};
+    m_replyId = StoreInquiryReply(GetMailID(), reply);
+    return m_replyId != 0 ? short{1} : short{0};
   });
+}
+
+void LXBOnlineQItemPIEmail::EmailReplyCommitted() {
+  GuardedVoid(LX_HERE, "OLB::LXBOnlineQItemPIEmail::EmailReplyCommitted",
+              [&] { AnnounceStoredReply(kMailTypePaymentInquiry, m_replyId); });
 }
 
 void LXBOnlineQItemPIEmail::FillPayeeName(OEPIPayeeName& record) {

@@ -54,8 +54,13 @@ class LXBOnlineQItemHBEmail : public OnlineQItemHBEmail {
   short RecordEmailAnswer(EBStatus status, int64_t serverTime) override;
   std::string GetSentTrnUid() override;
   short RecordEmailSending(const std::string& trnUid) override;
-  // The bank's reply goes to the inbox as a message of the bank.
+  // The bank's reply goes to the inbox as a message of the bank, announced once its write is
+  // committed.
   short RecordEmailReply(const OEEmailMessage& reply) override;
+  void EmailReplyCommitted() override;
+
+ private:
+  uint32_t m_replyId = 0;  // the reply stored in the write not yet committed
 };
 
 // A payment-inquiry message also writes itself into the session summary: its text under the
@@ -68,8 +73,12 @@ class LXBOnlineQItemPIEmail : public OnlineQItemPIEmail {
   std::string GetSentTrnUid() override;
   short RecordEmailSending(const std::string& trnUid) override;
   short RecordEmailReply(const OEEmailMessage& reply) override;
+  void EmailReplyCommitted() override;
   short AddToSummary(OnlineSummary* summary) override;
   void FillPayeeName(OEPIPayeeName& record) override;
+
+ private:
+  uint32_t m_replyId = 0;
 };
 
 class LXBOnlineQItemUpdateReq : public OnlineQItemUpdateReq {

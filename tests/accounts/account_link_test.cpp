@@ -13,6 +13,7 @@
 #include "host/listlib.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/store.h"
+#include "host/preflib.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
 #include "host/utilcore/strings.h"
@@ -188,6 +189,22 @@ TEST_F(AccountLinkTest, ALinkIsWholeOrNothingWhateverWriteFails) {
   char descriptor[sizeof AccountMapEntry::descriptor] = {};
   EXPECT_NE(AccountMapAccntToDesc(descriptor, CAccnt(spare_)), nullptr);
   EXPECT_FALSE(AccountMapAccntIsDisabled(CAccnt(spare_)));
+}
+
+// The first link of a file records that it has online accounts, which the recovery of an
+// interrupted connection and the reminders go by: a file that refuses that preference refuses
+// the link, whole.
+TEST_F(AccountLinkTest, ALinkWhosePreferenceIsRefusedIsRefusedWhole) {
+  ASSERT_TRUE(Host::SetCompanyColumn("prefs", "value", "0", "key", "OnlineEver"));
+  std::string before = Host::CompanyDigest();
+  Host::RefuseWritesTo("prefs");
+  int32_t result = LXBLinkAccountOnline(spare_, kBank, "121000248", "5550002");
+  Host::RefuseWritesTo("");
+  EXPECT_EQ(result, kLXBNotWritten);
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_FALSE(CAccnt(spare_).GetOnlineEnabled());
+  ASSERT_EQ(LXBLinkAccountOnline(spare_, kBank, "121000248", "5550002"), kLXBDone);
+  EXPECT_TRUE(GetPDynPrefs()->GetOnlineEver());
 }
 
 // Account numbers are kept whole up to the engine's limit, each length its own account: the

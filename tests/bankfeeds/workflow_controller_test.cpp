@@ -214,6 +214,25 @@ TEST_F(WorkflowControllerTest, OpeningTakesTheRightAndTheReconcileLockAndAnswers
   ASSERT_TRUE(Host::SetUserRight(Host::UserName(), kBankFeedsFeature, 0, true));
 }
 
+// A reconcile lock the company file will not write is the file's refusal, not another user's:
+// the open, the console's review and its recording say so.
+TEST_F(WorkflowControllerTest, AnOpenWhoseLockTheFileRefusesIsAWriteRefused) {
+  Stored(Day(-5), -85000, "HARBOR RENTALS");
+  MakeTxn(checking_, Day(-6), -85000, landlord_);
+  const std::string before = Host::CompanyDigest();
+  Host::RefuseWritesTo("mu_locks");
+  EXPECT_EQ(Open(), kWorkflowWriteRefused);
+  EXPECT_FALSE(Controller().HoldsReconcileLock());
+  EXPECT_EQ(LXBFeedsReview(checking_, "AcceptMultipleMatches", "", nullptr, nullptr),
+            kWorkflowWriteRefused);
+  EXPECT_EQ(LXBFeedsRecordRows(checking_, 0, "", "", nullptr, nullptr, nullptr),
+            kWorkflowWriteRefused);
+  EXPECT_GT(Host::RefusedTableWrites(), 0);
+  Host::RefuseWritesTo("");
+  EXPECT_EQ(Host::CompanyDigest(), before);
+  EXPECT_EQ(Open(), 0);
+}
+
 TEST_F(WorkflowControllerTest, PushesReachTheBridgeAfterTheCommandAndOnlyWhileTheListIsShown) {
   ASSERT_EQ(Open(), 0);
   Controller().SetTransactionsListFormOpen(true);
@@ -336,6 +355,56 @@ TEST_F(WorkflowControllerTest, MatchingCommandsPairUndoAndDeleteAndABatchReports
   EXPECT_EQ(Send("DeleteDownloadedTransactions", Values({std::to_string(d)})).result, 0);
   EXPECT_EQ(StoredState(d), -1);
   EXPECT_EQ(Target(ta).GetClearedState(), kClearedNot);
+}
+
+// Accepting every match at once goes on past a refused row: whatever write the file refuses,
+// each row is named accepted or refused as the store and the register have it, and the answer
+// says whether all, some or none were accepted.
+TEST_F(WorkflowControllerTest, AcceptingAllNamesEachRowAcceptedOrRefusedAsTheFileHasIt) {
+  auto collect = [](void* context, const char* text) {
+    *static_cast<std::string*>(context) += std::string(text) + "\n";
+  };
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " refused");
+    checking_ = MakeAccount(("Checking " + std::to_string(n)).c_str());
+    std::vector<uint32_t> rows;
+    std::vector<uint32_t> lines;
+    for (int i = 0; i < 3; ++i) {
+      rows.push_back(Stored(Day(-5 + i), -1000 * (i + 1), "PAYEE"));
+      lines.push_back(MakeTxn(checking_, Day(-5 + i), -1000 * (i + 1), landlord_));
+    }
+    std::string out;
+    Host::FailNthWrite(n);
+    int32_t status = LXBFeedsReview(checking_, "AcceptMultipleMatches", "", collect, &out);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    size_t accepted = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      bool matched = StoredState(rows[i]) == kMatchStateMatched;
+      accepted += matched ? 1 : 0;
+      EXPECT_EQ(Target(lines[i]).GetClearedState(), matched ? kClearedDownloaded : kClearedNot);
+      size_t at = out.find("row " + std::to_string(rows[i]) + " (");
+      if (at == std::string::npos) {
+        EXPECT_NE(status, 0) << "a row not named: the batch did not run\n" << out;
+        continue;
+      }
+      std::string line = out.substr(at, out.find('\n', at) - at);
+      EXPECT_NE(line.find(matched ? ": accepted" : ": refused: "), std::string::npos) << line;
+    }
+    if (!fired) {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_EQ(accepted, rows.size());
+      break;
+    }
+    if (accepted == rows.size()) {
+      EXPECT_EQ(status, 0) << "a refused write the accepts did without\n" << out;
+    } else if (accepted > 0) {
+      EXPECT_EQ(status, kLXBFeedsSomeRefused) << out;
+    } else {
+      EXPECT_LT(status, 0) << out;
+      EXPECT_NE(status, kLXBFeedsSomeRefused) << out;
+    }
+  }
 }
 
 TEST_F(WorkflowControllerTest, EveryCommandOfTheFrontEndHasItsHandler) {

@@ -3,6 +3,7 @@
 // every refusal leaves the company file as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -404,6 +405,43 @@ TEST_F(CenterItemsTest, ConsoleDoorsLoadTheBanksOutboxAndActOnItsItems) {
   LXBCentreClose();
   EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
   EXPECT_EQ(Controller()->GetCenterData(), nullptr);
+}
+
+// A queued payment or transfer whose deletion the company file refuses is kept, whatever write
+// is refused, and the centre says it was not deleted, so that nobody takes it for gone.
+TEST_F(CenterItemsTest, AQueuedItemTheFileWillNotDeleteIsReportedNotDeleted) {
+  Controller()->SetCenterData(nullptr);
+  struct Case {
+    const char* kind;
+    std::function<TargType()> make;
+  };
+  const Case kCases[] = {{"payment", [this] { return Payment(3100, GetSystemDate()); }},
+                         {"transfer", [this] { return Transfer(2500); }}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    TargType item = c.make();
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n) + " refused");
+      ASSERT_EQ(LXBCentreOpen(kBank), 0);
+      const std::string before = Host::CompanyDigest();
+      std::vector<std::string> lines;
+      Host::FailNthWrite(n);
+      int32_t result = LXBCentreItem("delete", item.GetThisTarg(), KeepLine, &lines);
+      bool fired = Host::InjectedWriteFailed();
+      Host::FailNthWrite(0);
+      LXBCentreClose();
+      ASSERT_FALSE(lines.empty());
+      if (!fired) {
+        EXPECT_EQ(result, 0);
+        EXPECT_NE(lines.back().find("was deleted."), std::string::npos) << lines.back();
+        break;
+      }
+      EXPECT_NE(result, 0);
+      EXPECT_NE(lines.back().find("was not deleted"), std::string::npos) << lines.back();
+      EXPECT_FALSE(Reread(item).IsBlank());
+      EXPECT_EQ(Host::CompanyDigest(), before);
+    }
+  }
 }
 
 }  // namespace

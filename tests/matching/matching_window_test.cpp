@@ -27,6 +27,7 @@
 #include "base/download_notifications.h"
 #include "base/module_instance.h"
 #include "hostenv/company_doors.h"
+#include "lxonline/entry_points.h"
 #include "matching/alias_store.h"
 #include "matching/download_xml.h"
 #include "matching/matching_fixture.h"
@@ -112,6 +113,62 @@ class MatchWindowSessionTest : public MatchingFixture {
     for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown())
       for (const std::string& line : e.prompt.lines) n += line.find(text) != std::string::npos;
     return n;
+  }
+
+  // The register the automatic match works on as the sample company's: lines with a name and a
+  // memo, one whose memo the bank's fills, one without a name (the user is asked for one); and
+  // their rows, with their payees and memos as the bank sent them. Answers the lines' targets.
+  static std::vector<uint32_t> SampleLike(int32_t account, const std::string& tag) {
+    std::vector<uint32_t> lines;
+    struct Line {
+      int offset;
+      int64_t cents;
+      const char* payee;
+      const char* number;
+      const char* memo;
+      const char* bankMemo;
+    };
+    const Line kLines[] = {{-8, -85000, "Harbor Rentals", "1042", "December rent", "Rent"},
+                           {-7, 245000, "Northwind Payroll", "", "December salary", "Salary"},
+                           {-6, -6318, "Green Basket", "", "", "Groceries"},
+                           {-5, -10000, "", "", "", "Main Street branch"},
+                           {-4, -50000, "", "", "Online transfer", ""}};
+    for (const Line& l : kLines) {
+      std::string payee = l.payee[0] ? std::string(l.payee) + tag : std::string();
+      int32_t name = payee.empty() ? 0 : MakeName(payee.c_str());
+      lines.push_back(MakeTxn(account, Day(l.offset), l.cents, name, l.number, l.memo));
+      std::string bankPayee = l.offset == -4 ? "Transfer to Savings" + tag : payee;
+      StoreRow(account, Row(Day(l.offset), l.cents, bankPayee.c_str(), l.number[0] ? 10 : 1,
+                            l.number, l.bankMemo));
+    }
+    return lines;
+  }
+
+  // The text of the first message shown that holds the text ("" for none).
+  std::string Told(const std::string& text) {
+    for (const Host::ScriptedUser::Exchange& e : user_.Scripted().Shown()) {
+      std::string all;
+      for (const std::string& line : e.prompt.lines) all += line + "\n";
+      if (all.find(text) != std::string::npos) return all;
+    }
+    return "";
+  }
+
+  // The company data without the register's count of each transaction's writes, which a mark
+  // and its taking back raise as any write does.
+  static std::string Books() {
+    std::string digest = Host::CompanyDigest();
+    std::string books;
+    bool counts = false;
+    for (size_t start = 0; start < digest.size();) {
+      size_t end = digest.find('\n', start);
+      std::string line = digest.substr(start, end - start);
+      start = end == std::string::npos ? digest.size() : end + 1;
+      if (line.rfind("[", 0) == 0) counts = line == "[reg_trans]";
+      if (counts && line.find('|') != std::string::npos) line = line.substr(0, line.rfind('|'));
+      books += line + "\n";
+    }
+    return books;
   }
 
   ActingUser user_;
@@ -248,6 +305,113 @@ TEST_F(MatchWindowSessionTest, DoneThatCannotSaveARowTakesItsLinkBack) {
     }
     if (!fired) break;
     EXPECT_TRUE(Shown("Match them again")) << "a failed save is reported";
+  }
+}
+
+// Whatever write of the window the file refuses, Cancel leaves the books as they were: no
+// register line stays cleared or carries the bank's memo, no row is matched. When the refused
+// write is Cancel's own taking back, the user is told, and the account's next window takes the
+// marks back.
+TEST_F(MatchWindowSessionTest, CancelAfterARefusedWriteLeavesTheFileAsItWas) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " refused");
+    int32_t account = MakeAccount(("Refused " + std::to_string(n)).c_str());
+    SampleLike(account, " " + std::to_string(n));
+    const std::string before = Books();
+    user_.Scripted().ClearShown();
+    Host::FailNthWrite(n);
+    Open(account);  // no answers: every question and the window are cancelled
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (Books() != before) {
+      EXPECT_TRUE(Shown("are taken back when the matching window of Refused"));
+      Open(account);
+    }
+    EXPECT_EQ(Books(), before);
+    if (!fired) break;
+    EXPECT_FALSE(Shown("currently in use by another user")) << "the file refused, nobody else";
+  }
+}
+
+// A file that refuses every write of the register from the one that would mark the fifth line
+// on, as a trigger of the file would: the window names the refusal (nobody else holds the
+// lines), Cancel cannot write and says so, and the next window takes the four marks back
+// before it matches again, so no line stays cleared with nothing matched to it.
+TEST_F(MatchWindowSessionTest, MarksTheFileWouldNotTakeBackGoBackAtTheNextOpen) {
+  std::vector<uint32_t> lines = SampleLike(checking_, "");
+  const std::string before = Books();
+  Host::RefuseWritesTo("reg_targets", 4);
+  Open(checking_);
+  Host::RefuseWritesTo("");
+  EXPECT_TRUE(Shown("the company file refused the write"));
+  EXPECT_FALSE(Shown("currently in use by another user"));
+  EXPECT_TRUE(Shown("they are taken back when the matching window of Checking opens again"));
+  EXPECT_EQ(Target(lines[0]).GetClearedState(), kClearedDownloaded) << "left by the refusal";
+
+  user_.Scripted().ClearShown();
+  Open(checking_);  // cancelled again: what it marked goes back, and what was left before
+  EXPECT_EQ(Books(), before);
+  Answer({"Cancel", "OK", "Done", "Yes"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("All 5 transactions were matched."));
+  for (uint32_t line : lines) EXPECT_EQ(Target(line).GetClearedState(), kClearedDownloaded);
+}
+
+// Whatever write of Done the file refuses, each row is saved with its register line's marks or
+// neither: a row not saved has its line back as it was (no cleared mark, no memo of the bank's)
+// and is named to the user; a Done that saved nothing changed nothing; and the window answers
+// whether it did all, part or nothing of what it was asked.
+TEST_F(MatchWindowSessionTest, DoneSavesEachRowWithItsMarksOrNeitherAndAnswersWhatItDid) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of Done refused");
+    const std::string tag = " " + std::to_string(n);
+    int32_t account = MakeAccount(("Done" + tag).c_str());
+    std::vector<uint32_t> lines = SampleLike(account, tag);
+    const std::string before = Books();
+    std::vector<std::string> memos;
+    for (uint32_t line : lines) memos.push_back(Target(line).GetStrMemo());
+    user_.Scripted().ClearShown();
+    Answer({"Cancel", "OK", "Done", "Yes"});
+    user_.At(user_.Rounds() + 1, [n] { Host::FailNthWrite(n); });
+    int32_t result = LXBOpenMatchingWindow(account);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    size_t saved = 0;
+    std::vector<OnlineStmtTxTag> rows;
+    OLStmtIterator stored(CAccnt(account), nullptr, false, kMatchStateUnmatched);
+    OnlineStmtTxTag row{};
+    for (bool more = stored.First(&row); more; more = stored.Next(&row)) {
+      rows.push_back(row);
+      row = OnlineStmtTxTag{};
+    }
+    ASSERT_EQ(rows.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const OnlineStmtTxTag& r = rows[i];
+      SCOPED_TRACE(r.Payee);
+      TargType line = Target(lines[i]);
+      bool matched = r.MatchedStateType == kMatchStateMatched;
+      saved += matched ? 1 : 0;
+      EXPECT_EQ(line.GetClearedState(), matched ? kClearedDownloaded : kClearedNot);
+      if (!matched) {
+        EXPECT_EQ(line.GetStrMemo(), memos[i]) << "the bank's memo stays only with a match";
+        EXPECT_NE(Told("could not save the matches").find(r.Payee), std::string::npos)
+            << "a row not saved is named";
+      }
+    }
+    if (!fired) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(saved, lines.size());
+      break;
+    }
+    if (saved == 0) {
+      EXPECT_EQ(Books(), before) << "a Done that saved nothing changes nothing";
+      EXPECT_EQ(result, kLXBMatchNotSaved);
+    } else if (saved < lines.size()) {
+      EXPECT_EQ(result, kLXBMatchSavedInPart);
+      EXPECT_TRUE(Shown("Match them again"));
+    } else {
+      EXPECT_EQ(result, 0) << "a refused write Done did without";
+    }
   }
 }
 
@@ -699,6 +863,37 @@ TEST_F(MatchWindowSessionTest, TheWindowTakesTheAccountsColourAndFollowsItsChang
   EXPECT_EQ(label, kTeal);
   EXPECT_EQ(after, kRose);
   EXPECT_EQ(CAccnt(checking_).GetColor(), kRose);
+}
+
+// Add Multiple and Done under a write the file refuses, each in turn: the window answers
+// whether it saved all, part or none of what it was asked, and one that saved nothing leaves
+// the books as they were.
+TEST_F(MatchWindowSessionTest, AddMultipleUnderARefusedWriteAnswersWhatItSaved) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " refused");
+    int32_t account = MakeAccount(("Many " + std::to_string(n)).c_str());
+    StoreRow(account, Row(Day(-2), -700, ""));
+    StoreRow(account, Row(Day(-1), -800, ""));
+    const std::string before = Books();
+    user_.Scripted().ClearShown();
+    Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "OK", "Done", "Yes"});
+    user_.At(user_.Rounds() + 1, [n] { Host::FailNthWrite(n); });
+    int32_t result = LXBOpenMatchingWindow(account);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    size_t matched = 0;
+    for (const auto& [payee, state] : Stored(account)) matched += state == kMatchStateMatched;
+    if (!fired) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(matched, 2u);
+      break;
+    }
+    EXPECT_NE(result, 0) << "a refused write is not all done";
+    if (result == kLXBMatchNotSaved) {
+      EXPECT_EQ(matched, 0u);
+      EXPECT_EQ(Books(), before);
+    }
+  }
 }
 
 // A row recorded by an earlier Add Multiple of the window whose link failed is marked Added:

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/olengine/payees.h"
 #include "host/olengine/queues.h"
+#include "host/toollib/records.h"
 
 #include "connect/online_manager.h"
 #include "payments/alert_list.h"
@@ -171,6 +173,36 @@ TEST_F(PIEmailQueueItemTest, ThePayeeNameIsThatOfTheRegisterPaymentAndAReplyIsAn
   EXPECT_EQ(answer.from, "Payment Services");
   EXPECT_EQ(answer.registerId, sent.registerId) << "about the same payment";
   EXPECT_EQ(answer.accountNumber, sent.accountNumber) << "listed under the same bank";
+}
+
+// The engine keeps a reply in the write of the message's answer: the inbox lists hear of it
+// once that write is committed, and of a reply whose write was undone not at all.
+TEST_F(PIEmailQueueItemTest, AReplyIsAnnouncedOnlyOnceItsWriteIsCommitted) {
+  class Sink : public CNotify<CNotifyDataOLEMail> {
+   public:
+    void OnNotify(const CNotifyDataOLEMail* data) override { seen.push_back(data->GetID()); }
+    std::vector<uint32_t> seen;
+  };
+  TargType payment =
+      Payment(4250, kOnlineStateSent, Vendor("Power Co").GetRecNum(), PaymentsTest::D(2027, 3, 15));
+  int64_t id = SavePaymentInquiry(PaymentsTest::kBank, payment, "Was it paid?", 0);
+  ASSERT_GT(id, 0);
+  OEEmailMessage reply;
+  reply.text = "Delivered on 03/15/2027.";
+  for (bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "committed" : "undone");
+    Sink sink;
+    LXBOnlineQItemPIEmail item(static_cast<uint32_t>(id));
+    {
+      CompanyWriteScope write;
+      ASSERT_TRUE(write.Began());
+      ASSERT_EQ(item.RecordEmailReply(reply), 1);
+      EXPECT_TRUE(sink.seen.empty()) << "announced before its write was kept";
+      ASSERT_EQ(write.End(committed), committed);
+    }
+    item.EmailReplyCommitted();
+    EXPECT_EQ(sink.seen.size(), committed ? 1u : 0u);
+  }
 }
 
 TEST(EngineValueExportsTest, NestedObjectsAndBankListsCopyAndCompare) {

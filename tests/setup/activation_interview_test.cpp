@@ -21,7 +21,9 @@
 #include "accounts/account_queries.h"
 #include "accounts/known_banks.h"
 #include "centre/center_state.h"
+#include "hostenv/company_doors.h"
 #include "hostenv/host_doors.h"
+#include "lxonline/entry_points.h"
 #include "support/module_fixture.h"
 
 namespace {
@@ -148,6 +150,35 @@ TEST_F(ActivationInterviewTest, BothSubsectionsSetUpAnExistingAndANewAccount) {
   Host::PumpMessages();
   EXPECT_EQ(LXOnlineBanking::GetBID(), 90000u);
   EXPECT_FALSE(Host::LogContains("no host command runs"));
+}
+
+// The interview's end sets its accounts up in one write: a file that refuses the account's
+// update or the engine's records of the link (as a trigger of the file refusing every one of
+// them would) links nothing, holds the review page with the reason instead of congratulating,
+// and the run says its end was not written.
+TEST_F(ActivationInterviewTest, AnEndTheFileRefusesLinksNothingAndSaysSo) {
+  for (const char* table : {"records", "accounts"}) {
+    SCOPED_TRACE(table);
+    FreshCompany();
+    user_.ClearShown();
+    std::vector<std::string> a = ToSelectAccount();
+    a.insert(a.end(), {"Account=1\tExisting account=Checking\tbutton=Next >",
+                       "Account type=Checking\tAccount number=0123456789\tonline account "
+                       "access=yes\tbutton=Next >",
+                       "Another account=No\tbutton=Next >", "OK", "OK", "Leave", "Yes"});
+    Host::RefuseWritesTo(table);
+    Run(a);
+    Host::RefuseWritesTo("");
+    EXPECT_EQ(user_.Remaining(), 0u);
+    EXPECT_TRUE(user_.WasShown("could not be set up for online banking"));
+    EXPECT_FALSE(user_.WasShown("Your accounts are set up for online banking."));
+    EXPECT_EQ(LXBSetupInterviewOutcome(), kLXBInterviewNotWritten);
+    CAccnt checking(checking_);
+    EXPECT_FALSE(checking.GetOnlineEnabled()) << "no account half linked";
+    EXPECT_EQ(LXBGetNumAllAccntsForBank(kBank), 0);
+    LXBAccntTag engine{};
+    EXPECT_FALSE(LXBReadAccount(checking, &engine));
+  }
 }
 
 TEST_F(ActivationInterviewTest, LeaveKeepsThePageAndBackReturns) {

@@ -317,6 +317,7 @@ AnswerOutcome RecordAnswer(uint32_t bid, InstructionPart& part, const Ofx::Eleme
     bool replied = refusal.status == kEBStatusOk && MailReplyOf(answer, part.mailText, reply);
     if (taken && replied) taken = part.mail->RecordEmailReply(reply) != 0;
     taken = write.End(taken);
+    if (taken && replied) part.mail->EmailReplyCommitted();
     out.accepted = refusal.status == kEBStatusOk;
     out.text = out.accepted ? "The financial institution received the message." : refusal.text;
     if (out.accepted && replied && taken)

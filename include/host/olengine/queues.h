@@ -300,6 +300,9 @@ class OnlineQItemMail : public OnlineQItem {
   // The bank's own reply that came with its answer (a text other than the one sent), kept in
   // the same write as the answer; 1 when kept or when the item keeps no replies.
   virtual short RecordEmailReply(const OEEmailMessage& /*reply*/) { return 1; }
+  // Told once the write of the answer with its reply is committed; a write undone tells
+  // nothing.
+  virtual void EmailReplyCommitted() {}
 
  protected:
   OnlineQItemMail(Kind kind, uint32_t mailId) : OnlineQItem(kind), m_mailId(mailId) {}

@@ -54,6 +54,9 @@ class DBRecord {
                                     const std::vector<std::vector<unsigned char>>& data);
   // 100 on success, 2 when there was nothing to delete.
   short Delete();
+  // Deletes the records of one kind and key with these numbers in a few statements; false when
+  // the file refused (then none is deleted). Numbers without a record are passed over.
+  static bool DeleteAll(short kind, int64_t key, const std::vector<int32_t>& numbers);
   bool Exists();
 
   short GetKind() const { return m_kind; }
@@ -244,6 +247,11 @@ class CompanyWriteScope {
   bool m_began = false;
   int m_level = 0;  // its depth in the company file's nesting while open, else 0
 };
+
+// How many writes the company file refused in this process so far (a full disk, a read-only
+// file, a check or trigger of the file's own): a caller compares the count before and after
+// its work to tell a refused write from its other failures.
+uint32_t CompanyWritesRefused();
 
 // The open company file as the data manager sees it.
 class IDBManager {

@@ -5,6 +5,7 @@
 
 #include "host/appbase.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 
 #include "base/string_lists.h"
 
@@ -234,6 +235,7 @@ long COLBWorkflowDataProvider::LockTarget(uint32_t recNum, TxListTag* list) {
   int32_t writeCount = MultiUserMode() ? entry->writeCount : -1;
   LockReturnInfoType info;
   info.lockState = 0;
+  const uint32_t refusedBefore = CompanyWritesRefused();
   TargLock* lock = TargLock::AcquireLock(&info, entry->targNum, writeCount, entry->view,
                                          static_cast<int32_t>(entry->masterNum));
   if (lock) {
@@ -242,7 +244,9 @@ long COLBWorkflowDataProvider::LockTarget(uint32_t recNum, TxListTag* list) {
   }
   switch (info.lockState) {
     case 0:
-      return kProviderRecordLockError;
+      // A lock the file would not write is a refused write, not a conflict.
+      return CompanyWritesRefused() != refusedBefore ? kProviderChangeFailed
+                                                     : kProviderRecordLockError;
     case kLockStateChanged:
       return kProviderRecordChanged;
     case kLockStateInUse:

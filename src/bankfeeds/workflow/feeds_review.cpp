@@ -144,6 +144,35 @@ long RunThroughBuffer(COLBWorkflowMasterController& c, const char* command, cons
   return result;
 }
 
+// "row N (date, amount, payee)", as the record commands name a row.
+std::string RowName(const CDownloadedTxnItem& d) {
+  return "row " + std::to_string(d.id) + " (" + Date(d.date) + ", " + Amount(d.amount) + ", " +
+         Cell(d.payee) + ")";
+}
+
+// Each row of a batch of accepts by name, accepted or refused with its code; the answer is 0
+// when all were accepted, kLXBFeedsSomeRefused when only some, else the batch's own code.
+long ReportBatch(COLBWorkflowMasterController& c, const std::vector<CDownloadedTxnItem>& rows,
+                 long status, const Output& out) {
+  size_t accepted = 0;
+  for (const CDownloadedTxnItem& d : rows) {
+    const COLBWorkflowMasterController::BatchRefusal* refusal = nullptr;
+    for (const auto& r : c.BatchRefusals())
+      if (r.row == d.id) refusal = &r;
+    if (!refusal) {
+      ++accepted;
+      out(RowName(d) + ": accepted");
+      continue;
+    }
+    out(RowName(d) + ": refused: " + std::to_string(refusal->code) + " " +
+        (refusal->text.empty()
+             ? std::string(COLBWorkflowMasterController::GetErrorText(refusal->code).c_str())
+             : refusal->text));
+  }
+  if (status == 0 || accepted == 0) return status;
+  return kLXBFeedsSomeRefused;
+}
+
 int32_t Review(int32_t recNum, const char* command, const char* argument, const Output& out) {
   auto* c = COLBWorkflowMasterController::GetInstance();
   Util::TString document;
@@ -152,15 +181,22 @@ int32_t Review(int32_t recNum, const char* command, const char* argument, const 
   if (status == 0 && command && *command) {
     std::string text = argument ? argument : "";
     // Every match found, as the front end's "accept all" sends them.
-    if (text.empty() && std::strcmp(command, "AcceptMultipleMatches") == 0) {
+    const bool batch = std::strcmp(command, "AcceptMultipleMatches") == 0;
+    std::vector<CDownloadedTxnItem> sent;
+    if (text.empty() && batch) {
       text = "<Values><List>";
-      for (const auto& [downloaded, lx] : c->GetWorkflowData()->GetMatchedPairs())
+      for (const auto& [downloaded, lx] : c->GetWorkflowData()->GetMatchedPairs()) {
         text += "<Id>" + std::to_string(downloaded) + "</Id>";
+        CDownloadedTxnItem d;
+        if (c->GetWorkflowData()->GetDownloadedTxnByID(downloaded, d) == 0) sent.push_back(d);
+      }
       text += "</List></Values>";
     }
     status = RunThroughBuffer(*c, command, text.c_str(), out);
-    // The service hears of the accepted rows in one update, as after the front end's batch.
-    if (status == 0 && !c->PendingIdxUpdates().empty() && !c->UpdateBulkIdxTransaction())
+    if (batch && !sent.empty()) status = ReportBatch(*c, sent, status, out);
+    // The service hears of the accepted rows in one update, as after the front end's batch;
+    // those of a batch done in part too, whose register lines are cleared already.
+    if (!c->PendingIdxUpdates().empty() && !c->UpdateBulkIdxTransaction() && status == 0)
       status = kReviewUpdateFailed;
   }
   if (c->GetWorkflowData()) ListReview(*c, out);

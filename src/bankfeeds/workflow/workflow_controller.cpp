@@ -12,6 +12,7 @@
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/toollib/dates.h"
+#include "host/toollib/records.h"
 #include "host/tracklib.h"
 #include "host/uicmd.h"
 #include "host/utilcore/files.h"
@@ -271,8 +272,12 @@ long COLBWorkflowMasterController::OpenWorkflowForAccount(const char* account,
   if (long r = SetUp()) return r;
   CAccnt accountObject(static_cast<int32_t>(recNum), 1);
   if (!accountObject.IsValid()) return kWorkflowUnknownAccount;
+  const uint32_t refusedBefore = CompanyWritesRefused();
   m_reconcileLock.reset(AcquireReconcileFeatureLock(accountObject, true));
-  if (!m_reconcileLock) return kWorkflowCannotLockAccount;
+  // A lock the file would not write is no other user's.
+  if (!m_reconcileLock)
+    return CompanyWritesRefused() != refusedBefore ? kWorkflowWriteRefused
+                                                   : kWorkflowCannotLockAccount;
   LockReturnInfoType info;
   accountObject.AcquireUseLock(&info);
   if (info.lockState == kLockStateChanged || info.lockState == kLockStateDeleted) {

@@ -34,6 +34,8 @@ constexpr long kWorkflowUnknownCommand = -103;
 constexpr long kWorkflowNullBuffer = -105;
 constexpr long kWorkflowAccountNotFound = -112;
 constexpr long kWorkflowCannotLockAccount = -127;
+// The company file refused a write (the account's reconcile lock, at an open).
+constexpr long kWorkflowWriteRefused = -110;
 constexpr long kWorkflowRulesUnread = -128;
 constexpr long kWorkflowNoRight = -190;
 // The right the transaction list asks.
@@ -261,6 +263,14 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   bool GetIdxFlag() const { return m_idxFlag; }
   void SetIdxFlag(bool on) { m_idxFlag = on; }
   std::map<int32_t, Util::TString>& PendingIdxUpdates() { return m_pendingIdxUpdates; }
+  // The rows the last batch of accepts refused, in the batch's order: each one's code and the
+  // host's text of its refusal ("" for none).
+  struct BatchRefusal {
+    int32_t row = 0;
+    long code = 0;
+    std::string text;
+  };
+  std::vector<BatchRefusal>& BatchRefusals() { return m_batchRefusals; }
 
   // ---- pushes to the front end ----------------------------------------------------------------
   void SendChangeFromWithin(bool fromWithin);
@@ -384,6 +394,7 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
       m_commands;
   std::map<std::string, std::string, bool (*)(const std::string&, const std::string&)> m_helpTopics;
   std::vector<CCreatedTransactionRecord> m_created;
+  std::vector<BatchRefusal> m_batchRefusals;
 };
 
 // Queues the notice that the command's own changes are over; it reaches the front end after

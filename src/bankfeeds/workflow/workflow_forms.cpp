@@ -14,6 +14,7 @@
 #include "host/listlib.h"
 #include "host/preflib.h"
 #include "host/toollib/locks.h"
+#include "host/toollib/records.h"
 #include "host/uicmd.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/ini.h"
@@ -537,8 +538,11 @@ long COLBWorkflowMasterController::RunOLBWorkflow(const char* account) {
   CleanUp();
   if (long r = SetUp()) return ShowOpenError(r);
   if (!accountObject.IsValid()) return ShowOpenError(kWorkflowUnknownAccount);
+  const uint32_t refusedBefore = CompanyWritesRefused();
   m_reconcileLock.reset(AcquireReconcileFeatureLock(accountObject, true));
-  if (!m_reconcileLock) return ShowOpenError(kWorkflowCannotLockAccount);
+  if (!m_reconcileLock)
+    return ShowOpenError(CompanyWritesRefused() != refusedBefore ? kWorkflowWriteRefused
+                                                                 : kWorkflowCannotLockAccount);
   LockReturnInfoType info;
   accountObject.AcquireUseLock(&info);
   if (info.lockState == kLockStateChanged || info.lockState == kLockStateDeleted) {

@@ -309,15 +309,26 @@ long AcceptManualMatch(Controller& c, Util::TString& io) {
   return rc;
 }
 
-// Every pair of the list is tried; the answer is the first failure when any step failed.
+// Every pair of the list is tried; the answer is the first failure when any step failed, and
+// each refused row is kept with its code for the caller to name.
 long AcceptMultipleMatches(Controller& c, Util::TString& io) {
+  c.BatchRefusals().clear();
   if (io.IsEmpty() || !c.GetWorkflowData()) return kNoInput;
   std::vector<Util::TString> texts;
   if (long r = COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseValues(io, texts)) return r;
   COLBWorkflowData& data = *c.GetWorkflowData();
   long firstFailure = 0;
-  auto failed = [&firstFailure](long code) {
-    if (code != 0 && firstFailure == 0) firstFailure = code;
+  Util::TString firstText;  // the host's text of the first failure answers the batch
+  int32_t row = 0;          // the row the step is about (0: an id that is no number)
+  auto failed = [&](long code) {
+    if (code == 0) return;
+    Util::TString text = data.GetLastErrorText();
+    data.SetLastErrorText("");
+    if (firstFailure == 0) {
+      firstFailure = code;
+      firstText = text;
+    }
+    c.BatchRefusals().push_back({row, code, text.c_str()});
   };
   struct Pair {
     int32_t d;
@@ -329,10 +340,12 @@ long AcceptMultipleMatches(Controller& c, Util::TString& io) {
   for (const Util::TString& text : texts) {
     Pair pair{};
     CDownloadedTxnItem downloaded;
+    row = 0;
     if (!ParseId(text, pair.d)) {
       failed(kBadId);
       continue;
     }
+    row = pair.d;
     if (data.GetMatchedLXTxnID(pair.d, pair.x) != 0) {
       failed(kNoMatch);
       continue;
@@ -362,6 +375,7 @@ long AcceptMultipleMatches(Controller& c, Util::TString& io) {
     CReactToRegisterChangesOff quiet(c);
     for (Pair& pair : pairs) {
       long rc = 0;
+      row = pair.d;
       if (pair.update) {
         // The name and memo written and the pair accepted in one write.
         CompanyWriteScope write;
@@ -385,6 +399,7 @@ long AcceptMultipleMatches(Controller& c, Util::TString& io) {
     }
   }
   if (firstFailure == 0) CentreRefresh();
+  data.SetLastErrorText(firstText);
   return firstFailure;
 }
 

@@ -49,6 +49,16 @@ HFONT MakeTitleFont() { return GDrawCreateFont(GetDefFontName(), 12, 700); }
 
 InterviewEntry& InterviewArgs() { return g_entry; }
 
+namespace {
+// What the last run came to: whether it reached its closing page, whether its end was refused.
+struct InterviewOutcome {
+  bool finished = false;
+  bool writeRefused = false;
+} g_outcome;
+}  // namespace
+
+void NoteInterviewWriteRefused() { g_outcome.writeRefused = true; }
+
 COnlineSetupIvMgr* CurrentInterviewManager() { return g_manager; }
 
 COnlineBankAccnts* InterviewBankList() {
@@ -221,6 +231,7 @@ void CreateOnlineSetupSection(InterviewMgr* manager, unsigned int message) {
 extern "C" LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char preset,
                                               OLInterviewFIUseCase useCase) {
   GuardedVoid(LX_HERE, "OLB::LorvanixOnlineSetup", [&] {
+    g_outcome = {};
     auto manager = std::make_unique<COnlineSetupIvMgr>();
     g_manager = manager.get();
     // A connection left to complete comes first: while it is, the accounts may not change.
@@ -240,6 +251,7 @@ extern "C" LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned
       }
       RestoreTemporaryDesktop();
       new BringBrowserOnTopMsg(TakeWebConnectBrowserWindow());  // the queue owns it
+      g_outcome.finished = manager->m_finished != 0;
       if (manager->m_finished) {
         if (GetNumOnlineAccts(kServiceEither) != 0) GetPDynPrefs()->SetMatchingView(true);
         char command[64];
@@ -256,6 +268,11 @@ extern "C" LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned
     BuildAllMenus();
   });
   g_manager = nullptr;
+}
+
+extern "C" LX_EXPORT int32_t LXBSetupInterviewOutcome() {
+  if (g_outcome.finished) return kLXBInterviewFinished;
+  return g_outcome.writeRefused ? kLXBInterviewNotWritten : kLXBInterviewLeft;
 }
 
 extern "C" LX_EXPORT void UpdateOnlineBankingInterviews(ULONG flags) {

@@ -85,6 +85,9 @@ struct InterviewEntry {
   OLInterviewFIUseCase useCase = 0;
 };
 InterviewEntry& InterviewArgs();
+// The company file refused the writes of the interview's end (its page was held and the user
+// told): the run's outcome says so.
+void NoteInterviewWriteRefused();
 // The manager of the interview running now (null between runs).
 COnlineSetupIvMgr* CurrentInterviewManager();
 // The account list of the bank the current subsection works on; null when there is none.
@@ -98,6 +101,8 @@ LX_EXPORT void LorvanixOnlineSetup(ULONG bid, short restart, unsigned char prese
                                    OLInterviewFIUseCase useCase);
 // Upgrades stored Enable Accounts data of older layouts.
 LX_EXPORT void UpdateOnlineBankingInterviews(ULONG flags);
+// What the last run of the interview came to (lxonline/entry_points.h).
+LX_EXPORT int32_t LXBSetupInterviewOutcome();
 }
 
 // The engine's section maker: 0 makes the section, 1 saves and removes it.

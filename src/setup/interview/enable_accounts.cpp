@@ -643,13 +643,19 @@ int64_t LXOLAccntLoopSubsect::PageProc(short page, unsigned message, void* data)
             FormMgrRefreshObj(form, kObjNo);
             if (!billPay) TableSelectRow(form, table, static_cast<short>(count - 1));
           }
-        } else if (message == kIvMsgCheck && billPay) {
-          EnableAccountsVerdict verdict = CheckBillPayReview(*list);
-          if (verdict.Refused()) return ShowRefusal(verdict);
+        } else if (message == kIvMsgCheck) {
+          if (billPay) {
+            EnableAccountsVerdict verdict = CheckBillPayReview(*list);
+            if (verdict.Refused()) return ShowRefusal(verdict);
+          }
+          // The interview's end: every account is saved in one write before the page is left,
+          // so that a refused write holds the page and is said, with nothing of it saved.
+          if (PageInt16(data, kActAnother) != kIvChosen && !list->SaveAccntInfoToDisk()) {
+            NoteInterviewWriteRefused();
+            return LXOLWarnMsg(kWarnNotSaved, kObjNo);
+          }
         } else if (message == kIvMsgCommit) {
-          if (PageInt16(data, kActAnother) != kIvChosen) {
-            list->SaveAccntInfoToDisk();
-          } else {
+          if (PageInt16(data, kActAnother) == kIvChosen) {
             InitAccountPageData();
             if (!billPay) m_loop.index = list->GetCount();
             SetNextPage(m_loop.first);

@@ -83,6 +83,7 @@ constexpr short kWarnMissingRouting = 48;
 constexpr short kWarnOwnParent = 49;
 constexpr short kWarnNumber14 = 51;
 constexpr short kWarnNumber22 = 52;
+constexpr short kWarnNotSaved = 80;
 }  // namespace ActivateWarning
 
 // What a check found: nothing, a warning of list 104 with the texts of its %1, %2, %3, or a
