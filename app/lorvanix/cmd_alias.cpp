@@ -83,6 +83,11 @@ int CmdAlias(Console& console, const ParsedArgs& parsed) {
     nameChange = option;
     text = parsed.Value(option);
   }
+  // The alias is kept in the company file's text: a letter it has no place for would become
+  // another text than the one typed.
+  if (action == 1)
+    if (std::string refusal = TextNotHeld("the alias", text); !refusal.empty())
+      return Fail(refusal);
   CName name;
   if (!name.StringToItem(Util::Utf8ToCp1252(given).c_str()))
     return Fail("no name " + given + " in the names list");

@@ -346,7 +346,8 @@ constexpr int32_t kLXBFeedsRowHasMatch = -4;
 // as the add-multiple window records them and learns their aliases), with the payee and
 // category (an account's full name) given, or else the name recognition gave and the account
 // an advanced rule chose or the uncategorized one. pump runs the accepts that wait. Each
-// outcome is handed to each (host text): "row N (...): recorded as transaction T ..." followed
+// outcome is handed to each in UTF-8 (the row's payee as the bank sent it): "row N (...):
+// recorded as transaction T ..." followed
 // by its lines and their sum, or "row N (...): refused: CODE TEXT"; then each alias learned.
 // Answers 0 when all were recorded, -2 when none, -3 when some, kLXBFeedsRowHasMatch, or the
 // code of the open.
@@ -367,7 +368,8 @@ LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
 // Opens the account's bank-feeds workflow as the front end does (its right, its reconcile
 // lock), runs the front-end command with its argument (host text) through the workflow's
 // dispatch when one is named, with the accepted rows' service updates sent after it, then hands
-// each the transactions still to review, line by line (host text), as LXBFeedsListModel does:
+// each the transactions still to review, line by line as LXBFeedsListModel does but in UTF-8,
+// the bank's payee and memo as the bank sent them:
 // "#matched", "#partly matched" (one line per candidate) and "#unmatched" tables in date order;
 // a "result: CODE [TEXT]" line comes first after a command. Answers 0, or the code of the open
 // or of the command.
@@ -517,7 +519,7 @@ LX_EXPORT int32_t LXBCheckOnlinePayee(int32_t nameRecNum, char* problems, size_t
 // One downloaded row as a session reports it. Check number, payee and memo are UTF-8 (payee and
 // memo as the bank sent them); status and reason are host text.
 struct LXBMatchRow {
-  int32_t position;   // 1-based, in date order
+  int32_t id;         // the downloaded transaction's number, as feeds and match --link name it
   int32_t transDate;  // YYYYMMDD, 0 for none
   int32_t postDate;
   int64_t cents;
@@ -547,10 +549,10 @@ constexpr int32_t kLXBMatchInUse = -4;
 constexpr int32_t kLXBMatchRefused = -5;
 constexpr int32_t kLXBMatchNotSaved = -6;
 
-// Opens a matching session on the account, does the action (row and trans name the row's
-// position and the register transaction for a link, the row for an unlink), closes it and
-// reports every row. Answers the number of links made (0 for a list or an unlink), or a result
-// below 0; a refusal has been told to the user.
+// Opens a matching session on the account, does the action (row and trans name the downloaded
+// transaction by its number and the register transaction for a link, the row for an unlink),
+// closes it and reports every row in date order. Answers the number of links made (0 for a list or
+// an unlink), or a result below 0; a refusal has been told to the user.
 LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row, int32_t trans,
                                   LXBMatchRowFn each, void* context);
 

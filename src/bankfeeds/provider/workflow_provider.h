@@ -287,7 +287,9 @@ class COLBWorkflowDataProvider {
   long MakeDepositUsingUndepositedFund(uint32_t payment, CTransaction& deposit,
                                        const Util::TString& memo, const Util::TString& number,
                                        const DateType32* date);
-  static void StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn, int32_t status);
+  // The host's reason for a refused save, else what the writer refused (refusal, "" for none).
+  static void StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn, int32_t status,
+                                 const Util::TString& refusal = Util::TString());
   // The register transaction of the record number brought in line with a match: its payee
   // and memo (automatic match), its amount (manual), its amount and new lines (resolve); then
   // written back. 0, -149 for a failed save, or the writer's code.
