@@ -40,8 +40,8 @@ struct Script {
 };
 
 constexpr Script kScripts[] = {
-    {"Polish", "Łukasz Żółć", "Faktura źródłowa"},   {"Greek", "Ταβέρνα Ελληνική", "Λογαριασμός"},
-    {"Cyrillic", "Москва Кафе", "Оплата"},           {"Japanese", "東京ラーメン", "領収書"},
+    {"Polish", "Łukasz Żółć", "Faktura źródłowa"}, {"Greek", "Ταβέρνα Ελληνική", "Λογαριασμός"},
+    {"Cyrillic", "Москва Кафе", "Оплата"},         {"Japanese", "東京ラーメン", "領収書"},
     {"emoji", "Pizza 🍕 Corner", "Party 🎉"},
 };
 
@@ -71,8 +71,7 @@ TEST_F(BankTextsTest, PayeesAndMemosReadAsSentInDownloadedFeedsAndMatch) {
   const std::string row = feeds.substr(line, feeds.find(' ', line) - line);
   RunResult recorded = Run({"feeds", "Checking", "--record", row, "--payee", "Nobody Known"});
   EXPECT_EQ(recorded.status, 2);
-  EXPECT_NE(recorded.out.find(", Łukasz Żółć): refused: -132 "), std::string::npos)
-      << recorded.out;
+  EXPECT_NE(recorded.out.find(", Łukasz Żółć): refused: -132 "), std::string::npos) << recorded.out;
   EXPECT_NE(recorded.out.find("no name \"Nobody Known\" in the names list"), std::string::npos)
       << recorded.out;
 }
