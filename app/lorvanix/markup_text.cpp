@@ -11,10 +11,10 @@
 namespace {
 
 // The tags the texts use. Anything else after a '<' is not markup: it stays as written.
-constexpr const char* kTextTags[] = {"b",     "i",  "u",     "s",      "em",     "strong", "font",
-                                     "span",  "tt", "code",  "small",  "big",    "sup",    "sub",
-                                     "nobr",  "label", "center", "html", "body",   "head",  "title"};
-constexpr const char* kBlockTags[] = {"p",  "div", "h1", "h2", "h3",    "h4", "h5", "h6",
+constexpr const char* kTextTags[] = {"b",    "i",     "u",      "s",     "em",   "strong", "font",
+                                     "span", "tt",    "code",   "small", "big",  "sup",    "sub",
+                                     "nobr", "label", "center", "html",  "body", "head",   "title"};
+constexpr const char* kBlockTags[] = {"p",  "div", "h1", "h2", "h3",    "h4",         "h5", "h6",
                                       "ul", "ol",  "tr", "hr", "table", "blockquote", "pre"};
 
 std::string Lower(std::string text) {
@@ -65,9 +65,8 @@ size_t Entity(const std::string& text, size_t at, std::string& out) {
   if (name.size() > 1 && name[0] == '#') {
     bool hex = name[1] == 'x' || name[1] == 'X';
     const std::string digits = name.substr(hex ? 2 : 1);
-    if (digits.empty() ||
-        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
-            std::string::npos)
+    if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
+                              std::string::npos)
       return 0;
     unsigned long c = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
     if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
@@ -77,11 +76,11 @@ size_t Entity(const std::string& text, size_t at, std::string& out) {
   static const struct {
     const char* name;
     uint32_t character;
-  } kNamed[] = {{"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
-                {"apos", '\''},    {"nbsp", ' '},     {"ndash", 0x2013}, {"mdash", 0x2014},
-                {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
-                {"hellip", 0x2026}, {"copy", 0xA9},   {"reg", 0xAE},     {"trade", 0x2122},
-                {"euro", 0x20AC},  {"bull", 0x2022}};
+  } kNamed[] = {{"amp", '&'},       {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
+                {"apos", '\''},     {"nbsp", ' '},     {"ndash", 0x2013}, {"mdash", 0x2014},
+                {"lsquo", 0x2018},  {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
+                {"hellip", 0x2026}, {"copy", 0xA9},    {"reg", 0xAE},     {"trade", 0x2122},
+                {"euro", 0x20AC},   {"bull", 0x2022}};
   for (const auto& e : kNamed) {
     if (Lower(name) != e.name) continue;
     AppendUtf8(out, e.character);
@@ -107,7 +106,7 @@ struct Tag {
   std::string name;  // lower case
   bool closing = false;
   std::vector<std::pair<std::string, std::string>> attributes;  // names lower case
-  size_t length = 0;                                             // of the whole tag
+  size_t length = 0;                                            // of the whole tag
   std::string Attribute(const std::string& wanted) const {
     for (const auto& [n, v] : attributes)
       if (n == wanted) return v;
@@ -150,7 +149,8 @@ bool ReadTag(const std::string& text, size_t at, Tag& tag) {
         i = close + 1;
       } else {
         size_t valueStart = i;
-        while (i < text.size() && text[i] != '>' && !std::isspace(static_cast<unsigned char>(text[i])))
+        while (i < text.size() && text[i] != '>' &&
+               !std::isspace(static_cast<unsigned char>(text[i])))
           ++i;
         value = text.substr(valueStart, i - valueStart);
       }
@@ -194,7 +194,8 @@ std::string Address(const std::string& href) {
       size_t start = at + 1;
       if (Lower(href.substr(start, 4)) != "url=") continue;
       size_t end = href.find('&', start);
-      return PercentDecoded(href.substr(start + 4, end == std::string::npos ? end : end - start - 4));
+      return PercentDecoded(
+          href.substr(start + 4, end == std::string::npos ? end : end - start - 4));
     }
   }
   return href;
