@@ -664,6 +664,19 @@ LX_EXPORT Util::Status MigrateOLBAliasesToSchema(IDBManager* database);
 // Every valid alias of every name to the log; every entry of the alias index to the log.
 LX_EXPORT void DoOLBAliasDebugDump();
 LX_EXPORT void DoOLBAliasDebugRawIndexDump();
+// The same rows for the console's listing, unmasked (the log keeps them masked): each handed to
+// each, in the order of the dump (raw 0: every valid alias of every name in names-list order,
+// with the name's text and the time stamp it was written with) or of the raw dump (raw 1:
+// every entry of the alias index, without name text or stamp). Texts are host text. Answers
+// the number of rows.
+struct LXBAliasDumpRow {
+  const char* alias;  // in key form
+  int32_t nameRecNum;
+  const char* name;   // "" in the raw dump
+  int32_t timeStamp;  // 0 in the raw dump
+};
+using LXBAliasDumpFn = void (*)(void* context, const LXBAliasDumpRow* row);
+LX_EXPORT int32_t LXBAliasDump(int32_t raw, LXBAliasDumpFn each, void* context);
 // Deletes every valid alias of every name.
 LX_EXPORT void DoOLBAliasDebugDeleteAll();
 // Gives every name [debugging] OLBAliasesToAdd aliases of the debug INI file (default 10, at

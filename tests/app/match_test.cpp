@@ -145,6 +145,17 @@ TEST_F(MatchConsoleTest, AliasesAreListedAddedAndDeleted) {
   RunResult added = Run("alias Cash --add 'ATM Withdrawal'");
   ASSERT_EQ(added.status, 0) << added.err;
   EXPECT_NE(added.out.find("  atm withdrawal"), std::string::npos);
+  // The dumps list them for the user, whole and in columns; only the log masks them.
+  for (const char* dump : {"aliases --dump", "aliases --raw-dump"}) {
+    SCOPED_TRACE(dump);
+    RunResult listed = Run(dump);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(LineWith(listed.out, "atm withdrawal").rfind("atm withdrawal  ", 0), 0u)
+        << listed.out;
+    EXPECT_EQ(listed.out.find("\\t"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("a** "), std::string::npos) << listed.out;
+  }
+  EXPECT_NE(LineWith(Run("aliases --dump").out, "atm withdrawal").find("Cash"), std::string::npos);
   RunResult twice = Run("alias Cash --add 'atm WITHDRAWAL'");
   EXPECT_EQ(twice.status, 2);
   EXPECT_NE(twice.err.find("is an alias already"), std::string::npos);
