@@ -141,6 +141,29 @@ TEST_F(MatchConsoleTest, ManualLinkNeedsTheSameAmountAndNumber) {
   EXPECT_EQ(Run("match Nowhere").status, 2);
 }
 
+// An alias added for a name is the bank feeds' too, with no step by hand: the review names the
+// row by it, and once deleted it renames nothing there either. The bank feeds' own aliases of
+// the name are listed with its aliases.
+TEST_F(MatchConsoleTest, AnAliasOfANameIsTheBankFeedsAliasToo) {
+  ASSERT_EQ(Run("alias Cash --add 'ATM Withdrawal'").status, 0);
+  EXPECT_NE(LineWith(Run("feeds Checking --aliases").out, "atm withdrawal").find("Cash"),
+            std::string::npos);
+  EXPECT_NE(LineWith(Run("feeds Checking").out, "ATM Withdrawal")
+                .find("Cash (renaming rule \"atm withdrawal\")"),
+            std::string::npos);
+  ASSERT_EQ(Run("alias Cash --delete 'ATM Withdrawal'").status, 0);
+  EXPECT_EQ(Run("feeds Checking --rules").out.find("atm withdrawal"), std::string::npos);
+  EXPECT_EQ(LineWith(Run("feeds Checking").out, "ATM Withdrawal").find("renaming rule"),
+            std::string::npos);
+
+  RunResult learned = Run("feeds Checking --record-all --payee 'Green Basket' --account Savings");
+  ASSERT_EQ(learned.status, 0) << learned.out << learned.err;
+  RunResult listed = Run("alias 'Green Basket'");
+  EXPECT_NE(listed.out.find("In the bank feeds alone:\n  Contains \"Monthly service fee\""),
+            std::string::npos)
+      << listed.out;
+}
+
 TEST_F(MatchConsoleTest, AliasesAreListedAddedAndDeleted) {
   RunResult added = Run("alias Cash --add 'ATM Withdrawal'");
   ASSERT_EQ(added.status, 0) << added.err;

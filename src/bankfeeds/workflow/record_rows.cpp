@@ -276,6 +276,8 @@ std::string Cell(const Util::TString& text) {
 
 int32_t ListRules(int32_t which, const Output& out) {
   COLBWorkflowDataProvider& provider = Controller::GetInstance()->GetProvider();
+  // The lists show the classic aliases of the names list too, as the bank feeds use them.
+  provider.TakeClassicAliases();
   if (which == kLXBFeedsListRenamingRules) {
     AliasRuleList rules;
     Util::TString all;
