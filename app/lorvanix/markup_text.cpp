@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/utilcore/codepage.h"
+
 namespace {
 
 // The tags the texts use. Anything else after a '<' is not markup: it stays as written.
@@ -38,24 +40,6 @@ bool KnownTag(const std::string& name) {
          name == "img" || name == "li" || name == "td" || name == "th";
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The entity at text[at] ('&'): its characters into out and its length, or 0 when it is none
 // this renderer knows.
 size_t Entity(const std::string& text, size_t at, std::string& out) {
@@ -70,12 +54,12 @@ size_t Entity(const std::string& text, size_t at, std::string& out) {
       return 0;
     unsigned long c = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
     if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    AppendUtf8(out, static_cast<uint32_t>(c));
+    Util::AppendUtf8(out, static_cast<char32_t>(c));
     return semicolon - at + 1;
   }
   static const struct {
     const char* name;
-    uint32_t character;
+    char32_t character;
   } kNamed[] = {{"amp", '&'},       {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
                 {"apos", '\''},     {"nbsp", ' '},     {"ndash", 0x2013}, {"mdash", 0x2014},
                 {"lsquo", 0x2018},  {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
@@ -83,7 +67,7 @@ size_t Entity(const std::string& text, size_t at, std::string& out) {
                 {"euro", 0x20AC},   {"bull", 0x2022}};
   for (const auto& e : kNamed) {
     if (Lower(name) != e.name) continue;
-    AppendUtf8(out, e.character);
+    Util::AppendUtf8(out, e.character);
     return semicolon - at + 1;
   }
   return 0;

@@ -15,15 +15,8 @@ using LxTest::RunResult;
 class BankTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Run({"sample"}).status, 0);
-    ASSERT_EQ(Run({"bank", "add", "Sample Bank", "--url", "https://127.0.0.1:9/ofx"}).status, 0);
-    ASSERT_EQ(Run({"account", "link", "Checking", "--bank", "Sample Bank", "--acctid", "1234567890",
-                   "--bankid", "123456780"})
-                  .status,
-              0);
-    RunResult imported =
-        Run({"--yes", "import", std::string(LX_TEST_DATA_DIR) + "/ofx/wc_scripts.ofx"});
-    ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+    LxTest::SampleWithImportedStatement(dir_,
+                                        std::string(LX_TEST_DATA_DIR) + "/ofx/wc_scripts.ofx");
   }
 
   RunResult Run(std::initializer_list<std::string> args) {
