@@ -107,8 +107,8 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
     if (data.GetMatchedLXTxnID(d.id, x) != 0 || data.GetLXTxnItemByID(x, candidate) != 0) continue;
     int32_t score = ScoreOf(data, d.id, x);
     out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" +
-        AsSent(d).payee + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" + Date(candidate.date) +
-        "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
+        AsSent(d).payee + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" +
+        Date(candidate.date) + "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
         std::to_string(score) + "\t" + DecidedBy(score));
   }
   out("#partly matched");
