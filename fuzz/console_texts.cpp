@@ -1,11 +1,13 @@
 // What the console reads of the user's typing and of texts it lays out: an amount, the
-// letters a name holds, and a table of cells of any bytes. None may crash; an amount taken is
-// within the company file's bound.
+// letters a name holds, a table of cells of any bytes, and the markup of a page or a bank's
+// message it renders. None may crash; an amount taken is within the company file's bound, and a
+// rendering never grows a text without markup.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "console.h"
+#include "markup_text.h"
 #include "output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextTable table({{"A", false, 7}, {"B", true}});
   table.Add({text.substr(0, half), text.substr(half)});
   (void)table.Render();
+  if (text.find_first_of("<&") == std::string::npos && RenderMarkup(text) != text) std::abort();
   return 0;
 }

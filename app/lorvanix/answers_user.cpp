@@ -1,8 +1,12 @@
 // Answers from a file, taken as the terminal takes typed ones.
 #include "answers_user.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -69,9 +73,19 @@ std::string AnswerLineForMessage(const std::string& line) {
 }
 
 bool AnswersFileUser::Load(const std::string& path, std::string& error) {
+  // A folder opens as a stream that reads nothing: it would pass for a file of no answers.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = "cannot read the answers file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = "the answers file " + path + " is a folder, not a file of answers";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read the answers file " + path;
+    error = "cannot read the answers file " + path + ": " + std::strerror(errno);
     return false;
   }
   m_path = path;
@@ -86,6 +100,10 @@ bool AnswersFileUser::Load(const std::string& path, std::string& error) {
       return false;
     }
     m_lines.push_back({number, line});
+  }
+  if (in.bad()) {
+    error = "cannot read the answers file " + path + " to its end";
+    return false;
   }
   return true;
 }

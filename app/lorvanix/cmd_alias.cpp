@@ -4,6 +4,7 @@
 // does. Aliases are kept in lower case, at most 79 characters.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/listlib.h"
@@ -13,8 +14,62 @@
 
 namespace {
 
-void PrintAlias(void* /*context*/, const char* alias) {
+// The aliases listed: the names list's own (in key form, host text).
+void PrintAlias(void* context, const char* alias) {
   std::printf("  %s\n", Util::Cp1252ToUtf8(alias ? alias : "").c_str());
+  static_cast<std::vector<std::string>*>(context)->push_back(alias ? alias : "");
+}
+
+struct FeedsAliases {
+  std::string qualifiedName;        // the name's, host text
+  std::vector<std::string> listed;  // the names list's aliases, key form
+  std::vector<std::string> shown;   // lines to print
+  bool header = false;              // the next line holds the column names
+};
+
+// A row of the bank feeds' aliases (alias, test, name, state; host text): the name's aliases
+// that the names list does not hold as well, with their test.
+void CollectFeedsAlias(void* context, const char* text) {
+  auto& feeds = *static_cast<FeedsAliases*>(context);
+  std::string line = text ? text : "";
+  if (!line.empty() && line[0] == '#') {
+    feeds.header = true;
+    return;
+  }
+  if (feeds.header) {
+    feeds.header = false;
+    return;
+  }
+  std::vector<std::string> cells;
+  for (size_t start = 0;;) {
+    size_t tab = line.find('\t', start);
+    cells.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  if (cells.size() < 3 || cells[2] != feeds.qualifiedName) return;
+  std::string key = cells[0];
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  bool exact = cells[1] == "Matches Exactly";
+  for (const std::string& a : feeds.listed)
+    if (exact && a == key) return;
+  feeds.shown.push_back("  " + Util::Cp1252ToUtf8(cells[1]) + " \"" + Util::Cp1252ToUtf8(cells[0]) +
+                        "\"");
+}
+
+// The bank feeds' own aliases of the name (a payee that contains a text, one learned when rows
+// were recorded), after the names list's.
+void PrintFeedsAliases(Console& console, const CName& name, std::vector<std::string> listed) {
+  auto list = LX_MODULE_ENTRY(console.module(), LXBFeedsListRules);
+  if (!list) return;
+  FeedsAliases feeds;
+  feeds.qualifiedName = name.GetQualifiedName().c_str();
+  feeds.listed = std::move(listed);
+  list(kLXBFeedsListAliases, CollectFeedsAlias, &feeds);
+  if (feeds.shown.empty()) return;
+  std::printf("In the bank feeds alone:\n");
+  for (const std::string& line : feeds.shown) std::printf("%s\n", line.c_str());
 }
 
 std::string Refusal(int32_t result, const std::string& text) {
@@ -83,6 +138,11 @@ int CmdAlias(Console& console, const ParsedArgs& parsed) {
     nameChange = option;
     text = parsed.Value(option);
   }
+  // The alias is kept in the company file's text: a letter it has no place for would become
+  // another text than the one typed.
+  if (action == 1)
+    if (std::string refusal = TextNotHeld("the alias", text); !refusal.empty())
+      return Fail(refusal);
   CName name;
   if (!name.StringToItem(Util::Utf8ToCp1252(given).c_str()))
     return Fail("no name " + given + " in the names list");
@@ -101,11 +161,14 @@ int CmdAlias(Console& console, const ParsedArgs& parsed) {
     text.clear();
   }
   std::printf("Aliases of %s:\n", Util::Cp1252ToUtf8(name.GetName().c_str()).c_str());
+  std::vector<std::string> listed;
   int32_t result =
-      aliases(name.GetRecNum(), action, Util::Utf8ToCp1252(text).c_str(), PrintAlias, nullptr);
+      aliases(name.GetRecNum(), action, Util::Utf8ToCp1252(text).c_str(), PrintAlias, &listed);
   if (result == kLXBAliasNotOfName) return Fail(text + " is not an alias of " + given);
   if (result < 0) return Fail(Refusal(result, text));
   if (result == 0) std::printf("  (none)\n");
+  std::fflush(stdout);
+  PrintFeedsAliases(console, name, std::move(listed));
   return kExitDone;
 }
 
@@ -124,8 +187,11 @@ CommandRegistrar kAliasCommands({
      "lists the aliases of a name, after adding or deleting one, or changes the name as the "
      "names list does",
      "The aliases of a name are the texts under which it appears on bank statements; they are\n"
-     "kept in lower case, 79 characters at most. A change of the name itself reaches every\n"
-     "alias store and the bank-feeds renaming rules, as a change in the names list does.\n",
+     "kept in lower case, 79 characters at most, and the bank feeds use them as well (as\n"
+     "renaming rules). The name's aliases the bank feeds keep alone (a payee that contains a\n"
+     "text, learned when rows were recorded) are listed after them. A change of the name itself\n"
+     "reaches every alias store and the bank-feeds renaming rules, as a change in the names\n"
+     "list does.\n",
      CompanyUse::kExisting,
      true,
      CmdAlias},

@@ -1,7 +1,8 @@
 // "aliases --verify or --rebuild or --verify-feeds or --rebuild-feeds or --migrate or --dump or
 // --raw-dump or --delete-all or --populate" runs one of the module's tools over every alias of
 // the company file (the classic ones, or the bank-feeds table's) and prints the log lines it
-// wrote (alias and name texts masked, as the log keeps them).
+// wrote (alias and name texts masked, as the log keeps them); the two dumps are listed in
+// columns, their texts whole.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,26 @@ void PrintLog() {
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
     std::printf("%s\n", EscapeText(shown).c_str());
   }
+}
+
+// The dumps are for the user who asked, not the log: their texts shown whole, in columns.
+void AddDumpRow(void* context, const LXBAliasDumpRow* row) {
+  auto& table = *static_cast<TextTable*>(context);
+  auto text = [](const char* cp1252) { return Util::Cp1252ToUtf8(cp1252 ? cp1252 : ""); };
+  table.Add({text(row->alias), std::to_string(row->nameRecNum), text(row->name),
+             row->timeStamp ? std::to_string(row->timeStamp) : ""});
+}
+
+int Dump(Console& console, bool raw) {
+  auto dump = LX_MODULE_ENTRY(console.module(), LXBAliasDump);
+  if (!dump) return Fail("the online module cannot list its aliases");
+  TextTable table(
+      raw ? std::vector<TextTable::Column>{{"Key"}, {"Recnum", true}}
+          : std::vector<TextTable::Column>{{"Alias"}, {"Recnum", true}, {"Name"}, {"Stamp", true}});
+  int32_t count = dump(raw ? 1 : 0, AddDumpRow, &table);
+  Page((count ? table.Render() : std::string()) + std::to_string(count) +
+       (raw ? " entries of the alias index.\n" : (count == 1 ? " alias.\n" : " aliases.\n")));
+  return kExitDone;
 }
 
 // The tools by their option, in the order of the usage; those that write are refused up front
@@ -91,12 +112,9 @@ int CmdAliases(Console& console, const ParsedArgs& parsed) {
     std::printf("The aliases are in the bank-feeds alias table.\n");
     return kExitDone;
   }
+  if (tool == "--dump" || tool == "--raw-dump") return Dump(console, tool == "--raw-dump");
   void (*run)() = nullptr;
-  if (tool == "--dump")
-    run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugDump);
-  else if (tool == "--raw-dump")
-    run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugRawIndexDump);
-  else if (tool == "--delete-all")
+  if (tool == "--delete-all")
     run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugDeleteAll);
   else
     run = LX_MODULE_ENTRY(console.module(), DoOLBAliasDebugPopulate);
@@ -110,7 +128,8 @@ CommandRegistrar kAliasesCommands({
     {380, "aliases", ToolArgs(),
      "checks, repairs, moves, dumps, deletes or populates every alias of the company file",
      "Runs one tool over the alias records of the company file and prints the log lines it\n"
-     "wrote; alias and name texts are masked there, as in the log.\n",
+     "wrote; alias and name texts are masked there, as in the log. --dump and --raw-dump list\n"
+     "the aliases in columns with their texts whole, for the user who asked.\n",
      CompanyUse::kExisting, true, CmdAliases},
 });
 

@@ -151,6 +151,7 @@ struct Tables {
   std::vector<std::unique_ptr<TextTable>> all;
   std::vector<std::string> titles;
   bool wantHeader = false;
+  bool utf8 = false;  // the lines come in UTF-8, not host text
 };
 
 std::vector<std::string> Cells(const std::string& line) {
@@ -164,7 +165,8 @@ std::vector<std::string> Cells(const std::string& line) {
 
 void TableLine(void* context, const char* text) {
   auto& tables = *static_cast<Tables*>(context);
-  std::string line = Util::Cp1252ToUtf8(text ? text : "");
+  std::string line = text ? text : "";
+  if (!tables.utf8) line = Util::Cp1252ToUtf8(line);
   if (!line.empty() && line[0] == '#') {
     tables.titles.push_back(line.substr(1));
     tables.wantHeader = true;
@@ -203,6 +205,7 @@ int Review(Console& console, int32_t recNum, const std::string& command,
   auto review = LX_MODULE_ENTRY(console.module(), LXBFeedsReview);
   if (!review) return Fail("the online module cannot review bank feeds");
   Tables tables;
+  tables.utf8 = true;
   int32_t status =
       review(recNum, command.c_str(), Util::Utf8ToCp1252(argument).c_str(), TableLine, &tables);
   if (tables.all.empty()) {

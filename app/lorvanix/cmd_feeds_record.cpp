@@ -19,8 +19,9 @@
 
 namespace {
 
+// The recording's lines come in UTF-8, with the bank's payee as it came.
 void PrintLine(void* /*context*/, const char* text) {
-  std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(text ? text : "")).c_str());
+  std::printf("%s\n", EscapeText(text ? text : "").c_str());
 }
 
 void Pump() { Host::PumpMessages(); }

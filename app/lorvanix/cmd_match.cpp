@@ -1,8 +1,9 @@
 // "match ACCOUNT" lists the account's downloaded transactions in date order with their match
 // state and the register transaction each is matched to; "--auto [--as-of DATE]" first matches
 // them to the register automatically (as if today were DATE: automatic matching looks back 90
-// days from today) and says why each matched or did not; "--link ROW --to TXN" matches row ROW
-// of the list to register transaction TXN by hand (their amounts and numbers must agree);
+// days from today) and says why each matched or did not; "--link ROW --to TXN" matches the
+// downloaded transaction numbered ROW (as feeds numbers it too) to register transaction TXN by
+// hand (their amounts and numbers must agree);
 // "--unlink ROW" undoes a match and puts the register transaction back to not cleared.
 #include <cinttypes>
 #include <cstdio>
@@ -15,18 +16,19 @@
 #include "hostenv/clock.h"
 
 #include "console.h"
+#include "output.h"
 #include "register_text.h"
 
 namespace {
 
-void PrintRow(void* /*context*/, const LXBMatchRow* r) {
+// Payee and memo come as the bank sent them (UTF-8); status and reason are host text.
+void AddRow(void* context, const LXBMatchRow* r) {
+  auto& table = *static_cast<TextTable*>(context);
   std::string payee = r->payee && *r->payee ? r->payee : (r->memo ? r->memo : "");
   std::string matched = r->matchedTrans ? "txn " + std::to_string(r->matchedTrans) : "";
-  std::printf("%3d  %-10s  %-6s  %s  %12s  %-21s  %-8s", r->position, DayText(r->transDate).c_str(),
-              r->checkNum, Column(payee.c_str(), 28).c_str(), AmountText(r->cents).c_str(),
-              r->status, matched.c_str());
-  if (r->reason && *r->reason) std::printf("  %s", Util::Cp1252ToUtf8(r->reason).c_str());
-  std::printf("\n");
+  table.Add({std::to_string(r->id), DayText(r->transDate), r->checkNum ? r->checkNum : "", payee,
+             AmountText(r->cents), Util::Cp1252ToUtf8(r->status ? r->status : ""), matched,
+             Util::Cp1252ToUtf8(r->reason ? r->reason : "")});
 }
 
 bool Number(const std::string& text, int32_t& value) {
@@ -47,11 +49,11 @@ int CmdMatch(Console& console, const ParsedArgs& args) {
   int32_t row = 0;
   int32_t trans = 0;
   if (action == kLXBMatchLink && !Number(args.Value("--link"), row))
-    return Fail("--link needs the number of a row of the list");
+    return Fail("--link needs the number of a downloaded transaction (the Row of the list)");
   if (action == kLXBMatchLink && !Number(args.Value("--to"), trans))
     return Fail("--to needs a register transaction number");
   if (action == kLXBMatchUnlink && !Number(args.Value("--unlink"), row))
-    return Fail("--unlink needs the number of a row of the list");
+    return Fail("--unlink needs the number of a downloaded transaction (the Row of the list)");
   if (args.Given("--as-of")) {
     DateType32 day;
     if (!ParseDate(args.Value("--as-of"), day))
@@ -64,15 +66,23 @@ int CmdMatch(Console& console, const ParsedArgs& args) {
   }
   auto match = LX_MODULE_ENTRY(console.module(), LXBMatchAccount);
   if (!match) return Fail("the online module cannot match downloaded transactions");
-  std::printf("%3s  %-10s  %-6s  %-28s  %12s  %-21s  %s\n", "Row", "Date", "Check", "Payee",
-              "Amount", "Status", "Register");
-  int32_t result = match(account, action, row, trans, PrintRow, nullptr);
+  TextTable table({{"Row", true},
+                   {"Date"},
+                   {"Check"},
+                   {"Payee", false, 28},
+                   {"Amount", true},
+                   {"Status"},
+                   {"Register"},
+                   {action == kLXBMatchAuto ? "Why" : ""}});
+  int32_t result = match(account, action, row, trans, AddRow, &table);
   Host::SetClock(0);
+  if (result >= 0) std::fputs(table.Render().c_str(), stdout);
   switch (result) {
     case kLXBMatchNoAccount:
       return Fail("no account named " + given);
     case kLXBMatchNoRow:
-      return Fail("there is no row " + std::to_string(row) + " in the list");
+      return Fail("there is no row " + std::to_string(row) +
+                  " among the downloaded transactions of " + given);
     case kLXBMatchNoTransaction:
       return Fail("transaction " + std::to_string(trans) + " is not in the register of " + given);
     case kLXBMatchInUse:
@@ -114,7 +124,8 @@ CommandRegistrar kMatchCommands({
           .Writes()},
      "matches the account's downloaded transactions to its register",
      "Lists the account's downloaded transactions in date order with their match state and\n"
-     "the register transaction each is matched to.\n",
+     "the register transaction each is matched to. Row is the downloaded transaction's number,\n"
+     "the same that feeds lists and takes.\n",
      CompanyUse::kExisting,
      true,
      CmdMatch},

@@ -17,6 +17,7 @@
 
 #include "console.h"
 #include "lxonline/payroll_entry_points.h"
+#include "markup_text.h"
 #include "output.h"
 
 namespace {
@@ -33,9 +34,10 @@ constexpr int kClose = 51;
 constexpr int kPrint = 420;
 constexpr int kMaxCentrePrompts = 8;
 
-// The prompt's lines, each line of a text on its own.
+// The prompt's lines, rendered, each line of a text on its own.
 void PrintLines(const Host::Prompt& prompt) {
-  for (const std::string& text : prompt.lines) {
+  for (const std::string& line : prompt.lines) {
+    const std::string text = RenderMarkup(line);
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find('\n', start);
@@ -97,7 +99,7 @@ class CentreDriver : public Host::User {
       answer.fields.push_back({kInboxList, std::to_string(m_row)});
       return answer;
     }
-    std::printf("%s\n", prompt.title.c_str());
+    std::printf("%s\n", EscapeText(RenderMarkup(prompt.title)).c_str());
     PrintLines(prompt);
     return Press(kClose);
   }

@@ -25,6 +25,7 @@
 #include "hostenv/hostui.h"
 
 #include "console.h"
+#include "console_notes.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class WindowDriver : public Host::User {
   Host::Answer Ask(const Host::Prompt& prompt) override {
     if (prompt.kind != Host::Prompt::Kind::kForm || prompt.formId != kUpdateWindow) {
       if (m_user) return m_user->Ask(prompt);
-      std::fputs(Host::DescribePrompt(prompt).c_str(), stdout);
+      std::fputs(DescribeWithNotes(prompt).c_str(), stdout);
       return {};
     }
     Host::Answer answer;
@@ -63,7 +64,7 @@ class WindowDriver : public Host::User {
       if (!m_steps[m_next++](prompt, answer)) m_failed = true;
       if (!m_failed) return answer;
     }
-    if (m_printLast && !m_printed) std::fputs(Host::DescribePrompt(prompt).c_str(), stdout);
+    if (m_printLast && !m_printed) std::fputs(DescribeWithNotes(prompt).c_str(), stdout);
     m_printed = true;
     answer = Host::Answer();
     answer.given = true;
@@ -240,7 +241,7 @@ int GetUpdates(Console& console, const std::vector<std::string>& channels, bool 
   // Then the tab as the update left it.
   steps.push_back([](const Host::Prompt& prompt, Host::Answer& answer) {
     Host::SetKeyDown(VK_CONTROL, false);
-    std::fputs(Host::DescribePrompt(prompt).c_str(), stdout);
+    std::fputs(DescribeWithNotes(prompt).c_str(), stdout);
     answer.button = kClose;
     return true;
   });

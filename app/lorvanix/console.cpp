@@ -15,6 +15,7 @@
 
 #include "answers_user.h"
 #include "console_notes.h"
+#include "markup_text.h"
 #include "output.h"
 #include "store_failure.h"
 #include "terminal_user.h"
@@ -39,7 +40,7 @@ int DoneInPart(const std::string& message) {
 }
 
 std::string PrintableSummary(const std::string& cp1252) {
-  std::string text = Util::Cp1252ToUtf8(cp1252);
+  std::string text = RenderMarkup(Util::Cp1252ToUtf8(cp1252));
   std::string out;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);

@@ -12,6 +12,7 @@
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "markup_text.h"
 #include "output.h"
 
 namespace {
@@ -114,8 +115,9 @@ std::vector<std::string> ConsoleNotesFor(const std::string& text) {
 }
 
 std::string DescribeWithNotes(const Host::Prompt& prompt) {
-  // A bank's text may hold control characters: each line is shown escaped.
-  std::string described = Host::DescribePrompt(prompt);
+  // Pages and messages carry markup; a bank's text may hold control characters: each line is
+  // shown rendered and escaped.
+  std::string described = Host::DescribePrompt(RenderedPrompt(prompt));
   std::string text;
   for (size_t start = 0; start < described.size();) {
     size_t end = described.find('\n', start);

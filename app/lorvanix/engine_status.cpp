@@ -1,6 +1,7 @@
 // Words for the engine's statuses.
 #include "engine_status.h"
 
+#include "host/olengine/net.h"
 #include "host/olengine/sessions.h"
 #include "host/olengine/statements.h"
 
@@ -41,9 +42,28 @@ constexpr StatusWords kWords[] = {
     {kEBStatusNotStored, "the statement could not be stored in the company file"},
 };
 
+// A connection that failed, in the words of what failed in the last exchange.
+const char* ConnectionWords() {
+  switch (LastSessionExchangeError()) {
+    case OENetError::kNotTrusted:
+      return "the bank's server is not trusted: no root of the module's root list vouches for its "
+             "certificate";
+    case OENetError::kHandshake:
+      return "no secure connection could be made with the bank's server";
+    case OENetError::kResolve:
+      return "the name of the bank's server could not be found";
+    case OENetError::kSetup:
+      return "the connection to the bank's server could not be prepared";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string EngineStatusWords(int32_t status) {
+  if (const char* words = status == kEBStatusConnectFailed ? ConnectionWords() : nullptr)
+    return std::string(words) + " (" + std::to_string(status) + ")";
   for (const StatusWords& w : kWords)
     if (w.status == status) return std::string(w.words) + " (" + std::to_string(status) + ")";
   return "status " + std::to_string(status) + " of the online engine";

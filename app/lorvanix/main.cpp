@@ -104,6 +104,12 @@ void ReportStagedUpdates() {
   }
 }
 
+// Whether the command line only reads the company file, and so writes nothing in it, beside
+// it or in the settings folder.
+bool OnlyReads(const CommandSpec& command, const ParsedArgs& args, bool create) {
+  return command.company == CompanyUse::kReads && Changer(command, args).empty() && !create;
+}
+
 // The command on the company file: opened (made when create is set), the module started when
 // the command needs it or older online data is to be converted, and everything closed again.
 int RunOnCompany(const Options& options, const CommandSpec& command, const ParsedArgs& args,
@@ -114,7 +120,7 @@ int RunOnCompany(const Options& options, const CommandSpec& command, const Parse
   std::string changer = Changer(command, args);
   // A command that only reads leaves the file as it found it: it takes less than a write to
   // open it, close it and see it on disk afterwards.
-  bool toRead = command.company == CompanyUse::kReads && changer.empty() && !create;
+  bool toRead = OnlyReads(command, args, create);
   if (!console.OpenCompany(create, changer, error, toRead)) return Fail(error);
   // Online data of an older release is converted by the module before any command uses it; a
   // file open for reading only keeps it as it is. A command that only reads opens it again to
@@ -174,7 +180,10 @@ int Run(Options options) {
     case ParseOutcome::kParsed:
       break;
   }
-  if (!options.settings.empty()) Host::SetSettingsDir(options.settings);
+  // A command that only reads writes nothing in the settings folder either: a folder named
+  // for the first time is not made for it.
+  if (!options.settings.empty())
+    Host::SetSettingsDir(options.settings, !OnlyReads(*command, args, options.create));
   ReportStagedUpdates();
   if (command->company == CompanyUse::kNone ||
       (command->withoutCompany && args.Has(command->withoutCompany))) {

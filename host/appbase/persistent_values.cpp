@@ -15,6 +15,7 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/folders.h"
 
+#include "company/company_file.h"
 #include "hostenv/door_hooks.h"
 #include "hostenv/internal.h"
 
@@ -52,6 +53,10 @@ bool ReadTokens(std::vector<std::pair<std::string, std::string>>& tokens) {
   return true;
 }
 
+// A run that only reads its company file leaves the settings folder as it found it: the values
+// it would write are written by the next run that opens the file to change it.
+bool ReadsOnly() { return Company::OpenToRead(); }
+
 }  // namespace
 
 // ---- persistent values --------------------------------------------------------------------
@@ -61,7 +66,7 @@ CPersistentAggregateValueManager* CPersistentAggregateValueManager::Create(const
   if ((DoorHooks::refuseValueStores && DoorHooks::refuseValueStores()) || !name || !*name ||
       Host::SettingsDir().empty())
     return nullptr;
-  if (!Host::MakeDirectories(Host::SettingsDir())) return nullptr;
+  if (!ReadsOnly() && !Host::MakeDirectories(Host::SettingsDir())) return nullptr;
   return new CPersistentAggregateValueManager(name);
 }
 
@@ -87,7 +92,7 @@ bool CPersistentAggregateValueManager::ReadValue(const char* name, Util::Variant
 }
 
 bool CPersistentAggregateValueManager::WriteValue(const char* name, const Util::Variant& value) {
-  if (!name || !*name) return false;
+  if (!name || !*name || ReadsOnly()) return false;
   std::string stored;
   if (value.GetType() == Util::Variant::Type::kLong)
     stored = kLongMark + value.GetText();

@@ -474,6 +474,10 @@ Util::Status Open(const std::string& rawPath, bool createIfMissing, Host::OpenMo
     return Status::Failure(-1, "The company file " + path + " does not exist.");
   if (exists && !S_ISREG(st.st_mode))
     return Status::Failure(-1, "The company file " + path + " is not a file.");
+  // A file this process may not read is told as that, not as one it cannot write.
+  if (exists && ::access(path.c_str(), R_OK) != 0)
+    return Status::Failure(-1, "The company file " + path +
+                                   " cannot be opened: its permissions do not let you read it.");
   if (!exists) {
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0) Host::MakeDirectories(path.substr(0, slash));

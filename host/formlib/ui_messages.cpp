@@ -1,6 +1,5 @@
 // Message boxes whose texts the caller gives directly: confirmations, warnings, errors, notes,
 // warnings with a help topic and Yes/No questions. Each names its caller in the host's log.
-#include <cctype>
 #include <string>
 
 #include "host/appbase.h"
@@ -24,54 +23,9 @@ void Trace(const Util::SourceContext& source, const char* kind) {
                      std::string("formlib: ") + kind + " shown");
 }
 
-// The words of an HTML text: paragraphs and line breaks become line ends, the other tags go,
-// and the common entities become their characters.
-std::string PlainText(const std::string& html) {
-  std::string out;
-  for (size_t i = 0; i < html.size(); ++i) {
-    char c = html[i];
-    if (c == '<') {
-      size_t end = html.find('>', i);
-      if (end == std::string::npos) break;
-      std::string tag;
-      for (size_t k = i + 1; k < end && tag.size() < 4; ++k) {
-        char t = html[k];
-        if (t == ' ' || t == '/') {
-          if (!tag.empty()) break;
-          continue;
-        }
-        tag += static_cast<char>(std::tolower(static_cast<unsigned char>(t)));
-      }
-      if (tag == "br") out += '\n';
-      if (tag == "p" && !out.empty() && out.back() != '\n') out += '\n';
-      i = end;
-    } else if (c == '&') {
-      static const struct {
-        const char* entity;
-        char character;
-      } kEntities[] = {{"&amp;", '&'},  {"&lt;", '<'},   {"&gt;", '>'},
-                       {"&quot;", '"'}, {"&#39;", '\''}, {"&nbsp;", ' '}};
-      bool taken = false;
-      for (const auto& e : kEntities) {
-        if (html.compare(i, std::char_traits<char>::length(e.entity), e.entity) == 0) {
-          out += e.character;
-          i += std::char_traits<char>::length(e.entity) - 1;
-          taken = true;
-          break;
-        }
-      }
-      if (!taken) out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string TextOf(const char* text, bool html) {
-  std::string plain = text ? text : "";
-  return html ? PlainText(plain) : plain;
-}
+// A text flagged as HTML is handed on as it is: the front end that shows it renders its markup
+// (the console into plain text, a link with its address).
+std::string TextOf(const char* text, bool /*html*/) { return text ? text : ""; }
 
 void Show(const char* title, const std::string& text) {
   Forms::AskMessage(title, text, {{1, "OK", true}}, 1);

@@ -213,11 +213,11 @@ void NoteIniWritten() { ++g_iniGeneration; }
 
 bool LogWants(int level) { return Rank(level) >= CurrentLogSettings(Env()).minimumRank; }
 
-void SetSettingsDir(const std::string& dir) {
+void SetSettingsDir(const std::string& dir, bool make) {
   Environment& env = Env();
   CloseLogFile(env);
   env.settingsDir = dir;
-  MakeDirectories(dir);
+  if (make) MakeDirectories(dir);
   env.logSettings.loaded = false;
 }
 

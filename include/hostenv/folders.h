@@ -13,7 +13,9 @@ namespace Host {
 // ---- folders ------------------------------------------------------------------------------
 // The settings folder holds lxw.ini, lxwdebug.ini, the registry and Logs/ (the data access
 // keys lie beside their company files).
-void SetSettingsDir(const std::string& dir);
+// The folder is made at once when missing; with make false (a run that writes nothing there),
+// only by the first file written in it.
+void SetSettingsDir(const std::string& dir, bool make = true);
 const std::string& SettingsDir();
 // The installation folder: binaries under bin/ and lib/, data files beside them.
 void SetInstallDir(const std::string& dir);

@@ -353,7 +353,8 @@ constexpr int32_t kLXBFeedsRowHasMatch = -4;
 // as the add-multiple window records them and learns their aliases), with the payee and
 // category (an account's full name) given, or else the name recognition gave and the account
 // an advanced rule chose or the uncategorized one. pump runs the accepts that wait. Each
-// outcome is handed to each (host text): "row N (...): recorded as transaction T ..." followed
+// outcome is handed to each in UTF-8 (the row's payee as the bank sent it): "row N (...):
+// recorded as transaction T ..." followed
 // by its lines and their sum, or "row N (...): refused: CODE TEXT"; then each alias learned.
 // Answers 0 when all were recorded, -2 when none, -3 when some, kLXBFeedsRowHasMatch, or the
 // code of the open.
@@ -374,7 +375,8 @@ LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
 // Opens the account's bank-feeds workflow as the front end does (its right, its reconcile
 // lock), runs the front-end command with its argument (host text) through the workflow's
 // dispatch when one is named, with the accepted rows' service updates sent after it, then hands
-// each the transactions still to review, line by line (host text), as LXBFeedsListModel does:
+// each the transactions still to review, line by line as LXBFeedsListModel does but in UTF-8,
+// the bank's payee and memo as the bank sent them:
 // "#matched", "#partly matched" (one line per candidate) and "#unmatched" tables in date order;
 // a "result: CODE [TEXT]" line comes first after a command. Every match accepted at once
 // ("AcceptMultipleMatches" without an argument) is then named, "row N (DATE, AMOUNT, PAYEE):
@@ -527,7 +529,7 @@ LX_EXPORT int32_t LXBCheckOnlinePayee(int32_t nameRecNum, char* problems, size_t
 // One downloaded row as a session reports it. Check number, payee and memo are UTF-8 (payee and
 // memo as the bank sent them); status and reason are host text.
 struct LXBMatchRow {
-  int32_t position;   // 1-based, in date order
+  int32_t id;         // the downloaded transaction's number, as feeds and match --link name it
   int32_t transDate;  // YYYYMMDD, 0 for none
   int32_t postDate;
   int64_t cents;
@@ -558,10 +560,10 @@ constexpr int32_t kLXBMatchRefused = -5;
 constexpr int32_t kLXBMatchNotSaved = -6;
 constexpr int32_t kLXBMatchSavedInPart = -7;
 
-// Opens a matching session on the account, does the action (row and trans name the row's
-// position and the register transaction for a link, the row for an unlink), closes it and
-// reports every row. Answers the number of links made (0 for a list or an unlink), or a result
-// below 0; a refusal has been told to the user.
+// Opens a matching session on the account, does the action (row and trans name the downloaded
+// transaction by its number and the register transaction for a link, the row for an unlink),
+// closes it and reports every row in date order. Answers the number of links made (0 for a list or
+// an unlink), or a result below 0; a refusal has been told to the user.
 LX_EXPORT int32_t LXBMatchAccount(int32_t accountRecNum, int32_t action, int32_t row, int32_t trans,
                                   LXBMatchRowFn each, void* context);
 
@@ -675,6 +677,19 @@ LX_EXPORT Util::Status MigrateOLBAliasesToSchema(IDBManager* database);
 // Every valid alias of every name to the log; every entry of the alias index to the log.
 LX_EXPORT void DoOLBAliasDebugDump();
 LX_EXPORT void DoOLBAliasDebugRawIndexDump();
+// The same rows for the console's listing, unmasked (the log keeps them masked): each handed to
+// each, in the order of the dump (raw 0: every valid alias of every name in names-list order,
+// with the name's text and the time stamp it was written with) or of the raw dump (raw 1:
+// every entry of the alias index, without name text or stamp). Texts are host text. Answers
+// the number of rows.
+struct LXBAliasDumpRow {
+  const char* alias;  // in key form
+  int32_t nameRecNum;
+  const char* name;   // "" in the raw dump
+  int32_t timeStamp;  // 0 in the raw dump
+};
+using LXBAliasDumpFn = void (*)(void* context, const LXBAliasDumpRow* row);
+LX_EXPORT int32_t LXBAliasDump(int32_t raw, LXBAliasDumpFn each, void* context);
 // Deletes every valid alias of every name.
 LX_EXPORT void DoOLBAliasDebugDeleteAll();
 // Gives every name [debugging] OLBAliasesToAdd aliases of the debug INI file (default 10, at

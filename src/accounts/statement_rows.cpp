@@ -417,15 +417,19 @@ unsigned char LXOLIsOrWasOnline(TEditTag* edit) {
 
 // ---- the console host's listing --------------------------------------------------------------
 
-RowTextsAsSent TextsAsSent(const OnlineStmtTxTag& row) {
+RowTextsAsSent TextsAsSent(uint32_t txnId, const char* payee, const char* memo) {
   IDBOnlineBankingTxn record;
-  bool kept = record.Load(row.TxnId).Succeeded();
+  bool kept = record.Load(txnId).Succeeded();
   RowTextsAsSent texts;
   texts.payee = kept && !record.GetPayeeAsSent().empty() ? record.GetPayeeAsSent()
-                                                         : Util::Cp1252ToUtf8(row.Payee);
+                                                         : Util::Cp1252ToUtf8(payee ? payee : "");
   texts.memo = kept && !record.GetMemoAsSent().empty() ? record.GetMemoAsSent()
-                                                       : Util::Cp1252ToUtf8(row.Memo);
+                                                       : Util::Cp1252ToUtf8(memo ? memo : "");
   return texts;
+}
+
+RowTextsAsSent TextsAsSent(const OnlineStmtTxTag& row) {
+  return TextsAsSent(row.TxnId, row.Payee, row.Memo);
 }
 
 extern "C" LX_EXPORT int32_t LXBListDownloadedRows(int32_t recordNumber, LXBDownloadedRowFn each,

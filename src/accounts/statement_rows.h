@@ -128,6 +128,8 @@ struct RowTextsAsSent {
   std::string memo;
 };
 RowTextsAsSent TextsAsSent(const OnlineStmtTxTag& row);
+// The same for the row of that id, whose narrowed texts (host text) stand in where it keeps none.
+RowTextsAsSent TextsAsSent(uint32_t txnId, const char* payee, const char* memo);
 struct LXBAccntStmtTag;
 // Whether the centres list the account's downloaded statement in the inbox: the account has a
 // statement record (read into statement, which may be null) and either unmatched rows or a

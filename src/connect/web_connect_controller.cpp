@@ -59,6 +59,7 @@ constexpr short kCancelSaveText = 83;    // 107
 constexpr short kNotSavedText = 113;     // 107
 constexpr short kUnreadableText = 120;   // 107
 constexpr short kNoPageText = 141;       // 107
+constexpr short kNotImportedText = 142;  // 107: the file not imported, with the cause
 constexpr int kIconInformation = 4;
 constexpr int32_t kEditAccountForm = 100;
 constexpr short kHostListsForm = 4900;
@@ -130,6 +131,33 @@ bool EditAccountWindowClosed() {
     return false;
   FormMgrSaveNClose(window, GetLXWinInstance(), kHostListsForm, 0, 0, 255, 0, 0, 0, 0);
   return true;
+}
+
+// Only a file the engine could not read (or a bank's file that reports an error) is "the file
+// your financial institution sent" that OL-222 speaks of.
+bool FileNotRead(int32_t status) {
+  return status == kEBStatusReadReplyFailed || status == kEBStatusFIRefused ||
+         status == kEBStatusNotOfx || status == kEBStatusDamagedFile ||
+         status == kEBStatusUnreadable;
+}
+
+// The import's message after it failed: OL-222 for a file not read, what happened for any other
+// failure (no account taking the statement, the company file refusing it); none after the
+// user's own cancel.
+void ShowImportFailure(int32_t status, const LXBSession& session) {
+  if (status == kEBStatusOk || status == kEBStatusNoNewTransactions || status == kEBStatusCancelled)
+    return;
+  if (FileNotRead(status)) {
+    LXWarnMsgO(WMFrontWindow(), LX_HERE, Text(StringList::kWarnings, kUnreadableText).c_str(),
+               true);
+    return;
+  }
+  std::string cause = session.GetLastRun().errorText;
+  if (cause.empty()) cause = GetEBStatusText(status);
+  std::string text = Text(StringList::kWarnings, kNotImportedText).c_str();
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, cause);
+  LXWarnMsgO(WMFrontWindow(), LX_HERE, text.c_str(), false);
 }
 
 bool Imported(int32_t status) {
@@ -375,9 +403,7 @@ int32_t WebConnectController::LXImportWebConnectFile(const char* path, short /*f
     int32_t status = session->ProcessWebConnectFile(file.c_str(), true);
     ReleaseImportContext();
     if (Imported(status)) FollowImport();
-    if (status != kEBStatusOk && status != kEBStatusNoNewTransactions)
-      LXWarnMsgO(WMFrontWindow(), LX_HERE, Text(StringList::kWarnings, kUnreadableText).c_str(),
-                 true);
+    ShowImportFailure(status, *session);
     return status;
   });
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/utilcore/files.h"
 #include "host/utilcore/strings.h"
 #include "host/win.h"
 
@@ -79,6 +80,13 @@ LX_EXPORT BOOL LXFIDirDescribe(const char* find, char** listing) {
     if (listing) *listing = nullptr;
     EnsureBundledFIDirectory();
     std::string path = GetFIListFilePath();
+    // No directory at all is told as that, not as a file with errors.
+    if (Util::_LX_stat(path.c_str()) != 0) {
+      if (listing)
+        *listing = HandListingBlock("directory " + path + ": missing, and the installation's " +
+                                    BundledFIDirectory() + " holds none to seed it from\n");
+      return FALSE;
+    }
     std::vector<IFIRecord*> records;
     bool read = FIListFileImpl().ReadFIList(Util::TString(path.c_str()), records);
     CFIListItems items;

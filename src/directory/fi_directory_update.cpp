@@ -146,10 +146,14 @@ std::string GetFIBlueprintFilePath() {
   return FIDirectoryFilePath(GetFIListDirectory(), "fiblueprint.xml");
 }
 
-bool EnsureBundledFIDirectory() {
+std::string BundledFIDirectory() {
   std::string bundled = GetStartupDir() ? GetStartupDir() : "";
   if (!bundled.empty() && bundled.back() != '/') bundled += '/';
-  bundled += "share/lorvanix/fidir/";
+  return bundled + "share/lorvanix/fidir/";
+}
+
+bool EnsureBundledFIDirectory() {
+  const std::string bundled = BundledFIDirectory();
   bool complete = true;
   for (const std::string& target : {GetFIListFilePath(), GetFIBlueprintFilePath()}) {
     if (Util::_LX_stat(target.c_str()) == 0) continue;

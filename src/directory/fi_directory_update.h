@@ -23,6 +23,8 @@ std::string GetFIBlueprintFilePath();
 // The installation's bundled directory (share/lorvanix/fidir/) seeds the folder's files that
 // are missing; false when one is still missing afterwards.
 bool EnsureBundledFIDirectory();
+// That bundled folder, with its final slash.
+std::string BundledFIDirectory();
 
 // index.ini's update frequencies, in their order.
 enum FIDirFrequency : int32_t {

@@ -27,6 +27,11 @@ bool AliasingOff() {
 
 std::string Logged(const Util::TString& text) { return LoggedName(text.c_str()); }
 
+ClassicAliasHooks& Twins() {
+  static ClassicAliasHooks hooks;
+  return hooks;
+}
+
 }  // namespace
 
 Alias::Alias() = default;
@@ -98,10 +103,17 @@ bool Alias::WriteToDisk() {
   return false;
 }
 
+// The bank feeds' twin goes with the record, in its write.
 bool Alias::DeleteFromDiskNoClear() {
   KeyifyAliasName(m_aliasName);
+  int32_t nameRecNum = m_nameRecNum;
+  if (nameRecNum == 0) {
+    Alias stored(m_aliasName, 0, 0);
+    if (stored.ReadFromDisk()) nameRecNum = stored.GetNameRecNum();
+  }
   CompanyWriteScope write;
   bool ok = write.Began() && DBStrKey(kRecordType, m_aliasName.c_str()).DeleteAll() != 0;
+  if (ok && nameRecNum != 0 && Twins().deleted) ok = Twins().deleted(m_aliasName, nameRecNum);
   return write.End(ok) && ok;
 }
 
@@ -151,8 +163,14 @@ bool AliasMgr::AddAlias(const Util::TString& text, int32_t nameRecNum) {
     return false;
   }
   Alias alias(text, nameRecNum, name.GetTimeStamp());
-  bool written = alias.WriteToDisk();
+  // The alias and the bank feeds' twin land together, or neither does.
+  CompanyWriteScope write;
+  bool written = write.Began() && alias.WriteToDisk() &&
+                 (!Twins().added || Twins().added(alias.GetAliasName(), nameRecNum));
+  written = write.End(written) && written;
   name.ReleaseWriteLock();
+  if (!written)
+    LogError(LX_HERE, "Can't create alias %s - it could not be written.", logged.c_str());
   return written;
 }
 
@@ -255,6 +273,8 @@ const NameListHooks kAliasHooks = {OnNameSaved, OnNameDeleted, OnNamesMerged};
 }  // namespace
 
 void RegisterAliasHooks() { RegisterNameListHooks(&kAliasHooks); }
+
+void SetClassicAliasHooks(const ClassicAliasHooks& hooks) { OnlineBanking::Twins() = hooks; }
 
 void UnregisterAliasHooks() { UnregisterNameListHooks(&kAliasHooks); }
 

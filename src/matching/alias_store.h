@@ -100,6 +100,15 @@ std::vector<std::unique_ptr<Alias>> AliasesOfName(int32_t nameRecNum);
 void RegisterAliasHooks();
 void UnregisterAliasHooks();
 
+// What the bank feeds keep of each classic alias, told when one is added or deleted, inside
+// the write of the classic record: false undoes that write. Handed in at module start (the
+// bank-feeds alias table); while unset, the classic store works alone.
+struct ClassicAliasHooks {
+  bool (*added)(const Util::TString& key, int32_t nameRecNum) = nullptr;
+  bool (*deleted)(const Util::TString& key, int32_t nameRecNum) = nullptr;
+};
+void SetClassicAliasHooks(const ClassicAliasHooks& hooks);
+
 // A payee or alias text as the log shows it: the first character and the blanks and
 // punctuation kept, every other letter and digit masked, so a line tells how two names
 // compare without naming whom the user pays.

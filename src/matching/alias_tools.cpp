@@ -139,18 +139,37 @@ extern "C" unsigned char VerifyOnlineBankingAliases(unsigned char rebuild) {
                  [&] { return static_cast<unsigned char>(Verify(rebuild != 0) ? 1 : 0); });
 }
 
+namespace {
+
+// The rows of the dump (every valid alias of every name) or of the raw dump (every entry of
+// the index), each handed to row with its texts as stored.
+template <class Row>
+void DumpRows(bool raw, Row row) {
+  if (raw) {
+    DBStrIndex index(Alias::kRecordType);
+    for (short at = index.First(); at == kDBFound; at = index.Next())
+      row(index.GetKey(), index.GetNumber(), std::string(), 0);
+    return;
+  }
+  ForEachName([&row](const CName& name) {
+    for (const auto& alias : OnlineBanking::AliasesOfName(name.GetRecNum()))
+      row(std::string(alias->GetAliasName().c_str()), name.GetRecNum(),
+          std::string(name.GetName().c_str()), alias->GetCreationTimeStamp());
+  });
+}
+
+}  // namespace
+
 extern "C" void DoOLBAliasDebugDump() {
   GuardedVoid(LX_HERE, "OLB::DoOLBAliasDebugDump", [] {
     LogDump(LX_HERE, "*** Beginning dump of online banking aliases ***");
-    ForEachName([](const CName& name) {
-      for (const auto& alias : OnlineBanking::AliasesOfName(name.GetRecNum())) {
-        LogDump(LX_HERE,
-                "Alias Dump:>" + LoggedName(alias->GetAliasName().c_str()) +
-                    "< \tRecnum:" + std::to_string(name.GetRecNum()) +
-                    " \tEdlist Name:" + LoggedName(name.GetName().c_str()) +
-                    "\tcreationTimeStamp:" + std::to_string(alias->GetCreationTimeStamp()));
-      }
-    });
+    DumpRows(false,
+             [](const std::string& alias, int32_t recNum, const std::string& name, int32_t stamp) {
+               LogDump(LX_HERE, "Alias Dump:>" + LoggedName(alias.c_str()) +
+                                    "< \tRecnum:" + std::to_string(recNum) +
+                                    " \tEdlist Name:" + LoggedName(name.c_str()) +
+                                    "\tcreationTimeStamp:" + std::to_string(stamp));
+             });
     LogDump(LX_HERE, "*** Dump of online banking aliases complete ***");
   });
 }
@@ -158,12 +177,24 @@ extern "C" void DoOLBAliasDebugDump() {
 extern "C" void DoOLBAliasDebugRawIndexDump() {
   GuardedVoid(LX_HERE, "OLB::DoOLBAliasDebugRawIndexDump", [] {
     LogDump(LX_HERE, "*** Begin Alias Raw Index Dump of online banking aliases ***");
-    DBStrIndex index(Alias::kRecordType);
-    for (short at = index.First(); at == kDBFound; at = index.Next()) {
-      LogDump(LX_HERE, "Alias Raw Index Dump: Key value: >" + LoggedName(index.GetKey().c_str()) +
-                           "< \tRecnum:" + std::to_string(index.GetNumber()));
-    }
+    DumpRows(true, [](const std::string& key, int32_t recNum, const std::string&, int32_t) {
+      LogDump(LX_HERE, "Alias Raw Index Dump: Key value: >" + LoggedName(key.c_str()) +
+                           "< \tRecnum:" + std::to_string(recNum));
+    });
     LogDump(LX_HERE, "*** Alias Raw Index Dump of online banking aliases  complete ***");
+  });
+}
+
+extern "C" LX_EXPORT int32_t LXBAliasDump(int32_t raw, LXBAliasDumpFn each, void* context) {
+  return Guarded(LX_HERE, "OLB::LXBAliasDump", static_cast<int32_t>(0), [&] {
+    int32_t count = 0;
+    DumpRows(raw != 0,
+             [&](const std::string& alias, int32_t recNum, const std::string& name, int32_t stamp) {
+               ++count;
+               const LXBAliasDumpRow row{alias.c_str(), recNum, name.c_str(), stamp};
+               if (each) each(context, &row);
+             });
+    return count;
   });
 }
 

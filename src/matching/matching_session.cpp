@@ -83,8 +83,9 @@ class Session {
 
  private:
   int32_t AutoMatch();
-  int32_t Link(int32_t position, int32_t trans);
-  int32_t Unlink(int32_t position);
+  int32_t Link(int32_t id, int32_t trans);
+  int32_t Unlink(int32_t id);
+  OnlineStmtTxTag* RowOfId(int32_t id);
   void RestoreLinks();
   std::string WhyUnmatched(const OnlineStmtTxTag& row);
   int32_t EntryOfTransaction(int32_t trans) const;
@@ -190,17 +191,25 @@ int32_t Session::EntryOfTransaction(int32_t trans) const {
   return -1;
 }
 
-int32_t Session::Link(int32_t position, int32_t trans) {
-  if (position < 1 || static_cast<size_t>(position) > m_data->rows.size()) return kLXBMatchNoRow;
+OnlineStmtTxTag* Session::RowOfId(int32_t id) {
+  for (OnlineStmtTxTag& row : m_data->rows)
+    if (id > 0 && row.TxnId == static_cast<uint32_t>(id)) return &row;
+  return nullptr;
+}
+
+int32_t Session::Link(int32_t id, int32_t trans) {
+  OnlineStmtTxTag* found = RowOfId(id);
+  if (!found) return kLXBMatchNoRow;
   int32_t index = EntryOfTransaction(trans);
   if (index < 0) return kLXBMatchNoTransaction;
-  OnlineStmtTxTag& row = m_data->rows[static_cast<size_t>(position - 1)];
+  OnlineStmtTxTag& row = *found;
+  const auto position = static_cast<int16_t>(found - m_data->rows.data());
   const TxListEntry* entry = TxListGetEntry(m_list, index);
   CTxnMatch match(nullptr, m_data.get(), m_list);
   // Linking by hand ends an earlier unlink of the row.
   if (row.MatchedStateType == kMatchStateUnmatched) row.MatchFlag = 1;
   if (!match.CanBeMatched(&row)) {
-    Warn("Downloaded transaction " + std::to_string(position) + " is " +
+    Warn("Downloaded transaction " + std::to_string(id) + " is " +
          MatchStateText(row.MatchedStateType) + " and cannot be matched.");
     return kLXBMatchRefused;
   }
@@ -222,8 +231,7 @@ int32_t Session::Link(int32_t position, int32_t trans) {
   TargType target;
   if (TxListTargRead(m_list, index, &target) != 1) return kLXBMatchNoTransaction;
   LockReturnInfoType info;
-  if (!DownloadLinkTarget(nullptr, m_data.get(), &row, &target, static_cast<int16_t>(position - 1),
-                          &info, false)) {
+  if (!DownloadLinkTarget(nullptr, m_data.get(), &row, &target, position, &info, false)) {
     std::string holder = WhoHasTheLock(info).c_str();
     Warn(info.lockState == kLockStateInUse
              ? "Register transaction " + std::to_string(trans) + " is in use by " +
@@ -234,17 +242,18 @@ int32_t Session::Link(int32_t position, int32_t trans) {
   return 1;
 }
 
-int32_t Session::Unlink(int32_t position) {
-  if (position < 1 || static_cast<size_t>(position) > m_data->rows.size()) return kLXBMatchNoRow;
-  OnlineStmtTxTag& row = m_data->rows[static_cast<size_t>(position - 1)];
+int32_t Session::Unlink(int32_t id) {
+  OnlineStmtTxTag* found = RowOfId(id);
+  if (!found) return kLXBMatchNoRow;
+  OnlineStmtTxTag& row = *found;
   OnlineStmtLinkList* links = RowLinks(row);
   if (row.MatchedStateType != kMatchStateMatched) {
-    Warn("Downloaded transaction " + std::to_string(position) + " is not matched.");
+    Warn("Downloaded transaction " + std::to_string(id) + " is not matched.");
     return kLXBMatchRefused;
   }
   for (uint32_t held : m_heldElsewhere) {
     if (held != row.TxnId) continue;
-    Warn("The register transaction of downloaded transaction " + std::to_string(position) +
+    Warn("The register transaction of downloaded transaction " + std::to_string(id) +
          " is in use by another user. Try again later.");
     return kLXBMatchInUse;
   }
@@ -325,7 +334,7 @@ void Session::Report(LXBMatchRowFn each, void* context) {
     const OnlineStmtTxTag& r = m_data->rows[i];
     OnlineStmtLinkList* links = RowLinks(r);
     LXBMatchRow out{};
-    out.position = static_cast<int32_t>(i + 1);
+    out.id = static_cast<int32_t>(r.TxnId);
     out.transDate = DayNumber(r.TransDate);
     out.postDate = DayNumber(r.PostDate);
     out.cents = r.Amount.ToCents();

@@ -8,6 +8,7 @@
 #include "accounts/bank_removal.h"
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
+#include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "bankfeeds/workflow/notify_sinks.h"
 #include "bankfeeds/workflow/workflow_forms.h"
@@ -21,6 +22,7 @@
 #include "connect/setup_session.h"
 #include "connect/web_connect_controller.h"
 #include "connect/web_connect_import.h"
+#include "matching/alias_store.h"
 #include "payments/account_pending.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
@@ -100,6 +102,17 @@ void NativeCentrePopupClosed() {
   COLBCenterMasterController::GetInstance()->SetPopupDialogOpenState(closed);
 }
 
+// A classic alias added or deleted: its twin in the bank-feeds alias table follows.
+bool ClassicAliasAdded(const Util::TString& key, int32_t nameRecNum) {
+  COLBWorkflowDataProvider provider;
+  return provider.TakeClassicAlias(key, nameRecNum) == 0;
+}
+
+bool ClassicAliasDeleted(const Util::TString& key, int32_t nameRecNum) {
+  COLBWorkflowDataProvider provider;
+  return provider.DropClassicAlias(key, nameRecNum) == 0;
+}
+
 }  // namespace
 
 void RegisterRoomHooks() {
@@ -128,9 +141,11 @@ void RegisterRoomHooks() {
   // The setup entry's front end is the wizard, with its user interface.
   COLBSetupMasterController::SetUIFactory(MakeSetupUI);
   SetSetupFrontEnd(RunSetupWizard);
+  SetClassicAliasHooks({ClassicAliasAdded, ClassicAliasDeleted});
 }
 
 void ClearRoomHooks() {
+  SetClassicAliasHooks({});
   SetInterviewPersonalDataPass(nullptr);
   SetSetupFrontEnd(nullptr);
   COLBSetupMasterController::SetUIFactory(nullptr);

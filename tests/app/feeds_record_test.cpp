@@ -19,16 +19,7 @@ const std::string kSample =
 
 class FeedsRecordRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(Run({"sample"}).status, 0);
-    ASSERT_EQ(Run({"bank", "add", "Sample Bank", "--url", "https://127.0.0.1:9/ofx"}).status, 0);
-    ASSERT_EQ(Run({"account", "link", "Checking", "--bank", "Sample Bank", "--acctid", "1234567890",
-                   "--bankid", "123456780"})
-                  .status,
-              0);
-    RunResult imported = Run({"--yes", "import", kSample});
-    ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
-  }
+  void SetUp() override { LxTest::SampleWithImportedStatement(dir_, kSample); }
   RunResult Run(std::initializer_list<std::string> args) {
     return LxTest::RunOnCompany(dir_, args);
   }

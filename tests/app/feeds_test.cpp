@@ -237,6 +237,26 @@ TEST_F(FeedsConsoleRunTest, RecordedTransactionsLandInTheRegisterAndRefusalsSayW
   EXPECT_NE(recorded.out.find("transaction 1: recorded "), std::string::npos) << recorded.out;
   EXPECT_NE(recorded.out.find("transaction 2: recorded "), std::string::npos) << recorded.out;
   EXPECT_NE(recorded.out.find("transaction 3: refused: -141 "), std::string::npos) << recorded.out;
+  // Each refusal names the value it could not take.
+  struct Refused {
+    std::string document;
+    const char* reason;
+  };
+  const Refused kRefused[] = {
+      {Transaction("Check", "12/40/2026", "10.00", "", "never"),
+       "-141 Error: NewTransactionDateFormat (SrcDate \"12/40/2026\" is not a date"},
+      {Transaction("Check", "12/20/2026", "10.005", "", "never"),
+       "-154 Error: Target amount not valid (SrcAmount \"10.005\" has more than two decimals"},
+      {Transaction("Check", "12/20/2026", "10.00", "Nobody Known", "never"),
+       "-132 An unknown Lorvanix name was used. (no name \"Nobody Known\" in the names list)"},
+  };
+  for (const Refused& r : kRefused) {
+    SCOPED_TRACE(r.reason);
+    RunResult one = Run({"feeds", "Checking", "--record-document", Save("one.xml", r.document)});
+    EXPECT_EQ(one.status, 2);
+    EXPECT_NE(one.out.find(std::string("transaction 1: refused: ") + r.reason), std::string::npos)
+        << one.out;
+  }
   RunResult reg = Run({"register", "Checking"});
   EXPECT_NE(reg.out.find("Key deposit"), std::string::npos) << reg.out;
   // The number printed is the transaction's, as the register lists it.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "support/console_run.h"
@@ -56,6 +57,31 @@ TEST_F(FidirConsoleTest, TheInstalledDirectoryListsParentsBranchesAndMergedEntri
   RunResult found = LxTest::RunLorvanix(dir_, {"fidir", "--find", "prairie"});
   EXPECT_NE(found.out.find("Prairie State Bank"), std::string::npos);
   EXPECT_EQ(found.out.find("Harbor Mutual Bank"), std::string::npos);
+}
+
+// An installation without a bundled directory names the directory as missing; the one the test
+// bank prepares holds the build's directory with the test bank in it, for a new settings folder.
+TEST_F(FidirConsoleTest, AMissingDirectoryIsToldAsMissingAndTheTestBanksInstallationHoldsOne) {
+  std::unique_ptr<LxTest::InstalledRoots> roots;
+  std::string bare = LxTest::InstallConsole(dir_.File("bare"), {}, roots);
+  roots.reset();
+  std::filesystem::remove_all(dir_.File("bare/share/lorvanix/fidir"));
+  RunResult missing = LxTest::RunLorvanix(dir_, "fidir", "", dir_.File("bare-settings"), bare);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("fidir.txt: missing, and the installation's "), std::string::npos)
+      << missing.out;
+  EXPECT_EQ(missing.out.find("has errors"), std::string::npos) << missing.out;
+
+  // Its input ended at once, the test bank prepares the installation and stops.
+  std::string install = dir_.File("test-bank");
+  ASSERT_EQ(std::system((std::string(LX_BIN_DIR) + "/lxtestbankd " + LxTest::Quote(install) +
+                         " user1 secret1 </dev/null >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  RunResult offered = LxTest::RunLorvanix(dir_, "fidir --find 'Test Bank'", "",
+                                          dir_.File("bank-settings"), install + "/bin/lorvanix");
+  EXPECT_EQ(offered.status, 0) << offered.out;
+  EXPECT_NE(offered.out.find("Lorvanix Test Bank  (BID 19501)"), std::string::npos) << offered.out;
 }
 
 TEST_F(FidirConsoleTest, AnUpdateInstallsASignedReplyAndNothingTampered) {

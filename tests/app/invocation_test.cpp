@@ -472,6 +472,16 @@ TEST_F(InvocationTest, BanksAndLinksRefuseWhatWouldBeLostAndAskBeforeRemoving) {
   for (const Case& c : kCases) Check(c);
 }
 
+// accounts only reads: a settings folder named for the first time is not made for it.
+TEST_F(InvocationTest, AListingMakesNoSettingsFolder) {
+  const std::string fresh = dir_.File("fresh-settings");
+  RunResult r =
+      LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(Base()) + " accounts", "", fresh);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Checking"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
 TEST_F(InvocationTest, ListingsAndImportsSayWhatTheyDidWithTheirExitStatus) {
   const Case kCases[] = {
       {"accounts",
@@ -627,7 +637,13 @@ TEST_F(InvocationTest, AnswersFilesAreReadAsTheTerminalReadsAndEchoedSafely) {
        {"--company", "{company}", "--answers", "{missing}", "accounts"},
        2,
        {},
-       {"cannot read the answers file"},
+       {"cannot read the answers file", ": No such file or directory"},
+       FileAfter::kUnchanged},
+      {"a folder given as the answers file",
+       {"--company", "{company}", "--answers", "{data}", "accounts"},
+       2,
+       {},
+       {"is a folder, not a file of answers"},
        FileAfter::kUnchanged},
   };
   for (const Case& c : kCases) Check(c);

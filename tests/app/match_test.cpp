@@ -44,6 +44,13 @@ class MatchConsoleTest : public ::testing::Test {
     return out.substr(begin == std::string::npos ? 0 : begin + 1,
                       end == std::string::npos ? std::string::npos : end - begin - 1);
   }
+  // The Row of the line that holds the text: its first word.
+  static std::string RowOf(const std::string& out, const std::string& text) {
+    std::string line = LineWith(out, text);
+    size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return line.substr(first, line.find(' ', first) - first);
+  }
   LxTest::TempDir dir_;
 };
 
@@ -73,8 +80,10 @@ TEST_F(MatchConsoleTest, AutomaticMatchLinksTheRowsTheRegisterHoldsAndSaysWhy) {
   EXPECT_NE(LineWith(reg.out, "Online transfer").find("matched"), std::string::npos);
   EXPECT_EQ(LineWith(reg.out, "City Water Utility").find("matched"), std::string::npos);
 
-  // Unlinking row 4 puts the row and Cash's transaction back; an alias makes it a sure match.
-  RunResult unlinked = Run("match Checking --unlink 4");
+  // Unlinking the ATM row puts the row and Cash's transaction back; an alias makes it a sure
+  // match.
+  const std::string atm = RowOf(run.out, "ATM Withdrawal");
+  RunResult unlinked = Run("match Checking --unlink " + atm);
   ASSERT_EQ(unlinked.status, 0) << unlinked.err;
   EXPECT_NE(LineWith(unlinked.out, "ATM Withdrawal").find("Unmatched"), std::string::npos);
   std::string cash = LineWith(Run("register Checking").out, "Main Street branch");
@@ -88,7 +97,7 @@ TEST_F(MatchConsoleTest, AutomaticMatchLinksTheRowsTheRegisterHoldsAndSaysWhy) {
         << again.out;
   }
   const std::string txn = std::to_string(std::stoi(cash));
-  RunResult relinked = Run("match Checking --link 4 --to " + txn);
+  RunResult relinked = Run("match Checking --link " + atm + " --to " + txn);
   ASSERT_EQ(relinked.status, 0) << relinked.out << relinked.err;
   EXPECT_NE(LineWith(relinked.out, "ATM Withdrawal").find("txn " + txn), std::string::npos)
       << relinked.out;
@@ -97,8 +106,23 @@ TEST_F(MatchConsoleTest, AutomaticMatchLinksTheRowsTheRegisterHoldsAndSaysWhy) {
       << after.out;
 }
 
+// match and feeds number a row alike, by the downloaded transaction's own number, which is not
+// its place in the list (the sample company holds downloaded rows of other accounts).
+TEST_F(MatchConsoleTest, MatchAndFeedsNumberTheRowsAlike) {
+  RunResult listed = Run("match Checking");
+  RunResult feeds = Run("feeds Checking");
+  ASSERT_EQ(feeds.status, 0) << feeds.err;
+  for (const char* payee : {"Harbor Street Rentals", "ATM Withdrawal", "Interest paid"}) {
+    SCOPED_TRACE(payee);
+    EXPECT_FALSE(RowOf(listed.out, payee).empty()) << listed.out;
+    EXPECT_EQ(RowOf(listed.out, payee), RowOf(feeds.out, payee)) << listed.out << feeds.out;
+  }
+  EXPECT_NE(RowOf(listed.out, "Harbor Street Rentals"), "1") << listed.out;
+}
+
 TEST_F(MatchConsoleTest, ManualLinkNeedsTheSameAmountAndNumber) {
-  RunResult refused = Run("--yes match Checking --link 6 --to 6");
+  const std::string fee = RowOf(Run("match Checking").out, "Monthly service fee");
+  RunResult refused = Run("--yes match Checking --link " + fee + " --to 6");
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.out.find("They must have the same amount and the same number."),
             std::string::npos);
@@ -106,19 +130,55 @@ TEST_F(MatchConsoleTest, ManualLinkNeedsTheSameAmountAndNumber) {
       Run("register Checking --add --date 2026-12-15 --amount -7.50 --payee 'Sample Bank'");
   ASSERT_EQ(recorded.status, 0) << recorded.err;
   EXPECT_NE(recorded.out.find("Recorded transaction 7."), std::string::npos);
-  RunResult linked = Run("match Checking --link 6 --to 7");
+  RunResult linked = Run("match Checking --link " + fee + " --to 7");
   ASSERT_EQ(linked.status, 0) << linked.err;
   EXPECT_NE(LineWith(linked.out, "Monthly service fee").find("txn 7"), std::string::npos);
-  EXPECT_EQ(Run("match Checking --link 6 --to 7").status, 2);  // matched already
-  EXPECT_EQ(Run("match Checking --unlink 9").status, 2);
-  EXPECT_EQ(Run("match Checking --link 1 --to 99").status, 2);
+  EXPECT_EQ(Run("match Checking --link " + fee + " --to 7").status, 2);  // matched already
+  RunResult noRow = Run("match Checking --unlink 99");
+  EXPECT_EQ(noRow.status, 2);
+  EXPECT_NE(noRow.err.find("there is no row 99"), std::string::npos) << noRow.err;
+  EXPECT_EQ(Run("match Checking --link " + fee + " --to 99").status, 2);
   EXPECT_EQ(Run("match Nowhere").status, 2);
+}
+
+// An alias added for a name is the bank feeds' too, with no step by hand: the review names the
+// row by it, and once deleted it renames nothing there either. The bank feeds' own aliases of
+// the name are listed with its aliases.
+TEST_F(MatchConsoleTest, AnAliasOfANameIsTheBankFeedsAliasToo) {
+  ASSERT_EQ(Run("alias Cash --add 'ATM Withdrawal'").status, 0);
+  EXPECT_NE(LineWith(Run("feeds Checking --aliases").out, "atm withdrawal").find("Cash"),
+            std::string::npos);
+  EXPECT_NE(LineWith(Run("feeds Checking").out, "ATM Withdrawal")
+                .find("Cash (renaming rule \"atm withdrawal\")"),
+            std::string::npos);
+  ASSERT_EQ(Run("alias Cash --delete 'ATM Withdrawal'").status, 0);
+  EXPECT_EQ(Run("feeds Checking --rules").out.find("atm withdrawal"), std::string::npos);
+  EXPECT_EQ(LineWith(Run("feeds Checking").out, "ATM Withdrawal").find("renaming rule"),
+            std::string::npos);
+
+  RunResult learned = Run("feeds Checking --record-all --payee 'Green Basket' --account Savings");
+  ASSERT_EQ(learned.status, 0) << learned.out << learned.err;
+  RunResult listed = Run("alias 'Green Basket'");
+  EXPECT_NE(listed.out.find("In the bank feeds alone:\n  Contains \"Monthly service fee\""),
+            std::string::npos)
+      << listed.out;
 }
 
 TEST_F(MatchConsoleTest, AliasesAreListedAddedAndDeleted) {
   RunResult added = Run("alias Cash --add 'ATM Withdrawal'");
   ASSERT_EQ(added.status, 0) << added.err;
   EXPECT_NE(added.out.find("  atm withdrawal"), std::string::npos);
+  // The dumps list them for the user, whole and in columns; only the log masks them.
+  for (const char* dump : {"aliases --dump", "aliases --raw-dump"}) {
+    SCOPED_TRACE(dump);
+    RunResult listed = Run(dump);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(LineWith(listed.out, "atm withdrawal").rfind("atm withdrawal  ", 0), 0u)
+        << listed.out;
+    EXPECT_EQ(listed.out.find("\\t"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("a** "), std::string::npos) << listed.out;
+  }
+  EXPECT_NE(LineWith(Run("aliases --dump").out, "atm withdrawal").find("Cash"), std::string::npos);
   RunResult twice = Run("alias Cash --add 'atm WITHDRAWAL'");
   EXPECT_EQ(twice.status, 2);
   EXPECT_NE(twice.err.find("is an alias already"), std::string::npos);

@@ -128,6 +128,20 @@ TEST_F(SendConsoleTest, QueuedPaymentTransferAndMessageReachTheBankAndTheRegiste
   EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting")) << "nothing left";
 }
 
+// The build's console does not trust the test bank: its refusal says so from the first line.
+TEST_F(SendConsoleTest, AnUntrustedServerIsToldAsUntrustedNotAsUnreachable) {
+  std::ofstream(dir_.File("pin")) << "PIN=secret1\n";
+  RunResult r = LxTest::RunLorvanix(dir_, "--company " + LxTest::Quote(dir_.File("c.lxc")) +
+                                              " --answers " + LxTest::Quote(dir_.File("pin")) +
+                                              " download Checking --user user1");
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_TRUE(Has(r.err,
+                  "statement download for Checking failed: the bank's server is not "
+                  "trusted"))
+      << r.err;
+  EXPECT_FALSE(Has(r.err, "could not be reached")) << r.err;
+}
+
 TEST_F(SendConsoleTest, RefusedPaymentLeavesTheRegisterAsItWas) {
   LxTest::OfxServer::InstructionAnswer refused;
   refused.code = 2012;

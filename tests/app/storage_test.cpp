@@ -31,6 +31,25 @@ class StorageTest : public ::testing::Test {
            " --company " + Quote(company) + " " + args;
   }
 
+  // Runs lorvanix on the company file with the arguments as a user who is not the file's
+  // owner (the superuser reads and writes whatever the permissions say); its output and errors
+  // together, and the exit status.
+  RunResult AsAnotherUser(const std::string& company, const std::string& args) {
+    std::string as;
+    if (::geteuid() == 0) {
+      std::filesystem::permissions(dir_.path(), std::filesystem::perms::all &
+                                                    ~std::filesystem::perms::group_write &
+                                                    ~std::filesystem::perms::others_write);
+      as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    std::string out = dir_.File("out");
+    int raw = std::system((as + std::string(LX_BIN_DIR) + "/lorvanix --settings " +
+                           Quote(dir_.File("nobody-settings")) + " --company " + Quote(company) +
+                           " " + args + " >" + Quote(out) + " 2>&1 </dev/null")
+                              .c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, LxTest::Slurp(out), ""};
+  }
+
   // Runs the script in a user and mount namespace of its own; its output and errors kept.
   RunResult InNamespace(const std::string& script) {
     std::string file = dir_.File("script.sh");
@@ -217,27 +236,31 @@ TEST_F(StorageTest, FileWithoutWritePermissionIsReadForReadingOnly) {
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-  // The superuser writes whatever the permissions say: the test runs the console as nobody.
-  std::string as;
-  if (::geteuid() == 0) {
-    fs::permissions(dir_.path(),
-                    fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  }
-  std::string out = dir_.File("out");
-  int raw = std::system((as + std::string(LX_BIN_DIR) + "/lorvanix --settings " +
-                         Quote(dir_.File("nobody-settings")) + " --company " + Quote(company) +
-                         " accounts >" + Quote(out) + " 2>&1 </dev/null")
-                            .c_str());
-  std::string text = LxTest::Slurp(out);
+  RunResult run = AsAnotherUser(company, "accounts");
+  const std::string& text = run.out;
   fs::permissions(folder, fs::perms::owner_all);
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << text;
+  EXPECT_EQ(run.status, 0) << text;
   EXPECT_NE(text.find("Checking"), std::string::npos) << text;
   EXPECT_NE(text.find("open for reading only: its permissions do not let you change it"),
             std::string::npos)
       << text;
   EXPECT_FALSE(fs::exists(company + "-wal"));
   EXPECT_FALSE(fs::exists(company + "-shm"));
+}
+
+// A file its user may not read is told as that, not as one that cannot be written.
+TEST_F(StorageTest, FileWithoutReadPermissionIsToldAsUnreadable) {
+  std::string company = dir_.File("private.lxc");
+  RunResult ready = LxTest::RunLorvanix(dir_, "--company " + Quote(company) + " sample");
+  ASSERT_EQ(ready.status, 0) << ready.err;
+  std::filesystem::permissions(company, std::filesystem::perms::owner_write);
+  RunResult run = AsAnotherUser(company, "accounts");
+  std::filesystem::permissions(company, std::filesystem::perms::owner_all);
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find("cannot be opened: its permissions do not let you read it"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("cannot be written"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -694,7 +694,7 @@ TEST_F(WorkflowFormsTest, OnlyAWebPageReachesTheBrowserLinkAndItCannotAddParamet
   user_.ClearShown();
   EXPECT_EQ(Send("OpenLXContactInfo", "First & Local").result, 0);
   ASSERT_FALSE(user_.Shown().empty());
-  EXPECT_TRUE(user_.WasShown("First & Local"));
+  EXPECT_TRUE(user_.WasShown("First &amp; Local"));  // HTML, as the user's front end renders it
   EXPECT_TRUE(user_.WasShown("Customer Service:"));
   // With the Ctrl key held nothing is shown: the trusted roots file is built from its list
   // when it is missing, and one that is there is left as it is.

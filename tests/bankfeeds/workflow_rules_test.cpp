@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/aliasstore.h"
 #include "host/genprefstore.h"
 #include "host/listlib.h"
 #include "host/olbstore.h"
+#include "host/toollib/records.h"
 #include "hostenv/company.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
@@ -20,6 +23,8 @@
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "bankfeeds/workflow/workflow_controller.h"
+#include "hostenv/company_doors.h"
+#include "matching/alias_store.h"
 #include "matching/matching_fixture.h"
 
 namespace LxTest {
@@ -134,6 +139,84 @@ TEST_F(WorkflowRulesTest, UpdateLXAliasesAppliesRowsInOrderAndStopsAtTheFirstRef
     EXPECT_EQ(std::find(kept.begin(), kept.end(), "AFTER/2/Power Co"), kept.end());
     Run("UpdateLXAliases", AliasTable({{"DELETE", "FIRST", "Contains", "Harbor Rentals"}}));
   }
+}
+
+// An alias of the names list is one of the bank feeds too, and an exact one of the bank feeds
+// one of the names list: added or deleted either way, it is seen both ways, as a renaming rule
+// once the bank feeds' aliases were converted.
+TEST_F(WorkflowRulesTest, AnAliasAddedOrDeletedEitherWayIsSeenBothWays) {
+  using OnlineBanking::Alias;
+  using OnlineBanking::AliasMgr;
+  CName harbor;
+  ASSERT_TRUE(harbor.StringToItem("Harbor Rentals"));
+  // Before the one-time conversion, one of the names list waits for it with the others.
+  ASSERT_TRUE(AliasMgr::AddAlias("HBR RENT", harbor.GetRecNum()));
+  EXPECT_EQ(Aliases(), std::vector<std::string>{"hbr rent/16/Harbor Rentals"});
+  EXPECT_TRUE(Rules().empty());
+  ASSERT_EQ(Controller().GetProvider().ConvertAliasesOnce(), 0);
+  EXPECT_EQ(Rules(), std::vector<std::string>{"Harbor Rentals"});
+  // After it, one added either way is a rule at once; an exact one of the bank feeds is one of
+  // the names list too, one that contains a text the bank feeds' alone.
+  ASSERT_TRUE(AliasMgr::AddAlias("harbor rentals llc", harbor.GetRecNum()));
+  EXPECT_EQ(
+      Run("UpdateLXAliases", AliasTable({{"ADD", "POWER CO ONLINE", "Matches Exactly", "Power Co"},
+                                         {"ADD", "PWR", "Contains", "Power Co"}})),
+      0);
+  EXPECT_EQ(Rules(),
+            (std::vector<std::string>{"Harbor Rentals", "Harbor Rentals", "Power Co", "Power Co"}));
+  EXPECT_TRUE(Alias::Exists("power co online"));
+  EXPECT_FALSE(Alias::Exists("pwr"));
+  // Deleted either way, it is gone both ways, with the rule it made.
+  Alias("hbr rent", harbor.GetRecNum(), 0).DeleteFromDisk();
+  EXPECT_EQ(Run("UpdateLXAliases",
+                AliasTable({{"DELETE", "POWER CO ONLINE", "Matches Exactly", "Power Co"}})),
+            0);
+  EXPECT_FALSE(Alias::Exists("power co online"));
+  EXPECT_EQ(Rules(), (std::vector<std::string>{"Harbor Rentals", "Power Co"}));
+  EXPECT_EQ(Aliases(),
+            (std::vector<std::string>{"harbor rentals llc/16/Harbor Rentals", "PWR/2/Power Co"}));
+}
+
+// The alias of the names list and the bank feeds' rule land together whatever write fails; an
+// alias an older file kept without its twin is taken where the bank feeds convert theirs, a
+// stale one (of a name deleted since) is not.
+TEST_F(WorkflowRulesTest, AClassicAliasAndItsTwinLandTogetherAndOldOnesAreTaken) {
+  using OnlineBanking::Alias;
+  CName harbor;
+  ASSERT_TRUE(harbor.StringToItem("Harbor Rentals"));
+  ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias("first", harbor.GetRecNum()));
+  ASSERT_EQ(Controller().GetProvider().ConvertAliasesOnce(), 0);
+  const std::vector<std::string> before = Rules();
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 100);
+    SCOPED_TRACE(n);
+    Host::FailNthWrite(n);
+    bool added = OnlineBanking::AliasMgr::AddAlias("second", harbor.GetRecNum());
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (!fired) {
+      EXPECT_TRUE(added);
+      EXPECT_EQ(Rules().size(), before.size() + 1);
+      break;
+    }
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(Alias::Exists("second"));
+    EXPECT_EQ(Rules(), before);
+  }
+
+  // Records of type 34 as an older release left them: one current, one of a stamp gone.
+  for (const auto& [key, stamp] : {std::pair<const char*, int32_t>{"old one", 0},
+                                   std::pair<const char*, int32_t>{"stale", 1}}) {
+    int32_t written = CName(harbor.GetRecNum()).GetTimeStamp() + stamp;
+    unsigned char data[8] = {};
+    std::memcpy(data, &written, sizeof written);
+    ASSERT_TRUE(DBStrRecord(Alias::kRecordType, key, harbor.GetRecNum()).Write(data, sizeof data));
+  }
+  ASSERT_EQ(Controller().GetProvider().ConvertAliasesOnce(), 0);
+  std::vector<std::string> kept = Aliases();
+  EXPECT_NE(std::find(kept.begin(), kept.end(), "old one/16/Harbor Rentals"), kept.end());
+  EXPECT_EQ(std::find(kept.begin(), kept.end(), "stale/16/Harbor Rentals"), kept.end());
+  EXPECT_EQ(Rules().size(), before.size() + 2);
 }
 
 TEST_F(WorkflowRulesTest, RenamingRuleCommandsKeepTheStoreAndTheTestCommandsTheirAlias) {

@@ -132,13 +132,15 @@ TEST_F(UIAdapterTest, ConfirmationsAndQuestionsAnswerWhatTheUserChose) {
   }
 }
 
-TEST_F(UIAdapterTest, HtmlTextsAreShownAsPlainText) {
-  ui_.AUIWarnMsgHTML("Try again later.<p>Call <b>AT&amp;T</b> first.<br>Thanks</p>");
+// The user's front end renders an HTML text (the console's renderer: tests/app); the link's
+// address must reach it.
+TEST_F(UIAdapterTest, HtmlTextsReachTheUserWithTheirLinks) {
+  const char* kText = "Try again <a href=\"https://help.example/x\">later</a>.<br>Thanks";
+  ui_.AUIWarnMsgHTML(kText);
   EXPECT_EQ(Last().title, "Warning");
-  EXPECT_EQ(Last().lines.at(0), "Try again later.\nCall AT&T first.\nThanks\n");
+  EXPECT_EQ(Last().lines.at(0), kText);
   ui_.ErrorMsgHTML("<p>Broken</p>");
   EXPECT_EQ(Last().title, "Error");
-  EXPECT_EQ(Last().lines.at(0), "Broken\n");
   char note[] = "Done.";
   ui_.NoteMsg(note);
   EXPECT_EQ(Last().title, "Information");

@@ -29,6 +29,7 @@
 #include "centre/center_state.h"
 #include "connect/online_manager.h"
 #include "connect/rest_client.h"
+#include "hostenv/company_doors.h"
 #include "hostenv/host_doors.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
@@ -101,6 +102,39 @@ TEST_F(WebConnectRoadTest, StatusesTheirMessagesAndTheFollowUp) {
     bool imported = c.status == kEBStatusOk || c.status == kEBStatusNoNewTransactions ||
                     c.status == kEBStatusFIRefused;
     EXPECT_EQ(GetPDynPrefs()->GetMatchingView(), imported) << "one bank: the matching view";
+  }
+}
+
+// OL-222 speaks of a file that could not be read: any other failure says what happened.
+TEST_F(WebConnectRoadTest, AFailureOfAnotherCauseSaysThatCause) {
+  struct Case {
+    const char* what;
+    const char* file;
+    int failingWrite;  // 0: none
+    Host::WriteFailure failure;
+    int32_t status;
+    const char* said;
+  };
+  const Case kCases[] = {
+      {"the account choice cancelled", "wc_card_xml.ofx", 0, Host::WriteFailure::kIoError,
+       kEBStatusNotSetUp, "and the choice of an account for it was cancelled"},
+      {"a full disk", "wc_bank_sgml.ofx", 3, Host::WriteFailure::kDiskFull, kEBStatusNotStored,
+       "is full"},
+      {"an insert refused", "wc_bank_sgml.ofx", 3, Host::WriteFailure::kIoError, kEBStatusNotStored,
+       "could not be stored"},
+  };
+  user_.SetAffirmativeWhenEmpty(false);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    user_.ClearShown();
+    if (c.failingWrite == 0) user_.Queue("Cancel");
+    Host::FailNthWrite(c.failingWrite, c.failure);
+    EXPECT_EQ(Import(c.file), c.status);
+    Host::FailNthWrite(0);
+    EXPECT_FALSE(user_.WasShown("OL-222"));
+    EXPECT_TRUE(user_.WasShown("Lorvanix did not import your Web Connect file."));
+    EXPECT_TRUE(user_.WasShown(c.said));
+    EXPECT_FALSE(ImportContextHeld());
   }
 }
 

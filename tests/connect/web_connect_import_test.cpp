@@ -257,8 +257,10 @@ TEST_F(WebConnectImportTest, EveryStatementOfAWrapperIsStoredOrNamed) {
   EXPECT_EQ(Rows(savings_).size(), 3u) << "the second statement of the wrapper";
   EXPECT_EQ(Rows(card_).size(), 1u);
   std::string text = result.data();
-  EXPECT_NE(text.find("credit card account ending 8888 at Web Connect Test Bank, so none of its 2 "
-                      "transactions was imported"),
+  // No account took it: the test's user cancelled the choice of one.
+  EXPECT_NE(text.find("credit card account ending 8888 at Web Connect Test Bank, and the choice "
+                      "of an account for it was cancelled, so none of its 2 transactions was "
+                      "imported"),
             std::string::npos)
       << text;
 

@@ -112,8 +112,8 @@ namespace {
 
 class FeedsAliasToolsTest : public AliasToolsTest {};
 
-// The classic aliases move into the bank-feeds table once, by the kind of their name, texts
-// printable; a name of another kind stays out with a log line.
+// The classic aliases move into the bank-feeds table once, by the kind of their name, their
+// letters kept and control characters blank; a name of another kind stays out with a log line.
 TEST_F(FeedsAliasToolsTest, MigrationCopiesEachClassicAliasOnce) {
   int32_t acme = MakeName("Acme Supply");
   int32_t staff = MakeName("Pat Doe", kNameKindEmployee);
@@ -128,7 +128,8 @@ TEST_F(FeedsAliasToolsTest, MigrationCopiesEachClassicAliasOnce) {
     EXPECT_TRUE(MigrateOLBAliasesToSchema(DBMgr::DBManager::GetActiveFileMgr()).Succeeded());
     std::vector<std::string> rows = Host::CompanyTableRows("abmc_alias");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NE(rows[0].find("|'acme supply '|16|0|" + std::to_string(acme) + "|"), std::string::npos)
+    EXPECT_NE(rows[0].find("|'acme supply\xE9'|16|0|" + std::to_string(acme) + "|"),
+              std::string::npos)
         << rows[0];
     EXPECT_NE(rows[1].find("|'pat'|16|0|0|" + std::to_string(staff) + "|"), std::string::npos)
         << rows[1];

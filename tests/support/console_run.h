@@ -2,6 +2,7 @@
 // a settings folder of the test, the output and errors kept, and the exit status.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -68,6 +69,22 @@ inline std::string CompanyArgs(const TempDir& dir, std::initializer_list<std::st
 }
 inline RunResult RunOnCompany(const TempDir& dir, std::initializer_list<std::string> args) {
   return RunLorvanix(dir, CompanyArgs(dir, args));
+}
+
+// The sample company of the folder ("company.lxc") with Checking linked to a bank on the
+// loopback interface, where nothing answers, and the statement file imported: where the tests of
+// the bank feeds and of matching start.
+inline void SampleWithImportedStatement(const TempDir& dir, const std::string& statement) {
+  ASSERT_EQ(RunOnCompany(dir, {"sample"}).status, 0);
+  ASSERT_EQ(
+      RunOnCompany(dir, {"bank", "add", "Sample Bank", "--url", "https://127.0.0.1:9/ofx"}).status,
+      0);
+  ASSERT_EQ(RunOnCompany(dir, {"account", "link", "Checking", "--bank", "Sample Bank", "--acctid",
+                               "1234567890", "--bankid", "123456780"})
+                .status,
+            0);
+  RunResult imported = RunOnCompany(dir, {"--yes", "import", statement});
+  ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
 }
 
 // The company data of the file at path as the test doors digest it, without who had it open

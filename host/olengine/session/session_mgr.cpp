@@ -458,6 +458,7 @@ EBStatus SessionMgrImpl::Exchange(uint32_t bid, const EBBankProfile& bank, PinLi
     signOn.newPassword.Clear();
     return Post(url, body.Text());
   }();
+  OlSession::NoteExchange(result.error);
 
   if (!result.Succeeded()) {
     OlSession::StatusOutcome outcome = OlSession::OfNetResult(result);

@@ -137,6 +137,14 @@ StatusOutcome OfNetResult(const OENetResult& result) {
 
 namespace {
 
+OENetError g_lastExchange = OENetError::kOk;
+
+}  // namespace
+
+void NoteExchange(OENetError error) { g_lastExchange = error; }
+
+namespace {
+
 StatusOutcome& LastError() {
   static StatusOutcome last{kEBStatusOk, ""};
   return last;
@@ -207,3 +215,5 @@ std::string GetEBStatusText(EBStatus status) {
       return "The online session ended with error " + std::to_string(status) + ".";
   }
 }
+
+OENetError LastSessionExchangeError() { return OlSession::g_lastExchange; }

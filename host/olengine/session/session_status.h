@@ -20,6 +20,8 @@ struct StatusOutcome {
 StatusOutcome OfStatusCode(int code, const std::string& message);
 // The engine status of an exchange that did not bring an answer.
 StatusOutcome OfNetResult(const OENetResult& result);
+// Keeps what ended an exchange of a session, for LastSessionExchangeError.
+void NoteExchange(OENetError error);
 
 // The text of the last session that failed with the status, for the engine's error dialog
 // when its caller gives none.

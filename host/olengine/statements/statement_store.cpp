@@ -233,7 +233,10 @@ EBAccountType TypeOfSet(const OEMessageSetRs& set) {
 
 // A Web Connect statement of an account no host account is linked to: the host asks the user
 // which account takes it, and links that account (or a new one) to the statement's account.
-int32_t AccountChosenByUser(const OEMessageSetRs& set, uint32_t sessionBid) {
+// The account the user chose for the statement in the Select Bank Account dialog, linked; 0
+// when none was, and then refusal says why when the user was asked (a cancel, a link refused),
+// to follow the account's words.
+int32_t AccountChosenByUser(const OEMessageSetRs& set, uint32_t sessionBid, std::string& refusal) {
   AppUtil* util = GetEngineGlobals().util;
   if (!util || set.acctId.empty()) return 0;
   constexpr short kUseExisting = 51;
@@ -249,7 +252,11 @@ int32_t AccountChosenByUser(const OEMessageSetRs& set, uint32_t sessionBid) {
   data.SetWebConnectPreferred(AccountData::kConnectionWebConnect);
   int recordNumber = 0;
   short answer = util->ChooseAccountForDownload(&recordNumber, &data);
-  if (answer != kUseExisting && answer != kCreateNew) return 0;
+  if (answer != kUseExisting && answer != kCreateNew) {
+    refusal = ", and the choice of an account for it was cancelled";
+    return 0;
+  }
+  refusal = ", and the account chosen for it could not be set up";
   if (bid == 0) {
     bid = RecordBankOfFile(set);
     if (bid == 0) return 0;
@@ -258,6 +265,7 @@ int32_t AccountChosenByUser(const OEMessageSetRs& set, uint32_t sessionBid) {
   bool linked = answer == kUseExisting ? util->AutoSetupExistingAccount(recordNumber, &data) != 0
                                        : util->AutoSetupNewAccount(&data, &recordNumber) != 0;
   if (!linked) return 0;
+  refusal.clear();
   int32_t found = FindStatementAccount(set, sessionBid);
   return found > 0 ? found : recordNumber;
 }
@@ -429,8 +437,9 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
   if (!set.IsStatement())
     return Refuse(outcome, kEBStatusNotHandled, "The data hold no statement to import.");
   int32_t account = request.account > 0 ? request.account : FindStatementAccount(set, request.bid);
+  std::string notChosen;
   if (account <= 0 && request.source == kDataSrcWebConnect)
-    account = AccountChosenByUser(set, request.bid);
+    account = AccountChosenByUser(set, request.bid, notChosen);
   size_t count = set.transactions.size();
   // No account can be linked to a number the engine does not keep whole: say so, rather than
   // ask for a link the console would refuse.
@@ -457,7 +466,7 @@ bool StoreStatement(const OEMessageSetRs& set, const StoreRequest& request,
     }
     return Refuse(outcome, kEBStatusNotSetUp,
                   "No account of this company file is linked to " + AccountWords(set) + " at " +
-                      BankOf(set, request.bid) + ", so " + NoneOf(count) +
+                      BankOf(set, request.bid) + notChosen + ", so " + NoneOf(count) +
                       " imported. Set up the account for online banking with that financial "
                       "institution, then import the file again.");
   }

@@ -50,6 +50,11 @@ struct OENetResult {
   bool Succeeded() const { return error == OENetError::kOk; }
 };
 
+// What ended the last exchange a session of this process had with a bank's server (kOk before
+// any, and after one whose answer came whole): one session status, such as a connection that
+// failed, stands for several causes the user is told apart.
+OENetError LastSessionExchangeError();
+
 // Called as the answer arrives: bytes so far and the size announced (0 while unknown).
 using OENetProgressProc = void (*)(void* context, uint64_t received, uint64_t total);
 // Asked while the exchange runs; non-zero stops it as "aborted by the user".

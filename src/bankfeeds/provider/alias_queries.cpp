@@ -81,6 +81,13 @@ void LinkAliasToName(IDBAlias& record, short nameKind, int32_t recNum) {
   record.SetOtherId(nameKind == 3 ? recNum : 0);
 }
 
+int32_t AliasNameRecNum(const IDBAlias& record) {
+  for (int32_t id :
+       {record.GetCustomerId(), record.GetVendorId(), record.GetEmployeeId(), record.GetOtherId()})
+    if (id != 0) return id;
+  return 0;
+}
+
 Util::Status FindAliases(const AliasFilter& filter, std::vector<IDBAlias>& out) {
   out.clear();
   std::vector<uint32_t> idColumns;

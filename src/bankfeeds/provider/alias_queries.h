@@ -28,5 +28,9 @@ struct AliasFilter {
 // 2 employee, 3 other), the other three 0; a name of another kind leaves all four 0.
 void LinkAliasToName(DMAlias::IDBAlias& record, short nameKind, int32_t recNum);
 
+// The record number of the record's name: the first id column that holds one (customer,
+// vendor, employee, other); 0 for none.
+int32_t AliasNameRecNum(const DMAlias::IDBAlias& record);
+
 // The records the filter keeps, in id order.
 Util::Status FindAliases(const AliasFilter& filter, std::vector<DMAlias::IDBAlias>& out);

@@ -47,14 +47,6 @@ long CheckName(const Util::TString& text, FoundName& out) {
   return 0;
 }
 
-// The first id column that holds a name: customer, vendor, employee, other.
-int32_t NameRecNumOf(const IDBAlias& record) {
-  for (int32_t id :
-       {record.GetCustomerId(), record.GetVendorId(), record.GetEmployeeId(), record.GetOtherId()})
-    if (id != 0) return id;
-  return 0;
-}
-
 // A record as the provider hands it on, for the name of the qualified text.
 std::unique_ptr<stAliasRecord> NewAliasRecord(const IDBAlias& row, const Util::TString& name) {
   auto record = std::make_unique<stAliasRecord>();
@@ -192,7 +184,7 @@ long COLBWorkflowDataProvider::QueryAliasRecords(AliasRecordList& out, const Uti
   std::vector<IDBAlias> rows;
   if (!FindAliases(query, rows).Succeeded()) return kProviderAliasStoreFailed;
   for (const IDBAlias& row : rows) {
-    int32_t recNum = NameRecNumOf(row);
+    int32_t recNum = AliasNameRecNum(row);
     if (recNum == 0) {
       bad.push_back(row.GetAliasId());
       continue;
@@ -224,7 +216,7 @@ long COLBWorkflowDataProvider::ReadAllAliasRecords(AliasRecordList& out) {
   std::vector<IDBAlias> rows;
   if (!FindAliases(AliasFilter(), rows).Succeeded()) return kProviderAliasStoreFailed;
   for (const IDBAlias& row : rows) {
-    int32_t recNum = NameRecNumOf(row);
+    int32_t recNum = AliasNameRecNum(row);
     if (recNum == 0) continue;
     Util::TString qualified;
     int32_t stamp = 0;
@@ -334,7 +326,7 @@ long COLBWorkflowDataProvider::HandleNameMerge(int32_t mergedAway, int32_t kept)
     if (Util::CompareStrings(record->name.c_str(), fromName.c_str(), 0) != Util::kEqual) continue;
     IDBAlias stored;
     if (!stored.Load(static_cast<int32_t>(record->aliasId)).Succeeded()) continue;
-    if (NameRecNumOf(stored) != mergedAway) continue;
+    if (AliasNameRecNum(stored) != mergedAway) continue;
     RetargetStoredRule(*record, intoName);
   }
   return 0;

@@ -65,9 +65,9 @@ bool TakeFeatureLock(CFeatureLock& lock, int32_t feature) {
 }  // namespace
 
 void COLBWorkflowDataProvider::StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn,
-                                                  int32_t status) {
+                                                  int32_t status, const Util::TString& refusal) {
   Util::TString text = txn ? txn->GetErrorText(status) : Util::TString();
-  data.SetLastErrorText(text);
+  data.SetLastErrorText(text.IsEmpty() ? refusal : text);
 }
 
 long COLBWorkflowDataProvider::CreateTransaction(COLBWorkflowData& data, CNewLXTransaction& record,
@@ -101,7 +101,7 @@ long COLBWorkflowDataProvider::CreateTransactionOfKind(COLBWorkflowData& data,
   long result = (writer.*kind->create)(record, made, host);
   std::unique_ptr<CTransaction> txn(made);  // the writer's object, ours to delete
   result = SaveNew(txn.get(), result, kind->saveFailed, status, out);
-  StoreSaveErrorText(data, txn.get(), status);
+  StoreSaveErrorText(data, txn.get(), status, writer.GetRefusalText(result));
   return result;
 }
 
@@ -116,7 +116,7 @@ long COLBWorkflowDataProvider::CreateBillPayment(COLBWorkflowData& data, CNewLXT
   long result = writer.CreateBillPaymentCheck(record, made, host);
   std::unique_ptr<CTransaction> txn(made);
   result = SaveNew(txn.get(), result, kProviderSaveFailed, status, out);
-  StoreSaveErrorText(data, txn.get(), status);
+  StoreSaveErrorText(data, txn.get(), status, writer.GetRefusalText(result));
   if (result != kWriterDateRefused && m_openBillsList) {
     CloseTxList(m_openBillsList);
     m_openBillsList = nullptr;
@@ -152,7 +152,7 @@ long COLBWorkflowDataProvider::CreateDeposit(COLBWorkflowData& data, CNewLXTrans
     status = kTxnWriteRefused;
     out = "";
   }
-  StoreSaveErrorText(data, txn.get(), status);
+  StoreSaveErrorText(data, txn.get(), status, writer.GetRefusalText(result));
   m_transLocks.clear();
   m_paymentsToDeposit.clear();
   return result;
@@ -165,7 +165,7 @@ long FormBuild(COLBWorkflowData& data, CNewLXTransaction& record, CTransaction*&
   COLBWorkFlowValidationRuleEngine writer;
   int32_t host = 0;
   long result = (writer.*create)(record, out, host);
-  COLBWorkflowDataProvider::StoreSaveErrorText(data, out, host);
+  COLBWorkflowDataProvider::StoreSaveErrorText(data, out, host, writer.GetRefusalText(result));
   return host < 0 ? kProviderSaveFailed : result;
 }
 

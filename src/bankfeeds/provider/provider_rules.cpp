@@ -37,6 +37,8 @@ constexpr long kRuleWriteFailed = -1;
 constexpr int32_t kNoAliasId = -1;
 constexpr size_t kMostRuleConditions = 10;
 constexpr size_t kMostRuleCharacters = 3600;
+// A classic alias in the table matches exactly.
+constexpr uint32_t kClassicExactly = 16;
 
 void ReplaceAll(Util::TString& text, const char* sought, const char* replacement) {
   TStringReplaceAll(text, sought, replacement, Util::kCaseSensitive);
@@ -332,9 +334,28 @@ long COLBWorkflowDataProvider::ConvertAliasRows(IOLBDataCollection& aliases, Uti
   return 0;
 }
 
+long COLBWorkflowDataProvider::ConvertNameAlias(const stAliasRecord& alias) {
+  CName found;
+  CName element(found.StringToItem(alias.name.c_str(), 0, 0) ? found.GetRecNum() : 0);
+  CAliases one;
+  one.AddAlias(element.GetQualifiedName(), element.GetName(), alias.aliasName,
+               alias.aliasType == kClassicExactly ? kMatchExactly : alias.aliasType);
+  CompanyWriteScope write;
+  if (!write.Began()) return kProviderAliasStoreFailed;
+  Util::TString documents;
+  bool allStored = true;
+  ConvertAliasRows(one, documents, allStored);
+  stAliasRecord marked = alias;
+  marked.document = DMAlias::kConvertedMark;
+  long result = allStored ? UpdateAlias(alias, marked, 0) : kProviderAliasStoreFailed;
+  if (!write.End(result == 0) && result == 0) result = kProviderAliasStoreFailed;
+  return result;
+}
+
 // The marks and the rules land together: a conversion that cannot store every rule is undone
 // whole, marks included, so the next run converts the aliases again instead of losing them.
 long COLBWorkflowDataProvider::ConvertAliasesOnce() {
+  TakeClassicAliases();  // the names list's aliases first; a file that takes no write keeps its
   if (!NeedsAliasConversion()) return 0;
   CompanyWriteScope write;
   if (!write.Began()) return kProviderAliasStoreFailed;

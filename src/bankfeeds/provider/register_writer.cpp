@@ -94,16 +94,43 @@ bool COLBWorkFlowValidationRuleEngine::IsLegalAmount(const Util::TString& text) 
   return LegalAmount(plain.c_str(), 0, 0) >= 0;
 }
 
+namespace {
+
+// Why the document's value was not taken, naming its element (and line) as the document does.
+std::string ValueRefusal(long status, const std::string& where, const Util::TString& value) {
+  const std::string text = value.c_str();
+  const std::string shown = where + " \"" + text + "\"";
+  if (status == kNewTxnAmountRefused) {
+    size_t point = text.find('.');
+    bool digits = point != std::string::npos &&
+                  text.find_first_not_of("0123456789", point + 1) == std::string::npos;
+    return shown + (digits && text.size() - point - 1 > 2
+                        ? " has more than two decimals; an amount is dollars and cents"
+                        : " is not an amount such as 1,234.56");
+  }
+  if (status == kNewTxnDateUnreadable) return shown + " is not a date such as 12/31/2026";
+  if (status == kNewTxnRecNumRefused) return shown + " is not a record number";
+  return "";
+}
+
+}  // namespace
+
 int32_t COLBWorkFlowValidationRuleEngine::BuildNewLXTransaction(const Util::TString& accountName,
                                                                 const stNewTransaction& parsed,
                                                                 CNewLXTransaction& record) {
   if (parsed.targets.empty()) return kWriterNoLines;
   for (const auto& [key, value] : parsed.source)
-    if (long status = record.SetSourceField(accountName, key, value)) return status;
+    if (long status = record.SetSourceField(accountName, key, value))
+      return Refuse(static_cast<int32_t>(status), ValueRefusal(status, key.c_str(), value));
   record.ResetLines(parsed.targets.size());
   for (size_t i = 0; i < parsed.targets.size(); ++i)
     for (const auto& [key, value] : parsed.targets[i])
-      if (long status = record.SetTargetField(i, key, value)) return status;
+      if (long status = record.SetTargetField(i, key, value))
+        return Refuse(
+            static_cast<int32_t>(status),
+            ValueRefusal(status,
+                         std::string(key.c_str()) + " of split line " + std::to_string(i + 1),
+                         value));
   for (const auto& [key, value] : parsed.downloaded)
     if (long status = record.SetDownloadedTxnInfo(key, value)) return status;
   return 0;

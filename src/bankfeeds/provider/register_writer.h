@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/listlib.h"
@@ -90,6 +91,12 @@ class COLBWorkFlowValidationRuleEngine {
 
   int32_t BuildNewLXTransaction(const Util::TString& accountName, const stNewTransaction& parsed,
                                 CNewLXTransaction& record);
+  // What the refusal of a value that answered code was about, in the user's words (host
+  // text): the name, account or class not found, the amount not taken; "" when the last value
+  // refused answered another code (a look-up the writer got past is no reason).
+  Util::TString GetRefusalText(long code) const {
+    return code == m_refusalCode ? m_refusalText : Util::TString();
+  }
   static int32_t CollectTargetIdsByKind(const CNewLXTransaction& record,
                                         std::vector<uint32_t>& undeposited,
                                         std::vector<uint32_t>& invoices,
@@ -219,4 +226,9 @@ class COLBWorkFlowValidationRuleEngine {
   };
   int32_t ValidateLineNameAndClass(stNewTransactionLine& line, CTxnLine& host,
                                    const LineChecks& checks);
+  // Keeps why the value was refused and answers the code.
+  int32_t Refuse(int32_t code, const std::string& why);
+
+  Util::TString m_refusalText;
+  long m_refusalCode = 0;
 };

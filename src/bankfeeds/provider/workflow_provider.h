@@ -243,6 +243,22 @@ class COLBWorkflowDataProvider {
   // The one-time conversion as the controller runs it: read and mark the name aliases, then
   // store their rules. Running it again converts nothing.
   long ConvertAliasesOnce();
+  // One name alias (stored, not yet converted) made its own renaming rule and marked converted,
+  // in one write: for an alias that comes after the one-time conversion.
+  long ConvertNameAlias(const stAliasRecord& alias);
+
+  // ---- the classic aliases' twins ------------------------------------------------------------
+  // Each alias of the classic store (a text that stands for a name, matching exactly) is a name
+  // alias of this table too, converted into its renaming rule once the table's aliases are, so
+  // that an alias added either way is seen both ways. The twin of the classic alias key of the
+  // name, made when missing: 0, or -128 when the store refused (a name that takes no aliases
+  // here, hidden, deleted or in another currency, gets none).
+  long TakeClassicAlias(const Util::TString& key, int32_t nameRecNum);
+  // The twin of every classic alias, made where missing: 0 or the first failure.
+  long TakeClassicAliases();
+  // The twin of the classic alias deleted, with its condition in the name's renaming rules (a
+  // rule left without one is deleted), in one write: 0, or -128 when the store refused.
+  long DropClassicAlias(const Util::TString& key, int32_t nameRecNum);
   void FillLXAliasRecord(DMAlias::IDBAlias& out, int64_t time, const Util::TString& document,
                          const Util::TString& hostName, const Util::TString& aliasName,
                          int32_t aliasId);
@@ -287,7 +303,9 @@ class COLBWorkflowDataProvider {
   long MakeDepositUsingUndepositedFund(uint32_t payment, CTransaction& deposit,
                                        const Util::TString& memo, const Util::TString& number,
                                        const DateType32* date);
-  static void StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn, int32_t status);
+  // The host's reason for a refused save, else what the writer refused (refusal, "" for none).
+  static void StoreSaveErrorText(COLBWorkflowData& data, const CTransaction* txn, int32_t status,
+                                 const Util::TString& refusal = Util::TString());
   // The register transaction of the record number brought in line with a match: its payee
   // and memo (automatic match), its amount (manual), its amount and new lines (resolve); then
   // written back. 0, -149 for a failed save, or the writer's code.

@@ -112,30 +112,42 @@ int32_t COLBWorkFlowValidationRuleEngine::FinishRecording(DateType32 date, CTran
 
 // ---- lookups ---------------------------------------------------------------------------------
 
+int32_t COLBWorkFlowValidationRuleEngine::Refuse(int32_t code, const std::string& why) {
+  m_refusalText = why.c_str();
+  m_refusalCode = code;
+  return code;
+}
+
 int32_t COLBWorkFlowValidationRuleEngine::LookupLXName(const Util::TString& text,
                                                        std::unique_ptr<CName>& out) {
+  const std::string missing = std::string("no name \"") + text.c_str() + "\" in the names list";
   CName probe;
   probe.SetRecNum(kNewElementRecNum);
-  if (!probe.StringToItem(text.c_str(), 0, 0)) return kWriterUnknownName;
+  if (!probe.StringToItem(text.c_str(), 0, 0)) return Refuse(kWriterUnknownName, missing);
   out = std::make_unique<CName>(probe.GetRecNum());
-  return out->IsValid() ? 0 : kWriterUnknownName;
+  return out->IsValid() ? 0 : Refuse(kWriterUnknownName, missing);
 }
 
 int32_t COLBWorkFlowValidationRuleEngine::LookupLXAccount(const Util::TString& text,
                                                           std::unique_ptr<CAccnt>& out) {
+  const std::string missing =
+      text.IsEmpty() ? std::string("no account was given, and the company requires one")
+                     : std::string("no account \"") + text.c_str() + "\" in the chart of accounts";
   CAccnt found;
   COLBWorkflowDataProvider* provider = CurrentWorkflowProvider();
-  if (!provider || !provider->FindLXAccountByName(text, found)) return kWriterUnknownAccount;
+  if (!provider || !provider->FindLXAccountByName(text, found))
+    return Refuse(kWriterUnknownAccount, missing);
   out = std::make_unique<CAccnt>(found.GetRecNum(), 32);
-  return out->IsValid() ? 0 : kWriterUnknownAccount;
+  return out->IsValid() ? 0 : Refuse(kWriterUnknownAccount, missing);
 }
 
 int32_t COLBWorkFlowValidationRuleEngine::LookupLXClass(const Util::TString& text,
                                                         std::unique_ptr<CClass>& out) {
+  const std::string missing = std::string("no class \"") + text.c_str() + "\" in the class list";
   CClass probe;
-  if (!probe.StringToItem(text.c_str(), 0, 0)) return kWriterUnknownClass;
+  if (!probe.StringToItem(text.c_str(), 0, 0)) return Refuse(kWriterUnknownClass, missing);
   out = std::make_unique<CClass>(probe.GetRecNum(), 32);
-  return out->IsValid() ? 0 : kWriterUnknownClass;
+  return out->IsValid() ? 0 : Refuse(kWriterUnknownClass, missing);
 }
 
 namespace {

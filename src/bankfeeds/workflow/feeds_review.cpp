@@ -2,7 +2,8 @@
 // opened for the account (its right and locks), one matching command run through the same
 // dispatch and buffer the front end uses, then the downloaded transactions still to review in
 // date order: matched, partly matched with their candidates, and unmatched, each with its
-// score, what decided it and the name recognition gave.
+// score, what decided it and the name recognition gave. The lines are UTF-8: the bank's payee
+// and memo as the bank sent them, every other text the host's.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -11,9 +12,11 @@
 
 #include "host/oleauto.h"
 #include "host/toollib/money.h"
+#include "host/utilcore/codepage.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#include "accounts/statement_rows.h"
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/model/match_rules.h"
 #include "bankfeeds/model/matching_rule_engine.h"
@@ -28,11 +31,23 @@ using Output = std::function<void(const std::string&)>;
 
 constexpr long kReviewUpdateFailed = -147;
 
-std::string Cell(const Util::TString& text) {
-  std::string cell = text.c_str();
+std::string Blanked(std::string cell) {
   for (char& c : cell)
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   return cell;
+}
+
+std::string Cell(const Util::TString& text) { return Blanked(Util::Cp1252ToUtf8(text.c_str())); }
+
+// The row's payee and memo as the bank sent them: the workflow holds them narrowed to host
+// text, which has no place for letters outside it.
+struct BankTexts {
+  std::string payee;
+  std::string memo;
+};
+BankTexts AsSent(const CDownloadedTxnItem& d) {
+  RowTextsAsSent texts = TextsAsSent(static_cast<uint32_t>(d.id), d.payee.c_str(), d.memo.c_str());
+  return {Blanked(texts.payee), Blanked(texts.memo)};
 }
 
 std::string Amount(const BalType& amount) { return OLBFormatMoney(amount, false).c_str(); }
@@ -92,8 +107,8 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
     if (data.GetMatchedLXTxnID(d.id, x) != 0 || data.GetLXTxnItemByID(x, candidate) != 0) continue;
     int32_t score = ScoreOf(data, d.id, x);
     out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" +
-        Cell(d.payee) + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" + Date(candidate.date) +
-        "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
+        AsSent(d).payee + "\t" + NamedAs(d) + "\t" + std::to_string(x) + "\t" +
+        Date(candidate.date) + "\t" + Cell(candidate.payee) + "\t" + Cell(candidate.number) + "\t" +
         std::to_string(score) + "\t" + DecidedBy(score));
   }
   out("#partly matched");
@@ -104,9 +119,10 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
     for (auto it = first; it != last; ++it) {
       CLXTxnItem candidate;
       if (data.GetLXTxnItemByID(it->second, candidate) != 0) continue;
-      std::string head = firstLine ? std::to_string(d.id) + "\t" + Date(d.date) + "\t" +
-                                         Amount(d.amount) + "\t" + Cell(d.payee) + "\t" + NamedAs(d)
-                                   : "\t\t\t\t";
+      std::string head = firstLine
+                             ? std::to_string(d.id) + "\t" + Date(d.date) + "\t" +
+                                   Amount(d.amount) + "\t" + AsSent(d).payee + "\t" + NamedAs(d)
+                             : "\t\t\t\t";
       firstLine = false;
       int32_t score = ScoreOf(data, d.id, it->second);
       out(head + "\t" + std::to_string(it->second) + "\t" + Date(candidate.date) + "\t" +
@@ -121,8 +137,9 @@ void ListReview(COLBWorkflowMasterController& c, const Output& out) {
     if (data.GetMatchedLXTxnID(d.id, x) == 0) continue;
     auto [first, last] = data.GetLXTxnItemsIDFromPartiallyMatchedDownloadedTxnID(d.id);
     if (first != last) continue;
-    out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" +
-        Cell(d.payee) + "\t" + NamedAs(d) + "\t" + Cell(d.number) + "\t" + Cell(d.memo) + "\t" +
+    BankTexts bank = AsSent(d);
+    out(std::to_string(d.id) + "\t" + Date(d.date) + "\t" + Amount(d.amount) + "\t" + bank.payee +
+        "\t" + NamedAs(d) + "\t" + Cell(d.number) + "\t" + bank.memo + "\t" +
         Cell(d.matchingAccount) + "\t" + Cell(d.matchingRuleName));
   }
 }
@@ -140,7 +157,7 @@ long RunThroughBuffer(COLBWorkflowMasterController& c, const char* command, cons
   std::string reply = buffer.data ? buffer.data : "";
   CoTaskMemFree(buffer.data);
   out(std::string("result: ") + std::to_string(result) +
-      (result != 0 ? " " + reply : std::string()));
+      (result != 0 ? " " + Util::Cp1252ToUtf8(reply) : std::string()));
   return result;
 }
 

@@ -17,10 +17,12 @@
 #include "host/oleauto.h"
 #include "host/toollib/money.h"
 #include "host/trancore.h"
+#include "host/utilcore/codepage.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 #include "host/xmltools.h"
 
+#include "accounts/statement_rows.h"
 #include "bankfeeds/model/cell_format.h"
 #include "bankfeeds/model/match_rules.h"
 #include "bankfeeds/model/workflow_data.h"
@@ -144,8 +146,11 @@ std::string RuleNote(long code) {
   return "no alias learned: " + std::to_string(code) + " " + Text(Controller::GetErrorText(code));
 }
 
+// Its lines go to the console in UTF-8: the row's payee as the bank sent it, every other text
+// the host's.
 int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* category,
-                   LXBFeedsPumpFn pump, const Output& out) {
+                   LXBFeedsPumpFn pump, const Output& utf8) {
+  const Output out = [&utf8](const std::string& host) { utf8(Util::Cp1252ToUtf8(host)); };
   CAccnt account(recNum);
   if (!account.IsValid()) return kProviderUnknownAccount;
   auto* c = Controller::GetInstance();
@@ -203,14 +208,18 @@ int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* c
   int refused = 0;
   for (size_t i = 0; i < created.size(); ++i) {
     const CCreatedTransactionRecord& r = created[i];
-    std::string head = "row " + std::to_string(rows[i].id) + " (" +
-                       Text(OLBFormatDate(rows[i].date)) + ", " + Cents(rows[i].amount.ToCents()) +
-                       ", " + Text(rows[i].payee) + "): ";
+    const CDownloadedTxnItem& d = rows[i];
+    const std::string head =
+        Util::Cp1252ToUtf8("row " + std::to_string(d.id) + " (" + Text(OLBFormatDate(d.date)) +
+                           ", " + Cents(d.amount.ToCents()) + ", ") +
+        TextsAsSent(static_cast<uint32_t>(d.id), d.payee.c_str(), d.memo.c_str()).payee + "): ";
     if (r.result != 0) {
       ++refused;
       std::string text = Text(Controller::GetErrorText(r.result));
-      out(head + "refused: " + std::to_string(r.result) + " " + text +
-          (!r.errorText.empty() && r.errorText != text ? " (" + r.errorText + ")" : ""));
+      utf8(head +
+           Util::Cp1252ToUtf8(
+               "refused: " + std::to_string(r.result) + " " + text +
+               (!r.errorText.empty() && r.errorText != text ? " (" + r.errorText + ")" : "")));
       continue;
     }
     TargType first;
@@ -220,8 +229,8 @@ int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* c
             : 0;
     CDownloadedTxnItem still;
     bool settled = data.GetDownloadedTxnByID(rows[i].id, still) != 0;
-    out(head + "recorded as transaction " + std::to_string(master) +
-        (settled ? ", matched to the row" : ", the row's accept waits"));
+    utf8(head + "recorded as transaction " + std::to_string(master) +
+         (settled ? ", matched to the row" : ", the row's accept waits"));
     PrintWritten(r.recNum, out);
     if (std::string note = RuleNote(r.ruleResult); !note.empty()) out("  " + note);
   }
@@ -267,6 +276,8 @@ std::string Cell(const Util::TString& text) {
 
 int32_t ListRules(int32_t which, const Output& out) {
   COLBWorkflowDataProvider& provider = Controller::GetInstance()->GetProvider();
+  // The lists show the classic aliases of the names list too, as the bank feeds use them.
+  provider.TakeClassicAliases();
   if (which == kLXBFeedsListRenamingRules) {
     AliasRuleList rules;
     Util::TString all;

@@ -355,6 +355,9 @@ long COLBWorkflowMasterController::ApplyRulesAndMatch() {
   long result = 0;
   CAliases aliases;
   bool skipRead = false;
+  // The classic aliases of the names list are the bank feeds' too (a file that cannot be
+  // written keeps what it has).
+  m_provider->TakeClassicAliases();
   if (m_provider->NeedsAliasConversion()) {
     // Name aliases of before become renaming rules once.
     m_provider->ReadAliases(aliases, true, false);

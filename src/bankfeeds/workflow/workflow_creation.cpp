@@ -157,6 +157,7 @@ long RecordOne(Controller& c, const stNewTransaction& parsed, const HowToRecord&
   CNewLXTransaction record;
   CCreatedTransactionRecord outcome;
   long result = writer.BuildNewLXTransaction(data.GetCurrentAccountName(), parsed, record);
+  if (result != 0) data.SetLastErrorText(writer.GetRefusalText(result));
   built = result == 0;
   int32_t d = 0;
   if (result == 0) result = DownloadedRow(c, record, d);

@@ -631,6 +631,7 @@ long COLBWorkflowMasterController::RunAliasMgmtUI() {
   if (!FeaturePermissionAvailable(kBankFeedsFeature, 0, true)) return kWorkflowNoRight;
   if (!m_data && SetUp() != 0) return kWorkflowNoBridgeEntry;
   if (!m_bridge.runAliasMgmt) return kWorkflowNoBridgeEntry;
+  m_provider->TakeClassicAliases();
   if (m_provider->NeedsAliasConversion()) {
     CAliases old;
     m_provider->ReadAliases(old, true, false);

@@ -23,6 +23,7 @@
 #include "bankfeeds/workflow/workflow_controller.h"
 #include "bankfeeds/workflow/workflow_forms.h"
 #include "base/log.h"
+#include "matching/alias_store.h"
 
 namespace {
 
@@ -109,17 +110,7 @@ long Controller::CreateRenamingRuleForPayee(const Util::TString& name,
     CompanyWriteScope write;
     if (!write.Began()) return kProviderAliasStoreFailed;
     result = m_provider->AddAlias(alias);
-    if (result == 0) {
-      CAliases one;
-      CName named;
-      CName element(named.StringToItem(lxName.c_str(), 0, 0) ? named.GetRecNum() : 0);
-      one.AddAlias(element.GetQualifiedName(), element.GetName(), cleaned, kAliasContains);
-      Util::TString documents;
-      m_provider->ConvertAliasesToTxnMappingRules(one, documents);
-      stAliasRecord marked = alias;
-      marked.document = DMAlias::kConvertedMark;
-      result = m_provider->UpdateAlias(alias, marked, 0);
-    }
+    if (result == 0) result = m_provider->ConvertNameAlias(alias);
     if (result == 0 && ReloadRenamingRules() == 0) {
       std::vector<CAliasTxnRule*> found;
       m_engine->FindRuleMatchingText(cleaned, *m_data, found);
@@ -224,6 +215,31 @@ const stAliasRecord kTestAlias{"TestAliasName", 1, "TestLXName", "", "", 0};
 // A store write needs the user's right to the bank feeds, as opening them does.
 long Refused() { return HasRight() ? 0 : kWorkflowNoRight; }
 
+bool Exact(const stAliasRecord& alias) { return alias.aliasType == kMatchExactly; }
+
+// An exact alias added in the bank feeds is an alias of the names list too (whose store keeps
+// exact ones only), and so matches in the classic register matching; a text that is a name, or
+// another name's alias there, stays the bank feeds' alone.
+void TakeIntoNamesList(const stAliasRecord& alias) {
+  CName name;
+  if (!Exact(alias) || !name.StringToItem(alias.name.c_str(), 0, 0)) return;
+  using OnlineBanking::AliasMgr;
+  if (AliasMgr::CheckNewAlias(alias.aliasName, name.GetRecNum()) ==
+      OnlineBanking::AliasRefusal::kNone)
+    AliasMgr::AddAlias(alias.aliasName, name.GetRecNum());
+}
+
+// The exact alias deleted as the names list's alias of the name, which takes the bank feeds'
+// twin and its renaming rule's condition with it; false when it is no alias of the names list.
+bool DeletedFromNamesList(const stAliasRecord& alias) {
+  CName name;
+  if (!Exact(alias) || !name.StringToItem(alias.name.c_str(), 0, 0)) return false;
+  std::unique_ptr<OnlineBanking::Alias> kept(OnlineBanking::AliasMgr::FindAlias(alias.aliasName));
+  if (!kept || kept->GetNameRecNum() != name.GetRecNum()) return false;
+  kept->DeleteFromDisk();
+  return !OnlineBanking::Alias::Exists(alias.aliasName);
+}
+
 long UpdateLXAliases(Controller& c, Util::TString& io) {
   CDataTable table;
   if (long r = COLBWorkFlowXMLConverterRuleEngine::GetInstance()->ParseDataTable(io, table))
@@ -255,10 +271,15 @@ long UpdateLXAliases(Controller& c, Util::TString& io) {
     if (action == Util::TString("UPDATE"))
       result =
           c.GetProvider().UpdateAlias(item("AliasNameOld", "RuleOld", "LXLongNameOld"), added, 1);
-    else if (action == Util::TString("ADD"))
+    else if (action == Util::TString("ADD")) {
       result = c.GetProvider().AddAlias(added);
-    else if (action == Util::TString("DELETE"))
-      result = c.GetProvider().DeleteAlias(added);
+      // An alias added after the one-time conversion is made a rule at once: it would never be
+      // converted, nor used, otherwise.
+      if (result == 0 && !c.GetProvider().NeedsAliasConversion())
+        result = c.GetProvider().ConvertNameAlias(added);
+      if (result == 0) TakeIntoNamesList(added);
+    } else if (action == Util::TString("DELETE"))
+      result = DeletedFromNamesList(added) ? 0 : c.GetProvider().DeleteAlias(added);
     else
       result = kUnknownAliasAction;
     if (result != 0) break;
