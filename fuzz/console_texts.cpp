@@ -1,11 +1,13 @@
 // What the console reads of the user's typing and of texts it lays out: an amount, the
-// letters a name holds, and a table of cells of any bytes. None may crash; an amount taken is
-// within the company file's bound.
+// letters a name holds, a table of cells of any bytes and a JSON document pretty-printed. None
+// may crash; an amount taken is within the company file's bound, and what is printed indented
+// stays within a bounded multiple of the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "console.h"
+#include "json_print.h"
 #include "output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextTable table({{"A", false, 7}, {"B", true}});
   table.Add({text.substr(0, half), text.substr(half)});
   (void)table.Render();
+  std::string pretty;
+  // Each value on a line of its own, indented at most 16 levels.
+  if (PrettyJson(text, pretty) && pretty.size() > 40 * (size + 1)) std::abort();
   return 0;
 }
