@@ -12,6 +12,7 @@
 #include "hostenv/folders.h"
 #include "hostenv/hostui.h"
 
+#include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 
 extern "C" const LXResourceSection LXResources;
@@ -32,5 +33,16 @@ inline std::string StartModule(std::string pattern) {
   if (!LXBankInitModule()) std::abort();
   return pattern;
 }
+
+// Declared first in an input that writes the company file: the input ends only when the
+// checkpoint its commits started is done. The checkpoint's thread holds its own connection
+// while it runs, and the fuzzer's leak check between inputs takes what that holds for lost.
+class CheckpointWait {
+ public:
+  CheckpointWait() = default;
+  ~CheckpointWait() { Host::WaitForCompanyCheckpoint(); }
+  CheckpointWait(const CheckpointWait&) = delete;
+  CheckpointWait& operator=(const CheckpointWait&) = delete;
+};
 
 }  // namespace LxFuzz
