@@ -19,7 +19,6 @@
 #include "base/boundary.h"
 #include "base/module_instance.h"
 #include "centre/center_exports.h"
-#include "centre/center_lists.h"
 #include "centre/download_command.h"
 #include "centre/master_controller.h"
 #include "connect/olb_tools.h"
@@ -76,13 +75,11 @@ bool StartModule() {
   return true;
 }
 
-// A centre the host left open closes before anything it holds goes: the classic centre's window
-// with its data, or the front end's centre with its windows, its data and the register lists of
-// its provider, its bridge, and its exclusive use. Left to the end of the process it would close
-// its lists over a host and an engine already gone.
+// A centre the host left open closes before anything it holds goes: its windows, its data and
+// the register lists of its provider, its bridge, and its exclusive use. Left to the end of the
+// process it would close its lists over a host and an engine already gone. (The classic
+// centre's data goes with its window.)
 void CloseOpenCentre() {
-  if (HWND classic = FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance()))
-    FormWinAbort(classic);  // its data goes with the window, and gives the exclusive use back
   COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
   bool open = centre->GetCenterData() || centre->GetDataProvider() || centre->CentreWindow() ||
               centre->AdvancedCentreWindow() ||
@@ -92,12 +89,14 @@ void CloseOpenCentre() {
   OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
 }
 
-// The fixed stop order: what the host left open first, the rooms' hooks next, so that nothing
-// reaches what goes after them, then the online manager (its session and profile adapters go
-// with it), the class factory and the adapters, the sink of file opens last.
+// The fixed stop order: what the host left open first (the centre, then the module's other
+// windows), the rooms' hooks next, so that nothing reaches what goes after them, then the online
+// manager (its session and profile adapters go with it), the class factory and the adapters,
+// the sink of file opens last.
 void StopModule() {
   ModuleState& m = Module();
   CloseOpenCentre();
+  FormWinAbortAll(GetOnlineInstance());  // any other window the host left open
   ClearRoomHooks();
   OLBrowserTermMod();
   m.onlineManager.reset();
