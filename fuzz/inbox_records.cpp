@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LxFuzz::CheckpointWait wait;
   if (size > kMaxRecord) return 0;
   DBRecord record(OLBAlert::kAlertRecordKind, OLBAlert::kAlertRecordType, kNumber);
   if (!record.Write(data, static_cast<uint32_t>(size))) return 0;

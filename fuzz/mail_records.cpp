@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LxFuzz::CheckpointWait wait;
   if (size == 0 || size - 1 >= kMaxEngineDataSize) return 0;
   const short type = kTypes[data[0] % 3];
   std::vector<uint8_t> record(data + 1, data + size);

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LxFuzz::CheckpointWait wait;
   if (size > kMaxRecord) return 0;
   std::unique_ptr<AppStore> store(EngineClasses().NewAppStore(nullptr, 0));
   if (!store) return 0;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "hostenv/tracking.h"
 
 #include "console.h"
+#include "json_print.h"
 #include "lxonline/entry_points.h"
 #include "lxonline/frontend.h"
 
@@ -71,9 +71,9 @@ std::string StatusWords(int32_t status) {
 
 void PrintText(const char* label, const std::string& hostText) {
   std::string text = Util::Cp1252ToUtf8(hostText);
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (!json.is_discarded() && (json.is_object() || json.is_array()))
-    std::printf("%s:\n%s\n", label, json.dump(2).c_str());
+  std::string pretty;
+  if (PrettyJson(text, pretty))
+    std::printf("%s:\n%s\n", label, pretty.c_str());
   else
     std::printf("%s: %s\n", label, text.c_str());
 }

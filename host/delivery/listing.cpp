@@ -7,7 +7,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
-#include "host/utilcore/document_bounds.h"
+#include "host/utilcore/json_reader.h"
 
 namespace Delivery {
 
@@ -19,10 +19,13 @@ constexpr int kMaxDepth = 8;
 constexpr size_t kMaxValues = 200000;
 
 bool ParseJson(std::string_view text, size_t limit, Json& out, std::string& error) {
-  error = Util::DocumentMeasure::CheckJson(text, {limit, kMaxDepth, kMaxValues});
-  if (!error.empty()) return false;
-  out = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
+  Util::JsonReader::Refusal refused =
+      Util::JsonReader::Read(text, {limit, kMaxDepth, kMaxValues}, out);
+  if (refused.outOfBounds) {
+    error = refused.why;
+    return false;
+  }
+  if (refused || !out.is_object()) {
     error = "it is not a JSON object";
     return false;
   }

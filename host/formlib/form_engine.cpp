@@ -1015,6 +1015,17 @@ HWND FindOurWindow(short type, int32_t formId, HINSTANCE instance) {
   return nullptr;
 }
 
+void FormWinAbortAll(HINSTANCE instance) {
+  // Found again after each close: a window's last events may close others.
+  for (;;) {
+    HWND front = nullptr;
+    for (auto it = Windows().rbegin(); it != Windows().rend() && !front; ++it)
+      if ((*it)->open && !(*it)->strip && (*it)->instance == instance) front = it->get();
+    if (!front) return;
+    FormWinAbort(front);  // no longer open, whatever its kind
+  }
+}
+
 FormObjHandle FormWinGetObjHandle(HWND form, int32_t object) {
   return form ? Forms::Find(form, object) : nullptr;
 }

@@ -9,7 +9,7 @@
 
 #include "host/preflib.h"
 #include "host/utilcore/codepage.h"
-#include "host/utilcore/document_bounds.h"
+#include "host/utilcore/json_reader.h"
 
 namespace PaySvc {
 namespace {
@@ -172,11 +172,11 @@ std::string BuildSendRequest(const std::string& serviceId, const std::string& pi
 bool ReadPayrollAnswer(const std::string& text, PayrollAnswer& answer, std::string& why) {
   answer = PayrollAnswer();
   Reader r(why);
-  std::string bounds =
-      Util::DocumentMeasure::CheckJson(text, {kMaxAnswerSize, kMaxAnswerDepth, kMaxAnswerValues});
-  if (!bounds.empty()) return r.Fail("the answer is refused: " + bounds);
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return r.Fail("the answer is not JSON");
+  json doc;
+  Util::JsonReader::Refusal refused =
+      Util::JsonReader::Read(text, {kMaxAnswerSize, kMaxAnswerDepth, kMaxAnswerValues}, doc);
+  if (refused.outOfBounds) return r.Fail("the answer is refused: " + refused.why);
+  if (refused) return r.Fail("the answer is not JSON");
   if (!doc.is_object()) return r.Fail("the answer is not a JSON object");
 
   std::string status;

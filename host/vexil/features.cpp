@@ -3,17 +3,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/document_bounds.h"
+#include "host/utilcore/json_reader.h"
 #include "host/vexil.h"
 #include "hostenv/folders.h"
 
@@ -73,28 +73,28 @@ std::shared_ptr<const Feature> Feature::FindByID(const char* id) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  // The parser recurses as deep as the text nests.
-  std::string bounds =
-      Util::DocumentMeasure::CheckJson(text.str(), {kMaxFileSize, kMaxDepth, kMaxValues});
-  if (!bounds.empty()) {
-    Log(Util::kLevelError, path + " is not read as a feature flags file: " + bounds);
+  nlohmann::json root;
+  Util::JsonReader::Refusal refused =
+      Util::JsonReader::Read(text.str(), {kMaxFileSize, kMaxDepth, kMaxValues}, root);
+  if (refused) {
+    Log(Util::kLevelError,
+        path +
+            (refused.outOfBounds ? " is not read as a feature flags file: " : " cannot be read: ") +
+            refused.why);
     return nullptr;
   }
-  boost::property_tree::ptree root;
-  try {
-    std::istringstream json(text.str());
-    boost::property_tree::read_json(json, root);
-  } catch (const std::exception& e) {
-    Log(Util::kLevelError, path + " cannot be read: " + e.what());
-    return nullptr;
-  }
-  auto feature = root.get_child_optional(boost::property_tree::ptree::path_type(id, '\0'));
-  if (!feature) return nullptr;
+  auto feature = root.find(id);  // none in a file that is no object
+  if (feature == root.end()) return nullptr;
   auto made = std::make_shared<Feature>();
-  for (const auto& [parameterName, parameter] : *feature) {
+  if (!feature->is_object()) return made;  // a feature without parameters
+  for (const auto& [parameterName, parameter] : feature->items()) {
     Parameter& into = made->AddParameter(parameterName);
-    for (const auto& [valueName, value] : parameter)
-      if (value.empty()) into.AddValue(valueName, value.data());  // nested objects are not values
+    if (!parameter.is_object()) continue;
+    for (const auto& [valueName, value] : parameter.items()) {
+      std::string data;
+      if (Util::JsonReader::ScalarText(value, data))  // nested objects are not values
+        into.AddValue(valueName, std::move(data));
+    }
   }
   return made;
 }

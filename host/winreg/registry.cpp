@@ -21,6 +21,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/utilcore/codepage.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr char kMagic[] = "Lorvanix Registry 1";
 constexpr size_t kMaxKeyName = 255;
+// As deep as a key may lie on Windows; each level is kept with the path of every key above it.
+constexpr size_t kMaxKeyDepth = 512;
 constexpr size_t kMaxValueName = 16383;
 
 std::string Lower(const std::string& text) {
@@ -45,21 +49,49 @@ std::string Lower(const std::string& text) {
   return out;
 }
 
+// A key's path within its hive: "" (the root) or names of 1 to 255 characters joined by
+// backslashes, at most kMaxKeyDepth of them.
+bool FitsKeyPath(const std::string& path) {
+  if (path.empty()) return true;
+  size_t depth = 0;
+  for (size_t at = 0;; ++depth) {
+    size_t next = path.find('\\', at);
+    size_t length = (next == std::string::npos ? path.size() : next) - at;
+    if (length == 0 || length > kMaxKeyName || depth >= kMaxKeyDepth) return false;
+    if (next == std::string::npos) return true;
+    at = next + 1;
+  }
+}
+
 struct Value {
   std::string name;
   DWORD type;
   std::string data;
 };
 
+// Its values in the order first set, found by their lower-case names through an index, so
+// that a key of many values reads in time linear in them.
 struct KeyData {
   std::string path;  // as created
   std::vector<Value> values;
+  std::unordered_map<std::string, size_t> places;
+
   Value* Find(const std::string& name) {
-    std::string wanted = Lower(name);
-    for (Value& v : values) {
-      if (Lower(v.name) == wanted) return &v;
-    }
-    return nullptr;
+    auto found = places.find(Lower(name));
+    return found == places.end() ? nullptr : &values[found->second];
+  }
+  // The value in place of the one of its name, else after the others.
+  void Set(Value value) {
+    auto [place, added] = places.try_emplace(Lower(value.name), values.size());
+    if (added)
+      values.push_back(std::move(value));
+    else
+      values[place->second] = std::move(value);
+  }
+  void Erase(const Value* value) {
+    values.erase(values.begin() + (value - values.data()));
+    places.clear();
+    for (size_t i = 0; i < values.size(); ++i) places.emplace(Lower(values[i].name), i);
   }
 };
 
@@ -71,19 +103,21 @@ struct Hive {
     auto found = keys.find(Lower(path));
     return found == keys.end() ? nullptr : &found->second;
   }
-  // The key and its missing ancestors; whether the key itself was new.
+  // The key and its missing ancestors; whether the key itself was new. A key's ancestors are
+  // there whenever it is, so they are looked for from the deepest up.
   bool Add(const std::string& path) {
-    bool made = false;
-    size_t at = 0;
-    while (true) {
-      size_t next = path.find('\\', at);
-      std::string prefix = next == std::string::npos ? path : path.substr(0, next);
-      auto inserted = keys.emplace(Lower(prefix), KeyData{prefix, {}});
-      made = inserted.second;
-      if (next == std::string::npos) break;
-      at = next + 1;
+    if (keys.count(Lower(path))) return false;
+    std::vector<size_t> ends{path.size()};
+    for (size_t at = path.rfind('\\'); at != std::string::npos && at > 0;
+         at = path.rfind('\\', at - 1)) {
+      if (keys.count(Lower(path.substr(0, at)))) break;
+      ends.push_back(at);
     }
-    return made;
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+      std::string prefix = path.substr(0, *end);
+      keys.emplace(Lower(prefix), KeyData{prefix, {}, {}});
+    }
+    return true;
   }
   std::vector<const KeyData*> Children(const std::string& path) const {
     std::vector<const KeyData*> out;
@@ -256,17 +290,14 @@ bool Parse(const std::string& bytes, Hive* hive) {
     if (line[0] == '[') {
       if (line.back() != ']') return false;
       std::string path = Util::Utf8ToCp1252(line.substr(1, line.size() - 2));
+      if (!FitsKeyPath(path)) return false;
       hive->Add(path);
       current = hive->Find(path);
       continue;
     }
     Value v;
     if (current == nullptr || !ParseValue(line, &v)) return false;
-    if (Value* same = current->Find(v.name)) {
-      *same = v;
-    } else {
-      current->values.push_back(v);
-    }
+    current->Set(std::move(v));
   }
   return true;
 }
@@ -350,7 +381,8 @@ bool Resolve(HKEY key, OpenKey* out) {
 }
 
 // Joins a sub-key path to a key's, checking each name: false for an empty name inside the
-// path or a name over 255 characters. A trailing backslash is allowed.
+// path, a name over 255 characters or a key deeper than 512 levels. A trailing backslash is
+// allowed.
 bool Join(const std::string& base, const char* subKey, std::string* out) {
   std::string sub = subKey != nullptr ? subKey : "";
   if (!sub.empty() && sub.back() == '\\') sub.pop_back();
@@ -363,7 +395,7 @@ bool Join(const std::string& base, const char* subKey, std::string* out) {
     if (name.empty() || name.size() > kMaxKeyName) return false;
     if (!out->empty()) *out += '\\';
     *out += name;
-    if (next == std::string::npos) return true;
+    if (next == std::string::npos) return FitsKeyPath(*out);
     at = next + 1;
   }
 }
@@ -500,10 +532,10 @@ LSTATUS RegSetValueExA(HKEY key, const char* name, DWORD /*reserved*/, DWORD typ
                [&](HiveSession& session, const OpenKey&, KeyData& stored) {
                  std::string bytes(reinterpret_cast<const char*>(data), dataSize);
                  if (Value* same = stored.Find(value_name)) {
-                   same->type = type;
-                   same->data = bytes;
+                   same->type = type;  // the name keeps the letters it was first set with
+                   same->data = std::move(bytes);
                  } else {
-                   stored.values.push_back(Value{value_name, type, bytes});
+                   stored.Set(Value{value_name, type, std::move(bytes)});
                  }
                  return session.Save();
                });
@@ -514,7 +546,7 @@ LSTATUS RegDeleteValueA(HKEY key, const char* name) {
                [&](HiveSession& session, const OpenKey&, KeyData& stored) {
                  Value* value = stored.Find(name != nullptr ? name : "");
                  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
-                 stored.values.erase(stored.values.begin() + (value - stored.values.data()));
+                 stored.Erase(value);
                  return session.Save();
                });
 }

@@ -22,12 +22,16 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// Where the value of the declaration's encoding pseudo-attribute stands: its offset and length.
-// The declaration ends at end (just after "?>"); npos when there is none.
+// The declaration's parts as its grammar has them: "<?xml", then pseudo-attributes (name,
+// blanks, '=', blanks, a quoted value), each after a blank, then "?>". Where the encoding's value
+// stands (its offset and length), and where an encoding goes that it lacks: after the version,
+// which must come first, else right after "<?xml"; both places stand between whole letters. The
+// declaration ends at end (just after "?>"); npos when there is none.
 struct DeclarationParts {
   size_t end = std::string_view::npos;
   size_t valueAt = std::string_view::npos;
   size_t valueLength = 0;
+  size_t encodingGoesAt = 5;
 };
 
 DeclarationParts FindDeclaration(std::string_view doc) {
@@ -37,19 +41,32 @@ DeclarationParts FindDeclaration(std::string_view doc) {
   if (close == std::string_view::npos) return parts;
   parts.end = close + 2;
   std::string_view inside = doc.substr(0, close);
-  size_t at = inside.find("encoding");
-  if (at == std::string_view::npos) return parts;
-  size_t i = at + 8;
-  while (i < inside.size() && IsBlank(inside[i])) ++i;
-  if (i >= inside.size() || inside[i] != '=') return parts;
-  ++i;
-  while (i < inside.size() && IsBlank(inside[i])) ++i;
-  if (i >= inside.size() || (inside[i] != '"' && inside[i] != '\'')) return parts;
-  char quote = inside[i];
-  size_t endQuote = inside.find(quote, i + 1);
-  if (endQuote == std::string_view::npos) return parts;
-  parts.valueAt = i + 1;
-  parts.valueLength = endQuote - i - 1;
+  auto skipBlanks = [&](size_t i) {
+    while (i < inside.size() && IsBlank(inside[i])) ++i;
+    return i;
+  };
+  bool first = true;
+  // Each pseudo-attribute in turn, up to the first that does not read as one.
+  for (size_t i = 5; i < inside.size() && IsBlank(inside[i]); first = false) {
+    size_t name = skipBlanks(i);
+    size_t nameEnd = name;
+    while (nameEnd < inside.size() && !IsBlank(inside[nameEnd]) && inside[nameEnd] != '=' &&
+           inside[nameEnd] != '"' && inside[nameEnd] != '\'')
+      ++nameEnd;
+    size_t equals = skipBlanks(nameEnd);
+    if (nameEnd == name || equals >= inside.size() || inside[equals] != '=') break;
+    size_t quote = skipBlanks(equals + 1);
+    if (quote >= inside.size() || (inside[quote] != '"' && inside[quote] != '\'')) break;
+    size_t endQuote = inside.find(inside[quote], quote + 1);
+    if (endQuote == std::string_view::npos) break;
+    std::string_view attribute = inside.substr(name, nameEnd - name);
+    if (attribute == "encoding" && parts.valueAt == std::string_view::npos) {
+      parts.valueAt = quote + 1;
+      parts.valueLength = endQuote - quote - 1;
+    }
+    if (attribute == "version" && first) parts.encodingGoesAt = endQuote + 1;
+    i = endQuote + 1;
+  }
   return parts;
 }
 
@@ -60,11 +77,7 @@ std::string WithDeclaredEncoding(std::string doc, const char* encoding) {
     return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\n" + doc;
   if (parts.valueAt != std::string::npos)
     return doc.replace(parts.valueAt, parts.valueLength, encoding);
-  // Before "?>", or before standalone, which must come after the encoding.
-  size_t insertAt = parts.end - 2;
-  size_t standalone = doc.substr(0, insertAt).find("standalone");
-  if (standalone != std::string::npos) insertAt = standalone - 1;
-  return doc.insert(insertAt, std::string(" encoding=\"") + encoding + "\"");
+  return doc.insert(parts.encodingGoesAt, std::string(" encoding=\"") + encoding + "\"");
 }
 
 std::string Latin1ToUtf8(std::string_view bytes) {

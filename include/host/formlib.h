@@ -175,6 +175,9 @@ void FormWinAskBeforeClose(HWND form, bool ask);
 void FormWinClose(HWND form);
 bool FormWinIsOpen(HWND form);
 HWND FindOurWindow(short type, int32_t formId, HINSTANCE instance);
+// Closes without accepting them every window of the instance still open, the front one first
+// (a window's pages go with it): the module's stop leaves none whose procedure is gone.
+void FormWinAbortAll(HINSTANCE instance);
 
 FormObjHandle FormWinGetObjHandle(HWND form, int32_t object);
 intptr_t FormObjSendMessage(FormObjHandle object, short message, intptr_t param);

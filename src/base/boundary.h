@@ -1,6 +1,6 @@
 // The guard at every edge the host or the engine calls: no exception crosses it. Whatever
-// std or boost throws inside is logged with its area prefix and turned into the edge's
-// failure value.
+// the standard library or the JSON library throws inside is logged with its area prefix and turned
+// into the edge's failure value.
 #pragma once
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 
 #include "host/utilcore/files.h"
 
@@ -120,6 +121,7 @@ void CertFile::FreeRecDataBuffer() {
 void CertFile::FreeCertBufs() {
   m_cache.reset();
   m_cached = 0;
+  m_cachedCount = 0;
 }
 
 CfStatus CertFile::Open() {
@@ -356,10 +358,21 @@ CfStatus CertFile::CacheAllCerts() {
   if (!CacheReady()) return kCfNoMemory;
   short key = kHeaderId;
   if (m_index->Find(kIdentifierIndex, &key) != kCCSuccess) return kCfSuccess;
+  // A second certificate of an identifier is passed over and the first stands: a walk of a
+  // group goes on behind the first entry of the identifier it was given, and would come back
+  // to the second for ever.
+  std::set<short> taken;
+  short filled = 0;
   for (short i = 0; i < m_numCerts; ++i) {
-    CfStatus status = CacheNextCert(i);
+    CfStatus status = CacheNextCert(filled);
     if (status != kCfSuccess) return status;
+    if (taken.insert(m_cache[static_cast<size_t>(filled)].id).second)
+      ++filled;
+    else
+      LogError(LX_HERE, "CertFile: a second certificate %d is passed over",
+               m_cache[static_cast<size_t>(filled)].id);
   }
+  m_cachedCount = filled;
   m_cached = 1;
   return kCfSuccess;
 }
@@ -370,8 +383,8 @@ CfStatus CertFile::GetFirstCert(OECallbackRootID group, short* id, const void** 
     CfStatus status = CacheAllCerts();
     if (status != kCfSuccess) return status;
   }
-  if (m_numCerts < 1 || !CacheReady()) return kCfNoCertInGroup;
-  for (short i = 0; i < m_numCerts; ++i) {
+  if (m_cachedCount < 1 || !CacheReady()) return kCfNoCertInGroup;
+  for (short i = 0; i < m_cachedCount; ++i) {
     const CacheEntry& entry = m_cache[static_cast<size_t>(i)];
     if (static_cast<uint32_t>(static_cast<int32_t>(GroupOf(entry.id))) != group) continue;
     return Give(entry, id, data, size) ? kCfSuccess : kCfNoCertInGroup;
@@ -382,11 +395,11 @@ CfStatus CertFile::GetFirstCert(OECallbackRootID group, short* id, const void** 
 CfStatus CertFile::GetNextCert(short previous, short* id, const void** data, uint16_t* size) {
   if (!CacheReady()) return kCfNoMoreCerts;
   short at = -1;
-  for (short i = 0; i < m_numCerts && at < 0; ++i)
+  for (short i = 0; i < m_cachedCount && at < 0; ++i)
     if (m_cache[static_cast<size_t>(i)].id == previous) at = i;
-  if (at < 0 || at + 1 >= m_numCerts) return kCfNoMoreCerts;
+  if (at < 0 || at + 1 >= m_cachedCount) return kCfNoMoreCerts;
   short group = GroupOf(previous);
-  for (short i = static_cast<short>(at + 1); i < m_numCerts; ++i) {
+  for (short i = static_cast<short>(at + 1); i < m_cachedCount; ++i) {
     const CacheEntry& entry = m_cache[static_cast<size_t>(i)];
     if (GroupOf(entry.id) != group) continue;
     return Give(entry, id, data, size) ? kCfSuccess : kCfNoMoreCerts;
@@ -401,7 +414,7 @@ CfStatus CertFile::GetCert(short id, const void** data, uint16_t* size) {
     if (status != kCfSuccess) return status;
   }
   if (!CacheReady()) return status;
-  for (short i = 0; i < m_numCerts; ++i) {
+  for (short i = 0; i < m_cachedCount; ++i) {
     const CacheEntry& entry = m_cache[static_cast<size_t>(i)];
     if (entry.id != id) continue;
     Give(entry, nullptr, data, size);

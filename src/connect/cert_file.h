@@ -120,6 +120,7 @@ class LX_EXPORT CertFile {
   short m_numCerts = 0;
   std::unique_ptr<CacheEntry[]> m_cache;
   int m_cached = 0;
+  short m_cachedCount = 0;   // the entries of the cache, one per identifier
   std::string m_listFolder;  // while Create reads a list
 
   static CertFile* ms_theCertFile;

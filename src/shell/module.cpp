@@ -2,6 +2,7 @@
 // order, and the hook for a company file that closes.
 #include <memory>
 
+#include "host/formlib.h"
 #include "host/ofxaux.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
@@ -19,6 +20,7 @@
 #include "base/module_instance.h"
 #include "centre/center_exports.h"
 #include "centre/download_command.h"
+#include "centre/master_controller.h"
 #include "connect/olb_tools.h"
 #include "directory/fi_directory_update.h"
 #include "lxonline/entry_points.h"
@@ -73,11 +75,28 @@ bool StartModule() {
   return true;
 }
 
-// The fixed stop order: the rooms' hooks first, so that nothing reaches what goes next, then the
-// online manager (its session and profile adapters go with it), the class factory and the
-// adapters, the sink of file opens last.
+// A centre the host left open closes before anything it holds goes: its windows, its data and
+// the register lists of its provider, its bridge, and its exclusive use. Left to the end of the
+// process it would close its lists over a host and an engine already gone. (The classic
+// centre's data goes with its window.)
+void CloseOpenCentre() {
+  COLBCenterMasterController* centre = COLBCenterMasterController::GetInstance();
+  bool open = centre->GetCenterData() || centre->GetDataProvider() || centre->CentreWindow() ||
+              centre->AdvancedCentreWindow() ||
+              centre->LastRun() != COLBCenterMasterController::Centre::kNone;
+  if (!open) return;
+  centre->Reset();
+  OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
+}
+
+// The fixed stop order: what the host left open first (the centre, then the module's other
+// windows), the rooms' hooks next, so that nothing reaches what goes after them, then the online
+// manager (its session and profile adapters go with it), the class factory and the adapters,
+// the sink of file opens last.
 void StopModule() {
   ModuleState& m = Module();
+  CloseOpenCentre();
+  FormWinAbortAll(GetOnlineInstance());  // any other window the host left open
   ClearRoomHooks();
   OLBrowserTermMod();
   m.onlineManager.reset();

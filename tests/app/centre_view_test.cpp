@@ -72,3 +72,12 @@ TEST_F(CentreViewConsoleTest, RefusalsChangeNothing) {
   }
   EXPECT_EQ(Data(), before);
 }
+
+// A front end that opens the centre and leaves: the module's stop closes the window and what it
+// holds, so that nothing is left to the end of the process (a leak under the sanitizers once).
+TEST_F(CentreViewConsoleTest, ACentreLeftOpenClosesWithTheModule) {
+  RunResult run = Lorvanix({"frontend", "LXOLBCenter_LaunchWPFVersion"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "LXOLBCenter_LaunchWPFVersion\ndone\n");
+  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+}

@@ -123,6 +123,12 @@ TEST_F(AdvancedRulesTest, NumbersAndStatusesAsTheFrontEndSendsThem) {
       {"\"abc\"", "true", -403, 0, false},
       {"4294967296", "true", -403, 0, false},
       {"1", "\"yes\"", -403, 0, false},
+      // A JSON number counts by its value: once its literal text was read up to the first
+      // letter, so 1e2 gave 1 and a number of 23 digits gave a 1 too.
+      {"1e2", "true", 0, 100, true},
+      {"12.9", "true", 0, 12, true},
+      {"1.2345678901234567e22", "true", -403, 0, false},
+      {"[12]", "true", -403, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + c.status);
@@ -144,6 +150,24 @@ TEST_F(AdvancedRulesTest, NumbersAndStatusesAsTheFrontEndSendsThem) {
   }
 }
 
+TEST_F(AdvancedRulesTest, DocumentsOfTheEarlierWriterStillRead) {
+  // Its escapes of '/' and of control characters in capitals; the same text is written with
+  // neither now.
+  const char* earlier =
+      "{\"version\":\"1.0\",\"RulesList\":[{\"Name\":\"a\\/b\\u001F\",\"Id\":\"5\",\"Rank\":\"5\","
+      "\"Status\":\"true\",\"PayeeName\":\"\",\"Account\":\"Fees\\/Charges\",\"Class\":\"\","
+      "\"CustomerJob\":\"\",\"RuleApplyForAllCondition\":\"0\",\"RuleApplyType\":\"0\","
+      "\"Conditions\":\"\"}]}\n";
+  ASSERT_EQ(json()->ConvertJSONToRuleObject(earlier, rules), 0);
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_STREQ(rules[0]->GetName().c_str(), "a/b\x1F");
+  EXPECT_STREQ(rules[0]->GetAccount().c_str(), "Fees/Charges");
+  Util::TString document;
+  ASSERT_EQ(json()->CreateJSONFromRuleObject(rules, document), 0);
+  EXPECT_NE(std::string(document.c_str()).find("\"Name\":\"a/b\\u001f\""), std::string::npos)
+      << document.c_str();
+}
+
 TEST_F(AdvancedRulesTest, DamagedDocumentsAreRefused) {
   const char* documents[] = {
       "not json",
@@ -159,6 +183,12 @@ TEST_F(AdvancedRulesTest, DamagedDocumentsAreRefused) {
       "\"RuleApplyForAllCondition\":\"1\",\"RuleApplyType\":\"1\",\"Conditions\":[{"
       "\"ConditionId\":\"1\",\"ConditionType\":\"x\",\"ConditionRuleType\":\"1\","
       "\"Value\":\"v\"}]}]}",
+      // Lists as objects, and a text as a list: the earlier reader took an object's members for
+      // its elements and a list for the empty text.
+      "{\"RulesList\":{\"a\":{}}}",
+      "{\"RulesList\":[{\"Name\":[\"n\"],\"Id\":\"1\",\"Rank\":\"1\",\"Status\":\"true\","
+      "\"PayeeName\":\"\",\"Account\":\"\",\"Class\":\"\",\"CustomerJob\":\"\","
+      "\"RuleApplyForAllCondition\":\"1\",\"RuleApplyType\":\"1\",\"Conditions\":\"\"}]}",
   };
   for (const char* document : documents) {
     SCOPED_TRACE(document);
@@ -168,13 +198,14 @@ TEST_F(AdvancedRulesTest, DamagedDocumentsAreRefused) {
 }
 
 TEST_F(AdvancedRulesTest, DocumentsAreMeasuredBeforeTheyAreRead) {
-  // A rule whose condition's value nests to the given depth in all (the list is level 2).
+  // A rule whose condition holds a member of its own that nests to the given depth in all
+  // (the list is level 2).
   auto nested = [](int depth) {
     return "{\"RulesList\":[{\"Name\":\"n\",\"Id\":\"1\",\"Rank\":\"1\","
            "\"Status\":\"true\",\"PayeeName\":\"\",\"Account\":\"\",\"Class\":\"\","
            "\"CustomerJob\":\"\",\"RuleApplyForAllCondition\":\"1\","
            "\"RuleApplyType\":\"1\",\"Conditions\":[{\"ConditionId\":\"1\","
-           "\"ConditionType\":\"1\",\"ConditionRuleType\":\"1\",\"Value\":" +
+           "\"ConditionType\":\"1\",\"ConditionRuleType\":\"1\",\"Value\":\"v\",\"Extra\":" +
            std::string(depth - 5, '[') + std::string(depth - 5, ']') + "}]}]}";
   };
   ASSERT_EQ(json()->ConvertJSONToRuleObject(nested(8).c_str(), rules), 0);

@@ -75,6 +75,7 @@ TEST_F(BankFeedsServiceTest, BadElementsFailTheReadAndKeepWhatCameBefore) {
       {"a type of 3.5", "[" + Txn("4", "2027-03-01", "3.5") + "]", 0},
       {"a type out of range", "[" + Txn("5", "2027-03-01", "40000") + "]", 0},
       {"damaged JSON", "[{\"transactionType\":", 0},
+      {"an object for the list", "{\"a\":" + Txn("6") + "}", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

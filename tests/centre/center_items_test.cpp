@@ -445,3 +445,21 @@ TEST_F(CenterItemsTest, AQueuedItemTheFileWillNotDeleteIsReportedNotDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that stops the module with the centre still open, as one that exits without closing
+// it does: the stop closes the centre while what it holds is there to close.
+TEST_F(CenterItemsTest, TheModulesStopClosesACentreLeftOpen) {
+  Controller()->SetCenterData(nullptr);
+  ASSERT_EQ(LXBCentreOpen(kBank), 0);
+  ASSERT_NE(Controller()->GetDataProvider(), nullptr);
+  StopModule();
+  EXPECT_EQ(Controller()->GetCenterData(), nullptr);
+  EXPECT_EQ(Controller()->GetDataProvider(), nullptr);
+  EXPECT_FALSE(OLBLockMgr::IsLockedForContext(LxEnumerations::kOLBContextCenter));
+  // What the process's end would do with a centre still held.
+  Controller()->Reset();
+}
+
+}  // namespace

@@ -54,7 +54,7 @@ class CertFileTest : public LxTest::HostFixture {
     const void* data = nullptr;
     uint16_t size = 0;
     CfStatus status = file.GetFirstCert(group, &id, &data, &size);
-    while (status == kCfSuccess) {
+    while (status == kCfSuccess && ids.size() < 100) {  // a walk that goes round stops
       ids.push_back(id);
       status = file.GetNextCert(id, &id, &data, &size);
     }
@@ -98,6 +98,21 @@ TEST_F(CertFileTest, ListBuildsADatabaseThatHandsOutCertificatesByGroup) {
   EXPECT_EQ(untouched, &size);
   short id = 0;
   EXPECT_EQ(file->GetNextCert(1500, &id, &data, &size), kCfNoMoreCerts);
+}
+
+TEST_F(CertFileTest, ASecondCertificateOfAnIdentifierIsPassedOver) {
+  // Each walk of the group once came back to the second 1001 behind the first, for ever.
+  Write("a.der", "certificate A");
+  Write("b.der", "certificate B");
+  ASSERT_EQ(Build("ofxroots.crt 4\n1001 a.der\n1002 b.der\n1001 b.der\n1002 a.der\n"), kCfSuccess);
+  std::unique_ptr<CertFile> file = Open();
+  CfStatus end = kCfSuccess;
+  EXPECT_EQ(Group(*file, kRootsBranding, &end), (std::vector<short>{1001, 1002}));
+  EXPECT_EQ(end, kCfNoMoreCerts);
+  const void* data = nullptr;
+  uint16_t size = 0;
+  ASSERT_EQ(file->GetCert(1001, &data, &size), kCfSuccess);
+  EXPECT_EQ(std::string(static_cast<const char*>(data), size), "certificate A");
 }
 
 TEST_F(CertFileTest, WhatStopsABuild) {

@@ -223,6 +223,23 @@ TEST_F(FormEngineTest, ModelessFormsAreFoundUntilAborted) {
   EXPECT_TRUE(user_.Shown().empty());
 }
 
+TEST_F(FormEngineTest, EveryWindowOfAnInstanceClosesTogether) {
+  HINSTANCE other = LXRegisterModule("other", &kSection);
+  Seen first, second, theirs;
+  FormWinCreate(Instance(), 125, Proc, &first, nullptr, nullptr, false, nullptr);
+  FormWinCreate(Instance(), 126, Proc, &second, nullptr, nullptr, false, nullptr);
+  HWND kept = FormWinCreate(other, 125, Proc, &theirs, nullptr, nullptr, false, nullptr);
+  FormWinAbortAll(Instance());
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, Instance()), nullptr);
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 126, Instance()), nullptr);
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, 125, other), kept);
+  for (const Seen* seen : {&first, &second})
+    EXPECT_EQ(std::count(seen->events.begin(), seen->events.end(), kFormEventDestroy), 1);
+  EXPECT_EQ(std::count(theirs.events.begin(), theirs.events.end(), kFormEventDestroy), 0);
+  FormWinAbort(kept);
+  LXUnregisterModule(other);
+}
+
 // A window that asked to be asked keeps itself open while it refuses; one that did not ask is
 // never asked.
 TEST_F(FormEngineTest, AWindowAskedBeforeClosingMayStayOpen) {

@@ -101,10 +101,8 @@ TEST(HostExportTest, TheHostExportsItsContractAlone) {
   size_t checked = 0;
   for (const std::string& name : exported) {
     std::string entity = Entity(name);
-    // The libraries' own types: std's, and boost's, which mark their exception types visible.
-    if (entity.rfind("std::", 0) == 0 || entity.rfind("__gnu_cxx::", 0) == 0 ||
-        entity.rfind("boost::", 0) == 0)
-      continue;
+    // The standard library's own types.
+    if (entity.rfind("std::", 0) == 0 || entity.rfind("__gnu_cxx::", 0) == 0) continue;
     if (name.rfind("__odr_asan", 0) == 0) continue;  // the address sanitizer's own
     std::string head = entity.substr(0, entity.find_first_of(":<["));
     EXPECT_TRUE(contract.count(head)) << name << " is exported but not in the contract";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,50 @@ TEST_F(RegistryTest, TheFilesCanBeReadAndEditedAndSurviveDamage) {
   EXPECT_EQ(SetText(key, "New", "value"), ERROR_BADDB);
   Open(HKEY_LOCAL_MACHINE, "Software\\Brenvo", KEY_READ, ERROR_BADDB);
   EXPECT_EQ(LxTest::Slurp(HiveFile("HKEY_LOCAL_MACHINE")), damaged);
+}
+
+TEST_F(RegistryTest, KeysAsDeepAndNamesAsLongAsWindowsAllowsAndNoMore) {
+  std::string deep;
+  for (int i = 0; i < 512; ++i) deep += (i ? "\\" : "") + std::string("k");
+  HKEY deepest = Create(HKEY_CURRENT_USER, deep.c_str());
+  EXPECT_EQ(SetText(deepest, "v", "at 512"), ERROR_SUCCESS);
+  HKEY key = nullptr;
+  EXPECT_EQ(
+      RegCreateKeyExA(deepest, "one more", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Text(Open(HKEY_CURRENT_USER, deep.c_str(), KEY_READ), "v"), "at 512");
+
+  // The same bounds for a file: a key past them, or a name inside a path left empty, is no
+  // registry, which keeps each line's cost to what Windows itself allows.
+  const std::string kCases[] = {
+      "[" + deep + "\\k]\n",
+      "[" + std::string(256, 'n') + "]\n",
+      "[a\\\\b]\n",
+  };
+  for (const std::string& section : kCases) {
+    SCOPED_TRACE(section.substr(0, 40));
+    std::ofstream(HiveFile("HKEY_CURRENT_USER"), std::ios::trunc) << "Lorvanix Registry 1\n"
+                                                                  << section;
+    Open(HKEY_CURRENT_USER, "a", KEY_READ, ERROR_BADDB);
+  }
+}
+
+TEST_F(RegistryTest, AKeyOfManyValuesKeepsTheirOrderAndTheLastOfAName) {
+  std::string file = "Lorvanix Registry 1\n[Many]\n";
+  for (int i = 0; i < 50000; ++i)
+    file += "\"v" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
+  file += "\"V7\"=\"again\"\n";
+  std::filesystem::create_directories(dir_.File("settings") + "/Registry");
+  std::ofstream(HiveFile("HKEY_CURRENT_USER"), std::ios::trunc) << file;
+  HKEY many = Open(HKEY_CURRENT_USER, "Many", KEY_ALL_ACCESS);
+  EXPECT_EQ(Text(many, "v19999"), "19999");
+  EXPECT_EQ(Text(many, "v7"), "again");
+  ASSERT_EQ(RegDeleteValueA(many, "v3"), ERROR_SUCCESS);
+  char name[32];
+  DWORD size = sizeof name;
+  ASSERT_EQ(RegEnumValueA(many, 3, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, "v4");
+  EXPECT_EQ(Text(many, "V5"), "5");
 }
 
 }  // namespace

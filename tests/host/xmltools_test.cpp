@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/utilcore/codepage.h"
 #include "host/utilcore/tstring.h"
 
 namespace {
@@ -90,13 +91,43 @@ TEST(ConvertReservedCharsTest, EntitiesForReservedAndNothingXmlCannotCarry) {
 }
 
 TEST(XMLDocumentEncodingTest, HostTextGoesOutAsUtf8DeclaredSo) {
-  EXPECT_EQ(
-      Util::XMLDocumentToUtf8("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>Caf\xE9</a>"),
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>Caf\xC3\xA9</a>");
-  EXPECT_EQ(Util::XMLDocumentToUtf8("<?xml version='1.0' standalone='yes'?><a/>"),
-            "<?xml version='1.0' encoding=\"UTF-8\" standalone='yes'?><a/>");
-  EXPECT_EQ(Util::XMLDocumentToUtf8("<a>\x80</a>"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xE2\x82\xAC</a>");
+  // The declaration's parts are found by its grammar: an encoding is put after the version, never
+  // inside a value or between the bytes of a letter (once, before "standalone" wherever it stood).
+  struct Case {
+    const char* what;
+    const char* host;
+    const char* utf8;
+  };
+  const Case kCases[] = {
+      {"an encoding named", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>Caf\xE9</a>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>Caf\xC3\xA9</a>"},
+      {"blanks around '='", "<?xml version = \"1.0\"  encoding = 'ascii' ?><a/>",
+       "<?xml version = \"1.0\"  encoding = 'UTF-8' ?><a/>"},
+      {"standalone after the version", "<?xml version='1.0' standalone='yes'?><a/>",
+       "<?xml version='1.0' encoding=\"UTF-8\" standalone='yes'?><a/>"},
+      {"a blank before the end", "<?xml version=\"1.0\" ?><a/>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><a/>"},
+      {"a letter before standalone", "<?xml version=\"1.0\"\xE9standalone=\"yes\"?><a/>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"\xC3\xA9standalone=\"yes\"?><a/>"},
+      {"standalone in a value", "<?xml version='1.0' x='\xE9standalone'?><a/>",
+       "<?xml version='1.0' encoding=\"UTF-8\" x='\xC3\xA9standalone'?><a/>"},
+      {"encoding in a value", "<?xml version='1.0' x=\"encoding='ascii'\"?><a/>",
+       "<?xml version='1.0' encoding=\"UTF-8\" x=\"encoding='ascii'\"?><a/>"},
+      {"no version", "<?xml standalone='no'?><a/>",
+       "<?xml encoding=\"UTF-8\" standalone='no'?><a/>"},
+      {"nothing that reads", "<?xml \xE9standalone?><a/>",
+       "<?xml encoding=\"UTF-8\" \xC3\xA9standalone?><a/>"},
+      {"no declaration", "<a>\x80</a>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xE2\x82\xAC</a>"},
+      {"a processing instruction", "<?xmlfoo?><a/>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xmlfoo?><a/>"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string utf8 = Util::XMLDocumentToUtf8(c.host);
+    EXPECT_EQ(utf8, c.utf8);
+    EXPECT_TRUE(Util::IsValidUtf8(utf8));
+  }
 }
 
 TEST(XMLDocumentEncodingTest, BytesComeInByTheirMarkOrDeclaration) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/appbase.h"
+#include "host/formlib.h"
 #include "host/olengine/adapters.h"
 #include "host/olengine/caches.h"
 #include "host/olengine/profiles.h"
@@ -81,6 +82,24 @@ TEST_F(ModuleTest, StopReleasesEveryObject) {
   EXPECT_EQ(m.onlineManager, nullptr);
   EXPECT_EQ(m.openFileSink, nullptr);
   EXPECT_EQ(CNotify<CNotifyDataOpenSystem>::List(), nullptr);
+}
+
+TEST_F(ModuleTest, StopClosesTheWindowsTheHostLeftOpen) {
+  // A window of the module's whose procedure outlived the module would be called into code
+  // that is gone; the stop closes each, and its data goes with it.
+  static int destroyed = 0;
+  destroyed = 0;
+  FormProcPtr proc = [](HWND, short event, int32_t, intptr_t) -> long {
+    if (event == kFormEventDestroy) ++destroyed;
+    return 0;
+  };
+  constexpr int32_t kCentreForm = 200;
+  HWND form = FormWinCreate(GetOnlineInstance(), kCentreForm, proc, nullptr, nullptr, nullptr,
+                            false, nullptr);
+  ASSERT_TRUE(FormWinIsOpen(form));
+  StopModule();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(FindOurWindow(kWindowTypeForm, kCentreForm, GetOnlineInstance()), nullptr);
 }
 
 TEST_F(ModuleTest, ASecondProcessAttachKeepsTheFirstHandle) {

@@ -1,15 +1,15 @@
-// The advanced rules' JSON goes through the tree reader and writer of the installed boost: its
-// writer puts every value as a string and an empty array as "", which is the format the front
-// end reads.
+// The advanced rules' JSON. The writer puts every value as a string and an empty list as "",
+// the format the front end reads and the documents written before keep; the readers take a
+// value as a string or as a JSON number, boolean or null by its text.
 #include "bankfeeds/model/advanced_rules.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,12 +17,11 @@
 
 #include "host/utilcore/codepage.h"
 #include "host/utilcore/document_bounds.h"
+#include "host/utilcore/json_reader.h"
 #include "host/utilcore/strings.h"
 #include "host/xmltools.h"
 
 #include "base/log.h"
-
-namespace pt = boost::property_tree;
 
 namespace {
 
@@ -54,22 +53,58 @@ int32_t Decimal(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+// A JSON number counts by its value, its fraction dropped; any other value by its text.
+int32_t Decimal(const nlohmann::json& value) {
+  if (!value.is_number()) {
+    std::string text;
+    if (!Util::JsonReader::ScalarText(value, text)) throw std::invalid_argument("not a number");
+    return Decimal(text);
+  }
+  double number = value.is_number_float() ? std::trunc(value.get<double>()) : 0.0;
+  bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= INT32_MAX
+              : value.is_number_integer()
+                  ? value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX
+                  : number >= INT32_MIN && number <= INT32_MAX;
+  if (!fits) throw std::invalid_argument("not a 32-bit number: " + value.dump());
+  return value.is_number_float() ? static_cast<int32_t>(number) : value.get<int32_t>();
+}
+
 std::string Utf8(const Util::TString& host) { return Util::Cp1252ToUtf8(host.c_str()); }
 Util::TString Host(const std::string& utf8) {
   return Util::TString(Util::Utf8ToCp1252(utf8).c_str());
 }
 
-std::string Text(const pt::ptree& tree, const char* key) { return tree.get_child(key).data(); }
+// A member's text; a missing member, an object or an array throws.
+std::string Text(const nlohmann::json& object, const char* key) {
+  std::string text;
+  if (!Util::JsonReader::ScalarText(object.at(key), text))
+    throw std::invalid_argument(std::string(key) + " is not a text");
+  return text;
+}
 
-// The rules nest five levels (the list, a rule, its conditions, a condition); the tree reader
-// recurses as deep as a text nests and keeps a node per value, so a text is measured first.
+// A list as the writer puts it: an array, or a text ("" when it is empty) holding no element.
+// Anything else throws.
+const nlohmann::json& List(const nlohmann::json& object, const char* key) {
+  static const nlohmann::json kNone = nlohmann::json::array();
+  const nlohmann::json& list = object.at(key);
+  if (list.is_array()) return list;
+  if (list.is_object()) throw std::invalid_argument(std::string(key) + " is not a list");
+  return kNone;
+}
+
+// The rules nest five levels (the list, a rule, its conditions, a condition).
 constexpr Util::DocumentBounds kDocumentBounds = {16u << 20, 8, 1000000};
 
-bool WithinBounds(const Util::TString& document, const char* reader) {
-  std::string why =
-      Util::DocumentMeasure::CheckJson(std::string_view(document.c_str()), kDocumentBounds);
-  if (why.empty()) return true;
-  LogError(LX_HERE, "AOLB::%s::The json string is not read: %s", reader, why.c_str());
+// The document into root; false with a line for a document out of bounds, or the reader's own
+// line for a text that is no JSON.
+bool ReadDocument(const Util::TString& document, const char* reader, nlohmann::json& root) {
+  Util::JsonReader::Refusal refused =
+      Util::JsonReader::Read(std::string_view(document.c_str()), kDocumentBounds, root);
+  if (!refused) return true;
+  if (refused.outOfBounds)
+    LogError(LX_HERE, "AOLB::%s::The json string is not read: %s", reader, refused.why.c_str());
+  else
+    LogError(LX_HERE, "AOLB::%s::Exception while parsing json string", reader);
   return false;
 }
 
@@ -112,38 +147,40 @@ Util::TString CAdvancedBankFeedsJSONConverterRuleEngine::UnescapeElementName(
 enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::CreateJSONFromRuleObject(
     const std::vector<CAdvancedRule*>& rules, Util::TString& document) {
   try {
-    pt::ptree root;
-    root.put("version", "1.0");
-    pt::ptree list;
+    using Json = nlohmann::ordered_json;
+    auto text = [](auto value) { return Json(std::to_string(value)); };
+    Json list = Json::array();
     for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
       const CAdvancedRule& rule = **it;
-      pt::ptree tree;
-      tree.put("Name", Utf8(rule.GetName()));
-      tree.put("Id", rule.GetId());
-      tree.put("Rank", rule.GetRank());
-      tree.put("Status", rule.GetStatus() ? "true" : "false");
-      tree.put("PayeeName", Utf8(EscapeElementName(rule.GetPayeeName())));
-      tree.put("Account", Utf8(EscapeElementName(rule.GetAccount())));
-      tree.put("Class", Utf8(EscapeElementName(rule.GetClass())));
-      tree.put("CustomerJob", Utf8(EscapeElementName(rule.GetCustomerJob())));
-      tree.put("RuleApplyForAllCondition", rule.m_applyForAllCondition);
-      tree.put("RuleApplyType", rule.m_ruleApplyType);
-      pt::ptree conditions;
+      Json tree = Json::object();
+      tree["Name"] = Utf8(rule.GetName());
+      tree["Id"] = text(rule.GetId());
+      tree["Rank"] = text(rule.GetRank());
+      tree["Status"] = rule.GetStatus() ? "true" : "false";
+      tree["PayeeName"] = Utf8(EscapeElementName(rule.GetPayeeName()));
+      tree["Account"] = Utf8(EscapeElementName(rule.GetAccount()));
+      tree["Class"] = Utf8(EscapeElementName(rule.GetClass()));
+      tree["CustomerJob"] = Utf8(EscapeElementName(rule.GetCustomerJob()));
+      tree["RuleApplyForAllCondition"] = text(rule.m_applyForAllCondition);
+      tree["RuleApplyType"] = text(rule.m_ruleApplyType);
+      Json conditions = Json::array();
       for (const CAdvancedRuleCondition* condition : rule.GetConditions()) {
-        pt::ptree c;
-        c.put("ConditionId", condition->GetConditionId());
-        c.put("ConditionType", condition->m_conditionType);
-        c.put("ConditionRuleType", condition->m_conditionRuleType);
-        c.put("Value", Utf8(condition->GetValue()));
-        conditions.push_back({"", c});
+        Json c = Json::object();
+        c["ConditionId"] = text(condition->GetConditionId());
+        c["ConditionType"] = text(condition->m_conditionType);
+        c["ConditionRuleType"] = text(condition->m_conditionRuleType);
+        c["Value"] = Utf8(condition->GetValue());
+        conditions.push_back(std::move(c));
       }
-      tree.add_child("Conditions", conditions);
-      list.push_back({"", tree});
+      // An empty list goes as the empty text, as the front end and older documents have it.
+      tree["Conditions"] = conditions.empty() ? Json("") : std::move(conditions);
+      list.push_back(std::move(tree));
     }
-    root.add_child("RulesList", list);
-    std::ostringstream out;
-    pt::write_json(out, root, false);
-    document = Util::TString(out.str().c_str());
+    Json root = Json::object();
+    root["version"] = "1.0";
+    root["RulesList"] = list.empty() ? Json("") : std::move(list);
+    std::string out = root.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    document = Util::TString(out.c_str());
     return kAdvancedRuleOk;
   } catch (const std::exception&) {
     LogError(LX_HERE,
@@ -154,17 +191,14 @@ enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::CreateJ
 
 enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::ConvertJSONToRuleObject(
     const Util::TString& document, std::vector<CAdvancedRule*>& rules) {
-  if (!WithinBounds(document, "ConvertJSONToRuleObject")) return kAdvancedRuleCannotRead;
+  nlohmann::json root;
+  if (!ReadDocument(document, "ConvertJSONToRuleObject", root)) return kAdvancedRuleCannotRead;
   try {
-    pt::ptree root;
-    std::istringstream in(document.c_str());
-    pt::read_json(in, root);
-    for (const auto& [key, tree] : root.get_child("RulesList")) {
-      (void)key;
+    for (const nlohmann::json& tree : List(root, "RulesList")) {
       auto rule = std::make_unique<CAdvancedRule>();
       rule->SetName(Host(Text(tree, "Name")));
-      rule->SetId(Decimal(Text(tree, "Id")));
-      rule->SetRank(Decimal(Text(tree, "Rank")));
+      rule->SetId(Decimal(tree.at("Id")));
+      rule->SetRank(Decimal(tree.at("Rank")));
       std::string status = Text(tree, "Status");
       for (char& c : status)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -184,14 +218,13 @@ enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::Convert
         std::string text = Text(tree, name.key);
         if (!text.empty()) ((*rule).*name.set)(UnescapeElementName(Host(text)));
       }
-      rule->m_applyForAllCondition = Decimal(Text(tree, "RuleApplyForAllCondition"));
-      rule->m_ruleApplyType = Decimal(Text(tree, "RuleApplyType"));
-      for (const auto& [unused, c] : tree.get_child("Conditions")) {
-        (void)unused;
+      rule->m_applyForAllCondition = Decimal(tree.at("RuleApplyForAllCondition"));
+      rule->m_ruleApplyType = Decimal(tree.at("RuleApplyType"));
+      for (const nlohmann::json& c : List(tree, "Conditions")) {
         auto condition = std::make_unique<CAdvancedRuleCondition>();
-        condition->SetConditionId(Decimal(Text(c, "ConditionId")));
-        condition->m_conditionType = Decimal(Text(c, "ConditionType"));
-        condition->m_conditionRuleType = Decimal(Text(c, "ConditionRuleType"));
+        condition->SetConditionId(Decimal(c.at("ConditionId")));
+        condition->m_conditionType = Decimal(c.at("ConditionType"));
+        condition->m_conditionRuleType = Decimal(c.at("ConditionRuleType"));
         condition->SetValue(Host(Text(c, "Value")));
         rule->AddCondition(condition.release());
       }
@@ -206,15 +239,10 @@ enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::Convert
 
 enumAdvancedOLBWorkflow_Error CAdvancedBankFeedsJSONConverterRuleEngine::GetRuleIdListFromJson(
     const Util::TString& document, std::vector<int32_t>& ids) {
-  if (!WithinBounds(document, "GetRuleIdListFromJson")) return kAdvancedRuleCannotRead;
+  nlohmann::json root;
+  if (!ReadDocument(document, "GetRuleIdListFromJson", root)) return kAdvancedRuleCannotRead;
   try {
-    pt::ptree root;
-    std::istringstream in(document.c_str());
-    pt::read_json(in, root);
-    for (const auto& [key, id] : root.get_child("IdList")) {
-      (void)key;
-      ids.push_back(Decimal(id.data()));
-    }
+    for (const nlohmann::json& id : List(root, "IdList")) ids.push_back(Decimal(id));
     return kAdvancedRuleOk;
   } catch (const std::exception&) {
     LogError(LX_HERE, "AOLB::GetRuleIdListFromJson::Exception while parsing json string");

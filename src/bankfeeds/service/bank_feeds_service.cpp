@@ -2,14 +2,12 @@
 #include "bankfeeds/service/bank_feeds_service.h"
 
 #include <algorithm>
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +20,7 @@
 #include "host/utilcore/diagnostics.h"
 #include "host/utilcore/document_bounds.h"
 #include "host/utilcore/ini.h"
+#include "host/utilcore/json_reader.h"
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
@@ -55,8 +54,7 @@ int16_t ReadInt16(const std::string& text) {
   return static_cast<int16_t>(value);
 }
 
-// The reply's UTF-16 text as the wide JSON reader takes it: wchar_t holds 32 bits here, so
-// each surrogate pair becomes one character (a lone surrogate stays as it is).
+// A text's code points, each surrogate pair as one (wchar_t holds 32 bits here).
 std::wstring ToWide(const std::u16string& text) {
   std::wstring out;
   out.reserve(text.size());
@@ -70,79 +68,89 @@ std::wstring ToWide(const std::u16string& text) {
   return out;
 }
 
-std::u16string ToUtf16(const std::wstring& text) {
-  std::u16string out;
-  for (wchar_t w : text) {
-    auto c = static_cast<char32_t>(w);
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
-
-// Keeps the low byte of each unit, as the service's dates, amounts and ids are ASCII.
-std::string Narrow(const std::wstring& text) {
+// Keeps the low byte of each character, as the service's dates, amounts and ids are ASCII.
+std::string Narrow(const std::string& utf8) {
   std::string out;
-  out.reserve(text.size());
-  for (wchar_t c : text) out += static_cast<char>(static_cast<uint32_t>(c) & 0xFF);
+  out.reserve(utf8.size());
+  for (wchar_t c : ToWide(Util::Utf8ToUtf16(utf8)))
+    out += static_cast<char>(static_cast<uint32_t>(c) & 0xFF);
   return out;
 }
 
-std::string Ansi(const std::wstring& text) { return Util::Utf16ToCp1252(ToUtf16(text)); }
-
-std::wstring Member(const boost::property_tree::wptree& o, const wchar_t* name) {
-  return o.get<std::wstring>(name);
+// A member every element must hold, by its text: a missing one, an object or an array throws.
+std::string Member(const nlohmann::json& o, const char* name) {
+  std::string text;
+  if (!Util::JsonReader::ScalarText(o.at(name), text))
+    throw std::invalid_argument(std::string(name) + " is not a text");
+  return text;
 }
 
-// The service's replies are flat lists; the JSON reader recurses as deep as a text nests and
-// keeps a node per value, so a reply is measured before it is read.
+// The elements of a reply that is a list; any other reply throws.
+const nlohmann::json& Elements(const nlohmann::json& reply) {
+  if (!reply.is_array()) throw std::invalid_argument("the reply is not a list");
+  return reply;
+}
+
+// The service's replies are flat lists; their trees are bounded as every document from outside.
 constexpr Util::DocumentBounds kReplyBounds = {32u << 20, 16, 1000000};
 
+// The reply into root; false with its line when it is out of bounds. A reply that is no JSON
+// throws, as an element that does not read does.
 template <class Char>
-bool WithinReplyBounds(std::basic_string_view<Char> text, const char* reply) {
-  std::string why = Util::DocumentMeasure::CheckJson(text, kReplyBounds);
-  if (why.empty()) return true;
-  LogError(LX_HERE, "IDX::CBankFeedsService::%s is not read: %s", reply, why.c_str());
-  return false;
+bool ReadReply(std::basic_string_view<Char> text, const char* reply, nlohmann::json& root) {
+  Util::JsonReader::Refusal refused = Util::JsonReader::Read(text, kReplyBounds, root);
+  if (refused.outOfBounds) {
+    LogError(LX_HERE, "IDX::CBankFeedsService::%s is not read: %s", reply, refused.why.c_str());
+    return false;
+  }
+  if (refused) throw std::invalid_argument(refused.why);
+  return true;
 }
+
+// The downloaded transactions' index is on while a reply is read, so that a reply of many
+// transactions finds each one's place at once; it goes off however the read ends.
+class BulkRead {
+ public:
+  explicit BulkRead(COLBWorkflowData& data) : m_data(data) { m_data.SetDownloadedBulkRead(true); }
+  ~BulkRead() { m_data.SetDownloadedBulkRead(false); }
+  BulkRead(const BulkRead&) = delete;
+  BulkRead& operator=(const BulkRead&) = delete;
+
+ private:
+  COLBWorkflowData& m_data;
+};
 
 }  // namespace
 
 bool ParseIdxTransactions(const std::u16string& text, COLBWorkflowData& data) {
   LogTrace(LX_HERE, "IDX::ParseJsonResponse starts");
   if (text.empty()) return false;
-  if (!WithinReplyBounds(std::u16string_view(text), "the transactions reply")) return false;
   try {
-    boost::property_tree::wptree tree;
-    std::wistringstream in(ToWide(text));
-    boost::property_tree::json_parser::read_json(in, tree);
-    for (const auto& [key, element] : tree) {
+    nlohmann::json reply;
+    if (!ReadReply(std::u16string_view(text), "the transactions reply", reply)) return false;
+    BulkRead bulk(data);
+    for (const nlohmann::json& element : Elements(reply)) {
       CDownloadedTxnItem item;
       item.transactionType =
-          static_cast<uint16_t>(ReadInt16(Narrow(Member(element, L"transactionType"))));
-      std::string posted = Narrow(Member(element, L"postedDate"));
+          static_cast<uint16_t>(ReadInt16(Narrow(Member(element, "transactionType"))));
+      std::string posted = Narrow(Member(element, "postedDate"));
       if (posted.size() >= 10)
         item.postingDate = DMDateType(posted.substr(0, 10).c_str()).GetDate();
-      std::string date = Narrow(Member(element, L"transDate"));
+      std::string date = Narrow(Member(element, "transDate"));
       if (date.size() >= 10) item.date = DMDateType(date.substr(0, 10).c_str()).GetDate();
-      item.amount = DMBalType(Narrow(Member(element, L"amount")).c_str()).GetBalType();
-      item.number = Ansi(Member(element, L"checkNum")).c_str();
-      item.memo = Ansi(Member(element, L"memo")).c_str();
-      item.payee = Ansi(Member(element, L"name")).c_str();
-      Member(element, L"accountName");  // required; the workflow keeps its own account
-      std::string serviceId = Narrow(Member(element, L"transactionId"));
+      item.amount = DMBalType(Narrow(Member(element, "amount")).c_str()).GetBalType();
+      item.number = Util::Utf8ToCp1252(Member(element, "checkNum")).c_str();
+      item.memo = Util::Utf8ToCp1252(Member(element, "memo")).c_str();
+      item.payee = Util::Utf8ToCp1252(Member(element, "name")).c_str();
+      Member(element, "accountName");  // required; the workflow keeps its own account
+      std::string serviceId = Narrow(Member(element, "transactionId"));
       item.serviceTransactionId = serviceId.c_str();
       item.id = data.ServiceTxnItemId(serviceId);
       item.status = 0;
       int flag = 0;
       data.GetDownloadedTxnAddFlag(item, flag);
       item.addFlag = flag;
-      data.AddOrUpdateDownloadedTxn(item);
+      data.AddOrUpdateDownloadedTxn(std::move(item));
     }
   } catch (const std::exception& e) {
     LogError(LX_HERE, "IDX::CBankFeedsService::Unable to parse json response. Error : %s ",
@@ -179,13 +187,11 @@ std::string BuildIdxStatusRequest(const std::vector<Util::TString>& ids, int16_t
 }
 
 bool ParseIdxStatusReply(const std::string& text, std::vector<int16_t>& statuses) {
-  if (!WithinReplyBounds(std::string_view(text), "the status reply")) return false;
   try {
-    boost::property_tree::ptree tree;
-    std::istringstream in(text);
-    boost::property_tree::json_parser::read_json(in, tree);
-    for (const auto& [key, element] : tree)
-      statuses.push_back(ReadInt16(element.get<std::string>("transactionStatus")));
+    nlohmann::json reply;
+    if (!ReadReply(std::string_view(text), "the status reply", reply)) return false;
+    for (const nlohmann::json& element : Elements(reply))
+      statuses.push_back(ReadInt16(Member(element, "transactionStatus")));
   } catch (...) {
     LogError(LX_HERE,
              "IDX::CBankFeedsService::Unable to parse json response in ParseTxnUpdateJsonResponse");
@@ -209,9 +215,9 @@ int32_t ReadInt32(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
-COLBIdxAccountItem ReadAccount(const boost::property_tree::ptree& o, bool whole) {
+COLBIdxAccountItem ReadAccount(const nlohmann::json& o, bool whole) {
   COLBIdxAccountItem item;
-  auto text = [&](const char* name) { return o.get<std::string>(name); };
+  auto text = [&](const char* name) { return Member(o, name); };
   item.coaRecNum = ReadInt32(text("coaRecNum"));
   if (std::string date = text("lastTransactionDate"); !date.empty())
     item.lastTransactionDate = DMDateType(date.c_str()).GetDate();
@@ -234,13 +240,6 @@ COLBIdxAccountItem ReadAccount(const boost::property_tree::ptree& o, bool whole)
   return item;
 }
 
-boost::property_tree::ptree ReadJson(const std::string& text) {
-  boost::property_tree::ptree tree;
-  std::istringstream in(text);
-  boost::property_tree::json_parser::read_json(in, tree);
-  return tree;
-}
-
 // The account replies are UTF-16, read as UTF-8; their texts are kept in the host's code page.
 template <class Parse>
 bool ReadAccounts(int32_t status, const std::u16string& reply, Parse&& parse, const char* failed) {
@@ -257,9 +256,10 @@ bool ReadAccounts(int32_t status, const std::u16string& reply, Parse&& parse, co
 }  // namespace
 
 bool ParseIdxAccount(const std::string& text, IOLBIdxAccountSink& data) {
-  if (!WithinReplyBounds(std::string_view(text), "the account reply")) return false;
   try {
-    data.AddOrUpdateIdxAccount(ReadAccount(ReadJson(text), false));
+    nlohmann::json reply;
+    if (!ReadReply(std::string_view(text), "the account reply", reply)) return false;
+    data.AddOrUpdateIdxAccount(ReadAccount(reply, false));
   } catch (const std::exception& e) {
     LogError(LX_HERE,
              "IDX::CBankFeedsService::Unable to parse json response in "
@@ -271,9 +271,10 @@ bool ParseIdxAccount(const std::string& text, IOLBIdxAccountSink& data) {
 }
 
 bool ParseIdxAccounts(const std::string& text, IOLBIdxAccountSink& data) {
-  if (!WithinReplyBounds(std::string_view(text), "the accounts reply")) return false;
   try {
-    for (const auto& [key, element] : ReadJson(text))
+    nlohmann::json reply;
+    if (!ReadReply(std::string_view(text), "the accounts reply", reply)) return false;
+    for (const nlohmann::json& element : Elements(reply))
       data.AddOrUpdateIdxAccount(ReadAccount(element, true));
   } catch (...) {
     LogError(LX_HERE,

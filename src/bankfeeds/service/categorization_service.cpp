@@ -21,6 +21,7 @@
 #include "host/utilcore/document_bounds.h"
 #include "host/utilcore/files.h"
 #include "host/utilcore/guid.h"
+#include "host/utilcore/json_reader.h"
 
 #include "bankfeeds/service/advanced_bank_feeds.h"
 #include "base/log.h"
@@ -160,14 +161,16 @@ std::string CategorizationService::ConvertRequestObjectToJson(
 
 bool CategorizationService::ParseJsonResponse(const std::string& reply, Result& result) {
   // A member's value that is not a string is written back as JSON, by a writer that recurses
-  // as deep as the value nests: the answer is measured before it is read.
-  std::string why = Util::DocumentMeasure::CheckJson(reply, kAnswerBounds);
-  if (!why.empty()) {
-    LogError(LX_HERE, "AOLB::CategorizationService::The answer is not read: %s", why.c_str());
+  // as deep as the value nests: the answer is bounded before it is read.
+  nlohmann::json document;
+  Util::JsonReader::Refusal refused = Util::JsonReader::Read(reply, kAnswerBounds, document);
+  if (refused.outOfBounds) {
+    LogError(LX_HERE, "AOLB::CategorizationService::The answer is not read: %s",
+             refused.why.c_str());
     return false;
   }
   try {
-    nlohmann::json document = nlohmann::json::parse(reply);
+    if (refused) throw std::runtime_error(refused.why);
     const nlohmann::json& list = document.at("categorization");
     if (!list.is_array() && !list.is_object()) throw std::runtime_error("no list");
     for (const nlohmann::json& element : list) {

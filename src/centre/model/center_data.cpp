@@ -194,9 +194,13 @@ int32_t COLBCenterData::AddOrUpdateOnlineAccount(const COLBOnlineAccountItem& it
 }
 
 int32_t COLBCenterData::AddOrUpdateIdxAccount(const COLBIdxAccountItem& item) {
-  return ReplaceOrAppend(
-      m_idxAccounts->Records(), item,
-      [](const auto& a, const auto& b) { return a.coaRecNum == b.coaRecNum; }, false);
+  std::vector<COLBIdxAccountItem>& records = m_idxAccounts->Records();
+  auto [place, added] = m_idxAccountPlaces.try_emplace(item.coaRecNum, records.size());
+  if (added)
+    records.push_back(item);
+  else
+    records[place->second] = item;
+  return 0;
 }
 
 int32_t COLBCenterData::AddOrUpdateOutboxSummary(const COLBOutboxSummaryItem& item) {
@@ -392,6 +396,7 @@ int32_t COLBCenterData::ClearOnlineAccounts() {
 }
 int32_t COLBCenterData::ClearIdxAccounts() {
   m_idxAccounts->Records().clear();
+  m_idxAccountPlaces.clear();
   return 0;
 }
 int32_t COLBCenterData::ClearOutboxSummary() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/utilcore/tstring.h"
@@ -197,6 +198,8 @@ class COLBCenterData : public IOLBIdxAccountSink {
   std::unique_ptr<COLBDataCollectionOnlineBanks> m_onlineBanks;
   std::unique_ptr<COLBDataCollectionOnlineAccounts> m_onlineAccounts;
   std::unique_ptr<COLBDataCollectionIDXOnlineAccounts> m_idxAccounts;
+  // Where each coaRecNum's record stands, so that a reply of many accounts is linear.
+  std::unordered_map<int32_t, size_t> m_idxAccountPlaces;
   std::unique_ptr<COLBDataCollectionOutboxSummaryItems> m_outboxSummary;
   std::unique_ptr<COLBDataCollectionInboxSummaryItems> m_inboxSummary;
   std::unique_ptr<COLBDataCollectionPaymentOutboxItems> m_onlinePayments;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/browlib.h"
@@ -26,6 +27,9 @@ class FISelect {
   uint32_t GetSelectedCount() const { return m_selected; }
   FISelectMode GetMode() const { return m_mode; }
   const std::string& GetDirectoryURL() const { return m_url; }
+  // The FI-directory address the selectors browse and whose links count; PopulateBIDList takes
+  // it from the profile and branding.
+  void SetDirectoryURL(std::string url) { m_url = std::move(url); }
   HWND GetParent() const { return m_parent; }
   // The FI-directory server: the host of the directory address.
   std::string GetDirectoryHost() const;
