@@ -10,17 +10,13 @@
 #include <string>
 
 #include "frontend/flat_texts.h"
+#include "fuzz_files.h"
 
 namespace {
 
 // A private file the configuration text is written to, made once.
 const std::string& ConfigFile() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/lxfuzz-feeds-XXXXXX";
-    int fd = ::mkstemp(pattern);
-    if (fd >= 0) ::close(fd);
-    return std::string(fd >= 0 ? pattern : "");
-  }();
+  static const std::string path = LxFuzz::Folder("lx-fuzz-feeds") + "config.dat";
   return path;
 }
 

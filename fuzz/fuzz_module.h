@@ -12,6 +12,7 @@
 #include "hostenv/folders.h"
 #include "hostenv/hostui.h"
 
+#include "fuzz_files.h"
 #include "hostenv/company_doors.h"
 #include "lxonline/entry_points.h"
 
@@ -40,7 +41,8 @@ class FuzzUser : public Host::User {
 // Starts the module in a folder made from the pattern (ending in XXXXXX); answers the folder.
 // Aborts when it cannot start, since no input could then be judged.
 inline std::string StartModule(std::string pattern) {
-  if (!::mkdtemp(pattern.data())) std::abort();
+  pattern = MakeFolder(pattern);
+  if (pattern.empty()) std::abort();
   Host::SetSettingsDir(pattern + "/settings");
   static FuzzUser user;
   Host::SetUser(&user);

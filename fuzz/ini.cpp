@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_files.h"
+
 namespace {
 
 std::string File() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/lx-fuzz-ini-XXXXXX";
-    const char* made = ::mkdtemp(folder);
-    return std::string(made ? made : "/tmp") + "/fuzz.ini";
-  }();
+  static const std::string path = LxFuzz::Folder("lx-fuzz-ini") + "fuzz.ini";
   return path;
 }
 

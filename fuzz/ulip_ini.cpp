@@ -8,19 +8,13 @@
 #include <set>
 #include <string>
 
+#include "fuzz_files.h"
 #include "hostenv/update_doors.h"
 #include "update/update_now_screen.h"
 
 namespace {
 
-std::string Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/lx-fuzz-ulip-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    return std::string(made ? made : "/tmp") + "/";
-  }();
-  return folder;
-}
+const std::string& Folder() { return LxFuzz::Folder("lx-fuzz-ulip"); }
 
 }  // namespace
 
