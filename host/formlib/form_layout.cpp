@@ -115,4 +115,3 @@ void FormMgrSetObjColor(HWND form, int32_t object, const GlueColorTag& text, sho
   o->color = ColorRef(text);
   o->backColor = ColorRef(back);
 }
-
