@@ -379,8 +379,11 @@ LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
 // a "result: CODE [TEXT]" line comes first after a command. Every match accepted at once
 // ("AcceptMultipleMatches" without an argument) is then named, "row N (DATE, AMOUNT, PAYEE):
 // accepted" or "...: refused: CODE TEXT". Answers 0, kLXBFeedsSomeRefused when some rows of the
-// batch were accepted and others refused, or the code of the open or of the command.
+// batch were accepted and others refused, kLXBFeedsServiceNotTold when they were accepted but
+// the bank-feeds service could not be told (the account's next open tells it), or the code of
+// the open or of the command.
 constexpr int32_t kLXBFeedsSomeRefused = -3;
+constexpr int32_t kLXBFeedsServiceNotTold = -5;
 LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command, const char* argument,
                                  LXBFeedsTextFn each, void* context);
 // The front ends' dispatch of the workflow's commands: the command's text in data, replaced by
