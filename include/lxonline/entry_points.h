@@ -352,9 +352,10 @@ constexpr int32_t kLXBFeedsRowHasMatch = -4;
 // account's workflow opened under its right and locks: row ROW (0: every row without a match,
 // as the add-multiple window records them and learns their aliases), with the payee and
 // category (an account's full name) given, or else the name recognition gave and the account
-// an advanced rule chose or the uncategorized one. pump runs the accepts that wait. Each
-// outcome is handed to each (host text): "row N (...): recorded as transaction T ..." followed
-// by its lines and their sum, or "row N (...): refused: CODE TEXT"; then each alias learned.
+// an advanced rule chose or the uncategorized one. pump runs the pushes the recording posted.
+// Each outcome is handed to each (host text): "row N (...): recorded as transaction T ..."
+// followed by its lines and their sum, or "row N (...): refused: CODE TEXT"; then each alias
+// learned.
 // Answers 0 when all were recorded, -2 when none, -3 when some, kLXBFeedsRowHasMatch, or the
 // code of the open.
 LX_EXPORT int32_t LXBFeedsRecordRows(int32_t recordNumber, int32_t row, const char* payee,
