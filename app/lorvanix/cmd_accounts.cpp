@@ -366,7 +366,8 @@ CommandRegistrar kAccountCommands({
            "lorvanix payment model)")},
      "makes the account an online account at a recorded bank",
      "Statements of that account number (and routing number) are then stored for the account.\n"
-     "The account and routing numbers are kept enciphered.\n",
+     "The account and routing numbers are kept enciphered. The account takes the customer id\n"
+     "the bank's other accounts have (download --user gives one).\n",
      CompanyUse::kChanges,
      true,
      AccountLink},

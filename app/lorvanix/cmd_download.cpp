@@ -15,6 +15,7 @@
 
 #include "console.h"
 #include "engine_status.h"
+#include "interrupted_connection.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
   }
 
   // A connection that broke off is completed before anything new is sent.
-  auto interrupted = LX_MODULE_ENTRY(m, LXBInterruptedConnection);
-  char interruptedBank[65] = {};
-  bool wasInterrupted = interrupted && interrupted(interruptedBank, sizeof interruptedBank);
-  if (wasInterrupted)
-    std::printf("The last online connection with %s was not completed; it is completed first.\n",
-                Util::Cp1252ToUtf8(interruptedBank).c_str());
+  InterruptedConnection earlier(m);
 
   std::vector<char> result(kResultSize, '\0');
   short sent = send(recNum, result.data(), kResultSize);
@@ -58,9 +54,6 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
   int32_t stored = 0;
   int32_t failed = 0;
   bool ran = outcome(&status, &stored, &failed) != 0;
-  // The earlier connection completed is work done, whatever became of the new request.
-  char stillInterrupted[65] = {};
-  bool completedFirst = wasInterrupted && !interrupted(stillInterrupted, sizeof stillInterrupted);
   switch (sent) {
     case 1:
       std::printf("Statement download for %s completed.\n", name.c_str());
@@ -81,18 +74,13 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
         if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
         return kExitPartly;
       }
-      if (completedFirst) {
-        std::printf(
-            "The interrupted connection with %s was completed; what it brought is "
-            "stored.\n",
-            Util::Cp1252ToUtf8(interruptedBank).c_str());
-        if (!text.empty()) std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
-        Fail("the statement download for " + name + " that followed it was not completed" +
-             (ran && status != 0 ? ": " + EngineStatusWords(status) : std::string()));
-        Advise("done in part: lorvanix download " + name + " asks again");
-        return kExitPartly;
-      }
+      // The earlier connection completed is work done, whatever became of the new request.
+      if (earlier.Completed())
+        return earlier.RestNotDone(
+            text,
+            "the statement download for " + name + " that followed it was not completed" +
+                (ran && status != 0 ? ": " + EngineStatusWords(status) : std::string()),
+            "lorvanix download " + name + " asks again");
       Fail("statement download for " + name + " failed" +
            (ran && status != 0 ? ": " + EngineStatusWords(status) : std::string()));
       if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());

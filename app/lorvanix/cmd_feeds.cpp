@@ -223,6 +223,10 @@ int Review(Console& console, int32_t recNum, const std::string& command,
     return DoneInPart(
         "the rows named accepted were accepted, the others were refused and nothing was "
         "changed for them (see above)");
+  if (status == kLXBFeedsServiceNotTold)
+    return DoneInPart(
+        "the matches were accepted, but the bank-feeds service did not take their news; it is "
+        "told when the account's bank feeds are next opened (lorvanix feeds ACCOUNT)");
   return Fail("the command was refused (result " + std::to_string(status) +
               "); nothing was changed for the row it names");
 }
@@ -328,11 +332,13 @@ CommandRegistrar kFeedsCommands({
      "--accept ROW accepts the match of the row: the register line is marked cleared as\n"
      "downloaded and the row as matched, in one write or not at all; --accept-all accepts every\n"
      "match listed, each row so, and names each row accepted or refused with its reason (exit\n"
-     "status 1: some were refused). --match ROW --to LINE accepts the row with a candidate line\n"
-     "of equal amount chosen by hand. --unmatch ROW leaves the match out for this review (the\n"
-     "row is listed again without it). --delete ROW removes a downloaded row that should not be\n"
-     "recorded. After each the review is listed again; exit status 2: the command was refused,\n"
-     "with its reason, and nothing was changed for that row.\n\n"
+     "status 1: some were refused, or the bank-feeds service of the account did not take the\n"
+     "news, which the account's next open of its bank feeds gives it). --match ROW --to LINE\n"
+     "accepts the row with a candidate line of equal amount chosen by hand. --unmatch ROW\n"
+     "leaves the match out for this review (the row is listed again without it). --delete ROW\n"
+     "removes a downloaded row that should not be recorded. After each the review is listed\n"
+     "again; exit status 2: the command was refused, with its reason, and nothing was changed\n"
+     "for that row.\n\n"
      "--model lists the loaded model's tables: the downloaded transactions, the register\n"
      "transactions offered as matches, the register and the pairs found.\n\n"
      "--xml writes one of the account's documents as the front end receives it, UTF-8 and\n"

@@ -230,7 +230,8 @@ CommandRegistrar kRegisterCommands({
      "memo, amount, whether it is matched to a downloaded transaction, and the online state of\n"
      "a payment or transfer (to send, sent, pending at the bank, held by the bank, void).\n"
      "With --add, a date in the closed period or beyond the company's date warnings is asked\n"
-     "about first, as the register asks.\n",
+     "about first, as the register asks (lorvanix date-warnings shows and switches the\n"
+     "warnings).\n",
      CompanyUse::kExisting,
      true,
      CmdRegister},

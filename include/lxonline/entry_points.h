@@ -179,6 +179,8 @@ LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* 
 // Mapped host accounts of the bank, also those whose online part is switched off.
 LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
 LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
+// Gives every mapped account of the bank the new customer id, in the engine's record and the
+// host account alike, in one write: 0, or -1 when the company file refused it (nothing changed).
 LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 
 // ---- the setup interview (setup/interview/activation_interview.cpp) -----------------------------
@@ -352,10 +354,10 @@ constexpr int32_t kLXBFeedsRowHasMatch = -4;
 // account's workflow opened under its right and locks: row ROW (0: every row without a match,
 // as the add-multiple window records them and learns their aliases), with the payee and
 // category (an account's full name) given, or else the name recognition gave and the account
-// an advanced rule chose or the uncategorized one. pump runs the accepts that wait. Each
-// outcome is handed to each in UTF-8 (the row's payee as the bank sent it): "row N (...):
-// recorded as transaction T ..." followed
-// by its lines and their sum, or "row N (...): refused: CODE TEXT"; then each alias learned.
+// an advanced rule chose or the uncategorized one. pump runs the pushes the recording posted.
+// Each outcome is handed to each in UTF-8 (the row's payee as the bank sent it): "row N (...):
+// recorded as transaction T ..." followed by its lines and their sum, or "row N (...): refused:
+// CODE TEXT"; then each alias learned.
 // Answers 0 when all were recorded, -2 when none, -3 when some, kLXBFeedsRowHasMatch, or the
 // code of the open.
 LX_EXPORT int32_t LXBFeedsRecordRows(int32_t recordNumber, int32_t row, const char* payee,
@@ -381,8 +383,11 @@ LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
 // a "result: CODE [TEXT]" line comes first after a command. Every match accepted at once
 // ("AcceptMultipleMatches" without an argument) is then named, "row N (DATE, AMOUNT, PAYEE):
 // accepted" or "...: refused: CODE TEXT". Answers 0, kLXBFeedsSomeRefused when some rows of the
-// batch were accepted and others refused, or the code of the open or of the command.
+// batch were accepted and others refused, kLXBFeedsServiceNotTold when they were accepted but
+// the bank-feeds service could not be told (the account's next open tells it), or the code of
+// the open or of the command.
 constexpr int32_t kLXBFeedsSomeRefused = -3;
+constexpr int32_t kLXBFeedsServiceNotTold = -5;
 LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command, const char* argument,
                                  LXBFeedsTextFn each, void* context);
 // The front ends' dispatch of the workflow's commands: the command's text in data, replaced by

@@ -1,5 +1,6 @@
 // A bank's customer id over its mapped accounts: reading it, changing it in the engine's
-// account records and in the host accounts, and whether it may change now.
+// account records (which the engine signs on with) and in the host accounts (which the setup
+// checks a sign-in against) together, and whether it may change now.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,22 @@ void ForEachMappedAccount(const char* bank, Visit visit) {
 
 }  // namespace
 
+bool StoreCustomerId(CAccnt& account, LXBAccntTag& record, const char* id) {
+  std::memset(record.customerId, 0, sizeof record.customerId);
+  Util::CopyToField(record.customerId, id ? id : "");
+  return LXBWriteAccount(account, &record, 1) && account.ReadOnlineInfo() &&
+         account.SetOnlineSSN(id ? id : "") == 0 && account.WriteOnlineInfo();
+}
+
+std::string BankCustomerId(const char* bank, uint32_t bid) {
+  char id[kMaxCustomerId + 1] = {};
+  if (!bank || !EBCache::GetSSNForBank(bank, id, sizeof id))
+    LXBGetSSNForBank(bid, bank, id, kMaxCustomerId);
+  std::string text = id;
+  WipeSensitiveBuffer(id, sizeof id);
+  return text;
+}
+
 unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length) {
   return Guarded(LX_HERE, "OLB::LXBGetSSNForBank", static_cast<unsigned char>(0), [&] {
     if (!buffer) return static_cast<unsigned char>(0);
@@ -60,17 +77,25 @@ unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG 
 }
 
 LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId) {
-  return Guarded(LX_HERE, "OLB::LXBChangeSSNForAccntsAtBank", LONG{0}, [&] {
-    ForEachMappedAccount(bank, [&](const CAccnt& account) {
+  return Guarded(LX_HERE, "OLB::LXBChangeSSNForAccntsAtBank", kCustomerIdNotChanged, [&] {
+    // Every account of the bank takes the new id, in the engine's record and in the host
+    // account alike, or none does.
+    CompanyWriteScope write;
+    bool ok = write.Began();
+    ForEachMappedAccount(bank, [&](const CAccnt& mapped) {
       LXBAccntTag record{};
-      if (LXBReadAccount(account, &record)) {
-        std::memset(record.customerId, 0, sizeof record.customerId);
-        Util::CopyToField(record.customerId, newId ? newId : "");
-        LXBWriteAccount(account, &record, 1);
+      if (LXBReadAccount(mapped, &record)) {
+        CAccnt account(mapped.GetRecNum(), 1);
+        ok = StoreCustomerId(account, record, newId);
       }
       WipeSensitiveBuffer(&record, sizeof record);
-      return true;
+      return ok;
     });
+    if (!write.End(ok)) {
+      LogError(LX_HERE, "OLB::LXBChangeSSNForAccntsAtBank: a write was refused; nothing changed");
+      EBCache::FreeCache();  // the engine's lists may hold what was undone
+      return kCustomerIdNotChanged;
+    }
     return LONG{0};
   });
 }
@@ -106,8 +131,7 @@ LONG LXOLSetBankNewUserID(const char* bank, const char* newId) {
       CompanyWriteScope write;
       bool ok = write.Began();
       for (size_t i = 0; ok && i < accounts.size(); ++i)
-        ok = accounts[i]->SetOnlineSSN(id.c_str()) == 0 && accounts[i]->WriteOnlineInfo() &&
-             LXBWriteAccount(*accounts[i], &records[i], 1);
+        ok = StoreCustomerId(*accounts[i], records[i], id.c_str());
       if (!write.End(ok)) {
         result = kCustomerIdNotChanged;
         LogError(LX_HERE, "OLB::LXOLSetBankNewUserID: a write was refused; nothing changed");

@@ -33,8 +33,8 @@ LXBAccountType OnlineTypeOf(const CAccnt& account) {
   return kLXBChecking;
 }
 
-// The engine's record of the link and the host account's online part, written inside the
-// caller's write scope.
+// The engine's record of the link and the host account's online part (the numbers and the
+// bank's customer id in both), written inside the caller's write scope.
 int32_t WriteLink(CAccnt& account, LXBAccntTag& record, uint32_t bid, LXBAccountType type,
                   bool billPay) {
   if (!LXBWriteAccount(account, &record, 1)) return kLXBRefusedByEngine;
@@ -50,7 +50,8 @@ int32_t WriteLink(CAccnt& account, LXBAccntTag& record, uint32_t bid, LXBAccount
   account.SetShowOnlineTab(true);
   account.SetOnlineAccntType(static_cast<short>(type));
   if (account.SetOnlineRoutingNum(record.routingNumber) != 0 ||
-      account.SetOnlineAccntNum(record.accountNumber) != 0 || !account.Save())
+      account.SetOnlineAccntNum(record.accountNumber) != 0 ||
+      account.SetOnlineSSN(record.customerId) != 0 || !account.Save())
     return kLXBNotWritten;
   return kLXBDone;
 }
@@ -90,6 +91,10 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   Util::CopyToField(record.bankName, bankName);
   Util::CopyToField(record.routingNumber, routing);
   Util::CopyToField(record.accountNumber, number);
+  // The bank's accounts share one customer id: a new one signs on, and is checked, with it.
+  std::string customerId = BankCustomerId(bankName, bid);
+  Util::CopyToField(record.customerId, customerId.c_str());
+  WipeSensitiveBuffer(customerId.data(), customerId.size());
   record.accountType = type;
   record.onlineBanking = 1;
   record.onlineBillPay = billPay ? 1 : 0;

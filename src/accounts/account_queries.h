@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/listlib.h"
 #include "host/oleauto.h"
@@ -71,6 +72,14 @@ bool FilterPendingOnlineTarg(const PendingOnlineTarg& target);
 // direction: Ctrl held, by a user with the online-banking right. Each override is logged,
 // taken or refused.
 bool SupportOverrideRequested(const char* what);
+
+// The customer id into the account's engine record and its host online part, inside the
+// caller's write: the engine signs on with the one, the setup checks a sign-in against the
+// other. False when either was refused.
+bool StoreCustomerId(CAccnt& account, LXBAccntTag& record, const char* id);
+// The customer id the bank's accounts have (the engine's, else the host accounts'); "" when
+// none has one.
+std::string BankCustomerId(const char* bank, uint32_t bid);
 
 // The bank questions the console asks (BankDoesService, GetPersistantID, the bank list and its
 // accounts, LXBChangeSSNForAccntsAtBank) and the console's account link are declared with the

@@ -15,6 +15,7 @@
 #include "centre/center_state.h"
 #include "connect/direct_connect_controller.h"
 #include "connect/online_manager.h"
+#include "connect/recovery.h"
 #include "connect/web_connect_controller.h"
 #include "lxonline/entry_points.h"
 #include "payments/outbox_items.h"
@@ -39,6 +40,7 @@ extern "C" LX_EXPORT int32_t LXBSendToBank(const char* bankName, LXBSendItemProc
     }
     manager->GetSession()->ClearLastRun();
     bool sent = DirectConnectController::GoOnline(*data->m_outbox, *data->m_bankContext);
+    TakeRecoveryReport();  // a completed recovery is the last run, whose summary tells it
     const LXBSession::LastRun& run = manager->GetSession()->GetLastRun();
     std::string text = sent || run.errorText.empty() ? run.summaryText : run.errorText;
     CopyOutText(result, size, text);

@@ -328,12 +328,16 @@ TEST_F(AccountQueriesTest, ChangingTheCustomerIdReachesEngineRecordsAndHostAccou
   ASSERT_EQ(LXBReadAccount(second, &read), 1);
   EXPECT_STREQ(read.customerId, "NEW-ENGINE");
   EXPECT_STREQ(read.accountNumber, "22");
+  EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW-ENGINE");
+  EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW-ENGINE");
 
   std::string longId(40, 'X');
   EXPECT_EQ(LXOLSetBankNewUserID(kBank, longId.c_str()), 0);
   EXPECT_EQ(std::string(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str()), longId.substr(0, 32));
   EXPECT_EQ(std::string(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str()),
             longId.substr(0, 32));
+  ASSERT_EQ(LXBReadAccount(first, &read), 1);
+  EXPECT_EQ(std::string(read.customerId), longId.substr(0, 32)) << "the engine signs on with it";
 }
 
 TEST_F(AccountQueriesTest, NamesAndProviderIdsTheEngineCannotHoldWholeAreRefused) {
@@ -560,20 +564,30 @@ TEST_F(SequenceOverrideTest, FormRefusesNumbersTheEngineCannotHoldAndStoresTheNe
 TEST_F(AccountQueriesTest, ARefusedWriteOfANewCustomerIdChangesNoAccountAndIsAnswered) {
   CAccnt first = Linked("One", Record(kBank, "", "11"), "OLD");
   CAccnt second = Linked("Two", Record(kBank, "", "22"), "OLD");
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE(n);
-    const std::string digest = Host::CompanyDigest();
-    Host::FailNthWrite(n);
-    LONG result = LXOLSetBankNewUserID(kBank, "NEW");
-    bool failed = Host::InjectedWriteFailed();
-    Host::FailNthWrite(0);
-    if (!failed) {
-      EXPECT_EQ(result, 0);
-      EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), "NEW");
-      break;
+  struct Writer {
+    const char* name;
+    LONG (*change)(const char* bank, const char* newId);
+    const char* id;
+  };
+  const Writer kWriters[] = {{"LXOLSetBankNewUserID", LXOLSetBankNewUserID, "NEW"},
+                             {"LXBChangeSSNForAccntsAtBank", LXBChangeSSNForAccntsAtBank, "NEWER"}};
+  for (const Writer& w : kWriters) {
+    std::string before = CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str();
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(w.name) + " " + std::to_string(n));
+      const std::string digest = Host::CompanyDigest();
+      Host::FailNthWrite(n);
+      LONG result = w.change(kBank, w.id);
+      bool failed = Host::InjectedWriteFailed();
+      Host::FailNthWrite(0);
+      if (!failed) {
+        EXPECT_EQ(result, 0);
+        EXPECT_STREQ(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str(), w.id);
+        break;
+      }
+      EXPECT_EQ(result, kCustomerIdNotChanged);
+      EXPECT_EQ(Host::CompanyDigest(), digest);
+      EXPECT_EQ(std::string(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str()), before);
     }
-    EXPECT_EQ(result, kCustomerIdNotChanged);
-    EXPECT_EQ(Host::CompanyDigest(), digest);
-    EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "OLD");
   }
 }

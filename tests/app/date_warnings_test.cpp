@@ -113,3 +113,8 @@ TEST_F(DateWarningsTest, RegisterAddAsksThePastWarningOnceItIsSwitchedOn) {
   EXPECT_EQ(unasked.status, 0) << unasked.err;
   EXPECT_EQ(unasked.out.find(kQuestion), std::string::npos) << unasked.out;
 }
+
+TEST_F(DateWarningsTest, RegisterHelpNamesTheCommandThatSwitchesTheWarnings) {
+  std::string help = Run("register --help");
+  EXPECT_NE(help.find("lorvanix date-warnings"), std::string::npos) << help;
+}

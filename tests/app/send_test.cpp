@@ -495,3 +495,48 @@ TEST_F(SendConsoleTest, TheBanksReplyToAnInquiryMessageShowsInTheInbox) {
   ASSERT_EQ(Send("PIN=secret1\n").status, 0);
   EXPECT_TRUE(HasLine(Run("inbox 'Test Bank'"), {"message", "(new)"}));
 }
+
+TEST_F(SendConsoleTest, SendAfterALostAnswerSaysWhatItCompletedAndWhatStillWaits) {
+  const std::string due = InAMonth();
+  // The bank acts on a send whose answer never arrives; another payment is queued after it.
+  Run("pay 'Test Bank' --payee 'Power Co' --amount 42.50 --date " + due);
+  server_.SetFault(LxTest::OfxServer::Fault::kDropAfterRequest);
+  EXPECT_EQ(Send("PIN=secret1\n").status, 2);
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  const std::string inFlight = server_.Requests()[0].Field("PMTTRNRQ", "TRNUID");
+  Run("pay 'Test Bank' --payee 'Power Co' --amount 7.25 --date " + due);
+
+  // The send completes the connection, resending the payment under its id, and stops there.
+  RunResult r = Send("PIN=secret1\nClose\n");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "The last online connection with Test Bank was not completed")) << r.out;
+  EXPECT_TRUE(Has(r.out, "The interrupted connection with Test Bank was completed")) << r.out;
+  EXPECT_FALSE(Has(r.err, "did not complete")) << r.err;
+  EXPECT_TRUE(Has(r.err,
+                  "1 request waiting for Test Bank was not sent:\n  Payment to Power Co "
+                  "for 7.25 on " +
+                      due))
+      << r.err;
+  EXPECT_TRUE(Has(r.err, "done in part: lorvanix send 'Test Bank' sends it")) << r.err;
+  ASSERT_EQ(server_.RequestCount(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Count("PMTTRNRQ"), 1u);
+  EXPECT_EQ(server_.Requests()[1].Field("PMTTRNRQ", "TRNUID"), inFlight);
+
+  // What it names is sent by the next send, once.
+  r = Send("PIN=secret1\nClose\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Send to Test Bank completed.")) << r.out;
+  ASSERT_EQ(server_.RequestCount(), 3u);
+  EXPECT_EQ(server_.Requests()[2].Field("PMTTRNRQ", "PMTRQ/PMTINFO/TRNAMT"), "7.25");
+
+  // With nothing queued after the lost answer, completing the connection does all there was.
+  Run("pay 'Test Bank' --payee 'Power Co' --amount 9.10 --date " + due);
+  server_.SetFault(LxTest::OfxServer::Fault::kDropAfterRequest);
+  EXPECT_EQ(Send("PIN=secret1\n").status, 2);
+  server_.SetFault(LxTest::OfxServer::Fault::kNone);
+  r = Send("PIN=secret1\nClose\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Nothing else waits to be sent to Test Bank.")) << r.out;
+  EXPECT_TRUE(HasLine(Run("register Checking"), {"Power Co", "-9.10", "sent, held by the bank"}));
+  EXPECT_TRUE(Has(Run("outbox 'Test Bank'"), "No requests are waiting"));
+}

@@ -157,3 +157,47 @@ TEST_F(SetupWizardConsoleTest, TheNativeWizardOpensOnItsIntroductionOrASpecialAc
 }
 
 }  // namespace
+
+// A link made outside the wizard keeps the bank's customer id where the wizard's sign-in is
+// checked against it: after account link and a download with the user id, the wizard at the
+// same bank takes that id and refuses another; a second account linked then signs on with it.
+TEST_F(SetupWizardConsoleTest, ALinkMadeByTheConsoleKeepsTheCustomerIdTheWizardChecks) {
+  ASSERT_EQ(Lorvanix("account link Savings --bank 'Lorvanix Test Bank' --acctid 2345678901 "
+                     "--bankid 121000248")
+                .status,
+            0);
+  std::ofstream(dir_.File("pin")) << "PIN=secret1\nClose\n";
+  LxTest::RunResult download =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("pin")) + " download Savings --user user1");
+  ASSERT_EQ(download.status, 0) << download.out << download.err;
+
+  const std::string pick = "Financial Institution=Lorvanix Test Bank\tbutton=Next >\nClose\n";
+  std::ofstream(dir_.File("other"))
+      << pick << "Customer ID=other\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In\n"
+      << "OK\nCancel\n";
+  LxTest::RunResult refused =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("other")) + " setup --account Checking");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("The Customer ID you used previously is user1."), std::string::npos)
+      << refused.out;
+
+  std::ofstream(dir_.File("same"))
+      << pick << "Customer ID=user1\tPassword=secret1\tConfirm Password=secret1\tbutton=Sign In\n"
+      << "Close\n938=1\tbutton=Next >\nbutton=Finish\n";
+  LxTest::RunResult linked =
+      Lorvanix("--answers " + LxTest::Quote(dir_.File("same")) + " setup --account Checking");
+  ASSERT_EQ(linked.status, 0) << linked.out << linked.err;
+  EXPECT_NE(linked.out.find("Checking at Lorvanix Test Bank: online account access"),
+            std::string::npos)
+      << linked.out;
+
+  // An account linked at the bank now takes its customer id: its download signs on as user1.
+  ASSERT_EQ(Lorvanix("account unlink Savings", "Yes\n").status, 0);
+  ASSERT_EQ(Lorvanix("account link Savings --bank 'Lorvanix Test Bank' --acctid 2345678901 "
+                     "--bankid 121000248")
+                .status,
+            0);
+  download = Lorvanix("--answers " + LxTest::Quote(dir_.File("pin")) + " download Savings");
+  EXPECT_EQ(download.status, 0) << download.out << download.err;
+  ExpectNoneIn(dir_.File("c.lxc"), {"user1", "secret1"});
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,10 +21,12 @@
 #include "host/utilcore/ini.h"
 #include "hostenv/clock.h"
 #include "hostenv/company.h"
+#include "hostenv/folders.h"
 #include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
 #include "hostenv/tracking.h"
 
+#include "accounts/account_queries.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/provider/workflow_provider.h"
@@ -33,6 +36,7 @@
 #include "hostenv/host_doors.h"
 #include "lxonline/entry_points.h"
 #include "matching/matching_fixture.h"
+#include "support/ofx_server.h"
 
 namespace LxTest {
 namespace {
@@ -704,6 +708,108 @@ TEST_F(WorkflowControllerTest, InTheAdvancedModeRegisterLinesOfAPartialMatchAreS
   EXPECT_EQ(linked(later), "TRUE");
   EXPECT_EQ(linked(apart), "FALSE");
   PrefGetPrefHandle()->SetBankFeedsMode(0);
+}
+
+// The account's rows come from the bank-feeds service on the loopback interface, which the
+// front-end bridge reaches over HTTPS; the service's status updates are heard there.
+class ServiceFedTest : public WorkflowControllerTest {
+ protected:
+  void SetUp() override {
+    WorkflowControllerTest::SetUp();
+    ASSERT_TRUE(server_.Started());
+    Ini(GetLXDataIniFileName(), "WebServices", "TrustedRootsFile", server_.CaFile());
+    Ini(GetLXDataIniFileName(), "BankFeedsService", "Address",
+        "https://localhost:" + std::to_string(server_.Port()) + "/");
+    Ini(Host::SettingsDir() + "/dce.ini", "OLBEWC_V2", "isFDPSupported", "1");
+    ASSERT_NE(EBCache::AddBankProfile(BankProfile(19540, "Feeds Bank")), kUnknownBankHandle);
+    ASSERT_EQ(LXBLinkAccountOnline(checking_, "Feeds Bank", "121000248", "1234567890"), 0);
+    ServedByTheService();
+  }
+  // The engine's account record marked as one whose rows the bank-feeds service delivers.
+  void ServedByTheService() {
+    LXBAccntTag record{};
+    ASSERT_TRUE(LXBReadAccount(CAccnt(checking_), &record));
+    record.webConnectPreferred = kEBExpWebConnect;
+    ASSERT_TRUE(LXBWriteAccount(CAccnt(checking_), &record, 1));
+  }
+  static void Ini(const std::string& file, const char* section, const char* key,
+                  const std::string& value) {
+    _UtilWritePrivateProfileString(section, key, value.c_str(), file.c_str());
+  }
+  // The service's unreviewed rows: one of 850.00 paid to the landlord five days ago.
+  void ServiceLists(const std::string& id) {
+    const std::string day = Text(Day(-5));
+    server_.SetAnswer("/v1/transactions", 200, "application/json",
+                      "[{\"transactionType\":\"1\",\"postedDate\":\"" + day +
+                          "\",\"transDate\":\"" + day +
+                          "\",\"amount\":\"-850.00\",\"checkNum\":\"\",\"memo\":\"\","
+                          "\"name\":\"HARBOR RENTALS\",\"accountName\":\"\",\"transactionId\":\"" +
+                          id + "\"}]");
+  }
+  static std::string Text(DateType32 date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(),
+                  date.GetDay());
+    return text;
+  }
+  std::vector<std::string> StatusBodies() const {
+    std::vector<std::string> bodies;
+    for (const OfxServer::Request& r : server_.Requests())
+      if (r.path == "/v1/transactions/status") bodies.push_back(r.body);
+    return bodies;
+  }
+  OfxServer server_;
+};
+
+TEST_F(ServiceFedTest, AnAcceptTheServiceDidNotTakeIsKeptAndToldByTheNextOpen) {
+  ServiceLists("t-1");
+  uint32_t first = MakeTxn(checking_, Day(-5), -85000, landlord_);
+  uint32_t second = MakeTxn(checking_, Day(-3), -85000, landlord_);
+  // Every match accepted while the service is busy: the register line is cleared, the news
+  // waits, and the review says so rather than that nothing was changed.
+  server_.SetAnswer("/v1/transactions/status", 503, "text/plain", "busy");
+  EXPECT_EQ(LXBFeedsReview(checking_, "AcceptMultipleMatches", "", nullptr, nullptr),
+            kLXBFeedsServiceNotTold);
+  EXPECT_EQ(Target(first).GetClearedState(), kClearedDownloaded);
+  ASSERT_EQ(StatusBodies().size(), 1u) << "the clean-up sends no second time";
+
+  // The next open tells the service before anything else, and the row, still listed by the
+  // service, is not matched to the other line of the same amount.
+  server_.SetAnswer("/v1/transactions/status", 200, "application/json",
+                    "[{\"transactionStatus\":2}]");
+  std::vector<std::string> lines;
+  auto collect = [](void* context, const char* line) {
+    static_cast<std::vector<std::string>*>(context)->push_back(line);
+  };
+  EXPECT_EQ(LXBFeedsReview(checking_, "AcceptMultipleMatches", "", collect, &lines), 0);
+  ASSERT_EQ(StatusBodies().size(), 2u);
+  EXPECT_EQ(StatusBodies()[1], "[{\"transactionId\":\"t-1\",\"transactionStatus\":2}]");
+  EXPECT_EQ(Target(second).GetClearedState(), kClearedNot);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("HARBOR"), std::string::npos) << line;
+
+  // Told once: the service lists it no more, and nothing is sent again.
+  server_.SetAnswer("/v1/transactions", 200, "application/json", "[]");
+  EXPECT_EQ(LXBFeedsReview(checking_, "", "", nullptr, nullptr), 0);
+  EXPECT_EQ(StatusBodies().size(), 2u);
+}
+
+TEST_F(ServiceFedTest, AnAcceptWaitingForTheBulkUpdateIsSentAtTheCleanUp) {
+  // The add-multiple window's accepts wait for a bulk update its front end may never ask for.
+  ServiceLists("t-7");
+  MakeTxn(checking_, Day(-5), -85000, landlord_);
+  server_.SetAnswer("/v1/transactions/status", 200, "application/json",
+                    "[{\"transactionStatus\":2}]");
+  ASSERT_EQ(Open(), 0);
+  std::vector<CDownloadedTxnItem> rows;
+  Data().GetDownloadedTxnList(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(Send("AcceptMultipleMatches", Values({std::to_string(rows[0].id)})).result, 0);
+  EXPECT_TRUE(StatusBodies().empty());
+  Controller().CleanUp();
+  EXPECT_EQ(StatusBodies(),
+            (std::vector<std::string>{"[{\"transactionId\":\"t-7\",\"transactionStatus\":2}]"}));
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(StatusBodies().size(), 1u) << "nothing is left to tell";
 }
 
 }  // namespace

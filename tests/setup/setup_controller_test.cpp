@@ -8,6 +8,7 @@
 
 #include "host/olengine/caches.h"
 #include "host/utilcore/ini.h"
+#include "host/utilcore/strings.h"
 #include "hostenv/log_capture.h"
 
 #include "accounts/account_queries.h"
@@ -196,8 +197,12 @@ TEST_F(SetupControllerTest, ALinkedAccountWithoutAStoredCustomerIdFailsTheLoginC
   ASSERT_NE(EBCache::AddBankProfile(LxTest::BankProfile(42, "Direct Bank")), kUnknownBankHandle);
   int32_t linked =
       LxTest::LinkedAccount("Linked", kAccntTypeBank, 0, "Direct Bank", "123456789", "300");
-  // The engine's record knows a customer id; the host account keeps none.
-  LXBChangeSSNForAccntsAtBank("Direct Bank", "user");
+  // The engine's record knows a customer id; the host account keeps none, as a file written
+  // before the two were kept together holds it.
+  LXBAccntTag record{};
+  ASSERT_TRUE(LXBReadAccount(CAccnt(linked), &record));
+  Util::CopyToField(record.customerId, "user");
+  ASSERT_TRUE(LXBWriteAccount(CAccnt(linked), &record, 1));
   ASSERT_STREQ(CAccnt(linked).GetOnlineSSN().c_str(), "");
   controller().Init(static_cast<uint32_t>(account_));
   controller().GetMutableData().SetFIProfile({{"Bank ID", "42"}});
@@ -205,6 +210,11 @@ TEST_F(SetupControllerTest, ALinkedAccountWithoutAStoredCustomerIdFailsTheLoginC
   Util::TString stored = "before";
   EXPECT_FALSE(controller().CheckLoginAgainstLinkedAccounts(stored));
   EXPECT_STREQ(stored.c_str(), "");
+
+  // The bank's customer id given as the console gives it lands where the check reads it.
+  ASSERT_EQ(LXBChangeSSNForAccntsAtBank("Direct Bank", "user"), 0);
+  EXPECT_TRUE(controller().CheckLoginAgainstLinkedAccounts(stored));
+  EXPECT_STREQ(stored.c_str(), "user");
 }
 
 // A wizard that counts the fills of its institution pick list.

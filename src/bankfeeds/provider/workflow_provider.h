@@ -189,6 +189,13 @@ class COLBWorkflowDataProvider {
   long SaveDownloadedTxnAsMatched(int32_t accountRecNum, const CDownloadedTxnItem& item);
   long UpdateIdxTransactionState(const std::vector<Util::TString>& ids, int16_t status);
   long UpdateIdxTransactionStateFive(const std::vector<Util::TString>& ids);
+  // The service ids of the account's accepted rows that the bank-feeds service is still to
+  // hear of, kept in the company file (a company preference of the account) until it has, so
+  // that a run that ends first leaves them to the next. Keep adds one inside the caller's
+  // write; Forget drops those told. 0 or -147 when the file refused the write.
+  std::vector<Util::TString> ReadAcceptsToTell(int32_t accountRecNum);
+  long KeepAcceptToTell(int32_t accountRecNum, const Util::TString& id);
+  long ForgetAcceptsTold(int32_t accountRecNum, const std::vector<Util::TString>& ids);
   long SetRegisterTargetAsDownloaded(uint32_t recNum);
   long SetAutoMatchTargetAsDownloaded(uint32_t recNum);
   long SetTargetAsDownloadedByRecNum(uint32_t recNum);

@@ -29,8 +29,6 @@ namespace {
 
 using Output = std::function<void(const std::string&)>;
 
-constexpr long kReviewUpdateFailed = -147;
-
 std::string Blanked(std::string cell) {
   for (char& c : cell)
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
@@ -212,9 +210,10 @@ int32_t Review(int32_t recNum, const char* command, const char* argument, const 
     status = RunThroughBuffer(*c, command, text.c_str(), out);
     if (batch && !sent.empty()) status = ReportBatch(*c, sent, status, out);
     // The service hears of the accepted rows in one update, as after the front end's batch;
-    // those of a batch done in part too, whose register lines are cleared already.
+    // those of a batch done in part too, whose register lines are cleared already. What it
+    // refuses is kept for the account's next open.
     if (!c->PendingIdxUpdates().empty() && !c->UpdateBulkIdxTransaction() && status == 0)
-      status = kReviewUpdateFailed;
+      status = kLXBFeedsServiceNotTold;
   }
   if (c->GetWorkflowData()) ListReview(*c, out);
   c->CleanUp();

@@ -1,7 +1,7 @@
 // The console's recording of downloaded rows as the front end records them: the account's
 // workflow opened under its right and locks, each row's transaction document filled from the row
 // (its payee and category as chosen, or as recognition gave them), the creation command run
-// through the front end's dispatch, the queue drained for the accepts that wait, and what was
+// through the front end's dispatch, the queue drained for the pushes it posted, and what was
 // written read back from the register, split lines included, with the aliases learned. Also the
 // Rules List's two lists: the renaming rules and the name aliases of the alias store.
 #include <cstdint>
@@ -200,7 +200,7 @@ int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* c
   long result =
       RunThroughBuffer(*c, one ? "CreateTransaction" : "CreateMultipleTransactionsAddMultiple",
                        one ? documents : "<LXTransactions>" + documents + "</LXTransactions>");
-  // The accepts that wait for the host's lists, and the pushes, run now.
+  // The pushes the recording posted run while the workflow still holds its data.
   if (pump) pump();
   const std::vector<CCreatedTransactionRecord> created = c->GetCreatedTransactions();
   if (created.empty() && result != 0)
@@ -227,10 +227,8 @@ int32_t RecordRows(int32_t recNum, int32_t row, const char* payee, const char* c
         first.ReadThis(static_cast<uint32_t>(std::strtoul(r.recNum.c_str(), nullptr, 10)))
             ? first.GetMasterNum()
             : 0;
-    CDownloadedTxnItem still;
-    bool settled = data.GetDownloadedTxnByID(rows[i].id, still) != 0;
-    utf8(head + "recorded as transaction " + std::to_string(master) +
-         (settled ? ", matched to the row" : ", the row's accept waits"));
+    // Recorded is matched: the transaction and its row's settling are one write.
+    utf8(head + "recorded as transaction " + std::to_string(master) + ", matched to the row");
     PrintWritten(r.recNum, out);
     if (std::string note = RuleNote(r.ruleResult); !note.empty()) out("  " + note);
   }

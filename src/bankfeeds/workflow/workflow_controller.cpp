@@ -3,6 +3,7 @@
 // notices of changes made elsewhere and the register lists' callbacks.
 #include "bankfeeds/workflow/workflow_controller.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -177,6 +178,9 @@ long COLBWorkflowMasterController::SetUp() {
 }
 
 void COLBWorkflowMasterController::CleanUp() {
+  // Accepts that nothing sent to the service yet are sent now; what it refuses stays kept in
+  // the company file for the account's next open.
+  if (m_data && !m_pendingIdxUpdates.empty()) UpdateBulkIdxTransaction();
   if (m_reconcileLock) ReleaseReconcileFeatureLock(m_reconcileLock.release());
   // The lists close before the data they fill goes.
   m_provider = std::make_unique<COLBWorkflowDataProvider>();
@@ -292,7 +296,10 @@ long COLBWorkflowMasterController::OpenWorkflowForAccount(const char* account,
 
 long COLBWorkflowMasterController::OpenAccount(int32_t recNum, const Util::TString& qualifiedName) {
   SetCurrentAccount(recNum, qualifiedName);
-  return LoadWorkflowData();
+  if (long r = LoadWorkflowData()) return r;
+  // The service is told now of accepts an earlier run could not tell it.
+  if (!m_provider->ReadAcceptsToTell(recNum).empty()) UpdateBulkIdxTransaction();
+  return 0;
 }
 
 int32_t COLBWorkflowMasterController::StartWorkflow(int32_t accountRecNum) {
@@ -328,7 +335,23 @@ long COLBWorkflowMasterController::LoadWorkflowData() {
 
 void COLBWorkflowMasterController::DropPendingRows() {
   // The service still lists a row whose accept waits for the bulk update, but its register
-  // line is cleared already: offered again, it would be matched a second time.
+  // line is cleared already: offered again, it would be matched a second time. Those an
+  // earlier run kept to tell wait again.
+  std::vector<CDownloadedTxnItem> rows;
+  m_data->GetDownloadedTxnList(rows);
+  const bool served = std::any_of(rows.begin(), rows.end(), [](const CDownloadedTxnItem& d) {
+    return !d.serviceTransactionId.IsEmpty();
+  });
+  if (served) {
+    const std::vector<Util::TString> kept =
+        m_provider->ReadAcceptsToTell(m_data->GetCurrentAccountRecNum());
+    for (const CDownloadedTxnItem& d : rows)
+      if (!d.serviceTransactionId.IsEmpty() &&
+          std::find(kept.begin(), kept.end(), d.serviceTransactionId) != kept.end()) {
+        m_pendingIdxUpdates[d.id] = d.serviceTransactionId;
+        m_idxFlag = true;
+      }
+  }
   for (const auto& [downloadedId, idx] : m_pendingIdxUpdates)
     m_data->DeleteDownloadedTxn(downloadedId);
 }

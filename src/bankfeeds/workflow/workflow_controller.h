@@ -258,7 +258,8 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   long GetConfirmedMatchPair(int downloadedTxnId, unsigned& masterRecordNumber,
                              Util::TString& typeCode) const;
   long SetOlbLxdtTxnPairOnConfirmedMatchNative(long downloadedId, long lxId);
-  // Sends the pending service updates in one call; entries the service refused stay pending.
+  // Sends the pending service updates in one call, with those an earlier run left to tell;
+  // what the service refused stays kept in the company file for the next open.
   bool UpdateBulkIdxTransaction();
   bool GetIdxFlag() const { return m_idxFlag; }
   void SetIdxFlag(bool on) { m_idxFlag = on; }
@@ -346,7 +347,8 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   // The workflow data's advanced rules, filled from the store when none is held.
   long FillAdvancedRules();
   void LoadBridge();
-  // Takes the rows with an accept pending at the service out of the workflow data.
+  // Takes the rows with an accept pending at the service out of the workflow data, those an
+  // earlier run left to tell among them.
   void DropPendingRows();
   void RefreshFrontEnd();
   void PostManualMatchRefresh();

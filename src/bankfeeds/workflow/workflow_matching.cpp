@@ -3,6 +3,7 @@
 // company file or nothing), pairing by hand, undoing a pair, the register data of a pair and
 // of partial candidates, and deleting downloaded transactions. Map: the accepts, the service's
 // pending updates, the commands, their table.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -103,6 +104,9 @@ long Controller::AcceptDownloadedTxnMatch(int32_t downloadedId, int32_t lxId, bo
       result = m_provider->SaveDownloadedTxnAsMatched(m_data->GetCurrentAccountRecNum(), downloaded)
                    ? kUpdateFailed
                    : 0;
+    // A deferred accept is kept to tell with the cleared mark, so that no run loses it.
+    if (result == 0 && pending)
+      result = m_provider->KeepAcceptToTell(m_data->GetCurrentAccountRecNum(), idx);
     // The service hears last: a refusal still undoes the company file's part.
     if (result == 0 && !idx.IsEmpty() && !pending)
       result = m_provider->UpdateIdxTransactionState({idx}, kServiceAccepted) ? kUpdateFailed : 0;
@@ -224,18 +228,23 @@ long Controller::SetOlbLxdtTxnPairOnConfirmedMatchNative(long downloadedId, long
 bool Controller::UpdateBulkIdxTransaction() {
   std::vector<int32_t> keys;
   std::vector<Util::TString> ids;
+  const int32_t account = m_data ? m_data->GetCurrentAccountRecNum() : 0;
+  if (m_data) ids = m_provider->ReadAcceptsToTell(account);
   for (const auto& [downloadedId, idx] : m_pendingIdxUpdates) {
     keys.push_back(downloadedId);
-    ids.push_back(idx);
+    if (std::find(ids.begin(), ids.end(), idx) == ids.end()) ids.push_back(idx);
   }
   long rc = m_provider->UpdateIdxTransactionState(ids, kServiceAccepted);
-  // A refused update stays pending for the next bulk update: its register partners are
-  // already cleared, and the rows must not come back for review as unmatched.
-  if (rc != 0) return false;
   m_pendingIdxUpdates.clear();
   m_idxFlag = false;
-  if (m_data)
+  // What the service refused stays kept in the company file: its register partners are
+  // cleared already, so the rows are not offered again, and the next open tells it.
+  if (rc != 0) return false;
+  if (m_data) {
+    if (m_provider->ForgetAcceptsTold(account, ids) != 0)
+      LogError(LX_HERE, "BankFeeds: the accepts told to the service stay kept to tell again");
     for (int32_t key : keys) m_data->DeleteDownloadedTxn(key);
+  }
   return true;
 }
 
