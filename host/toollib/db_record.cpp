@@ -188,6 +188,18 @@ std::vector<int32_t> DBKey::NumbersWithData(const void* data, uint32_t size) con
   return numbers;
 }
 
+std::vector<DBKey::Record> DBKey::ReadAll() const {
+  std::vector<Record> records;
+  Company::Stmt q("SELECT number, data FROM records WHERE kind = ? AND key = ? ORDER BY number");
+  q.Bind(1, m_kind).Bind(2, m_key);
+  while (q.Step() == SQLITE_ROW) {
+    const auto* bytes = static_cast<const unsigned char*>(q.Blob(1));
+    records.push_back({static_cast<int32_t>(q.Int(0)),
+                       std::vector<unsigned char>(bytes, bytes + (bytes ? q.BlobSize(1) : 0))});
+  }
+  return records;
+}
+
 DBIndex::DBIndex(short kind) : m_kind(kind) {}
 
 short DBIndex::Step(bool forward, bool fromEdge) {

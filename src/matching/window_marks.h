@@ -2,7 +2,9 @@
 // cleared as downloaded for a link, the bank's memo written into a line that had none. Each is
 // kept in the company file in the write that makes it and forgotten in the write that settles
 // it (its row written back), so that the marks of a window closed otherwise (cancelled, refused
-// on the way, killed) are taken back, then or when the account's matching opens next.
+// on the way, killed) are taken back, then or when the account's matching opens next. The marks
+// of one write are kept in a few records of the account, not one for each line: a run of
+// automatic matching marks thousands of lines, and Done settles them all at once.
 #pragma once
 
 #include <cstdint>

@@ -170,6 +170,23 @@ TEST_F(DBRecordTest, AKeysRecordsOfGivenDataAreFoundTogether) {
   EXPECT_TRUE(DBKey(1, 307).NumbersWithData("none", 4).empty());
 }
 
+// One read gives a key's records in number order, with data empty or of any size, and none of
+// another key or kind.
+TEST_F(DBRecordTest, AKeysRecordsAreReadTogetherInNumberOrder) {
+  const std::string large(MAX_CI_RECORD_SIZE, 'x');
+  ASSERT_TRUE(WriteText(1, 308, 9, "nine"));
+  ASSERT_TRUE(WriteText(1, 308, -2, ""));
+  ASSERT_TRUE(WriteText(1, 308, 4, large));
+  ASSERT_TRUE(WriteText(1, 309, 1, "another key"));
+  ASSERT_TRUE(WriteText(2, 308, 1, "another kind"));
+  std::vector<std::pair<int32_t, std::string>> read;
+  for (const DBKey::Record& r : DBKey(1, 308).ReadAll())
+    read.emplace_back(r.number, std::string(r.data.begin(), r.data.end()));
+  EXPECT_EQ(read,
+            (std::vector<std::pair<int32_t, std::string>>{{-2, ""}, {4, large}, {9, "nine"}}));
+  EXPECT_TRUE(DBKey(1, 310).ReadAll().empty());
+}
+
 TEST_F(DBRecordTest, IndexWalksEveryKeyOfAKind) {
   ASSERT_TRUE(WriteText(20, 19501, 1, "profile 1"));
   ASSERT_TRUE(WriteText(20, 19501, 0, "names"));

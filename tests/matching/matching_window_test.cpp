@@ -357,6 +357,35 @@ TEST_F(MatchWindowSessionTest, MarksTheFileWouldNotTakeBackGoBackAtTheNextOpen) 
   for (uint32_t line : lines) EXPECT_EQ(Target(line).GetClearedState(), kClearedDownloaded);
 }
 
+// A window's marks of many lines are kept together: Cancel takes every one back, Done settles
+// every one, and a window opened after Done finds none left to take back.
+TEST_F(MatchWindowSessionTest, TheMarksOfManyLinesGoBackOnCancelAndAreSettledByDone) {
+  constexpr int kLines = 150;
+  std::vector<uint32_t> lines;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string payee = "Payee " + std::to_string(i);
+    const std::string memo = "The bank's memo of line " + std::to_string(i);
+    const int64_t cents = -(1000 + i);
+    lines.push_back(MakeTxn(checking_, Day(-10), cents, MakeName(payee.c_str())));
+    StoreRow(checking_, Row(Day(-10), cents, payee.c_str(), 1, "", memo.c_str()));
+  }
+  const std::string before = Books();
+  Answer({"OK", "Cancel"});
+  Open(checking_);
+  EXPECT_TRUE(Shown("All 150 transactions were matched."));
+  EXPECT_EQ(Books(), before);
+
+  Answer({"OK", "Done"});
+  Open(checking_);
+  for (int i : {0, kLines / 2, kLines - 1}) {
+    EXPECT_EQ(Target(lines[i]).GetClearedState(), kClearedDownloaded);
+    EXPECT_EQ(Target(lines[i]).GetStrMemo(), "The bank's memo of line " + std::to_string(i));
+  }
+  const std::string done = Books();
+  Open(checking_);  // nothing left to match, and no mark to take back
+  EXPECT_EQ(Books(), done);
+}
+
 // Whatever write of Done the file refuses, each row is saved with its register line's marks or
 // neither: a row not saved has its line back as it was (no cleared mark, no memo of the bank's)
 // and is named to the user; a Done that saved nothing changed nothing; and the window answers

@@ -84,6 +84,12 @@ class DBKey {
   short Read(NoFlipRecordBuffer& buffer);
   // The numbers of the key's records whose data is exactly these bytes, in one read.
   std::vector<int32_t> NumbersWithData(const void* data, uint32_t size) const;
+  // Every record of the key with its data, in number order, in one read.
+  struct Record {
+    int32_t number;
+    std::vector<unsigned char> data;
+  };
+  std::vector<Record> ReadAll() const;
 
  private:
   short Step(bool forward, bool fromEdge);
