@@ -20,16 +20,11 @@
 
 namespace {
 
-constexpr short kMarkRecordKind = 1;  // the module's own records, as the kept links
 constexpr int64_t kMarksType = 2204;
 constexpr uint32_t kMaxKeptMemo = 4096;
 constexpr size_t kRecordRoom = 400;
 constexpr uint8_t kClearedBit = 1;
 constexpr uint8_t kMemoBit = 2;
-
-int64_t KeyOf(int32_t account) {
-  return (kMarksType << 32) | static_cast<int64_t>(static_cast<uint32_t>(account));
-}
 
 struct Mark {
   uint32_t line = 0;
@@ -100,7 +95,7 @@ std::vector<std::vector<unsigned char>> Packed(const std::vector<Mark>& marks) {
 // as it is and logged.
 std::vector<MarkRecord> ReadRecords(int32_t account) {
   std::vector<MarkRecord> records;
-  for (const DBKey::Record& stored : DBKey(kMarkRecordKind, KeyOf(account)).ReadAll()) {
+  for (const DBKey::Record& stored : DBKey(kLineMarksRecordKind, LineMarksKey(account)).ReadAll()) {
     MarkRecord record{stored.number, {}};
     if (!Decode(stored.data, record.marks)) {
       LogError(LX_HERE, "OLB::a record of the marks of matched register lines cannot be read");
@@ -159,9 +154,10 @@ bool Forget(int32_t account, std::vector<MarkRecord>& records,
   if (emptied.empty() && numbers.empty()) return true;
   CompanyWriteScope write;
   if (!write.Began()) return false;
-  bool ok = DBRecord::DeleteAll(kMarkRecordKind, KeyOf(account), emptied);
+  bool ok = DBRecord::DeleteAll(kLineMarksRecordKind, LineMarksKey(account), emptied);
   if (ok)
-    for (bool written : DBRecord::WriteAll(kMarkRecordKind, KeyOf(account), numbers, data))
+    for (bool written :
+         DBRecord::WriteAll(kLineMarksRecordKind, LineMarksKey(account), numbers, data))
       ok = ok && written;
   return write.End(ok) && ok;
 }
@@ -257,6 +253,10 @@ bool TakeBack(int32_t account, std::vector<MarkRecord>& records,
 
 }  // namespace
 
+int64_t LineMarksKey(int32_t account) {
+  return (kMarksType << 32) | static_cast<int64_t>(static_cast<uint32_t>(account));
+}
+
 bool KeepLineMarks(int32_t account, const LineMarks& marks) {
   if (marks.Empty()) return true;
   // One mark for each line, whatever it holds.
@@ -274,7 +274,7 @@ bool KeepLineMarks(int32_t account, const LineMarks& marks) {
     written.push_back(std::move(mark));
   }
   std::vector<std::vector<unsigned char>> data = Packed(written);
-  DBKey key(kMarkRecordKind, KeyOf(account));
+  DBKey key(kLineMarksRecordKind, LineMarksKey(account));
   const int32_t last = key.Last() == kDBFound ? key.GetNumber() : 0;
   if (last > INT32_MAX - static_cast<int64_t>(data.size())) return false;
   std::vector<int32_t> numbers;
@@ -282,7 +282,7 @@ bool KeepLineMarks(int32_t account, const LineMarks& marks) {
   CompanyWriteScope write;
   if (!write.Began()) return false;
   bool ok = true;
-  for (bool kept : DBRecord::WriteAll(kMarkRecordKind, KeyOf(account), numbers, data))
+  for (bool kept : DBRecord::WriteAll(kLineMarksRecordKind, LineMarksKey(account), numbers, data))
     ok = ok && kept;
   return write.End(ok) && ok;
 }

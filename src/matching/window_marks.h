@@ -28,6 +28,10 @@ struct LineMarks {
   bool Empty() const { return cleared.empty() && memos.empty(); }
 };
 
+// The module's records that hold an account's marks: their kind and their key.
+inline constexpr short kLineMarksRecordKind = 1;  // the module's own, as the kept links
+int64_t LineMarksKey(int32_t account);
+
 // Keeps the marks of the account's lines, inside the caller's write when one is open; false
 // when the file refused.
 bool KeepLineMarks(int32_t account, const LineMarks& marks);
