@@ -60,7 +60,8 @@ TEST_F(FidirConsoleTest, TheInstalledDirectoryListsParentsBranchesAndMergedEntri
 }
 
 // An installation without a bundled directory names the directory as missing; the one the test
-// bank prepares holds the build's directory with the test bank in it, for a new settings folder.
+// bank prepares holds the build's directory with the test bank in it, for a new settings folder,
+// and its root certificate file.
 TEST_F(FidirConsoleTest, AMissingDirectoryIsToldAsMissingAndTheTestBanksInstallationHoldsOne) {
   std::unique_ptr<LxTest::InstalledRoots> roots;
   std::string bare = LxTest::InstallConsole(dir_.File("bare"), {}, roots);
@@ -78,6 +79,9 @@ TEST_F(FidirConsoleTest, AMissingDirectoryIsToldAsMissingAndTheTestBanksInstalla
                          " user1 secret1 </dev/null >/dev/null 2>&1")
                             .c_str()),
             0);
+  // Its root certificate file is built with it, as an installer builds it: the installation's
+  // sessions write nothing under it.
+  EXPECT_TRUE(std::filesystem::exists(install + "/share/lorvanix/ofxroots.crt"));
   RunResult offered = LxTest::RunLorvanix(dir_, "fidir --find 'Test Bank'", "",
                                           dir_.File("bank-settings"), install + "/bin/lorvanix");
   EXPECT_EQ(offered.status, 0) << offered.out;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "connect/root_certificates.h"
 #include "support/ofx_server.h"
 #include "support/root_list.h"
 
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
       fs::copy_file(e.path(), install / "lib" / e.path().filename(),
                     fs::copy_options::overwrite_existing);
   LxTest::InstalledRoots roots(install.string(), {{2001, server.CaDer()}});
+  // The certificate file is built here, as an installer builds it, so that the installation's
+  // own sessions write nothing under it.
+  if (!EnsureRootCertFile()) {
+    std::fprintf(stderr, "lxtestbankd: the root certificate file of %s could not be built\n",
+                 install.string().c_str());
+    return 1;
+  }
   std::string error;
   if (!InstallDirectory(build, install, error)) {
     std::fprintf(stderr, "lxtestbankd: %s\n", error.c_str());
