@@ -338,6 +338,10 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
          "ids, which the service recognises.");
     return false;
   }
+  size_t taken = 0;
+  if (answer.accepted)
+    for (const std::string& id : ids)
+      taken += std::find(answer.taken.begin(), answer.taken.end(), id) != answer.taken.end();
   bool recorded = !answer.accepted || Record(payroll, ids, answer);
   WipeAll(ids);
   WipeAll(answer.taken);
@@ -367,7 +371,21 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
     Util::TString text(m.body.c_str());
     payroll.AddMessage(&header, &text);
   }
-  Log(Util::kLevelInfo, answer.accepted ? "the service took the payroll data" : "nothing taken");
+  // The console reads these lines: only a send taken and recorded whole is the payroll data sent.
+  size_t waiting = payroll.m_queue.size() - (recorded ? taken : 0);
+  if (!answer.accepted) {
+    Log(Util::kLevelInfo, "nothing taken");
+  } else if (waiting == 0) {
+    Log(Util::kLevelInfo, "the service took the payroll data");
+  } else {
+    std::string part = "payroll service took " + std::to_string(taken) + " of the " +
+                       Count(payroll.m_queue.size(), "payroll item", "payroll items") +
+                       (recorded ? "" : ", but the company file could not record them") + "; " +
+                       std::to_string(waiting) + (waiting == 1 ? " waits" : " wait") +
+                       " to be sent";
+    if (recorded) Tell("The " + part + ".");
+    Log(Util::kLevelInfo, "the send was done in part: the " + part);
+  }
   return answer.accepted;
 }
 
