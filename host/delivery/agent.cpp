@@ -539,9 +539,10 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
     return done;
   }
   std::string key;
-  std::string why;
-  bool keyRead = ReadPublicKey(PublicKeyFile(), key, why);
+  std::string keyWhy;
+  bool keyRead = ReadPublicKey(PublicKeyFile(), key, keyWhy);
   for (const std::string& channel : waiting) {
+    std::string why;
     RecoverChannel(root, channel);
     Host::StagedUpdate update;
     update.channel = channel;
@@ -562,6 +563,7 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
     } else if (!keyRead) {
       update.error = kDSErrorNoKey;
       keep = true;
+      why = keyWhy;
     } else if (!SignatureIsValid(bytes, signature, key)) {
       update.error = kDSErrorSignature;
       why = "the signature of the package that waits is not valid";
@@ -575,7 +577,7 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
       InstallError error = InstallPackage(root, channel, package);
       update.error = ErrorOf(error);
       keep = error != InstallError::kNone;
-      why = "its files could not be installed";
+      if (keep) why = "its files could not be installed";
     }
     update.version = package.version;
     if (update.error == 0) {

@@ -13,6 +13,7 @@
 
 #include "host/utilcore/ini.h"
 #include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
 
 #include "hostenv/update_doors.h"
@@ -351,6 +352,31 @@ TEST_F(DeliveryTest, WhatWaitsForTheRestartIsCheckedAgainAndInstalledAtTheNextSt
     EXPECT_TRUE(Host::InstallStagedUpdates().empty());
   }
   EXPECT_EQ(Text(&DeliverySystemServiceManager::GetInstalledVersion, "Patch"), "R12");
+}
+
+// Each channel that waited for the restart is logged with its own reason, not one of a channel
+// before it.
+TEST_F(DeliveryTest, EachChannelThatWaitedSaysItsOwnReason) {
+  UpdateServer::Channel patch = Patch("R12", 12, "twelve");
+  patch.restart = true;
+  UpdateServer::Channel message = Message("M2", UpdateServer::Serve::kSigned);
+  message.restart = true;
+  for (const UpdateServer::Channel& c : {patch, message}) {
+    server_.Offer(c);
+    ASSERT_EQ(Update(c.name.c_str()), kDSOk);
+  }
+  // What waits for Message is Patch's package, properly signed.
+  for (const char* file : {"package.lxu", "package.lxu.sig"})
+    std::filesystem::copy_file(Folder("Patch") + ".update/.target/.update/" + file,
+                               Folder("Message") + ".update/.target/.update/" + file,
+                               std::filesystem::copy_options::overwrite_existing);
+  Host::TakeLogLines();
+  std::vector<Host::StagedUpdate> done = Host::InstallStagedUpdates();
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].error, 0);
+  EXPECT_EQ(done[1].error, kDSErrorInvalidPackage);
+  EXPECT_TRUE(Host::LogContains("the package that waits is Patch's"));
+  EXPECT_FALSE(Host::LogContains("could not be installed"));
 }
 
 TEST_F(DeliveryTest, AnInstallCutShortLeavesTheOldFilesOrTheNewOnesWhole) {
