@@ -3,7 +3,11 @@
 // checked, the channels' settings and their commits, and one agent at a time.
 #include "host/delivery.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -311,6 +315,49 @@ TEST_F(DeliveryTest, ALinkInTheChannelsFolderRefusesTheInstall) {
     EXPECT_EQ(Error("Message"), kDSErrorUnsafeFolder);
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
   }
+}
+
+// A folder in which nothing can be made for the time it lives (the file system's immutable
+// flag, which binds the superuser too); false when this file system or user cannot set it.
+class FrozenFolder {
+ public:
+  explicit FrozenFolder(const std::string& path)
+      : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    int flags = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0) return;
+    flags |= FS_IMMUTABLE_FL;
+    m_frozen = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~FrozenFolder() {
+    int flags = 0;
+    if (m_frozen && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FrozenFolder(const FrozenFolder&) = delete;
+  FrozenFolder& operator=(const FrozenFolder&) = delete;
+  bool Frozen() const { return m_frozen; }
+
+ private:
+  int m_fd;
+  bool m_frozen = false;
+};
+
+// A folder the agent cannot make for another cause than a link is a failed write, and is not
+// logged as a link.
+TEST_F(DeliveryTest, AFolderThatCannotBeMadeIsAFailedWriteNotALink) {
+  std::filesystem::create_directories(Folder("Message"));
+  FrozenFolder frozen(Folder("Message"));
+  if (!frozen.Frozen()) GTEST_SKIP() << "this file system or user keeps no immutable folder";
+  UpdateServer::Channel channel = Message("M6", UpdateServer::Serve::kSigned);
+  channel.restart = true;
+  server_.Offer(channel);
+  Host::TakeLogLines();
+  ASSERT_EQ(Update("Message"), kDSOk);
+  EXPECT_EQ(Error("Message"), kDSErrorDiskFull);
+  EXPECT_FALSE(Host::LogContains("holds a link"));
 }
 
 TEST_F(DeliveryTest, WhatWaitsForTheRestartIsCheckedAgainAndInstalledAtTheNextStart) {
