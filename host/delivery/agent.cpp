@@ -601,13 +601,15 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
   return done;
 }
 
-bool DropStagedPackage(const std::string& channel) {
+int32_t DropStagedPackage(const std::string& channel, const std::function<bool()>& writeKeys) {
   std::string root = Root();
   bool busy = false;
-  if (!TakeLock(root, busy)) return !busy;
-  DropStaged(root, channel);
+  if (!TakeLock(root, busy)) return busy ? kDSBusy : kDSNoResource;
+  bool written = writeKeys();
+  // Dropped last: a channel whose keys still say a package waits keeps that package.
+  if (written) DropStaged(root, channel);
   ReleaseLock();
-  return true;
+  return written ? kDSOk : kDSNoResource;
 }
 
 int32_t CheckAvailable() {

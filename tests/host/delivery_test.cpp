@@ -360,6 +360,39 @@ TEST_F(DeliveryTest, AFolderThatCannotBeMadeIsAFailedWriteNotALink) {
   EXPECT_FALSE(Host::LogContains("holds a link"));
 }
 
+// A reset that cannot take the lock, or cannot write the channel's keys, says so and keeps the
+// package that waits for the restart, as the keys still say.
+TEST_F(DeliveryTest, AResetThatCannotBeDoneKeepsWhatWaits) {
+  struct Case {
+    const char* name;
+    bool lockIsAFolder;  // else the folder of the keys is frozen
+  };
+  const Case kCases[] = {{"the lock cannot be had", true}, {"the keys cannot be written", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    UpdateServer::Channel patch = Patch("R12", 12, "twelve");
+    patch.restart = true;
+    server_.Offer(patch);
+    ASSERT_EQ(service_.ResetChannel("Patch"), kDSOk);
+    ASSERT_EQ(Update("Patch"), kDSOk);
+    std::string root = Host::SettingsDir() + "/Update/";
+    if (c.lockIsAFolder) {
+      std::filesystem::remove(root + "agent.lock");
+      std::filesystem::create_directory(root + "agent.lock");
+      EXPECT_EQ(service_.ResetChannel("Patch"), kDSNoResource);
+      std::filesystem::remove(root + "agent.lock");
+    } else {
+      FrozenFolder frozen(root);       // the keys' file is written by a rename in it
+      if (!frozen.Frozen()) continue;  // no immutable folder here
+      EXPECT_EQ(service_.ResetChannel("Patch"), kDSNoResource);
+    }
+    EXPECT_TRUE(std::filesystem::exists(Folder("Patch") + ".update/.target/lxpatch.dat"));
+    BOOL pending = FALSE;
+    service_.GetInstallPending("Patch", &pending);
+    EXPECT_TRUE(pending);
+  }
+}
+
 TEST_F(DeliveryTest, WhatWaitsForTheRestartIsCheckedAgainAndInstalledAtTheNextStart) {
   UpdateServer::Channel r11 = Patch("R11", 11, "eleven");
   server_.Offer(r11);
