@@ -313,7 +313,8 @@ Installed ParseRecord(const std::string& text) {
       if (key == "version") installed.version = value;
       if (key == "sequence" && number <= kMaxSequence)
         installed.sequence = static_cast<uint32_t>(number);
-      if (key == "release" && number <= 99999) installed.release = static_cast<int32_t>(number);
+      if (key == "release" && number <= kMaxRelease)
+        installed.release = static_cast<int32_t>(number);
     }
     at = end + 1;
   }
