@@ -123,7 +123,7 @@ class CentreDriver : public Host::User {
 };
 
 // What Send All did, as the send centre and the payroll library logged it: only a send the
-// service took is said to be sent.
+// service took and the company file recorded whole is said to be sent.
 int SendOutcome(const std::vector<Host::LogLine>& lines) {
   auto logged = [&](const char* text) {
     for (const Host::LogLine& line : lines)
@@ -131,6 +131,11 @@ int SendOutcome(const std::vector<Host::LogLine>& lines) {
     return false;
   };
   if (logged("Send data failed")) return Fail("the payroll data was not sent");
+  const std::string inPart = "PayrollService: the send was done in part: ";
+  for (const Host::LogLine& line : lines) {
+    size_t at = line.text.find(inPart);
+    if (at != std::string::npos) return DoneInPart(line.text.substr(at + inPart.size()));
+  }
   if (logged("PayrollService: the service took the payroll data")) {
     std::printf("The payroll data was sent.\n");
     return kExitDone;

@@ -247,9 +247,9 @@ Fetched Fetch(const std::string& url, size_t limit, bool package, Progress* prog
 
 // ---- the job ----------------------------------------------------------------------------------
 
+// A job holds the lock of its root (g_lockRoot) from its start to its end.
 struct Job {
   uint64_t id = 0;
-  std::string root;
   std::vector<std::string> channels;
   size_t next = 0;
   bool listed = false;
@@ -265,15 +265,11 @@ std::unique_ptr<Job>& CurrentJob() {
 
 uint64_t g_jobIds = 0;
 
-// Whether another process asked the job to stop (the job's root is read once, at its start).
-std::string& JobRoot() {
-  static std::string root;
-  return root;
-}
-
+// Whether another process asked the job to stop: at the root it holds the lock of, as read once
+// at its start.
 bool StopRequested() {
   Util::LXStatInfo info;
-  return Util::_LX_stat(StopFile(JobRoot()).c_str(), &info) == 0;
+  return Util::_LX_stat(StopFile(g_lockRoot).c_str(), &info) == 0;
 }
 
 class Step : public AppMsg {
@@ -370,9 +366,10 @@ void UpdateChannel(Job& job, const std::string& channel) {
     WriteChannelInt(channel, "Error", 0);
     return;
   }
-  RecoverChannel(job.root, channel);
-  Installed installed = ReadInstalled(job.root, channel);
-  Installed staged = ReadStagedRecord(job.root, channel);
+  const std::string& root = g_lockRoot;
+  RecoverChannel(root, channel);
+  Installed installed = ReadInstalled(root, channel);
+  Installed staged = ReadStagedRecord(root, channel);
   bool reset = ReadChannelInt(channel, "Reset", 0) != 0;
   if (!reset && (entry->version == installed.version || entry->version == staged.version)) {
     WriteChannelInt(channel, "Error", 0);
@@ -408,11 +405,11 @@ void UpdateChannel(Job& job, const std::string& channel) {
           " (sequence " + std::to_string(floor) + ")";
   } else if (error == 0) {
     InstallError installError =
-        contents.restart ? StagePackage(job.root, channel, contents, package.body, signature.body)
-                         : InstallPackage(job.root, channel, contents);
+        contents.restart ? StagePackage(root, channel, contents, package.body, signature.body)
+                         : InstallPackage(root, channel, contents);
     error = ErrorOf(installError);
     if (installError == InstallError::kUnsafe)
-      why = "the folder of " + channel + " in " + job.root +
+      why = "the folder of " + channel + " in " + root +
             " holds a link, or something else than files and folders";
     else if (error != 0)
       why = "the files of " + channel + " could not be written";
@@ -432,7 +429,7 @@ void Step::ProcessMsg() {
   Job* job = CurrentJob().get();
   if (!job || job->id != m_job) return;  // stopped meanwhile
   if (StopRequested()) {
-    LXunlink(StopFile(job->root).c_str());
+    LXunlink(StopFile(g_lockRoot).c_str());
     EndChannels(*job, kDSErrorCancelled);
     EndJob();
     return;
@@ -492,10 +489,8 @@ int32_t StartUpdate(const std::vector<std::string>& channels) {
     Log(Util::kLevelError, why);
     return kDSNotConfigured;
   }
-  job->root = Root();
   bool busy = false;
-  if (!TakeLock(job->root, busy)) return busy ? kDSBusy : kDSNoResource;
-  JobRoot() = job->root;
+  if (!TakeLock(Root(), busy)) return busy ? kDSBusy : kDSNoResource;
   DropStaleStopRequest();
   job->channels = channels;
   job->id = ++g_jobIds;
@@ -539,9 +534,10 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
     return done;
   }
   std::string key;
-  std::string why;
-  bool keyRead = ReadPublicKey(PublicKeyFile(), key, why);
+  std::string keyWhy;
+  bool keyRead = ReadPublicKey(PublicKeyFile(), key, keyWhy);
   for (const std::string& channel : waiting) {
+    std::string why;
     RecoverChannel(root, channel);
     Host::StagedUpdate update;
     update.channel = channel;
@@ -562,6 +558,7 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
     } else if (!keyRead) {
       update.error = kDSErrorNoKey;
       keep = true;
+      why = keyWhy;
     } else if (!SignatureIsValid(bytes, signature, key)) {
       update.error = kDSErrorSignature;
       why = "the signature of the package that waits is not valid";
@@ -575,7 +572,7 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
       InstallError error = InstallPackage(root, channel, package);
       update.error = ErrorOf(error);
       keep = error != InstallError::kNone;
-      why = "its files could not be installed";
+      if (keep) why = "its files could not be installed";
     }
     update.version = package.version;
     if (update.error == 0) {
@@ -599,13 +596,15 @@ std::vector<Host::StagedUpdate> InstallStagedUpdates() {
   return done;
 }
 
-bool DropStagedPackage(const std::string& channel) {
+int32_t DropStagedPackage(const std::string& channel, const std::function<bool()>& writeKeys) {
   std::string root = Root();
   bool busy = false;
-  if (!TakeLock(root, busy)) return !busy;
-  DropStaged(root, channel);
+  if (!TakeLock(root, busy)) return busy ? kDSBusy : kDSNoResource;
+  bool written = writeKeys();
+  // Dropped last: a channel whose keys still say a package waits keeps that package.
+  if (written) DropStaged(root, channel);
   ReleaseLock();
-  return true;
+  return written ? kDSOk : kDSNoResource;
 }
 
 int32_t CheckAvailable() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,11 @@ void DropStaleStopRequest();
 // check fails is dropped. Nothing while an update runs (the next start then installs it).
 std::vector<Host::StagedUpdate> InstallStagedUpdates();
 
-// Drops the channel's package that waits for the restart; false while an update runs.
-bool DropStagedPackage(const std::string& channel);
+// Under the lock of the folder root, runs writeKeys (which writes the channel's keys so that no
+// package waits, and answers whether it wrote them all), then drops the channel's package that
+// waits for the restart: kDSOk; kDSBusy while an update runs; kDSNoResource when the lock cannot
+// be had or a key was not written, and the package then stays.
+int32_t DropStagedPackage(const std::string& channel, const std::function<bool()>& writeKeys);
 
 // Asks the server what it offers and records it: kDSOk, kDSNotConfigured or kDSServerFacility
 // with the error number.

@@ -149,10 +149,6 @@ std::string ChannelFolder(const std::string& channel) {
   return channel.empty() ? root : root + channel + "/";
 }
 
-std::string StagingFolder(const std::string& channel) {
-  return ChannelFolder(channel) + ".update/.target/";
-}
-
 std::string UpdateStamp() {
   time_t now = static_cast<time_t>(Host::Now());
   struct tm local {};

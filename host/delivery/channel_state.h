@@ -36,8 +36,6 @@ bool WriteService(const char* key, const std::string& value);
 // Where the channel's files go, ending with '/': its folder below the shared folder while
 // downloads are shared, else below ServiceFolder(); "" gives that folder itself.
 std::string ChannelFolder(const std::string& channel);
-// The folder where a package that waits for the host's restart is staged.
-std::string StagingFolder(const std::string& channel);
 
 // "YYYY_MM_DD_hh_mm_ss" of the host clock in local time.
 std::string UpdateStamp();

@@ -77,6 +77,13 @@ Descriptor OpenFolderAt(int parent, const std::string& name, bool make) {
       ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// Why a folder could not be made or opened, by errno: a link or something else than a folder
+// where one goes (O_NOFOLLOW, O_DIRECTORY) is unsafe; any other cause (no right, a full disk)
+// is a write error.
+InstallError FolderError() {
+  return errno == ELOOP || errno == ENOTDIR ? InstallError::kUnsafe : InstallError::kWrite;
+}
+
 // The root is the user's choice (the settings folder's Update/, or the shared folder), taken as
 // it is named.
 Descriptor OpenRoot(const std::string& root, bool make) {
@@ -206,7 +213,7 @@ InstallError CloneTree(int from, int to, int depth, size_t& entries) {
     }
     if (S_ISDIR(info.st_mode)) {
       Descriptor source = OpenFolderAt(from, name, false);
-      if (!source.IsOpen()) return InstallError::kUnsafe;
+      if (!source.IsOpen()) return FolderError();
       Descriptor target = OpenFolderAt(to, name, true);
       if (!target.IsOpen()) return InstallError::kWrite;
       InstallError error = CloneTree(source.fd(), target.fd(), depth + 1, entries);
@@ -306,7 +313,8 @@ Installed ParseRecord(const std::string& text) {
       if (key == "version") installed.version = value;
       if (key == "sequence" && number <= kMaxSequence)
         installed.sequence = static_cast<uint32_t>(number);
-      if (key == "release" && number <= 99999) installed.release = static_cast<int32_t>(number);
+      if (key == "release" && number <= kMaxRelease)
+        installed.release = static_cast<int32_t>(number);
     }
     at = end + 1;
   }
@@ -344,7 +352,7 @@ InstallError InstallPackage(const std::string& root, const std::string& channel,
                             const Package& package) {
   if (!ChannelNameIsSafe(channel)) return InstallError::kUnsafe;
   Descriptor parent = OpenRoot(root, true);
-  if (!parent.IsOpen()) return InstallError::kUnsafe;
+  if (!parent.IsOpen()) return InstallError::kWrite;
   RecoverAt(parent.fd(), channel);
   Descriptor tree = MakeFreshTree(parent.fd(), channel);
   if (!tree.IsOpen()) return InstallError::kWrite;
@@ -352,7 +360,7 @@ InstallError InstallPackage(const std::string& root, const std::string& channel,
   if (Exists(parent.fd(), channel)) {
     Descriptor old = OpenFolderAt(parent.fd(), channel, false);
     size_t entries = 0;
-    error = old.IsOpen() ? CloneTree(old.fd(), tree.fd(), 0, entries) : InstallError::kUnsafe;
+    error = old.IsOpen() ? CloneTree(old.fd(), tree.fd(), 0, entries) : FolderError();
   }
   if (error == InstallError::kNone && !WriteFiles(tree.fd(), package)) error = InstallError::kWrite;
   if (error == InstallError::kNone) {
@@ -371,10 +379,12 @@ InstallError StagePackage(const std::string& root, const std::string& channel,
                           const Package& package, const std::string& bytes,
                           const std::string& signature) {
   if (!ChannelNameIsSafe(channel)) return InstallError::kUnsafe;
-  Descriptor folder = OpenRoot(root, true);
-  if (folder.IsOpen()) folder = OpenFolderAt(folder.fd(), channel, true);
-  if (folder.IsOpen()) folder = OpenFolderAt(folder.fd(), kAgentFolder, true);
-  if (!folder.IsOpen()) return InstallError::kUnsafe;
+  Descriptor parent = OpenRoot(root, true);
+  if (!parent.IsOpen()) return InstallError::kWrite;
+  Descriptor channelFolder = OpenFolderAt(parent.fd(), channel, true);
+  if (!channelFolder.IsOpen()) return FolderError();
+  Descriptor folder = OpenFolderAt(channelFolder.fd(), kAgentFolder, true);
+  if (!folder.IsOpen()) return FolderError();
   RecoverAt(folder.fd(), kStaged);
   Descriptor tree = MakeFreshTree(folder.fd(), kStaged);
   bool written = tree.IsOpen() && WriteFiles(tree.fd(), package);

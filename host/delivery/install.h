@@ -24,8 +24,8 @@ Installed ReadInstalled(const std::string& root, const std::string& channel);
 
 enum class InstallError {
   kNone,
-  kUnsafe,  // a link (or a device, a socket ...) on the way, or a folder that cannot be opened
-  kWrite,   // a file could not be written
+  kUnsafe,  // a link (or a device, a socket, a file ...) where a folder or file goes
+  kWrite,   // a file or folder could not be written (no right, a full disk ...)
 };
 
 // Installs the package's files into root/channel/ as one step: the folder's other files stay,

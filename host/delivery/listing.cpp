@@ -49,11 +49,9 @@ bool TextOf(const Json& object, const char* key, size_t limit, bool required, st
     error = std::string("\"") + key + "\" is longer than " + std::to_string(limit) + " bytes";
     return false;
   }
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      error = std::string("\"") + key + "\" holds a control character";
-      return false;
-    }
+  if (!IsPlainText(text)) {
+    error = std::string("\"") + key + "\" holds a control character";
+    return false;
   }
   out = text;
   return true;
@@ -118,7 +116,7 @@ bool ParseListing(std::string_view text, std::vector<ListedChannel>& channels, s
     ListedChannel c;
     if (!TextOf(item, "name", kMaxNameLength, true, c.name, error) ||
         !TextOf(item, "display", kMaxTextLength, false, c.display, error) ||
-        !TextOf(item, "version", 64, true, c.version, error) ||
+        !TextOf(item, "version", kMaxVersionLength, true, c.version, error) ||
         !TextOf(item, "package", kMaxPathLength, true, c.package, error) ||
         !TextOf(item, "description", kMaxTextLength, false, c.description, error))
       return false;
@@ -155,12 +153,12 @@ bool ParsePackage(std::string_view text, Package& package, std::string& error) {
   Json doc;
   if (!ParseJson(text, kMaxPackageSize, doc, error)) return false;
   if (!TextOf(doc, "channel", kMaxNameLength, true, package.channel, error) ||
-      !TextOf(doc, "version", 64, true, package.version, error))
+      !TextOf(doc, "version", kMaxVersionLength, true, package.version, error))
     return false;
   int64_t sequence = 0;
   int64_t release = 0;
   if (!IntegerOf(doc, "sequence", 1, kMaxSequence, true, 0, sequence, error) ||
-      !IntegerOf(doc, "release", 0, 99999, false, 0, release, error))
+      !IntegerOf(doc, "release", 0, kMaxRelease, false, 0, release, error))
     return false;
   package.sequence = static_cast<uint32_t>(sequence);
   package.release = static_cast<int32_t>(release);

@@ -43,7 +43,6 @@ struct PackageFile {
   std::string path;
   std::string data;
 };
-constexpr uint32_t kMaxSequence = 2000000000;
 struct Package {
   std::string channel;
   std::string version;

@@ -1,9 +1,11 @@
-// The names a package may hold, one rule for the agent that installs a package and the tool
-// that makes one (lxupdatekey links no host): its channel's and its files' paths.
+// The names and numbers a package may hold, one rule for the agent that installs a package and
+// the tool that makes one (lxupdatekey links no host): its channel's and its files' paths, its
+// version, its order and its release.
 #pragma once
 
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace Delivery {
@@ -11,6 +13,21 @@ namespace Delivery {
 constexpr size_t kMaxNameLength = 49;
 constexpr size_t kMaxPathLength = 255;
 constexpr size_t kMaxPathDepth = 8;
+constexpr size_t kMaxVersionLength = 64;
+constexpr uint32_t kMaxSequence = 2000000000;
+constexpr int32_t kMaxRelease = 99999;
+
+// A text with no control character: what the agent takes of a listing or a package.
+inline bool IsPlainText(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+// A version's text: plain, at most kMaxVersionLength bytes.
+inline bool VersionIsSafe(std::string_view version) {
+  return version.size() <= kMaxVersionLength && IsPlainText(version);
+}
 
 // A channel's name: letters, digits and '_', at most kMaxNameLength; it names the channel's
 // folder.

@@ -182,14 +182,14 @@ LONG DeliverySystemServiceManager::ResetChannel(const char* channel) {
   if (name.empty()) return kDSNoChannel;
   if (Delivery::UpdateRunning()) return kDSBusy;
   // The next update installs the channel's version whole again, even one it holds already.
-  if (!Delivery::DropStagedPackage(name)) return kDSBusy;
-  bool written = true;
-  for (const char* key : {"Version", "Staged", "LastUpdate", "NewData"})
-    written = Delivery::WriteChannel(name, key, "") && written;
-  for (const char* key : {"Error", "InstallPending", "Release"})
-    written = Delivery::WriteChannelInt(name, key, 0) && written;
-  written = Delivery::WriteChannelInt(name, "Reset", 1) && written;
-  return written ? kDSOk : kDSNoResource;
+  return Delivery::DropStagedPackage(name, [&name] {
+    bool written = true;
+    for (const char* key : {"Version", "Staged", "LastUpdate", "NewData"})
+      written = Delivery::WriteChannel(name, key, "") && written;
+    for (const char* key : {"Error", "InstallPending", "Release"})
+      written = Delivery::WriteChannelInt(name, key, 0) && written;
+    return Delivery::WriteChannelInt(name, "Reset", 1) && written;
+  });
 }
 
 LONG DeliverySystemServiceManager::GoodbyKiss() {

@@ -270,10 +270,22 @@ std::string FailedExchangeText(const OENetResult& result) {
 
 std::vector<std::string> PayrollSend::ItemIds(const std::string& serviceId,
                                               const COnlinePayroll& payroll) {
-  std::string prefix = serviceId + ":" + PaySvc::CompanyFileId();
+  // Built in place, each buffer of its final size, so that no copy of the service ID is let go
+  // unwiped on the way.
+  std::string fileId = PaySvc::CompanyFileId();
+  std::string prefix;
+  prefix.reserve(serviceId.size() + 1 + fileId.size());
+  prefix.append(serviceId).append(":").append(fileId);
   std::vector<std::string> ids;
-  for (const COnlinePayroll::QueueItem& item : payroll.m_queue)
-    ids.push_back(prefix + (item.paycheck ? ":paycheck:" : ":item:") + std::to_string(item.id));
+  ids.reserve(payroll.m_queue.size());
+  for (const COnlinePayroll::QueueItem& item : payroll.m_queue) {
+    std::string id;
+    id.reserve(prefix.size() + 32);
+    id.append(prefix).append(item.paycheck ? ":paycheck:" : ":item:");
+    id.append(std::to_string(item.id));
+    ids.push_back(std::move(id));
+  }
+  Prefs::WipeText(prefix);
   return ids;
 }
 
@@ -310,6 +322,7 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
 
   std::vector<std::string> ids = ItemIds(serviceId, payroll);
   std::vector<PaySvc::SentItem> items;
+  items.reserve(payroll.m_queue.size());
   for (size_t i = 0; i < payroll.m_queue.size(); ++i) {
     const COnlinePayroll::QueueItem& item = payroll.m_queue[i];
     items.push_back({ids[i], item.line, item.description, item.amountCents});
@@ -322,7 +335,9 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
   OENetResult result = PaySvc::Post(address + "/send", body);
   Prefs::WipeText(body);
 
+  // The answer names the items by their ids, which hold the service ID.
   if (!result.Succeeded()) {
+    Prefs::WipeText(result.body);
     WipeAll(ids);
     Log(Util::kLevelError, "the send failed: " + result.errorText);
     Tell(FailedExchangeText(result));
@@ -330,7 +345,9 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
   }
   PaySvc::PayrollAnswer answer;
   std::string why;
-  if (!PaySvc::ReadPayrollAnswer(result.body, answer, why)) {
+  bool read = PaySvc::ReadPayrollAnswer(result.body, answer, why);
+  Prefs::WipeText(result.body);
+  if (!read) {
     WipeAll(ids);
     Log(Util::kLevelError, "the answer could not be read: " + why);
     Tell("The payroll service's answer could not be read (" + why +
@@ -338,6 +355,10 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
          "ids, which the service recognises.");
     return false;
   }
+  size_t taken = 0;
+  if (answer.accepted)
+    for (const std::string& id : ids)
+      taken += std::find(answer.taken.begin(), answer.taken.end(), id) != answer.taken.end();
   bool recorded = !answer.accepted || Record(payroll, ids, answer);
   WipeAll(ids);
   WipeAll(answer.taken);
@@ -367,7 +388,21 @@ bool PayrollSend::Run(COnlinePayroll& payroll) {
     Util::TString text(m.body.c_str());
     payroll.AddMessage(&header, &text);
   }
-  Log(Util::kLevelInfo, answer.accepted ? "the service took the payroll data" : "nothing taken");
+  // The console reads these lines: only a send taken and recorded whole is the payroll data sent.
+  size_t waiting = payroll.m_queue.size() - (recorded ? taken : 0);
+  if (!answer.accepted) {
+    Log(Util::kLevelInfo, "nothing taken");
+  } else if (waiting == 0) {
+    Log(Util::kLevelInfo, "the service took the payroll data");
+  } else {
+    std::string part = "payroll service took " + std::to_string(taken) + " of the " +
+                       Count(payroll.m_queue.size(), "payroll item", "payroll items") +
+                       (recorded ? "" : ", but the company file could not record them") + "; " +
+                       std::to_string(waiting) + (waiting == 1 ? " waits" : " wait") +
+                       " to be sent";
+    if (recorded) Tell("The " + part + ".");
+    Log(Util::kLevelInfo, "the send was done in part: the " + part);
+  }
   return answer.accepted;
 }
 

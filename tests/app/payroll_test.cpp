@@ -92,6 +92,22 @@ TEST_F(PayrollConsoleTest, SendsTheSamplesPayrollDataOnceAndShowsTheAnswer) {
   EXPECT_EQ(company.find("secret123"), std::string::npos);
 }
 
+TEST_F(PayrollConsoleTest, ASendTakenInPartSaysWhatWaits) {
+  std::string id = ItemPrefix();
+  server_.SetAnswer(
+      "/payroll/send", 200, "application/json",
+      R"({"status":"accepted","taken":[")" + id + R"(:paycheck:1",")" + id + R"(:item:1"]})");
+  std::ofstream(dir_.File("answers")) << "PIN=secret123\n";
+  RunResult sent = Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " payroll --send");
+  EXPECT_EQ(sent.status, 1) << sent.out << sent.err;
+  EXPECT_EQ(sent.out.find("The payroll data was sent."), std::string::npos) << sent.out;
+  EXPECT_NE(sent.err.find("done in part: the payroll service took 2 of the 3 payroll items; 1 "
+                          "waits to be sent"),
+            std::string::npos)
+      << sent.err;
+  EXPECT_NE(sent.out.find("Send payroll data: 1 paycheck"), std::string::npos) << sent.out;
+}
+
 TEST_F(PayrollConsoleTest, AnUnreachableServiceSendsNothing) {
   std::ofstream(dir_.File("settings/lxw.ini"))
       << "[PayrollService]\nAddress=https://127.0.0.1:1/p\n";

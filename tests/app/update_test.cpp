@@ -206,6 +206,14 @@ TEST(UpdateKeyToolTest, MakesKeysOnceAndOnlyPackagesTheAgentTakes) {
     EXPECT_NE(LxTest::Slurp(dir.File("out")).find("is no path in a channel's folder"),
               std::string::npos);
   }
+  for (const std::string& version : {std::string(65, 'R'), std::string("R1\tbeta")}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(tool("pack --channel Patch --version " + LxTest::Quote(version) + " --sequence 1 " +
+                   package + " " + data),
+              1);
+    EXPECT_NE(LxTest::Slurp(dir.File("out")).find("a version is at most 64 bytes"),
+              std::string::npos);
+  }
   EXPECT_FALSE(std::filesystem::exists(dir.File("p.lxu")));
   EXPECT_EQ(tool("pack --channel Patch --version R1 " + package + " " + data), 2);  // no order
   EXPECT_EQ(tool("pack --channel Patch --version R1 --sequence 1 --restart " + package + " " +

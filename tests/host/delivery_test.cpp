@@ -3,7 +3,11 @@
 // checked, the channels' settings and their commits, and one agent at a time.
 #include "host/delivery.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 
 #include "host/utilcore/ini.h"
 #include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 #include "hostenv/messages.h"
 
 #include "hostenv/update_doors.h"
@@ -312,6 +317,82 @@ TEST_F(DeliveryTest, ALinkInTheChannelsFolderRefusesTheInstall) {
   }
 }
 
+// A folder in which nothing can be made for the time it lives (the file system's immutable
+// flag, which binds the superuser too); false when this file system or user cannot set it.
+class FrozenFolder {
+ public:
+  explicit FrozenFolder(const std::string& path)
+      : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    int flags = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0) return;
+    flags |= FS_IMMUTABLE_FL;
+    m_frozen = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~FrozenFolder() {
+    int flags = 0;
+    if (m_frozen && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FrozenFolder(const FrozenFolder&) = delete;
+  FrozenFolder& operator=(const FrozenFolder&) = delete;
+  bool Frozen() const { return m_frozen; }
+
+ private:
+  int m_fd;
+  bool m_frozen = false;
+};
+
+// A folder the agent cannot make for another cause than a link is a failed write, and is not
+// logged as a link.
+TEST_F(DeliveryTest, AFolderThatCannotBeMadeIsAFailedWriteNotALink) {
+  std::filesystem::create_directories(Folder("Message"));
+  FrozenFolder frozen(Folder("Message"));
+  if (!frozen.Frozen()) GTEST_SKIP() << "this file system or user keeps no immutable folder";
+  UpdateServer::Channel channel = Message("M6", UpdateServer::Serve::kSigned);
+  channel.restart = true;
+  server_.Offer(channel);
+  Host::TakeLogLines();
+  ASSERT_EQ(Update("Message"), kDSOk);
+  EXPECT_EQ(Error("Message"), kDSErrorDiskFull);
+  EXPECT_FALSE(Host::LogContains("holds a link"));
+}
+
+// A reset that cannot take the lock, or cannot write the channel's keys, says so and keeps the
+// package that waits for the restart, as the keys still say.
+TEST_F(DeliveryTest, AResetThatCannotBeDoneKeepsWhatWaits) {
+  struct Case {
+    const char* name;
+    bool lockIsAFolder;  // else the folder of the keys is frozen
+  };
+  const Case kCases[] = {{"the lock cannot be had", true}, {"the keys cannot be written", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    UpdateServer::Channel patch = Patch("R12", 12, "twelve");
+    patch.restart = true;
+    server_.Offer(patch);
+    ASSERT_EQ(service_.ResetChannel("Patch"), kDSOk);
+    ASSERT_EQ(Update("Patch"), kDSOk);
+    std::string root = Host::SettingsDir() + "/Update/";
+    if (c.lockIsAFolder) {
+      std::filesystem::remove(root + "agent.lock");
+      std::filesystem::create_directory(root + "agent.lock");
+      EXPECT_EQ(service_.ResetChannel("Patch"), kDSNoResource);
+      std::filesystem::remove(root + "agent.lock");
+    } else {
+      FrozenFolder frozen(root);       // the keys' file is written by a rename in it
+      if (!frozen.Frozen()) continue;  // no immutable folder here
+      EXPECT_EQ(service_.ResetChannel("Patch"), kDSNoResource);
+    }
+    EXPECT_TRUE(std::filesystem::exists(Folder("Patch") + ".update/.target/lxpatch.dat"));
+    BOOL pending = FALSE;
+    service_.GetInstallPending("Patch", &pending);
+    EXPECT_TRUE(pending);
+  }
+}
+
 TEST_F(DeliveryTest, WhatWaitsForTheRestartIsCheckedAgainAndInstalledAtTheNextStart) {
   UpdateServer::Channel r11 = Patch("R11", 11, "eleven");
   server_.Offer(r11);
@@ -351,6 +432,31 @@ TEST_F(DeliveryTest, WhatWaitsForTheRestartIsCheckedAgainAndInstalledAtTheNextSt
     EXPECT_TRUE(Host::InstallStagedUpdates().empty());
   }
   EXPECT_EQ(Text(&DeliverySystemServiceManager::GetInstalledVersion, "Patch"), "R12");
+}
+
+// Each channel that waited for the restart is logged with its own reason, not one of a channel
+// before it.
+TEST_F(DeliveryTest, EachChannelThatWaitedSaysItsOwnReason) {
+  UpdateServer::Channel patch = Patch("R12", 12, "twelve");
+  patch.restart = true;
+  UpdateServer::Channel message = Message("M2", UpdateServer::Serve::kSigned);
+  message.restart = true;
+  for (const UpdateServer::Channel& c : {patch, message}) {
+    server_.Offer(c);
+    ASSERT_EQ(Update(c.name.c_str()), kDSOk);
+  }
+  // What waits for Message is Patch's package, properly signed.
+  for (const char* file : {"package.lxu", "package.lxu.sig"})
+    std::filesystem::copy_file(Folder("Patch") + ".update/.target/.update/" + file,
+                               Folder("Message") + ".update/.target/.update/" + file,
+                               std::filesystem::copy_options::overwrite_existing);
+  Host::TakeLogLines();
+  std::vector<Host::StagedUpdate> done = Host::InstallStagedUpdates();
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].error, 0);
+  EXPECT_EQ(done[1].error, kDSErrorInvalidPackage);
+  EXPECT_TRUE(Host::LogContains("the package that waits is Patch's"));
+  EXPECT_FALSE(Host::LogContains("could not be installed"));
 }
 
 TEST_F(DeliveryTest, AnInstallCutShortLeavesTheOldFilesOrTheNewOnesWhole) {

@@ -43,11 +43,14 @@ std::string Taking(const std::vector<std::string>& ids, const std::string& extra
 
 // The answer that takes this company's two paychecks: the ids are the company's at the service
 // (its service ID), of its company file, and the paycheck's.
-std::string Accepted(const std::string& extra = "") {
+std::string PaycheckId(int paycheck) {
   std::string file;
   for (const std::string& row : Host::CompanyTableRows("meta"))
     if (row.rfind("'file_id'|'", 0) == 0) file = row.substr(11, row.find('\'', 11) - 11);
-  return Taking({"PS-20001:" + file + ":paycheck:1", "PS-20001:" + file + ":paycheck:2"}, extra);
+  return "PS-20001:" + file + ":paycheck:" + std::to_string(paycheck);
+}
+std::string Accepted(const std::string& extra = "") {
+  return Taking({PaycheckId(1), PaycheckId(2)}, extra);
 }
 
 class SendAllTest : public PayrollFixture {
@@ -80,6 +83,39 @@ TEST_F(SendAllTest, AcceptedSendIsRecordedOnceAndItsAnswerShows) {
   EXPECT_FALSE(Host::LogContains("secret123"));
   // The window's end asked once for the tax tables: its payroll object went once.
   EXPECT_EQ(TaxTableUpdateCount(), updates + 1);
+}
+
+// An accepted answer that took part of the queue, or one the company file could not record, is
+// no payroll data sent: the log line the console reads says how much went and how much waits.
+TEST_F(SendAllTest, ASendTakenOrRecordedInPartSaysHowMuchWaits) {
+  struct Case {
+    const char* name;
+    bool firstOnly;
+    const char* refusedTable;  // "" when the company file records the send
+    const char* logged;
+  };
+  const Case kCases[] = {
+      {"one of two taken", true, "",
+       "the send was done in part: the payroll service took 1 of the 2 payroll items; 1 waits to "
+       "be sent"},
+      {"none recorded", false, "paychecks",
+       "the send was done in part: the payroll service took 2 of the 2 payroll items, but the "
+       "company file could not record them; 2 wait to be sent"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Host::SetCompanyColumn("paychecks", "sent", "0"));
+    ServiceAnswers(c.firstOnly ? Taking({PaycheckId(1)}) : Accepted());
+    Host::RefuseWritesTo(c.refusedTable);
+    Host::TakeLogLines();
+    QueueSend();
+    QueueClose();
+    RunCentre();
+    Host::RefuseWritesTo("");
+    EXPECT_TRUE(ExistPaychecksToSend());
+    EXPECT_TRUE(Host::LogContains(c.logged));
+    EXPECT_FALSE(Host::LogContains("the service took the payroll data"));
+  }
 }
 
 TEST_F(SendAllTest, EachFailedAnswerLeavesTheDataToSendAndFallsBackToUsageData) {

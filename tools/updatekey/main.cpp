@@ -68,12 +68,14 @@ int Pack(int argc, char** argv) {
     } else if (word == "--version") {
       info.version = argv[++i];
     } else if (word == "--sequence") {
-      if (!Number(argv[++i], 1, 2000000000, number))
-        return Fail("--sequence is a whole number from 1 to 2000000000");
+      if (!Number(argv[++i], 1, Delivery::kMaxSequence, number))
+        return Fail("--sequence is a whole number from 1 to " +
+                    std::to_string(Delivery::kMaxSequence));
       info.sequence = static_cast<uint32_t>(number);
     } else if (word == "--release") {
-      if (!Number(argv[++i], 0, 99999, number))
-        return Fail("--release is a whole number from 0 to 99999");
+      if (!Number(argv[++i], 0, Delivery::kMaxRelease, number))
+        return Fail("--release is a whole number from 0 to " +
+                    std::to_string(Delivery::kMaxRelease));
       info.release = static_cast<int32_t>(number);
     } else if (word == "--restart") {
       info.restart = true;
@@ -104,6 +106,9 @@ int Pack(int argc, char** argv) {
   if (!Delivery::ChannelNameIsSafe(info.channel))
     return Fail("a channel's name is letters, digits and '_' (at most " +
                 std::to_string(Delivery::kMaxNameLength) + ")");
+  if (!Delivery::VersionIsSafe(info.version))
+    return Fail("a version is at most " + std::to_string(Delivery::kMaxVersionLength) +
+                " bytes without a control character");
   if (!WriteFile(out, UpdateKey::MakePackage(info, files))) return Fail("cannot write " + out);
   std::printf("wrote %s: %s %s (sequence %u%s), %zu file(s)\n", out.c_str(), info.channel.c_str(),
               info.version.c_str(), info.sequence,
