@@ -11,8 +11,10 @@
 
 #include "host/appbase.h"
 #include "host/utilcore/codepage.h"
+#include "host/utilcore/diagnostics.h"
 #include "hostenv/company.h"
 #include "hostenv/folders.h"
+#include "hostenv/log_capture.h"
 
 #include "console.h"
 #include "hostenv/updates.h"
@@ -222,6 +224,9 @@ int Run(Options options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Some commands learn from the module's log lines what it did: those are kept in memory
+  // whatever level the user's lxwdebug.ini keeps in the log file.
+  Host::CaptureFromLevel(Util::kLevelInfo);
   // The user at the terminal names the locks this process takes; --user overrides it.
   for (const char* variable : {"USER", "LOGNAME"}) {
     const char* user = std::getenv(variable);

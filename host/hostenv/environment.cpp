@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -83,6 +84,7 @@ struct Environment {
   int64_t clock = 0;                                 // a fixed clock; 0 while it runs
   int64_t clockShift = ClockShiftFromEnvironment();  // the running clock ahead of the real one
   std::deque<LogLine> capture;
+  int captureRank = INT_MAX;  // lines of this rank on are captured whatever the file's level
   FILE* logFile = nullptr;
   std::chrono::steady_clock::time_point lastFlush;
   std::string logPath;
@@ -211,7 +213,12 @@ Environment::~Environment() { CloseLogFile(*this); }
 
 void NoteIniWritten() { ++g_iniGeneration; }
 
-bool LogWants(int level) { return Rank(level) >= CurrentLogSettings(Env()).minimumRank; }
+bool LogWants(int level) {
+  Environment& env = Env();
+  return Rank(level) >= std::min(CurrentLogSettings(env).minimumRank, env.captureRank);
+}
+
+void CaptureFromLevel(int level) { Env().captureRank = Rank(level); }
 
 void SetSettingsDir(const std::string& dir, bool make) {
   Environment& env = Env();
@@ -248,8 +255,9 @@ const std::string& UserName() { return Env().userName; }
 void WriteLogLine(LogLine line) {
   Environment& env = Env();
   const LogSettings& settings = CurrentLogSettings(env);
-  if (Rank(line.level) < settings.minimumRank) return;
-  if (OpenLogFile(env)) {
+  const bool toFile = Rank(line.level) >= settings.minimumRank;
+  if (!toFile && Rank(line.level) < env.captureRank) return;
+  if (toFile && OpenLogFile(env)) {
     LastLine& last = env.lastLine;
     if (last.present && SameLine(last.line, line)) {
       ++last.repeats;

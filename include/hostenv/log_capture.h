@@ -24,6 +24,9 @@ struct LogLine {
 std::vector<LogLine> TakeLogLines();
 // True when some captured line contains the text (the capture is kept).
 bool LogContains(const std::string& text);
+// Captures the lines of this level and above even where lxwdebug.ini's [Log] Level keeps them
+// out of the file: the console learns from them what the module did.
+void CaptureFromLevel(int level);
 
 }  // namespace Host
 

@@ -92,6 +92,23 @@ TEST_F(PayrollConsoleTest, SendsTheSamplesPayrollDataOnceAndShowsTheAnswer) {
   EXPECT_EQ(company.find("secret123"), std::string::npos);
 }
 
+// The console learns what the send did from the module's log lines: a log kept to warnings
+// and errors does not turn a send the service took into one said not to be sent.
+TEST_F(PayrollConsoleTest, ASendIsToldAsItWentWhateverTheLogKeeps) {
+  std::ofstream(dir_.File("settings/lxwdebug.ini")) << "[Log]\nLevel=warning\n";
+  const std::string id = ItemPrefix();
+  server_.SetAnswer("/payroll/send", 200, "application/json",
+                    R"({"status":"accepted","taken":[")" + id + R"(:paycheck:1",")" + id +
+                        R"(:paycheck:2",")" + id + R"(:item:1"],"responses":[]})");
+  std::ofstream(dir_.File("answers")) << "PIN=secret123\n";
+  RunResult sent = Lorvanix("--answers " + LxTest::Quote(dir_.File("answers")) + " payroll --send");
+  EXPECT_EQ(sent.status, 0) << sent.out << sent.err;
+  EXPECT_NE(sent.out.find("The payroll data was sent."), std::string::npos) << sent.out;
+  EXPECT_EQ(LxTest::Slurp(dir_.File("settings/Logs/lorvanix.log")).find("took the payroll data"),
+            std::string::npos)
+      << "the file keeps to its level";
+}
+
 TEST_F(PayrollConsoleTest, ASendTakenInPartSaysWhatWaits) {
   std::string id = ItemPrefix();
   server_.SetAnswer(
