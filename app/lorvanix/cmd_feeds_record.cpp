@@ -95,7 +95,7 @@ int FeedsRecordRows(Console& console, int32_t recNum, const ParsedArgs& parsed) 
                   EscapeText(parsed.Value("ACCOUNT"), 60) + " lists the rows to review)");
     case -127:
       return Fail("another user reviews or reconciles the account: nothing was recorded");
-    case -110:  // the account's lock, which the company file would not write
+    case kLXBFeedsNotWritten:
       return Fail(NotStoredMessage("the account's review lock") + ": nothing was recorded");
     case -190:
       return Fail("the user has no right to the bank feeds: nothing was recorded");
