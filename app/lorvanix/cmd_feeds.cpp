@@ -152,15 +152,6 @@ struct Tables {
   bool utf8 = false;  // the lines come in UTF-8, not host text
 };
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    cells.push_back(line.substr(start, tab - start));
-  cells.push_back(line.substr(start));
-  return cells;
-}
-
 void TableLine(void* context, const char* text) {
   auto& tables = *static_cast<Tables*>(context);
   std::string line = text ? text : "";

@@ -43,15 +43,6 @@ struct Listing {
   bool wantHeader = false;
 };
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    cells.push_back(line.substr(start, tab - start));
-  cells.push_back(line.substr(start));
-  return cells;
-}
-
 void ListingLine(void* context, const char* text) {
   auto& listing = *static_cast<Listing*>(context);
   std::string line = Util::Cp1252ToUtf8(text ? text : "");
