@@ -139,9 +139,17 @@ std::string Ending(const std::string& number) {
   return number.substr(number.size() > 4 ? number.size() - 4 : 0);
 }
 
-// What the module's answer means for the user; "" for done.
+// Whether the account is of a kind a bank keeps statements of: a bank, card or credit line.
+bool KindLinked(int32_t recNum) {
+  short kind = CAccnt(recNum).GetType();
+  return kind == kAccntTypeBank || kind == kAccntTypeCreditCard ||
+         kind == kAccntTypeOtherCurrentLiability;
+}
+
+// What the module's answer means for the user, of the account of recNum (0: not known); ""
+// for done.
 std::string LinkError(int32_t result, const std::string& account, const std::string& bank,
-                      const std::string& what) {
+                      const std::string& what, int32_t recNum = 0) {
   switch (result) {
     case kLXBDone:
       return "";
@@ -150,6 +158,9 @@ std::string LinkError(int32_t result, const std::string& account, const std::str
     case kLXBNoBank:
       return "no online bank named " + bank;
     case kLXBTypeNotServed:
+      if (recNum && !KindLinked(recNum))
+        return account + " is an account of the kind " + AccountTypeWords(CAccnt(recNum)) +
+               "; only bank, credit card and credit line accounts are linked to a bank";
       return bank + " does not offer online banking for the account type of " + account;
     case kLXBAccountInUse:
       return "another user is changing the account " + account + "; try again later";
@@ -187,11 +198,6 @@ int AccountLink(Console& console, const ParsedArgs& parsed) {
     return Fail("a bank id (routing number) has at most 9 letters and digits");
   int32_t recNum = FindAccountNamed(Util::Utf8ToCp1252(name));
   if (!recNum) return Fail("no account named " + name + " (lorvanix accounts lists them)");
-  if (short kind = CAccnt(recNum).GetType(); kind != kAccntTypeBank &&
-                                             kind != kAccntTypeCreditCard &&
-                                             kind != kAccntTypeOtherCurrentLiability)
-    return Fail(name + " is an account of the kind " + AccountTypeWords(CAccnt(recNum)) +
-                "; only bank, credit card and credit line accounts are linked to a bank");
   uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
   const char* known = EBCache::MapBIDToBankName(bid);
   if (!bid || !known) {
@@ -233,11 +239,11 @@ int AccountLink(Console& console, const ParsedArgs& parsed) {
   if (move) error = LinkError(unlink(holder), holderName, bankName, "the link of " + holderName);
   if (error.empty()) {
     int32_t linked = link(recNum, bank.c_str(), routing.c_str(), number.c_str(), billPay ? 1 : 0);
-    if (linked == kLXBTypeNotServed && billPay)
+    if (linked == kLXBTypeNotServed && billPay && KindLinked(recNum))
       error = bankName +
               " does not offer online banking and bill payment for the account type of " + name;
     else
-      error = LinkError(linked, name, bankName, "the link of " + name);
+      error = LinkError(linked, name, bankName, "the link of " + name, recNum);
   }
   if (!error.empty()) {
     write.End(false);

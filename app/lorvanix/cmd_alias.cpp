@@ -11,6 +11,7 @@
 #include "host/utilcore/codepage.h"
 
 #include "console.h"
+#include "output.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ void CollectFeedsAlias(void* context, const char* text) {
     feeds.header = false;
     return;
   }
-  std::vector<std::string> cells;
-  for (size_t start = 0;;) {
-    size_t tab = line.find('\t', start);
-    cells.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
+  std::vector<std::string> cells = Cells(line);
   if (cells.size() < 3 || cells[2] != feeds.qualifiedName) return;
   std::string key = cells[0];
   for (char& c : key)

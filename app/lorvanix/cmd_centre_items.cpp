@@ -20,8 +20,6 @@ void Print(void* /*context*/, const char* text) {
   std::printf("%s\n", EscapeText(Util::Cp1252ToUtf8(text ? text : "")).c_str());
 }
 
-constexpr int32_t kCentreNotWritten = -325;  // the company file refused the change
-
 bool ReadItemId(const std::string& text, uint32_t& id) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -55,7 +53,7 @@ int RunCentreItems(Console& console, const ParsedArgs& args) {
     ReadItemId(item, id);
     int32_t status = act(action, id, Print, nullptr);
     if (status == -311) std::printf("Item %u: the centre lists no item of this id.\n", id);
-    if (status == kCentreNotWritten) {
+    if (status == kLXBCentreNotWritten) {
       std::fflush(stdout);
       Advise(NotStoredMessage("the deletion of item " + std::to_string(id)));
     }

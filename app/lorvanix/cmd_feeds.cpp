@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kReaderLevel = 5;
 constexpr int kErrorLevel = 4;
-// An open whose lock of the account the company file would not write.
-constexpr int32_t kFeedsLockNotWritten = -110;
 
 void Keep(void* context, const char* text) { *static_cast<std::string*>(context) = text; }
 
@@ -154,15 +152,6 @@ struct Tables {
   bool utf8 = false;  // the lines come in UTF-8, not host text
 };
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    cells.push_back(line.substr(start, tab - start));
-  cells.push_back(line.substr(start));
-  return cells;
-}
-
 void TableLine(void* context, const char* text) {
   auto& tables = *static_cast<Tables*>(context);
   std::string line = text ? text : "";
@@ -211,7 +200,7 @@ int Review(Console& console, int32_t recNum, const std::string& command,
   if (tables.all.empty()) {
     std::fputs(tables.out.c_str(), stdout);
     std::fflush(stdout);
-    if (status == kFeedsLockNotWritten)
+    if (status == kLXBFeedsNotWritten)
       return Fail(NotStoredMessage("the account's review lock") +
                   "; the account's bank feeds were not opened");
     return Fail("the account's bank feeds were not opened (result " + std::to_string(status) +

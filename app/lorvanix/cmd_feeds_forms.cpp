@@ -34,7 +34,7 @@ int CmdFeedsWindow(Console& console, const ParsedArgs& args) {
   if (status == -190) return Fail("the user has no right to the bank feeds (result -190)");
   if (status == -127)
     return Fail("the account is in use: another user reviews or reconciles it (result -127)");
-  if (status == -110)  // the account's lock, which the company file would not write
+  if (status == kLXBFeedsNotWritten)
     return Fail(NotStoredMessage("the account's review lock") + "; the window was not opened");
   if (status != 0) return Fail("the window was not opened (result " + std::to_string(status) + ")");
   return kExitDone;

@@ -43,15 +43,6 @@ struct Listing {
   bool wantHeader = false;
 };
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    cells.push_back(line.substr(start, tab - start));
-  cells.push_back(line.substr(start));
-  return cells;
-}
-
 void ListingLine(void* context, const char* text) {
   auto& listing = *static_cast<Listing*>(context);
   std::string line = Util::Cp1252ToUtf8(text ? text : "");
@@ -95,7 +86,7 @@ int FeedsRecordRows(Console& console, int32_t recNum, const ParsedArgs& parsed) 
                   EscapeText(parsed.Value("ACCOUNT"), 60) + " lists the rows to review)");
     case -127:
       return Fail("another user reviews or reconciles the account: nothing was recorded");
-    case -110:  // the account's lock, which the company file would not write
+    case kLXBFeedsNotWritten:
       return Fail(NotStoredMessage("the account's review lock") + ": nothing was recorded");
     case -190:
       return Fail("the user has no right to the bank feeds: nothing was recorded");

@@ -62,33 +62,16 @@ std::string PayeeListing(const std::vector<ListedPayee>& payees) {
   return text + ".\n";
 }
 
-// The lead days the name's payee has at each bank; none for a name without a payee.
-std::vector<BpPayeeBankInfo> LeadDaysOf(const std::string& name) {
-  int32_t recNum = FindNameNamed(name);
-  BpPayee engine;
-  if (!recNum || !VEBEPay().GetCache(recNum, &engine)) return {};
-  return engine.GetBankInfo();
-}
-
 // A payee made online is one the bank pays: it is recorded at the bank, with the lead days it
-// had before (the payee's record is written anew), or 0 until lorvanix payee sets them. False,
-// with the reason said, when that could not be written.
-bool RecordAtBank(const std::string& name, uint32_t bid, const std::vector<BpPayeeBankInfo>& kept) {
+// had there (the module keeps them when it writes the payee anew), or 0 until lorvanix payee
+// sets them. False, with the reason said, when that could not be written.
+bool RecordAtBank(const std::string& name, uint32_t bid) {
   int32_t recNum = FindNameNamed(name);
   VEBEPay store;
   BpPayee engine;
   if (!recNum || !store.GetCache(recNum, &engine)) return true;
-  bool changed = false;
-  for (const BpPayeeBankInfo& b : kept) {
-    if (engine.HasBankInfo(b.bid)) continue;
-    if (!engine.SetBankInfo(b.bid, b.daysWith, b.daysToPay)) return false;
-    changed = true;
-  }
-  if (!engine.HasBankInfo(bid)) {
-    if (!engine.SetBankInfo(bid, 0, 0)) return false;
-    changed = true;
-  }
-  if (!changed) return true;
+  if (engine.HasBankInfo(bid)) return true;
+  if (!engine.SetBankInfo(bid, 0, 0)) return false;
   CompanyWriteScope write;
   if (write.Began() && store.Add(engine) && write.Commit()) return true;
   write.End(false);
@@ -120,7 +103,6 @@ int CmdPayees(Console& console, const ParsedArgs& parsed) {
                                texts[3].c_str(), texts[4].c_str(), texts[5].c_str(),
                                texts[6].c_str()};
     char problems[kProblemsSize] = {};
-    std::vector<BpPayeeBankInfo> leadDays = LeadDaysOf(name);
     int32_t added = add(name.c_str(), &details, problems, sizeof problems);
     if (added == 0) {
       Fail(parsed.Value("--add") + " cannot be an online payee yet:");
@@ -133,7 +115,7 @@ int CmdPayees(Console& console, const ParsedArgs& parsed) {
                   "; try again when they are done");
     if (added < 0) return Fail(NotStoredMessage("the payee " + parsed.Value("--add")));
     uint32_t bid = EBCache::MapBankNameToBID(bank.c_str());
-    if (!RecordAtBank(name, bid, leadDays)) {
+    if (!RecordAtBank(name, bid)) {
       std::printf("%s is an online payee; the bank is told with the next send.\n",
                   parsed.Value("--add").c_str());
       std::fflush(stdout);

@@ -183,10 +183,11 @@ int Run(Options options) {
       break;
   }
   // A command that only reads writes nothing in the settings folder either: a folder named
-  // for the first time is not made for it.
-  if (!options.settings.empty())
-    Host::SetSettingsDir(options.settings, !OnlyReads(*command, args, options.create));
-  ReportStagedUpdates();
+  // for the first time is not made for it, and an update that waits for a restart waits on
+  // for the next command that writes.
+  const bool onlyReads = OnlyReads(*command, args, options.create);
+  if (!options.settings.empty()) Host::SetSettingsDir(options.settings, !onlyReads);
+  if (!onlyReads) ReportStagedUpdates();
   if (command->company == CompanyUse::kNone ||
       (command->withoutCompany && args.Has(command->withoutCompany))) {
     // Such a command may still read the settings folder (its registry, its keys).

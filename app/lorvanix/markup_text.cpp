@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/utilcore/codepage.h"
@@ -43,8 +44,10 @@ bool KnownTag(const std::string& name) {
 // The entity at text[at] ('&'): its characters into out and its length, or 0 when it is none
 // this renderer knows.
 size_t Entity(const std::string& text, size_t at, std::string& out) {
-  size_t semicolon = text.find(';', at);
-  if (semicolon == std::string::npos || semicolon - at > 10) return 0;
+  constexpr size_t kLongest = 10;  // from the '&' to the ';'
+  size_t semicolon = std::string_view(text).substr(at, kLongest + 1).find(';');
+  if (semicolon == std::string_view::npos) return 0;
+  semicolon += at;
   const std::string name = text.substr(at + 1, semicolon - at - 1);
   if (name.size() > 1 && name[0] == '#') {
     bool hex = name[1] == 'x' || name[1] == 'X';
@@ -98,8 +101,10 @@ struct Tag {
   }
 };
 
-// The tag at text[at] ('<'), or false when what follows is no tag this renderer knows.
-bool ReadTag(const std::string& text, size_t at, Tag& tag) {
+// The tag at whole[at] ('<'), or false when what follows is no tag this renderer knows. A tag
+// ends before the next '<', so an unclosed one costs no more than the text up to it.
+bool ReadTag(const std::string& whole, size_t at, Tag& tag) {
+  const std::string_view text = std::string_view(whole).substr(0, whole.find('<', at + 1));
   size_t i = at + 1;
   if (i < text.size() && text[i] == '/') {
     tag.closing = true;
@@ -108,7 +113,7 @@ bool ReadTag(const std::string& text, size_t at, Tag& tag) {
   size_t nameStart = i;
   while (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]))) ++i;
   if (i == nameStart || !std::isalpha(static_cast<unsigned char>(text[nameStart]))) return false;
-  tag.name = Lower(text.substr(nameStart, i - nameStart));
+  tag.name = Lower(std::string(text.substr(nameStart, i - nameStart)));
   if (!KnownTag(tag.name)) return false;
   if (i < text.size() && text[i] != '>' && text[i] != '/' &&
       !std::isspace(static_cast<unsigned char>(text[i])))
@@ -122,13 +127,13 @@ bool ReadTag(const std::string& text, size_t at, Tag& tag) {
     while (i < text.size() && text[i] != '=' && text[i] != '>' && text[i] != '/' &&
            !std::isspace(static_cast<unsigned char>(text[i])))
       ++i;
-    std::string name = Lower(text.substr(attrStart, i - attrStart));
+    std::string name = Lower(std::string(text.substr(attrStart, i - attrStart)));
     std::string value;
     if (i < text.size() && text[i] == '=') {
       ++i;
       if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
         size_t close = text.find(text[i], i + 1);
-        if (close == std::string::npos) return false;
+        if (close == std::string_view::npos) return false;
         value = text.substr(i + 1, close - i - 1);
         i = close + 1;
       } else {

@@ -42,6 +42,10 @@ std::string CsvLine(const std::vector<std::string>& fields);
 // is a terminal and the text is longer than its screen, as it is otherwise.
 void Page(const std::string& text);
 
+// The cells of a line of tab-separated columns, as the module lists its tables: one more than
+// its tabs.
+std::vector<std::string> Cells(const std::string& line);
+
 // The lines of a text that hold something, without the blanks and carriage returns that end
 // them: the paragraphs of a message the module gives, for indenting one a line.
 std::vector<std::string> NonEmptyLines(const std::string& text);

@@ -387,6 +387,9 @@ LX_EXPORT int32_t LXBFeedsRunCommand(int32_t recordNumber, const char* command,
 // the bank-feeds service could not be told (the account's next open tells it), or the code of
 // the open or of the command.
 constexpr int32_t kLXBFeedsSomeRefused = -3;
+// The workflow's code of a write the company file refused: at an open, the account's review
+// lock.
+constexpr int32_t kLXBFeedsNotWritten = -110;
 constexpr int32_t kLXBFeedsServiceNotTold = -5;
 LX_EXPORT int32_t LXBFeedsReview(int32_t recordNumber, const char* command, const char* argument,
                                  LXBFeedsTextFn each, void* context);
@@ -417,7 +420,9 @@ LX_EXPORT int32_t LXBCentreRun(const char* command, const char* argument, LXBFee
 // "mark", "unmark" or "delete": the item of the id in whichever of the open centre's
 // collections holds it (the outbox's first, then the inbox's), with one line for each saying
 // what became of it. Answers the command's code, -311 when no collection holds the id, -314
-// when an item received from the bank is to be marked.
+// when an item received from the bank is to be marked, kLXBCentreNotWritten when the company
+// file refused the change.
+constexpr int32_t kLXBCentreNotWritten = -325;
 LX_EXPORT int32_t LXBCentreItem(const char* action, uint32_t itemId, LXBFeedsTextFn each,
                                 void* context);
 // Closes the open centre (its exclusive use given back).

@@ -27,22 +27,35 @@ bool AskHostDateQuestion(short textEntry, short questionEntry, int days) {
   return MessageContextContainer::YesNoMsgO(host, kHostDateWarnings, 0, question, 1, true) == 1;
 }
 
+DateWarningFound ClassifyTransactionDate(DateType32 date, bool withClosedPeriod) {
+  PrefsTag* prefs = PrefGetPrefHandle();
+  DateType32 today = GetSystemDate();
+  DateType32 closing = prefs->GetCurrentClosingDate();
+  if (withClosedPeriod && !closing.IsNull() && DateCompare(date, closing) < 1)
+    return {DateWarning::kClosedPeriod, 0};
+  if (prefs->GetPastDateWarningBit()) {
+    int days = prefs->GetDateWarningPast();
+    if (DateCompare(date, DateSub(today, days)) < 0) return {DateWarning::kPast, days};
+  }
+  if (prefs->GetFutureDateWarningBit()) {
+    int days = prefs->GetDateWarningFuture();
+    if (DateCompare(date, DateAdd(today, days)) > 0) return {DateWarning::kFuture, days};
+  }
+  return {};
+}
+
 extern "C" LX_EXPORT int32_t LXBConfirmTransactionDate(uint32_t date) {
   return Guarded(LX_HERE, "OLB::LXBConfirmTransactionDate", int32_t{0}, [&]() -> int32_t {
-    DateType32 day = DateType32::FromValue(date);
-    PrefsTag* prefs = PrefGetPrefHandle();
-    DateType32 today = GetSystemDate();
-    DateType32 closing = prefs->GetCurrentClosingDate();
-    if (!closing.IsNull() && DateCompare(day, closing) < 1) return AskRecordInClosedPeriod();
-    if (prefs->GetPastDateWarningBit()) {
-      int days = prefs->GetDateWarningPast();
-      if (DateCompare(day, DateSub(today, days)) < 0)
-        return AskHostDateQuestion(kPastDateText, kPastDateQuestion, days);
-    }
-    if (prefs->GetFutureDateWarningBit()) {
-      int days = prefs->GetDateWarningFuture();
-      if (DateCompare(day, DateAdd(today, days)) > 0)
-        return AskHostDateQuestion(kFutureDateText, kFutureDateQuestion, days);
+    DateWarningFound found = ClassifyTransactionDate(DateType32::FromValue(date));
+    switch (found.kind) {
+      case DateWarning::kClosedPeriod:
+        return AskRecordInClosedPeriod();
+      case DateWarning::kPast:
+        return AskHostDateQuestion(kPastDateText, kPastDateQuestion, found.days);
+      case DateWarning::kFuture:
+        return AskHostDateQuestion(kFutureDateText, kFutureDateQuestion, found.days);
+      case DateWarning::kNone:
+        break;
     }
     return int32_t{1};
   });

@@ -15,6 +15,7 @@
 #include "host/utilcore/tstring.h"
 #include "host/win.h"
 
+#include "lxonline/entry_points.h"
 #include "lxonline/xml_buffer.h"
 
 // The front end's buffer: on the way in its text ends at a NUL or at its byte count, whichever
@@ -34,7 +35,7 @@ constexpr long kCentreItemNotFound = -311;
 constexpr long kCentreWrongItemType = -314;
 constexpr long kCentreCloseFailed = -324;
 // The company file refused the change (beyond the list of texts: its text is the default one).
-constexpr long kCentreNotWritten = -325;
+constexpr long kCentreNotWritten = kLXBCentreNotWritten;
 constexpr long kCentreDataLoading = -313;
 constexpr long kCentreNoMessages = -321;
 constexpr long kCentreNoPermission = -322;

@@ -432,26 +432,26 @@ bool CMultiTxnAddForm::Record() {
 // A date in the closed period, or beyond the past- or future-date warning's days from today,
 // is asked about once per batch; the answer holds for the batch's later rows of that kind.
 bool CMultiTxnAddForm::DateAccepted(DateType32 date) {
-  PrefsTag* prefs = PrefGetPrefHandle();
-  DateType32 closing = prefs->GetCurrentClosingDate();
-  DateType32 today = GetSystemDate();
+  DateWarningFound found = ClassifyTransactionDate(date);
   int kind;
-  if (!closing.IsNull() && DateCompare(date, closing) < 1)
-    kind = kDateClosed;
-  else if (prefs->GetPastDateWarningBit() &&
-           DateCompare(date, DateSub(today, prefs->GetDateWarningPast())) < 0)
-    kind = kDatePast;
-  else if (prefs->GetFutureDateWarningBit() &&
-           DateCompare(date, DateAdd(today, prefs->GetDateWarningFuture())) > 0)
-    kind = kDateFuture;
-  else
-    return true;
+  switch (found.kind) {
+    case DateWarning::kClosedPeriod:
+      kind = kDateClosed;
+      break;
+    case DateWarning::kPast:
+      kind = kDatePast;
+      break;
+    case DateWarning::kFuture:
+      kind = kDateFuture;
+      break;
+    default:
+      return true;
+  }
   if (!m_asked[kind]) {
-    bool yes = kind == kDateClosed ? AskClosedPeriod(closing)
-               : kind == kDatePast ? AskHostDateQuestion(kPastDateText, kPastDateQuestion,
-                                                         prefs->GetDateWarningPast())
-                                   : AskHostDateQuestion(kFutureDateText, kFutureDateQuestion,
-                                                         prefs->GetDateWarningFuture());
+    bool yes = kind == kDateClosed ? AskClosedPeriod(PrefGetPrefHandle()->GetCurrentClosingDate())
+               : kind == kDatePast
+                   ? AskHostDateQuestion(kPastDateText, kPastDateQuestion, found.days)
+                   : AskHostDateQuestion(kFutureDateText, kFutureDateQuestion, found.days);
     m_answers[kind] = yes ? 0 : -1;
     m_asked[kind] = 1;
   }

@@ -520,7 +520,10 @@ unsigned char WriteOnlinePayee(const CName& name, const PayeeTag& tag, unsigned 
         ok = DeletePayeeRecById(recNum) == 1;  // written again below
       } else {
         ok = DeletePayeeRecord(name);
+        // The payee is written anew, but its lead days at each bank stay the user's.
+        std::vector<BpPayeeBankInfo> banks = payee.GetBankInfo();
         payee.CleanData();
+        for (const BpPayeeBankInfo& b : banks) payee.SetBankInfo(b.bid, b.daysWith, b.daysToPay);
       }
     }
     payee.SetPayeeId(recNum);

@@ -182,10 +182,6 @@ LX_EXPORT DateType32 GetValidPayeeDate(const CName& payee, const CAccnt& account
     DateType32 valid = date;
     DateType32 earliest = date;
     DateType32 latest = date;
-    if (!DateIsBusinessDay(date)) {
-      valid = PrevBusinessDay(date);
-      wasMoved = 1;
-    }
     if (PayeeFileScope payees; payees.IsOpen()) {
       std::string name = EnginePayeeName(payee);
       OEDateTime first;
@@ -200,7 +196,6 @@ LX_EXPORT DateType32 GetValidPayeeDate(const CName& payee, const CAccnt& account
     } else if (date > latest) {
       // The year's limit moved it, not the weekend it fell on: the warning is about the limit.
       valid = latest;
-      wasMoved = 0;
     } else if (!DateIsBusinessDay(date)) {
       valid = PrevBusinessDay(date);
       wasMoved = 1;

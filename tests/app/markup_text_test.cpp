@@ -51,6 +51,18 @@ TEST(MarkupTextTest, PagesAndMessagesReadAsPlainText) {
   }
 }
 
+TEST(MarkupTextTest, ABanksTextOfManyUnclosedEntitiesOrTagsIsReadInOnePassAndKept) {
+  // Each stays as written, and is not taken into a tag that closes after it: the markup after
+  // them is still read. None is searched beyond where it could end.
+  for (const char* piece : {"&", "&amp", "<b x", "<b x=\"", "<b x='y"}) {
+    SCOPED_TRACE(piece);
+    std::string run;
+    for (int i = 0; i < 100000; ++i) run += piece;
+    EXPECT_EQ(RenderMarkup(run), run);
+    EXPECT_EQ(RenderMarkup(run + "<b>bold</b>&amp;"), run + "bold&");
+  }
+}
+
 TEST(MarkupTextTest, APromptIsShownRenderedAndAnsweredAsItCame) {
   Host::Prompt prompt;
   prompt.title = "<b>Sign in</b>";

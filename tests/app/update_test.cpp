@@ -153,7 +153,7 @@ TEST_F(UpdateConsoleTest, StopReachesTheUpdateOfAnotherLorvanixOnTheSameCompanyF
   EXPECT_EQ(server_.PackageRequests("Message"), 0u);
 }
 
-TEST_F(UpdateConsoleTest, AReleaseThatWaitsForTheRestartIsInstalledAsLorvanixStarts) {
+TEST_F(UpdateConsoleTest, AReleaseThatWaitsForTheRestartIsInstalledByTheNextLorvanixThatWrites) {
   LxTest::UpdateServer::Channel patch;
   patch.name = "Patch";
   patch.display = "Maintenance Releases";
@@ -166,6 +166,11 @@ TEST_F(UpdateConsoleTest, AReleaseThatWaitsForTheRestartIsInstalledAsLorvanixSta
   LxTest::RunResult r = RunOnCompany(dir_, {"update", "--now", "--channel", "Patch"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Install pending"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("settings/Update/Patch/lxpatch.dat")));
+  // A command that only reads writes nothing in the settings folder: the release waits on.
+  r = RunOnCompany(dir_, {"accounts"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("waited for a restart"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir_.File("settings/Update/Patch/lxpatch.dat")));
   r = RunOnCompany(dir_, {"update", "--status"});
   EXPECT_EQ(r.status, 0) << r.err;

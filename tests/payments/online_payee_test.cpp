@@ -322,3 +322,25 @@ TEST_F(OnlinePayeeTest, ThePayeeForAnAccountReadsBackWithTheNamesPhoneWhenItHasN
   EXPECT_STREQ(read.account, "ACCT-1234");
   EXPECT_STREQ(read.phone, "2175550100") << "the name's own phone, as its digits";
 }
+
+TEST_F(OnlinePayeeTest, APayeeWrittenAnewUnderANewNameOrAccountKeepsItsLeadDays) {
+  CName name = Vendor("Power Co", GoodDetails());
+  PayeeTag tag;
+  ASSERT_EQ(ValidateOnlinePayee(2, name, &tag, nullptr, nullptr), 1);
+  ASSERT_EQ(WriteOnlinePayee(name, tag, 0, 0, OEString()), 1);
+  BpPayee stored;
+  ASSERT_EQ(GetPayeeById(name.GetRecNum(), &stored), 1);
+  ASSERT_TRUE(stored.SetBankInfo(PaymentsTest::kBid, 3, 5));
+  ASSERT_EQ(UpdatePayeeRecById(name.GetRecNum(), stored), 1);
+
+  for (const char* account : {"ACCT-9999", "ACCT-1234"}) {
+    SCOPED_TRACE(account);
+    std::strcpy(tag.account, account);
+    ASSERT_EQ(WriteOnlinePayee(name, tag, 0, 0, OEString()), 1);
+    ASSERT_EQ(GetPayeeById(name.GetRecNum(), &stored), 1);
+    EXPECT_STREQ(stored.GetAddress().account.c_str(), account);
+    ASSERT_TRUE(stored.HasBankInfo(PaymentsTest::kBid));
+    EXPECT_EQ(stored.GetDaysWith(PaymentsTest::kBid, OEString()), 3);
+    EXPECT_EQ(stored.GetDaysToPay(PaymentsTest::kBid, OEString()), 5);
+  }
+}

@@ -119,6 +119,9 @@ TEST_F(PaymentDatesTest, ModelOneHoldsOneDateOnTheBusinessDayBeforeAndInsideTheY
        D(2028, 12, 26), TooLateToDeliver(D(2028, 12, 22), D(2028, 12, 26)), D(2028, 12, 22), 17},
       {"a processing Saturday", Asked::kProcess, D(2028, 12, 30), D(2028, 12, 29), D(2028, 12, 29),
        NotBusinessDay(D(2028, 12, 30), D(2028, 12, 29))},
+      // Moved later to the first day, not back from the weekend.
+      {"a past processing Sunday", Asked::kProcess, D(2028, 12, 17), D(2028, 12, 20),
+       D(2028, 12, 20), TooLateToProcess(D(2028, 12, 17), D(2028, 12, 20))},
   });
 }
 
@@ -130,6 +133,8 @@ TEST_F(PaymentDatesTest, ModelTwoMakesTheDeliveryDateTheProcessingDate) {
        NotBusinessDay(D(2028, 12, 23), D(2028, 12, 22))},
       {"yesterday", Asked::kDelivery, D(2028, 12, 19), D(2028, 12, 20), D(2028, 12, 20),
        TooLateToProcess(D(2028, 12, 19), D(2028, 12, 20))},
+      {"a past Sunday", Asked::kDelivery, D(2028, 12, 17), D(2028, 12, 20), D(2028, 12, 20),
+       TooLateToProcess(D(2028, 12, 17), D(2028, 12, 20))},
       {"beyond the year", Asked::kDelivery, D(2030, 1, 3), D(2029, 12, 19), D(2029, 12, 19),
        YearInAdvance(D(2029, 12, 19))},
       {"a processing holiday", Asked::kProcess, D(2029, 1, 1), D(2028, 12, 29), D(2028, 12, 29),

@@ -19,6 +19,7 @@
 #include "bankfeeds/model/list_collections.h"
 #include "bankfeeds/model/workflow_data.h"
 #include "bankfeeds/model/xml_converter.h"
+#include "lxonline/entry_points.h"
 
 class CNewLXTransaction;
 class CTransaction;
@@ -49,7 +50,7 @@ using AliasRuleList = std::vector<std::unique_ptr<CAliasTxnRule>>;
 // Workflow codes of the provider.
 constexpr long kProviderCannotReadDownloaded = -106;
 constexpr long kProviderCannotReadRegister = -107;
-constexpr long kProviderChangeFailed = -110;
+constexpr long kProviderChangeFailed = kLXBFeedsNotWritten;
 constexpr long kProviderDeleteFailed = -115;
 constexpr long kProviderUnknownName = -132;
 constexpr long kProviderUnknownAccount = -133;

@@ -47,34 +47,23 @@ int32_t RecordRefusal(int32_t host) {
 void COLBWorkFlowValidationRuleEngine::ResetDateBatch() { Batch() = DateBatch(); }
 
 bool COLBWorkFlowValidationRuleEngine::IsOnOrBeforeClosingDate(DateType32 date) const {
-  DateType32 closing = PrefGetPrefHandle()->GetCurrentClosingDate();
-  if (closing.IsNull()) return false;  // no closed period
-  return DateCompare(date, closing) < 1;
+  return ClassifyTransactionDate(date).kind == DateWarning::kClosedPeriod;
 }
 
+// The closed period is the date stage's own question (RunDateStage).
 int32_t COLBWorkFlowValidationRuleEngine::DoValidateDates(DateType32 date) {
-  PrefsTag* prefs = PrefGetPrefHandle();
-  DateType32 today = GetSystemDate();
   DateBatch& batch = Batch();
-  if (prefs->GetPastDateWarningBit()) {
-    int16_t days = prefs->GetDateWarningPast();
-    if (DateCompare(date, DateSub(today, days)) < 0) {
-      if (!batch.pastOpen) return batch.pastAnswer ? 0 : kDateWarningDeclined;
-      batch.pastAnswer = AskHostDateQuestion(kPastDateText, kPastDateQuestion, days);
-      batch.pastOpen = false;
-      return batch.pastAnswer ? 0 : kDateWarningDeclined;
-    }
+  DateWarningFound found = ClassifyTransactionDate(date, false);
+  const bool past = found.kind == DateWarning::kPast;
+  if (!past && found.kind != DateWarning::kFuture) return 0;
+  bool& open = past ? batch.pastOpen : batch.futureOpen;
+  bool& answer = past ? batch.pastAnswer : batch.futureAnswer;
+  if (open) {
+    answer = past ? AskHostDateQuestion(kPastDateText, kPastDateQuestion, found.days)
+                  : AskHostDateQuestion(kFutureDateText, kFutureDateQuestion, found.days);
+    open = false;
   }
-  if (prefs->GetFutureDateWarningBit()) {
-    int16_t days = prefs->GetDateWarningFuture();
-    if (DateCompare(date, DateAdd(today, days)) > 0) {
-      if (!batch.futureOpen) return batch.futureAnswer ? 0 : kDateWarningDeclined;
-      batch.futureAnswer = AskHostDateQuestion(kFutureDateText, kFutureDateQuestion, days);
-      batch.futureOpen = false;
-      return batch.futureAnswer ? 0 : kDateWarningDeclined;
-    }
-  }
-  return 0;
+  return answer ? 0 : kDateWarningDeclined;
 }
 
 int32_t COLBWorkFlowValidationRuleEngine::RunDateStage(DateType32 date, CTransaction* txn,

@@ -21,6 +21,7 @@
 
 #include "bankfeeds/model/matching_rule_engine.h"
 #include "bankfeeds/provider/workflow_provider.h"
+#include "lxonline/entry_points.h"
 #include "lxonline/xml_buffer.h"
 
 class COLBWorkflowData;
@@ -35,7 +36,7 @@ constexpr long kWorkflowNullBuffer = -105;
 constexpr long kWorkflowAccountNotFound = -112;
 constexpr long kWorkflowCannotLockAccount = -127;
 // The company file refused a write (the account's reconcile lock, at an open).
-constexpr long kWorkflowWriteRefused = -110;
+constexpr long kWorkflowWriteRefused = kLXBFeedsNotWritten;
 constexpr long kWorkflowRulesUnread = -128;
 constexpr long kWorkflowNoRight = -190;
 // The right the transaction list asks.

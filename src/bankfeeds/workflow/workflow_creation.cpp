@@ -32,7 +32,7 @@ namespace {
 using Controller = COLBWorkflowMasterController;
 
 constexpr long kNoWorkflow = -101;
-constexpr long kRecordWriteFailed = -110;
+constexpr long kRecordWriteFailed = kLXBFeedsNotWritten;
 constexpr long kBadDownloadedId = -118;
 constexpr long kDateStageRefused = -299;
 
