@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -441,6 +442,41 @@ TEST_F(MatchWindowSessionTest, DoneSavesEachRowWithItsMarksOrNeitherAndAnswersWh
     } else {
       EXPECT_EQ(result, 0) << "a refused write Done did without";
     }
+  }
+}
+
+// A row changed in the window whose match state stays as the file has it and whose write the
+// file refuses is named as not saved, and the window answers that it saved nothing.
+TEST_F(MatchWindowSessionTest, DoneNamesARowNotSavedWhoseStateDidNotChange) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of Done refused");
+    const std::string payee = "Unchanged " + std::to_string(n);
+    int32_t account = MakeAccount(payee.c_str());
+    StoreRow(account, Row(Day(-3), -1200, payee.c_str(), 1, "", "as sent"));
+    user_.Scripted().ClearShown();
+    Answer({"OK", "Done", "Yes"});
+    user_.At(user_.Rounds() + 1, [n] {
+      OnlineStmtTxTag& row = Matching().current->data->rows.at(0);
+      std::snprintf(row.Memo, sizeof row.Memo, "%s", "edited");
+      row.Changed = 1;
+      Host::FailNthWrite(n);
+    });
+    int32_t result = LXBOpenMatchingWindow(account);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    OnlineStmtTxTag stored{};
+    OLStmtIterator rows(CAccnt(account), nullptr, false, kMatchStateUnmatched);
+    ASSERT_TRUE(rows.First(&stored));
+    EXPECT_EQ(stored.MatchedStateType, kMatchStateUnmatched);
+    if (std::string(stored.Memo) == "edited") {
+      EXPECT_EQ(result, 0);
+      EXPECT_FALSE(fired && Shown("could not save the matches"));
+    } else {
+      EXPECT_TRUE(fired);
+      EXPECT_NE(Told("could not save the matches").find(payee), std::string::npos);
+      EXPECT_EQ(result, kLXBMatchNotSaved);
+    }
+    if (!fired) break;
   }
 }
 
