@@ -277,15 +277,15 @@ int32_t Session::Close() {
   std::vector<OnlineStmtTxTag*> unsaved;
   int32_t failed = MatchingWriteBack(m_data.get(), &unsaved);
   bool takenBack = TakeBackWindowMarks(m_data.get(), unsaved, false);
+  const std::string left = takenBack ? "" : " " + MarksLeftText(m_account);
   if (failed > 0) {
     Warn("Lorvanix could not save the matches of " + std::to_string(failed) +
-         " downloaded transactions. Match them again." +
-         (takenBack ? ""
-                    : " Their register transactions stay marked until the account's "
-                      "matching opens again."));
+         " downloaded transactions. Match them again." + left);
     return kLXBMatchNotSaved;
   }
-  return takenBack ? 0 : kLXBMatchNotSaved;
+  if (takenBack) return 0;
+  Warn("Lorvanix saved the matches." + left);
+  return kLXBMatchSavedInPart;
 }
 
 std::string Session::WhyUnmatched(const OnlineStmtTxTag& row) {

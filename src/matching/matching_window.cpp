@@ -329,13 +329,6 @@ std::string RowText(const OnlineStmtTxTag& row) {
          (row.Payee[0] ? std::string(" ") + row.Payee : std::string());
 }
 
-// What is kept of the marks the company file would not take back.
-std::string MarksLeftText(const CAccnt& account) {
-  return "The company file refused to take back the marks of their register transactions; they "
-         "are taken back when the matching window of " +
-         std::string(account.GetName().c_str()) + " opens again.";
-}
-
 // Done: the rows written back, the centre's inbox rebuilt, and the user told when nothing is
 // left to match.
 void MatchingAccepted(DownloadDataTag* data) {
@@ -359,6 +352,8 @@ void MatchingAccepted(DownloadDataTag* data) {
     LXWarnMsgO(nullptr, LX_HERE, text.c_str(), false);
   } else if (!takenBack) {
     ++data->refused;
+    LXWarnMsgO(nullptr, LX_HERE,
+               ("Lorvanix saved the matches. " + MarksLeftText(data->reg.account)).c_str(), false);
   }
   if (g_doneSink) g_doneSink();
   if (!UnmatchedTxExist(data->reg.account)) OneTimeMessage(nullptr, kAllMatchedMessage);
@@ -572,6 +567,13 @@ bool WriteRowBack(DownloadDataTag* data, OnlineStmtTxTag& row, const CAccnt& acc
 }
 
 }  // namespace
+
+// What is kept of the marks the company file would not take back.
+std::string MarksLeftText(const CAccnt& account) {
+  return "The company file refused to take back the marks of their register transactions; they "
+         "are taken back when the matching window of " +
+         std::string(account.GetName().c_str()) + " opens again.";
+}
 
 // Every changed row is written, a failure does not stop the others (their register targets
 // are already marked), and the last matched date comes from the rows written.

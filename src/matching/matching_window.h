@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/appbase.h"
@@ -43,6 +44,9 @@ void MatchingReloadRows(HWND form, DownloadDataTag* data);
 // the rows written; answers how many rows could not be written (all of them when the account
 // could not be written), and lists them in unsaved in the rows' order.
 int32_t MatchingWriteBack(DownloadDataTag* data, std::vector<OnlineStmtTxTag*>* unsaved);
+
+// What is kept of the marks the company file would not take back, said to the user.
+std::string MarksLeftText(const CAccnt& account);
 
 // The three actions on the selected row.
 void MatchingMatch(HWND form, DownloadDataTag* data);

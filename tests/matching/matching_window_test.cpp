@@ -34,6 +34,7 @@
 #include "matching/matching_fixture.h"
 #include "matching/matching_state.h"
 #include "matching/multi_add_form.h"
+#include "matching/window_marks.h"
 
 namespace LxTest {
 namespace {
@@ -478,6 +479,33 @@ TEST_F(MatchWindowSessionTest, DoneNamesARowNotSavedWhoseStateDidNotChange) {
     }
     if (!fired) break;
   }
+}
+
+// Marks the file will not take back when every row was saved are told, and the window and the
+// session answer that they did part of what they were asked.
+TEST_F(MatchWindowSessionTest, MarksNotTakenBackAfterASavedDoneAreTold) {
+  MakeTxn(checking_, Day(-3), -1200, MakeName("Kept"));
+  StoreRow(checking_, Row(Day(-3), -1200, "Kept"));
+  const uint32_t stray = MakeTxn(checking_, Day(-300), -777, 0, "", "", kClearedDownloaded);
+  Answer({"OK", "Done"});
+  user_.At(user_.Rounds() + 1, [this, stray] {
+    ASSERT_TRUE(KeepLineMarks(checking_, {{stray}, {}}));
+    Host::RefuseWritesTo("reg_targets", 0);
+  });
+  int32_t result = LXBOpenMatchingWindow(checking_);
+  Host::RefuseWritesTo("");
+  EXPECT_EQ(StateOf(checking_, "Kept"), kMatchStateMatched);
+  EXPECT_TRUE(Shown("Lorvanix saved the matches."));
+  EXPECT_TRUE(Shown("they are taken back when the matching window of Checking opens again"));
+  EXPECT_EQ(result, kLXBMatchSavedInPart);
+
+  user_.Scripted().ClearShown();
+  ASSERT_TRUE(KeepLineMarks(checking_, {{stray}, {}}));
+  Host::RefuseWritesTo("reg_targets", 0);
+  result = LXBMatchAccount(checking_, kLXBMatchList, 0, 0, nullptr, nullptr);
+  Host::RefuseWritesTo("");
+  EXPECT_TRUE(Shown("Lorvanix saved the matches."));
+  EXPECT_EQ(result, kLXBMatchSavedInPart);
 }
 
 TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
