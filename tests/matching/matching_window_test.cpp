@@ -989,6 +989,32 @@ TEST_F(MatchWindowSessionTest, AddMultipleUnderARefusedWriteAnswersWhatItSaved) 
   }
 }
 
+// A row recorded whose link the file refuses (its lock not taken) is Added, and its new
+// transaction stays cleared as downloaded after Done and at the next open.
+TEST_F(MatchWindowSessionTest, AddMultipleRowRecordedButNotLinkedKeepsItsClearedMark) {
+  bool added = false;
+  for (int k = 0; k < 6 && !added; ++k) {
+    SCOPED_TRACE("lock " + std::to_string(k + 1) + " refused");
+    int32_t account = MakeAccount(("Unlinked " + std::to_string(k)).c_str());
+    StoreRow(account, Row(Day(-2), -700, ""));
+    Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "OK", "Done", "Yes"});
+    user_.At(user_.Rounds() + 1, [k] { Host::RefuseWritesTo("mu_locks", k); });
+    LXBOpenMatchingWindow(account);
+    Host::RefuseWritesTo("");
+    added = StateOf(account, "") == kMatchStateAdded;
+    if (!added) continue;
+    CAccnt a(account);
+    OpenMatchingWindow(0, a);  // cancelled: what an earlier window left is taken back
+    TransTag trans;
+    ASSERT_TRUE(OnlyTransaction(account, trans));
+    TargCriteria criteria;
+    criteria.account = account;
+    for (uint32_t id : FindTargs(criteria))
+      EXPECT_EQ(Target(id).GetClearedState(), kClearedDownloaded);
+  }
+  EXPECT_TRUE(added) << "no refused lock left a row recorded but not linked";
+}
+
 // A row recorded by an earlier Add Multiple of the window whose link failed is marked Added:
 // the next Add Multiple does not offer it, so it is not recorded twice.
 TEST_F(MatchWindowSessionTest, AddMultipleDoesNotOfferARowAddedAlready) {
