@@ -268,20 +268,27 @@ long UpdateLXAliases(Controller& c, Util::TString& io) {
       break;
     }
     const Util::TString action = value("Action");
-    if (action == Util::TString("UPDATE"))
-      result =
-          c.GetProvider().UpdateAlias(item("AliasNameOld", "RuleOld", "LXLongNameOld"), added, 1);
-    else if (action == Util::TString("ADD")) {
-      result = c.GetProvider().AddAlias(added);
+    auto add = [&c, &added] {
+      long r = c.GetProvider().AddAlias(added);
       // An alias added after the one-time conversion is made a rule at once: it would never be
       // converted, nor used, otherwise.
-      if (result == 0 && !c.GetProvider().NeedsAliasConversion())
-        result = c.GetProvider().ConvertNameAlias(added);
-      if (result == 0) TakeIntoNamesList(added);
-    } else if (action == Util::TString("DELETE"))
+      if (r == 0 && !c.GetProvider().NeedsAliasConversion())
+        r = c.GetProvider().ConvertNameAlias(added);
+      if (r == 0) TakeIntoNamesList(added);
+      return r;
+    };
+    if (action == Util::TString("UPDATE")) {
+      // An exact alias of the names list is changed there, as deleted and added, so that the
+      // names list keeps no alias without its twin here.
+      const stAliasRecord old = item("AliasNameOld", "RuleOld", "LXLongNameOld");
+      result = DeletedFromNamesList(old) ? add() : c.GetProvider().UpdateAlias(old, added, 1);
+    } else if (action == Util::TString("ADD")) {
+      result = add();
+    } else if (action == Util::TString("DELETE")) {
       result = DeletedFromNamesList(added) ? 0 : c.GetProvider().DeleteAlias(added);
-    else
+    } else {
       result = kUnknownAliasAction;
+    }
     if (result != 0) break;
   }
   COLBWorkflowData* data = c.GetWorkflowData();
