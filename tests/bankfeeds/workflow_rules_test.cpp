@@ -201,6 +201,42 @@ TEST_F(WorkflowRulesTest, AnExactAliasUpdatedInTheBankFeedsStaysChangedAtTheNext
   EXPECT_EQ(Rules(), (std::vector<std::string>{"Harbor Rentals", "Power Co"}));
 }
 
+// An exact alias added in the bank feeds lands with its rule and its names-list alias, or not at
+// all, whatever write the file refuses.
+TEST_F(WorkflowRulesTest, AnExactAliasAddedLandsWholeOrNotAtAll) {
+  using OnlineBanking::Alias;
+  CName harbor;
+  ASSERT_TRUE(harbor.StringToItem("Harbor Rentals"));
+  ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias("hbr rent", harbor.GetRecNum()));
+  ASSERT_EQ(Controller().GetProvider().ConvertAliasesOnce(), 0);
+  const std::vector<std::string> aliases = Aliases();
+  const std::vector<std::string> rules = Rules();
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 100);
+    SCOPED_TRACE(n);
+    Host::FailNthWrite(n);
+    long result = Run("UpdateLXAliases",
+                      AliasTable({{"ADD", "POWER CO ONLINE", "Matches Exactly", "Power Co"}}));
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (result == 0) {
+      EXPECT_TRUE(Alias::Exists("power co online"));
+      EXPECT_EQ(Rules().size(), rules.size() + 1);
+      EXPECT_EQ(Aliases().size(), aliases.size() + 1);
+      Run("UpdateLXAliases",
+          AliasTable({{"DELETE", "POWER CO ONLINE", "Matches Exactly", "Power Co"}}));
+    } else {
+      EXPECT_FALSE(Alias::Exists("power co online"));
+      EXPECT_EQ(Rules(), rules);
+    }
+    EXPECT_EQ(Aliases(), aliases);
+    if (!fired) {
+      EXPECT_EQ(result, 0);
+      break;
+    }
+  }
+}
+
 // The alias of the names list and the bank feeds' rule land together whatever write fails; an
 // alias an older file kept without its twin is taken where the bank feeds convert theirs, a
 // stale one (of a name deleted since) is not.
