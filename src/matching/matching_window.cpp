@@ -376,7 +376,7 @@ void MatchingDestroyed(HWND form, DownloadDataTag* data) {
                  false);
     }
   }
-  Matching().lastOutcome = {data->saved, data->refused, true, false};
+  Matching().lastOutcome = {data->saved, data->refused, false};
   RegObjFreeState(RegObj(form));
   data->reconcileLock.reset();
   data->statementList.reset();
