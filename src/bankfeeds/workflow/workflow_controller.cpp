@@ -276,12 +276,7 @@ long COLBWorkflowMasterController::OpenWorkflowForAccount(const char* account,
   if (long r = SetUp()) return r;
   CAccnt accountObject(static_cast<int32_t>(recNum), 1);
   if (!accountObject.IsValid()) return kWorkflowUnknownAccount;
-  const uint32_t refusedBefore = CompanyWritesRefused();
-  m_reconcileLock.reset(AcquireReconcileFeatureLock(accountObject, true));
-  // A lock the file would not write is no other user's.
-  if (!m_reconcileLock)
-    return CompanyWritesRefused() != refusedBefore ? kWorkflowWriteRefused
-                                                   : kWorkflowCannotLockAccount;
+  if (long r = TakeReconcileLock(accountObject)) return r;
   LockReturnInfoType info;
   accountObject.AcquireUseLock(&info);
   if (info.lockState == kLockStateChanged || info.lockState == kLockStateDeleted) {
@@ -292,6 +287,15 @@ long COLBWorkflowMasterController::OpenWorkflowForAccount(const char* account,
   if (long r = OpenAccount(static_cast<int32_t>(recNum), qualified)) return r;
   return COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateWorkflowDataXML(*m_data, document,
                                                                                   kWorkflowIndent);
+}
+
+long COLBWorkflowMasterController::TakeReconcileLock(const CAccnt& account) {
+  const uint32_t refusedBefore = CompanyWritesRefused();
+  m_reconcileLock.reset(AcquireReconcileFeatureLock(account, true));
+  if (m_reconcileLock) return 0;
+  // A lock the file would not write is no other user's.
+  return CompanyWritesRefused() != refusedBefore ? kWorkflowWriteRefused
+                                                 : kWorkflowCannotLockAccount;
 }
 
 long COLBWorkflowMasterController::OpenAccount(int32_t recNum, const Util::TString& qualifiedName) {

@@ -354,6 +354,9 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   void PostManualMatchRefresh();
   void RefreshCurrentAccountInfo();
   long OpenAccount(int32_t recNum, const Util::TString& qualifiedName);
+  // The account's reconcile lock for the workflow: 0, kWorkflowWriteRefused when the company
+  // file refused its write, else kWorkflowCannotLockAccount (another user holds it).
+  long TakeReconcileLock(const CAccnt& account);
   void SetCurrentAccount(int32_t recNum, const Util::TString& qualifiedName);
   void NotifyAdvancedCentreListChanged();
 
