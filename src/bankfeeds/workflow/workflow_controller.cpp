@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "host/formlib.h"
@@ -347,11 +349,11 @@ void COLBWorkflowMasterController::DropPendingRows() {
     return !d.serviceTransactionId.IsEmpty();
   });
   if (served) {
-    const std::vector<Util::TString> kept =
-        m_provider->ReadAcceptsToTell(m_data->GetCurrentAccountRecNum());
+    std::unordered_set<std::string> kept;
+    for (const Util::TString& id : m_provider->ReadAcceptsToTell(m_data->GetCurrentAccountRecNum()))
+      kept.insert(id.c_str());
     for (const CDownloadedTxnItem& d : rows)
-      if (!d.serviceTransactionId.IsEmpty() &&
-          std::find(kept.begin(), kept.end(), d.serviceTransactionId) != kept.end()) {
+      if (!d.serviceTransactionId.IsEmpty() && kept.count(d.serviceTransactionId.c_str())) {
         m_pendingIdxUpdates[d.id] = d.serviceTransactionId;
         m_idxFlag = true;
       }

@@ -264,6 +264,9 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   bool GetIdxFlag() const { return m_idxFlag; }
   void SetIdxFlag(bool on) { m_idxFlag = on; }
   std::map<int32_t, Util::TString>& PendingIdxUpdates() { return m_pendingIdxUpdates; }
+  // While set, the deferred accepts are gathered there for a batch to keep in one write at its
+  // end, rather than each kept in its own.
+  void KeepAcceptsAtTheEnd(std::vector<Util::TString>* ids) { m_acceptsToKeep = ids; }
   // The rows the last batch of accepts refused, in the batch's order: each one's code and the
   // host's text of its refusal ("" for none).
   struct BatchRefusal {
@@ -370,6 +373,7 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   std::unique_ptr<COLBWorkflowNotifySinks> m_sinks;
   std::unique_ptr<CReconcileLock> m_reconcileLock;
   std::map<int32_t, Util::TString> m_pendingIdxUpdates;
+  std::vector<Util::TString>* m_acceptsToKeep = nullptr;
   bool m_idxFlag = false;
   struct MatchedTxnInfo {
     uint32_t masterRecordNumber = 0;
