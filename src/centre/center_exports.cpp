@@ -177,25 +177,14 @@ extern "C" LX_EXPORT void LXOLBCenter_EditAccount(int recNum) {
     std::unique_ptr<CAbstractEdListElement> element(EdListInstantiateEditClass(list, recNum));
     if (!element) return;
     int32_t view = list->GetNumViews() > 1 ? element->GetView() : 0;
-    // No arguments are given: the window is not modal and a new element keeps its view and
-    // takes no default type.
-    CArguments args;
-    bool modal = false;
-    if (int32_t value = 0; args.GetInt("Modal", value)) modal = value != 0;
-    Util::TString defaultType;
-    if (recNum == 0) {
-      if (int32_t chosen = -1; args.GetInt("ViewForNewElement", chosen) && chosen >= 0)
-        view = chosen;
-      args.GetString("DefaultElementType", defaultType);
-    }
     if (!ListPermissionAvailable(list->GetListType(), view, kListActionEdit, element.get(), true,
                                  0))
       return;
-    EdListDoEdit(list, view, element.release(), nullptr, nullptr, modal, 0, 0,
-                 defaultType.c_str());  // the window owns the element from here
-    HWND front = WMFrontWindow();
-    SubTabHandle tabs = front ? FOSubTabGetSubTabHandle(front, kAccountEditTabs) : nullptr;
-    if (!Util::GetOps().Verify(front != nullptr, LX_HERE, "hSubForm") ||
+    // Not modal; a new element keeps its view and takes no default type.
+    HWND form = EdListDoEdit(list, view, element.release(), nullptr, nullptr, false, 0, 0,
+                             "");  // the window owns the element from here
+    SubTabHandle tabs = form ? FOSubTabGetSubTabHandle(form, kAccountEditTabs) : nullptr;
+    if (!Util::GetOps().Verify(form != nullptr, LX_HERE, "hSubForm") ||
         !Util::GetOps().Verify(tabs != nullptr, LX_HERE, "hSubTab"))
       return;
     FOSubTabSetActiveTab(tabs, kAccountEditOnlineTab, true);

@@ -16,6 +16,7 @@
 
 #include "accounts/account_queries.h"
 #include "accounts/enumeration.h"
+#include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
 #include "bankfeeds/model/feeds_collections.h"
 #include "bankfeeds/model/workflow_data.h"
@@ -318,14 +319,26 @@ long COLBCenterMasterController::Open(Centre centre, const char* entry, const st
   std::string view;
   if (!launch(data.c_str(), mode, &KeepView, &view)) return 0;
   bool advanced = centre == Centre::kAdvanced;
-  HWND& form = advanced ? m_advancedForm : m_centreForm;
+  HWND form = advanced ? m_advancedForm : m_centreForm;
   if (!form) {
     form = FormWinCreate(GetOnlineInstance(), advanced ? kAdvancedForm : kFrontEndForm,
                          &CentreFormProc, nullptr, nullptr, nullptr, false, nullptr);
-    if (!form) return 0;
-    FormWinAskBeforeClose(form, true);
+    if (form) FormWinAskBeforeClose(form, true);
   }
-  FormMgrSetObjTitle(form, kViewText, view.c_str());
+  if (form) FormMgrSetObjTitle(form, kViewText, view.c_str());
+  return Running(centre, form);
+}
+
+long COLBCenterMasterController::Running(Centre centre, HWND form) {
+  if (!form) {
+    // Nothing to close it later: the centre is not kept from the next open.
+    OLBLockMgr::UnlockContext(LxEnumerations::kOLBContextCenter);
+    LogError(LX_HERE, "OLB::centre: the %s centre's window could not be made",
+             kNames[static_cast<int>(centre)]);
+    return kCentreInitialization;
+  }
+  bool advanced = centre == Centre::kAdvanced;
+  (advanced ? m_advancedForm : m_centreForm) = form;
   m_running = centre;
   (advanced ? m_advancedShown : m_centreShown) = m_display;
   if (m_display) ++m_shown;
@@ -358,17 +371,12 @@ long COLBCenterMasterController::RunOLBCenter(const char* text, int32_t mode) {
     return kNoEntry;
   }
   int32_t window = run("", xml.c_str(), mode);
-  if (window == 0) return 0;
   HWND hosted = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(window)));
   CLXFormHostingDotNetCtrl* host =
-      CLXFormHostingDotNetCtrl::Open(hosted, static_cast<uint32_t>(kFrontEndForm), false);
-  if (!host) return 0;
-  m_centreForm = host->GetFormWindow();
-  m_running = Centre::kNative;
-  m_centreShown = m_display;
-  if (m_display) ++m_shown;
-  LogProgress(LX_HERE, "OLB::centre: the native centre is shown");
-  return 0;
+      window == 0
+          ? nullptr
+          : CLXFormHostingDotNetCtrl::Open(hosted, static_cast<uint32_t>(kFrontEndForm), false);
+  return Running(Centre::kNative, host ? host->GetFormWindow() : nullptr);
 }
 
 long COLBCenterMasterController::RunWPFOLBCenter(const char* /*text*/, int32_t mode) {

@@ -330,6 +330,9 @@ class COLBCenterMasterController {
   // Hands the centre data to the front end's entry and shows its lines in a window of the
   // form; 0 or -308.
   long Open(Centre centre, const char* entry, const std::string& data, int32_t mode);
+  // The centre running in its form, shown or built; without a form, the centre's exclusive use
+  // goes back and the answer is -319.
+  long Running(Centre centre, HWND form);
   void ReleaseBridge();
   void* m_bridge = nullptr;
   HWND m_centreForm = nullptr;

@@ -273,29 +273,19 @@ int32_t Session::Unlink(int32_t id) {
 // Done: the rows are written as the window's Done writes them, and the user is told of any
 // that could not be.
 int32_t Session::Close() {
-  std::vector<OnlineStmtTxTag*> changed;
-  for (OnlineStmtTxTag& row : m_data->rows)
-    if (row.Changed) changed.push_back(&row);
-  int32_t failed = MatchingWriteBack(m_data.get());
   // The rows not written lose their links' marks, as the window's Done takes them back.
   std::vector<OnlineStmtTxTag*> unsaved;
-  if (failed > 0)
-    for (OnlineStmtTxTag* row : changed) {
-      DMOnlineBanking::IDBOnlineBankingTxn stored;
-      if (!stored.Load(row->TxnId).Succeeded() ||
-          stored.GetMatchedStateType() != static_cast<int16_t>(row->MatchedStateType))
-        unsaved.push_back(row);
-    }
+  int32_t failed = MatchingWriteBack(m_data.get(), &unsaved);
   bool takenBack = TakeBackWindowMarks(m_data.get(), unsaved, false);
+  const std::string left = takenBack ? "" : " " + MarksLeftText(m_account);
   if (failed > 0) {
     Warn("Lorvanix could not save the matches of " + std::to_string(failed) +
-         " downloaded transactions. Match them again." +
-         (takenBack ? ""
-                    : " Their register transactions stay marked until the account's "
-                      "matching opens again."));
+         " downloaded transactions. Match them again." + left);
     return kLXBMatchNotSaved;
   }
-  return takenBack ? 0 : kLXBMatchNotSaved;
+  if (takenBack) return 0;
+  Warn("Lorvanix saved the matches." + left);
+  return kLXBMatchSavedInPart;
 }
 
 std::string Session::WhyUnmatched(const OnlineStmtTxTag& row) {

@@ -136,12 +136,11 @@ struct MatchingGlobals {
     int32_t account = 0;
   };
   std::unique_ptr<CurrentWindow> current;
-  // The saved and refused counts of the last window destroyed, and whether a window opened at
-  // all or the account was in another user's hands.
+  // The saved and refused counts of the last window destroyed, and whether the account was in
+  // another user's hands.
   struct Outcome {
     int32_t saved = 0;
     int32_t refused = 0;
-    bool closed = false;
     bool inUse = false;
   } lastOutcome;
 };

@@ -329,35 +329,18 @@ std::string RowText(const OnlineStmtTxTag& row) {
          (row.Payee[0] ? std::string(" ") + row.Payee : std::string());
 }
 
-// What is kept of the marks the company file would not take back.
-std::string MarksLeftText(const CAccnt& account) {
-  return "The company file refused to take back the marks of their register transactions; they "
-         "are taken back when the matching window of " +
-         std::string(account.GetName().c_str()) + " opens again.";
-}
-
 // Done: the rows written back, the centre's inbox rebuilt, and the user told when nothing is
 // left to match.
 void MatchingAccepted(DownloadDataTag* data) {
-  std::vector<size_t> changed;
-  for (size_t i = 0; i < data->rows.size(); ++i)
-    if (data->rows[i].Changed) changed.push_back(i);
-  int32_t failed = MatchingWriteBack(data);
-  data->writtenBack = true;
+  size_t changed = 0;
+  for (const OnlineStmtTxTag& row : data->rows) changed += row.Changed ? 1 : 0;
   // A row whose state did not reach the file is matched to nothing: its register transactions
   // lose the link's marks (the cleared state, the bank's memo), so that a Done that saved
   // nothing changed nothing and the rows can be matched again.
   std::vector<OnlineStmtTxTag*> unsaved;
-  if (failed > 0)
-    for (size_t i : changed) {
-      OnlineStmtTxTag& row = data->rows[i];
-      DMOnlineBanking::IDBOnlineBankingTxn stored;
-      if (stored.Load(row.TxnId).Succeeded() &&
-          stored.GetMatchedStateType() == static_cast<int16_t>(row.MatchedStateType))
-        continue;
-      unsaved.push_back(&row);
-    }
-  data->saved += static_cast<int32_t>(changed.size() - unsaved.size());
+  MatchingWriteBack(data, &unsaved);
+  data->writtenBack = true;
+  data->saved += static_cast<int32_t>(changed - unsaved.size());
   bool takenBack = TakeBackWindowMarks(data, unsaved, false);
   if (!unsaved.empty()) {
     data->refused += static_cast<int32_t>(unsaved.size());
@@ -369,6 +352,8 @@ void MatchingAccepted(DownloadDataTag* data) {
     LXWarnMsgO(nullptr, LX_HERE, text.c_str(), false);
   } else if (!takenBack) {
     ++data->refused;
+    LXWarnMsgO(nullptr, LX_HERE,
+               ("Lorvanix saved the matches. " + MarksLeftText(data->reg.account)).c_str(), false);
   }
   if (g_doneSink) g_doneSink();
   if (!UnmatchedTxExist(data->reg.account)) OneTimeMessage(nullptr, kAllMatchedMessage);
@@ -391,7 +376,7 @@ void MatchingDestroyed(HWND form, DownloadDataTag* data) {
                  false);
     }
   }
-  Matching().lastOutcome = {data->saved, data->refused, true, false};
+  Matching().lastOutcome = {data->saved, data->refused, false};
   RegObjFreeState(RegObj(form));
   data->reconcileLock.reset();
   data->statementList.reset();
@@ -583,9 +568,17 @@ bool WriteRowBack(DownloadDataTag* data, OnlineStmtTxTag& row, const CAccnt& acc
 
 }  // namespace
 
+// What is kept of the marks the company file would not take back.
+std::string MarksLeftText(const CAccnt& account) {
+  return "The company file refused to take back the marks of their register transactions; they "
+         "are taken back when the matching window of " +
+         std::string(account.GetName().c_str()) + " opens again.";
+}
+
 // Every changed row is written, a failure does not stop the others (their register targets
 // are already marked), and the last matched date comes from the rows written.
-int32_t MatchingWriteBack(DownloadDataTag* data) {
+int32_t MatchingWriteBack(DownloadDataTag* data, std::vector<OnlineStmtTxTag*>* unsaved) {
+  unsaved->clear();
   if (!data) return 0;
   CAccnt& account = data->reg.account;
   DateType32 last = CAccnt(account.GetRecNum()).GetLastMatchedTx();
@@ -598,7 +591,8 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
   // gone from the file are stored again whole, one by one, as the others.
   std::map<int16_t, std::vector<OnlineStmtTxTag*>> byState;
   std::vector<OnlineStmtTxTag*> single;
-  std::vector<uint32_t> settled;  // the lines of the links written
+  std::vector<OnlineStmtTxTag*> all;  // every changed row, which fails whole with the account
+  std::vector<uint32_t> settled;      // the lines of the links written
   auto settle = [&settled](const OnlineStmtTxTag& row) {
     if (OnlineStmtLinkList* links = RowLinks(row))
       for (const OnlineStmtLinkTag& link : links->links) settled.push_back(link.targNum);
@@ -606,6 +600,7 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
   for (OnlineStmtTxTag& row : data->rows) {
     if (!row.Changed) continue;
     ++changed;
+    all.push_back(&row);
     auto stored = data->storedRows.find(row.TxnId);
     if (stored != data->storedRows.end() && row.MatchedStateType != kMatchStateDeleted &&
         row.MatchedStateType != stored->second.MatchedStateType &&
@@ -628,6 +623,7 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
     if (!status.Succeeded()) {
       failed += static_cast<int32_t>(rows.size());
       for (OnlineStmtTxTag* row : rows) row->Changed = 0;  // as a failed write of one leaves it
+      unsaved->insert(unsaved->end(), rows.begin(), rows.end());
       continue;
     }
     // A row is written with its links or not at all: one whose links the file refused gets
@@ -646,6 +642,7 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
       group.End(false);
       failed += static_cast<int32_t>(rows.size());
       for (OnlineStmtTxTag* row : rows) row->Changed = 0;
+      unsaved->insert(unsaved->end(), rows.begin(), rows.end());
       continue;
     }
     group.End(true);
@@ -654,6 +651,7 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
       row->Changed = 0;
       if (!linksWritten[i]) {
         ++failed;
+        unsaved->push_back(row);
         continue;
       }
       data->storedRows[row->TxnId] = *row;
@@ -678,6 +676,7 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
       else
         data->storedRows.erase(row->TxnId);
       ++failed;
+      unsaved->push_back(row);
       continue;
     }
     row->Changed = 0;
@@ -692,6 +691,8 @@ int32_t MatchingWriteBack(DownloadDataTag* data) {
     ok = stored.WriteToDisk(2);
   }
   ok = write.End(ok) && ok;
+  if (!ok) *unsaved = std::move(all);
+  std::sort(unsaved->begin(), unsaved->end());  // the rows' order
   return ok ? failed : changed;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/appbase.h"
 #include "host/formlib.h"
@@ -40,8 +42,11 @@ void MatchingShowStatus(HWND form, DownloadDataTag* data);
 void MatchingReloadRows(HWND form, DownloadDataTag* data);
 // Writes every changed row back with its links and raises the account's last matched date from
 // the rows written; answers how many rows could not be written (all of them when the account
-// could not be written).
-int32_t MatchingWriteBack(DownloadDataTag* data);
+// could not be written), and lists them in unsaved in the rows' order.
+int32_t MatchingWriteBack(DownloadDataTag* data, std::vector<OnlineStmtTxTag*>* unsaved);
+
+// What is kept of the marks the company file would not take back, said to the user.
+std::string MarksLeftText(const CAccnt& account);
 
 // The three actions on the selected row.
 void MatchingMatch(HWND form, DownloadDataTag* data);

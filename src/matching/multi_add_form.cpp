@@ -560,11 +560,17 @@ bool CMultiTxnAddForm::ProcessTransactions(int32_t& recorded, int32_t& failed) {
                            false)) {
       LogTrace(LX_HERE, "Success adding online transaction (%d of %d).\n", i, n);
     } else {
-      // Recorded but not linked: the row is marked Added, so that it cannot be added twice.
+      // Recorded but not linked: the row is marked Added, so that it cannot be added twice,
+      // and its transaction's mark is settled, so that no take-back unclears it later.
       row.MatchedStateType = kMatchStateAdded;
       row.Changed = 1;
       if (m_data) --m_data->unmatchedCount;
       LogError(LX_HERE, "OLB::the new transaction of a downloaded row could not be linked");
+      CompanyWriteScope settle;
+      bool settled = settle.Began() &&
+                     ForgetLineMarks(m_source.GetRecNum(), {edit->GetTarget(0)->GetThisTarg()});
+      if (!settle.End(settled) || !settled)
+        LogError(LX_HERE, "OLB::the cleared mark of an added transaction could not be settled");
     }
   }
   if (refused != 0) {

@@ -269,6 +269,7 @@ TEST_F(WorkflowCreationTest, AnEditedMatchIsWrittenWithItsAccept) {
 }
 
 TEST_F(WorkflowCreationTest, RefusalsWriteNothing) {
+  constexpr long kAmountRefused = -154;
   uint32_t row = Stored(-85000, "HARBOR RENTALS 7781");
   ASSERT_EQ(Open(), 0);
   struct Case {
@@ -294,13 +295,23 @@ TEST_F(WorkflowCreationTest, RefusalsWriteNothing) {
        "UpdateTransaction",
        {row, "Harbor Rentals", "Rent", "850.00", "HARBOR"},
        -116},
+      {"an edit of an amount that is none",
+       "UpdateTransaction",
+       {row, "Harbor Rentals", "Rent", "85x", "HARBOR"},
+       kAmountRefused},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     std::string digest = Host::CompanyDigest();
-    EXPECT_EQ(Run(c.command, Doc(c.r)), c.expected);
+    Util::TString io(Doc(c.r).c_str());
+    EXPECT_EQ(Controller().ExecuteCmd(c.command, io), c.expected);
     EXPECT_EQ(Host::CompanyDigest(), digest);
     EXPECT_EQ(StoredState(row), kMatchStateUnmatched);
+    // The writer's refusal names the value it could not take.
+    if (c.expected == kAmountRefused) {
+      EXPECT_NE(std::string(io.c_str()).find("\"85x\" is not an amount"), std::string::npos)
+          << io.c_str();
+    }
   }
 }
 

@@ -177,6 +177,66 @@ TEST_F(WorkflowRulesTest, AnAliasAddedOrDeletedEitherWayIsSeenBothWays) {
             (std::vector<std::string>{"harbor rentals llc/16/Harbor Rentals", "PWR/2/Power Co"}));
 }
 
+// An exact alias of the names list changed in the bank feeds is changed in the names list too,
+// so that the next load does not bring the old one back.
+TEST_F(WorkflowRulesTest, AnExactAliasUpdatedInTheBankFeedsStaysChangedAtTheNextLoad) {
+  using OnlineBanking::Alias;
+  CName harbor;
+  ASSERT_TRUE(harbor.StringToItem("Harbor Rentals"));
+  ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias("hbr rent", harbor.GetRecNum()));
+  ASSERT_EQ(Controller().GetProvider().ConvertAliasesOnce(), 0);
+  ASSERT_EQ(Run("UpdateLXAliases",
+                AliasTable({{"ADD", "POWER CO ONLINE", "Matches Exactly", "Power Co"}})),
+            0);
+  ASSERT_TRUE(Alias::Exists("power co online"));
+  EXPECT_EQ(
+      Run("UpdateLXAliases", AliasTable({{"UPDATE", "POWER CO WEB", "Matches Exactly", "Power Co",
+                                          "POWER CO ONLINE", "Matches Exactly", "Power Co"}})),
+      0);
+  EXPECT_FALSE(Alias::Exists("power co online"));
+  EXPECT_TRUE(Alias::Exists("power co web"));
+  ASSERT_EQ(Controller().GetProvider().TakeClassicAliases(), 0);  // as the next load does
+  EXPECT_EQ(Aliases(),
+            (std::vector<std::string>{"hbr rent/16/Harbor Rentals", "POWER CO WEB/1/Power Co"}));
+  EXPECT_EQ(Rules(), (std::vector<std::string>{"Harbor Rentals", "Power Co"}));
+}
+
+// An exact alias added in the bank feeds lands with its rule and its names-list alias, or not at
+// all, whatever write the file refuses.
+TEST_F(WorkflowRulesTest, AnExactAliasAddedLandsWholeOrNotAtAll) {
+  using OnlineBanking::Alias;
+  CName harbor;
+  ASSERT_TRUE(harbor.StringToItem("Harbor Rentals"));
+  ASSERT_TRUE(OnlineBanking::AliasMgr::AddAlias("hbr rent", harbor.GetRecNum()));
+  ASSERT_EQ(Controller().GetProvider().ConvertAliasesOnce(), 0);
+  const std::vector<std::string> aliases = Aliases();
+  const std::vector<std::string> rules = Rules();
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 100);
+    SCOPED_TRACE(n);
+    Host::FailNthWrite(n);
+    long result = Run("UpdateLXAliases",
+                      AliasTable({{"ADD", "POWER CO ONLINE", "Matches Exactly", "Power Co"}}));
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (result == 0) {
+      EXPECT_TRUE(Alias::Exists("power co online"));
+      EXPECT_EQ(Rules().size(), rules.size() + 1);
+      EXPECT_EQ(Aliases().size(), aliases.size() + 1);
+      Run("UpdateLXAliases",
+          AliasTable({{"DELETE", "POWER CO ONLINE", "Matches Exactly", "Power Co"}}));
+    } else {
+      EXPECT_FALSE(Alias::Exists("power co online"));
+      EXPECT_EQ(Rules(), rules);
+    }
+    EXPECT_EQ(Aliases(), aliases);
+    if (!fired) {
+      EXPECT_EQ(result, 0);
+      break;
+    }
+  }
+}
+
 // The alias of the names list and the bank feeds' rule land together whatever write fails; an
 // alias an older file kept without its twin is taken where the bank feeds convert theirs, a
 // stale one (of a name deleted since) is not.

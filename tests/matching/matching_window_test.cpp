@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@
 #include "matching/matching_fixture.h"
 #include "matching/matching_state.h"
 #include "matching/multi_add_form.h"
+#include "matching/window_marks.h"
 
 namespace LxTest {
 namespace {
@@ -442,6 +444,68 @@ TEST_F(MatchWindowSessionTest, DoneSavesEachRowWithItsMarksOrNeitherAndAnswersWh
       EXPECT_EQ(result, 0) << "a refused write Done did without";
     }
   }
+}
+
+// A row changed in the window whose match state stays as the file has it and whose write the
+// file refuses is named as not saved, and the window answers that it saved nothing.
+TEST_F(MatchWindowSessionTest, DoneNamesARowNotSavedWhoseStateDidNotChange) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of Done refused");
+    const std::string payee = "Unchanged " + std::to_string(n);
+    int32_t account = MakeAccount(payee.c_str());
+    StoreRow(account, Row(Day(-3), -1200, payee.c_str(), 1, "", "as sent"));
+    user_.Scripted().ClearShown();
+    Answer({"OK", "Done", "Yes"});
+    user_.At(user_.Rounds() + 1, [n] {
+      OnlineStmtTxTag& row = Matching().current->data->rows.at(0);
+      std::snprintf(row.Memo, sizeof row.Memo, "%s", "edited");
+      row.Changed = 1;
+      Host::FailNthWrite(n);
+    });
+    int32_t result = LXBOpenMatchingWindow(account);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    OnlineStmtTxTag stored{};
+    OLStmtIterator rows(CAccnt(account), nullptr, false, kMatchStateUnmatched);
+    ASSERT_TRUE(rows.First(&stored));
+    EXPECT_EQ(stored.MatchedStateType, kMatchStateUnmatched);
+    if (std::string(stored.Memo) == "edited") {
+      EXPECT_EQ(result, 0);
+      EXPECT_FALSE(fired && Shown("could not save the matches"));
+    } else {
+      EXPECT_TRUE(fired);
+      EXPECT_NE(Told("could not save the matches").find(payee), std::string::npos);
+      EXPECT_EQ(result, kLXBMatchNotSaved);
+    }
+    if (!fired) break;
+  }
+}
+
+// Marks the file will not take back when every row was saved are told, and the window and the
+// session answer that they did part of what they were asked.
+TEST_F(MatchWindowSessionTest, MarksNotTakenBackAfterASavedDoneAreTold) {
+  MakeTxn(checking_, Day(-3), -1200, MakeName("Kept"));
+  StoreRow(checking_, Row(Day(-3), -1200, "Kept"));
+  const uint32_t stray = MakeTxn(checking_, Day(-300), -777, 0, "", "", kClearedDownloaded);
+  Answer({"OK", "Done"});
+  user_.At(user_.Rounds() + 1, [this, stray] {
+    ASSERT_TRUE(KeepLineMarks(checking_, {{stray}, {}}));
+    Host::RefuseWritesTo("reg_targets", 0);
+  });
+  int32_t result = LXBOpenMatchingWindow(checking_);
+  Host::RefuseWritesTo("");
+  EXPECT_EQ(StateOf(checking_, "Kept"), kMatchStateMatched);
+  EXPECT_TRUE(Shown("Lorvanix saved the matches."));
+  EXPECT_TRUE(Shown("they are taken back when the matching window of Checking opens again"));
+  EXPECT_EQ(result, kLXBMatchSavedInPart);
+
+  user_.Scripted().ClearShown();
+  ASSERT_TRUE(KeepLineMarks(checking_, {{stray}, {}}));
+  Host::RefuseWritesTo("reg_targets", 0);
+  result = LXBMatchAccount(checking_, kLXBMatchList, 0, 0, nullptr, nullptr);
+  Host::RefuseWritesTo("");
+  EXPECT_TRUE(Shown("Lorvanix saved the matches."));
+  EXPECT_EQ(result, kLXBMatchSavedInPart);
 }
 
 TEST_F(MatchWindowSessionTest, MatchByHandThenUnmatchPutsBothBack) {
@@ -923,6 +987,32 @@ TEST_F(MatchWindowSessionTest, AddMultipleUnderARefusedWriteAnswersWhatItSaved) 
       EXPECT_EQ(Books(), before);
     }
   }
+}
+
+// A row recorded whose link the file refuses (its lock not taken) is Added, and its new
+// transaction stays cleared as downloaded after Done and at the next open.
+TEST_F(MatchWindowSessionTest, AddMultipleRowRecordedButNotLinkedKeepsItsClearedMark) {
+  bool added = false;
+  for (int k = 0; k < 6 && !added; ++k) {
+    SCOPED_TRACE("lock " + std::to_string(k + 1) + " refused");
+    int32_t account = MakeAccount(("Unlinked " + std::to_string(k)).c_str());
+    StoreRow(account, Row(Day(-2), -700, ""));
+    Answer({"Add Multiple...", "3812=1 Office", "Yes", "Record", "OK", "Done", "Yes"});
+    user_.At(user_.Rounds() + 1, [k] { Host::RefuseWritesTo("mu_locks", k); });
+    LXBOpenMatchingWindow(account);
+    Host::RefuseWritesTo("");
+    added = StateOf(account, "") == kMatchStateAdded;
+    if (!added) continue;
+    CAccnt a(account);
+    OpenMatchingWindow(0, a);  // cancelled: what an earlier window left is taken back
+    TransTag trans;
+    ASSERT_TRUE(OnlyTransaction(account, trans));
+    TargCriteria criteria;
+    criteria.account = account;
+    for (uint32_t id : FindTargs(criteria))
+      EXPECT_EQ(Target(id).GetClearedState(), kClearedDownloaded);
+  }
+  EXPECT_TRUE(added) << "no refused lock left a row recorded but not linked";
 }
 
 // A row recorded by an earlier Add Multiple of the window whose link failed is marked Added:

@@ -18,6 +18,8 @@ constexpr uint32_t kMatchContains = 2;
 constexpr uint32_t kMatchStartsWith = 4;
 constexpr uint32_t kMatchEndsWith = 8;
 constexpr uint32_t kMatchDoesNotContain = 512;
+// A classic alias of the names list kept in the bank feeds' table: it matches exactly.
+constexpr uint32_t kMatchClassicExactly = 16;
 
 // Action kinds of a renaming rule.
 constexpr uint32_t kActionRename = 1;

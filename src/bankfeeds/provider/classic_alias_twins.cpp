@@ -16,6 +16,7 @@
 #include "host/utilcore/strings.h"
 #include "host/utilcore/tstring.h"
 
+#include "bankfeeds/model/alias_collections.h"
 #include "bankfeeds/provider/alias_queries.h"
 #include "bankfeeds/provider/workflow_provider.h"
 #include "matching/alias_store.h"
@@ -23,9 +24,6 @@
 namespace {
 
 using DMAlias::IDBAlias;
-
-constexpr uint32_t kTypeExactly = 1;
-constexpr uint32_t kTypeClassicExactly = 16;
 
 // The classic key as the table keeps it: a control character, which a rule's document cannot
 // hold, becomes a blank; every letter stays.
@@ -47,7 +45,7 @@ std::string KeyCase(std::string text) {
 bool ExactTwins(const std::string& text, int32_t nameRecNum, std::vector<IDBAlias>& twins) {
   AliasFilter filter;
   filter.nameRecNum = nameRecNum;
-  filter.types = {kTypeExactly, kTypeClassicExactly};
+  filter.types = {kMatchExactly, kMatchClassicExactly};
   filter.document = AliasFilter::Document::kNameAliases;
   std::vector<IDBAlias> rows;
   if (!FindAliases(filter, rows).Succeeded()) return false;
@@ -57,31 +55,15 @@ bool ExactTwins(const std::string& text, int32_t nameRecNum, std::vector<IDBAlia
   return true;
 }
 
-std::string Unescaped(const std::string& value) {
-  static const std::pair<const char*, char> kEntities[] = {
-      {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
-  std::string out;
-  for (size_t i = 0; i < value.size(); ++i) {
-    bool taken = false;
-    for (const auto& [entity, character] : kEntities) {
-      size_t length = std::char_traits<char>::length(entity);
-      if (value.compare(i, length, entity) != 0) continue;
-      out += character;
-      i += length - 1;
-      taken = true;
-      break;
-    }
-    if (!taken) out += value[i];
-  }
-  return out;
-}
-
 std::string Attribute(const std::string& element, const std::string& name) {
   size_t at = element.find(" " + name + "=\"");
   if (at == std::string::npos) return "";
   size_t start = at + name.size() + 3;
   size_t end = element.find('"', start);
-  return end == std::string::npos ? "" : Unescaped(element.substr(start, end - start));
+  if (end == std::string::npos) return "";
+  std::string value = element.substr(start, end - start);
+  Util::XMLDecode(value);
+  return value;
 }
 
 // The rule's document without its conditions that match the text exactly; conditions counts
@@ -128,7 +110,7 @@ long COLBWorkflowDataProvider::TakeClassicAlias(const Util::TString& key, int32_
   const std::string text = TwinText(key.c_str());
   std::vector<IDBAlias> twins;
   if (!ExactTwins(text, nameRecNum, twins)) return kProviderAliasStoreFailed;
-  stAliasRecord twin{text.c_str(), kTypeClassicExactly, name.GetQualifiedName(), "", "", 0};
+  stAliasRecord twin{text.c_str(), kMatchClassicExactly, name.GetQualifiedName(), "", "", 0};
   CompanyWriteScope write;
   if (!write.Began()) return kProviderAliasStoreFailed;
   long result = 0;
@@ -156,7 +138,7 @@ long COLBWorkflowDataProvider::TakeClassicAlias(const Util::TString& key, int32_
 // alias without a twin, or whose twin still waits for a conversion that has run, is written.
 long COLBWorkflowDataProvider::TakeClassicAliases() {
   AliasFilter filter;
-  filter.types = {kTypeExactly, kTypeClassicExactly};
+  filter.types = {kMatchExactly, kMatchClassicExactly};
   filter.document = AliasFilter::Document::kNameAliases;
   std::vector<IDBAlias> rows;
   if (!FindAliases(filter, rows).Succeeded()) return kProviderAliasStoreFailed;
@@ -201,7 +183,7 @@ long COLBWorkflowDataProvider::DropClassicAlias(const Util::TString& key, int32_
   filter.nameRecNum = nameRecNum;
   std::vector<IDBAlias> rules;
   if (ok && converted) ok = FindAliases(filter, rules).Succeeded();
-  for (IDBAlias& rule : converted ? rules : std::vector<IDBAlias>()) {
+  for (IDBAlias& rule : rules) {
     const std::string document = rule.GetLXConditionsActionsXML().c_str();
     if (!ok || document.empty() || document == DMAlias::kConvertedMark) continue;
     size_t left = 0;

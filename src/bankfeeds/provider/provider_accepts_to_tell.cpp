@@ -3,6 +3,7 @@
 // its rows must not be offered again, whichever run tells it.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/genprefstore.h"
@@ -17,8 +18,10 @@ std::string KeyOf(int32_t accountRecNum) {
   return "BankFeedsAcceptsToTell." + std::to_string(accountRecNum);
 }
 
+}  // namespace
+
 // One id a line; a line end or a percent sign inside an id is written as %0A, %0D or %25.
-std::string Encoded(const std::vector<Util::TString>& ids) {
+std::string EncodedAcceptsToTell(const std::vector<Util::TString>& ids) {
   std::string text;
   for (const Util::TString& id : ids) {
     for (char c : std::string(id.c_str()))
@@ -28,13 +31,17 @@ std::string Encoded(const std::vector<Util::TString>& ids) {
   return text;
 }
 
-std::vector<Util::TString> Decoded(const std::string& text) {
+std::vector<Util::TString> DecodedAcceptsToTell(const std::string& text) {
   std::vector<Util::TString> ids;
   std::string id;
+  // Host text ends at a NUL: an id that holds nothing before one is no id.
+  auto take = [&ids, &id] {
+    if (!id.empty() && id[0] != '\0') ids.emplace_back(id.c_str());
+    id.clear();
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') {
-      if (!id.empty()) ids.emplace_back(id.c_str());
-      id.clear();
+      take();
     } else if (text.compare(i, 3, "%25") == 0 || text.compare(i, 3, "%0A") == 0 ||
                text.compare(i, 3, "%0D") == 0) {
       id += text[i + 2] == '5' ? '%' : text[i + 2] == 'A' ? '\n' : '\r';
@@ -43,16 +50,18 @@ std::vector<Util::TString> Decoded(const std::string& text) {
       id += text[i];
     }
   }
-  if (!id.empty()) ids.emplace_back(id.c_str());
+  take();
   return ids;
 }
+
+namespace {
 
 long Store(int32_t accountRecNum, const std::vector<Util::TString>& ids) {
   CompanyWriteScope write;
   if (!write.Began()) return kProviderUpdateFailed;
-  bool stored =
-      DBPreferences::SetCompanyDBPreference(KeyOf(accountRecNum).c_str(), Encoded(ids).c_str())
-          .Succeeded();
+  bool stored = DBPreferences::SetCompanyDBPreference(KeyOf(accountRecNum).c_str(),
+                                                      EncodedAcceptsToTell(ids).c_str())
+                    .Succeeded();
   return write.End(stored) && stored ? 0 : kProviderUpdateFailed;
 }
 
@@ -62,22 +71,30 @@ std::vector<Util::TString> COLBWorkflowDataProvider::ReadAcceptsToTell(int32_t a
   Util::TString stored;
   if (DBPreferences::GetCompanyDBPreference(KeyOf(accountRecNum).c_str(), stored).Failed())
     return {};
-  return Decoded(std::string(stored.c_str(), stored.GetLength()));
+  return DecodedAcceptsToTell(std::string(stored.c_str(), stored.GetLength()));
 }
 
 long COLBWorkflowDataProvider::KeepAcceptToTell(int32_t accountRecNum, const Util::TString& id) {
-  std::vector<Util::TString> ids = ReadAcceptsToTell(accountRecNum);
-  if (std::find(ids.begin(), ids.end(), id) != ids.end()) return 0;
-  ids.push_back(id);
-  return Store(accountRecNum, ids);
+  return KeepAcceptsToTell(accountRecNum, {id});
+}
+
+long COLBWorkflowDataProvider::KeepAcceptsToTell(int32_t accountRecNum,
+                                                 const std::vector<Util::TString>& ids) {
+  std::vector<Util::TString> kept = ReadAcceptsToTell(accountRecNum);
+  std::unordered_set<std::string> known;
+  for (const Util::TString& id : kept) known.insert(id.c_str());
+  const size_t before = kept.size();
+  for (const Util::TString& id : ids)
+    if (known.insert(id.c_str()).second) kept.push_back(id);
+  return kept.size() == before ? 0 : Store(accountRecNum, kept);
 }
 
 long COLBWorkflowDataProvider::ForgetAcceptsTold(int32_t accountRecNum,
                                                  const std::vector<Util::TString>& ids) {
   std::vector<Util::TString> kept = ReadAcceptsToTell(accountRecNum);
+  std::unordered_set<std::string> told;
+  for (const Util::TString& id : ids) told.insert(id.c_str());
   const size_t before = kept.size();
-  std::erase_if(kept, [&ids](const Util::TString& id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-  });
+  std::erase_if(kept, [&told](const Util::TString& id) { return told.count(id.c_str()) != 0; });
   return kept.size() == before ? 0 : Store(accountRecNum, kept);
 }

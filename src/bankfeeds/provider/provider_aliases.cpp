@@ -21,9 +21,6 @@ namespace {
 
 using DMAlias::IDBAlias;
 
-constexpr uint32_t kTypeExactly = 1;
-// Classic aliases moved into the store are of this type; they match exactly.
-constexpr uint32_t kTypeClassicExactly = 16;
 constexpr int kFillNew = 3;
 constexpr uint32_t kReadVerify = 5;
 constexpr uint32_t kReadRebuild = 6;
@@ -104,8 +101,8 @@ long COLBWorkflowDataProvider::FindAliasRecord(const stAliasRecord& record, int3
   filter.nameRecNum = nameRecNum;
   filter.byAliasName = true;
   filter.aliasName = record.aliasName.c_str();
-  if (record.aliasType == kTypeExactly || record.aliasType == kTypeClassicExactly)
-    filter.types = {kTypeExactly, kTypeClassicExactly};
+  if (record.aliasType == kMatchExactly || record.aliasType == kMatchClassicExactly)
+    filter.types = {kMatchExactly, kMatchClassicExactly};
   else
     filter.types = {record.aliasType};
   filter.document = AliasFilter::Document::kNameAliases;
@@ -256,7 +253,7 @@ long COLBWorkflowDataProvider::AddAliasEntry(CAliases& aliases, int32_t nameRecN
   CName name(nameRecNum);
   Util::TString own = name.IsValid() ? name.GetName() : Util::TString();
   Util::TString qualified = name.IsValid() ? name.GetQualifiedName() : Util::TString();
-  uint32_t kind = type == kTypeClassicExactly ? kTypeExactly : type;
+  uint32_t kind = type == kMatchClassicExactly ? kMatchExactly : type;
   if (kind != kMatchExactly && kind != kMatchContains && kind != kMatchStartsWith &&
       kind != kMatchEndsWith)
     return 0;

@@ -37,8 +37,6 @@ constexpr long kRuleWriteFailed = -1;
 constexpr int32_t kNoAliasId = -1;
 constexpr size_t kMostRuleConditions = 10;
 constexpr size_t kMostRuleCharacters = 3600;
-// A classic alias in the table matches exactly.
-constexpr uint32_t kClassicExactly = 16;
 
 void ReplaceAll(Util::TString& text, const char* sought, const char* replacement) {
   TStringReplaceAll(text, sought, replacement, Util::kCaseSensitive);
@@ -339,7 +337,7 @@ long COLBWorkflowDataProvider::ConvertNameAlias(const stAliasRecord& alias) {
   CName element(found.StringToItem(alias.name.c_str(), 0, 0) ? found.GetRecNum() : 0);
   CAliases one;
   one.AddAlias(element.GetQualifiedName(), element.GetName(), alias.aliasName,
-               alias.aliasType == kClassicExactly ? kMatchExactly : alias.aliasType);
+               alias.aliasType == kMatchClassicExactly ? kMatchExactly : alias.aliasType);
   CompanyWriteScope write;
   if (!write.Began()) return kProviderAliasStoreFailed;
   Util::TString documents;

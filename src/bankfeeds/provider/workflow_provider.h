@@ -106,6 +106,11 @@ COLBWorkflowListener* WorkflowListener();
 // The provider of the workflow; null while no workflow controller is made.
 COLBWorkflowDataProvider* CurrentWorkflowProvider();
 
+// The company-file value that keeps the accepts to tell: one id a line, a line end or a percent
+// sign inside an id written as %0A, %0D or %25. Decoding drops empty lines.
+std::string EncodedAcceptsToTell(const std::vector<Util::TString>& ids);
+std::vector<Util::TString> DecodedAcceptsToTell(const std::string& text);
+
 // The front end's text test: whether the text holds the pattern, as it is written.
 bool TextContains(const char* text, const char* pattern);
 
@@ -193,9 +198,11 @@ class COLBWorkflowDataProvider {
   // The service ids of the account's accepted rows that the bank-feeds service is still to
   // hear of, kept in the company file (a company preference of the account) until it has, so
   // that a run that ends first leaves them to the next. Keep adds one inside the caller's
-  // write; Forget drops those told. 0 or -147 when the file refused the write.
+  // write (KeepAccepts a batch's, in one write); Forget drops those told. 0 or -147 when the
+  // file refused the write.
   std::vector<Util::TString> ReadAcceptsToTell(int32_t accountRecNum);
   long KeepAcceptToTell(int32_t accountRecNum, const Util::TString& id);
+  long KeepAcceptsToTell(int32_t accountRecNum, const std::vector<Util::TString>& ids);
   long ForgetAcceptsTold(int32_t accountRecNum, const std::vector<Util::TString>& ids);
   long SetRegisterTargetAsDownloaded(uint32_t recNum);
   long SetAutoMatchTargetAsDownloaded(uint32_t recNum);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "host/formlib.h"
@@ -276,12 +278,7 @@ long COLBWorkflowMasterController::OpenWorkflowForAccount(const char* account,
   if (long r = SetUp()) return r;
   CAccnt accountObject(static_cast<int32_t>(recNum), 1);
   if (!accountObject.IsValid()) return kWorkflowUnknownAccount;
-  const uint32_t refusedBefore = CompanyWritesRefused();
-  m_reconcileLock.reset(AcquireReconcileFeatureLock(accountObject, true));
-  // A lock the file would not write is no other user's.
-  if (!m_reconcileLock)
-    return CompanyWritesRefused() != refusedBefore ? kWorkflowWriteRefused
-                                                   : kWorkflowCannotLockAccount;
+  if (long r = TakeReconcileLock(accountObject)) return r;
   LockReturnInfoType info;
   accountObject.AcquireUseLock(&info);
   if (info.lockState == kLockStateChanged || info.lockState == kLockStateDeleted) {
@@ -292,6 +289,15 @@ long COLBWorkflowMasterController::OpenWorkflowForAccount(const char* account,
   if (long r = OpenAccount(static_cast<int32_t>(recNum), qualified)) return r;
   return COLBWorkFlowXMLConverterRuleEngine::GetInstance()->CreateWorkflowDataXML(*m_data, document,
                                                                                   kWorkflowIndent);
+}
+
+long COLBWorkflowMasterController::TakeReconcileLock(const CAccnt& account) {
+  const uint32_t refusedBefore = CompanyWritesRefused();
+  m_reconcileLock.reset(AcquireReconcileFeatureLock(account, true));
+  if (m_reconcileLock) return 0;
+  // A lock the file would not write is no other user's.
+  return CompanyWritesRefused() != refusedBefore ? kWorkflowWriteRefused
+                                                 : kWorkflowCannotLockAccount;
 }
 
 long COLBWorkflowMasterController::OpenAccount(int32_t recNum, const Util::TString& qualifiedName) {
@@ -343,11 +349,11 @@ void COLBWorkflowMasterController::DropPendingRows() {
     return !d.serviceTransactionId.IsEmpty();
   });
   if (served) {
-    const std::vector<Util::TString> kept =
-        m_provider->ReadAcceptsToTell(m_data->GetCurrentAccountRecNum());
+    std::unordered_set<std::string> kept;
+    for (const Util::TString& id : m_provider->ReadAcceptsToTell(m_data->GetCurrentAccountRecNum()))
+      kept.insert(id.c_str());
     for (const CDownloadedTxnItem& d : rows)
-      if (!d.serviceTransactionId.IsEmpty() &&
-          std::find(kept.begin(), kept.end(), d.serviceTransactionId) != kept.end()) {
+      if (!d.serviceTransactionId.IsEmpty() && kept.count(d.serviceTransactionId.c_str())) {
         m_pendingIdxUpdates[d.id] = d.serviceTransactionId;
         m_idxFlag = true;
       }

@@ -265,6 +265,9 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   bool GetIdxFlag() const { return m_idxFlag; }
   void SetIdxFlag(bool on) { m_idxFlag = on; }
   std::map<int32_t, Util::TString>& PendingIdxUpdates() { return m_pendingIdxUpdates; }
+  // While set, the deferred accepts are gathered there for a batch to keep in one write at its
+  // end, rather than each kept in its own.
+  void KeepAcceptsAtTheEnd(std::vector<Util::TString>* ids) { m_acceptsToKeep = ids; }
   // The rows the last batch of accepts refused, in the batch's order: each one's code and the
   // host's text of its refusal ("" for none).
   struct BatchRefusal {
@@ -355,6 +358,9 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   void PostManualMatchRefresh();
   void RefreshCurrentAccountInfo();
   long OpenAccount(int32_t recNum, const Util::TString& qualifiedName);
+  // The account's reconcile lock for the workflow: 0, kWorkflowWriteRefused when the company
+  // file refused its write, else kWorkflowCannotLockAccount (another user holds it).
+  long TakeReconcileLock(const CAccnt& account);
   void SetCurrentAccount(int32_t recNum, const Util::TString& qualifiedName);
   void NotifyAdvancedCentreListChanged();
 
@@ -368,6 +374,7 @@ class COLBWorkflowMasterController : public COLBWorkflowListener, public IMatchE
   std::unique_ptr<COLBWorkflowNotifySinks> m_sinks;
   std::unique_ptr<CReconcileLock> m_reconcileLock;
   std::map<int32_t, Util::TString> m_pendingIdxUpdates;
+  std::vector<Util::TString>* m_acceptsToKeep = nullptr;
   bool m_idxFlag = false;
   struct MatchedTxnInfo {
     uint32_t masterRecordNumber = 0;

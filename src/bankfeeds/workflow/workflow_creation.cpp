@@ -270,8 +270,10 @@ long UpdateTransaction(Controller& c, Util::TString& io) {
     COLBWorkFlowValidationRuleEngine writer;
     CNewLXTransaction record;
     data.SetLastErrorText("");
-    if (long r = writer.BuildNewLXTransaction(data.GetCurrentAccountName(), parsed, record))
+    if (long r = writer.BuildNewLXTransaction(data.GetCurrentAccountName(), parsed, record)) {
+      data.SetLastErrorText(writer.GetRefusalText(r));
       return r;
+    }
     int32_t d = 0;
     int32_t x = -1;
     int32_t master = 0;

@@ -538,11 +538,7 @@ long COLBWorkflowMasterController::RunOLBWorkflow(const char* account) {
   CleanUp();
   if (long r = SetUp()) return ShowOpenError(r);
   if (!accountObject.IsValid()) return ShowOpenError(kWorkflowUnknownAccount);
-  const uint32_t refusedBefore = CompanyWritesRefused();
-  m_reconcileLock.reset(AcquireReconcileFeatureLock(accountObject, true));
-  if (!m_reconcileLock)
-    return ShowOpenError(CompanyWritesRefused() != refusedBefore ? kWorkflowWriteRefused
-                                                                 : kWorkflowCannotLockAccount);
+  if (long r = TakeReconcileLock(accountObject)) return ShowOpenError(r);
   LockReturnInfoType info;
   accountObject.AcquireUseLock(&info);
   if (info.lockState == kLockStateChanged || info.lockState == kLockStateDeleted) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/listlib.h"
@@ -104,9 +105,14 @@ long Controller::AcceptDownloadedTxnMatch(int32_t downloadedId, int32_t lxId, bo
       result = m_provider->SaveDownloadedTxnAsMatched(m_data->GetCurrentAccountRecNum(), downloaded)
                    ? kUpdateFailed
                    : 0;
-    // A deferred accept is kept to tell with the cleared mark, so that no run loses it.
-    if (result == 0 && pending)
-      result = m_provider->KeepAcceptToTell(m_data->GetCurrentAccountRecNum(), idx);
+    // A deferred accept is kept to tell with the cleared mark, so that no run loses it: a
+    // batch keeps its own at its end, inside its write.
+    if (result == 0 && pending) {
+      if (m_acceptsToKeep)
+        m_acceptsToKeep->push_back(idx);
+      else
+        result = m_provider->KeepAcceptToTell(m_data->GetCurrentAccountRecNum(), idx);
+    }
     // The service hears last: a refusal still undoes the company file's part.
     if (result == 0 && !idx.IsEmpty() && !pending)
       result = m_provider->UpdateIdxTransactionState({idx}, kServiceAccepted) ? kUpdateFailed : 0;
@@ -230,9 +236,11 @@ bool Controller::UpdateBulkIdxTransaction() {
   std::vector<Util::TString> ids;
   const int32_t account = m_data ? m_data->GetCurrentAccountRecNum() : 0;
   if (m_data) ids = m_provider->ReadAcceptsToTell(account);
+  std::unordered_set<std::string> listed;
+  for (const Util::TString& id : ids) listed.insert(id.c_str());
   for (const auto& [downloadedId, idx] : m_pendingIdxUpdates) {
     keys.push_back(downloadedId);
-    if (std::find(ids.begin(), ids.end(), idx) == ids.end()) ids.push_back(idx);
+    if (listed.insert(idx.c_str()).second) ids.push_back(idx);
   }
   long rc = m_provider->UpdateIdxTransactionState(ids, kServiceAccepted);
   m_pendingIdxUpdates.clear();
@@ -380,6 +388,12 @@ long AcceptMultipleMatches(Controller& c, Util::TString& io) {
     }
     pairs.push_back(std::move(pair));
   }
+  // The batch is one write: the accepts whose service update waits are kept once, at its end,
+  // with the cleared marks; a file that refuses that write undoes the whole batch.
+  std::vector<Util::TString> toKeep;
+  std::vector<int32_t> accepted;
+  CompanyWriteScope batch;
+  if (batch.Began()) c.KeepAcceptsAtTheEnd(&toKeep);
   {
     CReactToRegisterChangesOff quiet(c);
     for (Pair& pair : pairs) {
@@ -404,7 +418,23 @@ long AcceptMultipleMatches(Controller& c, Util::TString& io) {
       if (rc == 0 && Advanced(c))
         c.SetLXTxnInfoForOLBTxn(pair.d, static_cast<uint32_t>(pair.candidate.secondId),
                                 pair.candidate.type);
+      if (rc == 0) accepted.push_back(pair.d);
       failed(rc);
+    }
+  }
+  c.KeepAcceptsAtTheEnd(nullptr);
+  if (batch.Began()) {
+    long kept = toKeep.empty()
+                    ? 0
+                    : c.GetProvider().KeepAcceptsToTell(data.GetCurrentAccountRecNum(), toKeep);
+    if (!batch.End(kept == 0) || kept != 0) {
+      // Nothing of the batch stayed: each pair accepted is refused, and the lists are read again.
+      for (int32_t d : accepted) {
+        c.PendingIdxUpdates().erase(d);
+        row = d;
+        failed(kUpdateFailed);
+      }
+      c.LoadWorkflowData();
     }
   }
   if (firstFailure == 0) CentreRefresh();

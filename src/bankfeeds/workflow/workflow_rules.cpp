@@ -220,13 +220,15 @@ bool Exact(const stAliasRecord& alias) { return alias.aliasType == kMatchExactly
 // An exact alias added in the bank feeds is an alias of the names list too (whose store keeps
 // exact ones only), and so matches in the classic register matching; a text that is a name, or
 // another name's alias there, stays the bank feeds' alone.
-void TakeIntoNamesList(const stAliasRecord& alias) {
+// False when the names list refused the write.
+bool TakeIntoNamesList(const stAliasRecord& alias) {
   CName name;
-  if (!Exact(alias) || !name.StringToItem(alias.name.c_str(), 0, 0)) return;
+  if (!Exact(alias) || !name.StringToItem(alias.name.c_str(), 0, 0)) return true;
   using OnlineBanking::AliasMgr;
-  if (AliasMgr::CheckNewAlias(alias.aliasName, name.GetRecNum()) ==
+  if (AliasMgr::CheckNewAlias(alias.aliasName, name.GetRecNum()) !=
       OnlineBanking::AliasRefusal::kNone)
-    AliasMgr::AddAlias(alias.aliasName, name.GetRecNum());
+    return true;
+  return AliasMgr::AddAlias(alias.aliasName, name.GetRecNum());
 }
 
 // The exact alias deleted as the names list's alias of the name, which takes the bank feeds'
@@ -268,20 +270,34 @@ long UpdateLXAliases(Controller& c, Util::TString& io) {
       break;
     }
     const Util::TString action = value("Action");
-    if (action == Util::TString("UPDATE"))
-      result =
-          c.GetProvider().UpdateAlias(item("AliasNameOld", "RuleOld", "LXLongNameOld"), added, 1);
-    else if (action == Util::TString("ADD")) {
-      result = c.GetProvider().AddAlias(added);
+    // The alias, its rule and its names-list twin land together.
+    auto add = [&c, &added] {
+      long r = c.GetProvider().AddAlias(added);
       // An alias added after the one-time conversion is made a rule at once: it would never be
       // converted, nor used, otherwise.
-      if (result == 0 && !c.GetProvider().NeedsAliasConversion())
-        result = c.GetProvider().ConvertNameAlias(added);
-      if (result == 0) TakeIntoNamesList(added);
-    } else if (action == Util::TString("DELETE"))
+      if (r == 0 && !c.GetProvider().NeedsAliasConversion())
+        r = c.GetProvider().ConvertNameAlias(added);
+      if (r == 0 && !TakeIntoNamesList(added)) r = kProviderAliasStoreFailed;
+      return r;
+    };
+    CompanyWriteScope write;
+    if (!write.Began()) {
+      result = kProviderAliasStoreFailed;
+      break;
+    }
+    if (action == Util::TString("UPDATE")) {
+      // An exact alias of the names list is changed there, as deleted and added, so that the
+      // names list keeps no alias without its twin here.
+      const stAliasRecord old = item("AliasNameOld", "RuleOld", "LXLongNameOld");
+      result = DeletedFromNamesList(old) ? add() : c.GetProvider().UpdateAlias(old, added, 1);
+    } else if (action == Util::TString("ADD")) {
+      result = add();
+    } else if (action == Util::TString("DELETE")) {
       result = DeletedFromNamesList(added) ? 0 : c.GetProvider().DeleteAlias(added);
-    else
+    } else {
       result = kUnknownAliasAction;
+    }
+    if (!write.End(result == 0) && result == 0) result = kProviderAliasStoreFailed;
     if (result != 0) break;
   }
   COLBWorkflowData* data = c.GetWorkflowData();
