@@ -139,10 +139,12 @@ int32_t Unlink(int32_t recordNumber) {
 
 int32_t SwitchAccountOffline(CAccnt& account) {
   // As a deactivation does: the last download date kept for a later link and the bank-feeds
-  // provider told, while the engine still knows the account as the provider's; the engine's
-  // account itself is set aside rather than deleted, so that a later link takes it up again.
+  // provider told; the engine's account itself is set aside rather than deleted, so that a
+  // later link takes it up again. What the provider is told is read while the engine still
+  // knows the account as the provider's, and told last: a write refused before it leaves the
+  // account linked on both sides.
   if (!KeepLastDownloadDate(account)) return kLXBNotWritten;
-  if (!DropFromBankFeeds(account)) return kLXBFeedsRefused;
+  const BankFeedsDrop feeds = BankFeedsDropOf(account);
   LXBAccntTag record{};
   bool engineHasIt = LXBReadAccount(account, &record) != 0;
   account.SetOnlineEnabled(false);
@@ -170,6 +172,7 @@ int32_t SwitchAccountOffline(CAccnt& account) {
   if (result == kLXBDone && (account.SetOnlineRoutingNum("") != 0 ||
                              account.SetOnlineAccntNum("") != 0 || !account.Save()))
     result = kLXBNotWritten;
+  if (result == kLXBDone && !SendBankFeedsDrop(feeds)) result = kLXBFeedsRefused;
   return result;
 }
 
