@@ -20,9 +20,6 @@
 
 namespace {
 
-// The characters of an account name the engine's account setup holds.
-constexpr size_t kEngineNameLength = sizeof OLACCT_INFO::accountName - 1;
-
 // The online type of an account: its own, else the one its host type stands for.
 LXBAccountType OnlineTypeOf(const CAccnt& account) {
   short type = account.GetOnlineAccntType();
@@ -68,10 +65,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
     return kLXBRefusedByEngine;
   // Only a bank, card or credit-line account has a statement at a bank: an income or expense
   // account is never linked as a checking account.
-  short kind = account.GetType();
-  if (kind != kAccntTypeBank && kind != kAccntTypeCreditCard &&
-      kind != kAccntTypeOtherCurrentLiability)
-    return kLXBTypeNotServed;
+  if (!IsAccountTypeOnlineCapable(account)) return kLXBTypeNotServed;
   LXBAccountType type = OnlineTypeOf(account);
   if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kLXBTypeNotServed;
   if (billPay && !BankHandlesAccountType(bankName, type, kLXBServiceBillPay))
@@ -84,10 +78,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   if (!account.AcquireWriteLock()) return kLXBAccountInUse;
 
   LXBAccntTag record{};
-  // The engine keeps a label of the host account's name, of the room its field has.
-  std::string label(account.GetName().c_str(),
-                    strnlen(account.GetName().c_str(), kEngineNameLength));
-  Util::CopyToField(record.accountName, label.c_str());
+  Util::CopyToField(record.accountName, EngineAccountLabel(account).c_str());
   Util::CopyToField(record.bankName, bankName);
   Util::CopyToField(record.routingNumber, routing);
   Util::CopyToField(record.accountNumber, number);
