@@ -13,6 +13,7 @@
 #include "centre_online.h"
 #include "console.h"
 #include "lxonline/entry_points.h"
+#include "store_failure.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ int RunCentreGoOnline(Console& console, const std::string& bank, const std::stri
   auto changeId = console.module().FindAs<ChangeCustomerIdFn>("LXBChangeSSNForAccntsAtBank");
   if (!goOnline || !changeId) return Fail("the online module cannot go online from the centre");
   std::string hostBank = Util::Utf8ToCp1252(bank);
-  if (!hostUser.empty()) changeId(hostBank.c_str(), hostUser.c_str());
+  if (!hostUser.empty() && changeId(hostBank.c_str(), hostUser.c_str()) != 0)
+    return Fail(NotStoredMessage("the customer id for " + bank) + "; nothing was sent");
   bool headed = false;
   LXBCentreRunReport report{};
   std::vector<char> result(kResultSize, '\0');

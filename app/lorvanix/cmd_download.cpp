@@ -16,6 +16,7 @@
 #include "console.h"
 #include "engine_status.h"
 #include "interrupted_connection.h"
+#include "store_failure.h"
 
 namespace {
 
@@ -39,7 +40,12 @@ int CmdDownload(Console& console, const ParsedArgs& parsed) {
     CAccnt account(recNum);
     const char* bank = EBCache::MapBIDToBankName(account.GetOnlineBankID());
     if (!account.GetOnlineEnabled() || !bank) return Fail(notOnline);
-    changeId(bank, user.c_str());  // the user ID the bank's sign-on takes
+    // The user ID the bank's sign-on takes; without it nothing is sent. The name is copied:
+    // a refused change lets the engine's lists go.
+    const std::string bankName = bank;
+    if (changeId(bankName.c_str(), user.c_str()) != 0)
+      return Fail(NotStoredMessage("the customer id for " + Util::Cp1252ToUtf8(bankName)) +
+                  "; nothing was sent");
   }
 
   // A connection that broke off is completed before anything new is sent.

@@ -15,6 +15,7 @@
 #include "console.h"
 #include "interrupted_connection.h"
 #include "output.h"
+#include "store_failure.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ int CmdSend(Console& console, const ParsedArgs& args) {
   auto send = m.FindAs<SendToBankFn>("LXBSendToBank");
   auto changeId = m.FindAs<ChangeCustomerIdFn>("LXBChangeSSNForAccntsAtBank");
   if (!send || !changeId) return Fail("the online module cannot send to a bank");
-  if (!user.empty()) changeId(bank.c_str(), user.c_str());
+  if (!user.empty() && changeId(bank.c_str(), user.c_str()) != 0)
+    return Fail(NotStoredMessage("the customer id for " + given) + "; nothing was sent");
 
   // The going-online checks complete an interrupted connection with the bank and stop there.
   InterruptedConnection earlier(m, bank);

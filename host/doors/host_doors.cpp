@@ -1,5 +1,6 @@
-// The tests' doors into the host's libraries: refused allocations, value stores that will not
-// open, a host without a context manager, and the browser and the metrics endpoint taken over.
+// The tests' doors into the host's libraries: refused allocations and file moves, value stores
+// that will not open, a host without a context manager, and the browser and the metrics
+// endpoint taken over.
 #include "hostenv/host_doors.h"
 
 #include <deque>
@@ -23,6 +24,15 @@ bool RefuseNthAllocation() {
   if (g_allocationCountdown <= 0 || --g_allocationCountdown > 0) return false;
   g_allocationFired = true;
   return true;
+}
+
+std::function<bool(const std::string&, const std::string&)>& RenameJudge() {
+  static std::function<bool(const std::string&, const std::string&)> judge;
+  return judge;
+}
+
+bool RefuseRename(const char* from, const char* to) {
+  return RenameJudge() && RenameJudge()(from, to);
 }
 
 bool g_refuseStores = false;
@@ -75,6 +85,11 @@ void FailNthAllocation(int n) {
 }
 
 bool InjectedAllocationFailed() { return g_allocationFired; }
+
+void RefuseRenames(std::function<bool(const std::string& from, const std::string& to)> refuse) {
+  RenameJudge() = std::move(refuse);
+  DoorHooks::renameGate = RenameJudge() ? RefuseRename : nullptr;
+}
 
 void FailAggregateValueStores(bool fail) {
   g_refuseStores = fail;

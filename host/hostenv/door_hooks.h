@@ -22,6 +22,8 @@ extern int (*writeGate)(const char* sql);
 extern int (*bookWriteGate)(const char* sql);
 // The host's memory (blocks, their growth, host strings): true refuses the allocation.
 extern bool (*allocationGate)();
+// LXrename: true refuses the move of from to to, as a file system may.
+extern bool (*renameGate)(const char* from, const char* to);
 // CNG: true makes the call of that name answer *status without doing anything.
 extern bool (*cngGate)(const char* function, NTSTATUS* status);
 // The block length that AES providers opened from now on report; 0 keeps the real 16.

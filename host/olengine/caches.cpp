@@ -256,7 +256,8 @@ bool EBCache::GetNthBankName(int32_t index, char* name, size_t size) {
   return true;
 }
 
-uint16_t EBCache::AddBank(const char* name, uint32_t bid, bool hasBanking, bool hasBillPay) {
+uint16_t EBCache::AddBank(const char* name, uint32_t bid, bool hasBanking, bool hasBillPay,
+                          bool webConnectPreferred) {
   EBBankProfile profile;
   if (const Bank* known = BankOfBID(bid)) profile = known->profile;
   profile.bid = bid;
@@ -266,6 +267,7 @@ uint16_t EBCache::AddBank(const char* name, uint32_t bid, bool hasBanking, bool 
   constexpr uint32_t kBankAccountTypes = 0x1F;  // checking to line of credit
   profile.bankingAccountTypes = hasBanking ? kBankAccountTypes : 0;
   profile.billPayAccountTypes = hasBillPay ? kBankAccountTypes & ~(1u << kEBCreditLine) : 0;
+  if (webConnectPreferred) profile.webConnectPreferred = true;
   return AddBankProfile(profile);
 }
 

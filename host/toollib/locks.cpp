@@ -22,10 +22,11 @@
 
 #include "company/company_file.h"
 #include "company/sessions.h"
+#include "toollib/transaction_locks.h"
 
 namespace {
 
-enum LockKind : int32_t { kKindFeature = 1, kKindTransaction = 2 };
+constexpr int32_t kKindFeature = 1;  // kKindTransaction is the register's
 
 // Holders named by failed results of this process, for a result read after the holder has
 // closed the file. Keyed by file and session number.
@@ -308,9 +309,6 @@ bool CFeatureLock::AcquireLock(LockReturnInfoType* result, HINSTANCE instance, i
 
 namespace {
 
-constexpr char kTransactionScope[] =
-    "transaction/1";  // a transaction's lock, as the register takes it
-
 // The first line of the transaction of that record number (0 when the file has none): the
 // register keys a transaction's lock by it.
 int64_t FirstLineOf(int32_t trans) {
@@ -344,13 +342,20 @@ TransLock* TransLock::AcquireLock(LockReturnInfoType* result, int32_t descriptor
   return lock.release();  // the caller owns it; deleting it releases the lock
 }
 
+int32_t TransactionWriteState(int32_t number, int32_t writeCount) {
+  Company::Stmt q("SELECT write_count FROM reg_trans WHERE number = ?");
+  q.Bind(1, static_cast<int64_t>(number));
+  if (q.Step() != SQLITE_ROW) return kLockStateDeleted;
+  return q.Int(0) == writeCount ? kLockStateGranted : kLockStateChanged;
+}
+
 int32_t TransLock::TargetState() const {
   if (m_writeCount < 0) return kLockStateGranted;
-  // The transaction as the file holds it now, against the count its caller read.
-  Company::Stmt q(m_descriptor == 0
-                      ? "SELECT write_count FROM reg_trans WHERE number = ?"
-                      : "SELECT r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = "
-                        "t.trans WHERE t.id = ?");
+  if (m_descriptor == 0) return TransactionWriteState(m_id, m_writeCount);
+  // The transaction of the line as the file holds it now, against the count its caller read.
+  Company::Stmt q(
+      "SELECT r.write_count FROM reg_targets t JOIN reg_trans r ON r.number = t.trans WHERE "
+      "t.id = ?");
   q.Bind(1, static_cast<int64_t>(m_id));
   if (q.Step() != SQLITE_ROW) return kLockStateDeleted;
   return q.Int(0) == m_writeCount ? kLockStateGranted : kLockStateChanged;

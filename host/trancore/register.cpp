@@ -11,6 +11,7 @@
 #include "host/trancore.h"
 
 #include "company/company_file.h"
+#include "toollib/transaction_locks.h"
 #include "trancore/targ_access.h"
 #include "trancore/trans_state.h"
 
@@ -123,10 +124,7 @@ bool TransInternalLock::Acquire(LockReturnInfoType* result) {
 }
 
 int32_t TransInternalLock::TargetState() const {
-  Company::Stmt q("SELECT write_count FROM reg_trans WHERE number = ?");
-  q.Bind(1, m_number);
-  if (q.Step() != SQLITE_ROW) return kLockStateDeleted;
-  return q.Int(0) == m_writeCount ? kLockStateGranted : kLockStateChanged;
+  return TransactionWriteState(m_number, m_writeCount);
 }
 
 // ---- transaction objects ------------------------------------------------------------------

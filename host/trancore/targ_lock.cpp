@@ -17,12 +17,10 @@
 
 #include "company/company_file.h"
 #include "company/sessions.h"
+#include "toollib/transaction_locks.h"
 #include "trancore/targ_access.h"
 
 namespace {
-
-constexpr int32_t kKindTransaction = 2;  // the lock kinds of toollib's locks
-constexpr char kTransactionScope[] = "transaction/1";
 
 struct TargetHome {
   int32_t trans = 0;

@@ -21,6 +21,7 @@
 #include "host/utilcore/ini.h"
 #include "host/utilcore/memory.h"
 
+#include "hostenv/door_hooks.h"
 #include "hostenv/internal.h"
 
 namespace {
@@ -282,8 +283,14 @@ int LXunlink(const char* path) {
   return ::unlink(Host::NormalizePath(path).c_str());
 }
 
+bool (*DoorHooks::renameGate)(const char* from, const char* to) = nullptr;
+
 int LXrename(const char* from, const char* to) {
   if (!from || !to) return -1;
+  if (DoorHooks::renameGate && DoorHooks::renameGate(from, to)) {
+    errno = EACCES;
+    return -1;
+  }
   return std::rename(Host::NormalizePath(from).c_str(), Host::NormalizePath(to).c_str());
 }
 

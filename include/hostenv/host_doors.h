@@ -1,7 +1,7 @@
 // Test doors of the host's libraries besides the company file and CNG: memory that refuses an
-// allocation, value stores that will not open, a host without a context manager, and the
-// browser and the metrics endpoint taken over by the test. The shipped liblxhost.so has none of
-// these: they are in the tests' variant of it alone.
+// allocation, file moves that are refused, value stores that will not open, a host without a
+// context manager, and the browser and the metrics endpoint taken over by the test. The shipped
+// liblxhost.so has none of these: they are in the tests' variant of it alone.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,10 @@ namespace Host {
 void FailNthAllocation(int n);
 // Whether the allocation set to fail has been refused since FailNthAllocation.
 bool InjectedAllocationFailed();
+
+// ---- files ---------------------------------------------------------------------------------
+// A judge of the host's file moves (LXrename): true refuses the move; null moves every file.
+void RefuseRenames(std::function<bool(const std::string& from, const std::string& to)> refuse);
 
 // ---- settings and the context manager ------------------------------------------------------
 // Makes every persistent value store fail to open from now on (or not), as a settings folder

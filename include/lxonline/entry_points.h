@@ -179,8 +179,9 @@ LX_EXPORT unsigned char LXBGetNthBankName(OnlineServiceType svc, short n, char* 
 // Mapped host accounts of the bank, also those whose online part is switched off.
 LX_EXPORT short LXBGetNumAllAccntsForBank(const char* bank);
 LX_EXPORT CAccnt* LXBGetNthAccntForBank(CAccnt* out, short n, const char* bank);
-// Gives every mapped account of the bank the new customer id, in the engine's record and the
-// host account alike, in one write: 0, or -1 when the company file refused it (nothing changed).
+// LXOLSetBankNewUserID under the engine's name: every mapped account of the bank takes the new
+// id (at most 32 characters) in one write, 0; or -1 when another user holds an account of the
+// bank or the company file refused the write, and then nothing changed.
 LX_EXPORT LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId);
 
 // ---- the setup interview (setup/interview/activation_interview.cpp) -----------------------------

@@ -76,28 +76,9 @@ unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG 
   });
 }
 
+// The engine's name for the same change.
 LONG LXBChangeSSNForAccntsAtBank(const char* bank, const char* newId) {
-  return Guarded(LX_HERE, "OLB::LXBChangeSSNForAccntsAtBank", kCustomerIdNotChanged, [&] {
-    // Every account of the bank takes the new id, in the engine's record and in the host
-    // account alike, or none does.
-    CompanyWriteScope write;
-    bool ok = write.Began();
-    ForEachMappedAccount(bank, [&](const CAccnt& mapped) {
-      LXBAccntTag record{};
-      if (LXBReadAccount(mapped, &record)) {
-        CAccnt account(mapped.GetRecNum(), 1);
-        ok = StoreCustomerId(account, record, newId);
-      }
-      WipeSensitiveBuffer(&record, sizeof record);
-      return ok;
-    });
-    if (!write.End(ok)) {
-      LogError(LX_HERE, "OLB::LXBChangeSSNForAccntsAtBank: a write was refused; nothing changed");
-      EBCache::FreeCache();  // the engine's lists may hold what was undone
-      return kCustomerIdNotChanged;
-    }
-    return LONG{0};
-  });
+  return LXOLSetBankNewUserID(bank, newId);
 }
 
 LONG LXOLSetBankNewUserID(const char* bank, const char* newId) {

@@ -74,24 +74,35 @@ bool KeepLastDownloadDate(const CAccnt& account) {
          DBPreferences::SetCompanyDBPreference(kAcctStatementPref, value.c_str()).Succeeded();
 }
 
-bool DropFromBankFeeds(const CAccnt& account) {
-  if (!EBCache::IsExpWebConnectPreferred(account.GetRecNum())) return true;
-  char id[sizeof EBAcctSetupItem::providerAccountId] = {};
-  if (!EBCache::GetTPAccountIdForExpWebConnect(account.GetRecNum(), id)) id[0] = '\0';
+BankFeedsDrop BankFeedsDropOf(const CAccnt& account) {
+  BankFeedsDrop drop;
+  drop.recordNumber = account.GetRecNum();
+  drop.needed = EBCache::IsExpWebConnectPreferred(drop.recordNumber);
+  if (drop.needed && !EBCache::GetTPAccountIdForExpWebConnect(drop.recordNumber, drop.providerId))
+    drop.providerId[0] = '\0';
+  return drop;
+}
+
+bool SendBankFeedsDrop(const BankFeedsDrop& drop) {
+  if (!drop.needed) return true;
   void* library = LoadNetBridge();
   if (!library) return false;
   bool dropped = false;
-  if (!id[0]) {
-    auto drop =
+  if (!drop.providerId[0]) {
+    auto entry =
         reinterpret_cast<DeleteIDXAccountFn>(Util::GetLibraryEntry(library, "DeleteIDXAccount"));
-    dropped = drop && drop(account.GetRecNum());
+    dropped = entry && entry(drop.recordNumber);
   } else {
-    auto drop =
+    auto entry =
         reinterpret_cast<DeleteEWCAccountFn>(Util::GetLibraryEntry(library, "DeleteEWCAccount"));
-    dropped = drop && drop(id);
+    dropped = entry && entry(drop.providerId);
   }
   Util::FreeCheckedLibrary(library);
   return dropped;
+}
+
+bool DropFromBankFeeds(const CAccnt& account) {
+  return SendBankFeedsDrop(BankFeedsDropOf(account));
 }
 
 std::vector<AcctStatementEntry> SplitAcctStatementPref(const std::string& value) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/listlib.h"
+#include "host/olengine/store.h"
 #include "host/win.h"
 
 // Keeps the account's last download date in "AcctStatmentPref" (unless it prefers Web
@@ -22,6 +23,16 @@ bool KeepLastDownloadDate(const CAccnt& account);
 // account): false when the bridge is not installed, lacks the entry or refused, and the account
 // must stay online.
 bool DropFromBankFeeds(const CAccnt& account);
+// The same in two steps, for a caller that changes the account in between: what the bridge
+// is to be told, read while the engine still knows the account as the provider's, and telling
+// it.
+struct BankFeedsDrop {
+  bool needed = false;  // the account is a provider's
+  int32_t recordNumber = 0;
+  char providerId[sizeof EBAcctSetupItem::providerAccountId] = {};
+};
+BankFeedsDrop BankFeedsDropOf(const CAccnt& account);
+bool SendBankFeedsDrop(const BankFeedsDrop& drop);
 LX_EXPORT void LXBClearTokenOnDeactivate(const CAccnt& account);
 LX_EXPORT void LXBDisableAccount(const CAccnt& account);
 LX_EXPORT void LXBEnableAccount(const CAccnt& account);

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The characters of an account name the engine's account setup holds.
-constexpr size_t kEngineNameLength = sizeof OLACCT_INFO::accountName - 1;
-
 // The online type of an account: its own, else the one its host type stands for.
 LXBAccountType OnlineTypeOf(const CAccnt& account) {
   short type = account.GetOnlineAccntType();
@@ -68,10 +65,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
     return kLXBRefusedByEngine;
   // Only a bank, card or credit-line account has a statement at a bank: an income or expense
   // account is never linked as a checking account.
-  short kind = account.GetType();
-  if (kind != kAccntTypeBank && kind != kAccntTypeCreditCard &&
-      kind != kAccntTypeOtherCurrentLiability)
-    return kLXBTypeNotServed;
+  if (!IsAccountTypeOnlineCapable(account)) return kLXBTypeNotServed;
   LXBAccountType type = OnlineTypeOf(account);
   if (!BankHandlesAccountType(bankName, type, kLXBServiceBanking)) return kLXBTypeNotServed;
   if (billPay && !BankHandlesAccountType(bankName, type, kLXBServiceBillPay))
@@ -84,10 +78,7 @@ int32_t Link(int32_t recordNumber, const char* bank, const char* routing, const 
   if (!account.AcquireWriteLock()) return kLXBAccountInUse;
 
   LXBAccntTag record{};
-  // The engine keeps a label of the host account's name, of the room its field has.
-  std::string label(account.GetName().c_str(),
-                    strnlen(account.GetName().c_str(), kEngineNameLength));
-  Util::CopyToField(record.accountName, label.c_str());
+  Util::CopyToField(record.accountName, EngineAccountLabel(account).c_str());
   Util::CopyToField(record.bankName, bankName);
   Util::CopyToField(record.routingNumber, routing);
   Util::CopyToField(record.accountNumber, number);
@@ -139,10 +130,12 @@ int32_t Unlink(int32_t recordNumber) {
 
 int32_t SwitchAccountOffline(CAccnt& account) {
   // As a deactivation does: the last download date kept for a later link and the bank-feeds
-  // provider told, while the engine still knows the account as the provider's; the engine's
-  // account itself is set aside rather than deleted, so that a later link takes it up again.
+  // provider told; the engine's account itself is set aside rather than deleted, so that a
+  // later link takes it up again. What the provider is told is read while the engine still
+  // knows the account as the provider's, and told last: a write refused before it leaves the
+  // account linked on both sides.
   if (!KeepLastDownloadDate(account)) return kLXBNotWritten;
-  if (!DropFromBankFeeds(account)) return kLXBFeedsRefused;
+  const BankFeedsDrop feeds = BankFeedsDropOf(account);
   LXBAccntTag record{};
   bool engineHasIt = LXBReadAccount(account, &record) != 0;
   account.SetOnlineEnabled(false);
@@ -170,6 +163,7 @@ int32_t SwitchAccountOffline(CAccnt& account) {
   if (result == kLXBDone && (account.SetOnlineRoutingNum("") != 0 ||
                              account.SetOnlineAccntNum("") != 0 || !account.Save()))
     result = kLXBNotWritten;
+  if (result == kLXBDone && !SendBankFeedsDrop(feeds)) result = kLXBFeedsRefused;
   return result;
 }
 

@@ -126,6 +126,12 @@ LX_EXPORT unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* recor
 // name longer than the engine keeps (account name 30, provider id 19 characters).
 LX_EXPORT unsigned char LXBWriteAccount(const CAccnt& account, LXBAccntTag* record,
                                         unsigned char enable);
+// The label of the host account's name that the engine's account record keeps: as much of
+// the name as its field holds.
+std::string EngineAccountLabel(const CAccnt& account);
+// Host account types that can go online: bank accounts, credit cards, other current
+// liabilities (lines of credit).
+bool IsAccountTypeOnlineCapable(const CAccnt& account);
 // The customer id of the bank's first mapped account of that BID that has one, at most length
 // characters; the buffer holds length + 1.
 LX_EXPORT unsigned char LXBGetSSNForBank(ULONG bid, const char* bank, char* buffer, ULONG length);

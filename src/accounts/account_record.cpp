@@ -59,6 +59,18 @@ bool ReferenceChanged(const char* storedDescriptor, const LXBAccntTag& record) {
 
 }  // namespace
 
+std::string EngineAccountLabel(const CAccnt& account) {
+  const char* name = account.GetName().c_str();
+  return std::string(name, strnlen(name, sizeof OLACCT_INFO::accountName - 1));
+}
+
+bool IsAccountTypeOnlineCapable(const CAccnt& account) {
+  if (!account.IsValid()) return false;
+  short type = account.GetType();
+  return type == kAccntTypeBank || type == kAccntTypeCreditCard ||
+         type == kAccntTypeOtherCurrentLiability;
+}
+
 unsigned char LXBReadAccount(const CAccnt& account, LXBAccntTag* record) {
   return Guarded(LX_HERE, "OLB::LXBReadAccount", static_cast<unsigned char>(0), [&] {
     if (!record) return static_cast<unsigned char>(0);

@@ -26,6 +26,7 @@
 #include "accounts/lock_manager.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
+#include "base/log.h"
 #include "base/module_instance.h"
 #include "centre/center_state.h"
 #include "centre/inbox_items.h"
@@ -303,6 +304,11 @@ void OLBBuildOutboxList(HWND form, OnlineBankingType* data) {
     CAccnt account;
     for (short n = 0; GetNthOnlineAccnt(&account, bid, n, kServiceBillPay); ++n) {
       TCritType* criteria = GetTCrit();
+      if (!criteria) {
+        LogError(LX_HERE, "OLB::OLBBuildOutboxList: no memory for the stop payments of account %d",
+                 static_cast<int>(account.GetRecNum()));
+        break;
+      }
       criteria->selector = kSelectorStopPayments;
       criteria->flags |= kTCritOnlineAny;
       criteria->search.account = account.GetRecNum();

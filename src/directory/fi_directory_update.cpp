@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/appbase.h"
 #include "host/formlib.h"
@@ -566,14 +567,22 @@ int32_t COLBUpdateFIDIR::InstallFiles() {
     moves.push_back(std::move(move));
   }
   // The set goes in one file after another; the first that cannot puts back those before it.
+  // An old file that cannot be put back is the only copy left: it stays where it waits, out of
+  // the temporary files, and the outcome says where.
   auto rollBack = [&](size_t upTo) {
+    std::string left;
     for (size_t j = upTo + 1; j-- > 0;) {
       Move& m = moves[j];
       if (m.done && m.backup.empty()) LXunlink(m.target.c_str());
       if (!m.backup.empty() && Util::_LX_stat(m.backup.c_str()) == 0 &&
-          LXrename(m.backup.c_str(), m.target.c_str()) != 0)
-        LogError(LX_HERE, "OLB::COLBUpdateFIDIR: %s could not be put back", m.target.c_str());
+          LXrename(m.backup.c_str(), m.target.c_str()) != 0) {
+        LogError(LX_HERE, "OLB::COLBUpdateFIDIR: %s could not be put back; the old file is %s",
+                 m.target.c_str(), m.backup.c_str());
+        std::erase(m_vecTempFiles, m.backup);
+        left += "; the old " + m.target + " could not be put back: it is kept as " + m.backup;
+      }
     }
+    return left;
   };
   for (size_t i = 0; i < moves.size(); ++i) {
     Move& m = moves[i];
@@ -582,14 +591,11 @@ int32_t COLBUpdateFIDIR::InstallFiles() {
       m_vecTempFiles.push_back(m.backup);
       if (LXrename(m.target.c_str(), m.backup.c_str()) != 0) {
         m.backup.clear();
-        rollBack(i);
-        return Fail(kUpdateFailed, m.name + " could not be replaced");
+        return Fail(kUpdateFailed, m.name + " could not be replaced" + rollBack(i));
       }
     }
-    if (LXrename(m.temp.c_str(), m.target.c_str()) != 0) {
-      rollBack(i);
-      return Fail(kUpdateFailed, m.name + " could not be replaced");
-    }
+    if (LXrename(m.temp.c_str(), m.target.c_str()) != 0)
+      return Fail(kUpdateFailed, m.name + " could not be replaced" + rollBack(i));
     m.done = true;
   }
   std::string names;

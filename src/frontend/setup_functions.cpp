@@ -393,13 +393,14 @@ extern "C" LX_EXPORT int32_t EWCAddFIAccount(int32_t recordNumber, int32_t bid,
     {
       CompanyWriteScope write;
       // The bank of the BID as the engine names it; one the engine does not know yet is
-      // recorded under the name the provider gives, so that the account is shown at its bank.
+      // recorded under the name the provider gives, so that the account is shown at its bank,
+      // with the banking the link takes (else the next check of the banks' services switches
+      // the link off), preferring Web Connect as a bank recorded from a statement file does.
       std::string name = EBCache::MapBIDToBankName(bank) ? EBCache::MapBIDToBankName(bank) : "";
       if (name.empty() && !Text(bankName).empty() && write.Began()) {
-        EBBankProfile profile;
-        profile.bid = bank;
-        profile.name = Text(bankName).substr(0, kBankNameLength);
-        if (EBCache::AddBankProfile(profile) != kUnknownBankHandle) name = profile.name;
+        const std::string given = Text(bankName).substr(0, kBankNameLength);
+        if (EBCache::AddBank(given.c_str(), bank, true, false, true) != kUnknownBankHandle)
+          name = given;
       }
       LXBAccntTag record{};
       Util::CopyToField(record.accountName, EngineAccountLabel(account).c_str());

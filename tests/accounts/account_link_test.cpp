@@ -138,6 +138,26 @@ TEST_F(AccountLinkTest, AnUnlinkKeepsTheLastDownloadDateAndTellsTheBankFeedsProv
   EXPECT_TRUE(CAccnt(spare_).GetOnlineEnabled());
 
   _UtilWritePrivateProfileString("NetBridge", "DeleteAccount", "", GetLXDebugIniFileName());
+  // A write of the unlink that the file refuses leaves the account linked and the provider
+  // untold.
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 200) << "the injected failure never stops firing";
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    servedByProvider();
+    Host::TakeLogLines();
+    Host::FailNthWrite(n);
+    int32_t result = LXBUnlinkAccountOnline(spare_);
+    bool fired = Host::InjectedWriteFailed();
+    Host::FailNthWrite(0);
+    if (!fired) {
+      ASSERT_EQ(result, kLXBDone);
+      ASSERT_EQ(LXBLinkAccountOnline(spare_, kBank, "121000248", "5550009"), kLXBDone);
+      break;
+    }
+    EXPECT_NE(result, kLXBDone);
+    EXPECT_TRUE(CAccnt(spare_).GetOnlineEnabled());
+    EXPECT_FALSE(Host::LogContains("NetBridge: DeleteEWCAccount TP-31"));
+  }
   servedByProvider();  // the refused unlink let the engine's cache go
   Host::TakeLogLines();
   EXPECT_EQ(LXBUnlinkAccountOnline(spare_), kLXBDone);

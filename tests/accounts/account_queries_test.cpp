@@ -338,6 +338,9 @@ TEST_F(AccountQueriesTest, ChangingTheCustomerIdReachesEngineRecordsAndHostAccou
             longId.substr(0, 32));
   ASSERT_EQ(LXBReadAccount(first, &read), 1);
   EXPECT_EQ(std::string(read.customerId), longId.substr(0, 32)) << "the engine signs on with it";
+  EXPECT_EQ(LXBChangeSSNForAccntsAtBank(kBank, (longId + "Y").c_str()), 0);
+  EXPECT_EQ(std::string(CAccnt(second.GetRecNum(), 1).GetOnlineSSN().c_str()),
+            longId.substr(0, 32));
 }
 
 TEST_F(AccountQueriesTest, NamesAndProviderIdsTheEngineCannotHoldWholeAreRefused) {
@@ -384,6 +387,11 @@ TEST_F(AccountQueriesTest, ACustomerIdChangesForEveryAccountOfTheBankOrForNone) 
   ASSERT_EQ(user_.Shown().size(), 1u);
   EXPECT_TRUE(user_.WasShown("Bookkeeper is currently editing your Two account."));
   EXPECT_TRUE(CAccnt(first.GetRecNum(), 1).AcquireWriteLock()) << "no lock is left behind";
+  // The engine's name for the change honours the same locks.
+  user_.ClearShown();
+  EXPECT_EQ(LXBChangeSSNForAccntsAtBank(kBank, "NEW"), kCustomerIdNotChanged);
+  EXPECT_STREQ(CAccnt(first.GetRecNum(), 1).GetOnlineSSN().c_str(), "OLD");
+  EXPECT_TRUE(user_.WasShown("Bookkeeper is currently editing your Two account."));
 
   held.ReleaseWriteLock();
   user_.ClearShown();

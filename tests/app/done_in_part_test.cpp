@@ -114,4 +114,24 @@ TEST_F(DoneInPartTest, ExitStatusesSayWhetherAllPartOrNothingWasDone) {
   }
 }
 
+// A user ID the company file will not keep for the bank's accounts stops the command before
+// anything is sent, saying why.
+TEST_F(DoneInPartTest, AUserIdThatCannotBeKeptStopsTheCommandBeforeAnythingIsSent) {
+  const std::string bank = "Lorvanix Sample Bank";
+  const char* kCommands[] = {"download Checking --user NEWID",
+                             "send 'Lorvanix Sample Bank' --user NEWID",
+                             "centre 'Lorvanix Sample Bank' --go-online --user NEWID"};
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    std::string company = CompanyWith(Refuse("refuse_id", "UPDATE OF online_info ON accounts"));
+    RunResult run = LxTest::RunLorvanix(dir_, "--company " + Quote(company) + " --yes " + command,
+                                        "", s_dir->File("settings"));
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("the customer id for " + bank + " could not be written: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("; nothing was sent"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace

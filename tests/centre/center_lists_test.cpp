@@ -13,6 +13,7 @@
 #include "centre/inbox_items.h"
 #include "connect/connect_test_support.h"
 #include "connect/online_manager.h"
+#include "hostenv/host_doors.h"
 #include "payments/alert_list.h"
 #include "payments/alerts.h"
 #include "payments/mail_records.h"
@@ -181,4 +182,21 @@ TEST_F(CenterListsTest, InboxListsTheBanksOpenAlertsAndEveryBanksBroadcasts) {
   EXPECT_TRUE(Lists(inbox, "Broadcast Message")) << "another bank's broadcast";
   EXPECT_EQ(centre.m_selectedInboxRow, 0);
   EXPECT_TRUE(FormMgrObjIsVisible(form_, kCentreObjDeleteChecked));
+}
+
+// The host's memory refusing any one allocation while the outbox is built leaves a shorter
+// outbox, never a crash.
+TEST_F(CenterListsTest, TheOutboxIsBuiltWhileTheHostsMemoryRefusesAnAllocation) {
+  OnlineBankingType& centre = OpenCentre();
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 2000) << "the injected failure never stops firing";
+    SCOPED_TRACE(n);
+    Host::FailNthAllocation(n);
+    OLBBuildOutboxList(form_, &centre);
+    bool fired = Host::InjectedAllocationFailed();
+    Host::FailNthAllocation(0);
+    if (!fired) break;
+  }
+  OLBBuildOutboxList(form_, &centre);
+  EXPECT_EQ(OutboxTexts().size(), 2u) << "the two statement requests";
 }

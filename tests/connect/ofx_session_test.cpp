@@ -575,3 +575,16 @@ TEST_F(LocalSessionTest, StatementsOfKnownAccountsAreLinkedToThem) {
 }
 
 }  // namespace
+
+// A branding run over several banks answers the first bank that failed, not the last bank's.
+TEST_F(OfxSessionTest, ABrandingRunOverSeveralBanksAnswersItsFirstFailure) {
+  SessionMgr manager;
+  SessionParamBlock params;
+  OEDynamicArrayString alone;
+  alone.Add(std::to_string(kBid).c_str());
+  ASSERT_EQ(manager.UpdateBrandAndProf(kBid, &alone, params), kEBStatusOk);
+  OEDynamicArrayString both;
+  both.Add("4242");  // a bank the engine does not know
+  both.Add(std::to_string(kBid).c_str());
+  EXPECT_EQ(manager.UpdateBrandAndProf(kBid, &both, params), kEBStatusBrokenLink);
+}

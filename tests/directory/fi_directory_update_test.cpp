@@ -11,6 +11,7 @@
 #include "hostenv/clock.h"
 #include "hostenv/log_capture.h"
 
+#include "hostenv/host_doors.h"
 #include "support/fidir_server.h"
 #include "support/module_fixture.h"
 #include "support/time_zone.h"
@@ -192,6 +193,37 @@ TEST_F(UpdateServiceTest, ASetWithAFileThatCannotBeReplacedChangesNoFile) {
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
     EXPECT_EQ(entry.path().filename().string().rfind(".update-", 0), std::string::npos)
         << entry.path();
+}
+
+// A file of the set that cannot go in, and old files that then cannot be put back: each old
+// one is kept where it waited, and the outcome names it and where it is.
+TEST_F(UpdateServiceTest, AnOldFileThatCannotBePutBackIsKeptAndNamed) {
+  auto name = [](const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+  };
+  Host::RefuseRenames([&](const std::string& from, const std::string& to) {
+    return name(to) == "fiblueprint.xml" || name(from).rfind("old-", 0) == 0;
+  });
+  server_.Answer(Reply::kFiles,
+                 {{"fidir.txt", "new list", 'u'}, {"FIBlueprint.xml", "new blueprint", 'u'}});
+  EXPECT_EQ(Updater().Execute(true), -37);
+  Host::RefuseRenames(nullptr);
+  const std::string outcome = Updater().GetOutcome();
+  SCOPED_TRACE(outcome);
+  EXPECT_EQ(outcome.rfind("FIBlueprint.xml could not be replaced; ", 0), 0u);
+  const std::pair<const char*, const char*> kOld[] = {{"fidir.txt", "old list"},
+                                                      {"fiblueprint.xml", "old blueprint"}};
+  for (const auto& [file, text] : kOld) {
+    SCOPED_TRACE(file);
+    const std::string said = "the old " + folder_ + file + " could not be put back: it is kept as ";
+    size_t at = outcome.find(said);
+    ASSERT_NE(at, std::string::npos);
+    std::string kept = outcome.substr(at + said.size());
+    kept = kept.substr(0, kept.find(';'));
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              text);
+  }
 }
 
 TEST_F(UpdateServiceTest, AReplyOlderThanTheDirectoryInstalledIsRefused) {

@@ -21,6 +21,9 @@
 #include "hostenv/log_capture.h"
 
 #include "accounts/account_queries.h"
+#include "accounts/profiles.h"
+#include "base/account_map.h"
+#include "base/record_store.h"
 #include "connect/rest_client.h"
 #include "directory/fi_directory_update.h"
 #include "frontend/frontend_support.h"
@@ -287,6 +290,25 @@ TEST_F(SetupFunctionsTest, EwcAddNormalisesTheRoutingNumberAndMapsTheType) {
   // The customer id and account number are not in the clear in the company file.
   EXPECT_EQ(CompanyBytes(CompanyFile()).find("cust-7"), std::string::npos);
   EXPECT_EQ(CompanyBytes(CompanyFile()).find("5550001"), std::string::npos);
+}
+
+// A bank first met through the provider is recorded with its banking service, so that the
+// next check of the banks' services keeps the new link on.
+TEST_F(SetupFunctionsTest, AnEwcLinkAtABankFirstMetSurvivesAProfileSync) {
+  int32_t record = NewAccount("First Met", kAccntTypeBank);
+  ASSERT_EQ(
+      EWCAddFIAccount(record, 4646, "c", "First Met Bank", "tp-5", "SAVINGS", "55", "121000248"),
+      0);
+  LXBStore::SetVConvTries(0);
+  SyncProfilesToAccounts();
+  OLACCT_INFO info{};
+  ASSERT_TRUE(EtSetup::EbRetrieveAccount(record, &info));
+  EXPECT_EQ(info.bankingEnabled, 1);
+  EXPECT_FALSE(AccountMapAccntIsDisabled(CAccnt(record, 1)));
+  EBBankProfile bank;
+  ASSERT_TRUE(EBCache::GetBankProfile(4646, bank));
+  EXPECT_EQ(bank.name, "First Met Bank");
+  EXPECT_TRUE(bank.webConnectPreferred);
 }
 
 TEST_F(SetupFunctionsTest, EwcAddRefusesAnAccountItCannotLock) {

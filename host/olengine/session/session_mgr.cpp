@@ -1181,8 +1181,12 @@ std::vector<uint32_t> BanksToBrand(uint32_t bid, OEDynamicArrayString* bids) {
 EBStatus SessionMgr::UpdateBrandAndProf(uint32_t bid, OEDynamicArrayString* bids,
                                         const SessionParamBlock& params) {
   return Guard("UpdateBrandAndProf", [&] {
+    // Every bank is branded; the run answers the first that failed.
     EBStatus status = kEBStatusOk;
-    for (uint32_t each : BanksToBrand(bid, bids)) status = GetInitialBrandAndProfile(each, params);
+    for (uint32_t each : BanksToBrand(bid, bids)) {
+      EBStatus one = GetInitialBrandAndProfile(each, params);
+      if (status == kEBStatusOk) status = one;
+    }
     return status;
   });
 }

@@ -148,8 +148,9 @@ class EBCache {
   static uint16_t MapBIDToHandle(uint32_t bid);       // kUnknownBankHandle when unknown
   static uint16_t MapBankNameToHandle(const char* name);
   // Host side: adds a bank offering banking and bill payment as said (or refreshes the one
-  // of that BID) and answers its handle.
-  static uint16_t AddBank(const char* name, uint32_t bid, bool hasBanking, bool hasBillPay);
+  // of that BID), preferring Web Connect when asked, and answers its handle.
+  static uint16_t AddBank(const char* name, uint32_t bid, bool hasBanking, bool hasBillPay,
+                          bool webConnectPreferred = false);
   // Host side: records a bank's profile (or refreshes the one of its BID) in the list and in
   // the record store; answers its handle, kUnknownBankHandle when it cannot be recorded.
   static uint16_t AddBankProfile(const EBBankProfile& profile);

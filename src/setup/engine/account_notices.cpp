@@ -8,6 +8,7 @@
 
 #include "host/utilcore/files.h"
 
+#include "accounts/account_queries.h"
 #include "accounts/statement_rows.h"
 #include "base/boundary.h"
 #include "setup/engine/setup_data.h"

@@ -52,8 +52,6 @@ constexpr uint32_t kTestFrameworkBid = 10564;
 constexpr const char* kTestBankName = "_Server Zorb FIAT Test";
 constexpr size_t kBankNameRoom = 80;
 constexpr int32_t kLowestBrowserVersion = 302;
-// The characters of an account name the engine's account setup holds.
-constexpr size_t kEngineNameLength = sizeof OLACCT_INFO::accountName - 1;
 
 const char* WebConnectHelpId() {
   return PrefGetPrefHandle()->GetBankFeedsMode() == 1 ? "HAP_OLBC_HOW_DOWNLOAD_FROM_WEBSITE"
@@ -76,11 +74,6 @@ void UpdateDirectoryAgain(const char* succeeded, const char* failed) {
 }
 
 }  // namespace
-
-std::string EngineAccountLabel(const CAccnt& account) {
-  const char* name = account.GetName().c_str();
-  return std::string(name, strnlen(name, kEngineNameLength));
-}
 
 bool UseTestDataProvider() {
   return OLBTools::IsTestFrameworkEnabled(nullptr) && OLBTools::IsServerZorbEnabled();

@@ -159,7 +159,3 @@ class COLBSetupMasterController {
 
 // True when the data INI's [Online] TestFramework is "1" and the test-server switch is on.
 bool UseTestDataProvider();
-
-// The label of the host account's name that the engine's account record keeps: as much of
-// the name as its field holds.
-std::string EngineAccountLabel(const CAccnt& account);

@@ -38,13 +38,6 @@ void WipeTString(Util::TString& text) {
   text.Clear();
 }
 
-bool IsAccountTypeOnlineCapable(const CAccnt& account) {
-  if (!account.IsValid()) return false;
-  short type = account.GetType();
-  return type == kAccntTypeBank || type == kAccntTypeCreditCard ||
-         type == kAccntTypeOtherCurrentLiability;
-}
-
 // ---- COLBFIAccountInfo -------------------------------------------------------------------------
 
 const char* COLBFIAccountInfo::TypeName(int32_t type) {

@@ -248,9 +248,5 @@ class COLBSetupData {
   void ReleaseLXAccount();
 };
 
-// Host account types that can go online: bank accounts, credit cards, other current
-// liabilities (lines of credit).
-bool IsAccountTypeOnlineCapable(const CAccnt& account);
-
 // Overwrites a secret's characters before the string lets them go.
 void WipeTString(Util::TString& text);

@@ -1218,8 +1218,13 @@ int64_t LXOLActivateSubsect::UserSubFormProc(HWND form, short event, int32_t obj
           GetIndString(GetOnlineInstance(), StringList::kSignupQuestions, kTitleChangeId);
       if (MessageContextContainer::YesNoMsgO(GetOnlineInstance(), StringList::kSignupQuestions,
                                              kTitleChangeId, question.c_str(), 1, false) == 1) {
+        // A refused write holds the field, as the interview's other refused writes do.
+        if (LXBChangeSSNForAccntsAtBank(bank, text.c_str()) != 0) {
+          NoteInterviewWriteRefused();
+          LXOLWarnMsg(kWarnNotSaved, kObjCustomerId);
+          return int64_t{1};
+        }
         list->SetCustomerID(text.c_str());
-        LXBChangeSSNForAccntsAtBank(bank, text.c_str());
         return int64_t{0};
       }
       (void)title;

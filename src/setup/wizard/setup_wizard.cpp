@@ -4,6 +4,7 @@
 #include "host/formlib.h"
 #include "host/listlib.h"
 
+#include "accounts/account_queries.h"
 #include "base/boundary.h"
 #include "base/log.h"
 #include "base/module_instance.h"
