@@ -46,9 +46,12 @@ int CmdFidir(Console& console, const ParsedArgs& args) {
       std::printf("%s\n", outcome.empty() ? "the directory update ended" : outcome.c_str());
       return kExitDone;
     }
-    std::fprintf(stderr,
-                 "lorvanix: the directory update failed (%d)%s%s; the files stay as they were\n",
-                 result, outcome.empty() ? "" : ": ", outcome.c_str());
+    // An old file the update could not put back is named where it is kept; the others stay.
+    const bool oneKeptAside = outcome.find("could not be put back") != std::string::npos;
+    std::fprintf(
+        stderr, "lorvanix: the directory update failed (%d)%s%s; %s\n", result,
+        outcome.empty() ? "" : ": ", outcome.c_str(),
+        oneKeptAside ? "the other files stay as they were" : "the files stay as they were");
     return kExitRefused;
   }
   if (!check.empty()) {
